@@ -1,0 +1,27 @@
+// Time on the virtual PC: the 100 Hz run-time clock, waits, and the DOS date and time of day.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+constexpr int kClocksPerSecond = 100;
+
+// The run-time clock in hundredths of a second since boot (a poll point). The SDL host advances
+// it with wall time; the headless host by a fixed step per read, so busy waits always end.
+int64_t clockTicks();
+// Waits the given number of ticks (headless: returns at once, the clock jumped to the end).
+void waitTicks(int64_t ticks);
+
+// As DOS functions 2Ah and 2Ch report them.
+struct DosDate {
+  uint8_t day, month;
+  uint16_t year;
+  uint8_t dayOfWeek;  // 0 = Sunday
+};
+struct DosTime {
+  uint8_t hour, minute, second, hsecond;
+};
+void dosGetDate(DosDate& d);
+void dosGetTime(DosTime& t);
+
+}  // namespace pc

@@ -1,0 +1,80 @@
+// The keyboard controller (8042): queued scan-code bytes reach port 60h one at a time, each
+// raising IRQ 1; port 64h shows the output buffer, port 61h keeps the acknowledge bits.
+#include "platform/devices/keyboard.h"
+
+#include <cstddef>
+#include <deque>
+
+#include "platform/interrupts.h"
+#include "platform/ports.h"
+
+namespace pc::keyboard {
+namespace {
+
+// As a keyboard's own buffer: bytes beyond it are dropped rather than queued without end.
+constexpr size_t kQueueLimit = 256;
+
+std::deque<uint8_t> g_queue;
+uint8_t g_output = 0;
+bool g_full = false;
+uint8_t g_port61 = 0;
+
+// At a poll point: an empty output buffer takes the next byte and the controller interrupts.
+void pollHook() {
+  if (g_full || g_queue.empty()) return;
+  g_output = g_queue.front();
+  g_queue.pop_front();
+  g_full = true;
+  raiseIrq(1);
+}
+
+uint8_t readPort(uint16_t port) {
+  switch (port) {
+    case 0x60:
+      // Reading empties the buffer; read again, it gives the same byte as the 8042 does.
+      g_full = false;
+      return g_output;
+    case 0x61: return g_port61;
+    case 0x64: return uint8_t(0x14 | (g_full ? 0x01 : 0x00));  // system flag, not inhibited
+    default: return 0xFF;
+  }
+}
+
+void writePort(uint16_t port, uint8_t value) {
+  if (port == 0x61) g_port61 = value;
+  // Controller and keyboard commands (60h, 64h) are accepted and ignored.
+}
+
+}  // namespace
+
+void reset() {
+  g_queue.clear();
+  g_output = 0;
+  g_full = false;
+  g_port61 = 0;
+  registerPort(0x60, readPort, writePort);
+  registerPort(0x61, readPort, writePort);
+  registerPort(0x64, readPort, writePort);
+  registerPollHook(PollStage::kDevices, pollHook);
+}
+
+void pushScanCode(uint8_t byte) {
+  if (g_queue.size() < kQueueLimit) g_queue.push_back(byte);
+}
+
+namespace {
+// A key's bytes go in whole or not at all, so a full queue never leaves a lone E0h prefix.
+void pushKey(uint8_t byte, bool extended) {
+  if (g_queue.size() + (extended ? 2 : 1) > kQueueLimit) return;
+  if (extended) g_queue.push_back(0xE0);
+  g_queue.push_back(byte);
+}
+}  // namespace
+
+void pressKey(uint8_t code, bool extended) { pushKey(code & 0x7F, extended); }
+
+void releaseKey(uint8_t code, bool extended) { pushKey(code | 0x80, extended); }
+
+int pending() { return int(g_queue.size()) + (g_full ? 1 : 0); }
+
+}  // namespace pc::keyboard

@@ -1,0 +1,233 @@
+// The VGA/VESA adapter: modes, 2 MB of video memory behind the banked window at A0000h, the DAC
+// palette on ports 3C6h-3C9h and the input status port 3DAh.
+#include "platform/devices/vga.h"
+
+#include <cstring>
+
+#include "platform/host/host.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+
+namespace pc::vga {
+namespace {
+
+constexpr uint32_t kTextBuffer = 0xB8000;
+constexpr int kTextColumns = 80, kTextRows = 25;
+
+const std::vector<ModeInfo> kModes = {
+    {0x03, false, false, kTextColumns, kTextRows, kTextColumns * 2, 4},
+    {0x13, true, false, 320, 200, 320, 8},
+    {0x100, true, true, 640, 400, 640, 8},
+    {0x101, true, true, 640, 480, 640, 8},
+    {0x103, true, true, 800, 600, 800, 8},
+    {0x105, true, true, 1024, 768, 1024, 8},
+    {0x107, true, true, 1280, 1024, 1280, 8},
+};
+
+enum DacState : uint8_t { kDacWriting = 0x00, kDacReading = 0x03 };
+
+struct State {
+  std::vector<uint8_t> video = std::vector<uint8_t>(kVideoMemorySize);
+  const ModeInfo* mode = &kModes[0];
+  uint16_t granularityKB = 64;
+  uint16_t position = 0;  // windows A and B share one mapping
+  uint32_t offset = 0;
+  uint8_t palette[768] = {};
+  uint8_t pixelMask = 0xFF;
+  uint8_t writeIndex = 0, writeComponent = 0;
+  uint8_t readIndex = 0, readComponent = 0;
+  DacState dacState = kDacWriting;
+  uint64_t statusReads = 0;
+};
+State& st() {
+  static State s;
+  return s;
+}
+
+uint8_t* window() { return memPtr(kVideoWindow, kVideoWindowSize); }
+
+void storeWindow() {
+  State& s = st();
+  if (uint8_t* w = window()) std::memcpy(s.video.data() + s.offset, w, kVideoWindowSize);
+}
+
+void loadWindow() {
+  State& s = st();
+  if (uint8_t* w = window()) std::memcpy(w, s.video.data() + s.offset, kVideoWindowSize);
+}
+
+void clearTextBuffer() {
+  if (uint8_t* t = memPtr(kTextBuffer, kTextColumns * kTextRows * 2)) {
+    for (int i = 0; i < kTextColumns * kTextRows; ++i) {
+      t[2 * i] = ' ';
+      t[2 * i + 1] = 0x07;
+    }
+  }
+}
+
+uint8_t readPort(uint16_t port) {
+  State& s = st();
+  switch (port) {
+    case 0x3C6: return s.pixelMask;
+    case 0x3C7: return s.dacState;
+    case 0x3C8: return s.writeIndex;
+    case 0x3C9: {
+      uint8_t v = s.palette[s.readIndex * 3 + s.readComponent];
+      if (++s.readComponent == 3) {
+        s.readComponent = 0;
+        ++s.readIndex;
+      }
+      return v;
+    }
+    case 0x3DA: {
+      ++s.statusReads;
+      Host* h = currentHost();
+      bool retrace = h ? h->verticalRetrace() : ((s.statusReads >> 1) & 1);
+      // Bit 3: vertical retrace; bit 0: display disabled, which it also is during the retrace.
+      return retrace ? 0x09 : 0x00;
+    }
+    default: return 0xFF;
+  }
+}
+
+void writePort(uint16_t port, uint8_t v) {
+  State& s = st();
+  switch (port) {
+    case 0x3C6: s.pixelMask = v; break;
+    case 0x3C7:
+      s.readIndex = v;
+      s.readComponent = 0;
+      s.dacState = kDacReading;
+      break;
+    case 0x3C8:
+      s.writeIndex = v;
+      s.writeComponent = 0;
+      s.dacState = kDacWriting;
+      break;
+    case 0x3C9:
+      s.palette[s.writeIndex * 3 + s.writeComponent] = v & 63;
+      if (++s.writeComponent == 3) {
+        s.writeComponent = 0;
+        ++s.writeIndex;
+      }
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+const ModeInfo* findMode(uint16_t number) {
+  for (const ModeInfo& m : kModes)
+    if (m.number == number) return &m;
+  return nullptr;
+}
+
+const std::vector<ModeInfo>& modes() { return kModes; }
+
+void reset() {
+  State& s = st();
+  s.mode = findMode(0x03);
+  s.granularityKB = 64;
+  s.position = 0;
+  s.offset = 0;
+  std::memset(s.palette, 0, sizeof s.palette);
+  s.pixelMask = 0xFF;
+  s.writeIndex = s.writeComponent = s.readIndex = s.readComponent = 0;
+  s.dacState = kDacWriting;
+  s.statusReads = 0;
+  std::fill(s.video.begin(), s.video.end(), 0);
+  if (uint8_t* w = window()) std::memset(w, 0, kVideoWindowSize);
+  clearTextBuffer();
+  for (uint16_t port = 0x3C6; port <= 0x3C9; ++port) registerPort(port, readPort, writePort);
+  registerPort(0x3DA, readPort, writePort);
+}
+
+bool setMode(uint16_t number) { return setMode(number, true); }
+
+bool setMode(uint16_t number, bool clearMemory) {
+  const ModeInfo* m = findMode(number);
+  if (!m) return false;
+  State& s = st();
+  if (clearMemory) {
+    std::fill(s.video.begin(), s.video.end(), 0);
+    if (!m->graphics) clearTextBuffer();
+  } else {
+    storeWindow();
+  }
+  s.mode = m;
+  s.position = 0;
+  s.offset = 0;
+  loadWindow();
+  return true;
+}
+
+const ModeInfo& currentMode() { return *st().mode; }
+
+uint16_t granularityKB() { return st().granularityKB; }
+
+void setGranularityKB(uint16_t kb) {
+  // VESA granularities divide the 64 KB window: 1, 2, 4, ... 64. Anything else is ignored.
+  if (kb == 0 || kb > 64 || (kb & (kb - 1)) != 0) return;
+  State& s = st();
+  storeWindow();
+  s.granularityKB = kb;
+  s.position = 0;
+  s.offset = 0;
+  loadWindow();
+}
+
+bool trySetWindowPosition(int window, uint16_t position) {
+  State& s = st();
+  if ((window != 0 && window != 1) || !s.mode->vesa) return false;
+  uint64_t offset = uint64_t(position) * s.granularityKB * 1024;
+  if (offset + kVideoWindowSize > kVideoMemorySize) return false;
+  if (uint32_t(offset) != s.offset) {
+    storeWindow();
+    s.offset = uint32_t(offset);
+    loadWindow();
+  }
+  s.position = position;
+  return true;
+}
+
+void setWindowPosition(int window, uint16_t position) { trySetWindowPosition(window, position); }
+
+uint16_t windowPosition(int window) { return (window == 0 || window == 1) ? st().position : 0; }
+
+uint32_t windowOffset() { return st().offset; }
+
+void syncWindow() { storeWindow(); }
+
+const uint8_t* videoMemory() {
+  storeWindow();
+  return st().video.data();
+}
+
+const uint8_t* dacPalette() { return st().palette; }
+uint8_t dacPixelMask() { return st().pixelMask; }
+
+void snapshot(Frame& out) {
+  State& s = st();
+  const ModeInfo& m = *s.mode;
+  out.width = m.width;
+  out.height = m.height;
+  out.graphics = m.graphics;
+  std::memcpy(out.palette, s.palette, sizeof out.palette);
+  out.pixels.assign(size_t(m.width) * m.height, 0);
+  if (!m.graphics) {
+    // The text mode's picture is its character codes, one byte per cell.
+    if (const uint8_t* t = memPtr(kTextBuffer, kTextColumns * kTextRows * 2))
+      for (size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = t[2 * i];
+    return;
+  }
+  const uint8_t* v = videoMemory();
+  for (int y = 0; y < m.height; ++y)
+    std::memcpy(out.pixels.data() + size_t(y) * m.width, v + size_t(y) * m.bytesPerLine, m.width);
+  if (s.pixelMask != 0xFF)
+    for (uint8_t& p : out.pixels) p &= s.pixelMask;
+}
+
+uint64_t statusReads() { return st().statusReads; }
+
+}  // namespace pc::vga

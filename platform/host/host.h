@@ -1,0 +1,49 @@
+// The one interface through which the virtual PC talks to the outside: time, retrace, input
+// pumping and presentation. The headless host and the SDL2 host implement it.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pc {
+
+// Host settings, from environment variables prefixed SOLTARIX_ (see the README).
+struct HostSettings {
+  std::string root;        // SOLTARIX_ROOT: the installation folder, drive C: and the start directory
+  std::string cdRoot;      // SOLTARIX_CD: the CD folder (default: <root>/cd when it exists)
+  int cdDrive = 4;         // SOLTARIX_CD_DRIVE: its letter (default D:)
+  bool headless = false;   // SOLTARIX_HEADLESS=1, or no display
+  int scale = 2;           // SOLTARIX_SCALE: whole window scale factor
+  int fps = 20;            // SOLTARIX_FPS: presentation rate of the SDL host
+  int64_t frames = -1;     // SOLTARIX_FRAMES: frames to run before quitting (-1: no limit)
+  std::string dumpPath;    // SOLTARIX_DUMP: write the last presented frame there as a PNG
+  int64_t dumpFrame = -1;  // SOLTARIX_DUMP_FRAME: ...or the frame with this number
+};
+HostSettings settingsFromEnvironment();
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  virtual const char* name() const = 0;
+  // Called at every poll point; must be cheap.
+  virtual void pump() = 0;
+  virtual int64_t clockTicks() = 0;        // 100 Hz
+  virtual void waitTicks(int64_t ticks) = 0;
+  virtual bool verticalRetrace() = 0;      // the retrace bit of port 3DAh at this read
+  // Seconds since 1 January 1970, local time of day for the DOS date and time services.
+  virtual int64_t localTime() = 0;
+  // The program finished a frame: present it and pace (SDL), or count it (headless).
+  virtual void endFrame() = 0;
+  virtual bool quitRequested() = 0;
+};
+
+Host& host();
+
+std::unique_ptr<Host> makeHeadlessHost(const HostSettings& s);
+std::unique_ptr<Host> makeSdlHost(const HostSettings& s);  // nullptr when SDL is unavailable
+
+// Writes the display's current picture as an 8-bit RGB PNG (6-bit DAC values scaled to 8 bits as
+// v * 255 / 63). False on failure.
+bool writePng(const std::string& path);
+
+}  // namespace pc

@@ -1,0 +1,25 @@
+// The virtual PC as a whole: boot it (memory, devices, BIOS, DOS and drivers, and a host), shut
+// it down, and the few calls the program makes of the machine as such.
+#pragma once
+#include "platform/host/host.h"
+
+namespace pc {
+
+// Boots a fresh machine: machine memory, interrupt and port tables, VGA, keyboard controller,
+// interrupt controller, video BIOS and VESA, keyboard BIOS, mouse driver, DPMI and DOS services;
+// drive C: mapped to settings.root (current drive, root directory) and the CD drive when given.
+// With a host given, it is used (tests); otherwise headless or SDL as settings say.
+void boot(const HostSettings& settings, std::unique_ptr<Host> host = nullptr);
+// A headless machine over the given root folder, for tests.
+void bootHeadless(const std::string& root);
+void shutdown();
+bool booted();
+const HostSettings& settings();
+
+// The program finished a frame (presentation, pacing, frame count, PNG dump on request).
+void endFrame();
+// True when the host asks the program to end (window closed, frame count reached).
+bool quitRequested();
+int64_t framesPresented();
+
+}  // namespace pc

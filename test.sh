@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every test through CTest.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/deps.sh
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSOLTARIX_SANITIZE=ON -DSOLTARIX_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$(nproc)"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export SOLTARIX_HEADLESS=1
+cd build-asan
+ctest --output-on-failure -j"$(nproc)" "$@"

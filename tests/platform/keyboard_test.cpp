@@ -1,0 +1,228 @@
+// The keyboard controller with IRQ 1, and the keyboard BIOS (default interrupt 9 and 16h).
+#include "platform/devices/keyboard.h"
+
+#include <vector>
+
+#include "platform/bios/keyboard_bios.h"
+#include "platform/ports.h"
+#include "test_machine.h"
+
+namespace {
+
+using pctest::MachineTest;
+
+std::vector<uint8_t> g_bytes;
+bool g_ack = true;
+void recordingIsr() {
+  g_bytes.push_back(pc::inp(0x60));
+  if (g_ack) pc::outp(0x20, 0x20);
+}
+
+class ControllerTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    g_bytes.clear();
+    g_ack = true;
+    pc::setVector(9, recordingIsr);
+  }
+  void polls(int n) {
+    for (int i = 0; i < n; ++i) pc::poll();
+  }
+};
+
+TEST_F(ControllerTest, PressAndReleaseReachTheHandlerOneBytePerPoll) {
+  pc::keyboard::pressKey(0x1E);
+  pc::keyboard::releaseKey(0x1E);
+  EXPECT_EQ(pc::keyboard::pending(), 2);
+  pc::poll();
+  EXPECT_EQ(g_bytes, std::vector<uint8_t>{0x1E});
+  pc::poll();
+  EXPECT_EQ(g_bytes, (std::vector<uint8_t>{0x1E, 0x9E}));
+  polls(3);
+  EXPECT_EQ(g_bytes.size(), 2u);
+  EXPECT_EQ(pc::keyboard::pending(), 0);
+}
+
+TEST_F(ControllerTest, WithoutEndOfInterruptTheNextByteWaits) {
+  g_ack = false;
+  pc::keyboard::pressKey(0x10);
+  pc::keyboard::releaseKey(0x10);
+  polls(4);
+  EXPECT_EQ(g_bytes, std::vector<uint8_t>{0x10});
+  // The controller has taken the next byte and interrupts, but IRQ 1 is still in service.
+  EXPECT_EQ(pc::inp(0x64) & 1, 1);
+  EXPECT_TRUE(pc::irqPending(1));
+  pc::outp(0x20, 0x20);
+  pc::poll();
+  EXPECT_EQ(g_bytes, (std::vector<uint8_t>{0x10, 0x90}));
+  EXPECT_EQ(pc::inp(0x64) & 1, 0);
+}
+
+TEST_F(ControllerTest, ExtendedKeysComeWithTheirPrefix) {
+  pc::keyboard::pressKey(0x48, true);
+  pc::keyboard::releaseKey(0x48, true);
+  pc::keyboard::pressKey(0xC8);  // a make code is sent without bit 7 whatever is passed
+  polls(5);
+  EXPECT_EQ(g_bytes, (std::vector<uint8_t>{0xE0, 0x48, 0xE0, 0xC8, 0x48}));
+}
+
+TEST_F(ControllerTest, StatusAndAcknowledgePorts) {
+  EXPECT_EQ(pc::inp(0x64) & 1, 0);
+  pc::setVector(9, nullptr);  // no handler reads the byte
+  pc::keyboard::pushScanCode(0x39);
+  pc::poll();
+  EXPECT_EQ(pc::inp(0x64) & 1, 1);
+  EXPECT_EQ(pc::inp(0x60), 0x39);
+  EXPECT_EQ(pc::inp(0x64) & 1, 0);
+  pc::outp(0x61, 0x8C);
+  EXPECT_EQ(pc::inp(0x61), 0x8C);
+}
+
+TEST_F(ControllerTest, QueueIsBoundedAndKeepsKeysWhole) {
+  for (int i = 0; i < 255; ++i) pc::keyboard::pushScanCode(0x02);
+  pc::keyboard::pressKey(0x48, true);  // two bytes, room for one: dropped whole
+  EXPECT_EQ(pc::keyboard::pending(), 255);
+  pc::keyboard::pressKey(0x03);
+  pc::keyboard::pushScanCode(0x04);
+  EXPECT_EQ(pc::keyboard::pending(), 256);
+  polls(256);
+  EXPECT_EQ(g_bytes.back(), 0x03);
+}
+
+// With the BIOS's own interrupt 9 handler in place.
+class KeyboardBiosTest : public MachineTest {
+ protected:
+  void type(uint8_t code, bool extended = false) {
+    pc::keyboard::pressKey(code, extended);
+    pc::keyboard::releaseKey(code, extended);
+    drain();
+  }
+  void drain() {
+    while (pc::keyboard::pending()) pc::poll();
+  }
+  static pc::Regs call(uint16_t ax) {
+    pc::Regs r;
+    r.eax = ax;
+    pc::int386(0x16, r);
+    return r;
+  }
+};
+
+TEST_F(KeyboardBiosTest, KeysGetScanCodeAndUsAscii) {
+  struct Case {
+    std::vector<uint8_t> down;  // modifiers held, in order
+    uint8_t code;
+    uint16_t key;
+  };
+  const Case cases[] = {
+      {{}, 0x1E, 0x1E61},      // a
+      {{0x2A}, 0x1E, 0x1E41},  // left Shift: A
+      {{0x36}, 0x02, 0x0221},  // right Shift: !
+      {{0x1D}, 0x2E, 0x2E03},  // Ctrl-C
+      {{0x38}, 0x1E, 0x1E00},  // Alt-A
+      {{}, 0x1C, 0x1C0D},      // Enter
+      {{}, 0x01, 0x011B},      // Esc
+      {{}, 0x39, 0x3920},      // space
+      {{}, 0x3B, 0x3B00},      // F1
+      {{}, 0x35, 0x352F},      // /
+      {{0x2A}, 0x28, 0x2822},  // "
+  };
+  for (const Case& c : cases) {
+    for (uint8_t m : c.down) pc::keyboard::pressKey(m);
+    type(c.code);
+    for (uint8_t m : c.down) pc::keyboard::releaseKey(m);
+    drain();
+    pc::Regs r = call(0x1000);
+    EXPECT_EQ(r.ax(), c.key) << std::hex << int(c.code);
+    EXPECT_EQ(pc::bios::shiftFlags(), 0);
+  }
+}
+
+TEST_F(KeyboardBiosTest, PeekLeavesTheKeyAndSetsZeroWhenNone) {
+  pc::Regs r = call(0x1100);
+  EXPECT_TRUE(r.zero);
+  type(0x10);
+  r = call(0x1100);
+  EXPECT_FALSE(r.zero);
+  EXPECT_EQ(r.ax(), 0x1071);
+  r = call(0x0100);
+  EXPECT_FALSE(r.zero);
+  EXPECT_EQ(call(0x1000).ax(), 0x1071);
+  EXPECT_TRUE(call(0x1100).zero);
+}
+
+TEST_F(KeyboardBiosTest, GreyKeysInTheNewAndOldForms) {
+  struct Case {
+    uint8_t code;
+    uint16_t extendedForm, oldForm;
+  };
+  const Case cases[] = {
+      {0x48, 0x48E0, 0x4800},  // grey Up
+      {0x1C, 0xE00D, 0x1C0D},  // keypad Enter
+      {0x35, 0xE02F, 0x352F},  // keypad /
+  };
+  for (const Case& c : cases) {
+    type(c.code, true);
+    type(c.code, true);
+    EXPECT_EQ(call(0x1000).ax(), c.extendedForm) << std::hex << int(c.code);
+    EXPECT_EQ(call(0x0000).ax(), c.oldForm) << std::hex << int(c.code);
+  }
+  // The fake Shift a keyboard sends around grey keys changes nothing.
+  pc::keyboard::pushScanCode(0xE0);
+  pc::keyboard::pushScanCode(0x2A);
+  drain();
+  EXPECT_EQ(pc::bios::shiftFlags(), 0);
+  EXPECT_EQ(pc::bios::keysBuffered(), 0);
+}
+
+TEST_F(KeyboardBiosTest, ShiftStateOfEachModifier) {
+  struct Case {
+    uint8_t code;
+    bool extended;
+    uint8_t al, ah;
+  };
+  const Case cases[] = {
+      {0x36, false, 0x01, 0x00},  // right Shift
+      {0x2A, false, 0x02, 0x00},  // left Shift
+      {0x1D, false, 0x04, 0x01},  // left Ctrl
+      {0x38, false, 0x08, 0x02},  // left Alt
+      {0x1D, true, 0x04, 0x04},   // right Ctrl
+      {0x38, true, 0x08, 0x08},   // right Alt
+  };
+  for (const Case& c : cases) {
+    pc::keyboard::pressKey(c.code, c.extended);
+    drain();
+    pc::Regs r = call(0x1200);
+    EXPECT_EQ(r.al(), c.al) << std::hex << int(c.code) << c.extended;
+    EXPECT_EQ(r.ah(), c.ah) << std::hex << int(c.code) << c.extended;
+    EXPECT_EQ(call(0x0200).al(), c.al);
+    pc::keyboard::releaseKey(c.code, c.extended);
+    drain();
+    EXPECT_EQ(call(0x1200).ax() & 0x0F0F, 0);
+  }
+  EXPECT_EQ(pc::bios::keysBuffered(), 0);  // modifiers are no keys
+}
+
+TEST_F(KeyboardBiosTest, BufferHoldsSixteenKeys) {
+  for (int i = 0; i < 17; ++i) type(uint8_t(0x02 + (i % 10)));
+  EXPECT_EQ(pc::bios::keysBuffered(), 16);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(call(0x1000).ah(), 0x02 + (i % 10)) << i;
+  EXPECT_EQ(pc::bios::keysBuffered(), 0);
+}
+
+TEST_F(KeyboardBiosTest, ReadWaitsForAKeyButNotForever) {
+  int64_t before = host->ticks;
+  pc::Regs r = call(0x1000);
+  EXPECT_EQ(r.ax(), 0);
+  EXPECT_GT(host->ticks, before);  // it waited in virtual time, then gave up
+
+  int pumps = 0;
+  host->onPump = [&] {
+    if (++pumps == 5) pc::keyboard::pressKey(0x1C);
+  };
+  r = call(0x1000);
+  EXPECT_EQ(r.ax(), 0x1C0D);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+// The placeholder-data generator: writes a small installation in the game's own formats so that
+// the game starts and runs without any original data. Usage: makedata <folder>
+#include <cstdio>
+#include "tools/lib/installation.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: makedata <folder>\n");
+    return 2;
+  }
+  return tools::writeInstallation(argv[1]) ? 0 : 1;
+}
