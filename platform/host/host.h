@@ -5,6 +5,10 @@
 #include <memory>
 #include <string>
 
+namespace pc::vga {
+struct Frame;
+}
+
 namespace pc {
 
 // Host settings, from environment variables prefixed SOLTARIX_ (see the README).
@@ -16,8 +20,9 @@ struct HostSettings {
   int scale = 2;           // SOLTARIX_SCALE: whole window scale factor
   int fps = 20;            // SOLTARIX_FPS: presentation rate of the SDL host
   int64_t frames = -1;     // SOLTARIX_FRAMES: frames to run before quitting (-1: no limit)
-  std::string dumpPath;    // SOLTARIX_DUMP: write the last presented frame there as a PNG
-  int64_t dumpFrame = -1;  // SOLTARIX_DUMP_FRAME: ...or the frame with this number
+  std::string dumpPath;    // SOLTARIX_DUMP: write the last presented frame there as a PNG (at
+                           // shut-down, from a copy taken as each frame was presented)
+  int64_t dumpFrame = -1;  // SOLTARIX_DUMP_FRAME: ...or the frame with this number, counted from 1
 };
 HostSettings settingsFromEnvironment();
 
@@ -30,20 +35,25 @@ class Host {
   virtual int64_t clockTicks() = 0;        // 100 Hz
   virtual void waitTicks(int64_t ticks) = 0;
   virtual bool verticalRetrace() = 0;      // the retrace bit of port 3DAh at this read
-  // Seconds since 1 January 1970, local time of day for the DOS date and time services.
+  // Seconds since 1 January 1970 of the local date and time, for the DOS date and time
+  // services: split without a time-zone shift (as gmtime does), it gives the local wall clock.
   virtual int64_t localTime() = 0;
   // The program finished a frame: present it and pace (SDL), or count it (headless).
   virtual void endFrame() = 0;
   virtual bool quitRequested() = 0;
 };
 
+// The booted machine's host; host() aborts with a message when there is none.
 Host& host();
+Host* currentHost();  // nullptr before boot and after shutdown
 
 std::unique_ptr<Host> makeHeadlessHost(const HostSettings& s);
 std::unique_ptr<Host> makeSdlHost(const HostSettings& s);  // nullptr when SDL is unavailable
 
 // Writes the display's current picture as an 8-bit RGB PNG (6-bit DAC values scaled to 8 bits as
-// v * 255 / 63). False on failure.
+// v * 255 / 63). A text mode gives a black 640x400 picture. The file appears whole or not at all
+// (written beside it, then renamed). False on failure, with a message on standard error.
 bool writePng(const std::string& path);
+bool writePng(const std::string& path, const vga::Frame& frame);
 
 }  // namespace pc

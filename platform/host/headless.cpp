@@ -1,0 +1,50 @@
+// The headless host: no display, no input, virtual time. Every clock read moves the clock on by
+// one tick and every wait jumps it to its end, so busy waits and timed loops always finish and a
+// run is the same every time.
+#include <algorithm>
+
+#include "platform/host/host.h"
+
+namespace pc {
+namespace {
+
+// 1 June 1996, 12:00:00, as the local date and time the machine starts at.
+constexpr int64_t kStartTime = 833630400;
+// The retrace bit changes every this many reads of the status port.
+constexpr uint64_t kRetraceReads = 4;
+
+class HeadlessHost final : public Host {
+ public:
+  explicit HeadlessHost(const HostSettings& s)
+      : frameTicks_(std::max(1, 100 / std::max(1, s.fps))), frameLimit_(s.frames) {}
+
+  const char* name() const override { return "headless"; }
+  void pump() override {}
+  int64_t clockTicks() override { return ticks_++; }
+  void waitTicks(int64_t ticks) override {
+    if (ticks > 0) ticks_ += ticks;
+  }
+  bool verticalRetrace() override { return (statusReads_++ / kRetraceReads) & 1; }
+  int64_t localTime() override { return kStartTime + ticks_ / 100; }
+  // A frame takes the time it would take at the configured rate (5 ticks at 20 frames a second).
+  void endFrame() override {
+    ++frames_;
+    ticks_ += frameTicks_;
+  }
+  bool quitRequested() override { return frameLimit_ >= 0 && frames_ >= frameLimit_; }
+
+ private:
+  int64_t ticks_ = 0;
+  uint64_t statusReads_ = 0;
+  int64_t frames_ = 0;
+  const int64_t frameTicks_;
+  const int64_t frameLimit_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> makeHeadlessHost(const HostSettings& s) {
+  return std::make_unique<HeadlessHost>(s);
+}
+
+}  // namespace pc

@@ -1,0 +1,255 @@
+// The SDL2 host: a window showing the display through the DAC palette at a whole scale, keys as
+// set-1 scan codes, the mouse as mickeys and buttons, and the clock and retrace from wall time.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/bios/mouse.h"
+#include "platform/devices/keyboard.h"
+#include "platform/devices/vga.h"
+#include "platform/host/host.h"
+#include "platform/host/keymap.h"
+
+namespace pc {
+namespace {
+
+constexpr uint64_t kPollEveryMs = 4;      // event polling from pump() at most this often
+constexpr uint64_t kPresentEveryMs = 16;  // pump() shows fades and videos about 60 times a second
+constexpr int kRetraceHz = 70;
+constexpr int kTextWidth = 640, kTextHeight = 400;  // a text mode shows as a black picture
+
+class SdlHost final : public Host {
+ public:
+  explicit SdlHost(const HostSettings& s) : scale_(s.scale), fps_(s.fps) {}
+  ~SdlHost() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (initialised_) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+  }
+
+  bool open() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+      return false;
+    }
+    initialised_ = true;
+    // Without a display SDL falls back to drivers that show nothing; unless asked for one by
+    // name, that is no window at all and the program is better off headless.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && !std::getenv("SDL_VIDEODRIVER") &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+      std::fprintf(stderr, "SDL: no display (only the %s video driver)\n", driver);
+      return false;
+    }
+    window_ = SDL_CreateWindow("SOLTARIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kTextWidth * scale_, kTextHeight * scale_, SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+      std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+      return false;
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      std::fprintf(stderr, "SDL renderer: %s\n", SDL_GetError());
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    SDL_ShowCursor(SDL_DISABLE);
+    start_ = SDL_GetTicks64();
+    retracePeriod_ = std::max<uint64_t>(1, SDL_GetPerformanceFrequency() / kRetraceHz);
+    return true;
+  }
+
+  const char* name() const override { return "sdl"; }
+
+  void pump() override {
+    uint64_t now = SDL_GetTicks64();
+    if (now - lastPoll_ >= kPollEveryMs) {
+      lastPoll_ = now;
+      pollEvents();
+    }
+    if (now - lastPresent_ >= kPresentEveryMs) present(now);
+  }
+
+  int64_t clockTicks() override { return int64_t((SDL_GetTicks64() - start_) / 10); }
+
+  void waitTicks(int64_t ticks) override {
+    if (ticks <= 0) return;
+    waitUntil(SDL_GetTicks64() + uint64_t(ticks) * 10);
+  }
+
+  // In retrace for the first sixteenth of each 70 Hz period, about as long as a VGA's.
+  bool verticalRetrace() override {
+    return SDL_GetPerformanceCounter() % retracePeriod_ < retracePeriod_ / 16;
+  }
+
+  int64_t localTime() override {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    if (!localtime_r(&now, &tm)) return int64_t(now);
+    return int64_t(now) + tm.tm_gmtoff;
+  }
+
+  void endFrame() override {
+    uint64_t now = SDL_GetTicks64();
+    pollEvents();
+    present(now);
+    // Steady pacing: each frame is due one period after the last; a program that fell behind by
+    // more than a frame starts afresh instead of rushing to catch up.
+    uint64_t periodUs = 1000000 / uint64_t(fps_);
+    nextFrameUs_ += periodUs;
+    uint64_t nowUs = now * 1000;
+    if (nextFrameUs_ + periodUs < nowUs) nextFrameUs_ = nowUs;
+    waitUntil(nextFrameUs_ / 1000);
+  }
+
+  bool quitRequested() override { return quit_; }
+
+ private:
+  void waitUntil(uint64_t targetMs) {
+    for (;;) {
+      pollEvents();
+      uint64_t now = SDL_GetTicks64();
+      if (now >= targetMs || quit_) return;
+      if (now - lastPresent_ >= kPresentEveryMs) present(now);
+      SDL_Delay(uint32_t(std::min<uint64_t>(targetMs - now, kPollEveryMs)));
+    }
+  }
+
+  void pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAllKeys();
+          break;
+        case SDL_KEYDOWN: key(e.key.keysym.scancode, true); break;
+        case SDL_KEYUP: key(e.key.keysym.scancode, false); break;
+        case SDL_MOUSEMOTION: motion(e.motion.x, e.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN); break;
+        default: break;
+      }
+    }
+  }
+
+  void key(int usage, bool down) {
+    if (usage == kUsbPause) {
+      // Pause sends its whole sequence on the press and nothing on the release.
+      if (down)
+        for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) keyboard::pushScanCode(b);
+      return;
+    }
+    Set1Key k;
+    if (usage < 0 || usage >= 256 || !set1FromUsbUsage(usage, k)) return;
+    if (down) {
+      keyDown_[usage] = true;
+      keyboard::pressKey(k.code, k.extended);  // a held key repeats its make code, as typematic does
+    } else if (keyDown_[usage]) {
+      keyDown_[usage] = false;
+      keyboard::releaseKey(k.code, k.extended);
+    }
+  }
+
+  // Keys held when the window loses the focus would never see their release.
+  void releaseAllKeys() {
+    for (int u = 0; u < 256; ++u)
+      if (keyDown_[u]) key(u, false);
+  }
+
+  // Motion in mickeys from the pointer's position in picture pixels (the renderer's logical
+  // size maps window coordinates to them), so at one mickey per pixel the pointer follows the hand.
+  void motion(int x, int y) {
+    if (havePointer_) {
+      int dx = x - pointerX_, dy = y - pointerY_;
+      if (dx || dy) mouse::hostMotion(dx, dy);
+    }
+    havePointer_ = true;
+    pointerX_ = x;
+    pointerY_ = y;
+  }
+
+  void button(uint8_t b, bool down) {
+    int n = b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1;
+    if (n >= 0) mouse::hostButton(n, down);
+  }
+
+  void present(uint64_t now) {
+    lastPresent_ = now;
+    vga::snapshot(frame_);
+    int w = frame_.graphics ? frame_.width : kTextWidth;
+    int h = frame_.graphics ? frame_.height : kTextHeight;
+    if (w <= 0 || h <= 0) return;
+    if (!texture_ || w != texW_ || h != texH_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   w, h);
+      if (!texture_) return;
+      texW_ = w;
+      texH_ = h;
+      SDL_RenderSetLogicalSize(renderer_, w, h);
+      SDL_SetWindowSize(window_, w * scale_, h * scale_);
+    }
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    if (frame_.graphics && frame_.pixels.size() >= size_t(w) * size_t(h)) {
+      uint32_t lut[256];
+      for (int i = 0; i < 256; ++i) {
+        const uint8_t* p = frame_.palette + i * 3;
+        lut[i] = 0xFF000000u | uint32_t((p[0] & 63) * 255 / 63) << 16 |
+                 uint32_t((p[1] & 63) * 255 / 63) << 8 | uint32_t((p[2] & 63) * 255 / 63);
+      }
+      for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch);
+        const uint8_t* src = frame_.pixels.data() + size_t(y) * w;
+        for (int x = 0; x < w; ++x) row[x] = lut[src[x]];
+      }
+    } else {
+      for (int y = 0; y < h; ++y)
+        std::fill_n(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + size_t(y) * pitch),
+                    w, 0xFF000000u);
+    }
+    SDL_UnlockTexture(texture_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
+  const int scale_;
+  const int fps_;
+  bool initialised_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texW_ = 0, texH_ = 0;
+  vga::Frame frame_;
+  uint64_t start_ = 0, lastPoll_ = 0, lastPresent_ = 0, nextFrameUs_ = 0;
+  uint64_t retracePeriod_ = 1;
+  bool quit_ = false;
+  bool keyDown_[256] = {};
+  bool havePointer_ = false;
+  int pointerX_ = 0, pointerY_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> makeSdlHost(const HostSettings& s) {
+  auto h = std::make_unique<SdlHost>(s);
+  if (!h->open()) return nullptr;
+  return h;
+}
+
+}  // namespace pc

@@ -1,0 +1,137 @@
+// The virtual PC as a whole: boot with its host and drives, shut down, and the frame calls the
+// program makes of the machine (presentation, frame count, PNG dump, quitting).
+#include "platform/pc.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/devices/vga.h"
+#include "platform/dos/files.h"
+#include "platform/machine.h"
+#include "platform/memory.h"
+
+namespace pc {
+namespace {
+
+std::unique_ptr<Host> g_host;
+HostSettings g_settings;
+bool g_booted = false;
+int64_t g_frames = 0;
+// The last presented picture, kept for the dump at shut-down: by then the program has usually
+// gone back to text mode.
+vga::Frame g_lastFrame;
+bool g_haveLastFrame = false;
+bool g_dumped = false;
+
+bool isFolder(const std::string& p) {
+  struct stat st;
+  return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::unique_ptr<Host> chooseHost(const HostSettings& s) {
+  if (!s.headless) {
+    if (auto h = makeSdlHost(s)) return h;
+    std::fprintf(stderr, "No window could be opened: running headless.\n");
+  }
+  return makeHeadlessHost(s);
+}
+
+void dump(const vga::Frame* frame) {
+  g_dumped = true;
+  bool ok = frame ? writePng(g_settings.dumpPath, *frame) : writePng(g_settings.dumpPath);
+  if (!ok) std::fprintf(stderr, "Could not write the picture %s\n", g_settings.dumpPath.c_str());
+}
+
+}  // namespace
+
+#ifndef SOLTARIX_HAVE_SDL
+std::unique_ptr<Host> makeSdlHost(const HostSettings&) { return nullptr; }
+#endif
+
+Host* currentHost() { return g_host.get(); }
+
+Host& host() {
+  if (!g_host) {
+    std::fprintf(stderr, "virtual PC: the machine has no host (not booted)\n");
+    std::abort();
+  }
+  return *g_host;
+}
+
+void boot(const HostSettings& settings, std::unique_ptr<Host> h) {
+  if (g_booted) shutdown();
+  if (!isFolder(settings.root)) {
+    std::fprintf(stderr, "The installation folder \"%s\" does not exist (set SOLTARIX_ROOT).\n",
+                 settings.root.c_str());
+    std::exit(1);
+  }
+  g_settings = settings;
+  g_host = h ? std::move(h) : chooseHost(settings);
+  g_frames = 0;
+  g_haveLastFrame = false;
+  g_dumped = false;
+  machineReset(kDefaultMemorySize);
+
+  dos::filesReset();
+  if (!dos::mount(3, settings.root)) {
+    std::fprintf(stderr, "The installation folder \"%s\" cannot be used as drive C:.\n",
+                 settings.root.c_str());
+    std::exit(1);
+  }
+  std::string cd = settings.cdRoot;
+  if (cd.empty() && isFolder(settings.root + "/cd")) cd = settings.root + "/cd";
+  if (!cd.empty()) {
+    if (settings.cdDrive == 3 || !dos::mount(settings.cdDrive, cd))
+      std::fprintf(stderr, "The CD folder \"%s\" cannot be used: running without a CD drive.\n",
+                   cd.c_str());
+  }
+  dos::setCurrentDrive(3);
+  g_booted = true;
+}
+
+void bootHeadless(const std::string& root) {
+  HostSettings s;
+  s.root = root;
+  s.headless = true;
+  boot(s, makeHeadlessHost(s));
+}
+
+void shutdown() {
+  if (!g_booted) return;
+  if (!g_settings.dumpPath.empty() && g_settings.dumpFrame < 0 && !g_dumped)
+    dump(g_haveLastFrame ? &g_lastFrame : nullptr);
+  dos::filesReset();
+  g_host.reset();
+  g_booted = false;
+  g_lastFrame = vga::Frame{};
+  g_haveLastFrame = false;
+}
+
+bool booted() { return g_booted; }
+
+const HostSettings& settings() { return g_settings; }
+
+void endFrame() {
+  if (!g_booted) return;
+  g_host->endFrame();
+  ++g_frames;
+  if (g_settings.dumpPath.empty()) return;
+  if (g_settings.dumpFrame == g_frames) {
+    dump(nullptr);
+  } else if (g_settings.dumpFrame < 0) {
+    vga::snapshot(g_lastFrame);
+    g_haveLastFrame = true;
+  }
+}
+
+bool quitRequested() {
+  if (!g_booted) return true;
+  if (g_settings.frames >= 0 && g_frames >= g_settings.frames) return true;
+  return g_host->quitRequested();
+}
+
+int64_t framesPresented() { return g_frames; }
+
+}  // namespace pc

@@ -1,0 +1,129 @@
+// The headless host's virtual time, retrace and frame limit, alone and under a booted machine
+// whose busy waits must always end.
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "platform/host/host.h"
+#include "platform/pc.h"
+#include "platform/ports.h"
+#include "tests/platform/host/temp_folder.h"
+
+namespace {
+
+pc::HostSettings headlessSettings() {
+  pc::HostSettings s;
+  s.headless = true;
+  return s;
+}
+
+TEST(HeadlessHost, ClockMovesOneTickPerReadAndJumpsOverWaitsAndFrames) {
+  auto h = pc::makeHeadlessHost(headlessSettings());
+  EXPECT_STREQ(h->name(), "headless");
+  EXPECT_EQ(h->clockTicks(), 0);
+  EXPECT_EQ(h->clockTicks(), 1);
+  EXPECT_EQ(h->clockTicks(), 2);
+  h->waitTicks(100);
+  EXPECT_EQ(h->clockTicks(), 103);
+  h->waitTicks(-5);  // a negative wait does not turn the clock back
+  h->waitTicks(0);
+  EXPECT_EQ(h->clockTicks(), 104);
+  h->endFrame();  // one frame at 20 frames a second: 5 ticks
+  EXPECT_EQ(h->clockTicks(), 110);
+}
+
+TEST(HeadlessHost, FrameTimeFollowsTheFrameRate) {
+  struct Case {
+    int fps;
+    int64_t ticksPerFrame;
+  } cases[] = {{20, 5}, {1, 100}, {30, 3}, {70, 1}, {200, 1}};
+  for (const auto& k : cases) {
+    pc::HostSettings s = headlessSettings();
+    s.fps = k.fps;
+    auto h = pc::makeHeadlessHost(s);
+    h->endFrame();
+    h->endFrame();
+    EXPECT_EQ(h->clockTicks(), 2 * k.ticksPerFrame) << k.fps;
+  }
+}
+
+TEST(HeadlessHost, RetraceBitChangesEveryFourReads) {
+  auto h = pc::makeHeadlessHost(headlessSettings());
+  const bool expected[] = {false, false, false, false, true, true, true, true,
+                           false, false, false, false, true};
+  for (bool e : expected) EXPECT_EQ(h->verticalRetrace(), e);
+}
+
+TEST(HeadlessHost, LocalTimeStartsAtNoonOnFirstJune1996AndFollowsTheClock) {
+  auto h = pc::makeHeadlessHost(headlessSettings());
+  EXPECT_EQ(h->localTime(), 833630400);  // 1996-06-01 12:00:00
+  h->waitTicks(250);
+  EXPECT_EQ(h->localTime(), 833630402);
+}
+
+TEST(HeadlessHost, QuitsOnceTheFrameLimitIsReached) {
+  pc::HostSettings s = headlessSettings();
+  s.frames = 3;
+  auto h = pc::makeHeadlessHost(s);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(h->quitRequested()) << i;
+    h->endFrame();
+  }
+  EXPECT_TRUE(h->quitRequested());
+
+  auto unlimited = pc::makeHeadlessHost(headlessSettings());
+  for (int i = 0; i < 1000; ++i) unlimited->endFrame();
+  EXPECT_FALSE(unlimited->quitRequested());
+
+  s.frames = 0;
+  EXPECT_TRUE(pc::makeHeadlessHost(s)->quitRequested());
+}
+
+class HeadlessMachine : public ::testing::Test {
+ protected:
+  void SetUp() override { pc::bootHeadless(folder.str()); }
+  void TearDown() override { pc::shutdown(); }
+  testing_host::TempFolder folder;
+};
+
+TEST_F(HeadlessMachine, BusyWaitsOnTheClockAndTheRetraceEnd) {
+  ASSERT_TRUE(pc::booted());
+  EXPECT_STREQ(pc::host().name(), "headless");
+  EXPECT_EQ(pc::currentHost(), &pc::host());
+
+  int64_t until = pc::clockTicks() + 50;
+  int reads = 0;
+  while (pc::clockTicks() < until) ASSERT_LT(++reads, 1000);
+
+  int64_t before = pc::clockTicks();
+  pc::waitTicks(300);
+  EXPECT_GE(pc::clockTicks(), before + 300);
+
+  // The classic wait for the start of a vertical retrace: out of it, then into it.
+  for (int frame = 0; frame < 10; ++frame) {
+    reads = 0;
+    while (pc::inp(0x3DA) & 0x08) ASSERT_LT(++reads, 1000);
+    while (!(pc::inp(0x3DA) & 0x08)) ASSERT_LT(++reads, 1000);
+  }
+}
+
+TEST_F(HeadlessMachine, CountsFramesAndStopsAtTheLimit) {
+  pc::shutdown();
+  pc::HostSettings s = headlessSettings();
+  s.root = folder.str();
+  s.frames = 4;
+  pc::boot(s);
+  EXPECT_STREQ(pc::host().name(), "headless");
+  int frames = 0;
+  while (!pc::quitRequested()) {
+    pc::endFrame();
+    ASSERT_LT(++frames, 100);
+  }
+  EXPECT_EQ(frames, 4);
+  EXPECT_EQ(pc::framesPresented(), 4);
+  pc::shutdown();
+  EXPECT_FALSE(pc::booted());
+  EXPECT_EQ(pc::currentHost(), nullptr);
+  EXPECT_TRUE(pc::quitRequested());
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// The SDL2 host under SDL's display-less "dummy" video driver: input events become scan codes,
+// mickeys and buttons, the window's picture goes through the DAC palette, and closing quits.
+#if __has_include(<SDL.h>)
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "platform/bios/mouse.h"
+#include "platform/devices/keyboard.h"
+#include "platform/interrupts.h"
+#include "platform/memory.h"
+#include "platform/pc.h"
+#include "platform/ports.h"
+#include "tests/platform/host/temp_folder.h"
+
+// The system's D-Bus library keeps a buffer for good when SDL starts its video; allocations
+// made while SDL starts are not counted as ours.
+extern "C" __attribute__((weak)) void __lsan_disable();
+extern "C" __attribute__((weak)) void __lsan_enable();
+
+namespace {
+
+class SdlHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    pc::HostSettings s;
+    s.root = folder.str();
+    s.scale = 1;
+    s.fps = 200;
+    if (__lsan_disable) __lsan_disable();
+    auto host = pc::makeSdlHost(s);
+    if (__lsan_enable) __lsan_enable();
+    if (!host) GTEST_SKIP() << "SDL cannot open a window here";
+    pc::boot(s, std::move(host));
+  }
+  void TearDown() override {
+    pc::shutdown();
+    ::unsetenv("SDL_VIDEODRIVER");
+  }
+  static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1); }
+  static SDL_Event keyEvent(Uint32 type, SDL_Scancode code) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    return e;
+  }
+  testing_host::TempFolder folder;
+};
+
+TEST_F(SdlHost, KeysBecomeSetOneScanCodes) {
+  EXPECT_STREQ(pc::host().name(), "sdl");
+  // No keyboard handler is installed, so the bytes wait in the controller.
+  pc::setVector(9, nullptr);
+  push(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_UP));
+  push(keyEvent(SDL_KEYUP, SDL_SCANCODE_UP));
+  push(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_8));
+  push(keyEvent(SDL_KEYUP, SDL_SCANCODE_Q));  // never pressed here: no break code
+  pc::host().endFrame();
+  EXPECT_EQ(pc::keyboard::pending(), 5);  // E0 48, E0 C8, 48
+}
+
+TEST_F(SdlHost, MouseMotionFollowsThePointerInPicturePixels) {
+  int16_t x0 = pc::mouse::mickeyCountX(), y0 = pc::mouse::mickeyCountY();
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 100;
+  e.motion.y = 50;
+  push(e);  // the first position is only the reference
+  e.motion.x = 130;
+  e.motion.y = 40;
+  push(e);
+  e.motion.x = 125;
+  e.motion.y = 41;
+  push(e);
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_RIGHT;
+  b.button.state = SDL_PRESSED;
+  push(b);
+  pc::host().endFrame();
+  EXPECT_EQ(pc::mouse::mickeyCountX() - x0, 25);
+  EXPECT_EQ(pc::mouse::mickeyCountY() - y0, -9);
+  EXPECT_EQ(pc::mouse::buttons(), 2);
+}
+
+TEST_F(SdlHost, ShowsThePictureThroughThePalette) {
+  pc::Regs r;
+  r.eax = 0x0013;
+  pc::int386(0x10, r);
+  std::fill_n(pc::memPtr(pc::kVideoWindow, 320 * 200), 320 * 200, 5);
+  pc::outp(0x3C8, 5);
+  pc::outp(0x3C9, 63);
+  pc::outp(0x3C9, 21);
+  pc::outp(0x3C9, 0);
+  pc::endFrame();
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 200);
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  ASSERT_NE(renderer, nullptr);
+  Uint32 pixel = 0;
+  SDL_Rect one{10, 10, 1, 1};
+  ASSERT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4), 0);
+  EXPECT_EQ(pixel & 0xFFFFFF, 0xFF5500u);  // 63, 21, 0 -> 255, 85, 0
+}
+
+TEST_F(SdlHost, ClosingTheWindowQuitsAndTheClockRuns) {
+  int64_t t0 = pc::host().clockTicks();
+  pc::host().waitTicks(3);
+  EXPECT_GE(pc::host().clockTicks(), t0 + 3);
+  EXPECT_FALSE(pc::quitRequested());
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  push(e);
+  pc::host().endFrame();
+  EXPECT_TRUE(pc::quitRequested());
+}
+
+}  // namespace
+#endif

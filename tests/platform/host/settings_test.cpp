@@ -1,0 +1,107 @@
+// Host settings from the environment: values taken, bad values refused with the default kept.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "platform/host/host.h"
+
+namespace {
+
+const char* const kVariables[] = {
+    "SOLTARIX_ROOT", "SOLTARIX_CD", "SOLTARIX_CD_DRIVE", "SOLTARIX_HEADLESS", "SOLTARIX_SCALE",
+    "SOLTARIX_FPS", "SOLTARIX_FRAMES", "SOLTARIX_DUMP", "SOLTARIX_DUMP_FRAME", "DISPLAY",
+    "WAYLAND_DISPLAY"};
+
+// Runs with exactly the given variables set, restoring the environment afterwards.
+class Environment : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* v : kVariables) {
+      if (const char* old = std::getenv(v)) saved[v] = old;
+      ::unsetenv(v);
+    }
+  }
+  void TearDown() override {
+    for (const char* v : kVariables) ::unsetenv(v);
+    for (const auto& [k, v] : saved) ::setenv(k.c_str(), v.c_str(), 1);
+  }
+  static void set(const char* name, const char* value) { ::setenv(name, value, 1); }
+  std::map<std::string, std::string> saved;
+};
+
+TEST_F(Environment, DefaultsWithoutVariables) {
+  pc::HostSettings s = pc::settingsFromEnvironment();
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(s.root, cwd);
+  EXPECT_EQ(s.cdRoot, "");
+  EXPECT_EQ(s.cdDrive, 4);
+  EXPECT_TRUE(s.headless);  // no display
+  EXPECT_EQ(s.scale, 2);
+  EXPECT_EQ(s.fps, 20);
+  EXPECT_EQ(s.frames, -1);
+  EXPECT_EQ(s.dumpPath, "");
+  EXPECT_EQ(s.dumpFrame, -1);
+}
+
+TEST_F(Environment, TakesEveryVariable) {
+  set("SOLTARIX_ROOT", "/games/sol");
+  set("SOLTARIX_CD", "/media/cd");
+  set("SOLTARIX_CD_DRIVE", "e:");
+  set("DISPLAY", ":0");
+  set("SOLTARIX_SCALE", "8");
+  set("SOLTARIX_FPS", "200");
+  set("SOLTARIX_FRAMES", "10");
+  set("SOLTARIX_DUMP", "/tmp/x.png");
+  set("SOLTARIX_DUMP_FRAME", "7");
+  pc::HostSettings s = pc::settingsFromEnvironment();
+  EXPECT_EQ(s.root, "/games/sol");
+  EXPECT_EQ(s.cdRoot, "/media/cd");
+  EXPECT_EQ(s.cdDrive, 5);
+  EXPECT_FALSE(s.headless);
+  EXPECT_EQ(s.scale, 8);
+  EXPECT_EQ(s.fps, 200);
+  EXPECT_EQ(s.frames, 10);
+  EXPECT_EQ(s.dumpPath, "/tmp/x.png");
+  EXPECT_EQ(s.dumpFrame, 7);
+
+  set("SOLTARIX_HEADLESS", "1");
+  EXPECT_TRUE(pc::settingsFromEnvironment().headless);
+  ::unsetenv("DISPLAY");
+  set("WAYLAND_DISPLAY", "wayland-0");
+  set("SOLTARIX_HEADLESS", "0");
+  EXPECT_FALSE(pc::settingsFromEnvironment().headless);
+}
+
+TEST_F(Environment, BadValuesKeepTheDefaults) {
+  struct Case {
+    const char* variable;
+    const char* value;
+  } cases[] = {
+      {"SOLTARIX_SCALE", "0"},   {"SOLTARIX_SCALE", "9"},       {"SOLTARIX_SCALE", "2x"},
+      {"SOLTARIX_SCALE", " "},   {"SOLTARIX_FPS", "0"},         {"SOLTARIX_FPS", "201"},
+      {"SOLTARIX_FPS", "-20"},   {"SOLTARIX_FRAMES", "-2"},     {"SOLTARIX_FRAMES", "1e3"},
+      {"SOLTARIX_FRAMES", "99999999999999999999999"},           {"SOLTARIX_DUMP_FRAME", "0"},
+      {"SOLTARIX_DUMP_FRAME", "-3"}, {"SOLTARIX_CD_DRIVE", "C"}, {"SOLTARIX_CD_DRIVE", "DD"},
+      {"SOLTARIX_CD_DRIVE", "4"}, {"SOLTARIX_HEADLESS", "yes"},
+  };
+  const pc::HostSettings d;
+  for (const auto& k : cases) {
+    set(k.variable, k.value);
+    testing::internal::CaptureStderr();
+    pc::HostSettings s = pc::settingsFromEnvironment();
+    std::string warning = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warning.find(k.variable), std::string::npos) << k.variable << "=" << k.value;
+    EXPECT_EQ(s.scale, d.scale);
+    EXPECT_EQ(s.fps, d.fps);
+    EXPECT_EQ(s.frames, d.frames);
+    EXPECT_EQ(s.dumpFrame, d.dumpFrame);
+    EXPECT_EQ(s.cdDrive, d.cdDrive);
+    ::unsetenv(k.variable);
+  }
+}
+
+}  // namespace

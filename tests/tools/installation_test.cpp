@@ -1,0 +1,118 @@
+// The placeholder installation: its folders and a "config.ini" that the game's reader accepts.
+#include "tools/lib/installation.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "tools/lib/config_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class Installation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "installXXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    base = tmpl;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(base, ec);
+  }
+  fs::path base;
+};
+
+const char kExpectedConfig[] =
+    "InstallDrive=\"C:\\\"\r\n"
+    "CD=\"D:\\\"\r\n"
+    "Language=\"ENGLISH\"\r\n"
+    "Intro=\"ALL\"\r\n"
+    "Anims=\"ALL\"\r\n"
+    "Sounds=\"ALL\"\r\n"
+    "Levels=\"ALL\"\r\n"
+    "Data=\"ALL\"\r\n";
+
+TEST_F(Installation, WritesTheFolderTreeAndConfiguration) {
+  fs::path root = base / "new" / "install";  // made, parents and all
+  ASSERT_TRUE(tools::writeInstallation(root.string()));
+  for (const char* f : {"data", "save", "levels", "intro", "anims", "sound", "cd"})
+    EXPECT_TRUE(fs::is_directory(root / f)) << f;
+  EXPECT_EQ(slurp(root / "config.ini"), kExpectedConfig);
+  EXPECT_FALSE(fs::exists(root / "config.ini.tmp"));
+}
+
+// Reads the file as the game does: lines of at most 79 characters, each split at '=' and '"'
+// into a key and a value.
+std::map<std::string, std::string> readAsTheGame(const fs::path& p) {
+  std::map<std::string, std::string> out;
+  std::FILE* f = std::fopen(p.c_str(), "r");
+  if (!f) return out;
+  char line[80];
+  while (std::fgets(line, sizeof line, f)) {
+    char* save = nullptr;
+    char* key = strtok_r(line, "=\"", &save);
+    char* value = strtok_r(nullptr, "=\"", &save);
+    if (key && value) out[key] = value;
+  }
+  std::fclose(f);
+  return out;
+}
+
+TEST_F(Installation, TheGamesReaderFindsEveryKey) {
+  ASSERT_TRUE(tools::writeInstallation(base.string()));
+  auto keys = readAsTheGame(base / "config.ini");
+  ASSERT_EQ(keys.size(), 8u);
+  EXPECT_EQ(keys["InstallDrive"], "C:\\");  // drive letter c -> 1 + 2 = drive 3
+  EXPECT_EQ(keys["CD"], "D:\\");
+  EXPECT_EQ(keys["Language"], "ENGLISH");
+  for (const char* s : {"Intro", "Anims", "Sounds", "Levels", "Data"})
+    EXPECT_EQ(keys[s].substr(0, 1), "A") << s;  // on the hard disk
+}
+
+TEST_F(Installation, OtherSettingsAndSegmentsOnTheCd) {
+  tools::ConfigIni c;
+  c.language = "FRENCH";
+  c.cdDir = "E:\\";
+  c.installed[1] = false;
+  c.installed[4] = false;
+  EXPECT_EQ(tools::configIniText(c),
+            "InstallDrive=\"C:\\\"\r\nCD=\"E:\\\"\r\nLanguage=\"FRENCH\"\r\nIntro=\"ALL\"\r\n"
+            "Anims=\"CD\"\r\nSounds=\"ALL\"\r\nLevels=\"ALL\"\r\nData=\"CD\"\r\n");
+}
+
+TEST_F(Installation, RunningAgainRestoresWhatItWrote) {
+  ASSERT_TRUE(tools::writeInstallation(base.string()));
+  std::ofstream(base / "config.ini") << "garbage";
+  std::ofstream(base / "save" / "save0.sav") << "kept";
+  ASSERT_TRUE(tools::writeInstallation(base.string()));
+  EXPECT_EQ(slurp(base / "config.ini"), kExpectedConfig);
+  EXPECT_EQ(slurp(base / "save" / "save0.sav"), "kept");
+}
+
+TEST_F(Installation, FailsWhereFilesAreInTheWay) {
+  std::ofstream(base / "blocked") << "a file";
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(tools::writeInstallation((base / "blocked").string()));
+  fs::create_directories(base / "two");
+  std::ofstream(base / "two" / "levels") << "a file";
+  EXPECT_FALSE(tools::writeInstallation((base / "two").string()));
+  EXPECT_FALSE(tools::writeInstallation(""));
+  std::string messages = testing::internal::GetCapturedStderr();
+  EXPECT_NE(messages.find("blocked"), std::string::npos);
+  EXPECT_NE(messages.find("levels"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The placeholder installation: its folders, then each kind of file from its own writer.
+#include "tools/lib/installation.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "tools/lib/config_writer.h"
+
+namespace tools {
+namespace {
+
+// The folders of an installation; "cd" stands for the CD and becomes drive D:.
+const char* const kFolders[] = {"data", "save", "levels", "intro", "anims", "sound", "cd"};
+
+bool makeFolder(const std::filesystem::path& p) {
+  std::error_code ec;
+  std::filesystem::create_directories(p, ec);
+  if (ec || !std::filesystem::is_directory(p, ec)) {
+    std::fprintf(stderr, "%s: cannot make the folder (%s)\n", p.c_str(),
+                 ec ? ec.message().c_str() : "a file is in the way");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeInstallation(const std::string& folder) {
+  if (folder.empty()) {
+    std::fprintf(stderr, "no installation folder given\n");
+    return false;
+  }
+  std::filesystem::path root(folder);
+  if (!makeFolder(root)) return false;
+  for (const char* f : kFolders)
+    if (!makeFolder(root / f)) return false;
+  return writeConfigIni((root / "config.ini").string(), ConfigIni{});
+}
+
+}  // namespace tools

@@ -1,0 +1,12 @@
+// The placeholder installation: the folder tree the game expects and every file the generator
+// knows how to write, so that the game starts without any original data.
+#pragma once
+#include <string>
+
+namespace tools {
+
+// Creates (or refreshes) the installation in folder, making the folder when needed. Running it
+// again overwrites what it wrote before. False, with a message on standard error, on failure.
+bool writeInstallation(const std::string& folder);
+
+}  // namespace tools
