@@ -1,0 +1,20 @@
+// Integer maths used for every range and direction of the game: the exact floor square root,
+// the arctangent in 2048ths of a turn and the 16.16 sine table.
+#pragma once
+#include "LIBRARY7/GENERAL/lqtypes.h"
+
+// Entry i is 65536 * sin(2 pi i / 2048) truncated toward zero; the 512 entries past 2047 repeat
+// the first 512, so the cosine of an angle a in 0 .. 2047 is entry a + 512.
+extern const SLONG _lqSinTable[2560];
+
+// Entry i is floor(atan(i / 256) * 1024 / pi): the angle, in 2048ths of a turn, whose tangent is
+// i / 256.
+extern const UWORD _lqArcTanTable[257];
+
+// Floor of the square root of n, exact over the whole 32-bit range (0 .. 65535).
+ULONG LqSqrL(ULONG n);
+
+// Direction of the vector (dx, dy): 0 toward negative y, 512 toward positive x, 1024 toward
+// positive y, 1536 toward negative x, growing clockwise on the screen. The result is 0 .. 2048;
+// a vector just left of straight up gives 2048, the same direction as 0.
+SLONG LqArcTan(SLONG dx, SLONG dy);

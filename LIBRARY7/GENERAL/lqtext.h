@@ -1,0 +1,48 @@
+// The library's own text: text windows, string and word measurement and a word-wrapping,
+// aligning string drawer over a font given as a sprite set; and a small built-in bitmap font.
+#pragma once
+#include "LIBRARY7/GENERAL/lqsprite.h"
+#include "LIBRARY7/GENERAL/lqtypes.h"
+
+struct TqAnyWindow {
+  SLONG x;
+  SLONG y;
+  ULONG width;
+  ULONG height;
+  UBYTE* ptr;  // the work-screen address of (x, y)
+};
+
+// The font: glyph k is character k + 31, so entry 1 (the space) gives the space width and the
+// line height. Null when no font is set (the measuring and drawing functions then do nothing).
+extern TqSprite* _lqFontPtr;
+// One past the font's last glyph: characters beyond it have no glyph. Null means the font is
+// taken to cover every character.
+extern TqSprite* _lqFontEnd;
+extern SLONG _lqSpacesPerTab;  // a tab is this many space widths
+extern TqAnyWindow _lqTextJustifyWindow;
+extern TqAnyWindow _lqTextClipWindow;
+
+// Sets the font from a sprite set (start may be null for none); 1.
+SLONG LqTextSetFont(TqSprite* start, TqSprite* end);
+// LqTextSetJustifyWindow then LqTextSetClipWindow; 1.
+SLONG LqTextSetWindow(SLONG x, SLONG y, ULONG width, ULONG height);
+SLONG LqTextSetJustifyWindow(SLONG x, SLONG y, ULONG width);
+// A negative extent reaches to the other side; the corners are clamped to the work screen.
+SLONG LqTextSetClipWindow(SLONG x, SLONG y, ULONG width, ULONG height);
+
+// Width of the widest line; 0 without a font.
+SLONG LqTextStringWidth(const CBYTE* string);
+// Width of the characters before the first space, tab, newline or end; 0 without a font.
+SLONG LqTextWordWidth(const CBYTE* string);
+// (1 + newlines) line heights; 0 without a font.
+SLONG LqTextStringHeight(const CBYTE* string);
+// Draws the string at (x, y) of the justification window, clipped to the clip window, with word
+// wrap, the alignment bits of DrawFlags and the in-string control codes; 1.
+SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string);
+// Draws the characters from start_pos up to stop_pos at (x_pos, y_pos) of the graphics window.
+SLONG put_down_sprites(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,
+                       SLONG space_width);
+
+// Draws a string in the built-in font into a byte buffer whose rows are row_width apart; a tab
+// goes to the next multiple of 46 pixels, a newline six rows down to the line start. No clipping.
+void prop_text(const CBYTE* string, UBYTE* destination, SLONG row_width, UBYTE colour);

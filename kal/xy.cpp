@@ -1,0 +1,110 @@
+// Distances, directions and target points on the wrapping map, and the conversions between polar
+// and component vectors, all in the fixed widths every machine must reproduce.
+#include "kal/xy.h"
+
+#include "LIBRARY7/GENERAL/lqmaths.h"
+#include "kal/random.h"
+
+namespace {
+
+// The sine-table indices of an angle a: sin(a) is S[i(a) + 512] and -cos(a) is S[i(a)], with
+// i(a) = a - 512 from 512 on, else a + 1536. Angles are taken modulo a turn so that the table is
+// never left.
+SLONG sinOf(SLONG a) {
+  a &= 2047;
+  const SLONG i = a >= 512 ? a - 512 : a + 1536;
+  return _lqSinTable[i + 512];
+}
+SLONG negCosOf(SLONG a) {
+  a &= 2047;
+  const SLONG i = a >= 512 ? a - 512 : a + 1536;
+  return _lqSinTable[i];
+}
+
+// 64-bit product shifted right by 16 and kept to 32 bits.
+SLONG mulShift(int64_t a, int64_t b) { return SLONG((a * b) >> 16); }
+
+// The point `range` from `from` in direction `angle`, worked at double resolution and folded
+// back onto the map.
+XY targetFrom(XY from, SLONG angle, UWORD range) {
+  SWORD px = SWORD(from.x << 1), py = SWORD(from.y << 1);
+  const UWORD r2 = UWORD(range * 2);
+  px = SWORD(px + SWORD(mulShift(sinOf(angle), r2)));
+  py = SWORD(py + SWORD(mulShift(negCosOf(angle), r2)));
+  return XY((px >> 1) & 0x7FFF, (py >> 1) & 0x7FFF);
+}
+
+}  // namespace
+
+SLONG FindShortDistance(SLONG src, SLONG tgt, SLONG range) {
+  const SLONG d = tgt - src;
+  const SLONG ad = d < 0 ? -d : d;
+  SLONG other = range - ad;
+  if (other < 0) other = -other;
+  if (other < ad) return d < 0 ? other : -other;
+  return d;
+}
+
+ULONG XY::SquareRangeTo(XY xy) const {
+  const SLONG dx = WrapDiff(x, xy.x), dy = WrapDiff(y, xy.y);
+  return ULONG(dx * dx + dy * dy);
+}
+
+ULONG XY::RangeTo(XY xy) const { return LqSqrL(SquareRangeTo(xy)); }
+
+ULONG XY::SquareTrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const {
+  const ULONG dz = ULONG((altDest - altSrc) >> 3);
+  return SquareRangeTo(xy) + dz * dz;
+}
+
+ULONG XY::TrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const {
+  return LqSqrL(SquareTrueRangeTo(xy, altSrc, altDest));
+}
+
+SLONG XY::DirTo(XY xy) const { return LqArcTan(WrapDoubled(x, xy.x), WrapDoubled(y, xy.y)); }
+
+void XY::AngleVectorTo(XY xy, Vector& vec, SLONG altSrc, SLONG altDest) const {
+  const SWORD ddx = WrapDoubled(x, xy.x), ddy = WrapDoubled(y, xy.y);
+  vec.angle = SWORD(LqArcTan(ddx, ddy));
+  const SLONG dx = ddx >> 1, dy = ddy >> 1;
+  vec.angleZ = SWORD(LqArcTan(SLONG(LqSqrL(ULONG(dx * dx + dy * dy))), (altSrc - altDest) >> 3));
+}
+
+XY XY::AngleRangeFromXY(SWORD angle, UWORD range) const { return targetFrom(*this, angle, range); }
+
+XY XY::RangeTargetXYTo(XY tgt, UWORD range, SWORD angle) const {
+  SLONG a = angle == -1 ? DirTo(tgt) : angle;
+  a = (a + 1024) & 0x7FF;  // the approach: from tgt back toward this
+  return targetFrom(tgt, a, range);
+}
+
+XY XY::TargetXYAround(UWORD range) const {
+  const SLONG angle = 8 * rnd(256);
+  const UWORD distance = UWORD((rnd(256) * range) >> 8);
+  return targetFrom(*this, angle, distance);
+}
+
+XY XY::ExactTargetXYAround(UWORD range) const {
+  const SLONG angle = 8 * rnd(256);
+  return targetFrom(*this, angle, range);
+}
+
+SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
+  const SLONG h = mulShift(length, sinOf(angleZ));
+  out.dx = SWORD(mulShift(h, sinOf(angle)));
+  out.dy = SWORD(mulShift(h, negCosOf(angle)));
+  out.dz = SWORD(mulShift(length, -negCosOf(angleZ)));
+  return SWORD(h);
+}
+
+SWORD ComponentVector::ComputeVector(Vector& out) const {
+  const SLONG h = SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy)));
+  if (h != 0) out.angle = SWORD(LqArcTan(dx, dy));
+  out.length = SWORD(LqSqrL(ULONG(dz * dz) + ULONG(h) * ULONG(h)));
+  out.angleZ = out.length != 0 ? SWORD(LqArcTan(h, -dz)) : SWORD(512);
+  return SWORD(h);
+}
+
+SLONG ComponentVector::Length() const {
+  return SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy) + ULONG(dz * dz)));
+}

@@ -1,0 +1,201 @@
+// The small value types of the world: map positions (XY) on the wrapping 128 x 128 tile map,
+// polar and component vectors, 3-D points and normals, and ThingIDX handles of world objects.
+#pragma once
+#include <type_traits>
+
+#include "LIBRARY7/GENERAL/lqtypes.h"
+
+struct GridTile;
+class Thing;
+class MovingThing;
+class Creature;
+class Plant;
+class PlSpec;
+class Building;
+class Effect;
+class Event;
+class Ethereal;
+struct Vector;
+
+// Signed shortest difference from src to tgt on an axis that wraps every `range` units (headings
+// use 2048): d = tgt - src, or range - |d| with the opposite sign when that is shorter (a tie
+// keeps d).
+SLONG FindShortDistance(SLONG src, SLONG tgt, SLONG range);
+
+struct __attribute__((packed)) Point {
+  SLONG X, Y, Z;
+  void Set(SLONG x, SLONG y, SLONG z) { X = x, Y = y, Z = z; }
+};
+static_assert(sizeof(Point) == 12);
+
+// A surface normal scaled to length 256.
+struct __attribute__((packed)) Normal {
+  SLONG NX, NY, NZ;
+};
+static_assert(sizeof(Normal) == 12);
+
+// A map position: 256 units to a tile, 128 tiles a side, so positions wrap at 32768 units. Every
+// operation works each component in 16 bits.
+struct __attribute__((packed)) XY {
+  SWORD x, y;
+
+  XY() = default;  // trivial, as records and unions need; XY{} is zero
+  constexpr XY(SLONG ax, SLONG ay) : x(SWORD(ax)), y(SWORD(ay)) {}
+
+  void Set(SLONG ax, SLONG ay) { x = SWORD(ax), y = SWORD(ay); }
+  void Clear() { x = 0, y = 0; }
+  void Add(SLONG dx, SLONG dy) { x = SWORD(x + dx), y = SWORD(y + dy); }
+
+  XY operator+(XY o) const { return XY(x + o.x, y + o.y); }
+  XY operator-(XY o) const { return XY(x - o.x, y - o.y); }
+  XY& operator+=(XY o) { return *this = *this + o; }
+  XY& operator-=(XY o) { return *this = *this - o; }
+  XY operator+(int v) const { return XY(x + v, y + v); }
+  XY operator-(int v) const { return XY(x - v, y - v); }
+  XY operator*(int v) const { return XY(x * v, y * v); }
+  XY operator/(int v) const { return XY(x / v, y / v); }
+  XY& operator/=(int v) { return *this = *this / v; }
+  XY operator<<(int n) const { return XY(x << n, y << n); }
+  XY& operator<<=(int n) { return *this = *this << n; }
+  XY operator>>(int n) const { return XY(x >> n, y >> n); }
+  XY& operator>>=(int n) { return *this = *this >> n; }
+  XY operator&(int v) const { return XY(x & (v & 0xFFFF), y & (v & 0xFFFF)); }
+  XY& operator&=(int v) { return *this = *this & v; }
+  bool operator==(XY o) const { return x == o.x && y == o.y; }
+  bool operator!=(XY o) const { return !(*this == o); }
+
+  XY BaseTile() const { return XY(x & 0xFF00, y & 0xFF00); }        // the tile's corner
+  XY CenterFrom() const { return XY((x & 0xFF00) + 127, (y & 0xFF00) + 127); }
+
+  // The short way around the map from a to b: (2b - 2a) kept to 16 bits, halved arithmetically;
+  // -16384 .. 16383. The doubled form is the same value before halving.
+  static SWORD WrapDoubled(SWORD a, SWORD b) { return SWORD(2 * b - 2 * a); }
+  static SWORD WrapDiff(SWORD a, SWORD b) { return SWORD(WrapDoubled(a, b) >> 1); }
+
+  ULONG SquareRangeTo(XY xy) const;
+  ULONG RangeTo(XY xy) const;
+  ULONG SquareTrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const;
+  ULONG TrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const;
+  ULONG SquareTrueRangeTo(XY xy) const { return SquareTrueRangeTo(xy, AltAt(), xy.AltAt()); }
+  ULONG TrueRangeTo(XY xy) const { return TrueRangeTo(xy, AltAt(), xy.AltAt()); }
+
+  SLONG DirTo(XY xy) const;  // 0 .. 2047 (2048 just left of straight up)
+  void AngleVectorTo(XY xy, Vector& vec, SLONG altSrc, SLONG altDest) const;
+  void AngleVectorTo(XY xy, Vector& vec) const { AngleVectorTo(xy, vec, AltAt(), xy.AltAt()); }
+
+  // Points at a distance and direction, always on the map (0 .. 32767).
+  XY AngleRangeFromXY(SWORD angle, UWORD range) const;
+  // The point `range` short of tgt on the line from this (angle -1: DirTo(tgt)).
+  XY RangeTargetXYTo(XY tgt, UWORD range, SWORD angle = -1) const;
+  XY TargetXYAround(UWORD range) const;       // two synchronised draws
+  XY ExactTargetXYAround(UWORD range) const;  // one synchronised draw
+
+  // Tile map queries (with the tile map).
+  GridTile* GridtileAt() const;
+  GridTile* NearestGridtileAt() const;
+  UBYTE TerrainAt() const;
+  SLONG AltAt() const;
+  SLONG ShadeAt() const;
+  void EverythingAt(SLONG& alt, UBYTE& shade) const;
+  BBOOL IsPassable(UBYTE impassableBits, MovingThing* testingThing) const;
+  BBOOL IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const;
+
+  // Map geometry (with the tile map and the buildings).
+  Normal NormalAt() const;
+  Building* BuildingAt(UBYTE flags) const;
+  Building* ExactBuildingAt(UBYTE flags) const;
+  BBOOL IsClearToMoveTo(XY tgt, UBYTE impassableBits, XY& obstructedXY, MovingThing* testingThing,
+                        Building* tgtBuilding) const;
+  BBOOL IsClearToMoveToIgnoringBuildings(XY tgt, UBYTE impassableBits, XY& obstructedXY,
+                                         MovingThing* testingThing) const;
+  XY FindFirstUnobstructedXY(XY tgt, UBYTE impassableBits, MovingThing* testingThing, Building* tgtB) const;
+  UBYTE IsFoundationSiteWrong(UBYTE size, UBYTE bType) const;
+  UBYTE IsFoundationSiteWrong(UBYTE size) const { return IsFoundationSiteWrong(size, 100); }
+  XY FoundationSiteAt(UBYTE size) const;
+  XY FoundationUpperLeft(UBYTE size) const;
+  void LockUnlockFoundation(UBYTE size, BBOOL lock) const;
+  void MarkFoundation(UBYTE size, BBOOL set) const;
+  void SetFoundation(UBYTE size) const { MarkFoundation(size, 1); }
+  void ClearFoundation(UBYTE size) const { MarkFoundation(size, 0); }
+  BBOOL FlattenFoundation(UBYTE size, ULONG tgtAlt, ULONG delta) const;
+  void SetLzPad(Building* pad, BBOOL burn, BBOOL resetToNoFlash) const;
+  BBOOL IsClearLineOfSightTo(XY tgt, SLONG srcAlt, SLONG tgtAlt) const;
+  void DiscoverMap(SLONG range) const;
+  void UndiscoverMap(SLONG range) const;
+};
+static_assert(sizeof(XY) == 4);
+
+struct ComponentVector;
+
+// A direction and length: angle in 2048ths of a turn (0 toward negative y, 512 toward positive
+// x), angleZ from straight up (0) through horizontal (512) to straight down (1024).
+struct __attribute__((packed)) Vector {
+  SWORD angle, angleZ, length;
+
+  Vector() = default;
+  constexpr Vector(SLONG a, SLONG az, SLONG len) : angle(SWORD(a)), angleZ(SWORD(az)), length(SWORD(len)) {}
+  void Set(SLONG a, SLONG az, SLONG len) { angle = SWORD(a), angleZ = SWORD(az), length = SWORD(len); }
+  Vector operator>>(int n) const { return Vector(angle, angleZ, length >> n); }
+  // Fills out and returns the horizontal length.
+  SWORD ComputeComponentVector(ComponentVector& out) const;
+};
+static_assert(sizeof(Vector) == 6);
+
+// The same as components; dz positive upward.
+struct __attribute__((packed)) ComponentVector {
+  SWORD dx, dy, dz;
+
+  ComponentVector() = default;
+  constexpr ComponentVector(SLONG x, SLONG y, SLONG z) : dx(SWORD(x)), dy(SWORD(y)), dz(SWORD(z)) {}
+  void Set(SLONG x, SLONG y, SLONG z) { dx = SWORD(x), dy = SWORD(y), dz = SWORD(z); }
+  void Clear() { dx = dy = dz = 0; }
+  ComponentVector operator+(ComponentVector o) const { return ComponentVector(dx + o.dx, dy + o.dy, dz + o.dz); }
+  ComponentVector& operator+=(ComponentVector o) { return *this = *this + o; }
+  // Fills out (angle only when the horizontal length is not 0) and returns the horizontal length.
+  SWORD ComputeVector(Vector& out) const;
+  SLONG Length() const;  // floor square root of dx² + dy² + dz²
+};
+static_assert(sizeof(ComponentVector) == 6);
+
+inline constexpr XY zeroXY(0, 0);
+inline constexpr Vector zeroVector(0, 0, 0);
+inline constexpr ComponentVector zeroComponentVector(0, 0, 0);
+
+enum ThingType : UBYTE {
+  TT_INVALID = 0,
+  TT_CREATURE = 1,
+  TT_PLANT = 2,
+  TT_PLS = 3,
+  TT_BUILDING = 4,
+  TT_EFFECT = 5,
+  TT_EVENT = 6,
+  TT_DRONE = 7,
+  TT_ETHEREAL = 8,
+  TT_PROBE = 9,
+};
+
+// A handle of a world object: its index in its class's array of `kal` and its type. Resolving a
+// handle needs the game state and lives with the thing tree.
+struct __attribute__((packed)) ThingIDX {
+  SWORD idx;
+  ThingType ttype;
+
+  SWORD operator=(Thing* t);
+  bool operator==(Thing* t) const;
+  BBOOL Valid() const { return ttype != TT_INVALID; }
+  void Invalidate() { ttype = TT_INVALID; }
+  // The object, or null for a negative index or a type without an array.
+  Thing* operator&() const;
+  Creature* IsCreature() const;
+  Plant* IsPlant() const;
+  PlSpec* IsPls() const;
+  Building* IsBuilding() const;
+  Effect* IsEffect() const;
+  Event* IsEvent() const;
+  Ethereal* IsEthereal() const;
+};
+static_assert(sizeof(ThingIDX) == 3);
+
+// The value types sit in saved records and in unions, so they stay trivial.
+static_assert(std::is_trivial_v<XY> && std::is_trivial_v<Vector> && std::is_trivial_v<ComponentVector> &&
+              std::is_trivial_v<Point> && std::is_trivial_v<Normal> && std::is_trivial_v<ThingIDX>);
