@@ -5,13 +5,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/lib/colour_data.h"
 #include "tools/lib/config_writer.h"
 
 namespace tools {
 namespace {
 
 // The folders of an installation; "cd" stands for the CD and becomes drive D:.
-const char* const kFolders[] = {"data", "save", "levels", "intro", "anims", "sound", "cd"};
+const char* const kFolders[] = {"data", "save", "levels", "intro", "anims", "sound", "scrshots", "cd"};
 
 bool makeFolder(const std::filesystem::path& p) {
   std::error_code ec;
@@ -35,7 +36,8 @@ bool writeInstallation(const std::string& folder) {
   if (!makeFolder(root)) return false;
   for (const char* f : kFolders)
     if (!makeFolder(root / f)) return false;
-  return writeConfigIni((root / "config.ini").string(), ConfigIni{});
+  return writeConfigIni((root / "config.ini").string(), ConfigIni{}) &&
+         writeColourData(folder);
 }
 
 }  // namespace tools

@@ -1,0 +1,371 @@
+// Screen modes through the video BIOS and VESA, the graphics window, clears, and the copies of
+// the work screen into video memory through the window at A0000h.
+#include "LIBRARY7/DOS/lqscreen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "LIBRARY7/DOS/lqmouse.h"
+#include "LIBRARY7/DOS/lqpalette.h"
+#include "LIBRARY7/DOS/lqvesa.h"
+#include "LIBRARY7/GENERAL/lqtext.h"
+#include "platform/interrupts.h"
+#include "platform/memory.h"
+#include "platform/ports.h"
+
+namespace {
+
+#define MODE_ROWS(w, h, video)                                       \
+  {w, h, 8, 0, video, "MODE_" #w "_" #h "_8"},                       \
+      {w, h, 16, 0, 0, "MODE_" #w "_" #h "_16"},                     \
+      {w, h, 24, 0, 0, "MODE_" #w "_" #h "_24"}
+// One row per screen mode, in the order of TqScreenMode; only the 8-bit rows of six sizes have a
+// video mode behind them.
+#define MODE_TABLE                                                                         \
+  {                                                                                        \
+    {0, 0, 0, 0, 0, "MODE_INVALID"}, MODE_ROWS(320, 200, 0x13), MODE_ROWS(320, 240, 0),    \
+        MODE_ROWS(512, 384, 0), MODE_ROWS(640, 400, 0x100), MODE_ROWS(640, 480, 0x101),    \
+        MODE_ROWS(800, 600, 0x103), MODE_ROWS(1024, 768, 0x105),                           \
+        MODE_ROWS(1280, 1024, 0x107), MODE_ROWS(1600, 1200, 0), {0, 0, 0, 0, 0, "MODE_INVALID"} \
+  }
+
+const TqScreenModeInfo kModeTable[kScreenModeRows] = MODE_TABLE;
+
+constexpr ULONG kBank = 0x10000;
+
+bool g_modesFound = false;
+UBYTE g_screenInitialised = 0;
+ULONG g_doubleBuffering = 0;
+ULONG g_wscreenInVideo = 0;
+
+// The row of a mode index (taken as a signed byte, as the mode set does); null outside the table.
+TqScreenModeInfo* modeRow(TqScreenMode mode) {
+  SLONG m = SBYTE(mode);
+  if (m < 0 || m >= kScreenModeRows - 1) return nullptr;
+  return &_lqScreenModeInfo[m];
+}
+
+void biosSetMode(UWORD mode) {
+  pc::Regs r;
+  r.eax = mode & 0xFF;  // AH 0: set mode
+  pc::int386(0x10, r);
+}
+
+UWORD biosGetMode() {
+  pc::Regs r;
+  r.eax = 0x0F00;
+  pc::int386(0x10, r);
+  return r.al();
+}
+
+// The window address of a video-memory offset, the bank selected in a VESA mode, and how many
+// bytes from there the window holds. Null when the offset cannot be reached.
+UBYTE* videoAt(ULONG offset, ULONG& room) {
+  UBYTE* window = _lqDisplay.PhysicalScreen;
+  if (!window) return nullptr;
+  if (_lqDisplay.VesaIsSetUp) {
+    ULONG page = offset / kBank;
+    if (page > 0x7FFF || LqVesaSetPage(SWORD(page)) != 1) return nullptr;
+    offset %= kBank;
+  } else if (offset >= kBank) {
+    return nullptr;
+  }
+  room = kBank - offset;
+  return window + offset;
+}
+
+// A box of the work-screen-wide buffer `source` to video memory, clipped to both screens.
+void boxToVideo(const UBYTE* source, SLONG sx, SLONG sy, SLONG dx, SLONG dy, int64_t w, int64_t h) {
+  const TqDisplayStruct& d = _lqDisplay;
+  if (!source || w <= 0 || h <= 0) return;
+  // Clip the source to the work screen and the destination to the mode, moving both together.
+  int64_t x0 = sx, y0 = sy, x1 = dx, y1 = dy;
+  if (x0 < 0) { w += x0; x1 -= x0; x0 = 0; }
+  if (y0 < 0) { h += y0; y1 -= y0; y0 = 0; }
+  if (x1 < 0) { w += x1; x0 -= x1; x1 = 0; }
+  if (y1 < 0) { h += y1; y0 -= y1; y1 = 0; }
+  w = std::min({w, int64_t(d.GraphicsScreenWidth) - x0, int64_t(d.PhysicalScreenWidth) - x1});
+  h = std::min({h, int64_t(d.GraphicsScreenHeight) - y0, int64_t(d.PhysicalScreenHeight) - y1});
+  if (w <= 0 || h <= 0) return;
+  for (int64_t row = 0; row < h; ++row) {
+    const UBYTE* s = source + (y0 + row) * d.GraphicsScreenWidth + x0;
+    LqScreenVideoWrite(ULONG((y1 + row) * d.PhysicalScreenWidth + x1), s, ULONG(w));
+  }
+}
+
+// The whole work screen, or the top-left part of it that the mode can show.
+void workScreenToVideo() {
+  const TqDisplayStruct& d = _lqDisplay;
+  if (!d.WScreen || d.GraphicsScreenWidth <= 0 || d.GraphicsScreenHeight <= 0) return;
+  if (d.GraphicsScreenWidth == d.PhysicalScreenWidth) {
+    // Rows of both screens line up: one run, cut where the banks end.
+    ULONG rows = ULONG(std::min(d.GraphicsScreenHeight, d.PhysicalScreenHeight));
+    LqScreenVideoWrite(0, d.WScreen, rows * ULONG(d.GraphicsScreenWidth));
+  } else {
+    boxToVideo(d.WScreen, 0, 0, 0, 0, d.GraphicsScreenWidth, d.GraphicsScreenHeight);
+  }
+}
+
+void resetModeTable() {
+  std::memcpy(_lqScreenModeInfo, kModeTable, sizeof kModeTable);
+  g_modesFound = false;
+}
+
+}  // namespace
+
+TqScreenModeInfo _lqScreenModeInfo[kScreenModeRows] = MODE_TABLE;
+#undef MODE_TABLE
+#undef MODE_ROWS
+UBYTE _lqScreenDirectAccessActive = 0;
+
+void LqScreenVideoWrite(ULONG offset, const UBYTE* source, ULONG length) {
+  while (length) {
+    ULONG room = 0;
+    UBYTE* w = videoAt(offset, room);
+    if (!w) return;
+    ULONG n = std::min(length, room);
+    std::memcpy(w, source, n);
+    offset += n;
+    source += n;
+    length -= n;
+  }
+}
+
+void LqScreenVideoRead(ULONG offset, UBYTE* dest, ULONG length) {
+  while (length) {
+    ULONG room = 0;
+    const UBYTE* w = videoAt(offset, room);
+    if (!w) {
+      std::memset(dest, 0, length);
+      return;
+    }
+    ULONG n = std::min(length, room);
+    std::memcpy(dest, w, n);
+    offset += n;
+    dest += n;
+    length -= n;
+  }
+}
+
+SLONG LqScreenFindVideoModes() {
+  LqVesaGetInfo();
+  for (SLONG i = 1; i < kScreenModeRows && _lqScreenModeInfo[i].Width != 0; ++i) {
+    TqScreenModeInfo& row = _lqScreenModeInfo[i];
+    if (row.VideoMode >= 256) row.Available = LqVesaIsModeAvailable(UWORD(row.VideoMode));
+  }
+  // Every VGA has mode 13h.
+  _lqScreenModeInfo[Lq_SCREEN_MODE_320_200_8].Available = 1;
+  return 1;
+}
+
+SLONG LqScreenIsModeAvailable(TqScreenMode mode) {
+  if (!g_modesFound) {
+    g_modesFound = true;
+    LqScreenFindVideoModes();
+  }
+  const TqScreenModeInfo* row = modeRow(mode);
+  return row ? row->Available : 0;
+}
+
+SLONG LqScreenSetup(TqScreenMode mode, ULONG width, ULONG height, UBYTE* palette) {
+  return LqScreenSetupAnyMode(mode, width, height, palette);
+}
+
+SLONG LqScreenSetupAnyMode(TqScreenMode mode, ULONG width, ULONG height, UBYTE* palette) {
+  if (!LqScreenIsModeAvailable(mode)) return -1;
+  const TqScreenModeInfo& row = *modeRow(mode);
+  LqMouseSuspend();
+  if (_lqDisplay.OldVideoMode == 0) _lqDisplay.OldVideoMode = biosGetMode();
+  if (row.VideoMode < 256) {
+    biosSetMode(UWORD(row.VideoMode));
+    _lqDisplay.VesaIsSetUp = 0;
+  } else {
+    if (LqVesaSetMode(UWORD(row.VideoMode)) != 1) return -1;
+    _lqDisplay.VesaIsSetUp = 1;
+  }
+  _lqDisplay.PhysicalScreen = pc::memPtr(pc::kVideoWindow, pc::kVideoWindowSize);
+  _lqDisplay.PhysicalScreenWidth = row.Width;
+  _lqDisplay.PhysicalScreenHeight = row.Height;
+  _lqDisplay.GraphicsScreenWidth = SLONG(width);
+  _lqDisplay.GraphicsScreenHeight = SLONG(height);
+  _lqDisplay.ScreenMode = UWORD(mode);
+  _lqDisplay.DrawFlags = 0;
+  _lqDisplay.DrawColour = 0;
+  LqScreenSetGraphicsWindow(0, 0, row.Width, row.Height);
+  LqTextSetWindow(0, 0, row.Width, row.Height);
+  if (palette) LqPaletteSet(palette);
+  g_screenInitialised = 1;
+  return 1;
+}
+
+SLONG LqScreenSetupOrReport(TqScreenMode mode, ULONG width, ULONG height, UBYTE* palette) {
+  if (LqScreenSetup(mode, width, height, palette) == 1) return 1;
+  const TqScreenModeInfo* row = modeRow(mode);
+  if (!row || row->Width == 0) {
+    std::fprintf(stderr, "ERROR: there is no screen mode %d.\n", SLONG(mode));
+  } else if (row->VideoMode == 0) {
+    std::fprintf(stderr, "ERROR: the screen mode %dx%d in %d bits is not supported.\n", row->Width,
+                 row->Height, row->BitsPerPixel);
+  } else {
+    std::fprintf(stderr, "ERROR: the screen mode %dx%d in 256 colours (%s mode %Xh) is not available on this display.\n",
+                 row->Width, row->Height, row->VideoMode >= 256 ? "VESA" : "BIOS", unsigned(row->VideoMode));
+  }
+  return -1;
+}
+
+SLONG LqScreenReset() {
+  if (!g_screenInitialised) return -1;
+  LqMouseSuspend();
+  biosSetMode(_lqDisplay.OldVideoMode);
+  _lqDisplay.VesaIsSetUp = 0;
+  g_screenInitialised = 0;
+  return 1;
+}
+
+SLONG LqScreenSetGraphicsWindow(SLONG x, SLONG y, ULONG width, ULONG height) {
+  TqDisplayStruct& d = _lqDisplay;
+  // Wide arithmetic: a corner near the end of the range plus its extent must not wrap.
+  int64_t x1 = x, y1 = y;
+  int64_t x2 = x1 + SLONG(width), y2 = y1 + SLONG(height);
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  const int64_t sw = std::max<SLONG>(d.GraphicsScreenWidth, 0);
+  const int64_t sh = std::max<SLONG>(d.GraphicsScreenHeight, 0);
+  x1 = std::clamp<int64_t>(x1, 0, sw);
+  y1 = std::clamp<int64_t>(y1, 0, sh);
+  x2 = std::clamp<int64_t>(x2, 0, sw);
+  y2 = std::clamp<int64_t>(y2, 0, sh);
+  d.GraphicsWindowX = SLONG(x1);
+  d.GraphicsWindowY = SLONG(y1);
+  d.GraphicsWindowWidth = SLONG(std::max<int64_t>(x2 - x1, 0));
+  d.GraphicsWindowHeight = SLONG(std::max<int64_t>(y2 - y1, 0));
+  // From the clamped corner, so that the pointer and the window always agree.
+  d.GraphicsWindowPtr = d.WScreen ? d.WScreen + y1 * d.GraphicsScreenWidth + x1 : nullptr;
+  return 1;
+}
+
+SLONG LqScreenClear(UBYTE colour) {
+  const TqDisplayStruct& d = _lqDisplay;
+  if (d.WScreen && d.GraphicsScreenWidth > 0 && d.GraphicsScreenHeight > 0)
+    std::memset(d.WScreen, colour, size_t(d.GraphicsScreenWidth) * size_t(d.GraphicsScreenHeight));
+  return 1;
+}
+
+SLONG LqScreenClearGraphicsWindow(UBYTE colour) {
+  const TqDisplayStruct& d = _lqDisplay;
+  if (!d.WScreen || d.GraphicsWindowWidth <= 0) return 1;
+  for (SLONG row = 0; row < d.GraphicsWindowHeight; ++row)
+    std::memset(d.WScreen + size_t(d.GraphicsWindowY + row) * d.GraphicsScreenWidth + d.GraphicsWindowX,
+                colour, size_t(d.GraphicsWindowWidth));
+  return 1;
+}
+
+SLONG LqScreenSwap() {
+  LqMousePlace();
+  workScreenToVideo();
+  LqMouseRemove();
+  return 1;
+}
+
+SLONG LqScreenSwapClear(UBYTE colour) {
+  // Cleared after the pointer is out again, so the pixels saved under it (which are what video
+  // memory now shows there) stay true for the pointer's next move.
+  LqScreenSwap();
+  return LqScreenClear(colour);
+}
+
+SLONG LqScreenSwapBox(UBYTE* source_screen, SLONG SourceX, SLONG SourceY, SLONG DestinationX,
+                      SLONG DestinationY, ULONG width, ULONG height) {
+  LqMousePlace();
+  boxToVideo(source_screen, SourceX, SourceY, DestinationX, DestinationY, SLONG(width), SLONG(height));
+  LqMouseRemove();
+  return 1;
+}
+
+SLONG LqScreenSwapBoxClear(UBYTE* source_screen, SLONG SourceX, SLONG SourceY, SLONG DestinationX,
+                           SLONG DestinationY, ULONG width, ULONG height, UBYTE colour) {
+  LqScreenSwapBox(source_screen, SourceX, SourceY, DestinationX, DestinationY, width, height);
+  const TqDisplayStruct& d = _lqDisplay;
+  if (!source_screen) return 1;
+  // The same clip as the copy's on the source side.
+  int64_t x0 = std::max<int64_t>(SourceX, 0), y0 = std::max<int64_t>(SourceY, 0);
+  int64_t x1 = std::min<int64_t>(int64_t(SourceX) + SLONG(width), d.GraphicsScreenWidth);
+  int64_t y1 = std::min<int64_t>(int64_t(SourceY) + SLONG(height), d.GraphicsScreenHeight);
+  for (int64_t row = y0; row < y1 && x1 > x0; ++row)
+    std::memset(source_screen + row * d.GraphicsScreenWidth + x0, colour, size_t(x1 - x0));
+  return 1;
+}
+
+SLONG LqScreenDrawHVLineDirect(SLONG X1, SLONG Y1, SLONG X2, SLONG Y2) {
+  const TqDisplayStruct& d = _lqDisplay;
+  const SLONG w = d.GraphicsWindowWidth, h = d.GraphicsWindowHeight;
+  const bool vertical = X1 == X2;
+  SLONG a, b;  // the range along the line
+  SLONG at;    // the fixed coordinate
+  if (vertical) {
+    a = std::min(Y1, Y2), b = std::max(Y1, Y2), at = X1;
+    if (b < 0 || a >= h || at < 0 || at >= w) return -1;
+    a = std::max(a, 0), b = std::min(b, h - 1);
+  } else {
+    a = std::min(X1, X2), b = std::max(X1, X2), at = Y1;
+    if (b < 0 || a >= w || at < 0 || at >= h) return -1;
+    a = std::max(a, 0), b = std::min(b, w - 1);
+  }
+  _lqScreenDirectAccessActive = 1;
+  const int64_t limit = int64_t(d.PhysicalScreenWidth) * d.PhysicalScreenHeight;
+  for (SLONG i = a; i <= b; ++i) {
+    // The window is taken as the whole screen (rows GraphicsWindowWidth long) and a vertical
+    // line steps by the work screen's width: the two agree when the window is the whole screen.
+    int64_t offset = vertical ? int64_t(a) * w + at + int64_t(i - a) * d.GraphicsScreenWidth
+                              : int64_t(at) * w + i;
+    if (offset < 0 || offset >= limit) continue;
+    UBYTE pixel;
+    LqScreenVideoRead(ULONG(offset), &pixel, 1);
+    pixel = UBYTE(pixel + 128);
+    LqScreenVideoWrite(ULONG(offset), &pixel, 1);
+  }
+  _lqScreenDirectAccessActive = 0;
+  return 1;
+}
+
+SLONG LqScreenWaitVbi() {
+  while (!(pc::inp(0x3DA) & 0x08)) {
+  }
+  return 1;
+}
+
+SLONG LqScreenLock() { return 1; }
+SLONG LqScreenUnlock() { return 1; }
+
+ULONG LqScreenSetDoubleBuffering(ULONG flag) { return std::exchange(g_doubleBuffering, flag); }
+ULONG LqScreenSetWScreenInVideo(ULONG flag) { return std::exchange(g_wscreenInVideo, flag); }
+
+SLONG LqScreenCopy(const UBYTE* source, UBYTE* dest, ULONG lines) {
+  const TqDisplayStruct& d = _lqDisplay;
+  if (!source || !dest || d.GraphicsWindowWidth <= 0) return 1;
+  const size_t length = size_t(d.GraphicsWindowWidth) & ~size_t(3);
+  for (ULONG row = 0; row < lines; ++row)
+    std::memcpy(dest + size_t(row) * d.GraphicsScreenWidth, source + size_t(row) * length, length);
+  return 1;
+}
+
+SLONG LqScreenCopyBox(const UBYTE* source, UBYTE* dest, SLONG SourceX, SLONG SourceY,
+                      SLONG DestinationX, SLONG DestinationY, ULONG width, ULONG height) {
+  const TqDisplayStruct& d = _lqDisplay;
+  if (!source || !dest) return 1;
+  const size_t length = size_t(width) & ~size_t(3);
+  for (ULONG row = 0; row < height; ++row)
+    std::memcpy(dest + (int64_t(DestinationY) + row) * d.GraphicsScreenWidth + DestinationX,
+                source + (int64_t(SourceY) + row) * d.GraphicsScreenWidth + SourceX, length);
+  return 1;
+}
+
+void LqScreenResetState() {
+  resetModeTable();
+  g_screenInitialised = 0;
+  g_doubleBuffering = g_wscreenInVideo = 0;
+  _lqScreenDirectAccessActive = 0;
+  LqVesaResetState();
+}

@@ -1,0 +1,164 @@
+// The keyboard: scan codes from the keyboard controller through the interrupt 9 handler into the
+// key table and latches, the polled BIOS keyboard, and the character tables.
+#include <gtest/gtest.h>
+
+#include "LIBRARY7/screen/display_fixture.h"
+#include "platform/bios/keyboard_bios.h"
+#include "platform/devices/keyboard.h"
+
+namespace display_test {
+namespace {
+
+class KeyboardTest : public DisplayTest {
+ protected:
+  void SetUp() override {
+    DisplayTest::SetUp();
+    ASSERT_EQ(LqIKeyboardOpen(), 1);
+  }
+  // Poll points until every queued byte has reached the handler.
+  static void deliver() {
+    for (int i = 0; i < 64 && pc::keyboard::pending(); ++i) pc::poll();
+    ASSERT_EQ(pc::keyboard::pending(), 0);
+  }
+  static void press(UBYTE code, bool extended = false) {
+    pc::keyboard::pressKey(code, extended);
+    deliver();
+  }
+  static void release(UBYTE code, bool extended = false) {
+    pc::keyboard::releaseKey(code, extended);
+    deliver();
+  }
+};
+
+constexpr UBYTE kA = 0x1E, kB = 0x30, kC = 0x2E, kS = 0x1F, kLeftShift = 0x2A, kCtrl = 0x1D,
+                kAlt = 0x38, kUp = 0x48;
+
+TEST_F(KeyboardTest, ShiftedKeyCarriesTheShiftFlagUntilReleased) {
+  press(kLeftShift);
+  EXPECT_EQ(_lqKeyOn[42], 0x11);
+  press(kA);
+  EXPECT_EQ(_lqKeyOn[30], 0x11);
+  EXPECT_EQ(_lqInkey, 30);
+  EXPECT_EQ(_lqInkeyFlags, 0x10);
+  EXPECT_EQ(_lqExtendedKeyPress, 0);
+  release(kA);
+  EXPECT_EQ(_lqKeyOn[30], 0);
+  EXPECT_EQ(_lqInkey, 158);
+  EXPECT_EQ(_lqInkeyFlags, 0x10);
+  release(kLeftShift);
+  EXPECT_EQ(_lqKeyOn[42], 0);
+  EXPECT_EQ(_lqInkeyFlags, 0);
+}
+
+TEST_F(KeyboardTest, EachShiftKeyGivesItsFlag) {
+  struct Case {
+    UBYTE code;
+    bool extended;
+    UBYTE flag;
+  };
+  const Case cases[] = {
+      {0x36, false, 0x10},  // right Shift
+      {kCtrl, false, 0x20}, {kCtrl, true, 0x20},  // left and right Ctrl (157)
+      {kAlt, false, 0x40},  {kAlt, true, 0x40},   // left and right Alt (184)
+  };
+  for (const Case& c : cases) {
+    press(c.code, c.extended);
+    press(kS);
+    EXPECT_EQ(_lqKeyOn[31], 1 | c.flag) << int(c.code) << " " << c.extended;
+    EXPECT_EQ(_lqInkeyFlags, c.flag);
+    release(kS);
+    release(c.code, c.extended);
+    EXPECT_EQ(_lqInkeyFlags, 0);
+  }
+}
+
+TEST_F(KeyboardTest, GreyKeysUseTheUpperHalfAndFakeShiftsChangeNoKey) {
+  press(kUp, true);
+  EXPECT_EQ(_lqKeyOn[200], 1);
+  EXPECT_EQ(_lqKeyOn[72], 0);
+  EXPECT_EQ(_lqExtendedKeyPress, 1);
+  EXPECT_EQ(_lqInkey, 72);
+  release(kUp, true);
+  EXPECT_EQ(_lqKeyOn[200], 0);
+  EXPECT_EQ(_lqInkey, 200);
+
+  // The fake Shift that keyboards send around a grey key.
+  pc::keyboard::pushScanCode(0xE0);
+  pc::keyboard::pushScanCode(0x2A);
+  deliver();
+  EXPECT_EQ(_lqInkey, 0x80);
+  EXPECT_EQ(_lqKeyOn[42], 0);
+  EXPECT_EQ(_lqKeyOn[170], 0);
+  EXPECT_EQ(_lqExtendedKeyPress, 1);
+  EXPECT_EQ(_lqInkeyFlags, 0);
+  pc::keyboard::pushScanCode(0xE0);
+  deliver();
+  EXPECT_EQ(_lqInkey, 0xE0);
+  EXPECT_EQ(_lqExtendedKeyPress, 0);
+}
+
+TEST_F(KeyboardTest, LatchKeepsTheFirstMakeUntilCleared) {
+  EXPECT_EQ(_lqIInkey, 0);
+  press(kLeftShift);
+  press(kA);
+  press(kB);
+  EXPECT_EQ(_lqIInkey, 42) << "the Shift make came first";
+  EXPECT_EQ(_lqIInkeyFlags, 0x10);
+  _lqIInkey = 0;
+  release(kB);
+  EXPECT_EQ(_lqIInkey, 0) << "a break never latches";
+  press(kC);
+  press(kB);
+  EXPECT_EQ(_lqIInkey, 46);
+  EXPECT_EQ(_lqIInkeyFlags, 0x10);
+}
+
+TEST_F(KeyboardTest, OpenClearsTheTableAndCloseRestoresTheVectorFoundFirst) {
+  press(kA);
+  EXPECT_EQ(pc::getVector(9), KInt);
+  LqIKeyboardOpen();
+  EXPECT_EQ(_lqKeyOn[30], 0);
+  LqIKeyboardClose();
+  EXPECT_EQ(pc::getVector(9), pc::bios::keyboardIsr);
+  // Keys now reach the BIOS, not the table.
+  press(kB);
+  EXPECT_EQ(_lqKeyOn[48], 0);
+  EXPECT_EQ(pc::bios::keysBuffered(), 1);
+}
+
+TEST_F(KeyboardTest, BiosPollReadsTheWaitingKeyAndTheShiftState) {
+  LqIKeyboardClose();
+  EXPECT_EQ(LqKeyboardOpen(), 1);
+  press(kLeftShift);
+  press(kC);
+  EXPECT_EQ(LqKeyboard(), 'c') << "the unshifted table, whatever the shift state";
+  EXPECT_EQ(_lqInkey, 46);
+  EXPECT_EQ(_lqShift, 1);
+  EXPECT_EQ(LqDosKeyboard(), 1);
+  EXPECT_EQ(_lqInkey, 0) << "no key waiting";
+  press(kCtrl);
+  press(kAlt);
+  LqDosKeyboard();
+  EXPECT_EQ(_lqShift, 1 | 2 | 4);
+  EXPECT_EQ(LqKeyboardClose(), 1);
+}
+
+TEST(KeyboardTables, CharactersOfTheMakeCodes) {
+  struct Row {
+    UBYTE code, plain, shifted;
+  };
+  const Row rows[] = {
+      {0x02, '1', '!'}, {0x03, '2', '"'}, {0x04, '3', 0x9C}, {0x0B, '0', ')'}, {0x0E, 8, 8},
+      {0x0F, 9, 9},     {0x10, 'q', 'Q'}, {0x1C, 0, 0},      {0x1E, 'a', 'A'}, {0x28, '\'', '@'},
+      {0x29, '`', '~'}, {0x2B, '#', '~'}, {0x32, 'm', 'M'},  {0x35, '/', '?'}, {0x39, ' ', ' '},
+      {0x3B, 0, 0},     {0x4A, '-', '-'}, {0x56, '\\', '|'}, {0x60, '/', '/'}, {0x66, '*', '*'},
+      {0x71, '.', '.'}, {0x7F, 0, 0},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(_lqInkeyToAscii[r.code], r.plain) << int(r.code);
+    EXPECT_EQ(_lqInkeyToAsciiShift[r.code], r.shifted) << int(r.code);
+  }
+}
+
+}  // namespace
+}  // namespace display_test
