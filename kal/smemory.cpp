@@ -83,12 +83,15 @@ mem_arena* findSpare() {
   return nullptr;
 }
 
-mem_arena* findUsed(const void* p) {
+// The arena that starts at p: any arena, or only one in use.
+mem_arena* findArena(const void* p, bool usedOnly) {
   if (!p || !memory_blocks[0].Size) return nullptr;
   for (mem_arena* a = &memory_arenas[0]; a; a = a->Child)
-    if (a->Used && a->Pointer == p) return a;
+    if (a->Pointer == p && (a->Used || !usedOnly)) return a;
   return nullptr;
 }
+
+mem_arena* findUsed(const void* p) { return findArena(p, true); }
 
 bool isLow(const mem_arena* a) { return memory_blocks[a->Section].Selector != 0; }
 
@@ -239,7 +242,9 @@ void* LqMemoryAllocLow(ULONG size) {
 
 SLONG LqMemoryFree(void* p) {
   dropStaleTables();
-  mem_arena* a = findUsed(p);
+  // Any arena start will do: freeing a block twice, while it still starts a free arena, changes
+  // nothing and is not refused.
+  mem_arena* a = findArena(p, false);
   if (!a) return -1;
   a->Used = 0;
   // Free neighbours join, but never across the edge of a system block.
@@ -286,16 +291,15 @@ SLONG LqMemoryShrink(void* p, ULONG size) {
   if (!a || !want) return -1;
   if (a->Size == want) return 1;
   if (a->Size < want) return -1;
-  ULONG rest = a->Size - want;
-  mem_arena* next = a->Child;
-  if (next && !next->Used && next->Section == a->Section) {
-    next->Pointer -= rest;
-    next->Size += rest;
-    a->Size = want;
-  } else {
-    mem_arena* spare = findSpare();
-    if (!spare) return -1;  // no row to describe the freed tail: the block keeps its size
-    split(a, want, spare);
+  // The tail is split off as in an allocation, then a free arena after it in the same system
+  // block joins it and its row becomes spare.
+  mem_arena* tail = findSpare();
+  if (!tail) return -1;  // no row to describe the freed tail: the block keeps its size
+  split(a, want, tail);
+  mem_arena* next = tail->Child;
+  if (next && !next->Used && next->Section == tail->Section) {
+    tail->Size += next->Size;
+    unlink(next);
   }
   LqMemoryCheck();
   return 1;
@@ -355,6 +359,6 @@ ULONG LqMemoryCopy(void* dst, const void* src, ULONG n) {
 }
 
 SLONG LqMemorySet(void* p, UBYTE value, ULONG n) {
-  std::memset(p, value, n);
+  if (n) std::memset(p, value, n);
   return 1;
 }

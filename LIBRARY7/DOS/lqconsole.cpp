@@ -7,6 +7,9 @@
 
 void LqConsoleWaitForReturn() {
   if (!pc::consoleInteractive()) return;
-  char line[256];
-  if (!std::fgets(line, sizeof line, stdin)) std::clearerr(stdin);
+  // The whole line, however long, so that its rest does not answer the next wait.
+  int c;
+  while ((c = std::getchar()) != EOF && c != '\n') {
+  }
+  if (c == EOF) std::clearerr(stdin);
 }

@@ -161,7 +161,8 @@ SLONG LqFileLoadAt(const CBYTE* name, void* buffer, ULONG capacity) {
     reportLoadError("ERROR decompressing %s\n", name);
     return -1;
   }
-  return unpacked;
+  // An empty packed file unpacks to nothing and, like unpacked data, counts with its file length.
+  return unpacked ? unpacked : length;
 }
 
 SLONG LqFileSaveAt(const CBYTE* name, const void* buffer, ULONG length) {

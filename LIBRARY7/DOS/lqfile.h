@@ -59,7 +59,8 @@ SLONG LqFileFindEnd(TqFileFind* find);
 // be opened or read.
 SLONG LqFileLengthRnc(const CBYTE* name);
 // Loads the whole file into buffer, which has room for capacity bytes, and unpacks it there when
-// it is RNC packed. Returns the unpacked length (packed file) or the file length; -1 when the file
+// it is RNC packed. Returns the unpacked length (packed file) or the file length (also for a packed
+// file whose unpacked length is 0, which leaves the buffer as loaded); -1 when the file
 // cannot be read, does not fit (the file itself, or its unpacked length plus the in-place leeway
 // when unpacking needs it), or its packed data are corrupt. A packed file's buffer is safe at
 // max(unpacked length + 512, file length) bytes.

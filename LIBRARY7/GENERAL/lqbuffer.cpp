@@ -15,6 +15,8 @@ struct Reader {
   bool active = false;
   bool atEnd = false;
   TqFileHandle handle = -1;
+  const UBYTE* buffer = nullptr;  // the shared buffer as it was when the reader locked it
+  ULONG length = 0;
   ULONG filled = 0;  // bytes of the file in the buffer
   ULONG next = 0;    // the next of them to hand out
 } g_reader;
@@ -28,7 +30,12 @@ bool refill() {
   return got > 0;
 }
 
-bool readerUsable() { return g_reader.active && !g_reader.atEnd; }
+// The reader goes on only while the buffer it filled is still the locked one: an unlock and a
+// release behind its back would leave it describing bytes of another buffer.
+bool readerUsable() {
+  return g_reader.active && !g_reader.atEnd && g_locked && g_buffer == g_reader.buffer &&
+         g_length == g_reader.length;
+}
 
 }  // namespace
 
@@ -65,6 +72,8 @@ SLONG LqBufferFileSetup(TqFileHandle handle) {
   g_reader = Reader{};
   g_reader.active = true;
   g_reader.handle = handle;
+  g_reader.buffer = g_buffer;
+  g_reader.length = g_length;
   refill();
   return 1;
 }
@@ -124,6 +133,7 @@ SLONG LqBufferFileSkip(ULONG n) {
 SLONG LqFileStringSearch(TqFileHandle handle, const CBYTE* string, void* buffer, ULONG bufSize, ULONG flags) {
   if (!string || std::strlen(string) > 128) return -4;
   if (!buffer || bufSize < 256) return -3;
+  // Text that must begin a line is searched for with a line feed in front of it.
   const bool lineStart = flags & Lq_SEARCH_LINE_START;
   const bool ignoreCase = flags & Lq_SEARCH_IGNORE_CASE;
   char pattern[130];
@@ -136,13 +146,9 @@ SLONG LqFileStringSearch(TqFileHandle handle, const CBYTE* string, void* buffer,
   if (start < 0) return -1;
   if (plen == 0) return start;
   auto* buf = static_cast<UBYTE*>(buffer);
-  // The beginning of the file counts as the start of a line.
+  if (bufSize > 0x7FFFFFFF) bufSize = 0x7FFFFFFF;
   ULONG held = 0;
   SLONG heldOffset = start;  // file offset of buf[0]
-  if (lineStart && start == 0) {
-    buf[held++] = '\n';
-    heldOffset = -1;
-  }
   auto same = [&](UBYTE a, UBYTE b) {
     return ignoreCase ? std::tolower(a) == std::tolower(b) : a == b;
   };
@@ -194,8 +200,7 @@ SLONG LqFileMakeFullPath(BOOL appendCurDir, const CBYTE* directory, const CBYTE*
   }
   if (directory && directory[0]) {
     if (!add(directory)) return -1;
-    char last = directory[std::strlen(directory) - 1];
-    if (last != '\\' && last != '/' && !add("\\")) return -1;
+    if (directory[std::strlen(directory) - 1] != '\\' && !add("\\")) return -1;
   }
   if (!add(filename) || n + 1 > len) return -1;
   std::memcpy(buf, path, n + 1);

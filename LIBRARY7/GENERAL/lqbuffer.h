@@ -23,7 +23,7 @@ SLONG LqBufferFileSkip(ULONG n);                     // 1 or -1
 // Flags of LqFileStringSearch.
 enum : ULONG {
   Lq_SEARCH_IGNORE_CASE = 1,
-  Lq_SEARCH_LINE_START = 2,  // the text must begin a line (or the file)
+  Lq_SEARCH_LINE_START = 2,  // the text must follow a line feed
 };
 // The file offset of the first match at or after the current position (which is kept); -2 when
 // there is none, -3 for a buffer under 256 bytes, -4 for a string over 128 characters, -1 on a

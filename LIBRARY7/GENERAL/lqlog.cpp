@@ -100,9 +100,10 @@ SLONG LqLog(TqLog* log, const CBYTE* format, ...) {
   appendV(text, format, args);
   va_end(args);
 
-  SLONG written = text.empty() ? 0 : LqFileWrite(h, text.data(), ULONG(text.size()));
+  // Only a file that cannot be opened fails an entry; a short write does not.
+  if (!text.empty()) LqFileWrite(h, text.data(), ULONG(text.size()));
   LqFileClose(h);
-  return written == SLONG(text.size()) ? 1 : -1;
+  return 1;
 }
 
 SLONG LqLogSetPrefix(TqLog* log, const CBYTE* prefix) {

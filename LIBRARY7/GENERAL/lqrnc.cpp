@@ -172,6 +172,7 @@ SLONG UnpackM1(const UBYTE* source, UBYTE* destination, ULONG sourceCapacity, UL
 
   const UBYTE* in = source + kRncHeaderSize;
   if (source == destination) {
+    if (sourceCapacity > destCapacity) return -1;  // the packed data lies inside the buffer
     // In place: when the output would run into the packed data, the packed data first moves up
     // to end leeway bytes past the unpacked length, so the writer stays behind the reader.
     uint64_t end = uint64_t(unpacked) + leeway;

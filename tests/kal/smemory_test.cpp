@@ -203,7 +203,21 @@ TEST_F(MemoryTest, FreeRefusesWhatItDidNotHandOut) {
   EXPECT_EQ(LqMemoryFree(&local), -1);
   EXPECT_EQ(_lqMemoryAvailable.TotalBytesUsed, 16u);
   EXPECT_EQ(LqMemoryFree(p), 1);
-  EXPECT_EQ(LqMemoryFree(p), -1);  // a second free finds no used arena
+  // p still starts the free arena that the rest of its block joined: a second free is harmless.
+  EXPECT_EQ(LqMemoryFree(p), 1);
+  EXPECT_EQ(arenaCount(), 3);
+  EXPECT_EQ(arenaAt(p)->Size, kExtBlock);
+  EXPECT_EQ(_lqMemoryAvailable.TotalBytesFree, 34078720u);
+
+  // Once the block has joined a free arena before it, its pointer starts no arena any more.
+  auto* q = static_cast<UBYTE*>(LqMemoryAlloc(16));
+  auto* r = static_cast<UBYTE*>(LqMemoryAlloc(16));
+  ASSERT_EQ(q, p);
+  ASSERT_EQ(r, p + 16);
+  ASSERT_EQ(LqMemoryFree(q), 1);
+  ASSERT_EQ(LqMemoryFree(r), 1);
+  EXPECT_EQ(LqMemoryFree(r), -1);
+  EXPECT_EQ(arenaCount(), 3);
 }
 
 TEST_F(MemoryTest, ResetGivesEverythingBackAndTheNextAllocationSetsUpAgain) {
@@ -285,10 +299,41 @@ TEST_F(MemoryTest, ShrinkSplitsOffTheTailOrGivesItToAFreeNeighbour) {
   EXPECT_EQ(_lqMemoryAvailable.TotalBytesUsed, 92u);
 }
 
+TEST_F(MemoryTest, ShrinkPutsTheTailInTheFirstSpareRowAndAFreeNeighbourJoinsIt) {
+  // Rows: 0-2 the system blocks; a in row 1 (rest in row 3), b takes row 3 (rest in row 4).
+  auto* a = static_cast<UBYTE*>(LqMemoryAlloc(200));
+  auto* b = static_cast<UBYTE*>(LqMemoryAlloc(40));
+  ASSERT_EQ(b, a + 200);
+  ASSERT_EQ(memory_arenas[3].Pointer, b);
+  // The 100-byte tail goes to row 5, between a and b.
+  ASSERT_EQ(LqMemoryShrink(a, 100), 1);
+  EXPECT_EQ(memory_arenas[1].Child, &memory_arenas[5]);
+  EXPECT_EQ(memory_arenas[5].Pointer, a + 100);
+  EXPECT_EQ(memory_arenas[5].Size, 100u);
+  EXPECT_EQ(memory_arenas[5].Used, 0);
+  EXPECT_EQ(memory_arenas[5].Child, &memory_arenas[3]);
+  // The next tail (48 bytes) takes row 6; the free 100 bytes after it join it and row 5 is spare.
+  ASSERT_EQ(LqMemoryShrink(a, 50), 1);
+  EXPECT_EQ(memory_arenas[1].Size, 52u);
+  EXPECT_EQ(memory_arenas[1].Child, &memory_arenas[6]);
+  EXPECT_EQ(memory_arenas[6].Pointer, a + 52);
+  EXPECT_EQ(memory_arenas[6].Size, 148u);
+  EXPECT_EQ(memory_arenas[6].Parent, &memory_arenas[1]);
+  EXPECT_EQ(memory_arenas[6].Child, &memory_arenas[3]);
+  EXPECT_EQ(memory_arenas[3].Parent, &memory_arenas[6]);
+  EXPECT_EQ(memory_arenas[5].Size, 0u);
+  // The next split (best fit: the 148 bytes) uses that spare row again.
+  EXPECT_EQ(LqMemoryAlloc(8), a + 52);
+  EXPECT_EQ(memory_arenas[5].Pointer, a + 60);
+  EXPECT_EQ(memory_arenas[5].Size, 140u);
+  EXPECT_EQ(memory_arenas[6].Child, &memory_arenas[5]);
+}
+
 TEST_F(MemoryTest, WithoutSpareRowsAllocationFailsAndShrinkReportsIt) {
   auto* x = static_cast<UBYTE*>(LqMemoryAlloc(8));
   ASSERT_NE(x, nullptr);
-  ASSERT_NE(LqMemoryAlloc(4), nullptr);  // keeps x's neighbour in use
+  auto* neighbour = static_cast<UBYTE*>(LqMemoryAlloc(4));  // keeps x's neighbour in use
+  ASSERT_EQ(neighbour, x + 8);
   // 256 rows: three system blocks, x, its neighbour, and 251 more before none is spare.
   int more = 0;
   while (LqMemoryAlloc(4)) ++more;
@@ -299,6 +344,12 @@ TEST_F(MemoryTest, WithoutSpareRowsAllocationFailsAndShrinkReportsIt) {
   // An exact fit needs no row.
   ASSERT_EQ(LqMemoryFree(x), 1);
   EXPECT_EQ(LqMemoryAlloc(8), x);
+  // A free neighbour does not help: the tail needs a row of its own before it can join it.
+  ASSERT_EQ(LqMemoryFree(neighbour), 1);
+  EXPECT_EQ(arenaCount(), 256);
+  EXPECT_EQ(LqMemoryShrink(x, 4), -1);
+  EXPECT_EQ(arenaAt(x)->Size, 8u);
+  EXPECT_EQ(arenaAt(neighbour)->Size, 4u);
 }
 
 TEST_F(MemoryTest, CopyMovesWordsForwardThenBytes) {

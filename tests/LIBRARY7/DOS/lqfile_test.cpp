@@ -213,6 +213,17 @@ TEST_F(FileTest, APackedFileLongerThanItsDataStillLoadsWhole) {
   EXPECT_TRUE(std::equal(noise.begin(), noise.end(), buf.begin()));
 }
 
+TEST_F(FileTest, AnEmptyPackedFileLoadsAsItsOwnBytes) {
+  Bytes rnc = packed({});
+  ASSERT_GE(rnc.size(), 18u);
+  put("data/none.dat", rnc);
+  EXPECT_EQ(LqFileLengthRnc("data/none.dat"), 0);
+  // Unpacking gives no bytes, so the load counts as one of plain data: the file's own length.
+  Bytes buf(rnc.size() + 512, 0xA5);
+  EXPECT_EQ(LqFileLoadAt("data/none.dat", buf.data(), ULONG(buf.size())), SLONG(rnc.size()));
+  EXPECT_TRUE(std::equal(rnc.begin(), rnc.end(), buf.begin()));
+}
+
 TEST_F(FileTest, LoadAtRefusesCorruptPackedData) {
   Bytes data = sample(3000);
   Bytes rnc = packed(data);

@@ -65,6 +65,25 @@ TEST_F(BufferTest, TheReaderReadsSkipsAndStopsAtTheEnd) {
   LqFileClose(h);
 }
 
+TEST_F(BufferTest, TheReaderStopsWhenItsBufferIsTakenAway) {
+  static UBYTE mine[8192];
+  put("r.dat", numbered(10000));
+  TqFileHandle h = LqFileOpen("r.dat", Lq_FILE_MODE_READ_ONLY);
+  ASSERT_GE(h, 0);
+  ASSERT_EQ(LqBufferSet(mine, sizeof mine), 1);
+  ASSERT_EQ(LqBufferFileSetup(h), 1);
+  EXPECT_EQ(LqBufferFileReadByte(), 'A');
+  // Unlocked and released under it: the 8192 bytes it holds are not in the 4096-byte default.
+  ASSERT_EQ(LqBufferUnlock(), 1);
+  ASSERT_EQ(LqBufferRelease(), 1);
+  char out[6000];
+  EXPECT_EQ(LqBufferFileRead(out, 6000), -1);
+  EXPECT_EQ(LqBufferFileReadByte(), -1);
+  EXPECT_EQ(LqBufferFileSkip(5000), -1);
+  EXPECT_EQ(LqBufferFileReset(), 1);
+  LqFileClose(h);
+}
+
 TEST_F(BufferTest, StringSearchFindsOffsetsAndKeepsThePosition) {
   std::string data = numbered(1000) + "\nTarget line\n" + numbered(700) + "target" + numbered(10);
   put("s.txt", data);
@@ -82,7 +101,8 @@ TEST_F(BufferTest, StringSearchFindsOffsetsAndKeepsThePosition) {
                         {"Target", Lq_SEARCH_LINE_START, upper},
                         {"target", Lq_SEARCH_LINE_START | Lq_SEARCH_IGNORE_CASE, upper},
                         {"line\nABC", 0, 1008},
-                        {"ABCD", Lq_SEARCH_LINE_START, 0},  // the file's start begins a line
+                        // Only after a line feed: the file's first line does not count.
+                        {"ABCD", Lq_SEARCH_LINE_START, 1013},
                         {"absent", 0, -2}};
   LqFileSeek(h, 0, Lq_FILE_SEEK_BEGINNING);
   for (const Case& c : cases) {
@@ -105,6 +125,8 @@ TEST_F(BufferTest, MakeFullPathJoinsWithBackslashesWithinTheLength) {
   EXPECT_STREQ(buf, "data\\x.dat");
   ASSERT_EQ(LqFileMakeFullPath(0, "data\\", "x.dat", buf, sizeof buf), 1);
   EXPECT_STREQ(buf, "data\\x.dat");
+  ASSERT_EQ(LqFileMakeFullPath(0, "data/", "x.dat", buf, sizeof buf), 1);  // only a backslash ends it
+  EXPECT_STREQ(buf, "data/\\x.dat");
   ASSERT_EQ(LqFileMakeFullPath(0, nullptr, "x.dat", buf, sizeof buf), 1);
   EXPECT_STREQ(buf, "x.dat");
   ASSERT_EQ(LqDirectoryCreate("game"), 1);

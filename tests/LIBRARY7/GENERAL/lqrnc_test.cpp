@@ -145,6 +145,9 @@ TEST(UnpackM1, RefusesTruncatedSourcesAndSmallDestinations) {
   Bytes buf(file.size() + 16);
   std::memcpy(buf.data(), file.data(), file.size());
   EXPECT_EQ(UnpackM1(buf.data(), buf.data() + 4, ULONG(file.size()), 12), -1);
+  // In place, the packed data must lie inside the buffer.
+  EXPECT_EQ(UnpackM1(buf.data(), buf.data(), ULONG(file.size()), ULONG(file.size()) - 1), -1);
+  EXPECT_EQ(std::memcmp(buf.data(), file.data(), file.size()), 0);
 }
 
 std::string sampleText(size_t size) {
