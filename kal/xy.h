@@ -18,7 +18,7 @@ class Ethereal;
 struct Vector;
 
 // Signed shortest difference from src to tgt on an axis that wraps every `range` units (headings
-// use 2048): d = tgt - src, or range - |d| with the opposite sign when that is shorter (a tie
+// use 2048): d = tgt - src, or -sign(d) * (range - |d|) when that is smaller in magnitude (a tie
 // keeps d).
 SLONG FindShortDistance(SLONG src, SLONG tgt, SLONG range);
 
@@ -55,9 +55,10 @@ struct __attribute__((packed)) XY {
   XY operator*(int v) const { return XY(x * v, y * v); }
   XY operator/(int v) const { return XY(x / v, y / v); }
   XY& operator/=(int v) { return *this = *this / v; }
-  XY operator<<(int n) const { return XY(x << n, y << n); }
+  // Shift counts are taken modulo 32, as the processor's shift instructions take them.
+  XY operator<<(int n) const { return XY(x << (n & 31), y << (n & 31)); }
   XY& operator<<=(int n) { return *this = *this << n; }
-  XY operator>>(int n) const { return XY(x >> n, y >> n); }
+  XY operator>>(int n) const { return XY(x >> (n & 31), y >> (n & 31)); }
   XY& operator>>=(int n) { return *this = *this >> n; }
   XY operator&(int v) const { return XY(x & (v & 0xFFFF), y & (v & 0xFFFF)); }
   XY& operator&=(int v) { return *this = *this & v; }
@@ -135,7 +136,7 @@ struct __attribute__((packed)) Vector {
   Vector() = default;
   constexpr Vector(SLONG a, SLONG az, SLONG len) : angle(SWORD(a)), angleZ(SWORD(az)), length(SWORD(len)) {}
   void Set(SLONG a, SLONG az, SLONG len) { angle = SWORD(a), angleZ = SWORD(az), length = SWORD(len); }
-  Vector operator>>(int n) const { return Vector(angle, angleZ, length >> n); }
+  Vector operator>>(int n) const { return Vector(angle, angleZ, length >> (n & 31)); }
   // Fills out and returns the horizontal length.
   SWORD ComputeComponentVector(ComponentVector& out) const;
 };

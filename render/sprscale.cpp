@@ -92,9 +92,11 @@ SLONG LqSpriteDrawUsingScalingData(SLONG x, SLONG y, TqSprite* sprite) {
         const Span* col = i < w ? colSpan(i) : nullptr;
         if (!row || !col || row->count == 0 || col->count == 0) continue;
         const UBYTE c = remap ? remap[raw] : raw;
-        UBYTE* p = origin + int64_t(row->start) * pitch + col->start;
-        for (SLONG rr = 0; rr < row->count; ++rr, p += pitch)
-          for (SLONG cc = 0; cc < col->count; ++cc) p[cc] = glass ? glass[unsigned(c) * 256u + p[cc]] : c;
+        UBYTE* const p = origin + int64_t(row->start) * pitch + col->start;
+        for (SLONG rr = 0; rr < row->count; ++rr) {
+          UBYTE* const q = p + int64_t(rr) * pitch;
+          for (SLONG cc = 0; cc < col->count; ++cc) q[cc] = glass ? glass[unsigned(c) * 256u + q[cc]] : c;
+        }
       }
       s += n;
     }

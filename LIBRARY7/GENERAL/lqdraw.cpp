@@ -60,8 +60,7 @@ void hvLineWith(const Pen& pen, int64_t x1, int64_t y1, int64_t x2, int64_t y2) 
   if (y1 < 0) y1 = 0;
   if (y2 >= h) y2 = h - 1;
   if (x1 == x2) {
-    UBYTE* p = windowPixel(x1, y1);
-    for (int64_t y = y1; y <= y2; ++y, p += _lqDisplay.GraphicsScreenWidth) pen.put(p);
+    for (int64_t y = y1; y <= y2; ++y) pen.put(windowPixel(x1, y));
   } else {
     pen.run(windowPixel(x1, y1), x2 - x1 + 1);
   }
@@ -84,7 +83,7 @@ void boxClip(int64_t x, int64_t y, int64_t width, int64_t height, UBYTE colour) 
   UBYTE* row = _lqDisplay.WScreen + (_lqDisplay.GraphicsWindowY + y) * pitch +
                _lqDisplay.GraphicsWindowX + x;
   withPen(colour, [&](const auto& pen) {
-    for (int64_t r = 0; r < height; ++r, row += pitch) pen.run(row, width);
+    for (int64_t r = 0; r < height; ++r) pen.run(row + r * pitch, width);
   });
 }
 
@@ -177,9 +176,11 @@ SLONG LqDrawBox(SLONG x, SLONG y, ULONG width, ULONG height, UBYTE colour) {
 }
 
 SLONG LqDrawBoxCoords(SLONG x1, SLONG y1, SLONG x2, SLONG y2, UBYTE colour) {
-  const int64_t l = x1 < x2 ? x1 : x2, r = x1 < x2 ? x2 : x1;
-  const int64_t t = y1 < y2 ? y1 : y2, b = y1 < y2 ? y2 : y1;
-  boxImpl(l, t, r - l + 1, b - t + 1, colour);
+  const SLONG l = x1 < x2 ? x1 : x2, r = x1 < x2 ? x2 : x1;
+  const SLONG t = y1 < y2 ? y1 : y2, b = y1 < y2 ? y2 : y1;
+  // The sizes are 32-bit unsigned, as LqDrawBox takes them: corners 2^31 or more apart give a
+  // size that LqDrawBox reads as negative, and nothing is drawn.
+  LqDrawBox(l, t, ULONG(r) - ULONG(l) + 1u, ULONG(b) - ULONG(t) + 1u, colour);
   return 1;
 }
 
@@ -199,7 +200,7 @@ void LqDrawBoxNoClip(SLONG x, SLONG y, SLONG width, SLONG height, UBYTE colour) 
   const int64_t pitch = _lqDisplay.GraphicsScreenWidth;
   UBYTE* row = _lqDisplay.WScreen + ay * pitch + ax;
   withPen(colour, [&](const auto& pen) {
-    for (int64_t r = 0; r < h; ++r, row += pitch) pen.run(row, w);
+    for (int64_t r = 0; r < h; ++r) pen.run(row + r * pitch, w);
   });
 }
 

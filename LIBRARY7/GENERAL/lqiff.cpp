@@ -180,13 +180,15 @@ SLONG LqIffSave(const CBYTE* filename, const UBYTE* buffer, const TqIff* iff) {
 
 SLONG LqIffLoad(const CBYTE* filename, UBYTE* buffer, ULONG bufferSize, TqIff* iff) {
   if (!filename || !iff || (!buffer && bufferSize)) return -1;
-  if (iff->Palette) iff->Palette->Loaded = 0;
   const TqFileHandle handle = LqFileOpen(filename, Lq_FILE_MODE_READ_ONLY);
   if (handle == -1) return 0;
   if (LqBufferFileSetup(handle) != 1) {
     LqFileClose(handle);
     return 0;
   }
+  // Only a file that is being read clears the palette's flag; one that cannot be opened leaves
+  // it as it was.
+  if (iff->Palette) iff->Palette->Loaded = 0;
   Reader in;
   Load ld{filename, in, buffer, bufferSize};
   const SLONG result = read_iff(ld, iff);

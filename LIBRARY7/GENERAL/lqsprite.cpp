@@ -125,9 +125,11 @@ struct Placement {
 template <class Pen>
 void walk(const SBYTE* s, const Placement& pl, const Pen& pen) {
   for (int r = 0; r < pl.skipRows; ++r) s = skipRow(s);
-  UBYTE* rowDst = pl.dst;
-  for (int r = 0; r < pl.rows; ++r, rowDst += pl.rowStep) {
-    UBYTE* d = rowDst;
+  for (int r = 0; r < pl.rows; ++r) {
+    // Pixels are addressed by their column from the row's first drawn pixel, so that no pointer
+    // is ever formed outside the clipped box (mirrored sprites step toward lower addresses).
+    UBYTE* const row = pl.dst + r * pl.rowStep;
+    int64_t col = 0;
     int skip = pl.skipCols, todo = pl.cols;
     for (;;) {
       const SBYTE n = *s++;
@@ -142,7 +144,7 @@ void walk(const SBYTE* s, const Placement& pl, const Pen& pen) {
           skip -= m, colours += m, k -= m;
         }
         const int m = k < todo ? k : todo;
-        for (int i = 0; i < m; ++i, d += pl.colStep) pen(d, UBYTE(colours[i]));
+        for (int i = 0; i < m; ++i, ++col) pen(row + col * pl.colStep, UBYTE(colours[i]));
         todo -= m;
       } else {
         int k = -int(n);
@@ -152,7 +154,7 @@ void walk(const SBYTE* s, const Placement& pl, const Pen& pen) {
           skip -= m, k -= m;
         }
         const int m = k < todo ? k : todo;
-        d += m * pl.colStep;
+        col += m;
         todo -= m;
       }
     }

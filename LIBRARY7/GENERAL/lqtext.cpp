@@ -189,15 +189,15 @@ SLONG LqTextSetClipWindow(SLONG x, SLONG y, ULONG width, ULONG height) {
 
 SLONG LqTextStringWidth(const CBYTE* string) {
   if (!_lqFontPtr || !string) return 0;
+  // Every byte is taken as a character: the measure knows no colour codes, so the byte after a
+  // colour code counts like any other.
   SLONG widest = 0, line = 0;
-  for (const CBYTE* p = string; *p;) {
+  for (const CBYTE* p = string; *p; ++p) {
     const UBYTE c = UBYTE(*p);
-    if (c == kColour) { p = afterColour(p); continue; }
     if (c == kNewline) line = 0;
     else if (c == kTab) line += spaceWidth() * _lqSpacesPerTab;
     else if (c >= kSpace) line += glyphWidth(c);
     if (line > widest) widest = line;
-    ++p;
   }
   return widest;
 }
@@ -205,12 +205,10 @@ SLONG LqTextStringWidth(const CBYTE* string) {
 SLONG LqTextWordWidth(const CBYTE* string) {
   if (!_lqFontPtr || !string) return 0;
   SLONG width = 0;
-  for (const CBYTE* p = string; *p;) {
+  for (const CBYTE* p = string; *p; ++p) {
     const UBYTE c = UBYTE(*p);
     if (c == kSpace || c == kTab || c == kNewline) break;
-    if (c == kColour) { p = afterColour(p); continue; }
     if (c > kSpace) width += glyphWidth(c);
-    ++p;
   }
   return width;
 }
@@ -218,11 +216,8 @@ SLONG LqTextWordWidth(const CBYTE* string) {
 SLONG LqTextStringHeight(const CBYTE* string) {
   if (!_lqFontPtr || !string) return 0;
   SLONG lines = 1;
-  for (const CBYTE* p = string; *p;) {
-    if (UBYTE(*p) == kColour) { p = afterColour(p); continue; }
+  for (const CBYTE* p = string; *p; ++p)
     if (UBYTE(*p) == kNewline) ++lines;
-    ++p;
-  }
   return lines * lineHeight();
 }
 
@@ -325,7 +320,7 @@ SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string) {
       case kSpace:
       case kTab: {
         const SLONG advance = c == kSpace ? space : tab;
-        if (lineWidth > 0 && overflows(advance + LqTextWordWidth(p + 1))) {
+        if (overflows(advance + LqTextWordWidth(p + 1))) {
           output(p, true);
           lineStart = ++p;
         } else {

@@ -36,6 +36,11 @@ TEST(XY, OperatorsWrapAtSixteenBits) {
   EXPECT_NE(p, XY(-1, 2));
   p.Clear();
   EXPECT_EQ(p, zeroXY);
+  // Shift counts are taken modulo 32.
+  EXPECT_EQ(XY(1, 2) << 32, XY(1, 2));
+  EXPECT_EQ(XY(-4, 4) >> 33, XY(-2, 2));
+  EXPECT_EQ(XY(-4, 4) >> 20, XY(-1, 0));
+  EXPECT_EQ((Vector(0, 0, -8) >> 34).length, -2);
 }
 
 TEST(XY, TileCornerAndCentre) {
@@ -169,6 +174,19 @@ TEST(FindShortDistance, TheShortWayRoundATurn) {
       {0, 1025, -1023},  {1500, 500, -1000}, {500, 1600, -948}, {7, 7, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(FindShortDistance(c.src, c.tgt, 2048), c.result) << c.src << "->" << c.tgt;
+}
+
+TEST(FindShortDistance, OtherRangesAndEndsMoreThanARangeApart) {
+  // d2 = -(sign(d) * (range - |d|)), taken when |d2| < |d|. Beyond a whole range, range - |d| is
+  // negative and d2 keeps the direction of d: 0 -> 300 over 256 is -(256 - 300) = 44.
+  struct Case { SLONG src, tgt, range, result; };
+  const Case cases[] = {
+      {0, 200, 256, -56},   {10, 20, 256, 10},    {0, 128, 256, 128},  {128, 0, 256, -128},
+      {0, 300, 256, 44},    {300, 0, 256, -44},   {0, 2100, 2048, 52}, {2100, 0, 2048, -52},
+      {0, 600, 256, 344},   // one step only: -(256 - 600) = 344, not reduced any further
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FindShortDistance(c.src, c.tgt, c.range), c.result) << c.src << "->" << c.tgt << " / " << c.range;
 }
 
 TEST(ThingIDX, PackedHandle) {

@@ -75,6 +75,24 @@ TEST(LqDrawLine, BresenhamPixelsAndTheResult) {
   EXPECT_EQ(drawn(u), (Pixels{{2, 1}, {2, 2}, {2, 3}, {3, 4}, {3, 5}, {3, 6}}));
 }
 
+TEST(LqDrawLine, TheDecisionStepsAtZero) {
+  // d starts at ay - ax / 2 and steps the minor axis when d >= 0: for (0, 0)-(4, 2), d = 4 - 4 = 0,
+  // so the first step already moves a row: d = 0, -4, 0, -4 before x = 1 .. 4.
+  struct Case { SLONG x1, y1, x2, y2; Pixels expected; };
+  const Case cases[] = {
+      {0, 0, 4, 2, Pixels{{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}}},
+      {0, 0, 2, 4, Pixels{{0, 0}, {1, 1}, {1, 2}, {2, 3}, {2, 4}}},  // ay > ax: the roles exchanged
+      {4, 2, 0, 0, Pixels{{4, 2}, {3, 1}, {2, 1}, {1, 0}, {0, 0}}},  // steps of -1 from the first end
+      {0, 0, 3, 3, Pixels{{0, 0}, {1, 1}, {2, 2}, {3, 3}}},          // ax = ay: y is the main axis
+      {2, 2, 2, 2, Pixels{{2, 2}}},
+  };
+  for (const Case& c : cases) {
+    TestScreen s(30, 30, 5, 5, 20, 20);
+    EXPECT_EQ(LqDrawLine(c.x1, c.y1, c.x2, c.y2, 0x30), 0);
+    EXPECT_EQ(drawn(s), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+  }
+}
+
 TEST(LqDrawLine, ClipsAlongTheLineXFirst) {
   TestScreen s(20, 20, 2, 2, 8, 10);
   // Both x ends outside: row 5, columns 0 to 7.
@@ -89,6 +107,22 @@ TEST(LqDrawLine, ClipsAlongTheLineXFirst) {
   EXPECT_EQ(LqDrawLine(3, -3, 3, 20, 0x30), 1);
   EXPECT_EQ(drawn(u).size(), 10u);
   EXPECT_TRUE(s.guardIntact() && t.guardIntact() && u.guardIntact());
+}
+
+TEST(LqDrawLine, ClippedEndsTruncateTowardZero) {
+  // Window 8 x 10. (-3, 0)-(5, 7): y = 0 - (0 - 7) * (-3 - 0) / (-3 - 5) = 0 - (21 / -8) = 2
+  // (truncated; a floor would give 3). (1, -3)-(6, 5): x = 1 - (1 - 6) * (-3 - 0) / (-3 - 5) = 2.
+  struct Case { SLONG x1, y1, x2, y2; Pixels expected; };
+  const Case cases[] = {
+      {-3, 0, 5, 7, Pixels{{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 6}, {5, 7}}},
+      {1, -3, 6, 5, Pixels{{2, 0}, {3, 1}, {4, 2}, {4, 3}, {5, 4}, {6, 5}}},
+  };
+  for (const Case& c : cases) {
+    TestScreen s(20, 20, 2, 2, 8, 10);
+    EXPECT_EQ(LqDrawLine(c.x1, c.y1, c.x2, c.y2, 0x30), 1);
+    EXPECT_EQ(drawn(s), c.expected) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    EXPECT_TRUE(s.guardIntact());
+  }
 }
 
 TEST(LqDrawLine, WhollyOutsideOrPassingBesideACornerDrawsNothing) {
@@ -177,6 +211,11 @@ TEST(LqDrawBox, FilledBoxesAreClippedAndPlacedFromTheWindow) {
   EXPECT_EQ(LqDrawBox(6, 4, 100, 100, 0x30), 1);
   EXPECT_EQ(drawn(u).size(), 4u);  // columns 6..7, rows 4..5
   EXPECT_EQ(LqDrawBox(1, 1, 0, 3, 0x30), 1);
+  // Corners 4000000001 apart: a 32-bit size that reads as negative, so nothing, filled or outlined.
+  EXPECT_EQ(LqDrawBoxCoords(-2000000000, 0, 2000000000, 3, 0x30), 1);
+  _lqDisplay.DrawFlags = Lq_DRAW_OUTLINE;
+  EXPECT_EQ(LqDrawBoxCoords(0, 2000000000, 3, -2000000000, 0x30), 1);
+  _lqDisplay.DrawFlags = 0;
   LqDrawBoxClip(8, 0, 3, 3, 0x30);
   LqDrawBoxClip(0, 6, 3, 3, 0x30);
   EXPECT_EQ(drawn(u).size(), 4u);

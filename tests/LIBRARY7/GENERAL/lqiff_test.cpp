@@ -205,9 +205,13 @@ TEST_F(IffTest, RefusesHostileFiles) {
     EXPECT_EQ(LqIffLoad("bad.lbm", buffer.data(), c.bufferSize, &iff), c.result) << c.what;
     for (size_t i = c.bufferSize; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xCD) << c.what;
   }
+  TqIffPalette pal{};
+  pal.Loaded = 7;
   TqIff iff{};
+  iff.Palette = &pal;
   UBYTE b[4];
   EXPECT_EQ(LqIffLoad("missing.lbm", b, 4, &iff), 0);
+  EXPECT_EQ(pal.Loaded, 7);  // nothing was read
 }
 
 TEST_F(IffTest, ChunksItDoesNotNeedAreSkipped) {

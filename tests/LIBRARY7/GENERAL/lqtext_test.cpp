@@ -73,7 +73,12 @@ TEST_F(TextTest, MeasuresLinesWordsAndHeights) {
   EXPECT_EQ(LqTextStringWidth("a\tb"), 5 + 4 * 3 + 6);
   EXPECT_EQ(LqTextStringWidth("a b"), 5 + 3 + 6);
   EXPECT_EQ(LqTextStringWidth("a\x01" "b"), 11);    // other codes add nothing
-  EXPECT_EQ(LqTextStringWidth("a\x0e" "eb"), 11);   // the colour byte is not a character
+  // The measures know no colour codes: 14 adds nothing, but the byte after it is measured as a
+  // character ('e', 4), counted as a newline, or ends a word.
+  EXPECT_EQ(LqTextStringWidth("a\x0e" "eb"), 15);
+  EXPECT_EQ(LqTextStringHeight("a\x0e\nb"), 2 * kLine);
+  EXPECT_EQ(LqTextWordWidth("a\x0e b"), 5);
+  EXPECT_EQ(LqTextWordWidth("a\x0e" "eb"), 15);
   LqTextSetFont(nullptr, nullptr);
   EXPECT_EQ(LqTextStringWidth("ab"), 0);
   EXPECT_EQ(LqTextWordWidth("ab"), 0);
@@ -134,6 +139,16 @@ TEST_F(TextTest, WrapsWordsThatWouldPassTheRightEdge) {
   EXPECT_EQ(runs(s, 2 * kLine, 'a'), "0-4");
   EXPECT_EQ(runs(s, 2 * kLine, 'b'), "5-10");
   EXPECT_EQ(runs(s, 3 * kLine, 'a'), "");
+}
+
+TEST_F(TextTest, ASpaceBeforeAWordThatCannotFitOutputsTheLineEvenWhenEmpty) {
+  TestScreen s(60, 30, 5, 2, 40, 20);
+  LqTextSetWindow(5, 2, 20, 20);
+  // 0 + 3 + 23 passes 20 at the leading space: an empty first line, "abcde" on the second.
+  LqTextDraw(0, 0, " abcde");
+  EXPECT_EQ(runs(s, 0, 'a'), "");
+  EXPECT_EQ(runs(s, kLine, 'a'), "0-4");
+  EXPECT_EQ(runs(s, kLine, 'e'), "19-19");  // 5 + 6 + 4 + 4 = 19; the clip window ends at 20
 }
 
 TEST_F(TextTest, AlignmentCodesAndFlags) {
