@@ -1,9 +1,11 @@
-// Entry point of the game: boots the virtual PC from the host settings and runs the game on it.
+// Entry point of the game: boots the virtual PC from the host settings, runs the game on it and
+// shuts the machine down on every path.
+#include "kal/game.h"
 #include "platform/pc.h"
 
 int main(int argc, char** argv) {
   pc::boot(pc::settingsFromEnvironment());
-  while (!pc::quitRequested()) pc::endFrame();
+  int rc = game_main(argc, argv);
   pc::shutdown();
-  return 0;
+  return rc;
 }

@@ -1,0 +1,59 @@
+// One frame's input and drawing: the local controller from mouse, keypad and recorder, the
+// global hot keys, the shared overlays and status line, the out-of-sync report, the copy to
+// video memory, and screenshots.
+#pragma once
+#include "LIBRARY7/GENERAL/lqtypes.h"
+#include "kal/xy.h"
+
+// Scan codes of the keys the frame reads.
+enum : UBYTE {
+  KEY_Q = 16,
+  KEY_P = 25,
+  KEY_ENTER = 28,
+  KEY_LCTRL = 29,
+  KEY_LSHIFT = 42,
+  KEY_V = 47,
+  KEY_RSHIFT = 54,
+  KEY_LALT = 56,
+  KEY_F1 = 59,
+  KEY_F2 = 60,
+  KEY_F4 = 62,
+  KEY_PAD7 = 71,
+  KEY_PAD8 = 72,
+  KEY_PAD9 = 73,
+  KEY_PAD_MINUS = 74,
+  KEY_PAD4 = 75,
+  KEY_PAD6 = 77,
+  KEY_PAD1 = 79,
+  KEY_PAD2 = 80,
+  KEY_PAD3 = 81,
+  KEY_RALT = 184,
+};
+
+// A wait for a key (the pause freeze, the out-of-sync acknowledgement) ends after this many
+// clock ticks even when the key never comes, so that an unattended run cannot hang.
+constexpr ULONG KEY_WAIT_LIMIT = 30000;
+
+extern XY oldMouseXY;
+
+void control_game();
+// Each computer player's turn, while a game runs and is not paused; its orders go straight to
+// its own handlers, never into packets.
+void computer_players_update();
+void setup_controller();
+void draw_game();
+void ResetAllInputs();
+// Fills output_name with the next free screenshot name ("scrshots\KAL001.LBM" ...) and returns it.
+CBYTE* MakeScreenShotName(CBYTE* output_name);
+// The highest number at character num_pos - 9 of the names matching the pattern; 0 for none.
+ULONG get_highest_file_no(const CBYTE* file_name, UBYTE num_pos);
+// Writes the work screen as the next screenshot; 1, or 0 when it could not be written.
+UBYTE take_screenshot();
+// The out-of-sync report's first text, formed from control and the four packets.
+void format_out_of_sync(CBYTE* out, ULONG size);
+// Prints the report and the draw ring on standard output, and draws them.
+void out_of_sync_report();
+// The status line's text.
+void format_status_line(CBYTE* out, ULONG size);
+// Text in one of the game's seven fonts at a screen position.
+void draw_text(SLONG font, SLONG x, SLONG y, const CBYTE* text);

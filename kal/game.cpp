@@ -1,0 +1,628 @@
+// Start-up, the main loop and shut-down of the game: command line, banner, usage, the start-up
+// load lists, set-up and release of screen, input and sound, and the closing statistics line.
+#include "kal/game.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/DOS/lqmouse.h"
+#include "LIBRARY7/DOS/lqpalette.h"
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/DOS/lqtime.h"
+#include "LIBRARY7/DOS/lqvesa.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
+#include "LIBRARY7/GENERAL/lqdata.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "LIBRARY7/GENERAL/lqtext.h"
+#include "kal/config.h"
+#include "kal/control.h"
+#include "kal/frame.h"
+#include "kal/kalgame.h"
+#include "kal/packet.h"
+#include "kal/random.h"
+#include "kal/recorder.h"
+#include "kal/services.h"
+#include "kal/smemory.h"
+#include "platform/clock.h"
+#include "platform/dos/files.h"
+#include "platform/memory.h"
+#include "platform/pc.h"
+
+const char* const gameName = "Kal";
+const SLONG gameVersion = 12383;
+static const char* const buildSignature = "SOLTARIX/Linux";
+static const char* const buildDate = "Jul 19 1996";
+static const char* const buildTime = "03:32:58";
+
+UBYTE _mouseDebug = 0;
+ULONG gameStartTime = 0, gameEndTime = 0;
+UWORD persecond = 0;
+UBYTE fullUpdate = 0;
+UBYTE* palette = nullptr;
+UBYTE* shipPalette = nullptr;
+UBYTE savePalette[768];
+UBYTE* block_mem = nullptr;
+UBYTE* block_ptrs[NUM_BLOCKS];
+Player* end_players = nullptr;
+UBYTE* WScreenHold = nullptr;
+SBYTE* pointers_data = nullptr;
+TqSprite* pointers_sprites = nullptr;
+TqSprite* end_pointers_sprites = nullptr;
+TqSpriteData font_sprites[NUM_FONTS];
+UBYTE* plgbl_anb = nullptr;
+UBYTE* effect_anb = nullptr;
+UBYTE* ethereal_anb = nullptr;
+UBYTE* building_anb[NUM_BUILDING_ANBS];
+UBYTE* plant_anb[NUM_PLANT_ANBS];
+
+// A load list keeps the addresses of typed pointer variables as untyped slots.
+template <class T>
+static void** slot(T** p) {
+  return reinterpret_cast<void**>(p);
+}
+static void** slot(std::nullptr_t) { return nullptr; }
+
+#define LOAD(name, start, end) {name, slot(start), slot(end), 0, 0, 0}
+#define ALLOC(name, start, length, flags) {name, slot(start), nullptr, length, flags, 0}
+
+// Entries 0 and 1 get the size of one work screen from game_main.
+enum { SF_W_SCREEN = 0, SF_B_SCREEN = 1, SF_POINTERS_DAT = 4, SF_FONT0 = 6, SF_BLOCK32 = 20 };
+
+TqLoadFiles startup_files[] = {
+    ALLOC("*W_SCREEN", &_lqDisplay.WScreen, 0, 0),
+    ALLOC("*B_SCREEN", &b_screen, 0, 0),
+    LOAD("data/main.pal", &palette, nullptr),
+    LOAD("data/ship.pal", &shipPalette, nullptr),
+    LOAD("data/pointers.dat", &pointers_data, nullptr),
+    LOAD("data/pointers.tab", &pointers_sprites, &end_pointers_sprites),
+    LOAD("data/font0.dat", &font_sprites[0].Data, nullptr),
+    LOAD("data/font0.tab", &font_sprites[0].Start, &font_sprites[0].End),
+    LOAD("data/font1.dat", &font_sprites[1].Data, nullptr),
+    LOAD("data/font1.tab", &font_sprites[1].Start, &font_sprites[1].End),
+    LOAD("data/font2.dat", &font_sprites[2].Data, nullptr),
+    LOAD("data/font2.tab", &font_sprites[2].Start, &font_sprites[2].End),
+    LOAD("data/font3.dat", &font_sprites[3].Data, nullptr),
+    LOAD("data/font3.tab", &font_sprites[3].Start, &font_sprites[3].End),
+    LOAD("data/font4.dat", &font_sprites[4].Data, nullptr),
+    LOAD("data/font4.tab", &font_sprites[4].Start, &font_sprites[4].End),
+    LOAD("data/font5.dat", &font_sprites[5].Data, nullptr),
+    LOAD("data/font5.tab", &font_sprites[5].Start, &font_sprites[5].End),
+    LOAD("data/font7.dat", &font_sprites[6].Data, nullptr),
+    LOAD("data/font7.tab", &font_sprites[6].Start, &font_sprites[6].End),
+    LOAD("data/block32.dat", &block_mem, nullptr),
+    LOAD("data/plgbl.anb", &plgbl_anb, nullptr),
+    LOAD("data/eff.anb", &effect_anb, nullptr),
+    LOAD("data/ethereal.anb", &ethereal_anb, nullptr),
+    LOAD("data/building/BGENE.ANB", &building_anb[0], nullptr),
+    LOAD("data/building/BFARM.ANB", &building_anb[4], nullptr),
+    LOAD("data/building/BPOWE.ANB", &building_anb[3], nullptr),
+    LOAD("data/building/BMINE.ANB", &building_anb[11], nullptr),
+    LOAD("data/building/BWIND.ANB", &building_anb[8], nullptr),
+    LOAD("data/building/BSOLA.ANB", &building_anb[6], nullptr),
+    LOAD("data/building/BNUKE.ANB", &building_anb[9], nullptr),
+    LOAD("data/building/BVAT.ANB", &building_anb[13], nullptr),
+    LOAD("data/building/BSHIE.ANB", &building_anb[12], nullptr),
+    LOAD("data/building/BTURR.ANB", &building_anb[1], nullptr),
+    LOAD("data/building/BSAWM.ANB", &building_anb[2], nullptr),
+    LOAD("data/building/BLAUN.ANB", &building_anb[5], nullptr),
+    LOAD("data/building/BOPER.ANB", &building_anb[10], nullptr),
+    LOAD("data/building/BOBSE.ANB", &building_anb[7], nullptr),
+    LOAD("data/plant/grass1.anb", &plant_anb[0], nullptr),
+    LOAD("data/plant/grass2.anb", &plant_anb[1], nullptr),
+    LOAD("data/plant/grass3.anb", &plant_anb[2], nullptr),
+    LOAD("data/plant/desert1.anb", &plant_anb[3], nullptr),
+    LOAD("data/plant/desert2.anb", &plant_anb[4], nullptr),
+    LOAD("data/plant/desert3.anb", &plant_anb[5], nullptr),
+    LOAD("data/plant/snow1.anb", &plant_anb[6], nullptr),
+    LOAD("data/plant/snow2.anb", &plant_anb[7], nullptr),
+    LOAD("data/plant/snow3.anb", &plant_anb[8], nullptr),
+    LOAD("data/plant/all1.anb", &plant_anb[9], nullptr),
+    LOAD("data/plant/all2.anb", &plant_anb[10], nullptr),
+    LOAD("data/plant/all3.anb", &plant_anb[11], nullptr),
+    ALLOC("*SCRATCH", &scratch, SCRATCH_SIZE, 0),
+    ALLOC("*VESA", &_lqVesaData, 256, Lq_DATA_LOW_MEMORY),
+    {"", nullptr, nullptr, 0, 0, 0},
+};
+
+TqLoadFiles installedData[] = {
+    LOAD("data/text.dat", &game_text, nullptr),
+    {"", nullptr, nullptr, 0, 0, 0},
+};
+
+#undef LOAD
+#undef ALLOC
+
+// ---- Command line --------------------------------------------------------------------------
+
+void reset_run_state() {
+  runFlags = RunTimeGameFlags{};
+  runFlags.NewVersion = 1;
+  control.Flags.Clear(GF_QUIT_GAME | GF_WORLD_GENERATED | GF_GAME_START);
+  control.Flags.Set(GF_SOUND_ON | GF_MUSIC_ON);
+  control.NoPlayers = 1;
+  std::memset(control.SessionName, 0, sizeof control.SessionName);
+  std::strcpy(control.SessionName, "SOLT0");
+  editorMode = 0;
+  _mouseDebug = 0;
+  _lqDisplay.ScreenMode = Lq_SCREEN_MODE_640_480_8;
+  gameStartTime = gameEndTime = 0;
+  pktTotalTime = 0;
+  // One 640x480 screen of 8-bit pixels for the work screen and the background screen.
+  ULONG screenBytes = 640u * 480u * 8u / 8u;
+  startup_files[SF_W_SCREEN].SLength = screenBytes;
+  startup_files[SF_B_SCREEN].SLength = screenBytes;
+}
+
+// The launcher's block address: a decimal number naming a block inside machine memory.
+static void* ipxBlockAddress(const char* word) {
+  if (!word || !*word) return nullptr;
+  ULONG value = 0;
+  for (const char* c = word; *c; ++c) {
+    if (*c < '0' || *c > '9') return nullptr;
+    uint64_t next = uint64_t(value) * 10u + ULONG(*c - '0');
+    if (next > 0xFFFFFFFFu) return nullptr;
+    value = ULONG(next);
+  }
+  return pc::memPtr(value, IPX_BLOCK_SIZE);
+}
+
+OptionResult parse_options(int argc, char** argv) {
+  OptionResult result = OPT_START;
+  for (int a = 1; a < argc; ++a) {
+    const char* word = argv[a];
+    if (!word || (word[0] != '-' && word[0] != '/')) continue;
+    bool wordEnds = false;
+    for (const char* c = word + 1; *c && !wordEnds; ++c) {
+      char letter = *c;
+      if (letter == 'i') {
+        const char* next = a + 1 < argc ? argv[a + 1] : nullptr;
+        if (next) ++a;  // the address word is not read as options
+        if (LqNetworkSetupIPXAddress(ipxBlockAddress(next)) != 1) {
+          std::printf("CAN'T DETECT NETWORK\n");
+          std::fflush(stdout);
+          return OPT_FAILED;
+        }
+        wordEnds = true;
+        continue;
+      }
+      const char* rest = c + 1;
+      switch (std::tolower(static_cast<unsigned char>(letter))) {
+        case 'd':
+          runFlags.Debug = 1;
+          if (std::tolower(static_cast<unsigned char>(*rest)) == 'l') {
+            _mouseDebug = 1;
+            _lqScreenDirectAccessActive = 1;
+          } else if (std::tolower(static_cast<unsigned char>(*rest)) == 'k') {
+            runFlags.DebugKeyboard = 1;
+          }
+          wordEnds = true;
+          break;
+        case 'e':
+          editorMode = 1;
+          break;
+        case 'g':
+          runFlags.ScreenShots = 1;
+          break;
+        case 'm':
+          if (*rest) {
+            char mode = char(std::tolower(static_cast<unsigned char>(*rest)));
+            if (mode == 'h') {
+              _lqDisplay.ScreenMode = Lq_SCREEN_MODE_640_480_8;
+            } else if (mode == 'l') {
+              _lqDisplay.ScreenMode = Lq_SCREEN_MODE_320_200_8;
+            } else {
+              std::printf("Error : Unrecognized screen mode \"%s\".\n", rest);
+              result = OPT_BAD;
+            }
+            wordEnds = true;
+          }
+          break;
+        case 'p':
+        case 'r':
+          if (*rest) {
+            if (!recorder.Init(rest, std::tolower(static_cast<unsigned char>(letter)) == 'p')) {
+              std::printf("Cannot use the input recording \"%s\".\n", rest);
+              std::fflush(stdout);
+              return OPT_FAILED;
+            }
+            runFlags.RecorderActive = 1;
+            wordEnds = true;
+          }
+          break;
+        case 's':
+          runFlags.HiSoundsActive = 1;
+          break;
+        case 't':
+          runFlags.Tester = 1;
+          break;
+        case 'x':
+          if (*rest) {
+            // The name field holds 19 characters and its terminator; a longer name is cut.
+            std::memset(control.SessionName, 0, sizeof control.SessionName);
+            std::strncpy(control.SessionName, rest, sizeof control.SessionName - 1);
+            wordEnds = true;
+          }
+          break;
+        case 'z':
+          runFlags.TesterAutosave = 1;
+          break;
+        case '?':
+          if (result == OPT_START) result = OPT_USAGE;
+          break;
+        default:
+          std::printf("Unrecognised option \"%c\".\n", letter);
+          result = OPT_BAD;
+          break;
+      }
+    }
+  }
+  std::fflush(stdout);
+  return result;
+}
+
+void print_banner() {
+  std::printf("\n%s\nVersion %d(%s)\n(%s, %s)\n", gameName, int(gameVersion), buildSignature, buildDate, buildTime);
+  std::fflush(stdout);
+}
+
+void print_usage() {
+  std::printf("Kalvenor Options:\n\n");
+  std::printf("- n             Network mode enable\n");
+  std::printf("- x<name>       Network session name\n");
+  std::printf("- d             Debug mode enable\n");
+  std::printf("- dl            Debug Lo / Hi res emulation\n");
+  std::printf("- dk\t\t\tDebug keyboard handler\n");
+  std::printf("- t             Tester Treatment\n");
+  std::printf("- s\t\t\t\tEnable hi quality sounds\n");
+  std::printf("- e             Editor enable\n");
+  std::printf("- g\t\t\t\tScreen shots mode\n");
+  std::printf("- z\t\t\t\tTester Autosave\n");
+  std::fflush(stdout);
+}
+
+void print_statistics() {
+  ULONG total = gameEndTime - gameStartTime;
+  // No game ran (the usage path): nothing was spent waiting either.
+  ULONG percent = total ? pktTotalTime * 100u / total : 0u;
+  std::printf("total time = %d secs  packet time = %d secs (%d%%)\n", int(total / 100u), int(pktTotalTime / 100u),
+              int(percent));
+  std::fflush(stdout);
+}
+
+// ---- Standard error per user ---------------------------------------------------------------
+
+static bool errorRedirected = false;
+
+// The user id as it may stand in a file name: at most 32 letters, digits, '-' and '_'.
+static std::string userIdForFiles() {
+  const char* id = std::getenv("USERID");
+  std::string out;
+  if (!id) return out;
+  for (const char* c = id; *c && out.size() < 32; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' || *c == '_') out += *c;
+  return out;
+}
+
+static bool dosFileWritable(const char* name) {
+  if (!pc::dos::fileExists(name)) return true;
+  int h = pc::dos::open(name, pc::dos::kWrite);
+  if (h < 0) return false;
+  pc::dos::close(h);
+  return true;
+}
+
+void setup_error_stream() {
+  if (!std::getenv("USERID")) return;
+  std::string id = userIdForFiles();
+  if (id.empty()) {
+    std::printf("USERID holds no letters or digits; errors stay on the console.\n");
+    return;
+  }
+  char name[80];
+  std::snprintf(name, sizeof name, "c:/kal.cd/%s.err", id.c_str());
+  for (int counter = 0; !dosFileWritable(name); ++counter) {
+    if (counter == 100) {
+      std::printf("No writable error file for %s; errors stay on the console.\n", id.c_str());
+      return;
+    }
+    std::snprintf(name, sizeof name, "%d%7s.err", counter, id.c_str());
+    std::puts(name);
+  }
+  std::puts(name);
+  std::string host;
+  if (!pc::dos::resolve(name, host, true)) {
+    std::printf("Cannot open %s; errors stay on the console.\n", name);
+    return;
+  }
+  // Tried first, so that a file that cannot be opened leaves standard error as it was.
+  FILE* probe = std::fopen(host.c_str(), "w");
+  if (!probe) {
+    std::printf("Cannot open %s; errors stay on the console.\n", name);
+    return;
+  }
+  std::fclose(probe);
+  if (std::freopen(host.c_str(), "w", stderr)) errorRedirected = true;
+}
+
+void restore_error_stream() {
+  if (!errorRedirected) return;
+  std::fflush(stderr);
+  errorRedirected = false;
+}
+
+// ---- Set-up and release --------------------------------------------------------------------
+
+SLONG setup_strings(CBYTE* raw_text, ULONG length, CBYTE** ptrs, SLONG no_of_strings) {
+  static CBYTE empty[1] = {0};
+  ULONG pos = 0;
+  SLONG found = 0;
+  for (SLONG k = 0; k < no_of_strings; ++k) {
+    // A string runs to its NUL; one that runs off the end of the text is not taken.
+    const void* nul = raw_text && pos < length ? std::memchr(raw_text + pos, 0, length - pos) : nullptr;
+    if (!nul) {
+      ptrs[k] = empty;
+      continue;
+    }
+    ptrs[k] = raw_text + pos;
+    pos = ULONG(static_cast<const CBYTE*>(nul) - raw_text) + 1;
+    ++found;
+  }
+  // Help texts: their first "|" starts a new line.
+  for (SLONG k = 193; k <= 256 && k < no_of_strings; ++k) {
+    CBYTE* bar = std::strchr(ptrs[k], '|');
+    if (bar) *bar = '\n';
+  }
+  return found;
+}
+
+void setup_map() {
+  for (SLONG b = 0; b < NUM_BLOCKS; ++b)
+    block_ptrs[b] = block_mem ? block_mem + (b / 8) * 8192 + (b % 8) * 32 : nullptr;
+}
+
+UBYTE setup_stuff() { return BuildColourTables(palette) == 1 ? 1 : 0; }
+
+// Checks that a loaded sprite set is sound and turns its offsets into addresses.
+static bool setupSpriteSet(TqSprite* start, TqSprite* end, SBYTE* data, ULONG dataSize, const char* name) {
+  if (!start || !end || !data) return false;
+  return LqSpriteSetupChecked(start, end, data, dataSize, name) == 1;
+}
+
+UBYTE setup_host() {
+  if (_mouseDebug) {
+    if (LqScreenSetupOrReport(Lq_SCREEN_MODE_320_200_8, 320, 200, palette) != 1) return 0;
+    _lqDisplay.GraphicsScreenWidth = 640;
+    _lqDisplay.GraphicsScreenHeight = 480;
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+  } else {
+    if (LqScreenSetupOrReport(Lq_SCREEN_MODE_640_480_8, 640, 480, palette) != 1) return 0;
+  }
+  runFlags.GameScreenOpen = 1;
+
+  LqMouseSetup(nullptr, 1, 1);
+  // The local player's race chooses its pointer; until the players' pointers exist, the first.
+  if (pointers_sprites && pointers_sprites < end_pointers_sprites) LqMouseChangeSprite(pointers_sprites);
+
+  AudioInitOptions audio;
+  SetupAudioOptionDefaults(&audio);
+  static CBYTE soundDir[160];
+  std::snprintf(soundDir, sizeof soundDir, "sound");
+  config.InsertInstallDir(soundDir, sizeof soundDir);
+  audio.IniPath = soundDir;
+  audio.DriverPath = soundDir;
+  audio.SoundDataPath = "sound";
+  audio.SoundType = 1622;
+  audio.AbleFlags = 2;
+  audio.MaxSamples = 10;
+  audio.Stereo = 1;
+  audio.AutoScan = 1;
+  audio.DisableDangerMusic = 1;
+  audio.InitStreamedSound = 1;
+  audio.InitCDAudio = 1;
+  InitAudio(&audio);
+  config.sound.Set();
+
+  if (runFlags.DebugKeyboard)
+    LqKeyboardOpen();
+  else
+    LqIKeyboardOpen();
+  _lqDisplay.GlassMap = &_ghost_table[0][0];
+  _lqDisplay.FadeTable = &_fade_table[0][0];
+  return 1;
+}
+
+UBYTE setup_game() {
+  if (!config.GetConfigs()) return 0;
+
+  config.SetToInstallDrive();
+  if (LqDataLoadAll(installedData) != 0) return 0;
+  config.CDToSegment(CFI_DATA);
+  if (LqDataLoadAll(startup_files) != 0) return 0;
+
+  if (!setupSpriteSet(pointers_sprites, end_pointers_sprites, pointers_data, startup_files[SF_POINTERS_DAT].SLength,
+                      "data/pointers"))
+    return 0;
+  for (SLONG f = 0; f < NUM_FONTS; ++f) {
+    char name[16];
+    std::snprintf(name, sizeof name, "data/font%d", int(f == 6 ? 7 : f));
+    if (!setupSpriteSet(font_sprites[f].Start, font_sprites[f].End, font_sprites[f].Data,
+                        startup_files[SF_FONT0 + 2 * f].SLength, name))
+      return 0;
+  }
+  if (startup_files[SF_BLOCK32].SLength < ULONG((NUM_BLOCKS + 7) / 8) * 8192u) {
+    std::printf("ERROR: File data/block32.dat holds %u bytes; %u are needed.\n",
+                unsigned(startup_files[SF_BLOCK32].SLength), unsigned(((NUM_BLOCKS + 7) / 8) * 8192));
+    return 0;
+  }
+  SLONG texts = setup_strings(game_text, installedData[0].SLength, strings, MAX_STRINGS);
+  if (texts < MAX_STRINGS) {
+    std::printf("ERROR: File data/text.dat holds %d texts; %d are needed.\n", int(texts), int(MAX_STRINGS));
+    return 0;
+  }
+  for (ULONG i = 0; i < 768; ++i) {
+    if (palette[i] > 63) {
+      std::printf("ERROR: File data/main.pal has a colour value above 63.\n");
+      return 0;
+    }
+  }
+
+  if (!setup_host()) return 0;
+
+  config.CDToSegment(CFI_DATA);
+  LqTextSetWindow(0, 0, 640, 480);
+  WScreenHold = _lqDisplay.WScreen;
+  controller = &localController;
+  std::memcpy(savePalette, palette, sizeof savePalette);
+  ifcPls.IFCPaletteSetMode(IFCP_FADE, palette);
+  ifcPls.SetupColorLookups();
+  setup_map();
+  if (!setup_stuff()) return 0;
+
+  char banner[160];
+  std::snprintf(banner, sizeof banner, "\n%s\nVersion %d(%s)\n(%s, %s)\n", gameName, int(gameVersion), buildSignature,
+                buildDate, buildTime);
+  if (screenLock.NestLock() == 1) {
+    draw_text(1, 0, 0, banner);
+    screenLock.NestUnlock();
+  }
+  LqScreenSwap();
+
+  end_players = kal.players + NO_PLAYERS;
+  if (control.PlayerNo < NO_PLAYERS) kal.players[control.PlayerNo].ControlType = 2;
+  IFCBase::SetupPacket(&packets[0]);
+  ifcComputer.IFCPaletteSetMode(IFCP_FADE, palette);
+  // Until the real front-end screens exist, the first screens shown fade in the game palette.
+  ifcTitle.IFCPaletteSetMode(IFCP_FADE, palette);
+  ifcEditor.IFCPaletteSetMode(IFCP_FADE, palette);
+  return 1;
+}
+
+void reset_host() {
+  LqMouseReset();
+  FreeAudio();
+  LqKeyboardClose();
+  LqScreenReset();
+  snd.CloseAllSpeech();
+  config.SetToInstallDrive();
+  runFlags.GameScreenOpen = 0;
+}
+
+void reset_game() {
+  if (runFlags.RecorderActive) recorder.Close();
+  reset_host();
+  LqDataFreeAll(startup_files);
+  LqDataFreeAll(installedData);
+}
+
+void PlaySmacker(const char* smkFile, BBOOL loRes, BBOOL holdLast) {
+  if (runFlags.Debug || !smkFile) return;
+  // Without the video kit nothing is shown; what the frame expects afterwards still holds.
+  ResetAllInputs();
+  if (!holdLast) LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
+}
+
+void PlayIntro() { PlaySmacker("intro\\kalintro.smk", 1, 0); }
+
+void start_game() {
+  control.Turn = 0;
+  // Every machine starts its game on the same turn, so a pause left over from the last game
+  // ends the same way everywhere.
+  runFlags.Paused = 0;
+  IFCBase::SetPacket(PA_STARTGAME);
+  if (!runFlags.RecorderActive) {
+    TqTime t;
+    LqTime(&t);
+    localRndSeed = UWORD((t.HSecond + 1) * (t.Second + 1) + (t.Minute + 1));
+  }
+  for (SLONG i = 0; i < NO_PLAYERS; ++i) kal.players[i].Resync();
+}
+
+void load_game() {}
+void save_game() {}
+void setup_network_game() {}
+
+// Writes save slot 7 under the tester's name without leaving that name in the shared game state.
+static void testerAutosave() {
+  CBYTE kept[sizeof kal.saveName];
+  std::memcpy(kept, kal.saveName, sizeof kept);
+  std::string id = userIdForFiles();
+  std::memset(kal.saveName, 0, sizeof kal.saveName);
+  if (!id.empty())
+    std::snprintf(kal.saveName, sizeof kal.saveName, "%.2s SAVE", id.c_str());
+  else
+    std::snprintf(kal.saveName, sizeof kal.saveName, "AUTOSAVE");
+  kal.Write(config.InstalledFile("save\\save7.sav"), 0);
+  std::memcpy(kal.saveName, kept, sizeof kept);
+}
+
+void game() {
+  LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
+  (editorMode ? ifcEditor : ifcTitle).PlugIn();
+  gameStartTime = ULONG(pc::clockTicks());
+  ULONG lastSecond = gameStartTime / 100u;
+  ULONG turnAtSecond = control.Turn;
+
+  while (!control.Flags.Has(GF_QUIT_GAME) && LqWindowsControl()) {
+    ULONG second = ULONG(pc::clockTicks()) / 100u;
+    if (second != lastSecond) {
+      persecond = UWORD(control.Turn - turnAtSecond);
+      turnAtSecond = control.Turn;
+      lastSecond = second;
+    }
+    if (IFCBase::plugIn) {
+      // A pause stays until a pause packet ends it on every machine; a screen that cannot pause
+      // only keeps the player from pausing there.
+      if (IFCBase::pullOut) IFCBase::pullOut->PullOut();
+      IFCBase* next = IFCBase::plugIn;
+      IFCBase::plugIn = nullptr;
+      next->PlugIn();
+    }
+    control_game();
+    process_packets();
+    draw_game();
+    snd.ProcessSounds();
+    if (runFlags.TesterAutosave && control.Flags.Has(GF_GAME_START) && !runFlags.Paused && (control.Turn & 127) == 0)
+      testerAutosave();
+    control.Turn += 1;
+    pc::endFrame();
+  }
+  gameEndTime = ULONG(pc::clockTicks());
+  LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
+}
+
+int game_main(int argc, char** argv) {
+  setup_error_stream();
+  print_banner();
+  reset_run_state();
+  int rc = 0;
+  bool statistics = true;
+  OptionResult opt = parse_options(argc, argv);
+  if (opt == OPT_START) {
+    if (!setup_game()) {
+      // The reason is printed where it was found.
+      rc = 1;
+      statistics = false;
+    } else {
+      if (!editorMode) PlayIntro();
+      game();
+      if (!editorMode) StopMusic();
+    }
+    reset_game();
+  } else if (opt == OPT_FAILED) {
+    rc = 1;
+    statistics = false;
+  } else {
+    print_usage();
+    rc = opt == OPT_BAD ? 1 : 0;
+  }
+  recorder.Close();
+  runFlags.RecorderActive = 0;
+  LqMemoryReset();
+  if (statistics) print_statistics();
+  restore_error_stream();
+  return rc;
+}

@@ -1,0 +1,197 @@
+// One lockstep turn: the packet exchange, the players' orders applied in player order, the sync
+// check and the simulation step in its fixed order.
+#include "kal/packet.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kal/control.h"
+#include "kal/kalgame.h"
+#include "kal/random.h"
+#include "kal/services.h"
+#include "platform/clock.h"
+
+Packet packets[PACKET_SLOTS];
+ULONG pktTotalTime = 0;
+void* Packet::dataBlast = nullptr;
+ULONG Packet::dataBlastSize = 0;
+
+// Every handled action has an entry; the players' own handlers replace these stand-ins, which
+// consume the order without effect.
+static void standInHandler(UBYTE, Packet&) {}
+
+PacketHandler packetHandlers[PA_COUNT] = {
+    nullptr,         // PA_NULL
+    nullptr,         // PA_QUIT: inline
+    nullptr,         // PA_STARTGAME: seen before the players' orders
+    standInHandler,  // PA_MOVE_TO
+    standInHandler,  // PA_ABORT_MOVE
+    standInHandler,  // PA_IFC_GO
+    nullptr,         // PA_BUILDING_ACTIVATE
+    standInHandler,  // PA_ADD_TEAM_MEMBER
+    standInHandler,  // PA_REMOVE_TEAM_MEMBER
+    standInHandler,  // PA_SET_DROP_ZONE
+    standInHandler,  // PA_LANDING
+    nullptr,         // PA_QUIT_ALL: inline
+    standInHandler,  // PA_CREATE_A_CREATURE
+    nullptr,         // PA_ADD_PLANT
+    standInHandler,  // PA_RANDOM_SEED
+    standInHandler,  // PA_CHEAT
+    standInHandler,  // PA_IFC_MOVE_GO
+    standInHandler,  // PA_SET_SENTINEL_ZONE
+    standInHandler,  // PA_GROUP
+    standInHandler,  // PA_UPGRADE_BUILDING
+    standInHandler,  // PA_ACTIVATE_BUILDING
+    standInHandler,  // PA_IFC_ABORT_SPECIAL
+    nullptr,         // PA_MESSAGE
+    standInHandler,  // PA_SET_SHEPHERD_THING
+    standInHandler,  // PA_SET_SHIELD_MODE
+    standInHandler,  // PA_CREATURE_ACTION
+    standInHandler,  // PA_JOINSESSION
+    nullptr,         // PA_LEAVESESSION: inline
+    nullptr,         // PA_SESSIONPERMISSION
+    standInHandler,  // PA_SETUPSTUFF
+    standInHandler,  // PA_SESSIONINFOREQUEST
+    nullptr,         // PA_PAUSE: inline
+    standInHandler,  // PA_LEAVE_STAT_SCREEN
+    standInHandler,  // PA_WIN_LEVEL
+};
+
+// Stages whose modules are not built yet are empty calls that keep their place in the order.
+static void notYetBuilt() {}
+static void checkForVictory() { kal.CheckForVictory(); }
+
+SimulationStage simulationStages[SIMULATION_STAGES] = {
+    {"EtherealZoneHandler::Update", 0, notYetBuilt},
+    {"PlSpec::UpdateAll", 3, notYetBuilt},
+    {"Building::UpdateAll", 4, notYetBuilt},
+    {"Creature::UpdateAll", 1, notYetBuilt},
+    {"Plant::UpdateAll", 2, notYetBuilt},
+    {"Ethereal::UpdateAll", 8, notYetBuilt},
+    {"Drone::UpdateAll", 7, notYetBuilt},
+    {"Event::UpdateAll", 6, notYetBuilt},
+    {"Effect::UpdateAll", 5, notYetBuilt},
+    {"TopoMorpher::Update", 0, notYetBuilt},
+    {"KalGame::CheckForVictory", 0, checkForVictory},
+};
+
+void fill_sync_fields(Packet& p) {
+  p.seed = control.Seed;
+  p.turn = kal.etherealVisit;
+  p.rndCount = UWORD(control.RndCount);
+}
+
+void get_players_packets() {
+  int64_t start = pc::clockTicks();
+  LqNetworkExchange(packets, sizeof(Packet));
+  pktTotalTime += ULONG(pc::clockTicks() - start);
+}
+
+void Packet::ExchangeDataBlast(void* mem, ULONG size, UBYTE originIndex) {
+  if (!mem) return;
+  if (!runFlags.Network || originIndex == LqNetworkPlayerNumber()) {
+    // A block shorter than asked is copied as far as it goes; the rest reads as zero.
+    ULONG have = dataBlast ? (dataBlastSize < size ? dataBlastSize : size) : 0;
+    if (have) std::memmove(mem, dataBlast, have);
+    if (have < size) std::memset(static_cast<UBYTE*>(mem) + have, 0, size - have);
+    if (runFlags.Network) LqNetworkSend(0xFFFF, mem, size);
+  } else {
+    LqNetworkReceive(originIndex, mem, size);
+  }
+  std::printf("EXCHANGE COMPLETE");
+  std::fflush(stdout);
+}
+
+static void quitPacket(UBYTE i) {
+  if (runFlags.Network) {
+    std::printf("PA_QUIT NETWORK");
+    std::fflush(stdout);
+    runFlags.Network = 0;
+    LqNetworkSessionStop(LqNetworkPlayerNumber());
+    kal.players[i].Invalidate();
+    if (i == localPlayer) {
+      std::printf("***LOCAL QUIT");
+      std::fflush(stdout);
+      control.Flags.Set(GF_QUIT_GAME);
+    }
+  } else {
+    control.Flags.Set(GF_QUIT_GAME);
+  }
+}
+
+static void applyPacket(UBYTE i, Packet& p) {
+  switch (p.Action) {
+    case PA_QUIT:
+      quitPacket(i);
+      break;
+    case PA_QUIT_ALL:
+      if (runFlags.Network)
+        for (SLONG s = 0; s < control.NoPlayers; ++s) LqNetworkSessionStop(s);
+      control.Flags.Set(GF_QUIT_GAME);
+      break;
+    case PA_LEAVESESSION:
+      std::printf("LEAVING SESSION @ PACKET!!!!!!!!!!!!!!!");
+      std::fflush(stdout);
+      LqNetworkSessionStop(i);
+      if (i == localPlayer) runFlags.Network = 0;
+      // A count already at 0 stays there rather than wrapping to 255 players.
+      if (control.NoPlayers > 0) control.NoPlayers -= 1;
+      break;
+    case PA_PAUSE:
+      runFlags.Paused = runFlags.Paused ? 0 : 1;
+      break;
+    default:
+      if (p.Action < PA_COUNT && packetHandlers[p.Action]) packetHandlers[p.Action](i, p);
+      break;
+  }
+}
+
+void simulation_step() {
+  for (const SimulationStage& s : simulationStages) {
+    if (s.tp) thingProcessing = s.tp;
+    s.run();
+  }
+}
+
+// While the game is frozen the map view still needs its draw buckets; the map view is not built
+// yet, so there is nothing to fill.
+static void refillDrawBuckets() {}
+
+void process_packets() {
+  if (runFlags.Network) {
+    runFlags.OutOfSync = 0;
+    fill_sync_fields(packets[localPlayer]);
+    get_players_packets();
+  }
+
+  if (!control.Flags.Has(GF_GAME_START) && packets[0].Action == PA_STARTGAME) {
+    LqNetworkShutDownListeners();
+    if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
+  }
+
+  const Packet& local = packets[localPlayer];
+  for (UBYTE i = 0; i < MAX_PLAYERS; ++i) {
+    if (kal.players[i].computer || !kal.players[i].Valid()) continue;
+    Packet& p = packets[i];
+    if (p.Action != PA_NULL) {
+      std::printf("%d:(%d)[p=%d]%d,%d,%d,%d,%d\n", int(control.Turn), int(p.Action), int(i), int(p.X),
+                  int(p.Y), int(p.Z), int(p.A), int(p.B));
+      std::fflush(stdout);
+    }
+    applyPacket(i, p);
+    p.Action = PA_NULL;
+
+    if (runFlags.Network && i < control.NoPlayers && IFCBase::plugIn != &ifcJoiningPlayer) {
+      if (p.seed != local.seed || p.turn != local.turn) {
+        runFlags.OutOfSync = 1;
+        std::printf("DETECTED OUT OF SYNC!!!!!!!!!!!!!!!!\n");
+        std::fflush(stdout);
+      }
+    }
+  }
+
+  if (control.Flags.Has(GF_GAME_START) && !runFlags.Paused)
+    simulation_step();
+  else if (ifcPls.IsCurrent())
+    refillDrawBuckets();
+}

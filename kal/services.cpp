@@ -1,0 +1,127 @@
+// Stand-ins for the screens, the computer opponent, sound and network until those modules exist:
+// screens draw nothing, sound stays off, and this is the only machine.
+#include "kal/services.h"
+
+#include <cstdio>
+
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "kal/packet.h"
+
+// ---- Screens -------------------------------------------------------------------------------
+
+IFCBase* IFCBase::plugIn = nullptr;
+IFCBase* IFCBase::pullOut = nullptr;
+Packet* IFCBase::packet = nullptr;
+UBYTE IFCBase::fullCopyToVRAM = 0;
+IFCBase* currentIFC = nullptr;
+
+IFCBase ifcTitle("title"), ifcCustom("custom"), ifcPls("planetside", 1), ifcStartNetwork("network"),
+    ifcGeneratePlanet("generate"), ifcJoiningPlayer("joining"), ifcWinLevel("win"), ifcLoseLevel("lose"),
+    ifcStatScreen("statistics"), ifcOptions("options"), ifcLevel("level"), ifcEditor("editor"),
+    ifcCompEditor("compeditor");
+IFCComputer ifcComputer;
+TextEntry textEntry;
+ScreenLockHandler screenLock;
+UBYTE colour_lookup[8];
+UBYTE MyGHelpOn = 0;
+
+void IFCBase::PlugIn() { currentIFC = this; }
+
+void IFCBase::Draw() { LqScreenClear(0); }
+
+void IFCComputer::PlugIn() {
+  if (currentIFC != this) saveIFC = currentIFC;
+  currentIFC = this;
+}
+
+void IFCBase::NewInterface(IFCBase& next) {
+  pullOut = this;
+  plugIn = &next;
+}
+
+BBOOL IFCBase::IsCurrent() const { return currentIFC == this ? 1 : 0; }
+
+void IFCBase::SetupColorLookups() {
+  // The nearest entries to black, white, red, green, blue, yellow, cyan and magenta; without a
+  // palette search the stand-in takes the first eight entries.
+  for (UBYTE i = 0; i < 8; ++i) colour_lookup[i] = i;
+}
+
+void IFCBase::SetupPacket(Packet* p) { packet = p; }
+
+void IFCBase::SetPacket(UBYTE action) {
+  if (packet) packet->Action = action;
+}
+
+void IFCBase::SetPacketDataBlast(void* mem, ULONG size) {
+  Packet::dataBlast = mem;
+  Packet::dataBlastSize = size;
+}
+
+SLONG ScreenLockHandler::NestLock() {
+  level += 1;
+  return 1;
+}
+
+SLONG ScreenLockHandler::NestUnlock() {
+  if (level > 0) level -= 1;
+  return 1;
+}
+
+void SetRefreshZones(SLONG, SLONG, SLONG, SLONG, UBYTE) {}
+
+// ---- Computer opponent ---------------------------------------------------------------------
+
+Computer computers[4];
+
+// ---- Sound ---------------------------------------------------------------------------------
+
+SoundManager snd;
+static SLONG sfxMasterVolume = 127;
+static UBYTE cdVolume = 255;  // 255: no CD audio
+static UBYTE soundActive = 0;
+
+void SetupAudioOptionDefaults(AudioInitOptions* o) {
+  *o = AudioInitOptions{};
+  o->IniPath = "Sound";
+  o->DriverPath = "Sound";
+  o->SoundDataPath = "Sound";
+  o->SoundType = 1622;
+  o->AbleFlags = 3;
+  o->MaxSamples = 10;
+  o->Stereo = 1;
+  o->AutoScan = 1;
+}
+void InitAudio(AudioInitOptions*) {}
+void FreeAudio() {}
+void StopMusic() {}
+UBYTE GetSoundActive() { return soundActive; }
+SLONG GetCurrentSoundMasterVolume() { return sfxMasterVolume; }
+UBYTE GetCDVolume() { return cdVolume; }
+void SetSoundMasterVolume(SLONG v) {
+  if (v >= 0 && v <= 127) sfxMasterVolume = v;
+}
+void SetCDVolume(SLONG) {}  // no CD audio: the volume stays "none"
+void SwitchOnSound() {}     // no digital driver: sound stays off
+void SwitchOffSound() { soundActive = 0; }
+
+// ---- Network -------------------------------------------------------------------------------
+
+SLONG (*networkExchangeHook)(void* packets, SLONG size) = nullptr;
+static void* ipxBlock = nullptr;
+
+SLONG LqNetworkSetupIPXAddress(void* address) {
+  if (!address) return -1;
+  ipxBlock = address;
+  return 1;
+}
+SLONG LqNetworkExchange(void* pk, SLONG size) {
+  if (networkExchangeHook) return networkExchangeHook(pk, size);
+  return 1;  // alone: every slot already holds what this machine has
+}
+SLONG LqNetworkShutDownListeners() { return 1; }
+SLONG LqNetworkPlayerNumber() { return -1; }
+SLONG LqNetworkHostPlayerNumber() { return 0; }
+SLONG LqNetworkSessionStop(SLONG) { return 1; }
+SLONG LqNetworkSend(UWORD, void*, ULONG) { return 1; }
+SLONG LqNetworkReceive(UWORD, void*, ULONG) { return 1; }

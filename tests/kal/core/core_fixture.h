@@ -1,0 +1,85 @@
+// Shared set-up of the game-core tests: a fresh headless machine over a temporary folder, and
+// the core's globals back at their start values, with the turn's tables restored afterwards.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kal/control.h"
+#include "kal/kalgame.h"
+#include "kal/packet.h"
+#include "kal/random.h"
+#include "kal/services.h"
+#include "platform/pc.h"
+
+namespace coretest {
+
+inline std::string makeTempDir() {
+  static int counter = 0;
+  std::filesystem::path p = std::filesystem::temp_directory_path() /
+                            ("soltarix_core_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+  std::filesystem::remove_all(p);
+  std::filesystem::create_directories(p);
+  return p.string();
+}
+
+inline std::vector<unsigned char> readHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void writeHostFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// The lockstep globals as a fresh program has them, with every player a live human.
+inline void resetCoreGlobals() {
+  std::memset(&control, 0, sizeof control);
+  runFlags = RunTimeGameFlags{};
+  localPlayer = 0;
+  std::memset(packets, 0, sizeof packets);
+  std::memset(&localController, 0, sizeof localController);
+  for (Player& p : kal.players) {
+    p.dead = 0;
+    p.computer = 0;
+    p.ControlType = 2;
+  }
+  kal.etherealVisit = 0;
+  RndResetRing();
+  thingProcessing = 0;
+  localRndSeed = 0;
+  pktTotalTime = 0;
+  IFCBase::plugIn = IFCBase::pullOut = nullptr;
+  IFCBase::packet = &packets[0];
+  currentIFC = nullptr;
+}
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = makeTempDir();
+    pc::bootHeadless(root);
+    std::memcpy(savedHandlers, packetHandlers, sizeof savedHandlers);
+    std::memcpy(savedStages, simulationStages, sizeof savedStages);
+    resetCoreGlobals();
+  }
+  void TearDown() override {
+    std::memcpy(packetHandlers, savedHandlers, sizeof savedHandlers);
+    std::memcpy(simulationStages, savedStages, sizeof savedStages);
+    networkExchangeHook = nullptr;
+    resetCoreGlobals();
+    pc::shutdown();
+    std::filesystem::remove_all(root);
+  }
+
+  std::string root;
+  PacketHandler savedHandlers[PA_COUNT];
+  SimulationStage savedStages[SIMULATION_STAGES];
+};
+
+}  // namespace coretest

@@ -1,0 +1,326 @@
+// A frame's input and drawing: controller latches across frames, the hot keys, screenshot names
+// and files, and the out-of-sync report.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "core_fixture.h"
+#include "kal/frame.h"
+#include "kal/game.h"
+
+namespace {
+
+using coretest::CoreTest;
+
+class FrameTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    std::memset(_lqKeyOn, 0, sizeof _lqKeyOn);
+    _lqInkey = 0;
+    ResetAllInputs();
+    MyGHelpOn = 0;
+    textEntry.active = 0;
+  }
+  void TearDown() override {
+    std::memset(_lqKeyOn, 0, sizeof _lqKeyOn);
+    _lqInkey = 0;
+    ResetAllInputs();
+    ifcComputer.saveIFC = nullptr;
+    CoreTest::TearDown();
+  }
+  // The bits of one button as (pressed, released, held).
+  std::string Bits(ControllerBit pressed) const {
+    std::string s;
+    for (int i = 0; i < 3; ++i) s += controller->Get(ControllerBit(pressed + i)) ? '1' : '0';
+    return s;
+  }
+  std::string Frame() {
+    ::testing::internal::CaptureStdout();
+    control_game();
+    return ::testing::internal::GetCapturedStdout();
+  }
+  void SwitchScreens() {
+    if (!IFCBase::plugIn) return;
+    IFCBase::pullOut->PullOut();
+    IFCBase* next = IFCBase::plugIn;
+    IFCBase::plugIn = nullptr;
+    next->PlugIn();
+  }
+};
+
+TEST_F(FrameTest, MouseButtonLatchesAcrossFrames) {
+  _lqDisplay.MMouseX = 300;
+  _lqDisplay.MMouseY = 200;
+  _lqDisplay.MouseX = 10;
+  _lqDisplay.MouseY = 20;
+  // Pressed and released again between two frames.
+  _lqDisplay.LeftButton = 1;
+  _lqDisplay.MLeftButton = 0;
+  setup_controller();
+  EXPECT_EQ(Bits(CB_LEFT_PRESSED), "101");
+  EXPECT_EQ(+controller->PointerX, 300);
+  EXPECT_EQ(+controller->PointerY, 200);
+  EXPECT_EQ(+controller->PointerXClicked, 10);
+  EXPECT_EQ(+controller->PointerYClicked, 20);
+  EXPECT_EQ(_lqDisplay.LeftButton, 0);
+  setup_controller();
+  EXPECT_EQ(Bits(CB_LEFT_PRESSED), "010");
+  setup_controller();
+  EXPECT_EQ(Bits(CB_LEFT_PRESSED), "000");
+
+  // Held over frames, then released and pressed again between two frames: both are reported.
+  _lqDisplay.RightButton = 1;
+  _lqDisplay.MRightButton = 1;
+  setup_controller();
+  EXPECT_EQ(Bits(CB_RIGHT_PRESSED), "101");
+  setup_controller();
+  EXPECT_EQ(Bits(CB_RIGHT_PRESSED), "001");
+  _lqDisplay.RightButton = 1;
+  setup_controller();
+  EXPECT_EQ(Bits(CB_RIGHT_PRESSED), "111");
+
+  _lqDisplay.MiddleButton = 1;
+  setup_controller();
+  EXPECT_EQ(Bits(CB_MIDDLE_PRESSED), "101");
+  EXPECT_EQ(_lqDisplay.MiddleButton, 0);
+}
+
+TEST_F(FrameTest, KeypadButtonsPressOnceHoldAndReleaseOnce) {
+  kal.players[0].ControlType = 1;
+  _lqDisplay.MMouseX = 77;
+  _lqDisplay.MiddleButton = 1;
+  _lqKeyOn[KEY_PAD8] = 1;
+  setup_controller();
+  EXPECT_EQ(Bits(CB_UP_PRESSED), "101");
+  EXPECT_EQ(+controller->PointerX, 0) << "the keypad leaves the pointer alone";
+  EXPECT_EQ(_lqDisplay.MiddleButton, 1) << "only the mouse mode takes the middle latch";
+  setup_controller();
+  EXPECT_EQ(Bits(CB_UP_PRESSED), "001");
+  setup_controller();
+  EXPECT_EQ(Bits(CB_UP_PRESSED), "001");
+  _lqKeyOn[KEY_PAD8] = 0;
+  setup_controller();
+  EXPECT_EQ(Bits(CB_UP_PRESSED), "010");
+  setup_controller();
+  EXPECT_EQ(Bits(CB_UP_PRESSED), "000");
+
+  const struct {
+    UBYTE key;
+    ControllerBit pressed;
+  } keys[] = {{KEY_PAD2, CB_DOWN_PRESSED}, {KEY_PAD4, CB_BLEFT_PRESSED}, {KEY_PAD6, CB_BRIGHT_PRESSED},
+              {KEY_PAD7, CB_ONE_PRESSED},  {KEY_PAD9, CB_TWO_PRESSED},   {KEY_PAD1, CB_THREE_PRESSED},
+              {KEY_PAD3, CB_FOUR_PRESSED}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(int(k.key));
+    _lqKeyOn[k.key] = 1;
+    setup_controller();
+    EXPECT_EQ(Bits(k.pressed), "101");
+    _lqKeyOn[k.key] = 0;
+  }
+}
+
+TEST_F(FrameTest, ControllerBitsArePackedFromTheLowestBit) {
+  ControllerInfo c{};
+  c.Set(CB_LEFT_PRESSED, true);
+  c.Set(CB_RIGHT_HELD, true);
+  c.Set(CB_DOWN_HELD, true);
+  const UBYTE expected[5] = {0x01, 0x01, 0x00, 0x00, 0x08};  // bits 0, 8 and 35
+  EXPECT_EQ(0, std::memcmp(c.buttons, expected, 5));
+}
+
+TEST_F(FrameTest, QuitKeysNeedAlt) {
+  ifcPls.PlugIn();
+  _lqInkey = KEY_Q;
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(packets[0].Action, PA_NULL);
+
+  _lqKeyOn[KEY_LALT] = 1;
+  _lqInkey = KEY_Q;
+  EXPECT_EQ(Frame(), "player #0 quit\n");
+  EXPECT_EQ(packets[0].Action, PA_QUIT);
+  EXPECT_EQ(_lqInkey, 0);
+
+  _lqKeyOn[KEY_LALT] = 0;
+  _lqKeyOn[KEY_RALT] = 1;
+  _lqKeyOn[KEY_RSHIFT] = 1;
+  _lqInkey = KEY_Q;
+  Frame();
+  EXPECT_EQ(packets[0].Action, PA_QUIT_ALL);
+
+  // The next frame starts from a clear packet.
+  _lqKeyOn[KEY_RALT] = _lqKeyOn[KEY_RSHIFT] = 0;
+  Frame();
+  EXPECT_EQ(packets[0].Action, PA_NULL);
+}
+
+TEST_F(FrameTest, PauseKeySendsAPacketOnlyOnAPausableScreen) {
+  ifcTitle.PlugIn();
+  _lqInkey = KEY_P;
+  Frame();
+  EXPECT_EQ(packets[0].Action, PA_NULL);
+  ifcPls.PlugIn();
+  _lqInkey = KEY_P;
+  Frame();
+  EXPECT_EQ(packets[0].Action, PA_PAUSE);
+  EXPECT_EQ(runFlags.Paused, 0) << "the key itself pauses nothing: the packet does";
+  // Shift+P freezes while P is down (it is up here) and sends nothing.
+  _lqKeyOn[KEY_LSHIFT] = 1;
+  _lqInkey = KEY_P;
+  Frame();
+  EXPECT_EQ(packets[0].Action, PA_NULL);
+}
+
+TEST_F(FrameTest, ComputerScreenKeyGoesThereAndBack) {
+  ifcPls.PlugIn();
+  _lqInkey = KEY_F4;
+  Frame();
+  EXPECT_EQ(IFCBase::plugIn, &ifcComputer);
+  SwitchScreens();
+  EXPECT_EQ(currentIFC, &ifcComputer);
+  _lqInkey = KEY_F4;
+  Frame();
+  EXPECT_EQ(IFCBase::plugIn, &ifcPls);
+  SwitchScreens();
+  EXPECT_EQ(currentIFC, &ifcPls);
+}
+
+TEST_F(FrameTest, HelpKeyTogglesAndTextEntryTakesTheKeys) {
+  _lqInkey = KEY_F1;
+  Frame();
+  EXPECT_EQ(MyGHelpOn, 1);
+  _lqInkey = KEY_F1;
+  Frame();
+  EXPECT_EQ(MyGHelpOn, 0);
+  textEntry.active = 1;
+  _lqKeyOn[KEY_LALT] = 1;
+  _lqInkey = KEY_Q;
+  EXPECT_EQ(Frame(), "");
+  EXPECT_EQ(packets[0].Action, PA_NULL);
+  EXPECT_EQ(_lqInkey, 0);
+}
+
+class ScreenshotTest : public FrameTest {
+ protected:
+  void Touch(const std::string& name) { coretest::writeHostFile(root + "/scrshots/" + name, "x"); }
+};
+
+TEST_F(ScreenshotTest, NamesCountOnFromTheHighestNumber) {
+  std::filesystem::create_directories(root + "/scrshots");
+  CBYTE name[32];
+  EXPECT_STREQ(MakeScreenShotName(name), "scrshots\\KAL001.LBM");
+  Touch("KAL003.LBM");
+  Touch("KAL007.LBM");
+  Touch("KALX.LBM");
+  Touch("OTHER999.LBM");
+  Touch("KAL900.PCX");
+  EXPECT_STREQ(MakeScreenShotName(name), "scrshots\\KAL008.LBM");
+  EXPECT_EQ(get_highest_file_no("scrshots\\KAL*.LBM", 12), 7u);
+}
+
+TEST_F(ScreenshotTest, WritesAPictureOfTheWorkScreen) {
+  UBYTE screen[8 * 4];
+  for (int i = 0; i < 32; ++i) screen[i] = UBYTE(i);
+  UBYTE pal[768] = {};
+  pal[3] = 63;
+  UBYTE* savedScreen = _lqDisplay.WScreen;
+  SLONG w = _lqDisplay.GraphicsScreenWidth, h = _lqDisplay.GraphicsScreenHeight;
+  _lqDisplay.WScreen = screen;
+  _lqDisplay.GraphicsScreenWidth = 8;
+  _lqDisplay.GraphicsScreenHeight = 4;
+  ifcPls.IFCPaletteSetMode(IFCP_FADE, pal);
+  ifcPls.PlugIn();
+
+  EXPECT_EQ(take_screenshot(), 0) << "no folder for it: nothing written";
+  std::filesystem::create_directories(root + "/scrshots");
+  EXPECT_EQ(take_screenshot(), 1);
+  EXPECT_EQ(take_screenshot(), 1);
+  auto file = coretest::readHostFile(root + "/scrshots/KAL001.LBM");
+  ASSERT_GE(file.size(), 48u);
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 4), "FORM");
+  EXPECT_EQ(std::string(file.begin() + 8, file.begin() + 12), "PBM ");
+  EXPECT_EQ(file[20], 0);  // width 8, big-endian
+  EXPECT_EQ(file[21], 8);
+  EXPECT_EQ(file[34], 4);  // aspect 4:5
+  EXPECT_EQ(file[35], 5);
+  // The palette goes out as 8-bit values: colour 1's red 63 becomes 252.
+  std::string bytes(file.begin(), file.end());
+  size_t cmap = bytes.find("CMAP");
+  ASSERT_NE(cmap, std::string::npos);
+  EXPECT_EQ(file[cmap + 8 + 3], 252);
+  EXPECT_TRUE(std::filesystem::exists(root + "/scrshots/KAL002.LBM"));
+
+  _lqDisplay.WScreen = savedScreen;
+  _lqDisplay.GraphicsScreenWidth = w;
+  _lqDisplay.GraphicsScreenHeight = h;
+  ifcPls.IFCPaletteSetMode(IFCP_NOAUTOSET, nullptr);
+}
+
+TEST_F(FrameTest, OutOfSyncReportShowsThePacketsAndTheDrawsOldestFirst) {
+  control.Turn = 12;
+  localPlayer = 1;
+  control.NoPlayers = 2;
+  for (int i = 0; i < 4; ++i) {
+    packets[i].seed = UWORD(100 + i);
+    packets[i].turn = ULONG(i);
+    packets[i].rndCount = UWORD(7 * i);
+  }
+  CBYTE text[320];
+  format_out_of_sync(text, sizeof text);
+  EXPECT_STREQ(text, "*******OUT OF SYNC******* Turn=12 (1 of 2)\n100,0,0\n101,1,7\n102,2,14\n103,3,21");
+
+  // 34 draws on turns 0 to 33: the ring keeps the last 32, turns 2 to 33.
+  int line = 0;
+  for (ULONG t = 0; t < 34; ++t) {
+    control.Turn = t;
+    line = __LINE__ + 1;
+    rnd(3);
+  }
+  control.Turn = 12;
+  ::testing::internal::CaptureStdout();
+  out_of_sync_report();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  std::string expected = std::string(text) + "\n";
+  for (int t = 2; t < 34; ++t)
+    expected += "line=" + std::to_string(line) + " file=" + __FILE__ + " turn=" + std::to_string(t) + "\n";
+  EXPECT_EQ(out, expected);
+}
+
+TEST_F(FrameTest, OutOfSyncStopsTheGameOnceAcknowledged) {
+  control.Flags.Set(GF_GAME_START);
+  runFlags.Network = 1;
+  runFlags.OutOfSync = 1;
+  _lqKeyOn[KEY_ENTER] = 1;
+  ::testing::internal::CaptureStdout();
+  draw_game();
+  std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("*******OUT OF SYNC*******"), std::string::npos);
+  EXPECT_NE(out.find("Restarting game loop"), std::string::npos);
+  EXPECT_EQ(runFlags.AlreadyOutOfSync, 1);
+  EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
+  // Afterwards the report is not shown again.
+  ::testing::internal::CaptureStdout();
+  draw_game();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(FrameTest, StatusLineText) {
+  control.Turn = 345;
+  control.NoPlayers = 2;
+  kal.players[0].techLevel = 3;
+  kal.players[0].theShip.rocketCounter = 700;
+  CBYTE text[120];
+  format_status_line(text, sizeof text);
+  EXPECT_STREQ(text, "-Turn=345  (0,0) (T:3) (#s=0)(#p=2)(0/700)");
+  runFlags.TesterAutosave = 1;
+  format_status_line(text, sizeof text);
+  EXPECT_EQ(text[0], '*');
+  kal.players[0].techLevel = 0;
+  kal.players[0].theShip.rocketCounter = 0;
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The text table and its splitting, the terrain block pointers, and the placeholder start-up
+// files in the formats the start-up reads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kal/control.h"
+#include "kal/game.h"
+#include "tools/lib/startup_data.h"
+
+namespace {
+
+TEST(StartupTextTest, SplitsNulTerminatedTextsAndBreaksHelpTexts) {
+  std::string text;
+  for (int k = 0; k < 260; ++k) text += (k >= 192 && k <= 257 ? "a|b|c" : std::to_string(k)) + std::string(1, '\0');
+  std::vector<CBYTE> raw(text.begin(), text.end());
+  CBYTE* ptrs[260];
+  EXPECT_EQ(setup_strings(raw.data(), ULONG(raw.size()), ptrs, 260), 260);
+  EXPECT_STREQ(ptrs[0], "0");
+  EXPECT_STREQ(ptrs[191], "191");
+  EXPECT_STREQ(ptrs[192], "a|b|c");
+  EXPECT_STREQ(ptrs[193], "a\nb|c");
+  EXPECT_STREQ(ptrs[256], "a\nb|c");
+  EXPECT_STREQ(ptrs[257], "a|b|c");
+}
+
+TEST(StartupTextTest, ATextThatEndsEarlyLeavesEmptyEntries) {
+  // The last text has no terminator: it is not taken, and nothing is read past the end.
+  std::vector<CBYTE> raw = {'o', 'n', 'e', 0, 't', 'w', 'o', 0, 'c', 'u', 't'};
+  CBYTE* ptrs[4];
+  EXPECT_EQ(setup_strings(raw.data(), ULONG(raw.size()), ptrs, 4), 2);
+  EXPECT_STREQ(ptrs[0], "one");
+  EXPECT_STREQ(ptrs[1], "two");
+  EXPECT_STREQ(ptrs[2], "");
+  EXPECT_STREQ(ptrs[3], "");
+  EXPECT_EQ(setup_strings(nullptr, 0, ptrs, 4), 0);
+}
+
+TEST(StartupTextTest, PlaceholderTextTableHasEveryText) {
+  std::vector<uint8_t> t = tools::textTable();
+  std::vector<CBYTE> raw(t.begin(), t.end());
+  std::vector<CBYTE*> ptrs(MAX_STRINGS);
+  EXPECT_EQ(setup_strings(raw.data(), ULONG(raw.size()), ptrs.data(), MAX_STRINGS), MAX_STRINGS);
+  EXPECT_STREQ(ptrs[178], "PAUSED");
+  EXPECT_STREQ(ptrs[554], "LEVEL COMPLETE");
+  EXPECT_NE(std::strchr(ptrs[200], '\n'), nullptr);
+  EXPECT_EQ(t.back(), 0);
+}
+
+TEST(StartupBlocksTest, BlockPointersRunEightToARowOf8192Bytes) {
+  std::vector<UBYTE> mem(21 * 8192);
+  UBYTE* saved = block_mem;
+  block_mem = mem.data();
+  setup_map();
+  EXPECT_EQ(block_ptrs[0], mem.data());
+  EXPECT_EQ(block_ptrs[7], mem.data() + 7 * 32);
+  EXPECT_EQ(block_ptrs[9], mem.data() + 8192 + 32);
+  EXPECT_EQ(block_ptrs[160], mem.data() + 20 * 8192);
+  block_mem = saved;
+  setup_map();
+  EXPECT_EQ(tools::terrainBlocks().size(), 21u * 8192u);
+}
+
+TEST(StartupFilesTest, SoundIniRecord) {
+  const std::vector<uint8_t> expected = {127, 0, 0, 0, 50, 0, 0, 0, 1, 1};
+  EXPECT_EQ(tools::soundIni(), expected);
+  const std::vector<uint8_t> custom = {0xFF, 0xFF, 0xFF, 0xFF, 0, 1, 0, 0, 0, 1};
+  EXPECT_EQ(tools::soundIni(-1, 256, false, true), custom);
+}
+
+TEST(StartupFilesTest, AnimBankLayout) {
+  tools::SpriteImage pic;
+  pic.width = 2;
+  pic.height = 1;
+  pic.pixels = {5, 6};
+  std::vector<uint8_t> bank = tools::animBank({pic}, 2);
+  const std::vector<uint8_t> expected = {
+      2, 0,  22, 0, 0, 0,  28, 0, 0, 0,  38, 0, 0, 0,  52, 0, 0, 0,  // header: 2 animations, tables
+      2, 5, 6, 0,                                                     // the picture's one row
+      0, 0, 0, 0, 2, 1,                                               // sprite: data 0, 2 x 1
+      0, 0, 0, 0, 0xFE, 0xFF, 0xFE, 0xFF, 0, 0,                       // element: sprite 0 at (-2, -2)
+      0, 0, 0, 0, 4, 0, 2, 0, 0, 0, 3, 1, 0, 0,                       // frame: 4 x 2, delay 3, 1 element
+      0, 0, 0, 0, 0, 0, 0, 0, 1, 0,                                   // animation 0: frame 0 only
+      0, 0, 0, 0, 0, 0, 0, 0, 1, 0,                                   // animation 1: the same
+  };
+  EXPECT_EQ(bank, expected);
+}
+
+TEST(StartupFilesTest, FontsCoverTheCharactersFromThirtyOne) {
+  std::vector<tools::SpriteImage> glyphs = tools::fontImages(10);
+  ASSERT_EQ(glyphs.size(), 97u);
+  EXPECT_EQ(glyphs[1].width, 4);  // the space
+  for (const auto& g : glyphs) EXPECT_EQ(g.height, 10);
+  bool inked = false;
+  for (uint8_t px : glyphs['A' - 31].pixels) inked |= px != 0;
+  EXPECT_TRUE(inked);
+}
+
+}  // namespace

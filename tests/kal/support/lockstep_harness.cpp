@@ -1,0 +1,153 @@
+// Several machines in one process: each one's globals are kept as byte images and swapped in for
+// its share of a turn; the exchange hands every machine the others' packets.
+#include "lockstep_harness.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kal/control.h"
+#include "kal/frame.h"
+#include "kal/kalgame.h"
+#include "kal/random.h"
+#include "kal/services.h"
+
+namespace lockstep {
+
+static Harness* active = nullptr;
+constexpr size_t kRunFlagsRegion = 3;  // its place in the list the constructor makes
+
+Harness::Harness(int machines, bool network) {
+  // The state of `kal` and `computers` is copied as raw bytes: every machine runs it at the same
+  // address in the same process, so any pointers inside stay valid in each copy.
+  regions_.push_back({static_cast<void*>(&kal), sizeof kal, "kal", true});
+  regions_.push_back({&control, sizeof control, "control", true});
+  regions_.push_back({computers, sizeof computers, "computers", true});
+  regions_.push_back({&runFlags, sizeof runFlags, "runFlags", false});
+  regions_.push_back({&localPlayer, sizeof localPlayer, "localPlayer", false});
+  regions_.push_back({packets, sizeof packets, "packets", false});
+  regions_.push_back({&localController, sizeof localController, "localController", false});
+  regions_.push_back({&localRndSeed, sizeof localRndSeed, "localRndSeed", false});
+  regions_.push_back({&debugIndex, sizeof debugIndex, "debugIndex", false});
+  regions_.push_back({debugFile, sizeof debugFile, "debugFile", false});
+  regions_.push_back({debugLine, sizeof debugLine, "debugLine", false});
+  regions_.push_back({debugTurn, sizeof debugTurn, "debugTurn", false});
+  regions_.push_back({&thingProcessing, sizeof thingProcessing, "thingProcessing", false});
+  regions_.push_back({&pktTotalTime, sizeof pktTotalTime, "pktTotalTime", false});
+
+  for (const Region& r : regions_) {
+    const unsigned char* p = static_cast<const unsigned char*>(r.address);
+    outside_.emplace_back(p, p + r.size);
+  }
+  images_.assign(size_t(machines), outside_);
+  for (int m = 0; m < machines; ++m) {
+    // Each machine's own settings for a game of `machines` players.
+    Enter(m);
+    runFlags.Network = network ? 1 : 0;
+    localPlayer = UBYTE(m);
+    control.NoPlayers = UBYTE(machines);
+    Leave(m);
+  }
+  for (size_t r = 0; r < regions_.size(); ++r) std::memcpy(regions_[r].address, outside_[r].data(), regions_[r].size);
+  outgoing_.resize(size_t(machines));
+}
+
+// The program's globals go back to what they were before the harness.
+Harness::~Harness() {
+  for (size_t r = 0; r < regions_.size(); ++r) std::memcpy(regions_[r].address, outside_[r].data(), regions_[r].size);
+}
+
+void Harness::AddRegion(void* address, size_t size, const std::string& name, bool compared) {
+  regions_.push_back({address, size, name, compared});
+  const unsigned char* p = static_cast<const unsigned char*>(address);
+  outside_.emplace_back(p, p + size);
+  for (auto& image : images_) image.emplace_back(p, p + size);
+}
+
+void Harness::Enter(int m) {
+  current_ = m;
+  for (size_t r = 0; r < regions_.size(); ++r)
+    std::memcpy(regions_[r].address, images_[size_t(m)][r].data(), regions_[r].size);
+}
+
+void Harness::Leave(int m) {
+  for (size_t r = 0; r < regions_.size(); ++r)
+    std::memcpy(images_[size_t(m)][r].data(), regions_[r].address, regions_[r].size);
+  current_ = -1;
+}
+
+void Harness::With(int machine, const std::function<void()>& f) {
+  if (machine < 0) {
+    f();
+    return;
+  }
+  Enter(machine);
+  f();
+  Leave(machine);
+}
+
+SLONG Harness::Exchange(void* pk, SLONG size) {
+  Harness* h = active;
+  if (!h || size != SLONG(sizeof(Packet))) return -1;
+  Packet* slots = static_cast<Packet*>(pk);
+  for (int j = 0; j < h->machines(); ++j)
+    if (j != h->current_) slots[j] = h->outgoing_[size_t(j)];
+  return 1;
+}
+
+void Harness::RunTurn(const Input& input) {
+  for (int m = 0; m < machines(); ++m) {
+    Enter(m);
+    Packet& local = packets[localPlayer];
+    local.Action = PA_NULL;
+    local.X = local.Y = local.Z = local.A = local.B = 0;
+    computer_players_update();
+    if (input) input(m, control.Turn, local);
+    if (runFlags.Network) fill_sync_fields(local);
+    outgoing_[size_t(m)] = local;
+    Leave(m);
+  }
+  active = this;
+  savedHook_ = networkExchangeHook;
+  networkExchangeHook = &Harness::Exchange;
+  for (int m = 0; m < machines(); ++m) {
+    Enter(m);
+    if (!runFlags.Network) Exchange(packets, sizeof(Packet));
+    process_packets();
+    control.Turn += 1;
+    Leave(m);
+  }
+  networkExchangeHook = savedHook_;
+  active = nullptr;
+}
+
+void Harness::RunTurns(int turns, const Input& input) {
+  for (int t = 0; t < turns; ++t) RunTurn(input);
+}
+
+std::string Harness::Compare() const {
+  for (size_t r = 0; r < regions_.size(); ++r) {
+    if (!regions_[r].compared) continue;
+    for (int m = 1; m < machines(); ++m) {
+      const auto& a = images_[0][r];
+      const auto& b = images_[size_t(m)][r];
+      for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+          char text[160];
+          std::snprintf(text, sizeof text, "%s differs at byte %zu: machine 0 has %u, machine %d has %u",
+                        regions_[r].name.c_str(), i, unsigned(a[i]), m, unsigned(b[i]));
+          return text;
+        }
+      }
+    }
+  }
+  // Paused is a local flag in a shared meaning: every machine must agree on it.
+  for (int m = 1; m < machines(); ++m) {
+    const auto& a = images_[0][kRunFlagsRegion];
+    const auto& b = images_[size_t(m)][kRunFlagsRegion];
+    size_t at = offsetof(RunTimeGameFlags, Paused);
+    if (a[at] != b[at]) return "runFlags.Paused differs between machines";
+  }
+  return "";
+}
+
+}  // namespace lockstep

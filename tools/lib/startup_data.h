@@ -1,0 +1,38 @@
+// Placeholder start-up data of the game in its own formats: "sound.ini", the text table
+// "data/text.dat", the seven fonts, the terrain block picture and the anim banks of the effects,
+// Ethereals, specialists, buildings, plants and creatures.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/lib/sprite_writer.h"
+
+namespace tools {
+
+constexpr int kTextStrings = 602;
+// The texts: entry 178 shows while paused, 554 when a level is won; 193 to 256 are help texts
+// whose first "|" starts a second line. Each is NUL-terminated, back to back.
+std::vector<uint8_t> textTable();
+
+// The 10-byte "sound.ini" record: effects volume, music volume, effects on, music on.
+std::vector<uint8_t> soundIni(int32_t sfxVolume = 127, int32_t musicVolume = 50, bool sfxOn = true,
+                              bool musicOn = true);
+
+// The terrain block picture: 161 blocks of 32 x 32 pixels, 8 to a row of 256 pixels.
+std::vector<uint8_t> terrainBlocks();
+
+// A font as a sprite set: glyph k is character k + 31 (entry 1, the space, gives the space width
+// and the line height); the characters 31 to 127 in the library's small font, height rows high.
+std::vector<SpriteImage> fontImages(int height);
+
+// An anim bank (".anb"): the 18-byte header, the sprites' RLE rows, then the sprite, element,
+// frame and animation tables. Each animation is one frame of one element showing one of the
+// given pictures (animation i shows picture i modulo their number).
+std::vector<uint8_t> animBank(const std::vector<SpriteImage>& pictures, int animations);
+
+// Writes everything above under folder (which must exist), making data/building, data/plant and
+// data/creature, and the folder "scrshots" for screenshots. False, with a message, on failure.
+bool writeStartupData(const std::string& folder);
+
+}  // namespace tools
