@@ -95,14 +95,27 @@ void boxToVideo(const UBYTE* source, SLONG sx, SLONG sy, SLONG dx, SLONG dy, int
   }
 }
 
-// The whole work screen, or the top-left part of it that the mode can show.
+// Bytes of the work screen that the whole-screen copy moves: whole 4-byte words.
+ULONG workScreenWords() {
+  const TqDisplayStruct& d = _lqDisplay;
+  if (!d.WScreen || d.GraphicsScreenWidth <= 0 || d.GraphicsScreenHeight <= 0) return 0;
+  const uint64_t bytes = uint64_t(d.GraphicsScreenWidth) * uint64_t(d.GraphicsScreenHeight);
+  return ULONG(std::min<uint64_t>(bytes, 0xFFFFFFFCu) & ~uint64_t(3));
+}
+
+// The whole work screen, word by word. In a VESA mode it goes out as it lies, in 64 KB pieces
+// through banks 0, 1, 2, ...; the plain window holds only one mode's worth, so there the
+// top-left part of the work screen that the mode shows is copied and nothing past it.
 void workScreenToVideo() {
   const TqDisplayStruct& d = _lqDisplay;
-  if (!d.WScreen || d.GraphicsScreenWidth <= 0 || d.GraphicsScreenHeight <= 0) return;
-  if (d.GraphicsScreenWidth == d.PhysicalScreenWidth) {
-    // Rows of both screens line up: one run, cut where the banks end.
-    ULONG rows = ULONG(std::min(d.GraphicsScreenHeight, d.PhysicalScreenHeight));
-    LqScreenVideoWrite(0, d.WScreen, rows * ULONG(d.GraphicsScreenWidth));
+  const ULONG words = workScreenWords();
+  if (!words) return;
+  if (d.VesaIsSetUp) {
+    LqScreenVideoWrite(0, d.WScreen, words);
+  } else if (d.GraphicsScreenWidth == d.PhysicalScreenWidth) {
+    // Rows of both screens line up: one run.
+    const ULONG rows = ULONG(std::clamp(d.PhysicalScreenHeight, 0, d.GraphicsScreenHeight));
+    LqScreenVideoWrite(0, d.WScreen, std::min(words, rows * ULONG(d.GraphicsScreenWidth)));
   } else {
     boxToVideo(d.WScreen, 0, 0, 0, 0, d.GraphicsScreenWidth, d.GraphicsScreenHeight);
   }
@@ -190,7 +203,7 @@ SLONG LqScreenSetupAnyMode(TqScreenMode mode, ULONG width, ULONG height, UBYTE* 
   _lqDisplay.PhysicalScreenHeight = row.Height;
   _lqDisplay.GraphicsScreenWidth = SLONG(width);
   _lqDisplay.GraphicsScreenHeight = SLONG(height);
-  _lqDisplay.ScreenMode = UWORD(mode);
+  _lqDisplay.ScreenMode = UWORD(SBYTE(mode));  // the mode index as the table took it
   _lqDisplay.DrawFlags = 0;
   _lqDisplay.DrawColour = 0;
   LqScreenSetGraphicsWindow(0, 0, row.Width, row.Height);
@@ -271,9 +284,11 @@ SLONG LqScreenSwap() {
 
 SLONG LqScreenSwapClear(UBYTE colour) {
   // Cleared after the pointer is out again, so the pixels saved under it (which are what video
-  // memory now shows there) stay true for the pointer's next move.
+  // memory now shows there) stay true for the pointer's next move. The words the copy moves are
+  // cleared, as the copy leaves them.
   LqScreenSwap();
-  return LqScreenClear(colour);
+  if (const ULONG words = workScreenWords()) std::memset(_lqDisplay.WScreen, colour, words);
+  return 1;
 }
 
 SLONG LqScreenSwapBox(UBYTE* source_screen, SLONG SourceX, SLONG SourceY, SLONG DestinationX,

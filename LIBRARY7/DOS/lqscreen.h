@@ -40,10 +40,12 @@ SLONG LqScreenSetGraphicsWindow(SLONG x, SLONG y, ULONG width, ULONG height);
 SLONG LqScreenClear(UBYTE colour);
 SLONG LqScreenClearGraphicsWindow(UBYTE colour);
 
-// Copies the work screen to video memory with the pointer drawn in. What the mode cannot show
-// (a 640x480 work screen in the 320x200 mode) is not copied: the top-left part that fits is.
+// Copies the work screen to video memory with the pointer drawn in, as whole 4-byte words. In a
+// VESA mode the work screen goes out as it lies, through banks 0, 1, 2, ...; in a BIOS mode what
+// the mode cannot show (a 640x480 work screen in the 320x200 mode) is not copied: the top-left
+// part that fits is.
 SLONG LqScreenSwap();
-// LqScreenSwap, then the work screen is filled with the colour.
+// LqScreenSwap, then the words of the work screen are filled with the colour.
 SLONG LqScreenSwapClear(UBYTE colour);
 // Copies a box of a screen buffer (rows GraphicsScreenWidth apart) to video memory; the box is
 // clipped to the work screen and to the mode.

@@ -2,9 +2,13 @@
 // key table and latches, the polled BIOS keyboard, and the character tables.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "LIBRARY7/screen/display_fixture.h"
 #include "platform/bios/keyboard_bios.h"
 #include "platform/devices/keyboard.h"
+#include "platform/ports.h"
 
 namespace display_test {
 namespace {
@@ -141,6 +145,43 @@ TEST_F(KeyboardTest, BiosPollReadsTheWaitingKeyAndTheShiftState) {
   LqDosKeyboard();
   EXPECT_EQ(_lqShift, 1 | 2 | 4);
   EXPECT_EQ(LqKeyboardClose(), 1);
+}
+
+// Ports 60h, 61h and 20h as the handler sees them: one byte waiting, port 61h reading 34h, and
+// every access noted in order.
+std::vector<std::string>& portLog() {
+  static std::vector<std::string> log;
+  return log;
+}
+UBYTE g_nextByte = 0;
+uint8_t loggedRead(uint16_t port) {
+  portLog().push_back("in " + std::to_string(port));
+  return port == 0x60 ? g_nextByte : port == 0x61 ? 0x34 : 0;
+}
+void loggedWrite(uint16_t port, uint8_t v) {
+  portLog().push_back("out " + std::to_string(port) + " " + std::to_string(v));
+}
+
+TEST_F(KeyboardTest, HandlerReadsTheByteAcknowledgesItAndEndsTheInterrupt) {
+  for (uint16_t port : {0x20, 0x60, 0x61}) pc::registerPort(port, loggedRead, loggedWrite);
+  portLog().clear();
+  g_nextByte = 0x1E;
+  KInt();
+  // 60h read; 61h read, written with bit 7 set (34h | 80h = B4h = 180), then as read; EOI.
+  const std::vector<std::string> expect = {"in 96", "in 97", "out 97 180", "out 97 52", "out 32 32"};
+  EXPECT_EQ(portLog(), expect);
+  EXPECT_EQ(_lqKeyOn[30], 1);
+  EXPECT_EQ(_lqIInkey, 30);
+
+  // The same sequence for a prefix and for a fake Shift.
+  for (UBYTE b : {UBYTE(0xE0), UBYTE(0xAA)}) {
+    portLog().clear();
+    g_nextByte = b;
+    KInt();
+    EXPECT_EQ(portLog(), expect) << int(b);
+  }
+  EXPECT_EQ(_lqInkey, 0x80);
+  EXPECT_EQ(_lqKeyOn[42], 0);
 }
 
 TEST(KeyboardTables, CharactersOfTheMakeCodes) {

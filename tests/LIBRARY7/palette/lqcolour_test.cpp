@@ -72,6 +72,21 @@ TEST(MakeFadeTable, HalfWayRoundsTowardMinusInfinityPerChannel) {
   EXPECT_EQ(dest[1], 32);
 }
 
+TEST(MakeFadeTable, DifferencesAreEightBitAndTheDistanceSixteenBit) {
+  // Weight 1024 takes black toward red 63 to 0 + (63 x 1024 >> 8) = 252 as a byte. Seen as an
+  // 8-bit difference black itself lies at 0 - 252 = 4 (distance 2 x 16 = 32), far nearer than
+  // white; colour 2 at red 124 lies at 124 - 252 = -128, distance 2 x 16384 = 32768, which as a
+  // signed 16-bit value is -32768 and beats everything.
+  Pal p = whiteExcept({{1, {0, 0, 0}}});
+  UBYTE dest[256];
+  make_fade_table(p.data(), dest, 63, 0, 0, 1024, 0, 0);
+  EXPECT_EQ(dest[1], 1);
+  EXPECT_EQ(dest[5], 0) << "white stays the first white";
+  p = whiteExcept({{1, {0, 0, 0}}, {2, {124, 0, 0}}});
+  make_fade_table(p.data(), dest, 63, 0, 0, 1024, 0, 0);
+  EXPECT_EQ(dest[1], 2);
+}
+
 class ColourTablesTest : public DisplayTest {
  protected:
   std::vector<uint8_t> fileBytes(const std::string& name) const {
@@ -93,6 +108,11 @@ TEST_F(ColourTablesTest, GameTablesAreBuiltAndCachedWhenMissing) {
   EXPECT_EQ(_fade_table[32][1], 1);
   EXPECT_EQ(_fade_table[32][200], 1);
   EXPECT_EQ(_fade_table[32][9], 9);
+  // Level 16 halves toward colour 0: (40, 0, 0) becomes 40 + (-40 x 128 >> 8) = 20, nearest
+  // (24, 0, 0). Level 63 goes 124/256 toward white: (8, 0, 0) becomes (34, 30, 30), nearest
+  // (0, 40, 40) at 2 x 34² + 2 x 10² + 10² = 2612.
+  EXPECT_EQ(_fade_table[16][192], 9);
+  EXPECT_EQ(_fade_table[63][5], 11);
   // Red at weight 100: colour 5 goes to 8 + (55 x 100 >> 8) = 29, nearest (24, 0, 0); colour 0
   // would go to (24, 0, 0) too but stays 0.
   EXPECT_EQ(redTables[0][5], 9);

@@ -71,6 +71,40 @@ TEST_F(PaletteTest, SetAndGetGoThroughTheColourRegisters) {
   EXPECT_EQ(back, p);
 }
 
+// Every access to the DAC ports, in order: (port, value), value -1 for a read.
+std::vector<std::pair<int, int>>& dacLog() {
+  static std::vector<std::pair<int, int>> log;
+  return log;
+}
+uint8_t loggedDacRead(uint16_t port) {
+  dacLog().push_back({port, -1});
+  return uint8_t(dacLog().size() % 64);
+}
+void loggedDacWrite(uint16_t port, uint8_t v) { dacLog().push_back({port, v}); }
+
+TEST_F(PaletteTest, PortSequenceSetsTheMaskThenEachIndexBeforeItsColour) {
+  for (uint16_t port = 0x3C6; port <= 0x3C9; ++port) pc::registerPort(port, loggedDacRead, loggedDacWrite);
+  Pal p;
+  for (int i = 0; i < 768; ++i) p[size_t(i)] = UBYTE(i % 61);
+  dacLog().clear();
+  LqPaletteSet(p.data());
+  std::vector<std::pair<int, int>> expect = {{0x3C6, 0xFF}};
+  for (int i = 0; i < 256; ++i) {
+    expect.push_back({0x3C8, i});
+    for (int c = 0; c < 3; ++c) expect.push_back({0x3C9, p[size_t(3 * i + c)]});
+  }
+  EXPECT_EQ(dacLog(), expect);
+
+  dacLog().clear();
+  Pal back{};
+  LqPaletteGet(back.data());
+  expect = {{0x3C7, 0}};
+  for (int n = 0; n < 768; ++n) expect.push_back({0x3C9, -1});
+  EXPECT_EQ(dacLog(), expect);
+  EXPECT_EQ(back[0], 2);    // the second access of the log
+  EXPECT_EQ(back[767], 1);  // the 769th: 769 % 64
+}
+
 TEST_F(PaletteTest, ClosedFadeWritesEveryStepAfterARetraceAndEndsOnTheTarget) {
   Pal from{}, to{};
   from[0] = 10, to[0] = 0;   // down: the step truncates toward zero
@@ -137,6 +171,23 @@ TEST_F(PaletteTest, FadeOfNoStepsSwitchesAtOnce) {
   ASSERT_EQ(dac().writes.size(), 2u);
   EXPECT_EQ(dac().writes[1], Pal{});
   EXPECT_EQ(LqPaletteFade(to.data(), 2, Lq_PALETTE_FADE_OPEN), 0) << "no fade was left open";
+}
+
+TEST_F(PaletteTest, PaletteDrawShowsTheColoursInSixteenRowsAndRestoresTheFlags) {
+  std::memset(work, 0xFF, kW * kH);
+  LqScreenSetGraphicsWindow(0, 0, kW, kH);
+  _lqDisplay.DrawFlags = 0x0010;  // outlines: the grid's boxes are filled all the same
+  _lqDisplay.DrawColour = 77;
+  EXPECT_EQ(LqPaletteDraw(2, 3, 4, 2, 0), 1);
+  // Colour 16i + j fills x 2 + 4j to 5 + 4j and y 3 + 2i to 4 + 2i.
+  EXPECT_EQ(work[3 * kW + 2], 0);
+  EXPECT_EQ(work[(3 + 2 * 3 + 1) * kW + 2 + 4 * 5 + 1], 53);
+  EXPECT_EQ(work[(3 + 2 * 15 + 1) * kW + 2 + 4 * 15 + 3], 255);
+  EXPECT_EQ(work[(3 + 2 * 16) * kW + 2], 0xFF) << "below the grid";
+  EXPECT_EQ(work[3 * kW + 2 + 4 * 16], 0xFF) << "right of the grid";
+  EXPECT_EQ(work[2 * kW + 2], 0xFF) << "above the grid";
+  EXPECT_EQ(_lqDisplay.DrawFlags, 0x0010);
+  EXPECT_EQ(_lqDisplay.DrawColour, 77);
 }
 
 TEST(PaletteFindColour, FourRoundsFromDistanceToDarkness) {

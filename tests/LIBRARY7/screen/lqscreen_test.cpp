@@ -114,6 +114,39 @@ TEST_F(ScreenTest, ModeSetFillsTheDisplayStateAndResetRestoresTheModeFoundFirst)
   EXPECT_EQ(pc::vga::currentMode().number, 0x03);
 }
 
+TEST_F(ScreenTest, ModeSetReadsTheOldModeOnceAndTakesThePointerOff) {
+  ASSERT_EQ(LqScreenIsModeAvailable(Lq_SCREEN_MODE_320_200_8), 1);
+  ASSERT_EQ(LqMouseSetup(nullptr, 1, 1), 1);
+  EXPECT_EQ(LqScreenSetup(Lq_SCREEN_MODE_320_240_8, kW, kH, nullptr), -1);
+  EXPECT_EQ(_lqMouseInstalled, 1) << "a mode that is not available changes nothing";
+
+  // The current mode read back as 80 columns (AH) in mode 07h (AL).
+  pc::registerService(0x10, [](pc::Regs& r) {
+    recordingVideoBios(r);
+    if (r.ah() == 0x0F) r.setAx(0x5007);
+  });
+  ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_320_200_8, kW, kH, nullptr), 1);
+  EXPECT_EQ(_lqMouseInstalled, 0);
+  // Function 0Fh, then function 0 with mode 13h.
+  std::vector<BiosCall> expect = {{0x0F00, 0, 0}, {0x0013, 0, 0}};
+  EXPECT_EQ(biosCalls(), expect);
+  EXPECT_EQ(_lqDisplay.OldVideoMode, 0x07) << "the mode number alone";
+
+  biosCalls().clear();
+  ASSERT_EQ(LqMouseSetup(nullptr, 1, 1), 1);
+  ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_320_200_8, kW, kH, nullptr), 1);
+  EXPECT_EQ(_lqMouseInstalled, 0);
+  expect = {{0x0013, 0, 0}};
+  EXPECT_EQ(biosCalls(), expect) << "the mode found first is not read again";
+
+  biosCalls().clear();
+  ASSERT_EQ(LqMouseSetup(nullptr, 1, 1), 1);
+  EXPECT_EQ(LqScreenReset(), 1);
+  EXPECT_EQ(_lqMouseInstalled, 0);
+  expect = {{0x0007, 0, 0}};
+  EXPECT_EQ(biosCalls(), expect);
+}
+
 TEST_F(ScreenTest, GraphicsWindowIsClampedAndItsPointerFollowsTheClampedCorner) {
   struct Case {
     SLONG x, y;
@@ -184,6 +217,39 @@ TEST_P(SwapBanksTest, CopySelectsBanksZeroToFourAndFillsOnlyThePicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Granularity, SwapBanksTest, testing::Values(64, 16, 4));
+
+TEST_F(ScreenTest, VesaCopyTakesTheWorkScreenAsItLiesInWholeWords) {
+  // The mode index is taken as a signed byte: 110h is mode 16, 800x600 through VESA 103h.
+  ASSERT_EQ(LqScreenSetup(TqScreenMode(0x110), kW, kH, nullptr), 1);
+  EXPECT_EQ(pc::vga::currentMode().number, 0x103);
+  EXPECT_EQ(_lqDisplay.ScreenMode, 16);
+  EXPECT_EQ(_lqDisplay.PhysicalScreenWidth, 800);
+  fillPattern();
+  pc::registerService(0x10, recordingVideoBios);
+  LqScreenSwap();
+  // 307200 bytes straight on, 640-byte rows landing in the 800-byte rows: banks 1 to 4 (bank 0
+  // is selected from the mode set).
+  std::vector<BiosCall> expect;
+  for (uint16_t bank = 1; bank < 5; ++bank)
+    for (uint16_t window = 0; window < 2; ++window) expect.push_back({0x4F05, window, bank});
+  EXPECT_EQ(biosCalls(), expect);
+  const UBYTE* v = video();
+  for (size_t i = 0; i < size_t(kW) * kH; ++i) ASSERT_EQ(v[i], patternPixel(i)) << "video byte " << i;
+  EXPECT_EQ(v[kW * kH], 0);
+
+  // A work screen of 643 x 3 = 1929 bytes is 482 words: its last byte is neither shown nor
+  // cleared.
+  _lqDisplay.GraphicsScreenWidth = 643;
+  _lqDisplay.GraphicsScreenHeight = 3;
+  std::memset(work, 0xEE, 1929);
+  LqScreenSwapClear(0x5A);
+  v = video();
+  EXPECT_EQ(v[0], 0xEE);
+  EXPECT_EQ(v[1927], 0xEE);
+  EXPECT_EQ(v[1928], patternPixel(1928)) << "as the first copy left it";
+  EXPECT_EQ(work[1927], 0x5A);
+  EXPECT_EQ(work[1928], 0xEE);
+}
 
 TEST_F(ScreenTest, BankSwitchCallsTheBiosOnlyForANewBank) {
   ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, kW, kH, nullptr), 1);
