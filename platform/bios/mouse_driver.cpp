@@ -45,9 +45,11 @@ void clampPosition() {
   s.y = clamp(s.y, s.minY, s.maxY);
 }
 
-// Function 0: the driver's own state back to its defaults; the buttons and raw counts are the
-// hardware's and stay.
+// Function 0: the driver's own state back to its defaults, its mickey counters included, so a
+// program that installs its call-back after the reset measures motion from zero; the buttons are
+// the hardware's and stay.
 void driverReset() {
+  s.rawX = s.rawY = 0;
   s.minX = 0;
   s.maxX = kDefaultMaxX;
   s.minY = 0;

@@ -219,4 +219,22 @@ TEST_F(MouseTest, ResetDropsTheCallBackAndWaitingEvents) {
   EXPECT_TRUE(g_calls.empty());
 }
 
+TEST_F(MouseTest, ResetStartsTheMickeyCountsAgainFromZero) {
+  // Motion before a program resets the driver and installs its call-back must not reach the
+  // call-back's first difference of the raw counts.
+  pc::mouse::hostMotion(300, -200);
+  pc::poll();
+  mouse(0x0000);
+  EXPECT_EQ(pc::mouse::mickeyCountX(), 0);
+  EXPECT_EQ(pc::mouse::mickeyCountY(), 0);
+  install(0x01);
+  pc::mouse::hostMotion(-5, 7);
+  pc::poll();
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].si, 0xFFFBu);  // -5 as a 16-bit count
+  EXPECT_EQ(g_calls[0].di, 7u);
+  EXPECT_EQ(g_calls[0].cx, 315u);
+  EXPECT_EQ(g_calls[0].dx, 247u);
+}
+
 }  // namespace

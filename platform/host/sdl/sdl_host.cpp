@@ -169,15 +169,12 @@ class SdlHost final : public Host {
   }
 
   // Motion in mickeys from the pointer's position in picture pixels (the renderer's logical
-  // size maps window coordinates to them), so at one mickey per pixel the pointer follows the hand.
+  // size maps window coordinates to them), measured against the driver's own position rather
+  // than the last event's, so that after the pointer was held at an edge (or started in the
+  // middle of the screen) it catches up with the hand: at one mickey per pixel it follows it.
   void motion(int x, int y) {
-    if (havePointer_) {
-      int dx = x - pointerX_, dy = y - pointerY_;
-      if (dx || dy) mouse::hostMotion(dx, dy);
-    }
-    havePointer_ = true;
-    pointerX_ = x;
-    pointerY_ = y;
+    int dx = x - mouse::x(), dy = y - mouse::y();
+    if (dx || dy) mouse::hostMotion(dx, dy);
   }
 
   void button(uint8_t b, bool down) {
@@ -240,8 +237,6 @@ class SdlHost final : public Host {
   uint64_t retracePeriod_ = 1;
   bool quit_ = false;
   bool keyDown_[256] = {};
-  bool havePointer_ = false;
-  int pointerX_ = 0, pointerY_ = 0;
 };
 
 }  // namespace

@@ -61,27 +61,33 @@ TEST_F(SdlHost, KeysBecomeSetOneScanCodes) {
   EXPECT_EQ(pc::keyboard::pending(), 5);  // E0 48, E0 C8, 48
 }
 
-TEST_F(SdlHost, MouseMotionFollowsThePointerInPicturePixels) {
+TEST_F(SdlHost, MouseMotionBringsTheDriverToThePointerInPicturePixels) {
+  // The driver starts in the middle of its 640x480 range; each event moves it to where the
+  // hand is, in mickeys (one a pixel), even after the hand went past an edge.
+  ASSERT_EQ(pc::mouse::x(), 320);
+  ASSERT_EQ(pc::mouse::y(), 240);
   int16_t x0 = pc::mouse::mickeyCountX(), y0 = pc::mouse::mickeyCountY();
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
   e.motion.x = 100;
   e.motion.y = 50;
-  push(e);  // the first position is only the reference
+  push(e);  // -220, -190
   e.motion.x = 130;
   e.motion.y = 40;
-  push(e);
+  push(e);  // +30, -10
   e.motion.x = 125;
   e.motion.y = 41;
-  push(e);
+  push(e);  // -5, +1
   SDL_Event b{};
   b.type = SDL_MOUSEBUTTONDOWN;
   b.button.button = SDL_BUTTON_RIGHT;
   b.button.state = SDL_PRESSED;
   push(b);
   pc::host().endFrame();
-  EXPECT_EQ(pc::mouse::mickeyCountX() - x0, 25);
-  EXPECT_EQ(pc::mouse::mickeyCountY() - y0, -9);
+  EXPECT_EQ(pc::mouse::mickeyCountX() - x0, -195);
+  EXPECT_EQ(pc::mouse::mickeyCountY() - y0, -199);
+  EXPECT_EQ(pc::mouse::x(), 125);
+  EXPECT_EQ(pc::mouse::y(), 41);
   EXPECT_EQ(pc::mouse::buttons(), 2);
 }
 
