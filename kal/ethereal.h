@@ -1,0 +1,65 @@
+// The alien visitor `Ethereal` (pool of 8: saucers and their probes) and its 94-byte save record.
+#pragma once
+#include "kal/smartmoving.h"
+
+constexpr SLONG MAX_ETHEREALS = 8;
+
+enum EtherealType : UBYTE { ET_SAUCER = 0, ET_PUTT = 1, MAX_ETHEREAL_TYPES = 2 };
+enum EtherealMode : UBYTE {
+  ETPM_ENTRY = 0, ETPM_BASE, ETPM_ZONES, ETPM_EXIT, ETSM_ENTRY, ETSM_WAITING, ETSM_MONOMAKE,
+  ETSM_PUNISH, ETSM_WAITINGTOGO, ETSM_EXIT, MAX_ETHEREAL_MODES
+};
+enum EtherealPunishment : UBYTE {
+  ETP_NONE = 0, ETP_POTSHOTS, ETP_BUILDING, ETP_FIRE, ETP_DEATHRAY, ETP_NATURALIZE, ETP_ABDUCT,
+  MAX_ETHEREAL_PUNISHMENTS
+};
+
+#pragma pack(push, 1)
+struct EtherealRecord {
+  ThingRecord thing;
+  MovingRecord moving;
+  SmartRecord smart;
+  UBYTE type;
+  UBYTE mode;
+  SBYTE phase;
+  UBYTE punishment;
+  ThingIDX target;
+  XY targetXY;
+  SLONG targetAltitude;
+  SWORD pixCount;
+};
+#pragma pack(pop)
+static_assert(sizeof(EtherealRecord) == 94);
+static_assert(offsetof(EtherealRecord, target) == 81);
+static_assert(offsetof(EtherealRecord, pixCount) == 92);
+
+class Ethereal : public SmartMovingThing {
+ public:
+  static constexpr ULONG RECORD_SIZE = sizeof(EtherealRecord);
+  static constexpr UBYTE THING_TYPE = TT_ETHEREAL;
+
+  UBYTE type;
+  UBYTE mode;
+  SBYTE phase;
+  UBYTE punishment;
+  ThingIDX target;
+  XY targetXY;
+  SLONG targetAltitude;
+  SWORD pixCount;
+
+  BBOOL IsFlying() override { return 1; }
+  void Discover() override {}
+  BBOOL Damage(SLONG damage, Thing* attacker) override { return 0; }
+  void Read(const UBYTE*& mem) override;
+  void Write(UBYTE*& mem) override;
+  void Resync() override { spr = nullptr; }
+  UBYTE Update() override { return 0; }
+  BBOOL IsDead() override { return 0; }
+  BBOOL IsVectorable() override { return 1; }
+  SWORD MaxMoveSpeed() override { return type == ET_SAUCER ? 1024 : 2816; }
+  void StartAMove(XY tgtXY) override {}
+
+  void ToRecord(EtherealRecord& r) const;
+  void FromRecord(const EtherealRecord& r);
+  BBOOL operator==(Ethereal* e);
+};

@@ -1,0 +1,4 @@
+// The Ethereal zones' record.
+#include "kal/ezone.h"
+
+void EtherealZoneHandler::LightAllActive() {}

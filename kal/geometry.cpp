@@ -1,0 +1,366 @@
+// Map geometry on positions: ground normals, buildings at a point, clear straight paths,
+// foundation sites and their marking and levelling, the landing pad, line of sight and the
+// explored map around a viewer.
+#include "kal/geometry.h"
+
+#include "LIBRARY7/GENERAL/lqmaths.h"
+#include "kal/control.h"
+#include "kal/kalgame.h"
+
+const XY hdxy[17] = {
+    XY(0, -256), XY(256, -256), XY(256, 0),  XY(256, 256), XY(0, 256),    XY(-256, 256),
+    XY(-256, 0), XY(-256, -256), XY(0, 0),   XY(0, -128),  XY(128, -128), XY(128, 0),
+    XY(128, 128), XY(0, 128),    XY(-128, 128), XY(-128, 0), XY(-128, -128),
+};
+const XY* const hdxy2 = &hdxy[9];
+const SBYTE foundationTravel[4][8] = {
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0},
+    {6, 0, 2, 0, 0, 0, 0, 0},
+    {0, 6, 4, 4, 2, 2, 0, 0},
+};
+const UBYTE lzBlockTypes[9] = {150, 149, 148, 149, 148, 149, 148, 149, 148};
+const UBYTE lzBlockOrientations[9] = {0, 0, 0, 64, 32, 32, 48, 80, 16};
+const XY landingPadDevFromBuilding(-128, 640);
+
+namespace {
+
+constexpr UBYTE travelSteps[4] = {0, 0, 3, 8};
+
+SLONG sinOf(SLONG a) {
+  a &= 2047;
+  const SLONG i = a >= 512 ? a - 512 : a + 1536;
+  return _lqSinTable[i + 512];
+}
+SLONG negCosOf(SLONG a) {
+  a &= 2047;
+  const SLONG i = a >= 512 ? a - 512 : a + 1536;
+  return _lqSinTable[i];
+}
+
+struct V3 {
+  SLONG x, y, z;
+};
+
+V3 normalise(V3 v) {
+  ULONG len = LqSqrL(ULONG(v.x * v.x + v.y * v.y + v.z * v.z));
+  if (len == 0) len = 1;
+  return V3{(v.x * 256) / SLONG(len), (v.y * 256) / SLONG(len), (v.z * 256) / SLONG(len)};
+}
+
+SLONG altOf(SLONG c, SLONG r) { return kal.grid[r & MAP_MASK][c & MAP_MASK].Alt >> 3; }
+
+void tellPoint(XY p) {
+  if (mapViewHooks.pointChange) mapViewHooks.pointChange(p);
+}
+void tellBlock(XY p) {
+  if (mapViewHooks.blockChange) mapViewHooks.blockChange(p);
+}
+
+BBOOL validSize(UBYTE size) { return size >= 1 && size <= 3; }
+
+// The straight walk shared by the two clear-path tests.
+template <typename P>
+BBOOL clearWalk(XY from, XY tgt, XY& obstructedXY, P passable) {
+  if (!passable(from)) return 1;
+  SLONG x = SLONG(from.x) << 16, y = SLONG(from.y) << 16;
+  SLONG sx = 0, sy = 0;
+  BBOOL atTarget = 0;
+  // The walk re-aims every 64 steps and closes on the target by about 64 units a step, so
+  // reaching it takes at most a few hundred steps anywhere on the map.
+  for (SLONG step = 0; step < 4096; ++step) {
+    XY p(x >> 16, y >> 16);
+    if ((step & 63) == 0) {
+      const SLONG a = p.DirTo(tgt);
+      sx = sinOf(a) * 64;
+      sy = negCosOf(a) * 64;
+    }
+    if (p.SquareRangeTo(tgt) <= 4096) {
+      p = tgt;
+      atTarget = 1;
+    }
+    if (passable(p)) {
+      x += sx;
+      y += sy;
+      if (atTarget) return 1;
+      continue;
+    }
+    x -= sx;
+    y -= sy;
+    obstructedXY = XY(x >> 16, y >> 16);
+    return 0;
+  }
+  obstructedXY = XY(x >> 16, y >> 16);
+  return 0;
+}
+
+}  // namespace
+
+Normal XY::NormalAt() const {
+  const SLONG c = (x >> 8) & 255, r = (y >> 8) & 255;
+  const V3 p0{0, 0, altOf(c, r)};
+  V3 p1, p2;
+  if ((y & 255) > (x & 255)) {
+    p1 = V3{256, 256, altOf(c + 1, r + 1)};
+    p2 = V3{0, 256, altOf(c, r + 1)};
+  } else {
+    p1 = V3{256, 0, altOf(c + 1, r)};
+    p2 = V3{256, 256, altOf(c + 1, r + 1)};
+  }
+  const V3 v = normalise(V3{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z});
+  const V3 w = normalise(V3{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z});
+  const V3 n = normalise(
+      V3{(v.y * w.z - v.z * w.y) >> 8, (v.z * w.x - v.x * w.z) >> 8, (v.x * w.y - v.y * w.x) >> 8});
+  Normal out;
+  out.NX = n.x;
+  out.NY = n.y;
+  out.NZ = n.z;
+  return out;
+}
+
+Building* XY::BuildingAt(UBYTE flags) const {
+  if (!GridtileAt()->IsFoundation()) return nullptr;
+  static const UBYTE probes[9] = {8, 2, 3, 4, 5, 6, 7, 1, 0};
+  for (SLONG i = 0; i < 9; ++i) {
+    Building* b = (*this + hdxy[probes[i]]).GridtileAt()->GetBuilding();
+    if (b == nullptr) continue;
+    if (b->FoundationSize() == 2 && i >= 4) continue;
+    return (b->flags & flags) == flags ? b : nullptr;
+  }
+  return nullptr;
+}
+
+Building* XY::ExactBuildingAt(UBYTE flags) const {
+  Building* b = BuildingAt(flags);
+  if (b == nullptr) return nullptr;
+  // The wrapped difference, so that a building across the map seam is found from both sides.
+  SLONG dx = WrapDiff(x, b->loc.x), dy = WrapDiff(y, b->loc.y);
+  if (dx < 0) dx = -dx;
+  if (dy < 0) dy = -dy;
+  static const SLONG reach[4] = {85, 85, 128, 256};
+  const SLONG r = reach[b->FoundationSize() & 3];
+  if (dx > r || dy > r) return nullptr;
+  return b;
+}
+
+BBOOL XY::IsClearToMoveTo(XY tgt, UBYTE impassableBits, XY& obstructedXY, MovingThing* testingThing,
+                          Building* tgtBuilding) const {
+  return clearWalk(*this, tgt, obstructedXY,
+                   [&](XY p) { return p.IsPassable(impassableBits, tgtBuilding, testingThing); });
+}
+
+BBOOL XY::IsClearToMoveToIgnoringBuildings(XY tgt, UBYTE impassableBits, XY& obstructedXY,
+                                           MovingThing* testingThing) const {
+  return clearWalk(*this, tgt, obstructedXY, [&](XY p) { return p.IsPassable(impassableBits, testingThing); });
+}
+
+XY XY::FindFirstUnobstructedXY(XY tgt, UBYTE impassableBits, MovingThing* testingThing, Building* tgtB) const {
+  const SLONG a = tgt.DirTo(*this);
+  const SLONG sx = sinOf(a) * 64, sy = negCosOf(a) * 64;
+  SLONG x = SLONG(tgt.x) << 16, y = SLONG(tgt.y) << 16;
+  // Aimed once, the line can pass beside this point on a long walk; it ends after the steps the
+  // distance needs.
+  const SLONG steps = SLONG(tgt.RangeTo(*this) / 64) + 2;
+  for (SLONG n = 0; n < steps; ++n) {
+    XY p(x >> 16, y >> 16);
+    if (p.SquareRangeTo(*this) <= 4096) return *this;
+    if (p.IsPassable(impassableBits, tgtB, testingThing)) return p;
+    x += sx;
+    y += sy;
+  }
+  return *this;
+}
+
+UBYTE XY::IsFoundationSiteWrong(UBYTE size, UBYTE bType) const {
+  const SLONG c = (x >> 8) & MAP_MASK, r = (y >> 8) & MAP_MASK;
+  const SLONG start = size == 1 ? 1 : 2;
+  const SLONG n = size + 2;
+  SLONG counted = 0;
+  for (SLONG j = 1; j < n; ++j)
+    for (SLONG k = 1; k < n; ++k) {
+      GridTile& g = kal.grid[(r - start + j) & MAP_MASK][(c - start + k) & MAP_MASK];
+      if (j < n - 1 && k < n - 1) {
+        if (g.minerals > 1) ++counted;
+        if (g.IsFoundation() || g.IsCrater()) return XYFNDERR_TOOCLOSE;
+        if (g.GetLivePlant(0) != nullptr) return XYFNDERR_TREES;
+      }
+      if (g.Type() <= TERRAIN_SHALLOW) return XYFNDERR_WATER;
+    }
+  if (bType == BCID_LAUNCHER) return (BaseTile() + landingPadDevFromBuilding).IsFoundationSiteWrong(3, 100);
+  if (bType == BCID_MINE && counted == 0) return XYFNDERR_MINE;
+  return XYFNDERR_NONE;
+}
+
+XY XY::FoundationSiteAt(UBYTE size) const {
+  if (size == 1 || size == 3) return CenterFrom();
+  if (size == 2) return BaseTile();
+  return XY(0, 0);
+}
+
+XY XY::FoundationUpperLeft(UBYTE size) const {
+  XY b = BaseTile();
+  if (size == 2 || size == 3) b -= XY(256, 256);
+  return b;
+}
+
+void XY::LockUnlockFoundation(UBYTE size, BBOOL lock) const {
+  if (!validSize(size)) return;
+  const XY corner = size == 1 ? BaseTile() : BaseTile() - XY(256, 256);
+  const UBYTE side = UBYTE(size + 1);
+  if (lock)
+    GridTile::LockRegion(corner, side, side);
+  else
+    GridTile::UnlockRegion(corner, side, side);
+}
+
+void XY::MarkFoundation(UBYTE size, BBOOL set) const {
+  if (!validSize(size)) return;
+  XY p = *this;
+  auto mark = [set](XY q) {
+    GridTile* g = q.GridtileAt();
+    if (set)
+      g->SetFoundation();
+    else
+      g->ClearFoundation();
+  };
+  mark(p);
+  for (SLONG i = 0; i < travelSteps[size]; ++i) {
+    p = (p + hdxy[foundationTravel[size][i]]).CenterFrom();
+    mark(p);
+  }
+  LockUnlockFoundation(size, set);
+}
+
+BBOOL XY::FlattenFoundation(UBYTE size, ULONG tgtAlt, ULONG delta) const {
+  if (!validSize(size)) return 0;
+  SLONG moving = 0;
+  auto flatten = [&](XY p) {
+    if (GridTile::Flatten(p, SWORD(tgtAlt), SWORD(delta))) {
+      ++moving;
+      if (!editorMode) {
+        Effect* tag = Effect::Create(EF_SOUNDTAG, *this, AltAt(), zeroVector, 0, 0, 0, nullptr);
+        if (tag != nullptr) tag->Sound(S_EARTHMOV, 2, 255, 127, 100);
+      }
+    }
+    Plant* plant = p.GridtileAt()->GetLivePlant(0);
+    if (plant != nullptr) plant->ChopDown();
+  };
+  XY p = *this;
+  if (size == 1) {
+    flatten(p);
+  } else {
+    for (SLONG i = 0; i < travelSteps[size]; ++i) {
+      p = p + hdxy[foundationTravel[size][i]];
+      flatten(p);
+    }
+    flatten(p);
+  }
+  if (moving == 0) Effect::KillSoundOffTag(*this, S_EARTHMOV, 1);
+  return moving != 0;
+}
+
+void XY::SetLzPad(Building* pad, BBOOL burn, BBOOL resetToNoFlash) const {
+  BBOOL lit = 0;
+  BBOOL burned = 0;
+  if (pad != nullptr) {
+    const BBOOL phase = (control.Turn & 31) <= 14;
+    BBOOL flashState = BBOOL(pad->angle & 0xFF);
+    if (phase == flashState && !burn && !resetToNoFlash) return;
+    if (burn) {
+      GridtileAt()->Block = 154;
+      pad->geneComplete = SLONG((pad->geneComplete & ~0xFF) | 1);
+    }
+    if (resetToNoFlash)
+      flashState = 0;
+    else if (phase != flashState)
+      flashState = !flashState;
+    pad->angle = SWORD((pad->angle & ~0xFF) | flashState);
+    lit = flashState;
+    burned = BBOOL(pad->geneComplete & 0xFF);
+  }
+  XY p = BaseTile();
+  for (SLONG i = 0; i < 9; ++i) {
+    if (i > 0) p = p + hdxy[foundationTravel[3][i - 1]];
+    GridTile* g = p.GridtileAt();
+    tellBlock(p.BaseTile());
+    if (i == 0)
+      g->Block = burned ? 154 : 150;
+    else
+      g->Block = SWORD(lzBlockTypes[i] + (lit ? 4 : 0));
+    g->Orientation = UBYTE(lzBlockOrientations[i] | 0x87);
+    g->minerals = 0;
+  }
+}
+
+BBOOL XY::IsClearLineOfSightTo(XY tgt, SLONG srcAlt, SLONG tgtAlt) const {
+  Vector v;
+  AngleVectorTo(tgt, v, srcAlt, tgtAlt);
+  v.length = 4096;
+  ComponentVector c;
+  v.ComputeComponentVector(c);
+  SLONG x = SLONG(this->x) * 64, y = SLONG(this->y) * 64, alt = srcAlt;
+  XY p = *this;
+  // Each step covers about 64 units; a walk that has not arrived after the steps its distance
+  // needs has passed its target, and nothing stood in the way.
+  const SLONG steps = SLONG(TrueRangeTo(tgt, srcAlt, tgtAlt) / 64) + 2;
+  for (SLONG n = 0; n < steps && p.SquareTrueRangeTo(tgt, alt, tgtAlt) > 4096; ++n) {
+    x += c.dx;
+    y += c.dy;
+    alt += c.dz >> 3;
+    p = XY(x >> 6, y >> 6);
+    if (p.AltAt() > alt) return 0;
+  }
+  return 1;
+}
+
+namespace {
+
+template <typename F>
+void walkTiles(XY centre, SLONG range, F f) {
+  const SWORD x0 = SWORD((centre.x - range) & 0xFF00), x1 = SWORD((centre.x + range + 256) & 0xFF00);
+  const SWORD y0 = SWORD((centre.y - range) & 0xFF00), y1 = SWORD((centre.y + range + 256) & 0xFF00);
+  for (SWORD ty = y0; ty != y1; ty = SWORD(ty + 256))
+    for (SWORD tx = x0; tx != x1; tx = SWORD(tx + 256)) f(XY(tx, ty));
+}
+
+}  // namespace
+
+void XY::DiscoverMap(SLONG range) const {
+  const int64_t inner = int64_t(range - 256) * (range - 256), outer = int64_t(range) * range;
+  walkTiles(*this, range, [&](XY corner) {
+    GridTile* g = corner.GridtileAt();
+    if (g->explored >= EXPLORED_FULL) return;
+    const ULONG q = SquareTrueRangeTo(corner);
+    UBYTE level;
+    if (int64_t(q) < inner) {
+      level = EXPLORED_FULL;
+    } else if (int64_t(q) < outer) {
+      level = UBYTE(((range - SLONG(LqSqrL(q))) * 64 - 64) / 256);
+      if (level <= g->explored) return;
+    } else {
+      return;
+    }
+    g->explored = level;
+    tellPoint(corner.BaseTile());
+  });
+}
+
+void XY::UndiscoverMap(SLONG range) const {
+  const int64_t inner = int64_t(range - 256) * (range - 256), outer = int64_t(range) * range;
+  walkTiles(*this, range, [&](XY corner) {
+    GridTile* g = corner.GridtileAt();
+    if (g->explored == 0) return;
+    const ULONG q = SquareTrueRangeTo(corner);
+    UBYTE level;
+    if (int64_t(q) < inner) {
+      level = 0;
+    } else if (int64_t(q) < outer) {
+      level = UBYTE(64 - ((range - SLONG(LqSqrL(q))) * 64 - 64) / 256);
+      if (level >= g->explored) return;
+    } else {
+      return;
+    }
+    g->explored = level;
+    tellPoint(corner.BaseTile());
+  });
+}

@@ -1,0 +1,22 @@
+// Tables and codes of the map geometry on positions: one-tile steps by direction, the walks over
+// building foundations, the landing pad's blocks, and the foundation site errors.
+#pragma once
+#include "LIBRARY7/GENERAL/lqtypes.h"
+#include "kal/xy.h"
+
+// 0 north (0, -256), clockwise to 7 north-west, 8 no move; 9-16 the same directions half a tile.
+extern const XY hdxy[17];
+extern const XY* const hdxy2;
+// Directions of the walk over a foundation of each size from its first tile.
+extern const SBYTE foundationTravel[4][8];
+extern const UBYTE lzBlockTypes[9];
+extern const UBYTE lzBlockOrientations[9];
+extern const XY landingPadDevFromBuilding;
+
+enum : UBYTE {
+  XYFNDERR_NONE = 0,
+  XYFNDERR_TOOCLOSE = 1,
+  XYFNDERR_WATER = 2,
+  XYFNDERR_TREES = 3,
+  XYFNDERR_MINE = 4,
+};

@@ -1,0 +1,401 @@
+// The per-tile thing list (doubly linked, newest first) and the tile queries the simulation asks.
+#include "kal/gridtile.h"
+
+#include <cstdio>
+#include <memory>
+#include "kal/control.h"
+#include "kal/kalassert.h"
+#include "kal/kalgame.h"
+#include "kal/random.h"
+
+SLONG globalDebug = 0;
+
+namespace {
+
+Thing* resolve(const ThingIDX& h) { return h.operator&(); }
+
+// The handle a tile's first thing keeps in `prev`: the tile index, no type.
+ThingIDX tileHandle(SLONG index) {
+  ThingIDX h;
+  h.idx = SWORD(index);
+  h.ttype = TT_INVALID;
+  return h;
+}
+
+template <typename F>
+void forEachThing(GridTile& g, F f) {
+  SLONG n = 0;
+  for (Thing* t = resolve(g.things); t != nullptr && n < MAX_THINGS_ON_TILE; t = resolve(t->next), ++n)
+    if (f(t)) return;
+}
+
+}  // namespace
+
+// ---- thing list ------------------------------------------------------------------------------
+
+BBOOL GridTile::IsListSound(SLONG& count) {
+  count = 0;
+  if (!things.Valid()) return 1;
+  const SLONG index = Index();
+  Thing* prevThing = nullptr;
+  ThingIDX h = things;
+  while (h.Valid()) {
+    if (count >= MAX_THINGS_ON_TILE) return 0;
+    Thing* t = resolve(h);
+    if (t == nullptr || !t->Valid() || t->ttype != h.ttype) return 0;
+    if (prevThing == nullptr) {
+      if (t->prev.Valid() || t->prev.idx != index) return 0;
+    } else if (!(t->prev == prevThing)) {
+      return 0;
+    }
+    ++count;
+    prevThing = t;
+    h = t->next;
+  }
+  return 1;
+}
+
+void GridTile::DumpList() {
+  SLONG n = 0;
+  for (Thing* t = resolve(things); t != nullptr && n < 127; t = resolve(t->next), ++n) {
+    std::printf("t:%d(0x%x) p(t:%d i:%d) n(t:%d i:%d) ", t->ttype, unsigned(reinterpret_cast<uintptr_t>(t)),
+                t->prev.ttype, t->prev.idx, t->next.ttype, t->next.idx);
+    UBYTE record[160];
+    UBYTE* cursor = record;
+    if (t->ttype != TT_PROBE) t->Write(cursor);
+    for (UBYTE* b = record; b < cursor; ++b) std::printf("%x ", *b);
+    std::printf("\n");
+  }
+  std::fflush(stdout);
+}
+
+void GridTile::Add(Thing* aThing) {
+  KAL_ASSERT(aThing->Valid(), "gridtile", 59);
+  aThing->prev = tileHandle(Index());
+  if (things.Valid()) {
+    Thing* first = resolve(things);
+    first->prev = aThing;
+    aThing->next = things;
+  } else {
+    aThing->next.Invalidate();
+  }
+  things = aThing;
+  SLONG count;
+  if (!IsListSound(count)) {
+    std::printf("GridTile::Add()\n");
+    DumpList();
+    KalAssertFail("FALSE", "gridtile", 82);
+  }
+}
+
+void GridTile::Remove(Thing* aThing) {
+  if (!aThing->Valid()) {
+    std::printf("debug=%d thingProcessing=%d\n", int(globalDebug), int(thingProcessing));
+    KalAssertFail("aThing->Valid()", "gridtile", 94);
+  }
+  SLONG count;
+  if (!IsListSound(count)) {
+    std::printf("GridTile::Remove1()\n");
+    DumpList();
+    KalAssertFail("FALSE", "gridtile", 100);
+  }
+  BBOOL found = 0;
+  forEachThing(*this, [&](Thing* t) { return found = (t == aThing); });
+  if (found) {
+    Thing* before = aThing->prev.Valid() ? resolve(aThing->prev) : nullptr;
+    Thing* after = resolve(aThing->next);
+    if (after != nullptr) after->prev = aThing->prev;
+    if (before != nullptr)
+      before->next = aThing->next;
+    else
+      things = aThing->next;
+    if (after == nullptr && before == nullptr) things.Invalidate();
+    if (!IsListSound(count)) {
+      std::printf("GridTile::Add2()\n");
+      DumpList();
+      KalAssertFail("FALSE", "gridtile", 169);
+    }
+    return;
+  }
+  // The thing is not where the caller thinks: report it and take it out of whatever list its own
+  // handles name, so that the lists stay consistent.
+  std::printf("debug=%d Can't find type %d (idx=%d) from Remove()!\n", int(globalDebug), int(aThing->ttype),
+              int(aThing->idx));
+  std::fflush(stdout);
+  aThing->Resync();
+  // Only links that really lead to this thing are changed: its own handles may be stale.
+  Thing* after = resolve(aThing->next);
+  if (after != nullptr && after->prev == aThing) after->prev = aThing->prev;
+  if (aThing->prev.Valid()) {
+    Thing* before = resolve(aThing->prev);
+    if (before != nullptr && before->next == aThing) before->next = aThing->next;
+  } else if (aThing->prev.idx >= 0 && aThing->prev.idx < MAP_POINTS) {
+    GridTile& home = (&kal.grid[0][0])[aThing->prev.idx];
+    if (home.things == aThing) home.things = aThing->next;
+  }
+  aThing->prev.Invalidate();
+  aThing->next.Invalidate();
+}
+
+BBOOL GridTile::IsThingHere(Thing& thisThing) {
+  BBOOL found = 0;
+  forEachThing(*this, [&](Thing* t) { return found = (t == std::addressof(thisThing)); });
+  return found;
+}
+
+// ---- queries ---------------------------------------------------------------------------------
+
+SLONG GridTile::ClutterRating(Thing* testingThing) {
+  if (testingThing != nullptr && testingThing->IsIgnoreClutter()) return 0;
+  Plant* ignored = nullptr;
+  if (testingThing != nullptr) {
+    if (testingThing->ttype == TT_CREATURE) {
+      Creature* c = static_cast<Creature*>(testingThing);
+      if (c->mode == CRM_WORK || c->state == CR_HUNTING || c->state == CR_EATVEGI) ignored = c->target.IsPlant();
+    } else if (testingThing->ttype == TT_PLS) {
+      PlSpec* p = static_cast<PlSpec*>(testingThing);
+      if (p->SpecClass() == CLASS_FARMER) ignored = p->ifc.thingTgt.IsPlant();
+    }
+  }
+  if (ignored != nullptr && ignored->Valid() && ignored->loc.GridtileAt() == this) return 0;
+  SLONG rating = 0;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_PLANT && t != testingThing && !t->IsFlying() && t != ignored &&
+        !static_cast<Plant*>(t)->IsFallen())
+      rating += 10;
+    return false;
+  });
+  return rating;
+}
+
+Thing* GridTile::GetHuntTarget(Creature* c) {
+  const UBYTE* food = c->FoodValues();
+  // order[r]: the lowest food kind whose value is the r-th smallest (stable insertion sort).
+  UBYTE sorted[3] = {food[0], food[1], food[2]};
+  for (SLONG i = 1; i < 3; ++i)
+    for (SLONG j = i; j > 0 && sorted[j - 1] > sorted[j]; --j) {
+      const UBYTE t = sorted[j];
+      sorted[j] = sorted[j - 1];
+      sorted[j - 1] = t;
+    }
+  SLONG order[3];
+  for (SLONG r = 0; r < 3; ++r) {
+    order[r] = 0;
+    for (SLONG i = 0; i < 3; ++i)
+      if (food[i] == sorted[r]) {
+        order[r] = i;
+        break;
+      }
+  }
+  Thing* best = nullptr;
+  SLONG bestScore = 0;
+  forEachThing(*this, [&](Thing* t) {
+    if (t == c) return false;
+    SLONG score = -1;
+    switch (t->ttype) {
+      case TT_CREATURE: {
+        Creature* o = static_cast<Creature*>(t);
+        if (o->player == c->player) return false;
+        if (!o->IsDead())
+          score = order[0];
+        else if (o->IsBones())
+          score = order[2];
+        break;
+      }
+      case TT_PLANT:
+        if (!t->IsDead()) score = order[1];
+        break;
+      case TT_PLS:
+        if (t->player != c->player) score = order[0];
+        break;
+      default:
+        break;
+    }
+    if (score > bestScore) {
+      bestScore = score;
+      best = t;
+    }
+    return false;
+  });
+  return best;
+}
+
+Creature* GridTile::GetMate(Creature* c) {
+  Creature* r = nullptr;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_CREATURE && t != c && t->player == c->player &&
+        static_cast<Creature*>(t)->state != CR_KISSING)
+      r = static_cast<Creature*>(t);
+    return r != nullptr;
+  });
+  return r;
+}
+
+Creature* GridTile::GetEnemyCreature(UBYTE plyr) {
+  Creature* r = nullptr;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_CREATURE && t->player != plyr && !t->IsDead()) r = static_cast<Creature*>(t);
+    return r != nullptr;
+  });
+  return r;
+}
+
+Creature* GridTile::GetMyCreature(UBYTE plyr) {
+  Creature* r = nullptr;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_CREATURE && t->player == plyr) r = static_cast<Creature*>(t);
+    return r != nullptr;
+  });
+  return r;
+}
+
+Creature* GridTile::GetBestBones() {
+  Creature* r = nullptr;
+  SLONG best = -128;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype != TT_CREATURE) return false;
+    Creature* c = static_cast<Creature*>(t);
+    if (c->state >= CR_BONES1 && !(c->flags & CRF_BEING_DRAGGED) && c->energy > best) {
+      best = c->energy;
+      r = c;
+    }
+    return false;
+  });
+  return r;
+}
+
+Creature* GridTile::GetFirstCreatureOnTile(ULONG& creatureCount) {
+  Creature* r = nullptr;
+  creatureCount = 0;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_CREATURE && !t->IsDead()) {
+      ++creatureCount;
+      r = static_cast<Creature*>(t);
+    }
+    return false;
+  });
+  return r;
+}
+
+ULONG GridTile::CountAllCreatures() {
+  ULONG n = 0;
+  GetFirstCreatureOnTile(n);
+  return n;
+}
+
+ULONG GridTile::CountAllPlants(BBOOL countFallen) {
+  ULONG n = 0;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_PLANT && !t->IsDead() && !(countFallen && static_cast<Plant*>(t)->IsFallen())) ++n;
+    return false;
+  });
+  return n;
+}
+
+Plant* GridTile::GetAnyPlant(UBYTE avoidFlags) {
+  Plant* r = nullptr;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_PLANT && !(static_cast<Plant*>(t)->flags & avoidFlags)) r = static_cast<Plant*>(t);
+    return r != nullptr;
+  });
+  return r;
+}
+
+Plant* GridTile::GetLivePlant(UBYTE avoidFlags) {
+  Plant* r = nullptr;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_PLANT && !t->IsDead() && !(static_cast<Plant*>(t)->flags & avoidFlags))
+      r = static_cast<Plant*>(t);
+    return r != nullptr;
+  });
+  return r;
+}
+
+Plant* GridTile::GetDeadPlant() {
+  Plant* r = nullptr;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_PLANT && t->IsDead() && !static_cast<Plant*>(t)->IsFallen()) r = static_cast<Plant*>(t);
+    return r != nullptr;
+  });
+  return r;
+}
+
+Plant* GridTile::GetFallenPlant(BOOL onBuildingOK) {
+  if (!onBuildingOK) {
+    Building* b = GetBuilding();
+    if (b != nullptr && !b->IsBuilt()) return nullptr;
+  }
+  Plant* r = nullptr;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_PLANT && t->IsDead() && static_cast<Plant*>(t)->IsFallen()) r = static_cast<Plant*>(t);
+    return r != nullptr;
+  });
+  return r;
+}
+
+Building* GridTile::GetBuilding() {
+  Building* r = nullptr;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_BUILDING) r = static_cast<Building*>(t);
+    return r != nullptr;
+  });
+  return r;
+}
+
+PlSpec* GridTile::GetPlSpec(UBYTE player, PlSpec* avoidPls) {
+  PlSpec* r = nullptr;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_PLS && t->player == player && t != avoidPls) r = static_cast<PlSpec*>(t);
+    return r != nullptr;
+  });
+  return r;
+}
+
+PlSpec* GridTile::GetEnemyPlSpec(UBYTE player, SBYTE avoidMode) {
+  PlSpec* r = nullptr;
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_PLS && t->player != player && static_cast<PlSpec*>(t)->mode != avoidMode)
+      r = static_cast<PlSpec*>(t);
+    return r != nullptr;
+  });
+  return r;
+}
+
+BBOOL GridTile::IsFireHere() {
+  BBOOL fire = 0;
+  forEachThing(*this, [&](Thing* t) { return fire = (t->ttype == TT_EFFECT && static_cast<Effect*>(t)->type == EF_FIRE); });
+  return fire;
+}
+
+void GridTile::ClearAtDropOff(BBOOL doCreatures) {
+  forEachThing(*this, [&](Thing* t) {
+    if (t->ttype == TT_PLANT && t->IsDead()) {
+      Plant* p = static_cast<Plant*>(t);
+      p->flags = UBYTE(p->flags & ~PF_MARKED);
+    } else if (doCreatures && t->ttype == TT_CREATURE && t->IsDead()) {
+      Creature* c = static_cast<Creature*>(t);
+      c->flags = UWORD(c->flags & ~CRF_FLEEING);
+    }
+    return false;
+  });
+}
+
+void GridTile::ReshadeNormalThings() {
+  forEachThing(*this, [&](Thing* t) {
+    if ((t->ttype == TT_PLANT || t->ttype == TT_BUILDING) && !(t->tflags & TF_SELF_LIT))
+      t->shade = UBYTE(t->loc.ShadeAt());
+    return false;
+  });
+}
+
+void GridTile::NormalizeThingAlts() {
+  forEachThing(*this, [&](Thing* t) {
+    t->baseAlt = t->loc.AltAt();
+    if (t->IsMovingThing()) {
+      MovingThing* m = static_cast<MovingThing*>(t);
+      if (m->AltAboveGround() < 0 || (t->ttype == TT_EFFECT && static_cast<Effect*>(t)->type == EF_SMOKE))
+        m->altitude = m->baseAlt;
+    }
+    return false;
+  });
+}

@@ -1,0 +1,165 @@
+// One corner of the 128x128 wrapping map and the tile whose top-left corner it is (`GridTile`,
+// 16 bytes, saved raw), with the tile's thing list and the terrain maintenance operations.
+#pragma once
+#include <cstddef>
+#include "LIBRARY7/GENERAL/lqtypes.h"
+#include "kal/xy.h"
+
+class Thing;
+class MovingThing;
+class Creature;
+class Plant;
+class Building;
+class PlSpec;
+
+constexpr SLONG MAP_TILES = 128;
+constexpr SLONG MAP_MASK = 127;
+constexpr SLONG MAP_POINTS = MAP_TILES * MAP_TILES;
+// Every thing slot of the game could stand on one tile; a list longer than that has a loop.
+constexpr SLONG MAX_THINGS_ON_TILE = 300 + 512 + 20 + 256 + 200 + 32 + 32 + 8;
+
+// Terrain types, bits 0-2 of Orientation.
+enum TerrainType : UBYTE {
+  TERRAIN_WATER = 0,
+  TERRAIN_SHALLOW = 1,
+  TERRAIN_HOT_FLAT = 2,
+  TERRAIN_TEMPERATE_FLAT = 3,
+  TERRAIN_TRANSITION = 4,
+  TERRAIN_HOT_STEEP = 5,
+  TERRAIN_COLD = 6,
+  TERRAIN_ROCK = 7,
+};
+
+enum : UBYTE {
+  ORIENT_TYPE_MASK = 0x07,
+  ORIENT_BLOCK_MASK = 0x78,
+  ORIENT_FIXED = 0x80,
+};
+
+enum : UBYTE {
+  GTF_FOUNDATION = 0x01,
+  GTF_SHORE = 0x02,
+  GTF_VIEW1 = 0x04,
+  GTF_VIEW2 = 0x08,
+  GTF_LOCKED = 0x10,
+};
+
+constexpr SWORD BLOCK_REPICK = 151;
+constexpr UBYTE EXPLORED_FULL = 63;
+
+#pragma pack(push, 1)
+struct GridTile {
+  SWORD Shade;
+  SWORD Alt;
+  SWORD Block;
+  UBYTE Orientation;
+  ThingIDX things;
+  SWORD tempDiff;
+  UBYTE flags;
+  UBYTE explored;
+  UBYTE radiation;
+  UBYTE minerals;
+
+  // ---- where ----
+  static GridTile* GetRealGrid(SWORD x, SWORD y);
+  static GridTile* GetRealGrid(XY xy) { return GetRealGrid(xy.x, xy.y); }
+  // Tile index ty*128+tx of this record; -1 for the spare record.
+  SLONG Index() const;
+  XY GetXY() const;
+  BBOOL IsOffMap() const;
+  // The record named by sLoc (-1: this one).
+  GridTile* At(SLONG sLoc);
+  // Neighbour (dx, dy) tiles away, wrapping.
+  GridTile* Neighbour(SLONG sLoc, SLONG dx, SLONG dy);
+
+  // ---- flags and terrain ----
+  BBOOL IsFoundation() const { return (flags & GTF_FOUNDATION) != 0; }
+  void SetFoundation();
+  void ClearFoundation() { flags = UBYTE(flags & ~GTF_FOUNDATION); }
+  BBOOL IsCrater() const { return Block >= 32 && Block <= 34; }
+  BBOOL IsShore() const { return (flags & GTF_SHORE) != 0; }
+  BBOOL IsLocked() const { return (flags & GTF_LOCKED) != 0; }
+  UBYTE Type() const { return UBYTE(Orientation & ORIENT_TYPE_MASK); }
+  UBYTE GetTerrain(XY loc);
+
+  // ---- thing list ----
+  void Add(Thing* aThing);
+  void Remove(Thing* aThing);
+  BBOOL IsThingHere(Thing& thisThing);
+  // Walks the list and reports whether it is well formed (no loop, every handle names a live
+  // thing, back links agree); `count` receives its length.
+  BBOOL IsListSound(SLONG& count);
+  // Prints the list for a diagnostic (at most 127 things).
+  void DumpList();
+
+  // ---- queries ----
+  SLONG ClutterRating(Thing* testingThing);
+  Thing* GetHuntTarget(Creature* c);
+  Creature* GetMate(Creature* c);
+  Creature* GetEnemyCreature(UBYTE plyr);
+  Creature* GetMyCreature(UBYTE plyr);
+  Creature* GetBestBones();
+  Creature* GetFirstCreatureOnTile(ULONG& creatureCount);
+  ULONG CountAllCreatures();
+  ULONG CountAllPlants(BBOOL countFallen);
+  Plant* GetAnyPlant(UBYTE avoidFlags);
+  Plant* GetLivePlant(UBYTE avoidFlags);
+  Plant* GetDeadPlant();
+  Plant* GetFallenPlant(BOOL onBuildingOK);
+  Building* GetBuilding();
+  PlSpec* GetPlSpec(UBYTE player, PlSpec* avoidPls);
+  PlSpec* GetEnemyPlSpec(UBYTE player, SBYTE avoidMode);
+  BBOOL IsFireHere();
+  void ClearAtDropOff(BBOOL doCreatures);
+  void ReshadeNormalThings();
+  void NormalizeThingAlts();
+
+  // ---- terrain maintenance ----
+  SWORD AverageTile(SLONG sLoc = -1);
+  SWORD ComputeTileDelta(SLONG sLoc = -1);
+  void ComputeMinMax(SWORD& min, SWORD& max, SLONG sLoc = -1);
+  void ComputeTempDev();
+  void GrowTile();
+  void LightShade(SLONG sLoc = -1);
+  void InsureOrientation(SLONG sLoc = -1);
+  void InsureNoOverlaps(SLONG sLoc = -1);
+  SWORD EffectAlt(SWORD tgtAlt, SLONG sLoc = -1);
+  static SWORD EffectAlt(XY xy, SWORD tgtAlt);
+  static BBOOL Flatten(XY xy, SWORD tgtAlt, SWORD maxDev);
+  void MakeAllRock(SLONG sLoc = -1);
+  void FlattenShores(SLONG sLoc = -1);
+  static void UpdateArea(XY topLeft, XY bottomRight);
+  static void FixErrorsAndShores(XY topLeft, XY bottomRight, BBOOL flattenShores);
+  static void LockRegion(XY topLeft, UBYTE w, UBYTE h);
+  static void UnlockRegion(XY topLeft, UBYTE w, UBYTE h);
+};
+
+// One entry of the block choice table, keyed by the four corner types of a tile.
+struct VMod {
+  UBYTE Block;
+  UBYTE Orient;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(GridTile) == 16);
+static_assert(offsetof(GridTile, Orientation) == 6);
+static_assert(offsetof(GridTile, things) == 7);
+static_assert(offsetof(GridTile, tempDiff) == 10);
+static_assert(offsetof(GridTile, flags) == 12);
+static_assert(offsetof(GridTile, explored) == 13);
+static_assert(offsetof(GridTile, minerals) == 15);
+
+// The spare record outside the grid, filled by planet generation.
+extern GridTile defaultGridTile;
+// Block choice table: NW << 9 | NE << 6 | SE << 3 | SW.
+extern VMod v_how[4096];
+// The map view is told of every terrain change through these (null: nobody listens): a corner's
+// light or height, a corner's height set on purpose, a tile's block graphic.
+struct MapViewHooks {
+  void (*pointChange)(XY corner) = nullptr;
+  void (*topoPointChange)(XY point) = nullptr;
+  void (*blockChange)(XY corner) = nullptr;
+};
+extern MapViewHooks mapViewHooks;
+// Code of the call site that last moved a thing between tiles (diagnostics).
+extern SLONG globalDebug;

@@ -1,0 +1,113 @@
+// The single game-state object `kal` (class `KalGame`): players, planet, terrain morpher,
+// Ethereal zones, the tile map and the fixed arrays of every kind of world object.
+#pragma once
+#include <cstddef>
+#include <vector>
+#include "LIBRARY7/GENERAL/lqtypes.h"
+#include "kal/xy.h"
+#include "kal/player.h"
+#include "kal/planet.h"
+#include "kal/topomorph.h"
+#include "kal/ezone.h"
+#include "kal/eventhelp.h"
+#include "kal/gridtile.h"
+#include "kal/creature.h"
+#include "kal/plant.h"
+#include "kal/plspec.h"
+#include "kal/building.h"
+#include "kal/effect.h"
+#include "kal/event.h"
+#include "kal/drone.h"
+#include "kal/ethereal.h"
+
+// The save-format value: the size of the original game state, whatever sizeof says here.
+constexpr ULONG KALGAME_CHECKSUM = 380790;
+
+// What the game state tells the screens, the sound manager and the computer players (null: none).
+struct GameStateHooks {
+  void (*thingLeaving)(Thing* t) = nullptr;  // a pad showing t closes
+  void (*thingLeft)(Thing* t) = nullptr;     // sound requests, group selection and pads forget t
+  void (*gameReset)() = nullptr;             // the computer players' per-creature records
+  void (*releaseAllocs)() = nullptr;         // specialists' anim banks go back to their loader
+};
+extern GameStateHooks gameStateHooks;
+
+#pragma pack(push, 1)
+// Everything from `checksum` to the end of `grid`: the raw first part of the save stream.
+struct KalGameRaw {
+  ULONG checksum;
+  CBYTE saveName[16];
+  Player players[NO_PLAYERS];
+  Planet planet;
+  TopoMorpher topoMorpher;
+  EtherealZoneHandler ezHandler;
+  EventHelp evHelp;
+  SWORD numCreatures;
+  SWORD numPlants;
+  SWORD numEffects;
+  SWORD numEvents;
+  UBYTE numDrones;
+  UBYTE numEthereals;
+  SWORD plantToUpdate;
+  UWORD etherealVisit;
+  GridTile grid[MAP_TILES][MAP_TILES];
+};
+#pragma pack(pop)
+
+static_assert(offsetof(KalGameRaw, saveName) == 4);
+static_assert(offsetof(KalGameRaw, players) == 20);
+static_assert(offsetof(KalGameRaw, planet) == 7096);
+static_assert(offsetof(KalGameRaw, topoMorpher) == 7735);
+static_assert(offsetof(KalGameRaw, ezHandler) == 12136);
+static_assert(offsetof(KalGameRaw, evHelp) == 13354);
+static_assert(offsetof(KalGameRaw, numCreatures) == 13504);
+static_assert(offsetof(KalGameRaw, numDrones) == 13512);
+static_assert(offsetof(KalGameRaw, plantToUpdate) == 13514);
+static_assert(offsetof(KalGameRaw, etherealVisit) == 13516);
+static_assert(offsetof(KalGameRaw, grid) == 13518);
+static_assert(sizeof(KalGameRaw) == 275662);
+
+class KalGame : public KalGameRaw {
+ public:
+  Creature creatures[MAX_CREATURES];
+  Plant plants[MAX_PLANTS];
+  PlSpec team[NO_PLAYERS][MAX_TEAM];
+  Building buildings[NO_PLAYERS][MAX_BUILDINGS];
+  Effect effects[MAX_EFFECTS];
+  Event events[MAX_EVENTS];
+  Drone drones[MAX_DRONES];
+  Ethereal ethereals[MAX_ETHEREALS];
+
+  static constexpr ULONG checksumValue = KALGAME_CHECKSUM;
+
+  KalGame();
+  KalGame(const KalGame&) = delete;
+  KalGame& operator=(const KalGame&) = delete;
+
+  // Saves to a file (or, with no name, sends to player `slot`); 0 on any failure, and then an
+  // existing file of that name is left as it was.
+  UBYTE Write(const char* fName, UBYTE slot);
+  // The stream as a file holds it (sets checksum first).
+  void WriteImage(std::vector<UBYTE>& out);
+  // Loads a save from a file (or receives one from player `slot`); the running game is replaced
+  // only when the whole stream is sound. 0 on failure, with the reason in LastError().
+  UBYTE Read(const char* fName, UBYTE slot, SBYTE overlayPlayerNum = -1, Player* overlayPlayer = nullptr);
+  // Loads a stream already in memory, with the same checks.
+  UBYTE ReadFromMemory(const UBYTE* data, ULONG size, SBYTE overlayPlayerNum = -1,
+                       Player* overlayPlayer = nullptr, BBOOL fromNetwork = 0);
+  // The save name into intoBuffer (16 bytes), always terminated: a name that fills all 16
+  // bytes loses its last character. 0 when the file cannot be opened or is too short.
+  UBYTE ReadName(const char* fName, char* intoBuffer);
+  static const char* LastError();
+
+  void ResetGameAndControl();
+  void FreeAllAllocs();
+  void RemoveTargetReferencesTo(Thing* t);
+  void RegisterMapChangeWithThings();
+  void ClearExplorationMapAndReshadeThings();
+  void CheckForVictory();
+  void CompareAllGames();
+  void Compare(KalGame& other);
+};
+
+extern KalGame kal;

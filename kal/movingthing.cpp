@@ -1,0 +1,286 @@
+// The physics of moving things: velocity and gravity, flight, landing with bounce, ground
+// following with friction and sliding, tile changes, splashes, carrying and dragging.
+#include "kal/movingthing.h"
+
+#include "LIBRARY7/GENERAL/lqmaths.h"
+#include "kal/control.h"
+#include "kal/geometry.h"
+#include "kal/kalgame.h"
+#include "kal/random.h"
+
+const SWORD terrainFriction[8] = {512, 704, 448, 320, 384, 384, 256, 320};
+const SWORD terrainBounce[8] = {16, 1, 32, 50, 64, 40, 25, 60};
+
+SLONG ComponentLength(const ComponentVector& v) { return v.Length(); }
+
+void MovingThing::Init(UBYTE type, XY xy, UBYTE plyr, SWORD index, SLONG alt, const Vector& velVec) {
+  Thing::Init(type, xy, plyr, index);
+  vec = velVec;
+  vec.ComputeComponentVector(vel);
+  acc.Clear();
+  altitude = alt;
+  mass = 16;
+}
+
+UBYTE MovingThing::ShapeFacing() { return UBYTE(((((vec.angle >> 7) + 1) >> 1) + 1) & 7); }
+
+void MovingThing::ChangeMove(const Vector& velVec) {
+  vec = velVec;
+  vec.ComputeComponentVector(vel);
+}
+
+void MovingThing::ChangeMove(const ComponentVector& velVec) {
+  vel = velVec;
+  vel.ComputeVector(vec);
+}
+
+BBOOL MovingThing::IsMoving() const { return vel.dx != 0 || vel.dy != 0 || vel.dz != 0 || altitude > baseAlt; }
+
+BBOOL MovingThing::IsMoving(SWORD speedThreshold) const { return vec.length > speedThreshold || altitude > baseAlt; }
+
+BBOOL MovingThing::IsFacingWithinArc(Thing* t, SWORD arc) {
+  SLONG d = FindShortDistance(vec.angle, DirTo(t), 2048);
+  if (d < 0) d = -d;
+  return arc >= d;
+}
+
+void MovingThing::VectorAwayFrom(Thing& effector, SLONG length, BBOOL groundEffect) {
+  Vector v;
+  effector.loc.AngleVectorTo(loc, v, effector.Altitude(), altitude);
+  if (groundEffect && AltAboveGround() < 129) v.angleZ = SWORD(rnd(128) * 2);
+  v.length = SWORD(length);
+  ChangeMove(v);
+}
+
+XY MovingThing::UnwindLastMove(SLONG& lastAlt) const {
+  lastAlt = altitude - (vel.dz >> 3);
+  return XY(((SLONG(loc.x) << 16) + (SLONG(fracX) << 8) - (SLONG(vel.dx) << 10)) >> 16,
+            ((SLONG(loc.y) << 16) + (SLONG(fracY) << 8) - (SLONG(vel.dy) << 10)) >> 16);
+}
+
+XY MovingThing::ProjectNextMove(SLONG& nextAlt) const {
+  nextAlt = altitude + (vel.dz >> 3);
+  return XY(((SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10)) >> 16,
+            ((SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10)) >> 16);
+}
+
+void MovingThing::Relink(GridTile* oldTile, SLONG debugCode, BBOOL notify) {
+  GridTile* now = loc.GridtileAt();
+  if (now == oldTile) return;
+  globalDebug = debugCode;
+  oldTile->Remove(this);
+  now->Add(this);
+  if (notify) NewGridUpdate(now);
+}
+
+void MovingThing::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
+  SLONG wanted;
+  if (IsFlying())
+    wanted = setSpeed;
+  else if (oldBaseAlt < baseAlt)
+    wanted = (SLONG(setSpeed) * (nm.NZ - 128)) >> 7;
+  else
+    wanted = (SLONG(setSpeed) * nm.NZ) >> 7;
+  const SLONG diff = momentumSpeed - wanted;
+  if (diff <= mass && -diff <= mass)
+    momentumSpeed = SWORD(wanted);
+  else if (momentumSpeed > wanted)
+    momentumSpeed = momentumSpeed <= mass ? SWORD(0) : SWORD(momentumSpeed - mass);
+  else
+    momentumSpeed = SWORD(momentumSpeed + mass);
+}
+
+void MovingThing::Physics() {
+  const BBOOL wasAbove = kal.planet.seaLevel < altitude;
+  if (!(tflags & TF_OUT_OF_WORLD)) {
+    GridTile* oldTile = loc.GridtileAt();
+    const SWORD oldBaseAlt = SWORD(baseAlt);
+    const BBOOL onGround = altitude <= baseAlt;
+
+    vel.dx = SWORD(vel.dx + acc.dx);
+    vel.dy = SWORD(vel.dy + acc.dy);
+    vel.dz = SWORD(vel.dz + acc.dz - ((tflags & TF_NO_GRAVITY) ? 0 : kal.planet.gravity));
+
+    const SLONG newAlt = altitude + (vel.dz >> 3);
+    SLONG fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
+    SLONG fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
+    const XY newLoc(fx >> 16, fy >> 16);
+    newLoc.EverythingAt(baseAlt, shade);
+
+    if (newAlt > baseAlt) {
+      loc = newLoc;
+      fracX = UBYTE((fx >> 8) & 255);
+      fracY = UBYTE((fy >> 8) & 255);
+      altitude = newAlt < 0 ? 0 : newAlt;
+      if (setSpeed > 0 && IsFlying()) {
+        Normal none;
+        SetSpeedHandler(none, oldBaseAlt);
+        vec.length = momentumSpeed;
+        vec.ComputeComponentVector(vel);
+      }
+      vel.ComputeVector(vec);
+    } else if (!onGround) {
+      altitude = baseAlt;
+      loc = newLoc;
+      fracX = UBYTE((fx >> 8) & 255);
+      fracY = UBYTE((fy >> 8) & 255);
+      const SLONG damage = (vel.dz >> 6) / 16;
+      if (damage > 0) Damage(damage, nullptr);
+      const Normal n = loc.NormalAt();
+      const SLONG dz = vel.dz < 0 ? -SLONG(vel.dz) : vel.dz;
+      vel.dz = SWORD((dz * terrainBounce[loc.TerrainAt() & 7]) >> 8);
+      vel.dx = SWORD(vel.dx + (SLONG(vel.dz) * n.NX) / 256);
+      vel.dy = SWORD(vel.dy + (SLONG(vel.dz) * n.NY) / 256);
+      vel.ComputeVector(vec);
+    } else {
+      altitude = baseAlt;
+      const SLONG speed = vel.Length();
+      Normal n = loc.NormalAt();
+      if (tflags & TF_SLIDE) {
+        const SLONG k = (vel.dz < 0 ? -SLONG(vel.dz) : vel.dz) >> 1;
+        vel.dx = SWORD(vel.dx + (n.NX * k) / 256);
+        vel.dy = SWORD(vel.dy + (n.NY * k) / 256);
+      }
+      if (setSpeed == -1 && speed != 0 && (tflags & TF_FRICTION)) {
+        const SLONG f = terrainFriction[loc.TerrainAt() & 7];
+        if (speed <= f) {
+          vel.Clear();
+        } else {
+          const SLONG r = ((speed - f) << 6) / speed;
+          vel.dx = SWORD((SLONG(vel.dx) * r) >> 6);
+          vel.dy = SWORD((SLONG(vel.dy) * r) >> 6);
+          vel.dz = SWORD((SLONG(vel.dz) * r) >> 6);
+        }
+      }
+      vel.dz = SWORD((baseAlt - oldBaseAlt) << 3);
+      vel.ComputeVector(vec);
+      if (setSpeed != -1 && !(tflags & TF_SLIDE)) {
+        SetSpeedHandler(n, oldBaseAlt);
+        vec.length = momentumSpeed;
+      }
+      vec.ComputeComponentVector(vel);
+      fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
+      fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
+      loc = XY(fx >> 16, fy >> 16);
+      fracX = UBYTE((fx >> 8) & 255);
+      fracY = UBYTE((fy >> 8) & 255);
+      loc.EverythingAt(baseAlt, shade);
+      altitude = baseAlt;
+    }
+    Relink(oldTile, 17, 1);
+  }
+
+  const SLONG sea = kal.planet.seaLevel;
+  if (IsASplasher() && TToggle4() && altitude <= sea + 1024 && vec.length >= 128 && loc.TerrainAt() <= TERRAIN_SHALLOW) {
+    if (!wasAbove && sea > altitude)
+      Effect::Create(EF_BUBBLE, loc, altitude, Vector(0, 0, 128), 0, 0, 0, nullptr);
+    else
+      Effect::Create(EF_SPLASH, loc, sea > baseAlt ? sea : baseAlt, zeroVector, 0, 0, 0, nullptr);
+  }
+  // Uncovering the map changes only this machine's view of it.
+  if ((tflags & TF_DISCOVERS) && TToggle4() && player == localPlayer && IsMoving(32)) Discover();
+  loc &= 0x7fff;
+}
+
+void MovingThing::TransportIt(XY t, BBOOL xyOnly) {
+  const XY wrapped = t & 0x7fff;
+  GridTile* oldTile = loc.GridtileAt();
+  GridTile* now = wrapped.GridtileAt();
+  if (now != oldTile) {
+    globalDebug = 18;
+    oldTile->Remove(this);
+    now->Add(this);
+    NewGridUpdate(now);
+  }
+  loc = wrapped;
+  loc.EverythingAt(baseAlt, shade);
+  fracX = 0;
+  fracY = 0;
+  momentumSpeed = 0;
+  if (!xyOnly) altitude = baseAlt;
+}
+
+void MovingThing::BindItWith(MovingThing& carrier) {
+  GridTile* oldTile = loc.GridtileAt();
+  loc = carrier.loc;
+  vel = carrier.vel;
+  altitude = carrier.altitude;
+  if (carrier.IsFlying()) {
+    // The load hangs under a flying carrier by the height of its own image.
+    const SLONG y = 0;
+    altitude -= ((-y) >> 1) << 6;
+  } else {
+    loc.x = SWORD(loc.x - (vel.dx >> 4));
+    loc.y = SWORD(loc.y - (vel.dy >> 4));
+    altitude -= vel.dz >> 3;
+  }
+  loc.EverythingAt(baseAlt, shade);
+  if (altitude <= baseAlt) {
+    altitude = baseAlt;
+    if (TToggle4() && (vel.dx != 0 || vel.dy != 0) && loc.TerrainAt() > TERRAIN_SHALLOW) {
+      const SLONG pitch = carrier.vec.angleZ - 256;
+      Effect::Create(EF_TURBO, loc, altitude, Vector(carrier.vec.angle, pitch < 0 ? 0 : pitch, carrier.vec.length >> 1),
+                     0, 0, 8, nullptr);
+      if (carrier.IsFlying()) Sound(S_SKID);
+    }
+  }
+  acc = carrier.acc;
+  momentumSpeed = carrier.momentumSpeed;
+  Relink(oldTile, 19, 0);
+}
+
+SBYTE MovingThing::HugTo(XY xy, UBYTE dir, UBYTE impassableBits, BBOOL goClockwise, Building* tgtB) {
+  auto passable = [&](UBYTE d) { return (xy + hdxy2[d]).IsPassable(impassableBits, tgtB, this); };
+  dir &= 7;
+  const BBOOL p0 = passable(dir);
+  const SLONG turn = (p0 && goClockwise) || (!p0 && !goClockwise) ? 1 : -1;
+  for (SLONG n = 0; n < 8; ++n) {
+    const UBYTE before = dir;
+    dir = UBYTE((dir + turn) & 7);
+    if (passable(dir) != p0) return SBYTE(p0 ? before : dir);
+  }
+  return SBYTE(dir);
+}
+
+SBYTE MovingThing::HugToIgnoringBuildings(XY xy, UBYTE dir, UBYTE impassableBits, BBOOL goClockwise) {
+  auto passable = [&](UBYTE d) { return (xy + hdxy[d]).IsPassable(impassableBits, this); };
+  dir &= 7;
+  const BBOOL p0 = passable(dir);
+  const SLONG turn = (p0 && goClockwise) || (!p0 && !goClockwise) ? 1 : -1;
+  for (SLONG n = 0; n < 8; ++n) {
+    const UBYTE before = dir;
+    dir = UBYTE((dir + turn) & 7);
+    if (passable(dir) != p0) return SBYTE(p0 ? before : dir);
+  }
+  return SBYTE(dir);
+}
+
+BBOOL MovingThing::IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) {
+  return Thing::IsScreenPointInside(x, SWORD(y - (AltAboveGround() >> 6)), sx, sy);
+}
+
+void MovingThing::DrawOnMap(SWORD x, SWORD y) { Draw(x, SWORD(y - (AltAboveGround() >> 6))); }
+
+void MovingThing::WriteMovingPart(MovingRecord& r) const {
+  r.altitude = altitude;
+  r.mass = mass;
+  r.vel = vel;
+  r.acc = acc;
+  r.vec = vec;
+  r.setSpeed = setSpeed;
+  r.momentumSpeed = momentumSpeed;
+  r.fracX = fracX;
+  r.fracY = fracY;
+}
+
+void MovingThing::ReadMovingPart(const MovingRecord& r) {
+  altitude = r.altitude;
+  mass = r.mass;
+  vel = r.vel;
+  acc = r.acc;
+  vec = r.vec;
+  setSpeed = r.setSpeed;
+  momentumSpeed = r.momentumSpeed;
+  fracX = r.fracX;
+  fracY = r.fracY;
+}

@@ -1,0 +1,93 @@
+// The moving branch of the Thing tree, `MovingThing`: sub-unit position, velocity, gravity,
+// ground following, friction, bouncing, sliding, splashing, carrying and dragging.
+#pragma once
+#include "kal/thing.h"
+
+class Building;
+
+// Friction and bounce per terrain type.
+extern const SWORD terrainFriction[8];
+extern const SWORD terrainBounce[8];
+
+#pragma pack(push, 1)
+// The MovingThing members as they follow the Thing part in a save record (offsets 31-60).
+struct MovingRecord {
+  SLONG altitude;
+  UWORD mass;
+  ComponentVector vel;
+  ComponentVector acc;
+  Vector vec;
+  SWORD setSpeed;
+  SWORD momentumSpeed;
+  UBYTE fracX;
+  UBYTE fracY;
+};
+#pragma pack(pop)
+static_assert(sizeof(MovingRecord) == 30);
+static_assert(offsetof(MovingRecord, vel) == 6);
+static_assert(offsetof(MovingRecord, vec) == 18);
+static_assert(offsetof(MovingRecord, setSpeed) == 24);
+static_assert(offsetof(MovingRecord, fracX) == 28);
+
+class MovingThing : public Thing {
+ public:
+  SLONG altitude;
+  UWORD mass;
+  ComponentVector vel;
+  ComponentVector acc;
+  Vector vec;
+  SWORD setSpeed;  // -1: undriven
+  SWORD momentumSpeed;
+  UBYTE fracX;
+  UBYTE fracY;
+
+  MovingThing() : vel(), acc(), vec() {}
+
+  SLONG Altitude() override { return altitude; }
+  SLONG AltAboveGround() override { return altitude - baseAlt; }
+  BBOOL IsMovable() override { return 1; }
+  BBOOL IsMovingThing() override { return 1; }
+  BBOOL IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) override;
+  void DrawOnMap(SWORD x, SWORD y) override;
+  UBYTE Update() override {
+    Physics();
+    return 0;
+  }
+  BBOOL IsStaticallyDrawn() override { return 0; }
+
+  // ---- slots 28-39 ----
+  virtual BBOOL IsVectorable() { return 0; }
+  using Thing::Init;
+  virtual void Init(UBYTE type, XY xy, UBYTE plyr, SWORD index, SLONG alt, const Vector& velVec);
+  virtual UBYTE ShapeFacing();
+  virtual SWORD MaxMoveSpeed() { return 0; }
+  virtual void StopMoving() { setSpeed = 0; }
+  virtual void NewGridUpdate(GridTile* g) {}
+  virtual BBOOL NeedToAvoid(GridTile* g) { return 0; }
+  virtual BBOOL IsASplasher() { return 1; }
+  virtual void Physics();
+  virtual void TransportIt(XY tgt, BBOOL xyOnly);
+  virtual void BindItWith(MovingThing& tgtThing);
+  virtual void SetSpeedHandler(Normal& nm, SWORD oldBaseAlt);
+
+  void ChangeMove(const Vector& velVec);
+  void ChangeMove(const ComponentVector& velVec);
+  BBOOL IsMoving() const;
+  BBOOL IsMoving(SWORD speedThreshold) const;
+  BBOOL IsFacingWithinArc(Thing* tgt, SWORD arc);
+  void VectorAwayFrom(Thing& effector, SLONG length, BBOOL groundEffect);
+  XY UnwindLastMove(SLONG& lastAlt) const;
+  XY ProjectNextMove(SLONG& nextAlt) const;
+  SBYTE HugTo(XY xy, UBYTE dir, UBYTE impassableBits, BBOOL goClockwise, Building* tgtB);
+  SBYTE HugToIgnoringBuildings(XY xy, UBYTE dir, UBYTE impassableBits, BBOOL goClockwise);
+
+  void WriteMovingPart(MovingRecord& r) const;
+  void ReadMovingPart(const MovingRecord& r);
+
+ protected:
+  // Moves the thing between tile lists when its tile changed.
+  void Relink(GridTile* oldTile, SLONG debugCode, BBOOL notify);
+};
+
+// Integer length of a component vector.
+SLONG ComponentLength(const ComponentVector& v);

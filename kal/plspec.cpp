@@ -1,0 +1,81 @@
+// The specialist's save record, field by field, and the queries of it the game core needs.
+#include "kal/plspec.h"
+#include "kal/kalgame.h"
+#include "kal/thingrecord.h"
+
+void PlSpec::ToRecord(PlSpecRecord& r) const {
+  WriteThingPart(r.thing);
+  WriteMovingPart(r.moving);
+  WriteSmartPart(r.smart);
+  r.mode = mode;
+  r.saveMode = saveMode;
+  r.newMode = newMode;
+  r.ifcGo = ifcGo;
+  r.specialShp = specialShp;
+  r.moveMode = moveMode;
+  r.playerNewMoveMode = playerNewMoveMode;
+  r.playerTgt = playerTgt;
+  r.sp = sp;
+  r.reload = reload;
+  r.pixCount = pixCount;
+  r.savePixCount = savePixCount;
+  r.flags = flags;
+  r.seeds = seeds;
+  r.cloaked = cloaked;
+  r.crewIDX = crewIDX;
+  r.auxMMs = auxMMs;
+  r.error = error;
+  r.damagedBy = damagedBy;
+  r.ifc = ifc;
+}
+
+void PlSpec::FromRecord(const PlSpecRecord& r) {
+  ReadThingPart(r.thing);
+  ReadMovingPart(r.moving);
+  ReadSmartPart(r.smart);
+  mode = r.mode;
+  saveMode = r.saveMode;
+  newMode = r.newMode;
+  ifcGo = r.ifcGo;
+  specialShp = r.specialShp;
+  moveMode = r.moveMode;
+  playerNewMoveMode = r.playerNewMoveMode;
+  playerTgt = r.playerTgt;
+  sp = r.sp;
+  reload = r.reload;
+  pixCount = r.pixCount;
+  savePixCount = r.savePixCount;
+  flags = r.flags;
+  seeds = r.seeds;
+  cloaked = r.cloaked;
+  crewIDX = r.crewIDX;
+  auxMMs = r.auxMMs;
+  error = r.error;
+  damagedBy = r.damagedBy;
+  ifc = r.ifc;
+}
+
+void PlSpec::Read(const UBYTE*& mem) { ReadThingRecord<PlSpec, PlSpecRecord>(*this, mem); }
+
+void PlSpec::Write(UBYTE*& mem) { WriteThingRecord<PlSpec, PlSpecRecord>(*this, mem); }
+
+BBOOL PlSpec::operator==(PlSpec* o) { return SameThingRecord<PlSpec, PlSpecRecord>(*this, o); }
+
+void PlSpec::Resync() {
+  spec = nullptr;
+  anb = nullptr;
+  spr = nullptr;
+  if (player < NO_PLAYERS && crewIDX >= 0 && crewIDX < MAX_CREW) spec = &kal.players[player].theShip.crew[crewIDX];
+}
+
+BBOOL PlSpec::IsDead() {
+  const Specialist* s = spec;
+  if (s == nullptr && player < NO_PLAYERS && crewIDX >= 0 && crewIDX < MAX_CREW)
+    s = &kal.players[player].theShip.crew[crewIDX];
+  return s == nullptr || s->currentStrength <= 0;
+}
+
+UBYTE PlSpec::SpecClass() const {
+  if (player < NO_PLAYERS && crewIDX >= 0 && crewIDX < MAX_CREW) return kal.players[player].theShip.crew[crewIDX].specClass;
+  return MAX_CLASSES;
+}

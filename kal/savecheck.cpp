@@ -1,0 +1,390 @@
+// The check of a save stream before it may replace the running game: its exact length for the
+// format it claims, the raw part's counts and enumerations, every thing record, every handle and
+// every tile list. Nothing from a file or a peer reaches the game without passing it.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+#include "kal/savegame.h"
+
+namespace {
+
+// The thing arrays in stream order, by thing type.
+struct Section {
+  ULONG offset;
+  ULONG count;
+  ULONG recordSize;
+  const char* name;
+};
+
+Section SectionOf(UBYTE type) {
+  using namespace SaveLayout;
+  switch (type) {
+    case TT_CREATURE: return {CREATURES, MAX_CREATURES, Creature::RECORD_SIZE, "creature"};
+    case TT_PLANT: return {PLANTS, MAX_PLANTS, Plant::RECORD_SIZE, "plant"};
+    case TT_PLS: return {TEAM, NO_PLAYERS * MAX_TEAM, PlSpec::RECORD_SIZE, "specialist"};
+    case TT_BUILDING: return {BUILDINGS, NO_PLAYERS * MAX_BUILDINGS, Building::RECORD_SIZE, "building"};
+    case TT_EFFECT: return {EFFECTS, MAX_EFFECTS, Effect::RECORD_SIZE, "effect"};
+    case TT_EVENT: return {EVENTS, MAX_EVENTS, Event::RECORD_SIZE, "event"};
+    case TT_DRONE: return {DRONES, MAX_DRONES, Drone::RECORD_SIZE, "drone"};
+    case TT_ETHEREAL: return {ETHEREALS, MAX_ETHEREALS, Ethereal::RECORD_SIZE, "ethereal"};
+    default: return {0, 0, 0, "thing"};
+  }
+}
+
+// Flat number of a thing over all arrays, for the one-list-per-thing test.
+ULONG FlatBase(UBYTE type) {
+  ULONG base = 0;
+  for (UBYTE t = TT_CREATURE; t < type; ++t) base += SectionOf(t).count;
+  return base;
+}
+constexpr ULONG ALL_THINGS = MAX_CREATURES + MAX_PLANTS + NO_PLAYERS * MAX_TEAM + NO_PLAYERS * MAX_BUILDINGS +
+                             MAX_EFFECTS + MAX_EVENTS + MAX_DRONES + MAX_ETHEREALS;
+
+class Checker {
+ public:
+  Checker(const UBYTE* data, ULONG size, std::string& why) : data_(data), size_(size), why_(why) {}
+
+  bool Run(bool requireComputers, SaveFormat& format, KalGameRaw& raw) {
+    if (!Length(requireComputers, format)) return false;
+    shift_ = format.Shift();
+    ReadRaw(format, raw);
+    return Players(raw) && Level(raw) && Counts(raw) && Things(raw) && Tiles(raw) && Tail(format);
+  }
+
+ private:
+  bool Fail(const char* fmt, ...) {
+    char buf[256];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    why_ = buf;
+    return false;
+  }
+
+  // ---- length and format ----
+
+  bool Length(bool requireComputers, SaveFormat& format) {
+    using namespace SaveLayout;
+    if (size_ < 4) return Fail("the file is %u bytes long, too short for a save", unsigned(size_));
+    ULONG checksum;
+    std::memcpy(&checksum, data_, 4);
+    format.oldFormat = checksum != KALGAME_CHECKSUM;
+    const ULONG shift = format.oldFormat ? OLD_SHIFT : 0;
+    const ULONG without = COMPUTERS - shift, with = END - shift;
+    if (format.oldFormat && requireComputers)
+      return Fail("the stream's format value is %u, not %u", unsigned(checksum), unsigned(KALGAME_CHECKSUM));
+    if (size_ == with) {
+      format.hasComputers = 1;
+    } else if (size_ == without && !requireComputers) {
+      format.hasComputers = 0;
+    } else {
+      return Fail("the file is %u bytes long; a save of the %s format has %u bytes%s", unsigned(size_),
+                  format.oldFormat ? "older" : "current", unsigned(with),
+                  requireComputers ? "" : (format.oldFormat ? " (368912 without its computer players)"
+                                                            : " (368926 without its computer players)"));
+    }
+    return true;
+  }
+
+  void ReadRaw(const SaveFormat& format, KalGameRaw& raw) {
+    using namespace SaveLayout;
+    UBYTE* to = reinterpret_cast<UBYTE*>(&raw);
+    if (!format.oldFormat) {
+      std::memcpy(to, data_, RAW_SIZE);
+      return;
+    }
+    std::memcpy(to, data_, RAW_HEAD);
+    Planet& p = raw.planet;
+    for (UBYTE& b : p.specsWantedInTeam) b = 1;
+    p.specialistsAllowed = 255;
+    for (UBYTE& b : p.specActionsAllowed) b = 1;
+    p.rescuedOnTurn = 0;
+    p.victoryFlags = 0;
+    std::memcpy(to + offsetof(KalGameRaw, topoMorpher), data_ + RAW_HEAD, RAW_TAIL);
+  }
+
+  // ---- the raw part ----
+
+  bool Players(const KalGameRaw& raw) {
+    for (SLONG i = 0; i < NO_PLAYERS; ++i) {
+      const Player& p = raw.players[i];
+      if (p.idx >= NO_PLAYERS) return Fail("player %d has the number %d", int(i), int(p.idx));
+      if (p.teamNum < 0 || p.teamNum > MAX_TEAM) return Fail("player %d has %d team members", int(i), int(p.teamNum));
+      for (SLONG k = 0; k < p.teamNum; ++k)
+        if (p.teamIDX[k] < i * MAX_TEAM || p.teamIDX[k] >= (i + 1) * MAX_TEAM)
+          return Fail("team member %d of player %d names specialist %d", int(k), int(i), int(p.teamIDX[k]));
+      if (p.race >= MAX_RACES) return Fail("player %d has race %d", int(i), int(p.race));
+      if (p.dead > 1) return Fail("player %d has the dead mark %d", int(i), int(p.dead));
+      if (p.theShip.numCrew > MAX_CREW) return Fail("player %d has %d crew", int(i), int(p.theShip.numCrew));
+      for (SLONG k = 0; k < MAX_CREW; ++k) {
+        const Specialist& s = p.theShip.crew[k];
+        if (s.Valid() && (s.race >= MAX_RACES || s.specClass >= MAX_CLASSES))
+          return Fail("crew member %d of player %d has race %d and class %d", int(k), int(i), int(s.race),
+                      int(s.specClass));
+      }
+      if (!Handle(p.theShip.rocket)) return Fail("the rocket of player %d is handle %s", int(i), bad_);
+      const TheBase& b = p.theBase;
+      if (b.numBuildings < 0 || b.numBuildings > MAX_BUILDINGS)
+        return Fail("player %d has %d buildings", int(i), int(b.numBuildings));
+      if (b.powerGraph.index >= 50) return Fail("player %d's power graph index is %d", int(i), int(b.powerGraph.index));
+      const ResearchGrid& g = p.grid;
+      if (g.creaturesDiscovered > MAX_CSPECIES)
+        return Fail("player %d has discovered %d species", int(i), int(g.creaturesDiscovered));
+      for (SLONG k = 0; k < g.creaturesDiscovered; ++k)
+        if (g.discovered[k] >= MAX_CSPECIES)
+          return Fail("species %d discovered by player %d is %d", int(k), int(i), int(g.discovered[k]));
+      if (g.bestGenelabStage > 2) return Fail("player %d's best gene lab stage is %d", int(i), int(g.bestGenelabStage));
+    }
+    return true;
+  }
+
+  bool Level(const KalGameRaw& raw) {
+    for (SLONG i = 0; i < MAX_STUFF; ++i)
+      if (raw.planet.stuff[i].type >= MAX_STUFF_TYPES)
+        return Fail("placed item %d has type %d", int(i), int(raw.planet.stuff[i].type));
+    const TopoMorpher& tm = raw.topoMorpher;
+    if (tm.numTopos > MAX_TOPOS) return Fail("the terrain morpher has %d grids", int(tm.numTopos));
+    for (SLONG i = 0; i < MAX_TOPOS; ++i) {
+      const TopoGrid& t = tm.topos[i];
+      if (t.timer == -1) continue;
+      if (t.width < 2 || t.width > 9 || t.height < 2 || t.height > 9)
+        return Fail("terrain grid %d is %d x %d corners", int(i), int(t.width), int(t.height));
+    }
+    const EtherealZoneHandler& ez = raw.ezHandler;
+    if (ez.numZones > MAX_EZONES || ez.zonesDone > MAX_EZONES)
+      return Fail("there are %d Ethereal zones, %d done", int(ez.numZones), int(ez.zonesDone));
+    for (SLONG i = 0; i < MAX_EZONES; ++i) {
+      const EtherealZone& z = ez.eZones[i];
+      if (z.type != 0 && (z.type < STUFF_EZBIOMASS || z.type > STUFF_EZTEMPLE))
+        return Fail("Ethereal zone %d has type %d", int(i), int(z.type));
+      if (z.linkTo >= MAX_EZONES) return Fail("Ethereal zone %d links to zone %d", int(i), int(z.linkTo));
+    }
+    // The rotation stands at 512 for one turn of every cycle.
+    if (raw.plantToUpdate < 0 || raw.plantToUpdate > MAX_PLANTS)
+      return Fail("the next plant to update is %d", int(raw.plantToUpdate));
+    return true;
+  }
+
+  // ---- thing records ----
+
+  const UBYTE* Record(UBYTE type, ULONG i) const {
+    const Section s = SectionOf(type);
+    return data_ + s.offset - shift_ + i * s.recordSize;
+  }
+
+  ThingRecord ThingPart(UBYTE type, ULONG i) const {
+    ThingRecord r;
+    std::memcpy(static_cast<void*>(&r), Record(type, i), sizeof r);
+    return r;
+  }
+
+  template <typename R>
+  R Get(UBYTE type, ULONG i) const {
+    R r;
+    std::memcpy(static_cast<void*>(&r), Record(type, i), sizeof r);
+    return r;
+  }
+
+  bool IsLive(UBYTE type, ULONG i) const { return ThingPart(type, i).ttype != TT_INVALID; }
+
+  // A handle is either no thing or names a slot inside its array.
+  bool Handle(const ThingIDX& h) {
+    if (h.ttype > TT_PROBE) {
+      std::snprintf(bad_, sizeof bad_, "of type %d", int(h.ttype));
+      return false;
+    }
+    if (h.ttype == TT_INVALID || h.ttype == TT_PROBE) return true;
+    if (h.idx < 0 || ULONG(h.idx) >= SectionOf(h.ttype).count) {
+      std::snprintf(bad_, sizeof bad_, "%s %d", SectionOf(h.ttype).name, int(h.idx));
+      return false;
+    }
+    return true;
+  }
+
+  bool Counts(const KalGameRaw& raw) {
+    struct {
+      UBYTE type;
+      SLONG count;
+      const char* field;
+    } counts[] = {{TT_CREATURE, raw.numCreatures, "numCreatures"}, {TT_PLANT, raw.numPlants, "numPlants"},
+                  {TT_EFFECT, raw.numEffects, "numEffects"},       {TT_EVENT, raw.numEvents, "numEvents"},
+                  {TT_DRONE, raw.numDrones, "numDrones"},          {TT_ETHEREAL, raw.numEthereals, "numEthereals"}};
+    for (const auto& c : counts) {
+      const Section s = SectionOf(c.type);
+      SLONG live = 0;
+      for (ULONG i = 0; i < s.count; ++i) live += IsLive(c.type, i);
+      if (c.count != live) return Fail("%s is %d but %d %s records are in use", c.field, int(c.count), int(live), s.name);
+    }
+    for (SLONG p = 0; p < NO_PLAYERS; ++p) {
+      SLONG live = 0;
+      for (SLONG i = 0; i < MAX_BUILDINGS; ++i) live += IsLive(TT_BUILDING, ULONG(p * MAX_BUILDINGS + i));
+      if (raw.players[p].theBase.numBuildings != live)
+        return Fail("player %d counts %d buildings but %d are in use", int(p), int(raw.players[p].theBase.numBuildings),
+                    int(live));
+    }
+    return true;
+  }
+
+  // The Thing part of a live record: its type, own index, owner and handles.
+  bool ThingPartOK(UBYTE type, ULONG i, const ThingRecord& t) {
+    const char* name = SectionOf(type).name;
+    if (t.ttype != TT_INVALID && t.ttype != type)
+      return Fail("%s %u has thing type %d", name, unsigned(i), int(t.ttype));
+    if (t.ttype == TT_INVALID) return true;
+    if (t.idx != SWORD(i)) return Fail("%s %u calls itself number %d", name, unsigned(i), int(t.idx));
+    if (t.player > WILD_PLAYER) return Fail("%s %u has owner %d", name, unsigned(i), int(t.player));
+    if (!Handle(t.next)) return Fail("%s %u has a next handle to %s", name, unsigned(i), bad_);
+    if (t.prev.Valid() && !Handle(t.prev)) return Fail("%s %u has a previous handle to %s", name, unsigned(i), bad_);
+    return true;
+  }
+
+  bool Field(bool ok, UBYTE type, ULONG i, const char* field, SLONG value) {
+    return ok ? true : Fail("%s %u has %s %d", SectionOf(type).name, unsigned(i), field, int(value));
+  }
+
+  bool Handles(UBYTE type, ULONG i, std::initializer_list<std::pair<const char*, ThingIDX>> hs) {
+    for (const auto& h : hs)
+      if (!Handle(h.second)) return Fail("%s %u has %s naming %s", SectionOf(type).name, unsigned(i), h.first, bad_);
+    return true;
+  }
+
+  bool Smart(UBYTE type, ULONG i, const SmartRecord& s) {
+    return Handles(type, i, {{"tgtBuilding", s.tgtBuilding}, {"moveTgt", s.moveTgt}});
+  }
+
+  bool Things(const KalGameRaw& raw) {
+    for (UBYTE type = TT_CREATURE; type <= TT_ETHEREAL; ++type) {
+      const Section s = SectionOf(type);
+      for (ULONG i = 0; i < s.count; ++i) {
+        const ThingRecord t = ThingPart(type, i);
+        if (!ThingPartOK(type, i, t)) return false;
+        if (t.ttype == TT_INVALID) continue;
+        if (!Fields(raw, type, i, t)) return false;
+      }
+    }
+    return true;
+  }
+
+  bool Fields(const KalGameRaw& raw, UBYTE type, ULONG i, const ThingRecord& t) {
+    switch (type) {
+      case TT_CREATURE: {
+        const auto r = Get<CreatureRecord>(type, i);
+        return Smart(type, i, r.smart) && Field(r.state < MAX_CRSTATES, type, i, "state", r.state) &&
+               Field(r.mode < MAX_CRMS, type, i, "mode", r.mode) && Field(r.cua < MAX_CRU, type, i, "order", r.cua) &&
+               Field(r.species < MAX_CSPECIES, type, i, "species", r.species) &&
+               Handles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}});
+      }
+      case TT_PLANT: {
+        const auto r = Get<PlantRecord>(type, i);
+        return Field(r.species < MAX_PSPECIES, type, i, "species", r.species);
+      }
+      case TT_PLS: {
+        const auto r = Get<PlSpecRecord>(type, i);
+        return Field(t.player == i / MAX_TEAM, type, i, "owner", t.player) && Smart(type, i, r.smart) &&
+               Field(r.mode >= 1 && r.mode < MAX_PLSMODES, type, i, "mode", r.mode) &&
+               Field(r.saveMode >= 0 && r.saveMode < MAX_PLSMODES, type, i, "saved mode", r.saveMode) &&
+               Field(r.moveMode >= 0 && r.moveMode <= 6, type, i, "move kind", r.moveMode) &&
+               Field(r.crewIDX >= 0 && r.crewIDX < MAX_CREW, type, i, "crew slot", r.crewIDX) &&
+               Field(r.error <= 8, type, i, "error", r.error) &&
+               Handles(type, i, {{"damagedBy", r.damagedBy}, {"thingTgt", r.ifc.thingTgt}});
+      }
+      case TT_BUILDING: {
+        const auto r = Get<BuildingRecord>(type, i);
+        return Field(t.player == i / MAX_BUILDINGS, type, i, "owner", t.player) &&
+               Field(r.type < MAX_BUILDINGTYPES, type, i, "type", r.type) && Field(r.stage <= 2, type, i, "stage", r.stage) &&
+               Field(r.buildToStage <= 2, type, i, "stage under construction", r.buildToStage) &&
+               Handles(type, i, {{"thingTgt", r.thingTgt}});
+      }
+      case TT_EFFECT: {
+        const auto r = Get<EffectRecord>(type, i);
+        return Field(r.type < MAX_EFFECT_TYPES, type, i, "type", r.type) && Handles(type, i, {{"thing", r.thing2}});
+      }
+      case TT_EVENT: {
+        const auto r = Get<EventRecord>(type, i);
+        return Field(r.type < MAX_EVENT_TYPES, type, i, "type", r.type) &&
+               Handles(type, i, {{"eff", r.eff}, {"building", r.building}});
+      }
+      case TT_DRONE: {
+        const auto r = Get<DroneRecord>(type, i);
+        return Smart(type, i, r.smart) && Field(r.type < MAX_DRONE_TYPES, type, i, "type", r.type) &&
+               Field(r.mode < MAX_DRONE_MODES, type, i, "mode", r.mode) &&
+               Handles(type, i, {{"originBuilding", r.originBuilding}, {"target", r.target}});
+      }
+      case TT_ETHEREAL: {
+        const auto r = Get<EtherealRecord>(type, i);
+        return Smart(type, i, r.smart) && Field(r.type < MAX_ETHEREAL_TYPES, type, i, "type", r.type) &&
+               Field(r.mode < MAX_ETHEREAL_MODES, type, i, "mode", r.mode) &&
+               Field(r.punishment < MAX_ETHEREAL_PUNISHMENTS, type, i, "punishment", r.punishment) &&
+               Handles(type, i, {{"target", r.target}});
+      }
+      default:
+        (void)raw;
+        return true;
+    }
+  }
+
+  // Every tile list ends, names live things of the right type, links back correctly, and holds a
+  // thing at most once in the whole map.
+  bool Tiles(const KalGameRaw& raw) {
+    std::vector<UBYTE> linked(ALL_THINGS, 0);
+    for (SLONG index = 0; index < MAP_POINTS; ++index) {
+      const GridTile& g = raw.grid[index >> 7][index & MAP_MASK];
+      const SLONG tx = index & MAP_MASK, ty = index >> 7;
+      ThingIDX h = g.things;
+      ThingIDX before;
+      before.idx = SWORD(index);
+      before.ttype = TT_INVALID;
+      while (h.Valid()) {
+        if (!Handle(h) || h.ttype == TT_PROBE)
+          return Fail("the thing list of tile (%d, %d) names %s", int(tx), int(ty), h.ttype == TT_PROBE ? "a probe" : bad_);
+        const ThingRecord t = ThingPart(h.ttype, ULONG(h.idx));
+        const char* name = SectionOf(h.ttype).name;
+        if (t.ttype != h.ttype)
+          return Fail("the thing list of tile (%d, %d) names %s %d, a free slot", int(tx), int(ty), name, int(h.idx));
+        UBYTE& seen = linked[FlatBase(h.ttype) + ULONG(h.idx)];
+        if (seen) return Fail("%s %d is in more than one tile list (again at tile (%d, %d))", name, int(h.idx), int(tx), int(ty));
+        seen = 1;
+        if (t.prev.ttype != before.ttype || t.prev.idx != before.idx)
+          return Fail("%s %d on tile (%d, %d) does not link back to the thing before it", name, int(h.idx), int(tx), int(ty));
+        before = h;
+        h = t.next;
+      }
+    }
+    return true;
+  }
+
+  // ---- control, window and computers ----
+
+  bool Tail(const SaveFormat& format) {
+    GameControl c;
+    std::memcpy(static_cast<void*>(&c), data_ + SaveLayout::CONTROL - shift_, sizeof c);
+    if (c.NoPlayers < 1 || c.NoPlayers > NO_PLAYERS) return Fail("the game has %d players", int(c.NoPlayers));
+    if (c.PlayerNo >= NO_PLAYERS) return Fail("the saving machine was player %d", int(c.PlayerNo));
+    if (c.PlayersReady > NO_PLAYERS) return Fail("%d players are ready", int(c.PlayersReady));
+    if (!format.hasComputers) return true;
+    for (SLONG i = 0; i < 4; ++i) {
+      ULONG own;
+      std::memcpy(&own, data_ + SaveLayout::COMPUTERS - shift_ + ULONG(i) * sizeof(Computer), 4);
+      if (own != sizeof(Computer))
+        return Fail("computer player %d's record says it is %u bytes, not %u", int(i), unsigned(own),
+                    unsigned(sizeof(Computer)));
+    }
+    return true;
+  }
+
+  const UBYTE* data_;
+  ULONG size_;
+  ULONG shift_ = 0;
+  std::string& why_;
+  char bad_[64] = {};
+};
+
+}  // namespace
+
+bool CheckSaveStream(const UBYTE* data, ULONG size, bool requireComputers, SaveFormat& format, KalGameRaw& raw,
+                     std::string& why) {
+  Checker c(data, size, why);
+  return c.Run(requireComputers, format, raw);
+}

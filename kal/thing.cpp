@@ -1,0 +1,255 @@
+// The root of the Thing tree: initialisation, the 31-byte save part, the shared helpers (ranges,
+// turn toggles, explosion sprays, aiming) and the resolution of ThingIDX handles.
+#include "kal/thing.h"
+
+#include <cstdio>
+#include <cstring>
+#include "kal/control.h"
+#include "kal/kalassert.h"
+#include "kal/kalgame.h"
+#include "kal/random.h"
+
+// ---- ThingIDX --------------------------------------------------------------------------------
+
+SWORD ThingIDX::operator=(Thing* t) {
+  KAL_ASSERT(t, "inline", 200);
+  idx = t->idx;
+  ttype = t->ttype;
+  return idx;
+}
+
+bool ThingIDX::operator==(Thing* t) const { return t != nullptr && ttype == t->ttype && idx == t->idx; }
+
+Thing* ThingIDX::operator&() const {
+  if (idx < 0) return nullptr;
+  switch (ttype) {
+    case TT_CREATURE: return IsCreature();
+    case TT_PLANT: return IsPlant();
+    case TT_PLS: return IsPls();
+    case TT_BUILDING: return IsBuilding();
+    case TT_EFFECT: return IsEffect();
+    case TT_EVENT: return IsEvent();
+    case TT_DRONE: return idx < MAX_DRONES ? &kal.drones[idx] : nullptr;
+    case TT_ETHEREAL: return IsEthereal();
+    default: return nullptr;
+  }
+}
+
+// The typed views answer null for an index outside the array, so that a stale or damaged handle
+// can never reach past it.
+Creature* ThingIDX::IsCreature() const {
+  return ttype == TT_CREATURE && idx >= 0 && idx < MAX_CREATURES ? &kal.creatures[idx] : nullptr;
+}
+Plant* ThingIDX::IsPlant() const {
+  return ttype == TT_PLANT && idx >= 0 && idx < MAX_PLANTS ? &kal.plants[idx] : nullptr;
+}
+PlSpec* ThingIDX::IsPls() const {
+  return ttype == TT_PLS && idx >= 0 && idx < NO_PLAYERS * MAX_TEAM ? &kal.team[idx / MAX_TEAM][idx % MAX_TEAM]
+                                                                     : nullptr;
+}
+Building* ThingIDX::IsBuilding() const {
+  return ttype == TT_BUILDING && idx >= 0 && idx < NO_PLAYERS * MAX_BUILDINGS
+             ? &kal.buildings[idx / MAX_BUILDINGS][idx % MAX_BUILDINGS]
+             : nullptr;
+}
+Effect* ThingIDX::IsEffect() const {
+  return ttype == TT_EFFECT && idx >= 0 && idx < MAX_EFFECTS ? &kal.effects[idx] : nullptr;
+}
+Event* ThingIDX::IsEvent() const {
+  return ttype == TT_EVENT && idx >= 0 && idx < MAX_EVENTS ? &kal.events[idx] : nullptr;
+}
+Ethereal* ThingIDX::IsEthereal() const {
+  return ttype == TT_ETHEREAL && idx >= 0 && idx < MAX_ETHEREALS ? &kal.ethereals[idx] : nullptr;
+}
+
+// ---- Thing -----------------------------------------------------------------------------------
+
+void Thing::Init(UBYTE type, XY xy, UBYTE plyr, SWORD index) {
+  ttype = ThingType(type);
+  player = plyr;
+  idx = index;
+  prev.Invalidate();
+  next.Invalidate();
+  loc = xy;
+  baseAlt = xy.AltAt();
+  shade = UBYTE(xy.ShadeAt());
+  tflags = 0;
+  tgt = XY(0, 0);
+  sprIndex = 0;
+  mMs.current = 0;
+  mMs.frameDelay = 0;
+  mMs.fullDelay = 0;
+  mMs.delta = 1;
+}
+
+void Thing::Draw(SWORD x, SWORD y) {}
+
+MyFrame* Thing::GetFrame() { return nullptr; }
+
+BBOOL Thing::IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) { return 0; }
+
+void Thing::Discover() { loc.DiscoverMap(1024); }
+void Thing::Undiscover() { loc.UndiscoverMap(1024); }
+
+void Thing::Sound(SampleID sample, UBYTE type, UBYTE loop, UBYTE volume, ULONG pitch) {}
+void Thing::StopSound(SampleID sample) {}
+void Thing::FadeSound(SampleID sample, SWORD volume, UBYTE speed) {}
+void Thing::FadeOutSound(SampleID sample, UBYTE speed) {}
+BBOOL Thing::IsSoundPlaying(SampleID sample) { return 0; }
+
+void Thing::WriteThingPart(ThingRecord& r) const {
+  r.prev = prev;
+  r.next = next;
+  r.ttype = ttype;
+  r.loc = loc;
+  r.tgt = tgt;
+  r.idx = idx;
+  r.baseAlt = baseAlt;
+  r.tflags = tflags;
+  r.shade = shade;
+  r.player = player;
+  r.sprIndex = sprIndex;
+  r.mMs = mMs;
+}
+
+void Thing::ReadThingPart(const ThingRecord& r) {
+  prev = r.prev;
+  next = r.next;
+  ttype = ThingType(r.ttype);
+  loc = r.loc;
+  tgt = r.tgt;
+  idx = r.idx;
+  baseAlt = r.baseAlt;
+  tflags = UWORD(r.tflags & ~TF_LOAD_CLEARED);
+  shade = SHADE_NEUTRAL;
+  player = r.player;
+  sprIndex = r.sprIndex;
+  mMs = r.mMs;
+}
+
+void Thing::Read(const UBYTE*& mem) {
+  ThingRecord r;
+  std::memcpy(&r, mem, sizeof r);
+  ReadThingPart(r);
+  mem += sizeof r;
+}
+
+void Thing::Write(UBYTE*& mem) {
+  ThingRecord r;
+  WriteThingPart(r);
+  std::memcpy(mem, &r, sizeof r);
+  mem += sizeof r;
+}
+
+BBOOL Thing::operator==(Thing* t) {
+  ThingRecord a, b;
+  WriteThingPart(a);
+  t->WriteThingPart(b);
+  a.tflags = UWORD(a.tflags & ~TF_LOAD_CLEARED);
+  b.tflags = UWORD(b.tflags & ~TF_LOAD_CLEARED);
+  a.shade = b.shade = SHADE_NEUTRAL;
+  const BBOOL same = std::memcmp(&a, &b, sizeof a) == 0;
+  if (!same) {
+    std::printf("(%d)\n", int(ttype));
+    std::fflush(stdout);
+    for (ULONG i = 0; i < sizeof a; ++i) std::printf("%x ", reinterpret_cast<const UBYTE*>(&a)[i]);
+    std::printf("\n");
+    std::fflush(stdout);
+    for (ULONG i = 0; i < sizeof b; ++i) std::printf("%x ", reinterpret_cast<const UBYTE*>(&b)[i]);
+    std::printf("\n==%d\n", int(same));
+    std::fflush(stdout);
+  }
+  return same;
+}
+
+Player& Thing::Player() {
+  KAL_ASSERT(player < NO_PLAYERS, "inline", 264);
+  return kal.players[player];
+}
+
+TheBase& Thing::Base() {
+  KAL_ASSERT(player < NO_PLAYERS, "inline", 272);
+  return kal.players[player].theBase;
+}
+
+SLONG Thing::TgtAlt() const { return SLONG(UWORD(tgt.x)) | SLONG(ULONG(UWORD(tgt.y)) << 16); }
+
+void Thing::SetTgtAlt(SLONG alt) {
+  tgt.x = SWORD(alt & 0xFFFF);
+  tgt.y = SWORD(ULONG(alt) >> 16);
+}
+
+SWORD Thing::DirTo(Thing* t) { return SWORD(loc.DirTo(t->loc)); }
+ULONG Thing::SquareRangeTo(Thing* t) { return loc.SquareRangeTo(t->loc); }
+ULONG Thing::TrueRangeTo(Thing* t) { return loc.TrueRangeTo(t->loc, Altitude(), t->Altitude()); }
+ULONG Thing::SquareTrueRangeTo(Thing* t) { return loc.SquareTrueRangeTo(t->loc, Altitude(), t->Altitude()); }
+
+BBOOL Thing::TToggle() const { return ((control.Turn & 0xFF) + (UWORD(idx) & 0xFF)) & 1; }
+BBOOL Thing::TToggle4() const { return ((SLONG(idx) + SLONG(control.Turn)) & 3) == 3; }
+
+GridTile* Thing::Tile() const { return loc.GridtileAt(); }
+
+UBYTE Thing::CreateEffectExplosion(UBYTE eType, UBYTE eTypeRnd, SLONG speedBase, SLONG speedRnd, UBYTE numEffects) {
+  KAL_ASSERT(speedRnd > 0, "thing", 242);
+  const BBOOL near = AltAboveGround() < 128;
+  UBYTE made = 0;
+  for (UBYTE n = 0; n < numEffects; ++n) {
+    const SLONG speed = (rnd(speedRnd) + speedBase) << 6;
+    const SLONG angleZ = near ? rnd(150) : rnd(128) << 3;
+    const SLONG angle = rnd(128) << 4;
+    const UBYTE type = eTypeRnd != 0 ? UBYTE(eType + rnd(eTypeRnd)) : eType;
+    if (Effect::Create(type, loc, Altitude(), Vector(angle, angleZ, speed), 0, player, 0, nullptr) != nullptr) ++made;
+  }
+  return made;
+}
+
+namespace {
+
+// The lead of a moving target over t turns, in map units and altitude units.
+void lead(MovingThing* m, ULONG t, XY& p, SLONG& a) {
+  const SWORD dx = SWORD((SLONG(m->vel.dx) * SLONG(t)) >> 8);
+  const SWORD dy = SWORD((SLONG(m->vel.dy) * SLONG(t)) >> 8);
+  const SWORD dz = SWORD((SLONG(m->vel.dz) * SLONG(t)) >> 8);
+  p = XY(m->loc.x + (dx >> 6), m->loc.y + (dy >> 6));
+  a = m->altitude + (dz >> 3);
+  const SLONG ground = p.AltAt();
+  if (a < ground) a = ground;
+}
+
+}  // namespace
+
+Vector Thing::PredictTargetShot(Thing* tgtThing, SLONG shotSpeed, SLONG firingHeight, ULONG range) {
+  KAL_ASSERT(shotSpeed > 0, "thing", 261);
+  Vector v;
+  v.length = SWORD(shotSpeed);
+  const SLONG fromAlt = Altitude() + firingHeight;
+  if (!tgtThing->IsMovingThing()) {
+    loc.AngleVectorTo(tgtThing->loc, v, fromAlt, tgtThing->baseAlt);
+    v.length = SWORD(shotSpeed);
+    return v;
+  }
+  MovingThing* m = static_cast<MovingThing*>(tgtThing);
+  // Speeds below 64 are taken as 64 so that the flight time stays finite.
+  const ULONG s = ULONG(shotSpeed >> 6) != 0 ? ULONG(shotSpeed >> 6) : 1;
+  const ULONG t1 = (range << 8) / s;
+  XY p1;
+  SLONG a1;
+  lead(m, t1, p1, a1);
+  const ULONG t2 = (loc.TrueRangeTo(p1, Altitude(), a1) << 8) / s;
+  const SLONG t = (SLONG(t1) + SLONG(t2)) / 2;
+  XY p;
+  SLONG a;
+  lead(m, ULONG(t), p, a);
+  loc.AngleVectorTo(p, v, fromAlt, a);
+  v.length = SWORD(shotSpeed);
+  return v;
+}
+
+// ---- StaticThing -----------------------------------------------------------------------------
+
+void StaticThing::DrawOnMap(SWORD x, SWORD y) {
+  oldFrame = GetFrame();
+  Thing::DrawOnMap(x, y);
+}
+
+void StaticThing::DrawNoDraw(SWORD x, SWORD y) {}

@@ -1,0 +1,188 @@
+// Tests of the game state's own operations: references to a freed thing, exploration reset,
+// reset of a game and the per-turn victory test.
+#include <gtest/gtest.h>
+
+#include "kal/control.h"
+#include "kal/kalgame.h"
+#include "kal/services.h"
+#include "tests/kal/world/fixtures.h"
+
+namespace {
+
+class KalGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::ResetWorld();
+    fixtures::FlatLand(400);
+    IFCBase::plugIn = nullptr;
+    IFCBase::pullOut = nullptr;
+    for (Computer& c : computers) c = Computer();
+  }
+};
+
+TEST_F(KalGameTest, AFreedThingIsForgottenByEveryoneWhoNamedIt) {
+  Creature* victim = fixtures::PlaceCreature(XY(3000, 3000));
+  Creature* hunter = fixtures::PlaceCreature(XY(3300, 3000));
+  Creature* dragger = fixtures::PlaceCreature(XY(3600, 3000));
+  Building* turret = fixtures::PlaceBuilding(1, BCID_TURRET, XY(6000, 6000));
+  Effect* spark = fixtures::PlaceEffect(XY(3000, 3100), EF_SMOKE);
+  PlSpec& p = kal.team[0][1];
+  p.Init(TT_PLS, XY(4000, 4000), 0, 1, 0, zeroVector);
+  Drone& d = kal.drones[0];
+  d.Init(TT_DRONE, XY(4000, 4200), 0, 0, 0, zeroVector);
+  Ethereal& e = kal.ethereals[2];
+  e.Init(TT_ETHEREAL, XY(4000, 4400), 0, 2, 0, zeroVector);
+  hunter->target = victim;
+  hunter->moveTgt = victim;
+  dragger->utility = victim;
+  dragger->flags = CRF_DRAGGING;
+  turret->thingTgt = victim;
+  spark->thing = victim;
+  p.damagedBy = victim;
+  p.ifc.thingTgt = victim;
+  d.target = victim;
+  e.target = victim;
+  e.moveTgt = victim;
+  hunter->plTarget = dragger;  // someone else: kept
+
+  static std::vector<std::string> calls;
+  calls.clear();
+  gameStateHooks.thingLeaving = [](Thing*) { calls.push_back("leaving"); };
+  gameStateHooks.thingLeft = [](Thing*) { calls.push_back("left"); };
+  testing::internal::CaptureStdout();
+  kal.RemoveTargetReferencesTo(victim);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Took drag thing away (1)\n");
+  EXPECT_EQ(calls, (std::vector<std::string>{"leaving", "left"}));
+  for (ThingIDX h : {hunter->target, hunter->moveTgt, dragger->utility, turret->thingTgt, spark->thing, p.damagedBy,
+                     p.ifc.thingTgt, d.target, e.target, e.moveTgt})
+    EXPECT_FALSE(h.Valid());
+  EXPECT_FALSE(dragger->IsDraggingStuff());
+  EXPECT_TRUE(hunter->plTarget == dragger);
+}
+
+TEST_F(KalGameTest, ClearingTheExploredMapReshadesEveryThingButEvents) {
+  Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
+  Event& ev = kal.events[0];
+  ev.Init(TT_EVENT, XY(3000, 3000), 0, 0);
+  c->shade = 40;
+  ev.shade = 40;
+  kal.ClearExplorationMapAndReshadeThings();
+  EXPECT_EQ(kal.grid[11][11].explored, 0);
+  EXPECT_EQ(c->shade, 0);  // an unexplored map is black
+  EXPECT_EQ(ev.shade, 40);
+}
+
+TEST_F(KalGameTest, ResettingAGameClearsTheRunButKeepsTheCrew) {
+  control.Turn = 500;
+  control.Flags.Set(GF_GAME_START | GF_WORLD_GENERATED | GF_SOUND_ON);
+  kal.players[2].ePoints = 9;
+  kal.players[2].dead = 1;
+  kal.players[2].theShip.numCrew = 3;
+  kal.players[2].theBase.goop = 50;
+  kal.ResetGameAndControl();
+  EXPECT_EQ(ULONG(control.Turn), 0u);
+  EXPECT_EQ(control.Flags.bits, GF_SOUND_ON);
+  EXPECT_EQ(fixtures::V(kal.players[2].ePoints), 0);
+  EXPECT_TRUE(kal.players[2].Valid());
+  EXPECT_EQ(fixtures::V(kal.players[2].theBase.goop), 0);
+  EXPECT_EQ(fixtures::V(kal.players[2].theBase.player), 2);
+  EXPECT_EQ(fixtures::V(kal.players[2].theShip.numCrew), 3);
+}
+
+TEST_F(KalGameTest, MapChangesMakeMoversPlanAgain) {
+  Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
+  kal.drones[3].Init(TT_DRONE, XY(100, 100), 0, 3, 0, zeroVector);
+  kal.RegisterMapChangeWithThings();
+  EXPECT_TRUE(c->IsRescanNeeded());
+  EXPECT_TRUE(kal.drones[3].IsRescanNeeded());
+}
+
+// Player 0 is the local human; player 1 a computer. A player is wiped out once its ship has
+// landed and its base has nothing left.
+class VictoryTest : public KalGameTest {
+ protected:
+  void SetUp() override {
+    KalGameTest::SetUp();
+    control.NoPlayers = 2;
+    for (Player& p : kal.players) p.theShip.rocketLandings = 1;
+    kal.players[0].theBase.numBuildings = 1;
+    kal.players[1].computer = 1;
+    kal.players[1].theBase.numBuildings = 1;
+    kal.players[1].theBase.buildingTypesBuilt = 1 << BCID_GENELAB;
+  }
+  bool Won() const { return control.Flags.Has(GF_WON_LEVEL); }
+};
+
+TEST_F(VictoryTest, DestroyingTheLastComputerBaseWins) {
+  kal.CheckForVictory();
+  EXPECT_FALSE(Won());
+  kal.players[1].theBase.numBuildings = 0;
+  testing::internal::CaptureStdout();
+  kal.CheckForVictory();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "************PLAYER 1 WIPED OUT!!!!!!!!!!!\n");
+  EXPECT_TRUE(Won());
+  EXPECT_FALSE(kal.players[1].Valid());
+  EXPECT_EQ(IFCBase::plugIn, nullptr);
+}
+
+TEST_F(VictoryTest, ACampaignWaitsForEveryComputerToStart) {
+  control.Flags.Set(GF_CONQUEST);
+  kal.players[0].techLevel = 2;
+  kal.players[1].theBase.numBuildings = 0;
+  testing::internal::CaptureStdout();
+  kal.CheckForVictory();
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(Won());
+  computers[1].oneTimeSteps = 0x02;
+  kal.CheckForVictory();
+  EXPECT_TRUE(Won());
+}
+
+TEST_F(VictoryTest, ASinglePlayerGameIsNeverWonByBeingAlone) {
+  control.NoPlayers = 1;
+  kal.CheckForVictory();
+  EXPECT_FALSE(Won());
+}
+
+TEST_F(VictoryTest, TheThirdSolarCollectorWinsTheFirstCampaignLevel) {
+  control.Flags.Set(GF_CONQUEST);
+  kal.players[0].techLevel = 0;
+  kal.players[0].theBase.builtStuff[BCID_SOLAR] = 2;
+  kal.players[1].theBase.numBuildings = 0;  // would be wiped out, but the test ends first
+  kal.CheckForVictory();
+  EXPECT_FALSE(Won());
+  EXPECT_TRUE(kal.players[1].Valid());
+  kal.players[0].theBase.builtStuff[BCID_SOLAR] = 3;
+  kal.CheckForVictory();
+  EXPECT_TRUE(Won());
+}
+
+TEST_F(VictoryTest, EnoughGoopWins) {
+  kal.planet.victoryGoop = 500;
+  kal.players[0].theBase.goop = 499;
+  kal.CheckForVictory();
+  EXPECT_FALSE(Won());
+  kal.players[0].theBase.goop = 500;
+  kal.CheckForVictory();
+  EXPECT_TRUE(Won());
+}
+
+TEST_F(VictoryTest, LosingSwitchesToTheLoseOrStatisticsScreen) {
+  kal.players[0].theBase.numBuildings = 0;
+  kal.players[0].teamNum = 0;
+  testing::internal::CaptureStdout();
+  kal.CheckForVictory();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(IFCBase::plugIn, &ifcLoseLevel);
+  EXPECT_FALSE(Won());
+  fixtures::ResetWorld();
+  SetUp();
+  runFlags.Network = 1;
+  kal.players[0].theBase.numBuildings = 0;
+  testing::internal::CaptureStdout();
+  kal.CheckForVictory();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(IFCBase::plugIn, &ifcStatScreen);
+}
+
+}  // namespace

@@ -1,0 +1,319 @@
+// Tests of the save stream: its size and section offsets, write-then-read byte for byte, the
+// older format and saves without computer players, refusal of bad streams leaving the game as it
+// was, safe writing over an existing save, save names and player overlays.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include "kal/control.h"
+#include "kal/savegame.h"
+#include "tests/LIBRARY7/lq_machine_fixture.h"
+#include "tests/kal/save/populate.h"
+#include "tests/kal/world/fixtures.h"
+
+namespace {
+
+using Bytes = std::vector<UBYTE>;
+using namespace SaveLayout;
+
+template <typename T>
+T At(const Bytes& b, ULONG offset) {
+  T v;
+  std::memcpy(&v, b.data() + offset, sizeof v);
+  return v;
+}
+
+template <typename T>
+void Put(Bytes& b, ULONG offset, T v) {
+  std::memcpy(b.data() + offset, &v, sizeof v);
+}
+
+class SaveStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override { savefix::Populate(); }
+};
+
+TEST_F(SaveStreamTest, EverySectionStandsAtItsOffset) {
+  const Bytes b = savefix::Image();
+  ASSERT_EQ(b.size(), 375830u);
+  EXPECT_EQ(At<ULONG>(b, 0), 380790u);
+  EXPECT_STREQ(reinterpret_cast<const char*>(&b[4]), "Test planet");
+  EXPECT_STREQ(reinterpret_cast<const char*>(&b[7096]), "Soltarix IV");
+  EXPECT_EQ(At<SWORD>(b, 7096 + 27), 100);                  // planet.seaLevel
+  EXPECT_EQ(At<ULONG>(b, 7096 + 634), 4444u);               // planet.rescuedOnTurn
+  EXPECT_EQ(At<SWORD>(b, 7735 + 2 * 176 + 12), 40);         // topoMorpher.topos[2].timer
+  EXPECT_EQ(b[12136 + 4], STUFF_EZDINO);                    // ezHandler.eZones[0].type
+  EXPECT_EQ(b[13354 + 5], 1);                               // evHelp
+  EXPECT_EQ(At<SWORD>(b, 13504), 3);                        // numCreatures
+  EXPECT_EQ(At<SWORD>(b, 13506), 5);                        // numPlants
+  EXPECT_EQ(b[13512], 1);                                   // numDrones
+  EXPECT_EQ(At<SWORD>(b, 13514), 3);                        // plantToUpdate
+  EXPECT_EQ(At<UWORD>(b, 13516), 1234);                     // etherealVisit
+  EXPECT_EQ(At<SWORD>(b, 13518 + (10 * 128 + 10) * 16 + 2), 100 - 400);  // tile (10, 10) Alt
+  EXPECT_EQ(b[275662 + 6], TT_CREATURE);
+  EXPECT_EQ(b[310462 + 6], TT_PLANT);
+  EXPECT_EQ(b[331454 + 6], TT_PLS);
+  EXPECT_EQ(b[334254 + 6], TT_BUILDING);
+  EXPECT_EQ(b[334254 + 64 * 59 + 6], TT_BUILDING);          // player 1's first building
+  EXPECT_EQ(b[349358 + 6], TT_EFFECT);
+  EXPECT_EQ(b[363958 + 4 * 41 + 6], TT_EVENT);
+  EXPECT_EQ(b[365270 + 89 + 6], TT_DRONE);
+  EXPECT_EQ(b[368118 + 6], TT_ETHEREAL);
+  EXPECT_EQ(At<ULONG>(b, 368870 + 14), 999u);               // control.Turn
+  EXPECT_EQ(At<SWORD>(b, 368922), 1000);                    // view window
+  EXPECT_EQ(At<ULONG>(b, 368926), 1726u);                   // computers[0]'s own size
+  EXPECT_EQ(b[368926 + 1726 + 1710], 2);                    // computers[1].oneTimeSteps
+}
+
+TEST_F(SaveStreamTest, ReadingASaveReproducesItByteForByte) {
+  const Bytes first = savefix::Image();
+  fixtures::ResetWorld(3);
+  *viewWindow = XY(0, 0);
+  for (Computer& c : computers) c = Computer();
+  ASSERT_TRUE(kal.ReadFromMemory(first.data(), ULONG(first.size())));
+  const Bytes again = savefix::Image();
+  ASSERT_EQ(again.size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i)
+    if (again[i] != first[i]) {
+      ADD_FAILURE() << "first difference at offset " << i;
+      break;
+    }
+  EXPECT_EQ(ULONG(control.Turn), 999u);
+  EXPECT_EQ(*viewWindow, XY(1000, 2000));
+  EXPECT_EQ(fixtures::V(computers[1].oneTimeSteps), 2);
+  EXPECT_EQ(kal.creatures[2].loc, XY(32767, 60 * 256));
+  EXPECT_EQ(kal.creatures[0].target.IsPlant(), &kal.plants[2]);
+  EXPECT_EQ(kal.team[0][0].spec, &kal.players[0].theShip.crew[0]);  // re-derived on loading
+  EXPECT_FALSE(kal.team[0][0].IsDead());
+}
+
+TEST_F(SaveStreamTest, TheOlderFormatLoadsWithTheDefaultPlanetTail) {
+  Bytes current = savefix::Image();
+  Bytes old = current;
+  old.erase(old.begin() + 7096 + 625, old.begin() + 7096 + 639);
+  Put<ULONG>(old, 0, 280000);
+  ASSERT_EQ(old.size(), 375816u);
+  ASSERT_TRUE(kal.ReadFromMemory(old.data(), ULONG(old.size()))) << KalGame::LastError();
+  const UBYTE tail[14] = {1, 1, 1, 1, 255, 1, 1, 1, 1, 0, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(&kal.planet.specsWantedInTeam, tail, 14), 0);
+  std::memcpy(&current[7096 + 625], tail, 14);
+  EXPECT_EQ(savefix::Image(), current);
+}
+
+TEST_F(SaveStreamTest, ASaveWithoutComputerPlayersStartsThemAfresh) {
+  Bytes b = savefix::Image();
+  b.resize(368926);
+  computers[3].body[0] = 42;
+  ASSERT_TRUE(kal.ReadFromMemory(b.data(), ULONG(b.size())));
+  for (const Computer& c : computers) {
+    EXPECT_EQ(fixtures::V(c.checksum), 1726u);
+    EXPECT_EQ(fixtures::V(c.oneTimeSteps), 0);
+    EXPECT_EQ(fixtures::V(c.body[0]), 0);
+  }
+  Bytes old = savefix::Image();
+  old.erase(old.begin() + 7096 + 625, old.begin() + 7096 + 639);
+  old.resize(368912);
+  Put<ULONG>(old, 0, 7);
+  EXPECT_TRUE(kal.ReadFromMemory(old.data(), ULONG(old.size())));
+}
+
+TEST_F(SaveStreamTest, AStreamFromAPeerMustBeWhole) {
+  Bytes b = savefix::Image();
+  b.resize(368926);
+  EXPECT_FALSE(kal.ReadFromMemory(b.data(), ULONG(b.size()), -1, nullptr, 1));
+  Bytes old = savefix::Image();
+  Put<ULONG>(old, 0, 7);
+  EXPECT_FALSE(kal.ReadFromMemory(old.data(), ULONG(old.size()), -1, nullptr, 1));
+}
+
+struct BadCase {
+  const char* name;
+  void (*spoil)(Bytes&);
+  const char* reason;  // part of the refusal message
+};
+
+class BadStreamTest : public SaveStreamTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadStreamTest, IsRefusedAndTheGameStaysAsItWas) {
+  const Bytes before = savefix::Image();
+  Bytes bad = before;
+  GetParam().spoil(bad);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(kal.ReadFromMemory(bad.data(), ULONG(bad.size())));
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::string(KalGame::LastError()).find(GetParam().reason), std::string::npos) << KalGame::LastError();
+  EXPECT_EQ(savefix::Image(), before);
+  EXPECT_EQ(ULONG(control.Turn), 999u);
+}
+
+// A tile list of the populated game: the herd at tile (40, 60), newest first: creature 1, 0.
+constexpr ULONG HERD_TILE = 13518 + (60 * 128 + 40) * 16;
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, BadStreamTest,
+    ::testing::Values(
+        BadCase{"Empty", [](Bytes& b) { b.clear(); }, "too short"},
+        BadCase{"OneByteShort", [](Bytes& b) { b.pop_back(); }, "375829 bytes long"},
+        BadCase{"CutInsideAChunk", [](Bytes& b) { b.resize(300000); }, "300000 bytes long"},
+        BadCase{"OneByteTooMany", [](Bytes& b) { b.push_back(0); }, "375831 bytes long"},
+        BadCase{"OldFormatValueOnANewLength", [](Bytes& b) { Put<ULONG>(b, 0, 1); }, "older format"},
+        BadCase{"Garbage",
+                [](Bytes& b) {
+                  std::mt19937 rng(5);
+                  for (UBYTE& x : b) x = UBYTE(rng());
+                },
+                "bytes long"},
+        BadCase{"GarbageBehindAGoodHeader",
+                [](Bytes& b) {
+                  std::mt19937 rng(6);
+                  for (size_t i = 20; i < b.size(); ++i) b[i] = UBYTE(rng());
+                },
+                ""},
+        BadCase{"TeamTooLarge", [](Bytes& b) { b[20 + 3] = 9; }, "player 0 has 9 team members"},
+        BadCase{"TeamMemberOfAnotherPlayer", [](Bytes& b) { b[20 + 4] = 7; }, "names specialist 7"},
+        BadCase{"PlacedItemType", [](Bytes& b) { b[7096 + 86 + 4] = 14; }, "placed item 0 has type 14"},
+        BadCase{"TerrainGridTooWide", [](Bytes& b) { b[7735 + 2 * 176 + 8] = 10; }, "terrain grid 2 is 10 x 3"},
+        BadCase{"ZoneType", [](Bytes& b) { b[12136 + 4] = 5; }, "Ethereal zone 0 has type 5"},
+        BadCase{"TooManyCreaturesCounted", [](Bytes& b) { Put<SWORD>(b, 13504, 4); }, "numCreatures is 4 but 3"},
+        BadCase{"NegativeEffectCount", [](Bytes& b) { Put<SWORD>(b, 13508, -1); }, "numEffects is -1"},
+        BadCase{"PlantRotation", [](Bytes& b) { Put<SWORD>(b, 13514, 513); }, "next plant to update is 513"},
+        BadCase{"BuildingCount", [](Bytes& b) { b[20 + 1185 + 1] = 2; }, "player 0 counts 2 buildings but 1"},
+        BadCase{"CreatureState", [](Bytes& b) { b[savefix::CreatureAt(0) + 86] = 200; }, "creature 0 has state 200"},
+        BadCase{"CreatureSpecies", [](Bytes& b) { b[savefix::CreatureAt(1) + 114] = 25; }, "creature 1 has species 25"},
+        BadCase{"WrongThingType", [](Bytes& b) { b[savefix::CreatureAt(0) + 6] = TT_PLANT; }, "creature 0 has thing type 2"},
+        BadCase{"OwnIndex", [](Bytes& b) { Put<SWORD>(b, savefix::CreatureAt(0) + 15, 5); }, "calls itself number 5"},
+        BadCase{"Owner", [](Bytes& b) { b[savefix::CreatureAt(0) + 24] = 5; }, "creature 0 has owner 5"},
+        BadCase{"HandleOutOfItsArray", [](Bytes& b) { Put<SWORD>(b, savefix::CreatureAt(0) + 77, 600); },
+                "creature 0 has target naming plant 600"},
+        BadCase{"HandleOfNoType", [](Bytes& b) { b[savefix::CreatureAt(0) + 79] = 12; }, "of type 12"},
+        BadCase{"PlantSpecies", [](Bytes& b) { b[savefix::PlantAt(2) + 35] = 12; }, "plant 2 has species 12"},
+        BadCase{"BuildingType", [](Bytes& b) { b[savefix::BuildingAt(0) + 37] = 14; }, "building 0 has type 14"},
+        BadCase{"BuildingInAnotherPlayersRow", [](Bytes& b) { b[savefix::BuildingAt(64) + 24] = 0; }, "building 64 has owner 0"},
+        BadCase{"SpecialistCrewSlot", [](Bytes& b) { b[TEAM + 108] = 40; }, "specialist 0 has crew slot 40"},
+        BadCase{"EffectType", [](Bytes& b) { b[EFFECTS + 61] = 71; }, "effect 0 has type 71"},
+        BadCase{"EventType", [](Bytes& b) { b[EVENTS + 4 * 41 + 31] = 9; }, "event 4 has type 9"},
+        BadCase{"DroneMode", [](Bytes& b) { b[DRONES + 89 + 78] = 4; }, "drone 1 has mode 4"},
+        BadCase{"EtherealPunishment", [](Bytes& b) { b[ETHEREALS + 80] = 7; }, "ethereal 0 has punishment 7"},
+        BadCase{"ListLoop", [](Bytes& b) { Put<SWORD>(b, savefix::CreatureAt(0) + 3, 1); b[savefix::CreatureAt(0) + 5] = TT_CREATURE; },
+                "more than one tile list"},
+        BadCase{"ListToAFreeSlot", [](Bytes& b) { Put<SWORD>(b, HERD_TILE + 7, 150); }, "a free slot"},
+        BadCase{"ListBackLink", [](Bytes& b) { Put<SWORD>(b, savefix::CreatureAt(0) + 0, 2); }, "does not link back"},
+        BadCase{"ListOfAProbe", [](Bytes& b) { b[HERD_TILE + 9] = TT_PROBE; }, "a probe"},
+        BadCase{"NoPlayers", [](Bytes& b) { b[CONTROL + 28] = 0; }, "the game has 0 players"},
+        BadCase{"TooManyPlayers", [](Bytes& b) { b[CONTROL + 28] = 9; }, "the game has 9 players"},
+        BadCase{"ComputerRecordSize", [](Bytes& b) { Put<ULONG>(b, COMPUTERS + 1726, 1725); },
+                "computer player 1's record says it is 1725 bytes"}),
+    [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+TEST_F(SaveStreamTest, AnOverlaidPlayerKeepsTheBaseAndTheHelpLog) {
+  const Bytes b = savefix::Image();
+  Player incoming;
+  std::memset(static_cast<void*>(&incoming), 0, sizeof incoming);
+  incoming.ePoints = 777;
+  incoming.theBase.goop = 12345;
+  incoming.techLevel = 3;
+  kal.evHelp.shown[9] = 1;
+  kal.evHelp.shown[5] = 0;
+  ASSERT_TRUE(kal.ReadFromMemory(b.data(), ULONG(b.size()), 1, &incoming));
+  EXPECT_EQ(fixtures::V(kal.players[1].ePoints), 777);
+  EXPECT_EQ(fixtures::V(kal.players[1].techLevel), 3);
+  EXPECT_EQ(fixtures::V(kal.players[1].theBase.goop), 0);  // the base comes from the save
+  EXPECT_EQ(fixtures::V(kal.players[1].theBase.numBuildings), 1);
+  EXPECT_EQ(fixtures::V(kal.evHelp.shown[9]), 1);
+  EXPECT_EQ(fixtures::V(kal.evHelp.shown[5]), 0);
+  EXPECT_EQ(fixtures::V(kal.players[0].ePoints), 321);
+}
+
+// ---- files -----------------------------------------------------------------------------------
+
+class SaveFileTest : public LqMachineTest {
+ protected:
+  void SetUp() override {
+    LqMachineTest::SetUp();
+    std::filesystem::create_directories(host("save"));
+    savefix::Populate();
+  }
+  Bytes HostBytes(const std::string& rel) {
+    const std::string t = text(rel);
+    return Bytes(t.begin(), t.end());
+  }
+};
+
+TEST_F(SaveFileTest, ASaveSlotIsWrittenWholeAndReadBack) {
+  const Bytes image = savefix::Image();
+  ASSERT_TRUE(kal.Write("save\\save3.sav", 0));
+  EXPECT_EQ(std::filesystem::file_size(host("save/save3.sav")), 375830u);
+  EXPECT_EQ(HostBytes("save/save3.sav"), image);
+  EXPECT_FALSE(std::filesystem::exists(host("save/save3.$$$")));
+  fixtures::ResetWorld(9);
+  ASSERT_TRUE(kal.Read("save\\save3.sav", 0, -1, nullptr)) << KalGame::LastError();
+  EXPECT_EQ(savefix::Image(), image);
+  char name[16];
+  ASSERT_TRUE(kal.ReadName("save\\save3.sav", name));
+  EXPECT_STREQ(name, "Test planet");
+}
+
+TEST_F(SaveFileTest, OverwritingReplacesTheOldSaveOnlyWhenTheNewOneIsWhole) {
+  put("save/save1.sav", std::string("OLD"));
+  std::filesystem::create_directories(host("save/save1.$$$"));  // the temporary file cannot be made
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(kal.Write("save\\save1.sav", 0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(text("save/save1.sav"), "OLD");
+  std::filesystem::remove(host("save/save1.$$$"));
+  EXPECT_TRUE(kal.Write("save\\save1.sav", 0));
+  EXPECT_EQ(std::filesystem::file_size(host("save/save1.sav")), 375830u);
+  EXPECT_FALSE(std::filesystem::exists(host("save/save1.~OL")));
+  EXPECT_FALSE(kal.Write("nosuchdir\\save1.sav", 0));
+}
+
+TEST_F(SaveFileTest, BadFilesAreRefusedWithTheirName) {
+  const Bytes image = savefix::Image();
+  Bytes longer = image;
+  longer.resize(500000, 7);
+  put("save/long.sav", longer);
+  Bytes cut(image.begin(), image.begin() + 100000);
+  put("save/cut.sav", cut);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(kal.Read("save\\long.sav", 0, -1, nullptr));
+  EXPECT_NE(std::string(KalGame::LastError()).find("save\\long.sav: the file is longer than any save"), std::string::npos);
+  EXPECT_FALSE(kal.Read("save\\cut.sav", 0, -1, nullptr));
+  EXPECT_NE(std::string(KalGame::LastError()).find("save\\cut.sav: Refused: the file is 100000 bytes long"),
+            std::string::npos);
+  EXPECT_FALSE(kal.Read("save\\none.sav", 0, -1, nullptr));
+  EXPECT_NE(std::string(KalGame::LastError()).find("cannot be opened"), std::string::npos);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(savefix::Image(), image);
+}
+
+TEST_F(SaveFileTest, SlotsAndLevelsAreFilesOfTheSameFormat) {
+  char name[32];
+  SaveSlotName(7, name, sizeof name);
+  EXPECT_STREQ(name, "save\\save7.sav");
+  CampaignLevelName(4, name, sizeof name);
+  EXPECT_STREQ(name, "levels\\conq004.dat");
+  CustomLevelName(12, name, sizeof name);
+  EXPECT_STREQ(name, "levels\\cust012.dat");
+  std::filesystem::create_directories(host("levels"));
+  const Bytes image = savefix::Image();
+  ASSERT_TRUE(kal.Write(name, 0));
+  fixtures::ResetWorld(5);
+  ASSERT_TRUE(kal.Read(name, 0, -1, nullptr));
+  EXPECT_EQ(savefix::Image(), image);
+}
+
+TEST_F(SaveFileTest, SaveNamesAreAlwaysTerminated) {
+  put("save/full.sav", std::string("\x76\xcf\x05\x00" "ABCDEFGHIJKLMNOPQRST", 24));
+  char name[16];
+  std::memset(name, 'x', sizeof name);
+  ASSERT_TRUE(kal.ReadName("save\\full.sav", name));
+  EXPECT_STREQ(name, "ABCDEFGHIJKLMNO");
+  put("save/short.sav", std::string("\x76\xcf\x05\x00" "AB", 6));
+  EXPECT_FALSE(kal.ReadName("save\\short.sav", name));
+  EXPECT_STREQ(name, "");
+  EXPECT_FALSE(kal.ReadName("save\\missing.sav", name));
+  EXPECT_STREQ(name, "");
+}
+
+}  // namespace

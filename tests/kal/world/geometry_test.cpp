@@ -1,0 +1,230 @@
+// Tests of the map geometry on positions: ground normals, buildings at a point (also across the
+// map seam), clear paths, foundation sites and their marks, the landing pad, line of sight over
+// a ridge and the explored map around a viewer.
+#include <gtest/gtest.h>
+
+#include <vector>
+#include "kal/control.h"
+#include "kal/geometry.h"
+#include "kal/kalgame.h"
+#include "tests/kal/world/fixtures.h"
+
+namespace {
+
+XY Centre(SLONG tx, SLONG ty) { return XY(tx * 256 + 127, ty * 256 + 127); }
+
+class GeometryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::ResetWorld();
+    fixtures::FlatLand(0, TERRAIN_TEMPERATE_FLAT);
+  }
+};
+
+TEST_F(GeometryTest, NormalsPointAwayFromTheSlope) {
+  const Normal flat = XY(5000, 5000).NormalAt();
+  EXPECT_EQ(flat.NX, 0);
+  EXPECT_EQ(flat.NY, 0);
+  EXPECT_EQ(flat.NZ, 256);
+  // Corners rise 512 a tile eastward (64 after >> 3): v = (256, 0, 64) normalised by 263 to
+  // (249, 0, 62), w = (0, 256, 0); n = (-62, 0, 249), of length 256.
+  fixtures::SlopeEast(0, 0, 512);
+  const Normal n = XY(10 * 256 + 200, 10 * 256 + 50).NormalAt();
+  EXPECT_EQ(n.NX, -62);
+  EXPECT_EQ(n.NY, 0);
+  EXPECT_EQ(n.NZ, 249);
+}
+
+TEST_F(GeometryTest, BuildingAtProbesTheTilesAroundAFoundation) {
+  Building* lab = fixtures::PlaceBuilding(0, BCID_GENELAB, Centre(40, 40));
+  EXPECT_EQ(Centre(40, 41).BuildingAt(0), lab);  // south middle: found by the last probe, north
+  EXPECT_EQ(Centre(39, 39).BuildingAt(0), lab);
+  EXPECT_EQ(Centre(40, 41).BuildingAt(BF_BUILT), lab);
+  EXPECT_EQ(Centre(40, 41).BuildingAt(BF_BUILT | BF_POWERED), nullptr);
+  EXPECT_EQ(Centre(43, 40).BuildingAt(0), nullptr);  // not a foundation tile
+}
+
+TEST_F(GeometryTest, ASize2BuildingCountsOnlyFromTheFirstFourProbes) {
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, XY(50 * 256, 50 * 256));
+  EXPECT_EQ(Centre(49, 49).BuildingAt(0), mill);
+  EXPECT_EQ(Centre(50, 49).BuildingAt(0), mill);  // its tile is the fourth probe, south
+  kal.grid[51][51].flags |= GTF_FOUNDATION;       // another site, diagonally below
+  EXPECT_EQ(Centre(51, 51).BuildingAt(0), nullptr);
+  Building* turret = fixtures::PlaceBuilding(1, BCID_TURRET, Centre(60, 60));
+  kal.grid[61][61].flags |= GTF_FOUNDATION;
+  EXPECT_EQ(Centre(61, 61).BuildingAt(0), turret);  // a size-1 building counts from any probe
+}
+
+TEST_F(GeometryTest, ExactBuildingAtStopsAtTheFootprint) {
+  Building* turret = fixtures::PlaceBuilding(0, BCID_TURRET, Centre(60, 60));
+  EXPECT_EQ((Centre(60, 60) + XY(85, 0)).ExactBuildingAt(0), turret);
+  EXPECT_EQ((Centre(60, 60) + XY(86, 0)).ExactBuildingAt(0), nullptr);
+  EXPECT_EQ((Centre(60, 60) - XY(0, 85)).ExactBuildingAt(0), turret);
+}
+
+TEST_F(GeometryTest, ABuildingAcrossTheSeamIsFoundFromBothSides) {
+  Building* lab = fixtures::PlaceBuilding(0, BCID_GENELAB, Centre(0, 10));  // tiles 127, 0, 1
+  EXPECT_EQ(XY(32767, 10 * 256 + 127).ExactBuildingAt(0), lab);
+  EXPECT_EQ(XY(300, 10 * 256 + 127).ExactBuildingAt(0), lab);
+  EXPECT_EQ(XY(32767, 10 * 256 + 127).IsPassable(0, static_cast<Building*>(nullptr), nullptr), 0);
+  EXPECT_EQ(XY(32767, 10 * 256 + 127).IsPassable(0, lab, nullptr), 1);
+}
+
+TEST_F(GeometryTest, AStraightPathStopsOneStepBeforeAnObstacle) {
+  fixtures::PlacePlant(Centre(20, 10));
+  const XY from(10 * 256 + 128, 10 * 256 + 128), to(30 * 256 + 128, 10 * 256 + 128);
+  XY hit(-1, -1);
+  EXPECT_FALSE(from.IsClearToMoveTo(to, 0, hit, nullptr, nullptr));
+  EXPECT_EQ(hit, XY(20 * 256 - 64, 10 * 256 + 128));  // 64-unit steps from 2688: 5120 is blocked
+  EXPECT_TRUE(from.IsClearToMoveTo(XY(15 * 256, 10 * 256 + 128), 0, hit, nullptr, nullptr));
+  EXPECT_TRUE(Centre(20, 10).IsClearToMoveTo(to, 0, hit, nullptr, nullptr));  // leaving a blocked tile
+}
+
+TEST_F(GeometryTest, OnlyTheBuildingTestSeesAFoundation) {
+  fixtures::PlaceBuilding(0, BCID_TURRET, Centre(20, 10));
+  const XY from(10 * 256 + 128, 10 * 256 + 128), to(30 * 256 + 128, 10 * 256 + 128);
+  XY hit;
+  EXPECT_FALSE(from.IsClearToMoveTo(to, 0, hit, nullptr, nullptr));
+  EXPECT_EQ(hit, XY(20 * 256, 10 * 256 + 128));  // 5184 lies within 85 of the centre 5247
+  EXPECT_TRUE(from.IsClearToMoveToIgnoringBuildings(to, 0, hit, nullptr));
+}
+
+TEST_F(GeometryTest, FirstUnobstructedPointIsFoundBackFromTheTarget) {
+  fixtures::PlacePlant(Centre(20, 10));
+  const XY me(10 * 256 + 128, 10 * 256 + 128);
+  EXPECT_EQ(me.FindFirstUnobstructedXY(XY(20 * 256 + 128, 10 * 256 + 128), 0, nullptr, nullptr),
+            XY(20 * 256 - 64, 10 * 256 + 128));
+  // Nothing passable on the way: the walk ends at this point.
+  EXPECT_EQ(me.FindFirstUnobstructedXY(XY(15000, 9000), 0xff, nullptr, nullptr), me);
+}
+
+struct SiteCase {
+  const char* name;
+  UBYTE size, bType;
+  void (*prepare)();
+  UBYTE error;
+};
+
+class FoundationSiteTest : public GeometryTest, public ::testing::WithParamInterface<SiteCase> {};
+
+TEST_P(FoundationSiteTest, ReportsTheFirstProblem) {
+  GetParam().prepare();
+  EXPECT_EQ(Centre(30, 30).IsFoundationSiteWrong(GetParam().size, GetParam().bType), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sites, FoundationSiteTest,
+    ::testing::Values(
+        SiteCase{"Good", 1, 100, [] {}, XYFNDERR_NONE},
+        SiteCase{"WaterEast", 1, 100, [] { kal.grid[30][31].Orientation = 0; }, XYFNDERR_WATER},
+        SiteCase{"ShallowSouth", 1, 100, [] { kal.grid[31][30].Orientation = 1; }, XYFNDERR_WATER},
+        SiteCase{"WaterWestIsNotExamined", 1, 100, [] { kal.grid[30][29].Orientation = 0; }, XYFNDERR_NONE},
+        SiteCase{"Tree", 1, 100, [] { fixtures::PlacePlant(Centre(30, 30)); }, XYFNDERR_TREES},
+        SiteCase{"DeadTreeIsNoObstacle", 1, 100, [] { fixtures::PlacePlant(Centre(30, 30), 0); }, XYFNDERR_NONE},
+        SiteCase{"Foundation", 3, 100, [] { kal.grid[31][31].flags = GTF_FOUNDATION; }, XYFNDERR_TOOCLOSE},
+        SiteCase{"Crater", 3, 100, [] { kal.grid[29][29].Block = 33; }, XYFNDERR_TOOCLOSE},
+        SiteCase{"MineWithoutMinerals", 3, BCID_MINE, [] {}, XYFNDERR_MINE},
+        SiteCase{"MineOnMinerals", 3, BCID_MINE, [] { kal.grid[31][29].minerals = 2; }, XYFNDERR_NONE},
+        SiteCase{"LauncherPadInWater", 2, BCID_LAUNCHER, [] { kal.grid[33][31].Orientation = 0; }, XYFNDERR_WATER},
+        SiteCase{"LauncherPadDry", 2, BCID_LAUNCHER, [] {}, XYFNDERR_NONE}),
+    [](const ::testing::TestParamInfo<SiteCase>& i) { return std::string(i.param.name); });
+
+TEST_F(GeometryTest, MarkingAFoundationWalksItsTilesAndLocksTheRegion) {
+  const XY site(50 * 256, 50 * 256);  // size 2: the corner of the lower-right tile
+  site.SetFoundation(2);
+  std::vector<std::pair<SLONG, SLONG>> marked;
+  for (SLONG y = 45; y < 55; ++y)
+    for (SLONG x = 45; x < 55; ++x)
+      if (kal.grid[y][x].IsFoundation()) marked.push_back({x, y});
+  EXPECT_EQ(marked, (std::vector<std::pair<SLONG, SLONG>>{{49, 49}, {50, 49}, {49, 50}, {50, 50}}));
+  EXPECT_EQ(kal.grid[49][49].Type(), TERRAIN_ROCK);
+  EXPECT_TRUE(kal.grid[51][51].IsLocked());
+  EXPECT_TRUE(kal.grid[49][49].IsLocked());
+  EXPECT_FALSE(kal.grid[52][52].IsLocked());
+  site.ClearFoundation(2);
+  EXPECT_FALSE(kal.grid[50][50].IsFoundation());
+  EXPECT_FALSE(kal.grid[51][51].IsLocked());
+}
+
+TEST_F(GeometryTest, FlatteningAFoundationReportsUntilFlat) {
+  fixtures::SetCorner(30, 30, 300, TERRAIN_TEMPERATE_FLAT);
+  Plant* tree = fixtures::PlacePlant(Centre(30, 30));
+  const XY site = Centre(30, 30);
+  EXPECT_TRUE(site.FlattenFoundation(1, 0, 200));
+  EXPECT_EQ(kal.grid[30][30].Alt, 100);
+  EXPECT_TRUE(tree->IsFallen());
+  EXPECT_FALSE(site.FlattenFoundation(1, 0, 200));
+  EXPECT_EQ(kal.grid[30][30].Alt, 0);
+}
+
+TEST_F(GeometryTest, TheLandingPadIsLaidFromItsCentre) {
+  const XY centre = Centre(70, 70);
+  centre.SetLzPad(nullptr, 0, 0);
+  const SLONG at[9][2] = {{70, 70}, {70, 69}, {69, 69}, {69, 70}, {69, 71}, {70, 71}, {71, 71}, {71, 70}, {71, 69}};
+  for (SLONG i = 0; i < 9; ++i) {
+    const GridTile& g = kal.grid[at[i][1]][at[i][0]];
+    EXPECT_EQ(g.Block, lzBlockTypes[i]) << i;
+    EXPECT_EQ(g.Orientation, lzBlockOrientations[i] | 0x87) << i;
+    EXPECT_EQ(g.minerals, 0);
+  }
+  Building* pad = fixtures::PlaceBuilding(0, BCID_LAUNCHER, XY(90 * 256, 90 * 256));
+  control.Turn = 3;  // lit phase
+  centre.SetLzPad(pad, 1, 0);
+  EXPECT_EQ(kal.grid[70][70].Block, 154);
+  EXPECT_EQ(kal.grid[69][70].Block, 149 + 4);
+  EXPECT_EQ(pad->angle & 0xff, 1);
+  kal.grid[69][70].Block = 0;
+  centre.SetLzPad(pad, 0, 0);  // same phase: nothing is drawn
+  EXPECT_EQ(kal.grid[69][70].Block, 0);
+  control.Turn = 20;
+  centre.SetLzPad(pad, 0, 0);
+  EXPECT_EQ(kal.grid[69][70].Block, 149);
+  EXPECT_EQ(kal.grid[70][70].Block, 154);  // stays burned
+}
+
+TEST_F(GeometryTest, ARidgeBlocksTheLineOfSight) {
+  const XY a(10 * 256, 40 * 256 + 128), b(30 * 256, 40 * 256 + 128);
+  EXPECT_TRUE(a.IsClearLineOfSightTo(b, 100, 100));
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty) kal.grid[ty][20].Alt = 2000;  // height 4000 at column 20
+  EXPECT_FALSE(a.IsClearLineOfSightTo(b, 100, 100));
+  EXPECT_TRUE(a.IsClearLineOfSightTo(b, 9000, 9000));
+  EXPECT_FALSE(a.IsClearLineOfSightTo(b, 100, 5000));  // at 2550 over the crest of 4000
+}
+
+TEST_F(GeometryTest, LongSightLinesEnd) {
+  const XY from(100, 200);
+  for (XY to : {XY(16000, 7000), XY(32000, 31000), XY(9000, 23000), XY(123, 16583)})
+    EXPECT_TRUE(from.IsClearLineOfSightTo(to, 0, 30000));
+}
+
+TEST_F(GeometryTest, DiscoveryLevelsFallOffFromTheCentre) {
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.explored = 0;
+  kal.grid[42][43].explored = 30;
+  SLONG told = 0;
+  static SLONG* sink;
+  sink = &told;
+  mapViewHooks.pointChange = [](XY) { ++*sink; };
+  const XY centre(40 * 256, 40 * 256);
+  centre.DiscoverMap(1024);
+  EXPECT_EQ(kal.grid[40][40].explored, 63);
+  EXPECT_EQ(kal.grid[42][42].explored, 63);  // 724 away: inside 768
+  EXPECT_EQ(kal.grid[40][43].explored, 63);  // 768: ((1024 - 768) * 64 - 64) / 256 = 63
+  EXPECT_EQ(kal.grid[41][43].explored, 53);  // 809: (215 * 64 - 64) / 256
+  EXPECT_EQ(kal.grid[42][43].explored, 30);  // 923 gives 25, lower than it was
+  EXPECT_EQ(kal.grid[40][44].explored, 0);   // 1024: outside
+  EXPECT_EQ(kal.grid[43][43].explored, 0);
+  EXPECT_EQ(kal.grid[40][37].explored, 63);  // the walk goes both ways
+  SLONG changed = 0;
+  for (auto& row : kal.grid)
+    for (GridTile& g : row)
+      if (g.explored != 0) ++changed;
+  EXPECT_EQ(told, changed - 1);  // every change but the one kept at 30
+
+  centre.UndiscoverMap(1024);
+  EXPECT_EQ(kal.grid[42][42].explored, 0);
+  EXPECT_EQ(kal.grid[41][43].explored, 64 - 53);
+  EXPECT_EQ(kal.grid[42][43].explored, 30);  // 64 - 25 is not lower
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+// Tests of the tile map: heights and shades over a tile's two triangles, terrain types, terrain
+// growth and consistency, slope limits, the per-tile thing lists and the tile queries.
+#include <gtest/gtest.h>
+
+#include <vector>
+#include "kal/control.h"
+#include "kal/geometry.h"
+#include "kal/kalgame.h"
+#include "tests/kal/world/fixtures.h"
+
+namespace {
+
+using fixtures::ListOf;
+using fixtures::SetCorner;
+
+class TileMapTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fixtures::ResetWorld(); }
+  static XY At(SLONG tx, SLONG ty, SLONG fx, SLONG fy) { return XY(tx * 256 + fx, ty * 256 + fy); }
+};
+
+// Corners of tile (10, 20): NW 100, NE 300, SE 500, SW 200. The height is 2 * NW plus the
+// interpolation over the lower-left triangle (fx < fy) or the upper-right one.
+TEST_F(TileMapTest, HeightInterpolatesOverTheTwoTriangles) {
+  SetCorner(10, 20, 100, 3);
+  SetCorner(11, 20, 300, 3);
+  SetCorner(11, 21, 500, 3);
+  SetCorner(10, 21, 200, 3);
+  struct Case {
+    SLONG fx, fy, alt;
+  } cases[] = {
+      {0, 0, 200},     // the corner itself: 2 * Alt
+      {64, 192, 500},  // lower-left: 200 + ((192 * 100 + 64 * 300) >> 7)
+      {192, 64, 600},  // upper-right: 200 + ((192 * 200 + 64 * 200) >> 7)
+      {255, 0, 598},   // along the NW-NE edge only: 200 + (255 * 200 >> 7)
+      {128, 128, 600}, // the diagonal belongs to the upper-right triangle
+      {0, 255, 399},   // along the NW-SW edge: 200 + (255 * 100 >> 7)
+  };
+  for (const Case& c : cases) EXPECT_EQ(At(10, 20, c.fx, c.fy).AltAt(), c.alt) << c.fx << "," << c.fy;
+}
+
+TEST_F(TileMapTest, HeightShiftOfANegativeSumRoundsDown) {
+  SetCorner(3, 3, 1000, 3);  // NW; the other three corners stay 0
+  // 2000 + ((20 * -1000 + 10 * 0) >> 7) = 2000 - 157
+  EXPECT_EQ(At(3, 3, 10, 20).AltAt(), 1843);
+}
+
+TEST_F(TileMapTest, PointsWrapAtTheMapEdge) {
+  SetCorner(127, 5, 700, 3);
+  SetCorner(0, 5, 100, 3);
+  SetCorner(0, 6, 100, 3);
+  SetCorner(127, 6, 700, 3);
+  // x = -1 is tile 127 at fraction 255, whose east corners are those of tile 0.
+  const XY a(-1, 5 * 256);
+  const XY b(32767, 5 * 256);
+  EXPECT_EQ(a.GridtileAt(), &kal.grid[5][127]);
+  EXPECT_EQ(a.AltAt(), b.AltAt());
+  EXPECT_EQ(b.AltAt(), 1400 + ((255 * (100 - 700)) >> 7));
+}
+
+TEST_F(TileMapTest, ShadeFollowsLightAndExploration) {
+  fixtures::FlatLand(500, 3);
+  const XY p(40 * 256 + 30, 40 * 256 + 90);
+  // 8192 * 63 >> 6 = 8064 per corner, doubled 16128: ((16128 - 7680) >> 8) + 16 = 49.
+  EXPECT_EQ(p.ShadeAt(), 49);
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.Shade = 3840;
+  // 3780 doubled is 7560: (-120 >> 8) + 16 = 15.
+  EXPECT_EQ(p.ShadeAt(), 15);
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.explored = 0;
+  EXPECT_EQ(p.ShadeAt(), 0);
+  SLONG alt;
+  UBYTE shade;
+  p.EverythingAt(alt, shade);
+  EXPECT_EQ(alt, 1000);
+  EXPECT_EQ(shade, 0);
+}
+
+TEST_F(TileMapTest, TerrainIsTheNearestCornersType) {
+  SetCorner(5, 5, 500, 3);
+  SetCorner(6, 5, 500, 6);
+  SetCorner(5, 6, 500, 4);
+  SetCorner(6, 6, 500, 7);
+  EXPECT_EQ(At(5, 5, 10, 127).TerrainAt(), 3);
+  EXPECT_EQ(At(5, 5, 128, 10).TerrainAt(), 6);
+  EXPECT_EQ(At(5, 5, 10, 200).TerrainAt(), 4);
+  EXPECT_EQ(At(5, 5, 200, 128).TerrainAt(), 7);
+}
+
+TEST_F(TileMapTest, WaterNextToLandIsShallow) {
+  // The whole map is water (type 0) after the reset.
+  EXPECT_EQ(At(20, 20, 10, 10).TerrainAt(), 0);
+  SetCorner(21, 19, 500, 3);  // one of the eight tiles around (20, 20)
+  EXPECT_EQ(At(20, 20, 10, 10).TerrainAt(), 1);
+  SetCorner(21, 19, 0, 0);
+  SetCorner(22, 20, 500, 3);  // two tiles east: not a neighbour
+  EXPECT_EQ(At(20, 20, 10, 10).TerrainAt(), 0);
+}
+
+// A corner standing on the temperature model's cold point is 128 colder (dev), and 4 more at
+// 1024 above the sea of 100: tempDiff = -132, so the temperature is meanTemp - 132.
+TEST_F(TileMapTest, GrowTilePicksTheTypeFromTemperatureAndSlope) {
+  struct Case {
+    SWORD meanTemp;
+    SWORD eastRise;
+    UBYTE type;
+  } cases[] = {
+      {157, 0, 6},    // 25: cold
+      {167, 0, 7},    // 35: rock
+      {168, 0, 3},    // 36: temperate flat
+      {207, 0, 3},    // 75
+      {208, 0, 4},    // 76: transition
+      {217, 0, 4},    // 85
+      {218, 0, 2},    // 86: hot flat
+      {218, 512, 5},  // hot and steep
+      {168, 2048, 4}, // temperate and steep
+      {168, 2561, 7}, // too steep for anything but rock
+  };
+  for (const Case& c : cases) {
+    fixtures::FlatLand(1124, 0);
+    kal.planet.meanTemp = c.meanTemp;
+    kal.planet.boundaries[1] = XY(30 * 256, 30 * 256);
+    SetCorner(31, 30, SWORD(1124 + c.eastRise), 0);
+    GridTile& g = kal.grid[30][30];
+    g.Orientation = 0x78;
+    g.minerals = 9;
+    g.GrowTile();
+    EXPECT_EQ(g.tempDiff, -132);
+    EXPECT_EQ(g.Orientation, c.type) << c.meanTemp << " " << c.eastRise;
+    EXPECT_EQ(g.minerals, 1);
+  }
+}
+
+TEST_F(TileMapTest, GrowTileMakesWaterAndKeepsLockedTiles) {
+  fixtures::FlatLand(100, 3);
+  GridTile& g = kal.grid[8][8];
+  g.GrowTile();
+  EXPECT_EQ(g.Orientation, 0);  // at sea level
+  g.Alt = 2000;
+  g.Orientation = 0x1b;
+  g.flags = GTF_LOCKED;
+  g.GrowTile();
+  EXPECT_EQ(g.Orientation, 0x1b);
+}
+
+struct OrientationCase {
+  const char* name;
+  UBYTE before[4];  // NW, NE, SE, SW
+  UBYTE after[4];
+  bool northRule;
+};
+
+class InsureOrientationTest : public TileMapTest, public ::testing::WithParamInterface<OrientationCase> {};
+
+TEST_P(InsureOrientationTest, MakesTheCornersCompatible) {
+  const OrientationCase& c = GetParam();
+  const SLONG tx = 40, ty = 40;
+  const SLONG corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (SLONG i = 0; i < 4; ++i) kal.grid[ty + corner[i][1]][tx + corner[i][0]].Orientation = c.before[i];
+  // The corners above and beside the tile that the northern rule turns from 2 to 5, and one
+  // just outside them that it leaves.
+  const SLONG around[6][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {2, -1}, {2, 0}};
+  for (const auto& a : around) kal.grid[ty + a[1]][tx + a[0]].Orientation = 2;
+  kal.grid[ty - 1][tx + 3].Orientation = 2;
+  kal.grid[ty][tx].InsureOrientation();
+  for (SLONG i = 0; i < 4; ++i) EXPECT_EQ(kal.grid[ty + corner[i][1]][tx + corner[i][0]].Orientation, c.after[i]) << i;
+  for (const auto& a : around) EXPECT_EQ(kal.grid[ty + a[1]][tx + a[0]].Orientation, c.northRule ? 5 : 2);
+  EXPECT_EQ(kal.grid[ty - 1][tx + 3].Orientation, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, InsureOrientationTest,
+    ::testing::Values(OrientationCase{"AllHotFlatStays", {2, 2, 2, 2}, {2, 2, 2, 2}, false},
+                      OrientationCase{"HotEdgesAndTemperateSouth", {2, 2, 3, 3}, {5, 5, 4, 4}, false},
+                      OrientationCase{"TemperateNorthWest", {3, 5, 5, 5}, {4, 5, 5, 5}, true},
+                      OrientationCase{"ColdAndTransition", {3, 6, 4, 3}, {4, 6, 4, 4}, true},
+                      OrientationCase{"ShoreOfHotLand", {0, 2, 2, 2}, {0, 4, 4, 4}, true},
+                      OrientationCase{"ShoreOfColdLandStays", {0, 6, 7, 6}, {0, 6, 7, 6}, false},
+                      OrientationCase{"OrientedCornerIsNotType2", {0x1a, 2, 2, 2}, {0x1a, 5, 5, 5}, false}),
+    [](const ::testing::TestParamInfo<OrientationCase>& i) { return std::string(i.param.name); });
+
+// Seed 1 gives the draws 6 and 3 of range 8.
+TEST_F(TileMapTest, InsureNoOverlapsLimitsTheDiagonalStep) {
+  fixtures::FlatLand(1000, 3);
+  std::vector<XY> told;
+  static std::vector<XY>* sink;
+  sink = &told;
+  mapViewHooks.pointChange = [](XY p) { sink->push_back(p); };
+  kal.grid[50][50].Alt = 3000;
+  kal.grid[50][50].InsureNoOverlaps();
+  EXPECT_EQ(kal.grid[49][49].Alt, 3000 - 832 + 6);
+  EXPECT_EQ(kal.grid[48][48].Alt, 2174 - 832 + 3);
+  EXPECT_EQ(kal.grid[47][47].Alt, 1000);  // 1000 is not below 1345 - 832
+  EXPECT_EQ(kal.grid[51][51].Alt, 1000);
+  EXPECT_EQ(fixtures::Draws(), 2u);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], XY(49 * 256, 49 * 256));
+  EXPECT_EQ(told[1], XY(48 * 256, 48 * 256));
+}
+
+TEST_F(TileMapTest, InsureNoOverlapsLowersAHighLowerRightNeighbour) {
+  fixtures::FlatLand(1000, 3);
+  kal.grid[11][11].Alt = 2900;
+  kal.grid[10][10].InsureNoOverlaps();
+  EXPECT_EQ(kal.grid[11][11].Alt, 1000 + 832 - 6);
+  EXPECT_EQ(fixtures::Draws(), 1u);
+}
+
+TEST_F(TileMapTest, WaterIsLitByDepthAndASeaLevelOf0DividesNothing) {
+  kal.planet.seaLevel = 1000;
+  SetCorner(7, 7, 500, 0);
+  kal.grid[7][7].LightShade();
+  EXPECT_EQ(kal.grid[7][7].Shade, 8192 - (500 << 12) / 1000);
+  kal.planet.seaLevel = 0;
+  SetCorner(7, 7, -3, 0);
+  kal.grid[7][7].LightShade();
+  EXPECT_EQ(kal.grid[7][7].Shade, 8192 - (3 << 12));
+}
+
+TEST_F(TileMapTest, FlatLandIsLitBrightest) {
+  fixtures::FlatLand(800, 3);
+  kal.grid[9][9].Shade = 0;
+  kal.grid[9][9].LightShade();
+  EXPECT_EQ(kal.grid[9][9].Shade, 8192);
+}
+
+TEST_F(TileMapTest, FlattenShoresRaisesDeepShoreCornersOneDrawEach) {
+  kal.planet.seaLevel = 1000;
+  fixtures::FlatLand(1500, 3);
+  SetCorner(20, 20, 600, 0);  // 400 below: raised
+  SetCorner(21, 20, 700, 0);  // 300 below: kept
+  SetCorner(21, 21, 500, 0);  // raised
+  GridTile& g = kal.grid[20][20];
+  g.FlattenShores();
+  EXPECT_EQ(fixtures::Draws(), 0u);  // not a shore tile yet
+  g.flags = GTF_SHORE;
+  g.FlattenShores();
+  // Seed 1, range 384: the first draw is 230 % 384 = 230, the second 227.
+  EXPECT_EQ(fixtures::Draws(), 2u);
+  EXPECT_EQ(kal.grid[20][20].Alt, 1000 - 230);
+  EXPECT_EQ(kal.grid[20][21].Alt, 700);
+  EXPECT_EQ(kal.grid[21][21].Alt, 1000 - 227);
+}
+
+TEST_F(TileMapTest, UpdateAreaRepicksBlocksAroundTheChangedCorners) {
+  fixtures::FlatLand(500, 3);
+  kal.grid[30][30].Orientation = 0;  // one water corner
+  v_how[(3 << 9) | (3 << 6) | (3 << 3) | 3] = VMod{10, 0x70};
+  v_how[(0 << 9) | (3 << 6) | (3 << 3) | 3] = VMod{20, 0x18};
+  v_how[(3 << 9) | (0 << 6) | (3 << 3) | 3] = VMod{5, 0x28};
+  kal.grid[29][29].Orientation = 0x83;  // fixed block: never re-picked
+  kal.grid[29][29].Block = 77;
+  kal.grid[31][31].Block = 42;
+  GridTile::UpdateArea(XY(30 * 256, 30 * 256), XY(30 * 256, 30 * 256));
+  EXPECT_EQ(kal.grid[30][30].Block, 20);
+  EXPECT_EQ(kal.grid[30][30].Orientation, 0x18);
+  EXPECT_TRUE(kal.grid[30][30].IsShore());
+  EXPECT_EQ(kal.grid[30][29].Block, 5);                 // block 5 takes no orientation bits
+  EXPECT_EQ(kal.grid[30][29].Orientation & 0x78, 0);
+  EXPECT_EQ(kal.grid[29][29].Block, 77);
+  EXPECT_EQ(kal.grid[31][31].Block, 42);  // beyond the touching tiles
+  v_how[(3 << 9) | (3 << 6) | (3 << 3) | 3] = VMod{};
+  v_how[(0 << 9) | (3 << 6) | (3 << 3) | 3] = VMod{};
+  v_how[(3 << 9) | (0 << 6) | (3 << 3) | 3] = VMod{};
+}
+
+TEST_F(TileMapTest, FlattenMovesEachCornerByAtMostMaxDev) {
+  fixtures::FlatLand(1000, 3);
+  SetCorner(60, 60, 1500, 3);
+  SetCorner(61, 61, 1050, 3);
+  const XY site(60 * 256 + 100, 60 * 256 + 100);
+  EXPECT_TRUE(GridTile::Flatten(site, 1000, 100));
+  EXPECT_EQ(kal.grid[60][60].Alt, 1400);
+  EXPECT_EQ(kal.grid[61][61].Alt, 1000);
+  for (SLONG n = 0; n < 3; ++n) EXPECT_TRUE(GridTile::Flatten(site, 1000, 100));
+  EXPECT_FALSE(GridTile::Flatten(site, 1000, 100));
+  EXPECT_EQ(kal.grid[60][60].Alt, 1000);
+}
+
+TEST_F(TileMapTest, LockRegionWrapsAtTheEdge) {
+  GridTile::LockRegion(XY(127 * 256, 127 * 256), 2, 2);
+  EXPECT_TRUE(kal.grid[127][127].IsLocked());
+  EXPECT_TRUE(kal.grid[0][0].IsLocked());
+  EXPECT_TRUE(kal.grid[127][0].IsLocked());
+  EXPECT_FALSE(kal.grid[1][1].IsLocked());
+  GridTile::UnlockRegion(XY(127 * 256, 127 * 256), 2, 2);
+  EXPECT_FALSE(kal.grid[0][0].IsLocked());
+}
+
+// ---- thing lists -----------------------------------------------------------------------------
+
+TEST_F(TileMapTest, ThingsAreListedNewestFirst) {
+  fixtures::FlatLand();
+  const XY p(12 * 256 + 40, 13 * 256 + 40);
+  Creature* a = fixtures::PlaceCreature(p);
+  Creature* b = fixtures::PlaceCreature(p);
+  Plant* c = fixtures::PlacePlant(p + XY(100, 0));
+  GridTile& g = kal.grid[13][12];
+  EXPECT_EQ(ListOf(g), (std::vector<Thing*>{c, b, a}));
+  EXPECT_EQ(c->prev.ttype, TT_INVALID);
+  EXPECT_EQ(c->prev.idx, 13 * 128 + 12);
+  EXPECT_TRUE(b->prev == c);
+  EXPECT_TRUE(a->prev == b);
+  EXPECT_FALSE(a->next.Valid());
+  EXPECT_TRUE(g.IsThingHere(*b));
+  EXPECT_FALSE(kal.grid[0][0].IsThingHere(*b));
+}
+
+TEST_F(TileMapTest, RemovingKeepsTheListLinked) {
+  fixtures::FlatLand();
+  const XY p(12 * 256, 13 * 256);
+  Creature* a = fixtures::PlaceCreature(p);
+  Creature* b = fixtures::PlaceCreature(p);
+  Creature* c = fixtures::PlaceCreature(p);
+  GridTile& g = kal.grid[13][12];
+  g.Remove(b);  // the middle one
+  EXPECT_EQ(ListOf(g), (std::vector<Thing*>{c, a}));
+  EXPECT_TRUE(a->prev == c);
+  g.Remove(c);  // the first: the next one takes the tile index
+  EXPECT_EQ(ListOf(g), (std::vector<Thing*>{a}));
+  EXPECT_EQ(a->prev.ttype, TT_INVALID);
+  EXPECT_EQ(a->prev.idx, 13 * 128 + 12);
+  g.Remove(a);  // the only one
+  EXPECT_FALSE(g.things.Valid());
+}
+
+TEST_F(TileMapTest, RemovingFromTheWrongTileUnlinksFromTheRightOne) {
+  fixtures::FlatLand();
+  Creature* a = fixtures::PlaceCreature(XY(5 * 256, 5 * 256));
+  Creature* b = fixtures::PlaceCreature(XY(5 * 256, 5 * 256));
+  testing::internal::CaptureStdout();
+  kal.grid[9][9].Remove(b);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Can't find type 1 (idx=1) from Remove()!"), std::string::npos);
+  EXPECT_EQ(ListOf(kal.grid[5][5]), (std::vector<Thing*>{a}));
+  EXPECT_EQ(a->prev.idx, 5 * 128 + 5);
+  EXPECT_EQ(UBYTE(control.NoPlayers), 1);
+  EXPECT_EQ(b->player, WILD_PLAYER);
+}
+
+TEST_F(TileMapTest, ATileMayHoldEveryCreatureAndPlantOfTheGame) {
+  fixtures::FlatLand();
+  const XY p(70 * 256 + 10, 70 * 256 + 10);
+  for (SLONG i = 0; i < MAX_CREATURES; ++i) ASSERT_NE(fixtures::PlaceCreature(p), nullptr);
+  for (SLONG i = 0; i < 100; ++i) ASSERT_NE(fixtures::PlacePlant(p), nullptr);
+  SLONG count = 0;
+  EXPECT_TRUE(kal.grid[70][70].IsListSound(count));
+  EXPECT_EQ(count, 400);
+  kal.grid[70][70].Remove(&kal.creatures[150]);
+  EXPECT_EQ(ListOf(kal.grid[70][70]).size(), 399u);
+}
+
+TEST_F(TileMapTest, ALoopInAListStopsWithTheDump) {
+  fixtures::FlatLand();
+  Creature* a = fixtures::PlaceCreature(XY(256, 256));
+  Creature* b = fixtures::PlaceCreature(XY(256, 256));
+  a->next = b;  // b -> a -> b ...
+  Creature& c = kal.creatures[2];
+  c.Init(TT_CREATURE, XY(256, 256), WILD_PLAYER, 2, 0, zeroVector);
+  EXPECT_DEATH(kal.grid[1][1].Add(&c), "Assertion failed: FALSE, file gridtile, line 82");
+}
+
+// ---- tile queries ----------------------------------------------------------------------------
+
+TEST_F(TileMapTest, AStandingPlantBlocksWalkersThatDoNotWantIt) {
+  fixtures::FlatLand();
+  const XY p(30 * 256 + 128, 30 * 256 + 128);
+  Plant* plant = fixtures::PlacePlant(p);
+  Creature* c = fixtures::PlaceCreature(p + XY(512, 0));
+  EXPECT_EQ(kal.grid[30][30].ClutterRating(c), 10);
+  EXPECT_FALSE(p.IsPassable(0, c));
+  c->state = CR_HUNTING;
+  c->target = plant;
+  EXPECT_TRUE(p.IsPassable(0, c));
+  c->state = CR_RESTING;
+  c->SetIgnoreClutter();
+  EXPECT_TRUE(p.IsPassable(0, c));
+  c->ClearIgnoreClutter();
+  plant->flags = PF_FALLEN | PF_DEAD;
+  EXPECT_TRUE(p.IsPassable(0, c));
+  EXPECT_FALSE(p.IsPassable(1 << 3, c));  // temperate flat land forbidden
+}
+
+TEST_F(TileMapTest, QueriesPickTheFirstMatchingThing) {
+  fixtures::FlatLand();
+  const XY p(44 * 256, 44 * 256);
+  Creature* mine = fixtures::PlaceCreature(p, 0);
+  Creature* wild = fixtures::PlaceCreature(p, WILD_PLAYER);
+  Creature* bones1 = fixtures::PlaceCreature(p, 1);
+  Creature* bones2 = fixtures::PlaceCreature(p, 1);
+  bones1->state = CR_BONES2;
+  bones1->energy = 20;
+  bones2->state = CR_BONES1;
+  bones2->energy = 20;
+  Plant* live = fixtures::PlacePlant(p);
+  Plant* fallen = fixtures::PlacePlant(p);
+  fallen->health = 0;
+  fallen->flags = PF_FALLEN | PF_DEAD;
+  GridTile& g = kal.grid[44][44];
+  EXPECT_EQ(g.GetMyCreature(0), mine);
+  EXPECT_EQ(g.GetEnemyCreature(0), wild);
+  EXPECT_EQ(g.GetBestBones(), bones2);  // equal energy: the first in the list (newest) wins
+  ULONG n = 0;
+  EXPECT_EQ(g.GetFirstCreatureOnTile(n), mine);
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(g.CountAllCreatures(), 2u);
+  EXPECT_EQ(g.GetLivePlant(0), live);
+  EXPECT_EQ(g.GetAnyPlant(0), fallen);
+  EXPECT_EQ(g.GetAnyPlant(PF_FALLEN), live);
+  EXPECT_EQ(g.GetFallenPlant(1), fallen);
+  EXPECT_EQ(g.GetDeadPlant(), nullptr);
+  EXPECT_EQ(g.CountAllPlants(0), 1u);
+  EXPECT_EQ(g.GetMate(mine), nullptr);
+  // Meat, plants and bones weigh the same for every species: nothing scores above 0.
+  EXPECT_EQ(g.GetHuntTarget(wild), nullptr);
+}
+
+TEST_F(TileMapTest, ThingHeightsFollowTheGround) {
+  fixtures::FlatLand(1000);
+  Creature* c = fixtures::PlaceCreature(XY(20 * 256, 20 * 256));
+  Effect* smoke = fixtures::PlaceEffect(XY(20 * 256 + 10, 20 * 256), EF_SMOKE);
+  smoke->altitude = 5000;
+  c->altitude = 2000;
+  kal.grid[20][20].EffectAlt(SWORD(1500));
+  EXPECT_EQ(c->baseAlt, 3000);
+  EXPECT_EQ(c->altitude, 3000);  // was below the new ground
+  EXPECT_EQ(smoke->altitude, smoke->baseAlt);
+  kal.grid[20][20].EffectAlt(SWORD(-5));
+  EXPECT_EQ(kal.grid[20][20].Alt, 0);
+}
+
+}  // namespace

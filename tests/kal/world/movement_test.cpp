@@ -1,0 +1,246 @@
+// Tests of moving things on small maps: a fall with its bounces, friction, a slide down a slope,
+// turning and speeding up, moves in a direction, steering around blocking tiles to a target,
+// waiting that runs out, and the exact number of synchronised draws.
+#include <gtest/gtest.h>
+
+#include <vector>
+#include "kal/control.h"
+#include "kal/kalgame.h"
+#include "tests/kal/world/fixtures.h"
+
+namespace {
+
+class MovementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::ResetWorld(1);
+    fixtures::FlatLand(500);  // ground height 1000, temperate flat land
+  }
+};
+
+// Gravity 64: the fall speeds up by 64 a turn and drops by (dz >> 3). At turn 16 it lands with
+// dz -1024 and bounces up with 1024 * 50 >> 8 = 200; the second landing (dz -184) gives 35, and
+// the next turn it stays on the ground.
+TEST_F(MovementTest, AFallBouncesTwiceAndComesToRest) {
+  Effect* e = fixtures::PlaceEffect(XY(3000, 3000), EF_SMOKE);
+  e->altitude = 2000;
+  struct Step {
+    SLONG turn, altitude, dz;
+  } expect[] = {{1, 1992, -64}, {15, 1040, -960}, {16, 1000, 200}, {17, 1017, 136},
+                {19, 1027, 8},  {21, 1005, -120}, {22, 1000, 35},  {23, 1000, 0}};
+  SLONG turn = 0;
+  for (const Step& s : expect) {
+    while (turn < s.turn) {
+      e->Physics();
+      ++turn;
+      ++control.Turn;
+    }
+    EXPECT_EQ(e->altitude, s.altitude) << "turn " << turn;
+    EXPECT_EQ(e->vel.dz, s.dz) << "turn " << turn;
+  }
+  EXPECT_EQ(e->loc, XY(3000, 3000));
+  EXPECT_EQ(e->vel.dx, 0);
+  EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
+// An undriven thing at speed 1000 on temperate land (friction 320): the speed 1002 (with the
+// turn's gravity) becomes r = (682 << 6) / 1002 = 43 sixty-fourths: dx 1000 -> 671, which moves it
+// 671 << 10 = 10 units and 124/256.
+TEST_F(MovementTest, FrictionSlowsAnUndrivenThing) {
+  Effect* e = fixtures::PlaceEffect(XY(3000, 3000), EF_SMOKE);
+  e->setSpeed = -1;
+  e->tflags = TF_FRICTION;
+  e->ChangeMove(ComponentVector(1000, 0, 0));
+  e->Physics();
+  EXPECT_EQ(e->vel.dx, 671);
+  EXPECT_EQ(e->vel.dy, 0);
+  EXPECT_EQ(e->loc, XY(3010, 3000));
+  EXPECT_EQ(e->fracX, 124);
+}
+
+TEST_F(MovementTest, SlowSlidingStopsAtOnceOnColdGround) {
+  fixtures::FlatLand(500, TERRAIN_COLD);  // friction 256
+  Effect* e = fixtures::PlaceEffect(XY(3000, 3000), EF_SMOKE);
+  e->setSpeed = -1;
+  e->tflags = TF_FRICTION;
+  e->ChangeMove(ComponentVector(200, 0, 0));  // with gravity the speed is 209
+  e->Physics();
+  EXPECT_EQ(e->vel.dx, 0);
+  EXPECT_EQ(e->loc, XY(3000, 3000));
+}
+
+// Corners rising 256 a tile eastward: the ground normal is (-31, 0, 254). Gravity's -64 gives
+// k = 32 and dx += (-31 * 32) / 256 = -3 on the first turn; the thing moves 1 unit west (fraction
+// 244) and keeps sliding faster downhill.
+TEST_F(MovementTest, AThingSlidesDownASlope) {
+  fixtures::SlopeEast(0, 0, 256);
+  Effect* e = fixtures::PlaceEffect(XY(10 * 256 + 128, 20 * 256 + 128), EF_SMOKE);
+  e->setSpeed = -1;
+  e->tflags = TF_SLIDE;
+  e->Physics();
+  EXPECT_EQ(e->vel.dx, -3);
+  EXPECT_EQ(e->loc, XY(10 * 256 + 127, 20 * 256 + 128));
+  EXPECT_EQ(e->fracX, 244);
+  EXPECT_EQ(e->altitude, e->loc.AltAt());
+  SWORD lastDx = e->vel.dx;
+  for (SLONG turn = 0; turn < 20; ++turn) {
+    e->Physics();
+    EXPECT_LT(e->vel.dx, lastDx);
+    EXPECT_EQ(e->vel.dy, 0);
+    lastDx = e->vel.dx;
+  }
+  // At least 3 more each turn: sum of 3k / 64 for k = 1..21 is 10.8 units west.
+  EXPECT_LT(e->loc.x, 10 * 256 + 128 - 10);
+  EXPECT_EQ(e->altitude, e->baseAlt);
+  EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
+TEST_F(MovementTest, AThingOutOfTheWorldStaysPutButWraps) {
+  Effect* e = fixtures::PlaceEffect(XY(3000, 3000), EF_SMOKE);
+  e->tflags = TF_OUT_OF_WORLD;
+  e->altitude = 5000;
+  e->ChangeMove(ComponentVector(300, 0, 0));
+  e->loc.x = -100;
+  e->Physics();
+  EXPECT_EQ(e->altitude, 5000);
+  EXPECT_EQ(e->vel.dx, 300);
+  EXPECT_EQ(e->loc, XY(32668, 3000));
+}
+
+TEST_F(MovementTest, MassLimitsTurningAndSpeedingUp) {
+  Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
+  c->desiredAngle = 500;
+  c->TurnToDesiredAngle();
+  EXPECT_EQ(c->vec.angle, 32);
+  EXPECT_TRUE(c->mflags & MF_BRAKING);
+  c->desiredAngle = 40;
+  c->TurnToDesiredAngle();
+  EXPECT_EQ(c->vec.angle, 40);
+  EXPECT_FALSE(c->mflags & MF_BRAKING);
+  c->desiredAngle = 2040;  // the short way round, through 0
+  c->TurnToDesiredAngle();
+  EXPECT_EQ(c->vec.angle, 8);
+  Normal flat;
+  flat.NZ = 256;
+  c->setSpeed = 100;  // on level ground the wanted speed is 100 * 256 >> 7 = 200
+  for (SWORD want : {16, 32, 48}) {
+    c->MovingThing::SetSpeedHandler(flat, SWORD(c->baseAlt));
+    EXPECT_EQ(c->momentumSpeed, want);
+  }
+  c->momentumSpeed = 190;
+  c->MovingThing::SetSpeedHandler(flat, SWORD(c->baseAlt));
+  EXPECT_EQ(c->momentumSpeed, 200);
+}
+
+// Seed 1: rnd(2) = 0, so blocked directions are tried turning anticlockwise by 128.
+TEST_F(MovementTest, AMoveInADirectionTriesNeighbouringHeadings) {
+  Creature* c = fixtures::PlaceCreature(XY(5000, 5000));
+  fixtures::PlacePlant(XY(6024, 5000));
+  EXPECT_TRUE(c->SetMoveInDir(512, 1024, 1));
+  // Heading 384: (60547 * 1024) >> 16 = 946 east, (-25079 * 1024) >> 16 = -392 north.
+  EXPECT_EQ(c->tgt, XY(5946, 4608));
+  EXPECT_EQ(c->vec.angle, c->loc.DirTo(XY(5946, 4608)));
+  EXPECT_TRUE(c->IsMovingToTgt());
+  EXPECT_FALSE(c->mflags & MF_PASS_THROUGH);
+  EXPECT_EQ(fixtures::Draws(), 1u);
+  c->impassableBits = 0xff;
+  EXPECT_FALSE(c->SetMoveInDir(0, 1024, 0));
+  EXPECT_EQ(c->mflags & (MF_STUCK | MF_STUCK_NOW), MF_STUCK | MF_STUCK_NOW);
+  EXPECT_EQ(fixtures::Draws(), 2u);
+}
+
+struct Track {
+  std::vector<XY> path;
+  SLONG turns = 0;
+};
+
+Track Walk(Creature* c, SLONG maxTurns) {
+  Track t;
+  while (t.turns < maxTurns && !(c->mflags & MF_ARRIVED)) {
+    c->Physics();
+    ++control.Turn;
+    ++t.turns;
+    t.path.push_back(c->loc);
+  }
+  return t;
+}
+
+TEST_F(MovementTest, AWalkerReachesAnOpenTargetExactly) {
+  Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
+  c->setSpeed = 256;
+  c->SetMoveToTgt(XY(4000, 3000));
+  const Track t = Walk(c, 400);
+  ASSERT_TRUE(c->mflags & MF_ARRIVED);
+  EXPECT_EQ(c->loc, XY(4000, 3000));
+  EXPECT_FALSE(c->IsMovingToTgt());
+  EXPECT_EQ(c->setSpeed, 0);
+  EXPECT_EQ(c->vec.length, 0);
+  EXPECT_TRUE(kal.grid[11][15].IsThingHere(*c));
+  EXPECT_FALSE(kal.grid[11][11].IsThingHere(*c));
+  EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
+// A wall of trees three tiles long across the straight way: the walker goes round one end of
+// it, never standing on a blocked tile, and arrives exactly on the target.
+TEST_F(MovementTest, AWalkerSteersAroundBlockingTilesToItsTarget) {
+  for (SLONG ty = 10; ty <= 12; ++ty) fixtures::PlacePlant(XY(15 * 256 + 128, ty * 256 + 128));
+  Creature* c = fixtures::PlaceCreature(XY(12 * 256 + 128, 11 * 256 + 128));
+  c->setSpeed = 256;
+  const XY target(18 * 256 + 128, 11 * 256 + 128);
+  c->SetMoveToTgt(target);
+  bool avoided = false;
+  Track t;
+  while (t.turns < 1500 && !(c->mflags & MF_ARRIVED)) {
+    c->Physics();
+    ++control.Turn;
+    ++t.turns;
+    t.path.push_back(c->loc);
+    avoided |= c->IsAvoidActive();
+  }
+  ASSERT_TRUE(c->mflags & MF_ARRIVED) << "after " << t.turns << " turns at " << c->loc.x << "," << c->loc.y;
+  EXPECT_EQ(c->loc, target);
+  EXPECT_TRUE(avoided);
+  for (XY p : t.path) EXPECT_FALSE((p.x >> 8) == 15 && (p.y >> 8) >= 10 && (p.y >> 8) <= 12) << p.x << "," << p.y;
+  EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
+// While waiting for its goal to clear, a mover counts routeTries down once a turn; at 0 it gives
+// up and reports itself stuck. Turns that are multiples of 4 never give creature 0 its fourth
+// turn, on which it would look at its goal again.
+TEST_F(MovementTest, WaitingRunsOutAndReportsStuck) {
+  Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
+  ASSERT_EQ(c->idx, 0);
+  c->SetMoveToTgt(XY(4000, 3000));
+  c->mflags |= MF_AVOID_MASK;  // waiting
+  c->routeTries = 20;
+  SLONG turns = 0;
+  while (!(c->mflags & MF_STUCK) && turns < 100) {
+    control.Turn = ULONG(4 * turns);
+    c->Physics();
+    ++turns;
+  }
+  EXPECT_EQ(turns, 20);
+  EXPECT_EQ(c->routeTries, 20);
+  EXPECT_FALSE(c->IsAvoidActive());
+  EXPECT_TRUE(c->mflags & MF_STUCK_NOW);
+  EXPECT_TRUE(c->IsMovingToTgt());  // the move stays set: the owner decides
+  EXPECT_EQ(c->loc, XY(3000, 3000));
+  EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
+// Corners 20..26 under water: the water next to land (shallow, type 1) begins three tiles from
+// the centre. All four axis points of the first step of ring 3 are shallow; the scan ends after
+// that step with the last of them.
+TEST_F(MovementTest, TheRescueScanFindsTheNearestPassableRing) {
+  fixtures::WaterRect(20, 20, 6, 6);
+  Creature* c = fixtures::PlaceCreature(XY(23 * 256, 23 * 256));
+  ASSERT_FALSE(c->loc.IsPassable(c->impassableBits, c));
+  PassableTerrainScan scan(*c, 2048);
+  scan.Do();
+  EXPECT_TRUE(scan.foundAPlace);
+  EXPECT_EQ(scan.goToXY, XY(23 * 256, 26 * 256));
+  EXPECT_EQ(scan.ringRange, 3u);
+  EXPECT_TRUE(scan.goToXY.IsPassable(c->impassableBits, c));
+}
+
+}  // namespace
