@@ -258,7 +258,8 @@ void out_of_sync_report() {
     UBYTE slot = UBYTE((debugIndex + row) & (RND_RING_SIZE - 1));
     std::snprintf(text, sizeof text, "line=%d file=%s turn=%d", int(debugLine[slot]),
                   debugFile[slot] ? debugFile[slot] : "", int(debugTurn[slot]));
-    std::puts(text);
+    // Printed as it is drawn, without a line break of its own.
+    std::fputs(text, stdout);
     std::fflush(stdout);
     draw_text(0, 0, 300 + 8 * row, text);
   }
@@ -269,7 +270,7 @@ void out_of_sync_report() {
 
 static void memoryOverlay() {
   CBYTE text[160];
-  std::snprintf(text, sizeof text, "\n%s\nVersion %d", gameName, int(gameVersion));
+  format_banner(text, sizeof text);
   draw_text(0, 0, 12, text);
   SLONG x = 2, y = 116;
   ULONG total = 0;
@@ -304,7 +305,7 @@ static void copyToVideo() {
     LqScreenSwap();
     LqMouseUpdatePosition();
   } else if (fullUpdate) {
-    fullUpdate = 0;
+    // The screens set and clear the flag; the refresh passes read it too.
     screenLock.NestUnlock();
     LqScreenSwap();
     screenLock.NestLock();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/DOS/lqmouse.h"
@@ -264,8 +265,15 @@ OptionResult parse_options(int argc, char** argv) {
   return result;
 }
 
+void format_banner(CBYTE* out, ULONG size) {
+  std::snprintf(out, size, "\n%s\nVersion %d(%s)\n(%s, %s)\n", gameName, int(gameVersion), buildSignature, buildDate,
+                buildTime);
+}
+
 void print_banner() {
-  std::printf("\n%s\nVersion %d(%s)\n(%s, %s)\n", gameName, int(gameVersion), buildSignature, buildDate, buildTime);
+  CBYTE banner[160];
+  format_banner(banner, sizeof banner);
+  std::fputs(banner, stdout);
   std::fflush(stdout);
 }
 
@@ -392,6 +400,11 @@ static bool setupSpriteSet(TqSprite* start, TqSprite* end, SBYTE* data, ULONG da
   return LqSpriteSetupChecked(start, end, data, dataSize, name) == 1;
 }
 
+// The local player's race chooses its pointer; until the players' pointers exist, the first.
+static void setLocalPlayerPointer() {
+  if (pointers_sprites && pointers_sprites < end_pointers_sprites) LqMouseChangeSprite(pointers_sprites);
+}
+
 UBYTE setup_host() {
   if (_mouseDebug) {
     if (LqScreenSetupOrReport(Lq_SCREEN_MODE_320_200_8, 320, 200, palette) != 1) return 0;
@@ -404,8 +417,7 @@ UBYTE setup_host() {
   runFlags.GameScreenOpen = 1;
 
   LqMouseSetup(nullptr, 1, 1);
-  // The local player's race chooses its pointer; until the players' pointers exist, the first.
-  if (pointers_sprites && pointers_sprites < end_pointers_sprites) LqMouseChangeSprite(pointers_sprites);
+  setLocalPlayerPointer();
 
   AudioInitOptions audio;
   SetupAudioOptionDefaults(&audio);
@@ -482,9 +494,8 @@ UBYTE setup_game() {
   setup_map();
   if (!setup_stuff()) return 0;
 
-  char banner[160];
-  std::snprintf(banner, sizeof banner, "\n%s\nVersion %d(%s)\n(%s, %s)\n", gameName, int(gameVersion), buildSignature,
-                buildDate, buildTime);
+  CBYTE banner[160];
+  format_banner(banner, sizeof banner);
   if (screenLock.NestLock() == 1) {
     draw_text(1, 0, 0, banner);
     screenLock.NestUnlock();
@@ -518,20 +529,31 @@ void reset_game() {
   LqDataFreeAll(installedData);
 }
 
+static bool containsNoCase(const char* text, const char* word) {
+  size_t n = std::strlen(word);
+  for (const char* t = text; *t; ++t)
+    if (strncasecmp(t, word, n) == 0) return true;
+  return false;
+}
+
 void PlaySmacker(const char* smkFile, BBOOL loRes, BBOOL holdLast) {
   if (runFlags.Debug || !smkFile) return;
-  // Without the video kit nothing is shown; what the frame expects afterwards still holds.
+  // Without the video kit no picture is shown and the screen mode stays; everything else is
+  // left as a video leaves it: a cleared work screen, no pointer, the video's drive current.
+  if (!loRes && _lqDisplay.WScreen) LqScreenClear(0);
+  LqMouseChangeSprite(nullptr);
+  config.CDToSegment(containsNoCase(smkFile, "INTRO") ? CFI_INTRO : CFI_ANIMS);
   ResetAllInputs();
   if (!holdLast) LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
 }
 
-void PlayIntro() { PlaySmacker("intro\\kalintro.smk", 1, 0); }
+void PlayIntro() {
+  PlaySmacker("intro\\kalintro.smk", 1, 0);
+  setLocalPlayerPointer();
+}
 
 void start_game() {
   control.Turn = 0;
-  // Every machine starts its game on the same turn, so a pause left over from the last game
-  // ends the same way everywhere.
-  runFlags.Paused = 0;
   IFCBase::SetPacket(PA_STARTGAME);
   if (!runFlags.RecorderActive) {
     TqTime t;
@@ -577,9 +599,9 @@ void game() {
       // A pause stays until a pause packet ends it on every machine; a screen that cannot pause
       // only keeps the player from pausing there.
       if (IFCBase::pullOut) IFCBase::pullOut->PullOut();
-      IFCBase* next = IFCBase::plugIn;
+      // A switch that the new screen asks for while plugging in is dropped with this one.
+      if (IFCBase::plugIn) IFCBase::plugIn->PlugIn();
       IFCBase::plugIn = nullptr;
-      next->PlugIn();
     }
     control_game();
     process_packets();

@@ -56,6 +56,8 @@ int game_main(int argc, char** argv);
 // Pieces of game_main, for tests.
 void reset_run_state();  // the defaults before the options
 OptionResult parse_options(int argc, char** argv);
+// The start-up banner: project name, version, build signature, date and time.
+void format_banner(CBYTE* out, ULONG size);
 void print_banner();
 void print_usage();
 void print_statistics();

@@ -165,6 +165,9 @@ void process_packets() {
   }
 
   if (!control.Flags.Has(GF_GAME_START) && packets[0].Action == PA_STARTGAME) {
+    // A pause left over from the last game ends here, on the same turn on every machine: no
+    // screen switch lifts it, since that would happen on one machine only.
+    runFlags.Paused = 0;
     LqNetworkShutDownListeners();
     if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
   }

@@ -72,17 +72,20 @@ void Recording::Decode() {
   _lqKeyOn[KEY_ALT] = alt;
   _lqKeyOn[KEY_RALT] = alt;
 
+  // While the playback holds a key, another recorded key is not pressed: the held one goes up
+  // only in the first record without a key down.
   bool down = (flags & REC_KEY_DOWN) && key != 0;
-  if (decodeKey && (!down || key != decodeKey)) {
+  if (down) {
+    if (!decodeKey) {
+      _lqInkey = key;
+      _lqKeyOn[key] = 1;
+      decodeKey = key;
+    }
+  } else if (decodeKey) {
     _lqKeyOn[decodeKey] = 0;
     std::printf("UP%d\n", int(decodeKey));
     std::fflush(stdout);
     decodeKey = 0;
-  }
-  if (down && !decodeKey) {
-    _lqInkey = key;
-    _lqKeyOn[key] = 1;
-    decodeKey = key;
   }
 }
 

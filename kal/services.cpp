@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "LIBRARY7/DOS/lqpalette.h"
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "kal/packet.h"
 
@@ -42,9 +43,11 @@ void IFCBase::NewInterface(IFCBase& next) {
 BBOOL IFCBase::IsCurrent() const { return currentIFC == this ? 1 : 0; }
 
 void IFCBase::SetupColorLookups() {
-  // The nearest entries to black, white, red, green, blue, yellow, cyan and magenta; without a
-  // palette search the stand-in takes the first eight entries.
-  for (UBYTE i = 0; i < 8; ++i) colour_lookup[i] = i;
+  // Black, white, red, green, blue, yellow, cyan and magenta, as 6-bit components.
+  static const UBYTE colours[8][3] = {{0, 0, 0},   {63, 63, 63}, {63, 0, 0},  {0, 63, 0},
+                                      {0, 0, 63},  {63, 63, 0},  {0, 63, 63}, {63, 0, 63}};
+  for (UBYTE i = 0; i < 8; ++i)
+    colour_lookup[i] = palette ? UBYTE(LqPaletteFindColour(palette, colours[i][0], colours[i][1], colours[i][2])) : i;
 }
 
 void IFCBase::SetupPacket(Packet* p) { packet = p; }

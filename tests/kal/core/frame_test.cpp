@@ -284,9 +284,10 @@ TEST_F(FrameTest, OutOfSyncReportShowsThePacketsAndTheDrawsOldestFirst) {
   ::testing::internal::CaptureStdout();
   out_of_sync_report();
   std::string out = ::testing::internal::GetCapturedStdout();
+  // The packets' text goes out with puts; the ring's entries are printed without line breaks.
   std::string expected = std::string(text) + "\n";
   for (int t = 2; t < 34; ++t)
-    expected += "line=" + std::to_string(line) + " file=" + __FILE__ + " turn=" + std::to_string(t) + "\n";
+    expected += "line=" + std::to_string(line) + " file=" + __FILE__ + " turn=" + std::to_string(t);
   EXPECT_EQ(out, expected);
 }
 
@@ -306,6 +307,14 @@ TEST_F(FrameTest, OutOfSyncStopsTheGameOnceAcknowledged) {
   ::testing::internal::CaptureStdout();
   draw_game();
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(FrameTest, FullCopyRequestStaysForTheScreensToClear) {
+  fullUpdate = 1;
+  draw_game();
+  draw_game();
+  EXPECT_EQ(fullUpdate, 1);
+  fullUpdate = 0;
 }
 
 TEST_F(FrameTest, StatusLineText) {

@@ -257,16 +257,27 @@ TEST_F(PacketTest, SyncCheckIsSkippedWhileAPlayerJoinsAndClearedEachTurn) {
 
 TEST_F(PacketTest, StartGameInSlotZeroLeadsToPlanetGeneration) {
   ifcTitle.PlugIn();
+  runFlags.Paused = 1;  // left over from the last game
   packets[0].Action = PA_STARTGAME;
   RunTurnCapturingOutput();
   EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
   EXPECT_EQ(IFCBase::pullOut, &ifcTitle);
+  EXPECT_EQ(runFlags.Paused, 0) << "the new game starts unpaused";
 
   IFCBase::plugIn = nullptr;
   control.Flags.Set(GF_GAME_START);
+  runFlags.Paused = 1;
   packets[0].Action = PA_STARTGAME;
   RunTurnCapturingOutput();
   EXPECT_EQ(IFCBase::plugIn, nullptr) << "a running game ignores it";
+  EXPECT_EQ(runFlags.Paused, 1);
+
+  // Only slot 0 starts a game.
+  control.Flags.Clear(GF_GAME_START);
+  packets[1].Action = PA_STARTGAME;
+  RunTurnCapturingOutput();
+  EXPECT_EQ(IFCBase::plugIn, nullptr);
+  EXPECT_EQ(runFlags.Paused, 1);
 }
 
 TEST_F(PacketTest, DataBlastOutsideANetworkGameIsACopy) {

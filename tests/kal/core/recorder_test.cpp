@@ -151,6 +151,32 @@ TEST_F(RecorderTest, PlaybackReplaysClicksKeysAndThenHandsOverToLiveInput) {
   EXPECT_EQ(File("play.dat"), file) << "the recording itself is unchanged";
 }
 
+TEST_F(RecorderTest, AKeyRecordedWhileAnotherIsHeldIsNotPressedInPlayback) {
+  std::string file("\x01\x00", 2);
+  file += record(0, 0, REC_KEY_DOWN, 30);  // A pressed
+  file += record(0, 0, REC_KEY_DOWN, 48);  // B pressed while A is still held
+  file += record(0, 0, REC_KEY_DOWN, 48);
+  file += record(0, 0, 0, 0);              // no key down
+  file += record(0, 0, REC_KEY_DOWN, 48);  // B again
+  coretest::writeHostFile(root + "/keys.dat", file);
+  Quiet([] { ASSERT_EQ(recorder.Init("keys.dat", 1), 1); });
+
+  EXPECT_EQ(Quiet([] { recorder.Playback(); }), "");
+  EXPECT_EQ(_lqInkey, 30);
+  _lqInkey = 0;
+  for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_EQ(Quiet([] { recorder.Playback(); }), "") << frame;
+    EXPECT_EQ(_lqInkey, 0);
+    EXPECT_EQ(_lqKeyOn[30], 1);
+    EXPECT_EQ(_lqKeyOn[48], 0);
+  }
+  EXPECT_EQ(Quiet([] { recorder.Playback(); }), "UP30\n");
+  EXPECT_EQ(_lqKeyOn[30], 0);
+  EXPECT_EQ(Quiet([] { recorder.Playback(); }), "");
+  EXPECT_EQ(_lqInkey, 48);
+  EXPECT_EQ(_lqKeyOn[48], 1);
+}
+
 TEST_F(RecorderTest, FramesRecordedThroughTheControllerPlayBackAlike) {
   Quiet([] { ASSERT_EQ(recorder.Init("loop.dat", 0), 1); });
   runFlags.RecorderActive = 1;
