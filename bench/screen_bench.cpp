@@ -1,0 +1,64 @@
+// Speed of the frame's whole-screen copy through the VESA banks and of building colour tables.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "kal/smemory.h"
+#include "platform/pc.h"
+
+namespace {
+
+// A headless machine over an empty folder, in the 640x480 VESA mode with a work screen.
+class Machine {
+ public:
+  Machine() {
+    root_ = std::filesystem::temp_directory_path() / "soltarix-bench";
+    std::filesystem::create_directories(root_);
+    pc::bootHeadless(root_.string());
+    work_ = static_cast<UBYTE*>(LqMemoryAlloc(640 * 480));
+    _lqDisplay.WScreen = work_;
+    ready_ = LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr) == 1 && _lqDisplay.VesaIsSetUp;
+    for (int i = 0; i < 640 * 480; ++i) work_[i] = UBYTE(i * 7);
+  }
+  bool ready() const { return ready_; }
+  ~Machine() {
+    LqScreenReset();
+    LqScreenResetState();
+    LqMemoryReset();
+    pc::shutdown();
+  }
+
+ private:
+  std::filesystem::path root_;
+  UBYTE* work_;
+  bool ready_ = false;
+};
+
+void BM_ScreenSwap640x480(benchmark::State& state) {
+  Machine machine;
+  if (!machine.ready()) {
+    state.SkipWithError("the 640x480 VESA mode could not be set");
+    return;
+  }
+  for (auto _ : state) LqScreenSwap();
+  state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+BENCHMARK(BM_ScreenSwap640x480);
+
+// One 256-entry table: 256 nearest-colour searches over the palette.
+void BM_MakeFadeTable(benchmark::State& state) {
+  UBYTE palette[768];
+  for (int i = 0; i < 768; ++i) palette[i] = UBYTE((i * 37 + i / 3) & 63);
+  UBYTE table[256];
+  for (auto _ : state) {
+    make_fade_table(palette, table, 63, 63, 63, 128, 128, 128);
+    benchmark::DoNotOptimize(table);
+  }
+}
+BENCHMARK(BM_MakeFadeTable);
+
+}  // namespace
