@@ -60,9 +60,21 @@ void GridTile::DumpList() {
   for (Thing* t = resolve(things); t != nullptr && n < 127; t = resolve(t->next), ++n) {
     std::printf("t:%d(0x%x) p(t:%d i:%d) n(t:%d i:%d) ", t->ttype, unsigned(reinterpret_cast<uintptr_t>(t)),
                 t->prev.ttype, t->prev.idx, t->next.ttype, t->next.idx);
+    // Record bytes are shown for creatures, plants, specialists, buildings, effects and events.
     UBYTE record[160];
     UBYTE* cursor = record;
-    if (t->ttype != TT_PROBE) t->Write(cursor);
+    switch (t->ttype) {
+      case TT_CREATURE:
+      case TT_PLANT:
+      case TT_PLS:
+      case TT_BUILDING:
+      case TT_EFFECT:
+      case TT_EVENT:
+        t->Write(cursor);
+        break;
+      default:
+        break;
+    }
     for (UBYTE* b = record; b < cursor; ++b) std::printf("%x ", *b);
     std::printf("\n");
   }

@@ -41,6 +41,15 @@ SLONG shadeFrom(SLONG v) {
   return r < 0 ? 0 : r;
 }
 
+// The far tile coordinate of a rectangle that starts at `near`. A far corner that has wrapped past
+// the seam (a corner beyond column 127 reads as a negative coordinate) lies that many tiles on,
+// and a rectangle wider than the map covers it once.
+SLONG farEdge(SLONG near, SLONG far) {
+  if (far < near) far = near + ((far - near) & MAP_MASK);
+  if (far - near > MAP_TILES) far = near + MAP_TILES;
+  return far;
+}
+
 // Divisor from level data: a sea level of 0 would divide by zero.
 SLONG seaDivisor() { return kal.planet.seaLevel != 0 ? kal.planet.seaLevel : 1; }
 
@@ -207,11 +216,14 @@ void GridTile::InsureOrientation(SLONG sLoc) {
   SLONG count[256] = {};
   for (GridTile* g : c) count[g->Orientation]++;
   BBOOL northTouched = 0;
+  // Only the first rule feeds its changes back into the counts (the hot edges it makes count as
+  // type 5 from then on); the later rules test the counts as they were.
   if (count[2] > 0 && count[2] + count[5] != 4) {
     for (GridTile* g : c)
-      if (g->Orientation == 2) g->Orientation = 5;
-    count[5] += count[2];
-    count[2] = 0;
+      if (g->Orientation == 2) {
+        g->Orientation = 5;
+        ++count[5];
+      }
   }
   if (count[3] > 0 && (count[5] > 0 || (count[6] > 0 && count[4] > 0))) {
     for (SLONG i = 0; i < 4; ++i)
@@ -219,8 +231,6 @@ void GridTile::InsureOrientation(SLONG sLoc) {
         c[i]->Orientation = 4;
         if (i < 2) northTouched = 1;
       }
-    count[4] += count[3];
-    count[3] = 0;
   }
   if (count[0] > 0 && (count[5] > 0 || count[3] > 0 || count[2] > 0)) {
     for (SLONG i = 0; i < 4; ++i)
@@ -355,10 +365,7 @@ void GridTile::FlattenShores(SLONG sLoc) {
 
 void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
   const SLONG left = topLeft.x >> 8, top = topLeft.y >> 8;
-  SLONG right = bottomRight.x >> 8, bottom = bottomRight.y >> 8;
-  // A rectangle wider than the map covers it once.
-  if (right - left > MAP_TILES) right = left + MAP_TILES;
-  if (bottom - top > MAP_TILES) bottom = top + MAP_TILES;
+  const SLONG right = farEdge(left, bottomRight.x >> 8), bottom = farEdge(top, bottomRight.y >> 8);
   for (SLONG y = top; y <= bottom; ++y)
     for (SLONG x = left; x <= right; ++x) {
       static const SBYTE touching[4][2] = {{0, 0}, {-1, 0}, {-1, -1}, {0, -1}};
@@ -390,9 +397,7 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
 
 void GridTile::FixErrorsAndShores(XY topLeft, XY bottomRight, BBOOL flattenShores) {
   const SLONG left = (topLeft.x >> 8) - 1, top = (topLeft.y >> 8) - 1;
-  SLONG right = (bottomRight.x >> 8) + 1, bottom = (bottomRight.y >> 8) + 1;
-  if (right - left > MAP_TILES) right = left + MAP_TILES;
-  if (bottom - top > MAP_TILES) bottom = top + MAP_TILES;
+  const SLONG right = farEdge(left + 1, bottomRight.x >> 8) + 1, bottom = farEdge(top + 1, bottomRight.y >> 8) + 1;
   for (SLONG y = top; y <= bottom; ++y)
     for (SLONG x = left; x <= right; ++x) {
       GridTile& g = tileAt(x, y);

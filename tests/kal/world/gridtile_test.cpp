@@ -2,6 +2,7 @@
 // growth and consistency, slope limits, the per-tile thing lists and the tile queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 #include "kal/control.h"
 #include "kal/geometry.h"
@@ -177,6 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                       OrientationCase{"ColdAndTransition", {3, 6, 4, 3}, {4, 6, 4, 4}, true},
                       OrientationCase{"ShoreOfHotLand", {0, 2, 2, 2}, {0, 4, 4, 4}, true},
                       OrientationCase{"ShoreOfColdLandStays", {0, 6, 7, 6}, {0, 6, 7, 6}, false},
+                      // The temperate corner turned by rule 2 still counts for the shore rule,
+                      // which then turns the cold corner too.
+                      OrientationCase{"ShoreAfterTemperateTurned", {3, 6, 4, 0}, {4, 4, 4, 0}, true},
                       OrientationCase{"OrientedCornerIsNotType2", {0x1a, 2, 2, 2}, {0x1a, 5, 5, 5}, false}),
     [](const ::testing::TestParamInfo<OrientationCase>& i) { return std::string(i.param.name); });
 
@@ -265,6 +269,30 @@ TEST_F(TileMapTest, UpdateAreaRepicksBlocksAroundTheChangedCorners) {
   v_how[(3 << 9) | (0 << 6) | (3 << 3) | 3] = VMod{};
 }
 
+// Corner 127 neighbours corner 0: the far corner of a rectangle at the last column reads as
+// -128 tiles, and the upkeep must still reach the tiles past the seam.
+TEST_F(TileMapTest, TerrainUpkeepReachesAcrossTheSeam) {
+  fixtures::FlatLand(500, 3);
+  std::vector<VMod> saved(v_how, v_how + 4096);
+  v_how[(7 << 9) | (7 << 6) | (7 << 3) | 7] = VMod{40, 0};
+  v_how[(7 << 9) | (3 << 6) | (3 << 3) | 7] = VMod{41, 0};  // west corners rock
+  v_how[(3 << 9) | (7 << 6) | (7 << 3) | 3] = VMod{42, 0};  // east corners rock
+  kal.grid[40][127].MakeAllRock();
+  EXPECT_EQ(kal.grid[40][127].Block, 40);
+  EXPECT_EQ(kal.grid[40][0].Block, 41);
+  EXPECT_EQ(kal.grid[40][126].Block, 42);
+
+  // Tile 1 lies one past the far corner 32768 (tile 0): a block waiting to be picked again there
+  // is made rock.
+  kal.grid[60][1].Block = BLOCK_REPICK;
+  GridTile::FixErrorsAndShores(XY(126 * 256, 60 * 256), XY(127 * 256 + 256, 60 * 256), 0);
+  EXPECT_EQ(kal.grid[60][1].Type(), TERRAIN_ROCK);
+  EXPECT_EQ(kal.grid[60][2].Type(), TERRAIN_ROCK);
+  EXPECT_EQ(kal.grid[61][2].Type(), TERRAIN_ROCK);
+  EXPECT_EQ(kal.grid[60][3].Type(), TERRAIN_TEMPERATE_FLAT);
+  std::copy(saved.begin(), saved.end(), v_how);
+}
+
 TEST_F(TileMapTest, FlattenMovesEachCornerByAtMostMaxDev) {
   fixtures::FlatLand(1000, 3);
   SetCorner(60, 60, 1500, 3);
@@ -335,8 +363,10 @@ TEST_F(TileMapTest, RemovingFromTheWrongTileUnlinksFromTheRightOne) {
   EXPECT_NE(out.find("Can't find type 1 (idx=1) from Remove()!"), std::string::npos);
   EXPECT_EQ(ListOf(kal.grid[5][5]), (std::vector<Thing*>{a}));
   EXPECT_EQ(a->prev.idx, 5 * 128 + 5);
+  // Only the report: the shared state (owner, player count, pause) is left as it was.
   EXPECT_EQ(UBYTE(control.NoPlayers), 1);
   EXPECT_EQ(b->player, WILD_PLAYER);
+  EXPECT_EQ(runFlags.Paused, 0);
 }
 
 TEST_F(TileMapTest, ATileMayHoldEveryCreatureAndPlantOfTheGame) {
@@ -414,6 +444,44 @@ TEST_F(TileMapTest, QueriesPickTheFirstMatchingThing) {
   EXPECT_EQ(g.GetMate(mine), nullptr);
   // Meat, plants and bones weigh the same for every species: nothing scores above 0.
   EXPECT_EQ(g.GetHuntTarget(wild), nullptr);
+}
+
+TEST_F(TileMapTest, DropOffFallenPlantsAndReshadingTouchOnlyTheThingsTheyName) {
+  fixtures::FlatLand(500, 3);
+  const XY p(50 * 256 + 127, 50 * 256 + 127);
+  Plant* fallen = fixtures::PlacePlant(p, 0);
+  fallen->flags = PF_FALLEN | PF_DEAD | PF_MARKED;
+  Plant* live = fixtures::PlacePlant(p);
+  live->flags = PF_MARKED;
+  Creature* corpse = fixtures::PlaceCreature(p);
+  corpse->state = CR_BONES1;
+  corpse->flags = CRF_FLEEING;
+  Creature* alive = fixtures::PlaceCreature(p);
+  alive->flags = CRF_FLEEING;
+  GridTile& g = kal.grid[50][50];
+  g.ClearAtDropOff(0);
+  EXPECT_EQ(fixtures::V(fallen->flags), PF_FALLEN | PF_DEAD);
+  EXPECT_EQ(fixtures::V(live->flags), PF_MARKED);  // alive: keeps its mark
+  EXPECT_EQ(fixtures::V(corpse->flags), CRF_FLEEING);
+  g.ClearAtDropOff(1);
+  EXPECT_EQ(fixtures::V(corpse->flags), 0);
+  EXPECT_EQ(fixtures::V(alive->flags), CRF_FLEEING);
+
+  Building* site = fixtures::PlaceBuilding(0, BCID_TURRET, p);
+  EXPECT_EQ(g.GetFallenPlant(0), fallen);
+  site->flags = 0;  // not built yet: its fallen trees are not to be taken
+  EXPECT_EQ(g.GetFallenPlant(0), nullptr);
+  EXPECT_EQ(g.GetFallenPlant(1), fallen);
+
+  // Flat land lit at 8192 and fully explored shades to 49 (see above).
+  Plant* glowing = fixtures::PlacePlant(p);
+  glowing->tflags = TF_SELF_LIT;
+  for (Thing* t : ListOf(g)) t->shade = 5;
+  g.ReshadeNormalThings();
+  EXPECT_EQ(live->shade, 49);
+  EXPECT_EQ(site->shade, 49);
+  EXPECT_EQ(glowing->shade, 5);
+  EXPECT_EQ(alive->shade, 5);
 }
 
 TEST_F(TileMapTest, ThingHeightsFollowTheGround) {
