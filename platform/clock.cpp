@@ -57,9 +57,11 @@ void dosGetDate(DosDate& d) {
 }
 
 void dosGetTime(DosTime& t) {
-  int64_t ticks = clockTicks();
+  // The time of day first: a clock read moves the headless clock on, and the hundredths of the
+  // read must belong to the second already taken (never 12:00:01.99 at tick 99).
   std::tm tm{};
   if (!localParts(tm)) tm = std::tm{};
+  int64_t ticks = clockTicks();
   t.hour = uint8_t(tm.tm_hour);
   t.minute = uint8_t(tm.tm_min);
   t.second = uint8_t(tm.tm_sec);

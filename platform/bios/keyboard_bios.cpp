@@ -26,13 +26,20 @@ const char kShifted[0x3A] = {
     'D', 'F', 'G', 'H', 'J', 'K', 'L', ':', '"', '~', 0,   '|', 'Z', 'X', 'C', 'V',
     'B', 'N', 'M', '<', '>', '?', 0,   '*', 0,   ' '};
 
+// Keypad 47h-53h with Num Lock on: 7 8 9 - 4 5 6 + 1 2 3 0 .
+const char kKeypad[0x0D] = {'7', '8', '9', '-', '4', '5', '6', '+', '1', '2', '3', '0', '.'};
+
 constexpr uint8_t kLeftShift = 0x2A, kRightShift = 0x36, kCtrl = 0x1D, kAlt = 0x38;
+constexpr uint8_t kCapsLock = 0x3A, kNumLock = 0x45, kScrollLock = 0x46;
+constexpr uint8_t kPausePrefix = 0xE1;  // Pause: E1h 1Dh 45h E1h 9Dh C5h
 constexpr uint8_t kLastKey = 0x58;  // F12
 
 struct State {
   uint16_t keys[kBufferSize] = {};
   int head = 0, count = 0;
   bool prefix = false;  // the previous byte was E0h
+  int pauseBytes = 0;   // bytes still to come of an E1h sequence
+  bool capsLock = false, numLock = false, scrollLock = false;
   bool leftShift = false, rightShift = false;
   bool leftCtrl = false, rightCtrl = false, leftAlt = false, rightAlt = false;
 } s;
@@ -52,12 +59,19 @@ uint16_t popKey() {
 
 uint8_t asciiFor(uint8_t code) {
   if (s.leftAlt || s.rightAlt) return 0;
+  bool shift = s.leftShift || s.rightShift;
   if (code >= 0x3A) {
     if (code == 0x4A) return '-';
     if (code == 0x4E) return '+';
-    return 0;  // function keys and the keypad without Num Lock
+    // The keypad gives digits with Num Lock on, Shift reversing it; else it is the cursor keys.
+    if (code >= 0x47 && code <= 0x53 && s.numLock != shift && !(s.leftCtrl || s.rightCtrl))
+      return uint8_t(kKeypad[code - 0x47]);
+    return 0;
   }
-  char c = (s.leftShift || s.rightShift) ? kShifted[code] : kPlain[code];
+  char c = shift ? kShifted[code] : kPlain[code];
+  // Caps Lock reverses Shift for the letters only.
+  if (s.capsLock && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+    c = shift ? kPlain[code] : kShifted[code];
   if (s.leftCtrl || s.rightCtrl) {
     if (c >= 'a' && c <= 'z') return uint8_t(c - 'a' + 1);
     if (c >= 'A' && c <= 'Z') return uint8_t(c - 'A' + 1);
@@ -80,6 +94,10 @@ void handleByte(uint8_t b, bool extended) {
     if (code == kRightShift) { s.rightShift = make; return; }
     if (code == kCtrl) { s.leftCtrl = make; return; }
     if (code == kAlt) { s.leftAlt = make; return; }
+    // The lock keys toggle their state on the make code and are no keys themselves.
+    if (code == kCapsLock) { if (make) s.capsLock = !s.capsLock; return; }
+    if (code == kNumLock) { if (make) s.numLock = !s.numLock; return; }
+    if (code == kScrollLock) { if (make) s.scrollLock = !s.scrollLock; return; }
   }
   if (!make || code == 0 || code > kLastKey) return;
   if (extended) {
@@ -148,7 +166,13 @@ void service16(Regs& r) {
 
 void keyboardIsr() {
   uint8_t b = inp(0x60);
-  if (b == 0xE0) {
+  if (b == kPausePrefix) {
+    // Pause is no key either: its Ctrl and Num Lock codes must not reach the shift state.
+    s.pauseBytes = 2;
+    s.prefix = false;
+  } else if (s.pauseBytes > 0) {
+    --s.pauseBytes;
+  } else if (b == 0xE0) {
     s.prefix = true;
   } else {
     handleByte(b, s.prefix);
@@ -162,7 +186,8 @@ void keyboardIsr() {
 
 uint8_t shiftFlags() {
   return uint8_t((s.rightShift ? 0x01 : 0) | (s.leftShift ? 0x02 : 0) |
-                 (s.leftCtrl || s.rightCtrl ? 0x04 : 0) | (s.leftAlt || s.rightAlt ? 0x08 : 0));
+                 (s.leftCtrl || s.rightCtrl ? 0x04 : 0) | (s.leftAlt || s.rightAlt ? 0x08 : 0) |
+                 (s.scrollLock ? 0x10 : 0) | (s.numLock ? 0x20 : 0) | (s.capsLock ? 0x40 : 0));
 }
 
 int keysBuffered() { return s.count; }

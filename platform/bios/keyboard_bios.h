@@ -9,7 +9,8 @@ namespace pc::bios {
 void keyboardBiosReset();
 // The default interrupt 9 handler itself (what getVector(9) gives after the reset).
 void keyboardIsr();
-// Shift flags as function 02h reports them: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt.
+// Shift flags as function 02h reports them: bit 0 right Shift, 1 left Shift, 2 Ctrl, 3 Alt,
+// 4 Scroll Lock, 5 Num Lock, 6 Caps Lock.
 uint8_t shiftFlags();
 // Keys waiting in the buffer.
 int keysBuffered();

@@ -65,12 +65,29 @@ void driverReset() {
   s.events.clear();
 }
 
+// Drops the first motion event that another motion event directly follows: the later one's
+// position and running counts carry its movement, and no button changed in between. False when
+// there is no such pair.
+bool mergeMotion() {
+  for (size_t i = 0; i + 1 < s.events.size(); ++i) {
+    if (s.events[i].mask == kMotion && s.events[i + 1].mask == kMotion) {
+      s.events.erase(s.events.begin() + std::ptrdiff_t(i));
+      return true;
+    }
+  }
+  return false;
+}
+
 void queue(uint16_t mask) {
   Event e{mask, s.buttons, int16_t(s.x), int16_t(s.y), s.rawX, s.rawY};
   if (s.events.size() >= kEventLimit) {
-    // A flooded queue keeps every button change; the latest motion replaces the one before.
-    if (mask == kMotion && s.events.back().mask == kMotion) s.events.back() = e;
-    return;
+    // A flooded queue keeps every button change; motion makes room by merging. With nothing left
+    // to merge it grows to twice the limit before it drops anything: no hand clicks that fast.
+    if (mask == kMotion && s.events.back().mask == kMotion) {
+      s.events.back() = e;
+      return;
+    }
+    if (!mergeMotion() && s.events.size() >= kEventLimit * 2) return;
   }
   s.events.push_back(e);
 }

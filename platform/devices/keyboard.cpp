@@ -2,8 +2,10 @@
 // raising IRQ 1; port 64h shows the output buffer, port 61h keeps the acknowledge bits.
 #include "platform/devices/keyboard.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
+#include <iterator>
 
 #include "platform/interrupts.h"
 #include "platform/ports.h"
@@ -18,6 +20,7 @@ std::deque<uint8_t> g_queue;
 uint8_t g_output = 0;
 bool g_full = false;
 uint8_t g_port61 = 0;
+bool g_down[256] = {};  // by code, +80h for E0h keys: made in the queue, not yet broken
 
 // At a poll point: an empty output buffer takes the next byte and the controller interrupts.
 void pollHook() {
@@ -52,6 +55,7 @@ void reset() {
   g_output = 0;
   g_full = false;
   g_port61 = 0;
+  std::fill(std::begin(g_down), std::end(g_down), false);
   registerPort(0x60, readPort, writePort);
   registerPort(0x61, readPort, writePort);
   registerPort(0x64, readPort, writePort);
@@ -64,8 +68,20 @@ void pushScanCode(uint8_t byte) {
 
 namespace {
 // A key's bytes go in whole or not at all, so a full queue never leaves a lone E0h prefix.
+// A full queue drops presses (and the repeats of held keys), never the release owed to a press
+// that went in: without it the program would see the key held for good. There is at most one
+// such release per key, so the queue stays bounded.
 void pushKey(uint8_t byte, bool extended) {
-  if (g_queue.size() + (extended ? 2 : 1) > kQueueLimit) return;
+  bool make = byte < 0x80;
+  uint8_t id = uint8_t((byte & 0x7F) | (extended ? 0x80 : 0));
+  bool room = g_queue.size() + (extended ? 2 : 1) <= kQueueLimit;
+  if (make) {
+    if (!room) return;
+    g_down[id] = true;
+  } else {
+    if (!room && !g_down[id]) return;
+    g_down[id] = false;
+  }
   if (extended) g_queue.push_back(0xE0);
   g_queue.push_back(byte);
 }

@@ -8,7 +8,8 @@ namespace pc::keyboard {
 void reset();
 // Queues one raw byte (a make code, a break code 80h + code, or the E0h prefix).
 void pushScanCode(uint8_t byte);
-// Queues the make (or break) code of a key; extended keys are sent with their E0h prefix.
+// Queues the make (or break) code of a key; extended keys are sent with their E0h prefix. A
+// full queue drops presses, but the release of a key whose press went in always follows it.
 void pressKey(uint8_t code, bool extended = false);
 void releaseKey(uint8_t code, bool extended = false);
 // Bytes still waiting to be delivered.

@@ -90,6 +90,26 @@ TEST_F(ControllerTest, QueueIsBoundedAndKeepsKeysWhole) {
   EXPECT_EQ(g_bytes.back(), 0x03);
 }
 
+TEST_F(ControllerTest, FullQueueDropsRepeatsButNeverAReleaseOwed) {
+  // Grey Up held while the program is busy: typematic repeats fill the queue (E0 48 a time).
+  for (int i = 0; i < 200; ++i) pc::keyboard::pressKey(0x48, true);
+  EXPECT_EQ(pc::keyboard::pending(), 256);
+  pc::keyboard::pressKey(0x1E);               // A: no room, dropped
+  pc::keyboard::releaseKey(0x48, true);       // owed to the Up presses: goes in all the same
+  pc::keyboard::releaseKey(0x1E);             // its press never went in: nothing owed
+  pc::keyboard::releaseKey(0x48, true);       // already released
+  EXPECT_EQ(pc::keyboard::pending(), 258);
+  polls(300);
+  ASSERT_EQ(g_bytes.size(), 258u);
+  EXPECT_EQ(g_bytes[255], 0x48);
+  EXPECT_EQ(g_bytes[256], 0xE0);
+  EXPECT_EQ(g_bytes[257], 0xC8);
+  // Drained, the queue takes presses again.
+  pc::keyboard::pressKey(0x1E);
+  polls(1);
+  EXPECT_EQ(g_bytes.back(), 0x1E);
+}
+
 // With the BIOS's own interrupt 9 handler in place.
 class KeyboardBiosTest : public MachineTest {
  protected:
@@ -202,6 +222,50 @@ TEST_F(KeyboardBiosTest, ShiftStateOfEachModifier) {
     EXPECT_EQ(call(0x1200).ax() & 0x0F0F, 0);
   }
   EXPECT_EQ(pc::bios::keysBuffered(), 0);  // modifiers are no keys
+}
+
+TEST_F(KeyboardBiosTest, LockKeysToggleAndAreNoKeys) {
+  struct Case {
+    uint8_t lock;                 // lock key typed first (0: none)
+    std::vector<uint8_t> down;    // modifiers held
+    uint8_t code;
+    uint16_t key;
+    uint8_t flags;                // function 02h with the modifiers released
+  };
+  const Case cases[] = {
+      {0x3A, {}, 0x1E, 0x1E41, 0x40},      // Caps Lock on: A
+      {0, {0x2A}, 0x1E, 0x1E61, 0x40},     // with Shift: a
+      {0, {}, 0x02, 0x0231, 0x40},         // digits keep their case: 1
+      {0x3A, {}, 0x1E, 0x1E61, 0x00},      // Caps Lock off again: a
+      {0x45, {}, 0x47, 0x4737, 0x20},      // Num Lock on: keypad 7 is a digit
+      {0, {0x2A}, 0x47, 0x4700, 0x20},     // Shift reverses it: Home
+      {0, {}, 0x53, 0x532E, 0x20},         // keypad .
+      {0x45, {}, 0x47, 0x4700, 0x00},      // Num Lock off: Home
+      {0x46, {}, 0x10, 0x1071, 0x10},      // Scroll Lock changes no character
+      {0x46, {}, 0x10, 0x1071, 0x00},
+  };
+  for (const Case& c : cases) {
+    if (c.lock) type(c.lock);
+    EXPECT_EQ(pc::bios::keysBuffered(), 0) << std::hex << int(c.lock);
+    for (uint8_t m : c.down) pc::keyboard::pressKey(m);
+    type(c.code);
+    for (uint8_t m : c.down) pc::keyboard::releaseKey(m);
+    drain();
+    EXPECT_EQ(call(0x1000).ax(), c.key) << std::hex << int(c.code);
+    EXPECT_EQ(call(0x0200).al(), c.flags) << std::hex << int(c.code);
+  }
+}
+
+TEST_F(KeyboardBiosTest, PauseIsNoKeyAndLeavesTheShiftState) {
+  for (uint8_t b : {0xE1, 0x1D}) pc::keyboard::pushScanCode(b);
+  drain();
+  EXPECT_EQ(pc::bios::shiftFlags(), 0);  // its 1Dh is no Ctrl
+  for (uint8_t b : {0x45, 0xE1, 0x9D, 0xC5}) pc::keyboard::pushScanCode(b);
+  drain();
+  EXPECT_EQ(pc::bios::shiftFlags(), 0);  // nor is its 45h Num Lock
+  EXPECT_EQ(pc::bios::keysBuffered(), 0);
+  type(0x1E);  // the keys after it are read as ever
+  EXPECT_EQ(call(0x1000).ax(), 0x1E61);
 }
 
 TEST_F(KeyboardBiosTest, BufferHoldsSixteenKeys) {

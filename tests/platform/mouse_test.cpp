@@ -200,6 +200,29 @@ TEST_F(MouseTest, RawCountsWrapAtSixteenBits) {
   EXPECT_EQ(r.cx(), 0xEA60);
 }
 
+TEST_F(MouseTest, FloodedQueueKeepsEveryButtonChange) {
+  // A hand moving fast while the program passes no poll point: 600 motion events, then a click
+  // with a move between press and release. The queue holds 512 events.
+  install(0x7F);
+  for (int i = 0; i < 600; ++i) pc::mouse::hostMotion(1, 0);
+  pc::mouse::hostButton(0, true);
+  pc::mouse::hostMotion(-5, 0);
+  pc::mouse::hostButton(0, false);
+  pc::poll();
+  // Motions 513 to 600 went into the last motion event; the three events after it each took
+  // the room of the oldest motion (counts 1, 2 and 3), whose movement the next one carries.
+  ASSERT_EQ(g_calls.size(), 512u);
+  EXPECT_EQ(g_calls.front(), (Call{0x01, 0, 324, 240, 4, 0}));
+  const std::vector<Call> last(g_calls.end() - 4, g_calls.end());
+  const std::vector<Call> expected = {
+      {0x01, 0, 639, 240, 600, 0},
+      {0x02, 1, 639, 240, 600, 0},
+      {0x01, 1, 634, 240, 595, 0},
+      {0x04, 0, 634, 240, 595, 0},
+  };
+  EXPECT_EQ(last, expected);
+}
+
 TEST_F(MouseTest, ResetDropsTheCallBackAndWaitingEvents) {
   install(0x7F);
   pc::mouse::hostButton(0, true);

@@ -87,9 +87,16 @@ class SdlHost final : public Host {
     waitUntil(SDL_GetTicks64() + uint64_t(ticks) * 10);
   }
 
-  // In retrace for the first sixteenth of each 70 Hz period, about as long as a VGA's.
+  // In retrace for the first sixteenth of each 70 Hz period, about as long as a VGA's, and
+  // shown once a retrace: the palette writes a program makes after seeing it filled most of a
+  // real retrace, so its next wait met the next one. Shown for every read, a 16-step fade would
+  // finish within one retrace and never be seen.
   bool verticalRetrace() override {
-    return SDL_GetPerformanceCounter() % retracePeriod_ < retracePeriod_ / 16;
+    uint64_t now = SDL_GetPerformanceCounter();
+    uint64_t retrace = now / retracePeriod_;
+    if (now % retracePeriod_ >= retracePeriod_ / 16 || retrace == lastRetraceShown_) return false;
+    lastRetraceShown_ = retrace;
+    return true;
   }
 
   int64_t localTime() override {
@@ -235,6 +242,7 @@ class SdlHost final : public Host {
   vga::Frame frame_;
   uint64_t start_ = 0, lastPoll_ = 0, lastPresent_ = 0, nextFrameUs_ = 0;
   uint64_t retracePeriod_ = 1;
+  uint64_t lastRetraceShown_ = UINT64_MAX;
   bool quit_ = false;
   bool keyDown_[256] = {};
 };

@@ -106,6 +106,20 @@ TEST_F(HeadlessMachine, BusyWaitsOnTheClockAndTheRetraceEnd) {
   }
 }
 
+TEST_F(HeadlessMachine, TimeOfDayNeverRunsBackAcrossASecond) {
+  // From 12:00:00 at tick 0, reads at ticks 98, 99 and 100 (each read moves the clock one on).
+  pc::waitTicks(98);
+  const int expected[][2] = {{0, 98}, {0, 99}, {1, 0}};
+  for (const auto& e : expected) {
+    pc::DosTime t;
+    pc::dosGetTime(t);
+    EXPECT_EQ(t.hour, 12);
+    EXPECT_EQ(t.minute, 0);
+    EXPECT_EQ(t.second, e[0]);
+    EXPECT_EQ(t.hsecond, e[1]);
+  }
+}
+
 TEST_F(HeadlessMachine, CountsFramesAndStopsAtTheLimit) {
   pc::shutdown();
   pc::HostSettings s = headlessSettings();

@@ -116,6 +116,21 @@ TEST_F(SdlHost, ShowsThePictureThroughThePalette) {
   EXPECT_EQ(pixel & 0xFFFFFF, 0xFF5500u);  // 63, 21, 0 -> 255, 85, 0
 }
 
+TEST_F(SdlHost, EachRetraceIsSeenOnceSoWaitsFollowTheRetraceRate) {
+  // A fade waits for the retrace before each of its palette writes. Four waits in a row meet four
+  // retraces of the 70 Hz display: at least three periods (3 x 14.3 ms) apart, however fast the
+  // writes in between are.
+  auto waitRetrace = [] {
+    while (!(pc::inp(0x3DA) & 0x08)) {
+    }
+  };
+  waitRetrace();
+  Uint64 start = SDL_GetPerformanceCounter();
+  for (int i = 0; i < 3; ++i) waitRetrace();
+  double ms = double(SDL_GetPerformanceCounter() - start) * 1000.0 / double(SDL_GetPerformanceFrequency());
+  EXPECT_GE(ms, 40.0);
+}
+
 TEST_F(SdlHost, ClosingTheWindowQuitsAndTheClockRuns) {
   int64_t t0 = pc::host().clockTicks();
   pc::host().waitTicks(3);
