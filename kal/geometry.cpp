@@ -27,16 +27,6 @@ namespace {
 
 constexpr UBYTE travelSteps[4] = {0, 0, 3, 8};
 
-SLONG sinOf(SLONG a) {
-  a &= 2047;
-  const SLONG i = a >= 512 ? a - 512 : a + 1536;
-  return _lqSinTable[i + 512];
-}
-SLONG negCosOf(SLONG a) {
-  a &= 2047;
-  const SLONG i = a >= 512 ? a - 512 : a + 1536;
-  return _lqSinTable[i];
-}
 
 struct V3 {
   SLONG x, y, z;
@@ -72,8 +62,8 @@ BBOOL clearWalk(XY from, XY tgt, XY& obstructedXY, P passable) {
     XY p(x >> 16, y >> 16);
     if ((step & 63) == 0) {
       const SLONG a = p.DirTo(tgt);
-      sx = sinOf(a) * 64;
-      sy = negCosOf(a) * 64;
+      sx = AngleSin(a) * 64;
+      sy = AngleNegCos(a) * 64;
     }
     if (p.SquareRangeTo(tgt) <= 4096) {
       p = tgt;
@@ -156,7 +146,7 @@ BBOOL XY::IsClearToMoveToIgnoringBuildings(XY tgt, UBYTE impassableBits, XY& obs
 
 XY XY::FindFirstUnobstructedXY(XY tgt, UBYTE impassableBits, MovingThing* testingThing, Building* tgtB) const {
   const SLONG a = tgt.DirTo(*this);
-  const SLONG sx = sinOf(a) * 64, sy = negCosOf(a) * 64;
+  const SLONG sx = AngleSin(a) * 64, sy = AngleNegCos(a) * 64;
   SLONG x = SLONG(tgt.x) << 16, y = SLONG(tgt.y) << 16;
   // Aimed once, the line can pass beside this point on a long walk; it ends after the steps the
   // distance needs.

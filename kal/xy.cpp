@@ -5,21 +5,21 @@
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/random.h"
 
-namespace {
-
 // The sine-table indices of an angle a: sin(a) is S[i(a) + 512] and -cos(a) is S[i(a)], with
 // i(a) = a - 512 from 512 on, else a + 1536. Angles are taken modulo a turn so that the table is
 // never left.
-SLONG sinOf(SLONG a) {
+SLONG AngleSin(SLONG a) {
   a &= 2047;
   const SLONG i = a >= 512 ? a - 512 : a + 1536;
   return _lqSinTable[i + 512];
 }
-SLONG negCosOf(SLONG a) {
+SLONG AngleNegCos(SLONG a) {
   a &= 2047;
   const SLONG i = a >= 512 ? a - 512 : a + 1536;
   return _lqSinTable[i];
 }
+
+namespace {
 
 // 64-bit product shifted right by 16 and kept to 32 bits.
 SLONG mulShift(int64_t a, int64_t b) { return SLONG((a * b) >> 16); }
@@ -29,8 +29,8 @@ SLONG mulShift(int64_t a, int64_t b) { return SLONG((a * b) >> 16); }
 XY targetFrom(XY from, SLONG angle, UWORD range) {
   SWORD px = SWORD(from.x << 1), py = SWORD(from.y << 1);
   const UWORD r2 = UWORD(range * 2);
-  px = SWORD(px + SWORD(mulShift(sinOf(angle), r2)));
-  py = SWORD(py + SWORD(mulShift(negCosOf(angle), r2)));
+  px = SWORD(px + SWORD(mulShift(AngleSin(angle), r2)));
+  py = SWORD(py + SWORD(mulShift(AngleNegCos(angle), r2)));
   return XY((px >> 1) & 0x7FFF, (py >> 1) & 0x7FFF);
 }
 
@@ -92,10 +92,10 @@ XY XY::ExactTargetXYAround(UWORD range) const {
 }
 
 SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
-  const SLONG h = mulShift(length, sinOf(angleZ));
-  out.dx = SWORD(mulShift(h, sinOf(angle)));
-  out.dy = SWORD(mulShift(h, negCosOf(angle)));
-  out.dz = SWORD(mulShift(length, -negCosOf(angleZ)));
+  const SLONG h = mulShift(length, AngleSin(angleZ));
+  out.dx = SWORD(mulShift(h, AngleSin(angle)));
+  out.dy = SWORD(mulShift(h, AngleNegCos(angle)));
+  out.dz = SWORD(mulShift(length, -AngleNegCos(angleZ)));
   return SWORD(h);
 }
 

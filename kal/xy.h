@@ -22,6 +22,11 @@ struct Vector;
 // keeps d).
 SLONG FindShortDistance(SLONG src, SLONG tgt, SLONG range);
 
+// 65536 x sin(angle) and -65536 x cos(angle) from the sine table, for angles in 2048ths of a turn
+// (0 toward negative y, clockwise); any angle is taken modulo a turn.
+SLONG AngleSin(SLONG angle);
+SLONG AngleNegCos(SLONG angle);
+
 struct __attribute__((packed)) Point {
   SLONG X, Y, Z;
   void Set(SLONG x, SLONG y, SLONG z) { X = x, Y = y, Z = z; }
