@@ -11,12 +11,13 @@ KalGame kal;
 GameStateHooks gameStateHooks;
 
 KalGame::KalGame() {
+  // Each player is set up as for a new game (valid, numbered by its slot) before the level is
+  // copied in, so its drop site is the origin.
   for (SLONG i = 0; i < NO_PLAYERS; ++i) {
-    players[i].idx = UBYTE(i);
-    players[i].dead = 0;
-    players[i].theBase.player = UBYTE(i);
-    players[i].race = UBYTE(i);
-    players[i].ControlType = 2;
+    Player& p = players[i];
+    std::memset(static_cast<void*>(&p), 0, sizeof p);
+    p.idx = UBYTE(i);
+    p.InitAt(XY(0, 0));
   }
   checksum = KALGAME_CHECKSUM;
   planet = ::planet;
@@ -83,13 +84,8 @@ void KalGame::RemoveTargetReferencesTo(Thing* t) {
     forget(d.originBuilding, t);
     forget(d.target, t);
   }
-  // An Ethereal steers by the same handles as every smart mover.
-  for (Ethereal& e : ethereals) {
-    if (!e.Valid()) continue;
-    forget(e.target, t);
-    forget(e.tgtBuilding, t);
-    forget(e.moveTgt, t);
-  }
+  for (Ethereal& e : ethereals)
+    if (e.Valid()) forget(e.target, t);
   if (gameStateHooks.thingLeft) gameStateHooks.thingLeft(t);
 }
 

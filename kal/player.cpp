@@ -1,7 +1,10 @@
-// The parts of the player record that the game state needs: validity, reset and overlay.
+// The parts of the player record that the game state needs: a new player, validity, the end of
+// a game with its team taken off the planet, and the overlay of a received player.
 #include "kal/player.h"
 
 #include <cstring>
+#include "kal/control.h"
+#include "kal/kalassert.h"
 #include "kal/kalgame.h"
 
 void TheShip::Reset() {
@@ -16,6 +19,33 @@ void TheBase::Reset() {
   player = owner;
 }
 
+BBOOL ResearchGrid::RegisterCreature(UBYTE species) {
+  for (SLONG i = 0; i < creaturesDiscovered; ++i)
+    if (discovered[i] == species) return 0;
+  discovered[creaturesDiscovered++] = species;
+  return 1;
+}
+
+void Player::Init() {
+  MakeValid();
+  InitAt(kal.planet.dropSites[idx]);
+}
+
+void Player::InitAt(XY site) {
+  theBase.player = idx;
+  race = idx;
+  ControlType = 2;
+  dropSite = site;
+  grid.pGrid[0] = 1;  // the bulb may be planted from the start
+  grid.RegisterCreature(CRS_MULE);
+  if (computer) {
+    for (UBYTE s : {CRS_DINO, CRS_CRAB, CRS_FROG, CRS_BIRD}) grid.aGrid[s] = 163840;
+    grid.aGrid[CRS_MULE] = 184320;
+  } else {
+    grid.aGrid[CRS_MULE] = 71680;
+  }
+}
+
 void Player::MakeValid() {
   idx = 0;
   for (SLONG i = 0; i < NO_PLAYERS; ++i)
@@ -24,11 +54,58 @@ void Player::MakeValid() {
 }
 
 void Player::Reset() {
+  YankWholeTeamOffPlanet();
   theBase.Reset();
   theShip.Reset();
   ePoints = 0;
   ePointsGoodBad = 0;
   MakeValid();
+}
+
+PlSpec* Player::GetTeam(UBYTE i) {
+  if (SBYTE(i) >= teamNum || i >= MAX_TEAM) return nullptr;
+  return &kal.team[0][0] + teamIDX[i];
+}
+
+void Player::RemoveTeamMember(SWORD crewNum, BBOOL freeAnimBank) {
+  PlSpec* pls = &kal.team[idx][0];
+  while (pls < &kal.team[idx][MAX_TEAM] && !(pls->Valid() && pls->crewIDX == crewNum)) ++pls;
+  KAL_ASSERT(pls < &kal.team[idx][MAX_TEAM], "player", 318);
+  Specialist& s = theShip.crew[crewNum];
+  s.ClearPlanetside();
+  s.ClearOnTeam();
+  const SBYTE flat = SBYTE(pls - &kal.team[0][0]);
+  SLONG to = 0;
+  for (SLONG k = 0; k < teamNum; ++k)
+    if (teamIDX[k] != flat) teamIDX[to++] = teamIDX[k];
+  teamNum = SBYTE(to);
+  // Released or only forgotten: either way this specialist holds no bank any more.
+  (void)freeAnimBank;
+  pls->anb = nullptr;
+  pls->Invalidate();
+}
+
+void Player::ResetTeamLandings() {
+  for (Specialist& s : theShip.crew)
+    if (s.Valid()) s.landings = 0;
+}
+
+void Player::YankTeamMemberOffPlanet(UBYTE teamMemberNum) {
+  KAL_ASSERT(teamMemberNum < teamNum, "player", 366);
+  PlSpec* pls = GetTeam(teamMemberNum);
+  if (pls->flags & PLSF_ON_PLANET) {
+    pls->flags = UWORD(pls->flags & ~PLSF_ON_PLANET);
+    theShip.crew[pls->crewIDX].ClearPlanetside();
+    pls->loc.GridtileAt()->Remove(pls);
+  }
+  // The in-game screen's pad closes when it shows the member.
+  if (idx == localPlayer && gameStateHooks.thingLeaving) gameStateHooks.thingLeaving(pls);
+  RemoveTeamMember(pls->crewIDX, 1);
+}
+
+void Player::YankWholeTeamOffPlanet() {
+  while (teamNum > 0) YankTeamMemberOffPlanet(0);
+  ResetTeamLandings();
 }
 
 void Player::OverlayInto(Player* other) const {

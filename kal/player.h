@@ -10,6 +10,8 @@ constexpr SLONG MAX_CREW = 32;
 constexpr SLONG MAX_TEAM = 5;
 constexpr UBYTE WILD_PLAYER = 4;
 
+class PlSpec;
+
 enum PlayerRace : UBYTE { RACE_HUMAN = 0, RACE_SAURIAN = 1, RACE_BOHEMIAN = 2, RACE_SCHNOZZOID = 3, MAX_RACES = 4 };
 enum SpecialistClass : UBYTE {
   CLASS_ARCHITECT = 0,
@@ -33,6 +35,8 @@ struct Specialist {
   ULONG landings;
   ULONG flags;  // 0x1 on the landing team, 0x2 on the planet
   BBOOL Valid() const { return name[0] != 0; }
+  void ClearOnTeam() { flags &= ~ULONG(0x1); }
+  void ClearPlanetside() { flags &= ~ULONG(0x2); }
 };
 
 struct TheShip {
@@ -92,6 +96,9 @@ struct ResearchGrid {
   UBYTE monoTouches[25];
   UBYTE creaturesDiscovered;
   UBYTE bestGenelabStage;
+
+  // Appends a species to the discovered ones; 0 when it is among them already.
+  BBOOL RegisterCreature(UBYTE species);
 };
 
 class Player {
@@ -113,10 +120,23 @@ class Player {
   SBYTE techLevel;
   UBYTE solarSystem;
 
+  // A player for a new game: valid, of its own number's race and colour, mouse input, at its
+  // drop site, the mule discovered with its first study points and the first plant plantable.
+  void Init();
+  // Init's work once `idx` and `dead` are set, with the drop site given.
+  void InitAt(XY site);
   void MakeValid();
   BBOOL Valid() const { return dead == 0; }
   void Invalidate() { dead = 1; }
+  // The end of a game: the team leaves the planet, base and ship are cleared, the points too.
   void Reset();
+  // The specialist of landing-team member i; null when there is none.
+  PlSpec* GetTeam(UBYTE i);
+  // Takes crew member crewNum off the landing team and frees its specialist on the planet.
+  void RemoveTeamMember(SWORD crewNum, BBOOL freeAnimBank);
+  void ResetTeamLandings();
+  void YankTeamMemberOffPlanet(UBYTE teamMemberNum);
+  void YankWholeTeamOffPlanet();
   // Copies everything but the base over `other` (a received player replacing a local slot).
   void OverlayInto(Player* other) const;
   BBOOL Resync() { return 1; }

@@ -11,6 +11,10 @@ enum PlSpecMode : SBYTE {
   PLSM_SHEPHERD = 12, MAX_PLSMODES = 13
 };
 
+enum : UWORD {
+  PLSF_ON_PLANET = 0x0001,
+};
+
 #pragma pack(push, 1)
 struct BuilderIFC {
   UBYTE go;

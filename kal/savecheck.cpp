@@ -110,11 +110,26 @@ class Checker {
   bool Players(const KalGameRaw& raw) {
     for (SLONG i = 0; i < NO_PLAYERS; ++i) {
       const Player& p = raw.players[i];
-      if (p.idx >= NO_PLAYERS) return Fail("player %d has the number %d", int(i), int(p.idx));
+      if (p.idx != i) return Fail("player %d has the number %d", int(i), int(p.idx));
       if (p.teamNum < 0 || p.teamNum > MAX_TEAM) return Fail("player %d has %d team members", int(i), int(p.teamNum));
-      for (SLONG k = 0; k < p.teamNum; ++k)
+      // Ending the game takes every team member off the planet by these names, so each must be a
+      // live specialist of the player, named once, and no two of its specialists share a crew slot.
+      for (SLONG k = 0; k < p.teamNum; ++k) {
         if (p.teamIDX[k] < i * MAX_TEAM || p.teamIDX[k] >= (i + 1) * MAX_TEAM)
           return Fail("team member %d of player %d names specialist %d", int(k), int(i), int(p.teamIDX[k]));
+        if (!IsLive(TT_PLS, ULONG(p.teamIDX[k])))
+          return Fail("team member %d of player %d names specialist %d, a free slot", int(k), int(i),
+                      int(p.teamIDX[k]));
+        for (SLONG m = 0; m < k; ++m)
+          if (p.teamIDX[m] == p.teamIDX[k])
+            return Fail("player %d names specialist %d twice in its team", int(i), int(p.teamIDX[k]));
+      }
+      for (SLONG a = i * MAX_TEAM; a < (i + 1) * MAX_TEAM; ++a)
+        for (SLONG b = a + 1; b < (i + 1) * MAX_TEAM; ++b)
+          if (IsLive(TT_PLS, ULONG(a)) && IsLive(TT_PLS, ULONG(b)) &&
+              Get<PlSpecRecord>(TT_PLS, ULONG(a)).crewIDX == Get<PlSpecRecord>(TT_PLS, ULONG(b)).crewIDX)
+            return Fail("specialists %d and %d share crew slot %d", int(a), int(b),
+                        int(Get<PlSpecRecord>(TT_PLS, ULONG(a)).crewIDX));
       if (p.race >= MAX_RACES) return Fail("player %d has race %d", int(i), int(p.race));
       if (p.dead > 1) return Fail("player %d has the dead mark %d", int(i), int(p.dead));
       if (p.theShip.numCrew > MAX_CREW) return Fail("player %d has %d crew", int(i), int(p.theShip.numCrew));

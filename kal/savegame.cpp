@@ -197,7 +197,7 @@ UBYTE KalGame::Write(const char* fName, UBYTE slot) {
 }
 
 UBYTE KalGame::Read(const char* fName, UBYTE slot, SBYTE overlayPlayerNum, Player* overlayPlayer) {
-  KAL_ASSERT(overlayPlayerNum == -1 || overlayPlayer, "kalgame", 190);
+  if (overlayPlayerNum != -1) KAL_ASSERT(overlayPlayer, "kalgame", 190);
   std::vector<UBYTE> image;
   if (fName == nullptr) {
     if (!ReceiveStream(slot, image)) {
@@ -230,7 +230,7 @@ UBYTE KalGame::Read(const char* fName, UBYTE slot, SBYTE overlayPlayerNum, Playe
 
 UBYTE KalGame::ReadFromMemory(const UBYTE* data, ULONG size, SBYTE overlayPlayerNum, Player* overlayPlayer,
                               BBOOL fromNetwork) {
-  KAL_ASSERT(overlayPlayerNum == -1 || overlayPlayer, "kalgame", 190);
+  if (overlayPlayerNum != -1) KAL_ASSERT(overlayPlayer, "kalgame", 190);
   SaveFormat format;
   auto raw = std::make_unique<KalGameRaw>();
   std::string why;

@@ -244,7 +244,8 @@ void SmartMovingThing::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
 // ---- walking around obstacles ----------------------------------------------------------------
 
 UBYTE SmartMovingThing::ScanAroundObstacle(XY start, BBOOL goClockwise, XY& waypoint, UBYTE maxSteps) {
-  KAL_ASSERT(maxSteps <= MAX_SCANSTEPS + 1, "thing", 717);
+  // Written without spaces: the report quotes the expression as it stands here.
+  KAL_ASSERT(maxSteps <= MAX_SCANSTEPS+1, "thing", 717);
   Building* b = IsMovingToBuilding() ? TargetBuilding() : nullptr;
   if (!tgt.IsPassable(impassableBits, b, this)) return UBYTE(maxSteps + 1);
   XY p = start;
@@ -285,7 +286,7 @@ UBYTE SmartMovingThing::ScanAroundObstacle(XY start, BBOOL goClockwise, XY& wayp
 
 UBYTE SmartMovingThing::ScanAroundObstacleIgnoringBuildings(XY start, BBOOL goClockwise, XY& waypoint,
                                                             UBYTE maxSteps) {
-  KAL_ASSERT(maxSteps <= MAX_SCANSTEPS + 1, "thing", 820);
+  KAL_ASSERT(maxSteps <= MAX_SCANSTEPS+1, "thing", 820);
   if (!tgt.IsPassable(impassableBits, this)) return UBYTE(maxSteps + 1);
   XY p = start;
   waypoint = start;
@@ -522,7 +523,8 @@ void SmartMovingThing::Physics() {
   }
 
   XY where = tgt;
-  // The ground arrival test needs a goal point: a move to a target point has one.
+  // The ground arrival test needs a goal point: a move to a target point has one. A flyer that
+  // lands on arrival this turn takes the test too, on the point it landed at.
   const BBOOL groundGoal = IsMovingToTgt() && !IsMovingToAlt();
   if (groundGoal) {
     if ((mflags & (MF_RESCAN | MF_WAYPOINT_REACHED)) || (moveTgt.Valid() && TToggle4() && !IsAvoidActive()))
@@ -537,7 +539,7 @@ void SmartMovingThing::Physics() {
   TurnToDesiredAngle();
   MovingThing::Physics();
 
-  if (!IsFlying() && groundGoal && IsMovingToTgt()) GroundArrival(where);
+  if (!IsFlying() && groundGoal) GroundArrival(where);
 }
 
 void SmartMovingThing::WriteSmartPart(SmartRecord& r) const {

@@ -1,8 +1,10 @@
 // Fuzz target for loading a game: any byte stream given to KalGame::ReadFromMemory is either
-// refused or leaves a game whose tile lists are sound and whose movers can take a turn.
+// refused or leaves a game whose tile lists are sound, whose movers can take a turn and which the
+// next load can end (its teams taken off the planet).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "kal/control.h"
@@ -11,7 +13,8 @@
 
 namespace {
 
-// A small valid game: flat land with water, a few creatures sharing a tile, plants, a building.
+// A small valid game: flat land with water, a few creatures sharing a tile, plants, a building,
+// a specialist of player 0's team on the planet.
 std::vector<uint8_t> BaseImage() {
   for (auto& row : kal.grid)
     for (GridTile& g : row) {
@@ -47,6 +50,20 @@ std::vector<uint8_t> BaseImage() {
   b.build = 50;
   b.loc.GridtileAt()->Add(&b);
   kal.players[1].theBase.numBuildings = 1;
+  Player& p0 = kal.players[0];
+  std::strcpy(p0.theShip.crew[0].name, "Ann");
+  p0.theShip.crew[0].flags = 0x3;
+  p0.theShip.numCrew = 1;
+  PlSpec& ann = kal.team[0][1];
+  ann.Init(TT_PLS, XY(3000, 3256), 0, 1, 0, zeroVector);
+  ann.mode = PLSM_WAITING;
+  ann.crewIDX = 0;
+  ann.flags = PLSF_ON_PLANET;
+  ann.SetMoveToTgt(XY(3600, 3600));
+  ann.setSpeed = 200;
+  ann.loc.GridtileAt()->Add(&ann);
+  p0.teamNum = 1;
+  p0.teamIDX[0] = 1;
   std::vector<uint8_t> image;
   kal.WriteImage(image);
   return image;
@@ -96,6 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (c.Valid()) c.Physics();
     for (Drone& d : kal.drones)
       if (d.Valid()) d.Physics();
+    for (auto& row : kal.team)
+      for (PlSpec& p : row)
+        if (p.Valid()) p.Physics();
     ++control.Turn;
   }
   return 0;

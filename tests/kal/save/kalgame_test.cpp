@@ -1,7 +1,10 @@
-// Tests of the game state's own operations: references to a freed thing, exploration reset,
-// reset of a game and the per-turn victory test.
+// Tests of the game state's own operations: construction with new players, references to a freed
+// thing, exploration reset, reset of a game with its teams taken off the planet, and the per-turn
+// victory test.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include "kal/control.h"
 #include "kal/kalgame.h"
 #include "kal/services.h"
@@ -54,10 +57,80 @@ TEST_F(KalGameTest, AFreedThingIsForgottenByEveryoneWhoNamedIt) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Took drag thing away (1)\n");
   EXPECT_EQ(calls, (std::vector<std::string>{"leaving", "left"}));
   for (ThingIDX h : {hunter->target, hunter->moveTgt, dragger->utility, turret->thingTgt, spark->thing, p.damagedBy,
-                     p.ifc.thingTgt, d.target, e.target, e.moveTgt})
+                     p.ifc.thingTgt, d.target, e.target})
     EXPECT_FALSE(h.Valid());
   EXPECT_FALSE(dragger->IsDraggingStuff());
   EXPECT_TRUE(hunter->plTarget == dragger);
+  EXPECT_TRUE(e.moveTgt == victim);  // an Ethereal forgets only its target
+}
+
+// A freed building leaves no creature, specialist or drone heading for it, nor a drone calling it
+// home; an Ethereal keeps every handle but its target.
+TEST_F(KalGameTest, AFreedBuildingIsNoLongerAnyonesDestination) {
+  Building* lab = fixtures::PlaceBuilding(0, BCID_GENELAB, XY(6000, 6000));
+  Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
+  PlSpec& p = kal.team[0][0];
+  p.Init(TT_PLS, XY(4000, 4000), 0, 0, 0, zeroVector);
+  Drone& d = kal.drones[5];
+  d.Init(TT_DRONE, XY(4000, 4200), 0, 5, 0, zeroVector);
+  Ethereal& e = kal.ethereals[0];
+  e.Init(TT_ETHEREAL, XY(4000, 4400), 0, 0, 0, zeroVector);
+  c->SetMoveToBuilding(lab);
+  p.SetMoveToBuilding(lab);
+  d.SetMoveToBuilding(lab);
+  d.originBuilding = lab;
+  e.SetMoveToBuilding(lab);
+  e.moveTgt = lab;
+  kal.RemoveTargetReferencesTo(lab);
+  for (ThingIDX h : {c->tgtBuilding, p.tgtBuilding, d.tgtBuilding, d.originBuilding}) EXPECT_FALSE(h.Valid());
+  EXPECT_TRUE(e.tgtBuilding == lab);
+  EXPECT_TRUE(e.moveTgt == lab);
+}
+
+// Construction sets each player up as for a new game, before the level is copied in.
+TEST_F(KalGameTest, AFreshGameStateHasFourNewHumanPlayers) {
+  auto g = std::make_unique<KalGame>();
+  EXPECT_EQ(fixtures::V(g->checksum), 380790u);
+  EXPECT_EQ(std::memcmp(&g->planet, &planet, sizeof planet), 0);
+  for (SLONG i = 0; i < NO_PLAYERS; ++i) {
+    const Player& p = g->players[i];
+    EXPECT_EQ(fixtures::V(p.idx), i);
+    EXPECT_EQ(fixtures::V(p.race), i);
+    EXPECT_EQ(fixtures::V(p.theBase.player), i);
+    EXPECT_EQ(fixtures::V(p.ControlType), 2);
+    EXPECT_TRUE(p.Valid());
+    EXPECT_EQ(fixtures::V(p.dropSite), XY(0, 0));
+    EXPECT_EQ(fixtures::V(p.grid.pGrid[0]), 1);
+    EXPECT_EQ(fixtures::V(p.grid.pGrid[1]), 0);
+    EXPECT_EQ(fixtures::V(p.grid.creaturesDiscovered), 1);
+    EXPECT_EQ(fixtures::V(p.grid.discovered[0]), CRS_MULE);
+    EXPECT_EQ(fixtures::V(p.grid.aGrid[CRS_MULE]), 71680);
+    EXPECT_EQ(fixtures::V(p.grid.aGrid[CRS_DINO]), 0);
+  }
+}
+
+// Study points of a new player: a human knows the mule a little; a computer knows the four other
+// pure species well and the mule best, but has discovered only the mule.
+TEST_F(KalGameTest, ANewComputerPlayerStartsWithMoreStudy) {
+  struct Case {
+    BBOOL computer;
+    SLONG points[5];  // dino, crab, frog, bird, mule
+  } cases[] = {{0, {0, 0, 0, 0, 71680}}, {1, {163840, 163840, 163840, 163840, 184320}}};
+  for (const Case& c : cases) {
+    fixtures::ResetWorld();
+    kal.planet.dropSites[1] = XY(700, 900);
+    Player& p = kal.players[1];
+    p.computer = c.computer;
+    p.dead = 1;
+    p.Init();
+    p.Init();  // the mule is registered once
+    EXPECT_TRUE(p.Valid());
+    EXPECT_EQ(fixtures::V(p.idx), 1);
+    EXPECT_EQ(fixtures::V(p.race), 1);
+    EXPECT_EQ(fixtures::V(p.dropSite), XY(700, 900));
+    EXPECT_EQ(fixtures::V(p.grid.creaturesDiscovered), 1);
+    for (SLONG s = 0; s < 5; ++s) EXPECT_EQ(fixtures::V(p.grid.aGrid[s]), c.points[s]) << "computer " << int(c.computer);
+  }
 }
 
 TEST_F(KalGameTest, ClearingTheExploredMapReshadesEveryThingButEvents) {
@@ -87,6 +160,58 @@ TEST_F(KalGameTest, ResettingAGameClearsTheRunButKeepsTheCrew) {
   EXPECT_EQ(fixtures::V(kal.players[2].theBase.goop), 0);
   EXPECT_EQ(fixtures::V(kal.players[2].theBase.player), 2);
   EXPECT_EQ(fixtures::V(kal.players[2].theShip.numCrew), 3);
+}
+
+// Ending a game takes every team off the planet: the specialists leave their tiles and their
+// slots, the crew records lose their team and planet marks and their landings, and the local
+// player's pad lets go of them, member by member in team order.
+TEST_F(KalGameTest, ResettingAGameTakesTheTeamsOffThePlanet) {
+  Player& p0 = kal.players[0];
+  const char* names[] = {"Ann", "Bob", "Cy"};
+  for (SLONG k = 0; k < 3; ++k) {
+    std::strcpy(p0.theShip.crew[k].name, names[k]);
+    p0.theShip.crew[k].landings = ULONG(k + 2);
+  }
+  p0.theShip.numCrew = 3;
+  p0.theShip.crew[0].flags = 0x3;  // Ann: on the team and on the planet
+  p0.theShip.crew[1].flags = 0x1;  // Bob: on the team, waiting for the rocket
+  PlSpec& ann = kal.team[0][2];
+  ann.Init(TT_PLS, XY(5000, 5000), 0, 2, 0, zeroVector);
+  ann.crewIDX = 0;
+  ann.flags = PLSF_ON_PLANET;
+  ann.loc.GridtileAt()->Add(&ann);
+  PlSpec& bob = kal.team[0][0];
+  bob.Init(TT_PLS, XY(5000, 5000), 0, 0, 0, zeroVector);
+  bob.crewIDX = 1;
+  p0.teamNum = 2;
+  p0.teamIDX[0] = 2;
+  p0.teamIDX[1] = 0;
+  Player& p1 = kal.players[1];
+  std::strcpy(p1.theShip.crew[0].name, "Dee");
+  p1.theShip.crew[0].flags = 0x1;
+  PlSpec& dee = kal.team[1][4];
+  dee.Init(TT_PLS, XY(7000, 7000), 1, 9, 0, zeroVector);
+  dee.crewIDX = 0;
+  p1.teamNum = 1;
+  p1.teamIDX[0] = 9;
+
+  static std::vector<Thing*> leaving;
+  leaving.clear();
+  gameStateHooks.thingLeaving = [](Thing* t) { leaving.push_back(t); };
+  kal.ResetGameAndControl();
+  EXPECT_EQ(leaving, (std::vector<Thing*>{&ann, &bob}));
+  EXPECT_EQ(fixtures::V(p0.teamNum), 0);
+  EXPECT_EQ(fixtures::V(p1.teamNum), 0);
+  EXPECT_FALSE(ann.Valid());
+  EXPECT_FALSE(bob.Valid());
+  EXPECT_FALSE(dee.Valid());
+  EXPECT_TRUE(fixtures::ListOf(*XY(5000, 5000).GridtileAt()).empty());
+  for (SLONG k = 0; k < 3; ++k) {
+    EXPECT_EQ(fixtures::V(p0.theShip.crew[k].flags), 0u) << names[k];
+    EXPECT_EQ(fixtures::V(p0.theShip.crew[k].landings), 0u) << names[k];
+  }
+  EXPECT_EQ(fixtures::V(p1.theShip.crew[0].flags), 0u);
+  EXPECT_EQ(fixtures::V(p0.theShip.numCrew), 3);
 }
 
 TEST_F(KalGameTest, MapChangesMakeMoversPlanAgain) {

@@ -170,8 +170,17 @@ INSTANTIATE_TEST_SUITE_P(
                   for (size_t i = 20; i < b.size(); ++i) b[i] = UBYTE(rng());
                 },
                 ""},
+        BadCase{"PlayerInAnotherSlot", [](Bytes& b) { b[20 + 1769 + 1] = 3; }, "player 1 has the number 3"},
         BadCase{"TeamTooLarge", [](Bytes& b) { b[20 + 3] = 9; }, "player 0 has 9 team members"},
         BadCase{"TeamMemberOfAnotherPlayer", [](Bytes& b) { b[20 + 4] = 7; }, "names specialist 7"},
+        BadCase{"TeamMemberInAFreeSlot", [](Bytes& b) { b[20 + 4] = 3; }, "names specialist 3, a free slot"},
+        BadCase{"TeamMemberTwice", [](Bytes& b) { b[20 + 3] = 2; b[20 + 5] = 0; }, "names specialist 0 twice"},
+        BadCase{"TwoSpecialistsOnOneCrewSlot",
+                [](Bytes& b) {
+                  std::memcpy(&b[TEAM + 140], &b[TEAM], 140);
+                  Put<SWORD>(b, TEAM + 140 + 15, 1);
+                },
+                "specialists 0 and 1 share crew slot 0"},
         BadCase{"PlacedItemType", [](Bytes& b) { b[7096 + 86 + 4] = 14; }, "placed item 0 has type 14"},
         BadCase{"TerrainGridTooWide", [](Bytes& b) { b[7735 + 2 * 176 + 8] = 10; }, "terrain grid 2 is 10 x 3"},
         BadCase{"ZoneType", [](Bytes& b) { b[12136 + 4] = 5; }, "Ethereal zone 0 has type 5"},
@@ -223,6 +232,11 @@ TEST_F(SaveStreamTest, AnOverlaidPlayerKeepsTheBaseAndTheHelpLog) {
   EXPECT_EQ(fixtures::V(kal.evHelp.shown[9]), 1);
   EXPECT_EQ(fixtures::V(kal.evHelp.shown[5]), 0);
   EXPECT_EQ(fixtures::V(kal.players[0].ePoints), 321);
+}
+
+TEST_F(SaveStreamTest, AnOverlayWithoutItsPlayerIsAProgrammingError) {
+  const Bytes b = savefix::Image();
+  EXPECT_DEATH(kal.ReadFromMemory(b.data(), ULONG(b.size()), 2, nullptr), "Assertion failed: overlayPlayer, file kalgame");
 }
 
 // ---- files -----------------------------------------------------------------------------------

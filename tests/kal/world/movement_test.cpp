@@ -1,6 +1,7 @@
 // Tests of moving things on small maps: a fall with its bounces, friction, a slide down a slope,
 // turning and speeding up, moves in a direction, steering around blocking tiles to a target,
-// waiting that runs out, and the exact number of synchronised draws.
+// waiting that runs out, flyers arriving, the bound of an obstacle walk, and the exact number of
+// synchronised draws.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -226,6 +227,68 @@ TEST_F(MovementTest, WaitingRunsOutAndReportsStuck) {
   EXPECT_TRUE(c->IsMovingToTgt());  // the move stays set: the owner decides
   EXPECT_EQ(c->loc, XY(3000, 3000));
   EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
+// A flyer 8 above the ground and 10 short of its target is within reach (10² + 8² = 164 <= 400):
+// it is put on the point, stops flying and falls. Gravity's -64 brings it down by 8 onto the
+// ground, where it bounces with (64 * 50) >> 8 = 12; standing still on its goal it then arrives
+// on the ground as well, which stops it dead.
+TEST_F(MovementTest, AFlyerLandsOnArrivalAndStandsStill) {
+  Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
+  c->SetIsFlying();
+  c->altitude = c->baseAlt + 8;
+  c->setSpeed = 100;
+  c->SetMoveToTgt(XY(3010, 3000));
+  c->Physics();
+  EXPECT_EQ(c->mflags & (MF_ARRIVED | MF_ARRIVED_NOW), MF_ARRIVED | MF_ARRIVED_NOW);
+  EXPECT_FALSE(c->IsFlying());
+  EXPECT_FALSE(c->IsMovingToTgt());
+  EXPECT_EQ(c->loc, XY(3010, 3000));
+  EXPECT_EQ(c->altitude, 1000);
+  EXPECT_EQ(c->vel.dx, 0);
+  EXPECT_EQ(c->vel.dz, 0);
+  EXPECT_EQ(c->vec.length, 0);
+  EXPECT_EQ(c->setSpeed, 0);
+  EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
+// A flyer that reaches a flying thing it follows, and an Ethereal reaching its point, stay up.
+TEST_F(MovementTest, AFlyerStaysUpOnReachingAFlyingTargetAndAnEtherealNeverLands) {
+  Drone& d = kal.drones[0];
+  d.Init(TT_DRONE, XY(3010, 3000), 0, 0, 3000, zeroVector);
+  d.SetIsFlying();
+  Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
+  c->SetIsFlying();
+  c->altitude = 3000;
+  c->setSpeed = 100;
+  c->SetMoveToThing(&d);
+  Ethereal& e = kal.ethereals[0];
+  e.Init(TT_ETHEREAL, XY(3000, 3000), 0, 0, 1010, zeroVector);
+  e.tflags |= TF_NO_GRAVITY;
+  e.setSpeed = 100;
+  e.SetMoveToTgt(XY(3010, 3000));
+  for (SmartMovingThing* m : std::initializer_list<SmartMovingThing*>{c, &e}) {
+    const SLONG before = m->altitude;
+    m->Physics();
+    EXPECT_TRUE(m->mflags & MF_ARRIVED) << m->ttype;
+    EXPECT_TRUE(m->IsFlying()) << m->ttype;
+    EXPECT_EQ(m->loc, XY(3010, 3000)) << m->ttype;
+    EXPECT_EQ(m->altitude, before) << m->ttype;
+  }
+}
+
+// On open land the walk heads east, takes one half-tile step whose point is the first waypoint,
+// sees the target from there and stops before counting the step. At most 121 steps may be asked.
+TEST_F(MovementTest, AWalkAroundAnObstacleIsBoundedTo121Steps) {
+  Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
+  c->tgt = XY(4000, 3000);
+  XY wp;
+  EXPECT_EQ(c->ScanAroundObstacle(XY(3500, 3000), 0, wp, 121), 0);
+  EXPECT_EQ(wp, XY(3628, 3000));
+  EXPECT_DEATH(c->ScanAroundObstacle(XY(3500, 3000), 0, wp, 122),
+               "Assertion failed: maxSteps <= MAX_SCANSTEPS\\+1, file thing, line 717");
+  EXPECT_DEATH(c->ScanAroundObstacleIgnoringBuildings(XY(3500, 3000), 1, wp, 122),
+               "Assertion failed: maxSteps <= MAX_SCANSTEPS\\+1, file thing, line 820");
 }
 
 // Corners 20..26 under water: the water next to land (shallow, type 1) begins three tiles from
