@@ -1,5 +1,5 @@
 // The Ethereal zones `EtherealZoneHandler` (1218 bytes, saved inside the game state): up to 64
-// zones of the planet that score the players' creatures, plants and temples.
+// circular areas of the planet that score creatures, plants and temples for Ethereal points.
 #pragma once
 #include <cstddef>
 #include "LIBRARY7/GENERAL/lqtypes.h"
@@ -7,26 +7,91 @@
 
 constexpr SLONG MAX_EZONES = 64;
 
+struct Planet;
+class Thing;
+class Effect;
+
+// Numbers owned by modules that do not exist yet (the effect table, the help log, the species
+// genes). They move to those modules, and out of here, once they are built.
+namespace ezstandin {
+enum : UBYTE { EF_SPARKLE = 47, EF_ZONEMARKER = 64 };
+enum : UBYTE { EVH_YOUAREBAD = 70 };
+enum : UBYTE { CRB_DINO = 0, CRB_CRAB = 1, CRB_FROG = 2, CRB_BIRD = 3, CRB_MULE = 4, MAX_CRB = 5 };
+}  // namespace ezstandin
+
+// Where the zones reach effects and sound. Sound is machine-local and decides nothing here; the
+// narration call only tells a listener (a test) what was requested.
+struct EtherealZoneHooks {
+  Effect* (*createEffect)(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time, UBYTE owner,
+                          SBYTE fullDelay, Thing* creator) = nullptr;  // null: Effect::Create
+  void (*narration)(const char* file) = nullptr;
+};
+extern EtherealZoneHooks ezHooks;
+
 #pragma pack(push, 1)
 struct EtherealZone {
   XY loc;
-  UBYTE type;  // STUFF_EZBIOMASS..STUFF_EZTEMPLE; 0 marks a free slot
-  SBYTE linkTo;
-  SLONG range;
-  SLONG totalPoints;
-  SLONG pointsRemaining;
+  UBYTE type;     // STUFF_EZBIOMASS..STUFF_EZTEMPLE; 0 marks a free slot
+  SBYTE linkTo;   // zone made active when this one is exhausted; negative: none
+  SLONG range;    // radius in map units
+  SLONG totalPoints;      // budget; 0: exhausted
+  SLONG pointsRemaining;  // above 0: active; 0 with a budget: waiting for its predecessor
   SBYTE etherealsWatching;
+
+  BBOOL IsExhausted() const { return totalPoints == 0; }
+  BBOOL IsActive() const { return pointsRemaining > 0; }
+  void Activate();
+  void Exhaust() { totalPoints = 0, pointsRemaining = 0; }
+  void Deactivate() { pointsRemaining = 0; }
+  void Invalidate() { type = 0; }
+
+  // One scoring step; each kind of scorer acts only on its own turn of every 64.
+  void Score();
+  void ScoreCreatures(UBYTE crb);          // ezstandin::MAX_CRB: every creature
+  void ScorePlants(UBYTE plantSpecies);    // MAX_PSPECIES: every plant
+  void ScoreTemples();
+  // Pays up to `score` from the budget to `player` (4: every player, a quarter as much); 1 when
+  // something was paid.
+  BBOOL ScoreToPlayer(SLONG score, UBYTE player, Thing* scoringThing);
+  // Adds the zone's light to the tiles inside it (1), or gives the whole square its normal light
+  // back (0).
+  void Shade(BBOOL light);
+  void FreeEffectMarker();
+  // The map label "NAME zone(watchers)\npts(total/remaining)" into out (always terminated).
+  void Label(CBYTE* out, ULONG size) const;
+  void Draw();
 };
 
 struct EtherealZoneHandler {
   EtherealZone eZones[MAX_EZONES];
-  UBYTE numZones;
-  UBYTE zonesDone;
+  UBYTE numZones;   // zones in use, always the slots from 0
+  UBYTE zonesDone;  // zones exhausted by scoring
 
-  // Relights the map around every active zone (the zone markers glow).
+  // Builds the table from the level's placed items.
+  void InitFromPlanet(Planet& planet);
+  // Lights and marks every active zone that has no marker yet.
   void LightAllActive();
+  // The zones' step of a lockstep turn: scoring while the Ethereals are present, then the level's
+  // end once every zone is exhausted.
+  void Update();
+  BBOOL IsZonesScoredOut() const { return numZones == zonesDone; }
+  void Draw();
+
+  // The slot of z in this table; -1 when z is not one of its zones.
+  SLONG IndexOf(const EtherealZone* z) const;
+  // A marker effect for zone i, unless one stands already.
+  void MakeMarker(SLONG i);
+  BBOOL HasMarker(SLONG i) const;
 };
 #pragma pack(pop)
 
 static_assert(sizeof(EtherealZone) == 19);
+static_assert(offsetof(EtherealZone, type) == 4);
+static_assert(offsetof(EtherealZone, linkTo) == 5);
+static_assert(offsetof(EtherealZone, range) == 6);
+static_assert(offsetof(EtherealZone, totalPoints) == 10);
+static_assert(offsetof(EtherealZone, pointsRemaining) == 14);
+static_assert(offsetof(EtherealZone, etherealsWatching) == 18);
 static_assert(sizeof(EtherealZoneHandler) == 1218);
+static_assert(offsetof(EtherealZoneHandler, numZones) == 1216);
+static_assert(offsetof(EtherealZoneHandler, zonesDone) == 1217);

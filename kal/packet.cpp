@@ -59,10 +59,11 @@ PacketHandler packetHandlers[PA_COUNT] = {
 
 // Stages whose modules are not built yet are empty calls that keep their place in the order.
 static void notYetBuilt() {}
+static void etherealZones() { kal.ezHandler.Update(); }
 static void checkForVictory() { kal.CheckForVictory(); }
 
 SimulationStage simulationStages[SIMULATION_STAGES] = {
-    {"EtherealZoneHandler::Update", 0, notYetBuilt},
+    {"EtherealZoneHandler::Update", 0, etherealZones},
     {"PlSpec::UpdateAll", 3, notYetBuilt},
     {"Building::UpdateAll", 4, notYetBuilt},
     {"Creature::UpdateAll", 1, notYetBuilt},
