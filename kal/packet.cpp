@@ -60,6 +60,7 @@ PacketHandler packetHandlers[PA_COUNT] = {
 // Stages whose modules are not built yet are empty calls that keep their place in the order.
 static void notYetBuilt() {}
 static void etherealZones() { kal.ezHandler.Update(); }
+static void topoMorpherUpdate() { kal.topoMorpher.Update(); }
 static void checkForVictory() { kal.CheckForVictory(); }
 
 SimulationStage simulationStages[SIMULATION_STAGES] = {
@@ -72,7 +73,7 @@ SimulationStage simulationStages[SIMULATION_STAGES] = {
     {"Drone::UpdateAll", 7, notYetBuilt},
     {"Event::UpdateAll", 6, notYetBuilt},
     {"Effect::UpdateAll", 5, notYetBuilt},
-    {"TopoMorpher::Update", 0, notYetBuilt},
+    {"TopoMorpher::Update", 0, topoMorpherUpdate},
     {"KalGame::CheckForVictory", 0, checkForVictory},
 };
 

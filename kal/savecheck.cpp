@@ -161,12 +161,19 @@ class Checker {
         return Fail("placed item %d has type %d", int(i), int(raw.planet.stuff[i].type));
     const TopoMorpher& tm = raw.topoMorpher;
     if (tm.numTopos > MAX_TOPOS) return Fail("the terrain morpher has %d grids", int(tm.numTopos));
+    SLONG running = 0;
     for (SLONG i = 0; i < MAX_TOPOS; ++i) {
       const TopoGrid& t = tm.topos[i];
       if (t.timer == -1) continue;
+      if (t.timer < -1) return Fail("terrain grid %d has timer %d", int(i), int(t.timer));
       if (t.width < 2 || t.width > 9 || t.height < 2 || t.height > 9)
         return Fail("terrain grid %d is %d x %d corners", int(i), int(t.width), int(t.height));
+      ++running;
     }
+    // The morpher walks as many running grids as it counts; a count that disagrees with the slots
+    // would stop the game on its own consistency check.
+    if (running != tm.numTopos)
+      return Fail("the terrain morpher counts %d grids but %d are running", int(tm.numTopos), int(running));
     const EtherealZoneHandler& ez = raw.ezHandler;
     if (ez.numZones > MAX_EZONES || ez.zonesDone > MAX_EZONES)
       return Fail("there are %d Ethereal zones, %d done", int(ez.numZones), int(ez.zonesDone));
