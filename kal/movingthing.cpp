@@ -229,8 +229,12 @@ void MovingThing::BindItWith(MovingThing& carrier) {
   Relink(oldTile, 19, 0);
 }
 
-SBYTE MovingThing::HugTo(XY xy, UBYTE dir, UBYTE impassableBits, BBOOL goClockwise, Building* tgtB) {
-  auto passable = [&](UBYTE d) { return (xy + hdxy2[d]).IsPassable(impassableBits, tgtB, this); };
+namespace {
+
+// Turns from dir, one eighth at a time, until passability changes: toward the obstacle when dir
+// is open, away from it when blocked; the direction returned is the last open one.
+template <class Passable>
+SBYTE hugWalk(UBYTE dir, BBOOL goClockwise, Passable passable) {
   dir &= 7;
   const BBOOL p0 = passable(dir);
   const SLONG turn = (p0 && goClockwise) || (!p0 && !goClockwise) ? 1 : -1;
@@ -242,17 +246,15 @@ SBYTE MovingThing::HugTo(XY xy, UBYTE dir, UBYTE impassableBits, BBOOL goClockwi
   return SBYTE(dir);
 }
 
+}  // namespace
+
+SBYTE MovingThing::HugTo(XY xy, UBYTE dir, UBYTE impassableBits, BBOOL goClockwise, Building* tgtB) {
+  return hugWalk(dir, goClockwise,
+                 [&](UBYTE d) { return (xy + hdxy2[d]).IsPassable(impassableBits, tgtB, this); });
+}
+
 SBYTE MovingThing::HugToIgnoringBuildings(XY xy, UBYTE dir, UBYTE impassableBits, BBOOL goClockwise) {
-  auto passable = [&](UBYTE d) { return (xy + hdxy[d]).IsPassable(impassableBits, this); };
-  dir &= 7;
-  const BBOOL p0 = passable(dir);
-  const SLONG turn = (p0 && goClockwise) || (!p0 && !goClockwise) ? 1 : -1;
-  for (SLONG n = 0; n < 8; ++n) {
-    const UBYTE before = dir;
-    dir = UBYTE((dir + turn) & 7);
-    if (passable(dir) != p0) return SBYTE(p0 ? before : dir);
-  }
-  return SBYTE(dir);
+  return hugWalk(dir, goClockwise, [&](UBYTE d) { return (xy + hdxy[d]).IsPassable(impassableBits, this); });
 }
 
 BBOOL MovingThing::IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) {

@@ -162,14 +162,21 @@ void sliceRing(XY c, ULONG r, UBYTE slices, const BBOOL& satisfied, V visit) {
 
 }  // namespace
 
-void PolarSliceScan::Ring(XY c, ULONG r) {
+// Ring r of a sliced polar scan: the centre alone for ring 0, else the ring's points slice by
+// slice through the scan's own Visit.
+template <class Scan, class VisitFn>
+void polarRing(Scan& scan, XY c, ULONG r, VisitFn visit) {
   if (r == 0) {
-    tgt = c;
-    g = c.GridtileAt();
-    PerGrid();
+    scan.tgt = c;
+    scan.g = c.GridtileAt();
+    scan.PerGrid();
     return;
   }
-  sliceRing(c, r, slices, satisfied, [this](XY p) { Visit(p); });
+  sliceRing(c, r, scan.slices, scan.satisfied, visit);
+}
+
+void PolarSliceScan::Ring(XY c, ULONG r) {
+  polarRing(*this, c, r, [this](XY p) { Visit(p); });
 }
 
 void PolarSliceScan::Do() {
@@ -202,13 +209,7 @@ void PolarEverythingScan::Visit(XY p) {
 }
 
 void PolarEverythingScan::Ring(XY c, ULONG r) {
-  if (r == 0) {
-    tgt = c;
-    g = c.GridtileAt();
-    PerGrid();
-    return;
-  }
-  sliceRing(c, r, slices, satisfied, [this](XY p) { Visit(p); });
+  polarRing(*this, c, r, [this](XY p) { Visit(p); });
 }
 
 // The ring number is kept wider than a byte so that a band reaching ring 255 (or ring 0 going
