@@ -12,14 +12,15 @@
 #include "LIBRARY7/DOS/lqtime.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqiff.h"
-#include "LIBRARY7/GENERAL/lqtext.h"
 #include "kal/config.h"
 #include "kal/control.h"
+#include "kal/font.h"
 #include "kal/game.h"
 #include "kal/kalgame.h"
 #include "kal/packet.h"
 #include "kal/random.h"
 #include "kal/recorder.h"
+#include "kal/refresh.h"
 #include "kal/services.h"
 #include "kal/smemory.h"
 #include "platform/clock.h"
@@ -224,10 +225,8 @@ UBYTE take_screenshot() {
 // ---- Drawing -------------------------------------------------------------------------------
 
 void draw_text(SLONG font, SLONG x, SLONG y, const CBYTE* text) {
-  // The game font with its pens is not built yet; its glyphs are drawn as a plain sprite font.
-  if (font < 0 || font >= NUM_FONTS || !font_sprites[font].Start || !_lqDisplay.WScreen) return;
-  LqTextSetFont(font_sprites[font].Start, font_sprites[font].End);
-  LqTextDraw(x, y, text);
+  if (font < 0 || font >= NUM_FONTS || !_lqDisplay.WScreen) return;
+  DrawFont(&font_info[font], x, y, text);
 }
 
 void format_status_line(CBYTE* out, ULONG size) {
@@ -252,8 +251,13 @@ void out_of_sync_report() {
   format_out_of_sync(text, sizeof text);
   std::puts(text);
   std::fflush(stdout);
-  draw_text(0, 0, 200, text);
-  draw_text(0, 0, 290, "RND (bottom is most current)");
+  // A copy of the status font, so that the font's own pens stay as they are.
+  FontInfo alarm = font_info[0];
+  alarm.PenColour = colour_lookup[7];
+  alarm.OutlineColour = colour_lookup[0];
+  const bool drawable = _lqDisplay.WScreen && alarm.SpaceSprite;
+  if (drawable) DrawFont(&alarm, 0, 200, text);
+  if (drawable) DrawFont(&alarm, 0, 290, "RND (bottom is most current)");
   for (UBYTE row = 0; row < RND_RING_SIZE; ++row) {
     UBYTE slot = UBYTE((debugIndex + row) & (RND_RING_SIZE - 1));
     std::snprintf(text, sizeof text, "line=%d file=%s turn=%d", int(debugLine[slot]),
@@ -261,10 +265,10 @@ void out_of_sync_report() {
     // Printed as it is drawn, without a line break of its own.
     std::fputs(text, stdout);
     std::fflush(stdout);
-    draw_text(0, 0, 300 + 8 * row, text);
+    if (drawable) DrawFont(&alarm, 0, 300 + 8 * row, text);
   }
   screenLock.NestUnlock();
-  LqScreenSwap();
+  BlastScreens();
   screenLock.NestLock();
 }
 
@@ -291,18 +295,25 @@ static void memoryOverlay() {
   SetRefreshZones(0, 0, 320, 300, 3);
 }
 
+// Blinks between two pen and outline pairs from turn to turn.
 static void centredText(SLONG font, SLONG y, const CBYTE* text) {
-  if (font_sprites[font].Start) LqTextSetFont(font_sprites[font].Start, font_sprites[font].End);
-  SLONG w = LqTextStringWidth(text);
+  FontInfo& f = font_info[font];
+  const bool odd = control.Turn & 1;
+  f.PenColour = colour_lookup[odd ? 1 : 2];
+  f.OutlineColour = colour_lookup[odd ? 0 : 5];
+  SLONG w = f.SpaceSprite ? FontStringWidth(&f, text) : 0;
   draw_text(font, _lqDisplay.GraphicsScreenWidth / 2 - w / 2, y, text);
   SetRefreshZones(_lqDisplay.GraphicsScreenWidth / 2 - w / 2, y, w, 32, 3);
 }
 
 static void copyToVideo() {
   if (_mouseDebug) {
+    // The emulated low-resolution screen has no pointer of its own: it is drawn into the work
+    // screen, and its cells are marked so that the restore passes take it out again.
     oldMouseXY = XY(SWORD(_lqDisplay.MMouseX), SWORD(_lqDisplay.MMouseY));
     if (_lqDisplay.MouseSprite) LqSpriteDraw(_lqDisplay.MMouseX, _lqDisplay.MMouseY, _lqDisplay.MouseSprite);
-    LqScreenSwap();
+    SetRefreshZones(_lqDisplay.MMouseX, _lqDisplay.MMouseY, kRefreshCellSize, kRefreshCellSize, setRefreshTo);
+    SwapScreensKal();
     LqMouseUpdatePosition();
   } else if (fullUpdate) {
     // The screens set and clear the flag; the refresh passes read it too.
@@ -310,10 +321,13 @@ static void copyToVideo() {
     LqScreenSwap();
     screenLock.NestLock();
   } else {
-    // Until the refresh cells are built every frame copies the whole work screen.
+    // Only the marked cells go to video memory, unless the screen asks for a whole copy.
     LqMousePlace();
     screenLock.NestUnlock();
-    LqScreenSwap();
+    if (IFCBase::fullCopyToVRAM)
+      BlastScreens();
+    else
+      RefreshToVRAM();
     screenLock.NestLock();
     LqMouseRemove();
   }
@@ -323,6 +337,8 @@ void draw_game() {
   if (screenLock.NestLock() != 1) return;
   IFCBase* screen = currentIFC;
   if (screen) {
+    // A screen whose palette is still to be set starts from black video memory.
+    if (screen->paletteMode != IFCP_NOAUTOSET && !screen->paletteSet && !_mouseDebug) ZeroVRAM();
     screen->Draw();
     if (!textEntry.IsActive() && _lqKeyOn[KEY_V]) memoryOverlay();
     if (!runFlags.ScreenShots) {

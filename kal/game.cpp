@@ -18,9 +18,9 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "LIBRARY7/GENERAL/lqtext.h"
 #include "kal/config.h"
 #include "kal/control.h"
+#include "kal/font.h"
 #include "kal/frame.h"
 #include "kal/kalgame.h"
 #include "kal/packet.h"
@@ -28,6 +28,7 @@
 #include "kal/recorder.h"
 #include "kal/services.h"
 #include "kal/smemory.h"
+#include "newmylib/animbank.h"
 #include "platform/clock.h"
 #include "platform/dos/files.h"
 #include "platform/memory.h"
@@ -400,6 +401,26 @@ static bool setupSpriteSet(TqSprite* start, TqSprite* end, SBYTE* data, ULONG da
   return LqSpriteSetupChecked(start, end, data, dataSize, name) == 1;
 }
 
+static bool endsWithNoCase(const char* text, const char* suffix) {
+  size_t n = std::strlen(text), k = std::strlen(suffix);
+  return n >= k && strcasecmp(text + n - k, suffix) == 0;
+}
+
+// Every anim bank of the start-up list is checked against its loaded length and converted in
+// place; a bank that fails the check stops the start-up (the message names the file).
+static bool setupStartupAnimBanks() {
+  for (TqLoadFiles* f = startup_files; f->Start; ++f) {
+    if (f->FName[0] == '*' || !endsWithNoCase(f->FName, ".anb")) continue;
+    auto* bank = static_cast<MyAnimBank*>(*f->Start);
+    if (!bank) {
+      std::printf("ERROR: anim bank %s was not loaded.\n", f->FName);
+      return false;
+    }
+    if (!InitMyAnimBankChecked(bank, f->SLength, f->FName)) return false;
+  }
+  return true;
+}
+
 // The local player's race chooses its pointer; until the players' pointers exist, the first.
 static void setLocalPlayerPointer() {
   if (pointers_sprites && pointers_sprites < end_pointers_sprites) LqMouseChangeSprite(pointers_sprites);
@@ -470,6 +491,7 @@ UBYTE setup_game() {
                 unsigned(startup_files[SF_BLOCK32].SLength), unsigned(((NUM_BLOCKS + 7) / 8) * 8192));
     return 0;
   }
+  if (!setupStartupAnimBanks()) return 0;
   SLONG texts = setup_strings(game_text, installedData[0].SLength, strings, MAX_STRINGS);
   if (texts < MAX_STRINGS) {
     std::printf("ERROR: File data/text.dat holds %d texts; %d are needed.\n", int(texts), int(MAX_STRINGS));
@@ -485,7 +507,8 @@ UBYTE setup_game() {
   if (!setup_host()) return 0;
 
   config.CDToSegment(CFI_DATA);
-  LqTextSetWindow(0, 0, 640, 480);
+  SetTxtWindow(0, 0, 640, 480);
+  if (SetupGameFonts(palette) != 1) return 0;
   WScreenHold = _lqDisplay.WScreen;
   controller = &localController;
   std::memcpy(savePalette, palette, sizeof savePalette);
@@ -493,6 +516,10 @@ UBYTE setup_game() {
   ifcPls.SetupColorLookups();
   setup_map();
   if (!setup_stuff()) return 0;
+  for (FontInfo& f : font_info) {
+    f.PenColour = colour_lookup[1];
+    f.OutlineColour = colour_lookup[0];
+  }
 
   CBYTE banner[160];
   format_banner(banner, sizeof banner);

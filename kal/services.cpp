@@ -2,11 +2,15 @@
 // screens draw nothing, sound stays off, and this is the only machine.
 #include "kal/services.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "LIBRARY7/DOS/lqpalette.h"
 #include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/packet.h"
+#include "newmylib/drawers.h"
 
 // ---- Screens -------------------------------------------------------------------------------
 
@@ -28,7 +32,11 @@ UBYTE MyGHelpOn = 0;
 
 void IFCBase::PlugIn() { currentIFC = this; }
 
-void IFCBase::Draw() { LqScreenClear(0); }
+// A stand-in screen repaints the whole work screen, so the whole of it goes to video memory.
+void IFCBase::Draw() {
+  LqScreenClear(0);
+  fullCopyToVRAM = 1;
+}
 
 void IFCComputer::PlugIn() {
   if (currentIFC != this) saveIFC = currentIFC;
@@ -71,7 +79,19 @@ SLONG ScreenLockHandler::NestUnlock() {
   return 1;
 }
 
-void SetRefreshZones(SLONG, SLONG, SLONG, SLONG, UBYTE) {}
+void SetRefreshZones(SLONG x, SLONG y, SLONG w, SLONG h, UBYTE level) {
+  if (w <= 0 || h <= 0) return;
+  const SLONG lastColumn =
+      std::min<SLONG>(kRefreshColumns, _lqDisplay.GraphicsScreenWidth / kRefreshCellSize) - 1;
+  const SLONG lastRow = std::min<SLONG>(kRefreshRows, _lqDisplay.GraphicsScreenHeight / kRefreshCellSize) - 1;
+  // In 64 bits: a far corner past the screen only reaches the last cell.
+  const SLONG c0 = std::max<SLONG>(x, 0) / kRefreshCellSize;
+  const SLONG r0 = std::max<SLONG>(y, 0) / kRefreshCellSize;
+  const SLONG c1 = SLONG(std::min<int64_t>((int64_t(x) + w - 1) / kRefreshCellSize, lastColumn));
+  const SLONG r1 = SLONG(std::min<int64_t>((int64_t(y) + h - 1) / kRefreshCellSize, lastRow));
+  for (SLONG r = r0; r <= r1; ++r)
+    for (SLONG c = c0; c <= c1; ++c) refresh_HR[r][c] = std::max(refresh_HR[r][c], level);
+}
 
 // ---- Computer opponent ---------------------------------------------------------------------
 

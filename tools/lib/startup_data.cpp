@@ -105,23 +105,38 @@ std::vector<uint8_t> terrainBlocks() {
 }
 
 std::vector<SpriteImage> fontImages(int height) {
-  // The glyphs are the library's small built-in font (six rows), drawn in white one row down.
+  // The glyphs are the library's small built-in font (six rows), one row down and one column in,
+  // in the game font's pixel codes: 1 for the body, 2 for the outline ring around it.
   std::vector<SpriteImage> glyphs;
   for (int c = 31; c <= 127; ++c) {
     uint8_t cell[8 * 6] = {};
     const char text[2] = {char(c), 0};
     prop_text(text, cell, 8, 31);
-    int width = 0;
+    int inked = 0;
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 8; ++x)
-        if (cell[y * 8 + x]) width = std::max(width, x + 1);
-    width = c == 32 ? 4 : width + 1;  // a column of space after each glyph
+        if (cell[y * 8 + x]) inked = std::max(inked, x + 1);
+    // The outline column on each side; the right one doubles as the space between glyphs.
+    const int width = c == 32 ? 4 : inked + 2;
     SpriteImage im;
     im.width = width;
     im.height = std::max(height, 8);
     im.pixels.assign(size_t(im.width) * size_t(im.height), 0);
+    auto at = [&](int x, int y) -> uint8_t& { return im.pixels[size_t(y) * size_t(width) + size_t(x)]; };
     for (int y = 0; y < 6; ++y)
-      for (int x = 0; x < width && x < 8; ++x) im.pixels[size_t(y + 1) * size_t(width) + size_t(x)] = cell[y * 8 + x];
+      for (int x = 0; x < inked && x + 1 < width; ++x)
+        if (cell[y * 8 + x]) at(x + 1, y + 1) = 1;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < width; ++x) {
+        if (at(x, y) != 0) continue;
+        bool touches = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx >= 0 && ny >= 0 && nx < width && ny < 8 && at(nx, ny) == 1) touches = true;
+          }
+        if (touches) at(x, y) = 2;
+      }
     glyphs.push_back(im);
   }
   return glyphs;

@@ -23,7 +23,8 @@ std::vector<uint8_t> soundIni(int32_t sfxVolume = 127, int32_t musicVolume = 50,
 std::vector<uint8_t> terrainBlocks();
 
 // A font as a sprite set: glyph k is character k + 31 (entry 1, the space, gives the space width
-// and the line height); the characters 31 to 127 in the library's small font, height rows high.
+// and the line height); the characters 31 to 127 in the library's small font, height rows high,
+// in the game font's pixel codes: 1 for the body and 2 for a one-pixel outline around it.
 std::vector<SpriteImage> fontImages(int height);
 
 // An anim bank (".anb"): the 18-byte header, the sprites' RLE rows, then the sprite, element,

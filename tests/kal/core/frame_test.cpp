@@ -2,15 +2,23 @@
 // and files, and the out-of-sync report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "core_fixture.h"
+#include "kal/font.h"
 #include "kal/frame.h"
 #include "kal/game.h"
+#include "kal/services.h"
+#include "kal/smemory.h"
+#include "newmylib/drawers.h"
+#include "tools/lib/sprite_writer.h"
+#include "tools/lib/startup_data.h"
 
 namespace {
 
@@ -330,6 +338,83 @@ TEST_F(FrameTest, StatusLineText) {
   EXPECT_EQ(text[0], '*');
   kal.players[0].techLevel = 0;
   kal.players[0].theShip.rocketCounter = 0;
+}
+
+TEST_F(FrameTest, TextIsDrawnWithTheGameFontInItsPens) {
+  // The placeholder glyphs through the game font: body in the pen, outline in the outline colour.
+  tools::SpriteSetFiles files;
+  ASSERT_TRUE(tools::buildSpriteSet(tools::fontImages(8), {}, files));
+  std::vector<TqSprite> tab(files.tab.size() / sizeof(TqSprite));
+  std::memcpy(tab.data(), files.tab.data(), files.tab.size());
+  auto* dat = static_cast<SBYTE*>(LqMemoryAlloc(ULONG(files.dat.size())));
+  ASSERT_NE(dat, nullptr);
+  std::memcpy(dat, files.dat.data(), files.dat.size());
+  TqSpriteData set{tab.data(), tab.data() + tab.size(), dat};
+  const FontInfo savedFont = font_info[0];
+  FontInitialize(&font_info[0], &set, nullptr, nullptr);
+  font_info[0].PenColour = 15;
+  font_info[0].OutlineColour = 9;
+
+  std::vector<UBYTE> screen(64 * 16, 0);
+  UBYTE* savedScreen = _lqDisplay.WScreen;
+  const SLONG w = _lqDisplay.GraphicsScreenWidth, h = _lqDisplay.GraphicsScreenHeight;
+  _lqDisplay.WScreen = screen.data();
+  _lqDisplay.GraphicsScreenWidth = 64;
+  _lqDisplay.GraphicsScreenHeight = 16;
+  SetTxtWindow(0, 0, 64, 16);
+  draw_text(0, 2, 4, "Hi");
+  const auto pen = std::count(screen.begin(), screen.end(), UBYTE(15));
+  const auto rim = std::count(screen.begin(), screen.end(), UBYTE(9));
+  EXPECT_GT(pen, 0);
+  EXPECT_GT(rim, 0);
+  EXPECT_EQ(size_t(pen + rim + std::count(screen.begin(), screen.end(), UBYTE(0))), screen.size());
+  // Nothing above the text's line (the outline reaches its top row, y 4).
+  for (int x = 0; x < 64; ++x)
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(screen[size_t(y) * 64 + x], 0) << x << "," << y;
+  // A font index outside the set draws nothing.
+  std::fill(screen.begin(), screen.end(), 0);
+  draw_text(NUM_FONTS, 0, 0, "Hi");
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), UBYTE(0)), std::ptrdiff_t(screen.size()));
+
+  _lqDisplay.WScreen = savedScreen;
+  _lqDisplay.GraphicsScreenWidth = w;
+  _lqDisplay.GraphicsScreenHeight = h;
+  font_info[0] = savedFont;
+  LqMemoryFree(dat);
+}
+
+TEST_F(FrameTest, RefreshZonesRaiseTheCoveredCellsOnly) {
+  const SLONG w = _lqDisplay.GraphicsScreenWidth, h = _lqDisplay.GraphicsScreenHeight;
+  _lqDisplay.GraphicsScreenWidth = 640;
+  _lqDisplay.GraphicsScreenHeight = 480;
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  // The status line's zone: row 0, columns 0 to 6 (pixels 0 to 199).
+  SetRefreshZones(0, 0, 200, 8, 3);
+  for (SLONG c = 0; c < kRefreshColumns; ++c) EXPECT_EQ(refresh_HR[0][c], c <= 6 ? 3 : 0) << c;
+  for (SLONG c = 0; c < kRefreshColumns; ++c) EXPECT_EQ(refresh_HR[1][c], 0) << c;
+  // A higher mark stays; a lower one is raised.
+  refresh_HR[0][0] = 5;
+  SetRefreshZones(0, 0, 1, 1, 4);
+  EXPECT_EQ(refresh_HR[0][0], 5);
+  SetRefreshZones(33, 33, 1, 1, 2);
+  EXPECT_EQ(refresh_HR[1][1], 2);
+  EXPECT_EQ(refresh_HR[1][0], 0);
+  // Negative corners count as 0, and a zone past the screen only reaches the last cells.
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  SetRefreshZones(-50, -50, 60, 60, 1);
+  EXPECT_EQ(refresh_HR[0][0], 1);
+  EXPECT_EQ(refresh_HR[0][1], 0);
+  SetRefreshZones(600, 450, 0x7FFFFFFF, 0x7FFFFFFF, 1);
+  EXPECT_EQ(refresh_HR[kRefreshRows - 1][kRefreshColumns - 1], 1);
+  EXPECT_EQ(refresh_HR[kRefreshRows - 2][kRefreshColumns - 2], 0);
+  // An empty zone marks nothing.
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  SetRefreshZones(100, 100, 0, 10, 3);
+  SetRefreshZones(100, 100, 10, -1, 3);
+  for (const auto& row : refresh_HR)
+    for (UBYTE cell : row) EXPECT_EQ(cell, 0);
+  _lqDisplay.GraphicsScreenWidth = w;
+  _lqDisplay.GraphicsScreenHeight = h;
 }
 
 }  // namespace

@@ -83,6 +83,15 @@ TEST_F(MainRunTest, ARecordedAltQQuitsTheGame) {
   EXPECT_NE(out.find("total time = "), std::string::npos) << out;
 }
 
+TEST_F(MainRunTest, ADamagedAnimBankStopsTheStartUp) {
+  // Cut short, the bank's tables point past its end: the start-up names it and ends with code 1.
+  fs::resize_file(root + "/data/building/BFARM.ANB", 40);
+  std::string out;
+  EXPECT_EQ(Run("", 5, &out), 1) << out;
+  EXPECT_NE(out.find("ERROR: anim bank data/building/BFARM.ANB: "), std::string::npos) << out;
+  EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
+}
+
 TEST_F(MainRunTest, UsageAndBadRecordingsEndTheProgramWithTheirCodes) {
   std::string out;
   EXPECT_EQ(Run("-?", 5, &out), 0);

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core_fixture.h"
 #include "kal/control.h"
 #include "kal/game.h"
+#include "kal/smemory.h"
+#include "newmylib/animbank.h"
 #include "tools/lib/startup_data.h"
 
 namespace {
@@ -96,6 +99,41 @@ TEST(StartupFilesTest, FontsCoverTheCharactersFromThirtyOne) {
   bool inked = false;
   for (uint8_t px : glyphs['A' - 31].pixels) inked |= px != 0;
   EXPECT_TRUE(inked);
+}
+
+TEST(StartupFilesTest, FontGlyphsUseTheBodyAndOutlineCodes) {
+  // The game font draws code 1 in its pen and code 2 in its outline colour; nothing else is inked.
+  std::vector<tools::SpriteImage> glyphs = tools::fontImages(8);
+  const tools::SpriteImage& a = glyphs['A' - 31];
+  int body = 0, outline = 0;
+  for (uint8_t px : a.pixels) {
+    EXPECT_LE(px, 2);
+    body += px == 1;
+    outline += px == 2;
+  }
+  EXPECT_GT(body, 0);
+  EXPECT_GT(outline, 0);
+  // The outline rings the body: the glyph's left column and top row hold no body pixel.
+  for (int y = 0; y < a.height; ++y) EXPECT_NE(a.pixels[size_t(y) * size_t(a.width)], 1);
+  for (int x = 0; x < a.width; ++x) EXPECT_NE(a.pixels[size_t(x)], 1);
+}
+
+class PlaceholderBankTest : public coretest::CoreTest {};
+
+TEST_F(PlaceholderBankTest, AnimBanksPassTheBankCheck) {
+  tools::SpriteImage pic;
+  pic.width = 3;
+  pic.height = 2;
+  pic.pixels = {1, 2, 3, 4, 0, 6};
+  std::vector<uint8_t> bytes = tools::animBank({pic, pic}, 64);
+  // Checked where the game loads it, in machine memory.
+  auto* bank = static_cast<MyAnimBank*>(LqMemoryAlloc(ULONG(bytes.size())));
+  ASSERT_NE(bank, nullptr);
+  std::memcpy(bank, bytes.data(), bytes.size());
+  CBYTE why[200];
+  const CBYTE* bad = MyAnimBankCheck(bank, ULONG(bytes.size()), why, sizeof why);
+  EXPECT_EQ(bad, nullptr) << bad;
+  LqMemoryFree(bank);
 }
 
 }  // namespace
