@@ -29,7 +29,7 @@ void Plant::Write(UBYTE*& mem) { WriteThingRecord<Plant, PlantRecord>(*this, mem
 BBOOL Plant::operator==(Plant* o) { return SameThingRecord<Plant, PlantRecord>(*this, o); }
 
 namespace {
-// Wood of a dead plant per species.
+// Wood of a dead plant, by species.
 const UBYTE speciesWood[MAX_PSPECIES] = {2, 4, 8, 2, 3, 6, 2, 4, 8, 1, 2, 4};
 }  // namespace
 
