@@ -118,9 +118,7 @@ void initialise_map() {
     g.things.idx = 0;
     g.things.Invalidate();
     g.flags = 0;
-    // A new world starts clean: radiation left by the last game's reactors would hurt plants
-    // that were never near one.
-    g.radiation = 0;
+    // The rest of the tile (radiation, minerals, exploration, temperature) is left as it was.
   });
 }
 

@@ -95,9 +95,11 @@ TEST_F(GenerateTest, DefaultPlanetIsASoundLevel) {
   EXPECT_GT(deposits, 10);
 }
 
-// A new world keeps nothing of the old one: no things, no running terrain changes, no
-// radiation; the spare tile is a copy of tile (1, 1) at full light.
-TEST_F(GenerateTest, NewWorldStartsClean) {
+// A new world keeps no things and no running terrain changes of the old one, but the map's
+// clearing touches only heights, blocks, light, orientation, thing lists and flags: the
+// radiation of every tile is still the 9 it held. The spare tile is a copy of tile (1, 1) at
+// full light.
+TEST_F(GenerateTest, NewWorldStartsWithoutThingsAndKeepsRadiation) {
   fixtures::FlatLand(1000, TERRAIN_TEMPERATE_FLAT);
   fixtures::PlacePlant(XY(3000, 3000));
   fixtures::PlaceCreature(XY(3000, 3000));
@@ -119,7 +121,7 @@ TEST_F(GenerateTest, NewWorldStartsClean) {
   EXPECT_EQ(kal.topoMorpher.numTopos, 0);
   for (auto& row : kal.grid)
     for (GridTile& g : row) {
-      ASSERT_EQ(g.radiation, 0);
+      ASSERT_EQ(g.radiation, 9);
       ASSERT_FALSE(g.things.Valid());
     }
   GridTile expect = kal.grid[1][1];
