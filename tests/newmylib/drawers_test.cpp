@@ -339,4 +339,48 @@ TEST_F(DrawTest, MinSpriteDrawersStepThenDraw) {
   EXPECT_EQ(mms.current, 0);
 }
 
+TEST_F(DrawTest, ElementFlagsBlendAndScaledFramesMirrorWithScaledWidths) {
+  tools::AnbDescription d;
+  d.sprites = {solid(1, 1, 200), ramp(4, 4, 100)};
+  // Element 0 blends; element 1 is stored with file bit 7, which stands for swapped operands.
+  d.elements = {{0, 0, 0, MYEL_GHOST, 0}, {0, 4, 0, 0x84, 0}, {1, 6, 0, 0, 0}};
+  tools::AnbFrame blended;
+  blended.numElements = 2;
+  tools::AnbFrame ramped;
+  ramped.firstElement = 2;
+  ramped.numElements = 1;
+  d.frames = {blended, ramped};
+  d.animations = {{0, 1, 0}};
+  MyAnimBank* bank = loadBank(d);
+  {
+    TestScreen scr(640, 480, 0, 0, 100, 100);
+    DrawMyFrameHR(5, 5, frameOf(bank, 0));
+    EXPECT_EQ(scr.at(5, 5), 172);  // ghost[17][200] = (51 + 1400 + 1) mod 256
+    EXPECT_EQ(scr.at(7, 5), 208);  // ghost[200][17] = (600 + 119 + 1) mod 256
+    EXPECT_EQ(scr.changed(), 2);
+    EXPECT_EQ(_lqDisplay.DrawFlags, 0);
+  }
+  // Half scale, mirrored: the offset 3 becomes 1, then -1 - 4 * 128 / 256 = -3. The 2x2 result
+  // shows source row 2 only (row 4 is past the sprite) and source column 2 only, drawn from the
+  // right end of the two columns at 40 - 3.
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  TestScreen scr(640, 480, 0, 0, 100, 100);
+  _lqDisplay.DrawFlags = Lq_DRAW_MIRROR_X;
+  DrawMyFrameScaleDownHR(40, 10, frameOf(bank, 1), 128);
+  EXPECT_EQ(scr.at(38, 10), 100 + 2 + 16 * 2);
+  EXPECT_EQ(scr.changed(), 1);
+  EXPECT_EQ(_lqDisplay.DrawFlags, Lq_DRAW_MIRROR_X);
+  EXPECT_EQ(marked(), (Cells{{0, 1, 3}}));
+
+  // The dithered scaled frame drawer scales the offsets by the whole 384 (3 * 384 / 256 = 4) but
+  // the sprite drawer keeps the low byte, 128: the one pixel, source (2, 2), lands at 20 + 4.
+  // Window position 24 + 10 is even, so the remapB side of the checkerboard applies.
+  std::vector<UBYTE> plusOne(256), plusTwo(256);
+  for (int i = 0; i < 256; ++i) plusOne[i] = UBYTE(i + 1), plusTwo[i] = UBYTE(i + 2);
+  TestScreen wide(640, 480, 0, 0, 100, 100);
+  DrawMyFrameDitherRemapScaleDownHR(20, 10, frameOf(bank, 1), 384, plusOne.data(), plusTwo.data());
+  EXPECT_EQ(wide.at(24, 10), 134 + 2);
+  EXPECT_EQ(wide.changed(), 1);
+}
+
 }  // namespace

@@ -233,4 +233,46 @@ TEST_F(FontTest, AFontWithoutAUsableSpaceGlyphIsRefused) {
   EXPECT_NE(message.find("space glyph"), std::string::npos) << message;
 }
 
+TEST_F(FontTest, KerningMovesThePenBeforeEachGlyphAndAdvancesByTheFullWidth) {
+  std::vector<UBYTE> store(sizeof(FontKernData), 0);
+  auto* kern = reinterpret_cast<FontKernData*>(store.data());
+  kern->KernedCount = 2;
+  kern->CharactersKerned['a' - 32] = 1;
+  kern->CharactersKerned['b' - 32] = 2;
+  kern->Kern[0 * 2 + 1] = 3;   // after a, before b
+  kern->Kern[1 * 2 + 0] = -2;  // after b, before a
+  kern->Kern[0 * 2 + 0] = 0;   // after a, before a
+  font.ControlFlags |= FONT_KERN;
+  // Without kerning data every pair moves the pen back one column: the same as no kerning.
+  EXPECT_EQ(FontStringWidth(&font, "ab"), 9);
+  font.TextKerningData = kern;
+  const std::pair<std::string, SLONG> cases[] = {
+      {"ab", (-1 + 6) + (3 + 5)},   // the string starts after a space, which has no number
+      {"ba", (-1 + 5) + (-2 + 6)},
+      {"aa", (-1 + 6) + (0 + 6)},
+      {"ax", (-1 + 6) + (-1 + 4)},  // x has no number
+      {"ab\nba", 13},
+  };
+  for (const auto& [text, width] : cases) EXPECT_EQ(FontStringWidth(&font, text.c_str()), width) << text;
+  EXPECT_EQ(FontWordWidth(&font, "ab ba"), 13);
+
+  // a moves back to 1 and covers 1..6 (outline at 1, body 2..5); the pen is then at 7, b moves
+  // it to 10: outline at 10, body 11..13.
+  DrawFont(&font, 2, 0, "ab");
+  EXPECT_EQ(at(1, 0), kRim);
+  EXPECT_EQ(at(2, 0), kPen);
+  EXPECT_EQ(at(5, 0), kPen);
+  EXPECT_EQ(at(6, 0), kBg);
+  EXPECT_EQ(at(9, 0), kBg);
+  EXPECT_EQ(at(10, 0), kRim);
+  EXPECT_EQ(at(13, 0), kPen);
+  EXPECT_EQ(at(14, 0), kBg);
+  EXPECT_EQ(changed(), 8 * (5 + 4));
+
+  // Measured lines use the same advances: ab, a space of 4, then ba after the space.
+  GenerateJustifyData(&font, "ab ba");
+  EXPECT_EQ(JustifyData.MaxWidth, 13 + 4 + 8);
+  EXPECT_EQ(JustifyData.NumberOfWords, 2);
+}
+
 }  // namespace
