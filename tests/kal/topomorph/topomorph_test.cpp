@@ -118,6 +118,54 @@ TEST_F(TopoMorphTest, ASlowFlatMovesByTheDeviationAndKeepsUpEveryOtherStep) {
     for (SLONG x = 40; x <= 41; ++x) EXPECT_EQ(AltOf(x, y), 1000);
 }
 
+// Shores near a morph are flattened by its last step only. Land at 1200, sea level 1000, a deep
+// water corner (38, 40) at 600 (below 1000 - 384) just west of a 2 x 2 site lowered to 1100 at 50
+// a step: timer 100 / 50 + 1 = 3. The upkeep at timer 2 marks tiles (38, 39) and (38, 40) as
+// shore but leaves the water alone; the upkeep at timer 0 lifts it once, from tile (38, 39):
+// seed 1 steps to 0xE62D, draw (0xE62D >> 8) mod 384 = 230, so the corner goes to 1000 - 230.
+TEST_F(TopoMorphTest, ShoresAreFlattenedOnlyWhenTheMorphEnds) {
+  kal.planet.seaLevel = 1000;
+  fixtures::FlatLand(1200, TERRAIN_TEMPERATE_FLAT);
+  SetCorner(38, 40, 600, TERRAIN_WATER);
+  TopoGrid* g = tm.Flat(Corner(40, 40), 0, 1100, 50);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(V(g->timer), 3);
+  const ULONG draws = Draws();
+
+  tm.Update();  // timer 2: upkeep without shores
+  EXPECT_EQ(AltOf(40, 40), 1150);
+  EXPECT_NE(T(38, 39).flags & GTF_SHORE, 0);
+  EXPECT_NE(T(38, 40).flags & GTF_SHORE, 0);
+  EXPECT_EQ(AltOf(38, 40), 600);
+  EXPECT_EQ(Draws(), draws);
+
+  tm.Update();  // timer 1: heights only
+  EXPECT_EQ(AltOf(40, 40), 1100);
+  EXPECT_EQ(AltOf(38, 40), 600);
+  EXPECT_EQ(Draws(), draws);
+
+  control.Seed = 1;
+  tm.Update();  // timer 0: upkeep with shores, and the morph ends
+  EXPECT_EQ(tm.numTopos, 0);
+  EXPECT_EQ(AltOf(38, 40), 770);
+  EXPECT_EQ(Draws(), draws + 1);
+  EXPECT_EQ(AltOf(37, 40), 1200);
+}
+
+// The upkeep re-lights the tiles from one before the widened grid to one past it: a site on
+// corners 40..41 widened by a tile each way is 39..42, so tiles 38..43 are re-lit, 37 and 44 not.
+TEST_F(TopoMorphTest, TheUpkeepReachesTwoTilesBeyondTheGrid) {
+  for (SLONG t = 36; t <= 45; ++t) T(t, 40).Shade = T(40, t).Shade = 5;
+  ASSERT_NE(tm.Flat(Corner(40, 40), 0, 1900, 12800), nullptr);
+  tm.Update();
+  EXPECT_EQ(tm.numTopos, 0);
+  for (SLONG t = 36; t <= 45; ++t) {
+    const bool relit = t >= 38 && t <= 43;
+    EXPECT_EQ(V(T(t, 40).Shade) != 5, relit) << "tile (" << t << ", 40)";
+    EXPECT_EQ(V(T(40, t).Shade) != 5, relit) << "tile (40, " << t << ")";
+  }
+}
+
 // A morph whose targets are the current heights still runs one step, and moves nothing.
 TEST_F(TopoMorphTest, AFlatAtTheCurrentHeightRunsOneStep) {
   mapViewHooks.topoPointChange = countTopoPoint;
