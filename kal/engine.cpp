@@ -191,14 +191,17 @@ void drawHalf(const HalfCorner (&hc)[3], const EnginePoint& top, const GridTile&
     pts[i].V = ro[hc[i].texCorner].Y;
     pts[i].S = hc[i].p->Shade;
   }
+  // The half's block becomes the texture even when the half is drawn black: callers that draw
+  // after the column see it as the texture left set.
+  UBYTE* const tex = blockImage(top.Block);
+  if (tex) _vec_map = tex;
   const bool black = pts[0].S == 0 && pts[1].S == 0 && pts[2].S == 0;
   if (black) {
     _vec_mode = 0;
     _vec_colour = 0;
     trig(&pts[0], &pts[1], &pts[2]);
-  } else if (UBYTE* tex = blockImage(top.Block)) {
+  } else if (tex) {
     _vec_mode = 5;
-    _vec_map = tex;
     trig(&pts[0], &pts[1], &pts[2]);
   }
   if (tile.minerals > 1) {

@@ -201,6 +201,22 @@ TEST_F(ColumnTest, HalfWithNoLightIsBlack) {
     for (SLONG x = 0; x < 32; ++x) ASSERT_EQ(px(x, y), 0) << x << "," << y;
 }
 
+TEST_F(ColumnTest, BlackHalvesStillLeaveTheirBlockAsTheTexture) {
+  // Shade -0.5 fully explored: S = ((-128 << 8) * 64) / 64 + 0x8000 = 0 at every corner, so every
+  // half is drawn in mode 0; tile (0, 0) is on block 9, all others on block 7.
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.Block = 7, g.Shade = -128, g.explored = 64;
+  tile(0, 0).Block = 9;
+  static UBYTE other[256 * 256];
+  _vec_map = other;
+  _vec_mode = 3;
+  draw_column(0, 0, kH);
+  EXPECT_EQ(_vec_mode, 0);
+  EXPECT_EQ(_vec_map, block_ptrs[7]);  // the last half drawn is on a diagonal tile past (0, 0)
+  for (SLONG y = 0; y < kH; ++y)
+    for (SLONG x = 0; x < 32; ++x) ASSERT_EQ(px(x, y), 0) << x << "," << y;
+}
+
 TEST_F(ColumnTest, MineralOverlays) {
   // Overlays are see-through except their left half (u < 16).
   for (SLONG b = 157; b < 160; ++b) fillBlock(b, [b](SLONG u, SLONG) { return UBYTE(u < 16 ? b - 100 : 0); });
