@@ -406,7 +406,16 @@ UBYTE* SprData::ComputeScaleClipping(SLONG x, SLONG y, TqSprite* spr, ULONG scal
   if (scaleWd == 0 || scaleHt == 0) return nullptr;
   scaleX = ULONG((uint64_t(spr->SWidth) << 16) / scaleWd);
   scaleY = ULONG((uint64_t(spr->SHeight) << 16) / scaleHt);
-  return ClipBox(x, y, SLONG(scaleWd), SLONG(scaleHt));
+  left = right = 0;
+  UBYTE* const start = ClipBox(x, y, SLONG(scaleWd), SLONG(scaleHt));
+  // The reduced walk counts columns from the box's own left edge, so a horizontal mirror turns
+  // the clipped columns round here (the full-size walk does it per row instead).
+  if (right > left && (_lqDisplay.DrawFlags & Lq_DRAW_MIRROR_X)) {
+    const UBYTE l = left;
+    left = UBYTE(scaleWd - right);
+    right = UBYTE(scaleWd - l);
+  }
+  return start;
 }
 
 void DrawMyNibbleSprite(SLONG x, SLONG y, TqSprite* spr, UBYTE baseColor, UBYTE* remap) {

@@ -35,8 +35,9 @@ ULONG NibbleCompressSpriteData(const TqSprite* sprites, ULONG count, const UBYTE
 MyAnimBank* LoadMyNibbleAnimBank(const CBYTE* name, ULONG* size = nullptr);
 
 // The clip of one sprite against the graphics window (kept inside the screen), shared by the
-// drawers. Rows and columns are counted in data order: top/btm the data rows drawn, left/right the
-// data columns drawn.
+// drawers. top/btm are the data rows drawn (in data order, so exchanged under a vertical mirror).
+// left/right are the columns drawn as placed on the screen for ComputeClipping, and in data order
+// (exchanged under a horizontal mirror) for ComputeScaleClipping.
 struct SprData {
   UBYTE top, btm, left, right;
   UBYTE sprWd, sprHt;

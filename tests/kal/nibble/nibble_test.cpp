@@ -284,6 +284,47 @@ TEST_F(NibbleTest, MarksTheCellsOfTheClippedBoxAndOnlyMarksWithoutReallyDraw) {
   EXPECT_TRUE(marked().empty());
 }
 
+TEST_F(NibbleTest, ClippingResultsKeepDataRowsAndTurnScaledColumnsUnderAMirror) {
+  TqSprite s = grid();  // 8 x 6
+  SprData sd;
+  // At screen (7, 2) against the window from (8, 4): one column and two rows clipped. Mirrored
+  // vertically the data rows drawn are the top four, starting on the bottom visible row 7.
+  _lqDisplay.DrawFlags = Lq_DRAW_MIRROR_Y;
+  EXPECT_EQ(sd.ComputeClipping(-1, -2, &s), screen_ + 7 * kSW + 8);
+  EXPECT_EQ(sd.left, 1);
+  EXPECT_EQ(sd.right, 8);
+  EXPECT_EQ(sd.top, 0);
+  EXPECT_EQ(sd.btm, 4);
+  EXPECT_EQ(sd.sprWd, 7);
+  EXPECT_EQ(sd.sprHt, 4);
+  EXPECT_EQ(sd.nextRowDelta, -kSW);
+  // A horizontal mirror leaves the full-size columns as placed on the screen.
+  _lqDisplay.DrawFlags = Lq_DRAW_MIRROR_X;
+  EXPECT_EQ(sd.ComputeClipping(-1, 5, &s), screen_ + 9 * kSW + 8);
+  EXPECT_EQ(sd.left, 1);
+  EXPECT_EQ(sd.right, 8);
+
+  // Scale 128: a 4 x 3 box at screen (7, 9), its first column clipped; steps of two source
+  // pixels. Mirrored horizontally the hidden column is the box's data column 3.
+  EXPECT_EQ(sd.ComputeScaleClipping(-1, 5, &s, 128), screen_ + 9 * kSW + 8);
+  EXPECT_EQ(sd.scaleWd, 4u);
+  EXPECT_EQ(sd.scaleHt, 3u);
+  EXPECT_EQ(sd.scaleX, 0x20000u);
+  EXPECT_EQ(sd.scaleY, 0x20000u);
+  EXPECT_EQ(sd.left, 0);
+  EXPECT_EQ(sd.right, 3);
+  EXPECT_EQ(sd.sprWd, 3);
+  EXPECT_EQ(sd.top, 0);
+  EXPECT_EQ(sd.btm, 3);
+  _lqDisplay.DrawFlags = 0;
+  EXPECT_EQ(sd.ComputeScaleClipping(-1, 5, &s, 128), screen_ + 9 * kSW + 8);
+  EXPECT_EQ(sd.left, 1);
+  EXPECT_EQ(sd.right, 4);
+  EXPECT_EQ(sd.ComputeScaleClipping(-1, 5, &s, 31), nullptr);  // 8 * 31 >> 8 = 0
+  EXPECT_EQ(changedPixels(), 0);
+  EXPECT_EQ(marked(), (Cells{{0, 0, 3}}));
+}
+
 TEST_F(NibbleTest, ThresholdTurnsTheDarkShadesIntoTheOutlineRamp) {
   TqSprite s = five();
   DrawMyNibbleThreshold4Sprite(10, 5, &s, 100, 50, 3, nullptr);
