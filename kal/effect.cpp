@@ -1,5 +1,7 @@
 // The effect's save record, field by field, and the pool entry points the game core calls.
 #include "kal/effect.h"
+#include "kal/gridtile.h"
+#include "kal/kalgame.h"
 #include "kal/thingrecord.h"
 
 void Effect::ToRecord(EffectRecord& r) const {
@@ -35,3 +37,10 @@ Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD tim
 }
 
 void Effect::KillSoundOffTag(XY loc, SampleID s, BBOOL fade) {}
+
+void Effect::Free() {
+  Tile()->Remove(this);
+  kal.RemoveTargetReferencesTo(this);
+  Invalidate();
+  kal.numEffects = SWORD(kal.numEffects - 1);
+}

@@ -41,6 +41,9 @@ class Effect : public MovingThing {
   static Effect* Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time, UBYTE owner,
                         SBYTE fullDelay, Thing* creator);
 
+  // Takes the effect off its tile, drops every reference to it and releases its slot.
+  void Free();
+
   // Stops (or fades) sample s of the sound tag standing exactly at loc.
   static void KillSoundOffTag(XY loc, SampleID s, BBOOL fade);
 
@@ -61,9 +64,11 @@ enum : UBYTE {
   EF_FIRE = 17,
   EF_BUBBLE = 21,
   EF_SMOKE = 46,
+  EF_SPARKLE = 47,
   EF_SPLASH = 48,
   EF_GOODSPARKLE = 60,
   EF_BADSPARKLE = 61,
+  EF_ZONEMARKER = 64,
   EF_DEADSPECIALIST = 69,
   EF_SOUNDTAG = 70,
   EF_NULL = 255,

@@ -49,32 +49,6 @@ const UBYTE genes[MAX_CSPECIES][2] = {
 UBYTE dominant(const Creature& c) { return c.species < MAX_CSPECIES ? genes[c.species][0] : UBYTE(MAX_CRB); }
 UBYTE recessive(const Creature& c) { return c.species < MAX_CSPECIES ? genes[c.species][1] : UBYTE(MAX_CRB); }
 
-// Player::AddGood and Player::AddBad: the points and the sparkle spray (the sound is left to the
-// player module).
-UBYTE sparkleCount(SLONG points) { return UBYTE((points >> 3) > 1 ? (points >> 3) : 1); }
-void AddGood(Player& p, SLONG points, Thing* at) {
-  p.ePoints += points;
-  p.ePointsGoodBad += points;
-  if (at) at->CreateEffectExplosion(EF_GOODSPARKLE, 0, 10, 10, sparkleCount(points));
-}
-void AddBad(Player& p, SLONG points, Thing* at) {
-  p.ePointsGoodBad -= points;
-  if (at) at->CreateEffectExplosion(EF_BADSPARKLE, 0, 10, 10, sparkleCount(points));
-}
-
-// EventHelp::Log: the type is marked shown (the help requester belongs to the screens).
-void LogHelp(UBYTE type) {
-  if (type < MAX_EVENTHELP) kal.evHelp.shown[type] = 1;
-}
-
-// Effect::Free for a zone marker: off its tile, forgotten by everything, slot released.
-void FreeEffect(Effect& e) {
-  e.Tile()->Remove(&e);
-  kal.RemoveTargetReferencesTo(&e);
-  e.Invalidate();
-  kal.numEffects = SWORD(kal.numEffects - 1);
-}
-
 }  // namespace standin
 
 // A narration for the local player only; nothing of the game depends on it.
@@ -190,10 +164,10 @@ BBOOL EtherealZone::ScoreToPlayer(SLONG score, UBYTE player, Thing* scoringThing
   for (SLONG i = 0; i < playerCount(); ++i) {
     Player& p = kal.players[i];
     if (player == WILD_PLAYER || i == player) {
-      standin::AddGood(p, s, scoringThing);
+      p.AddGood(s, scoringThing);
     } else {
-      if (i == localPlayer) standin::LogHelp(EVH_YOUAREBAD);
-      standin::AddBad(p, s >> 2, scoringThing);
+      if (i == localPlayer) kal.evHelp.Log(EVH_YOUAREBAD);
+      p.AddBad(s >> 2, scoringThing);
     }
   }
   // A wild thing worth less than 4 spends nothing and reports nothing paid.
@@ -242,7 +216,7 @@ void EtherealZone::FreeEffectMarker() {
   if (me < 0) return;
   for (Effect& e : kal.effects)
     if (e.Valid() && e.type == EF_ZONEMARKER && e.pixCount == me) {
-      standin::FreeEffect(e);
+      e.Free();
       return;
     }
 }

@@ -14,8 +14,6 @@ class Effect;
 // Numbers owned by modules that do not exist yet (the effect table, the help log, the species
 // genes). They move to those modules, and out of here, once they are built.
 namespace ezstandin {
-enum : UBYTE { EF_SPARKLE = 47, EF_ZONEMARKER = 64 };
-enum : UBYTE { EVH_YOUAREBAD = 70 };
 enum : UBYTE { CRB_DINO = 0, CRB_CRAB = 1, CRB_FROG = 2, CRB_BIRD = 3, CRB_MULE = 4, MAX_CRB = 5 };
 }  // namespace ezstandin
 

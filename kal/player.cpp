@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include "kal/control.h"
+#include "kal/effect.h"
 #include "kal/kalassert.h"
 #include "kal/kalgame.h"
 
@@ -113,4 +114,19 @@ void Player::OverlayInto(Player* other) const {
   UBYTE* to = reinterpret_cast<UBYTE*>(other);
   std::memcpy(to, from, offsetof(Player, theBase));
   std::memcpy(to + offsetof(Player, grid), from + offsetof(Player, grid), sizeof(Player) - offsetof(Player, grid));
+}
+
+namespace {
+UBYTE sparkleCount(SLONG points) { return UBYTE((points >> 3) > 1 ? (points >> 3) : 1); }
+}  // namespace
+
+void Player::AddGood(SLONG points, Thing* at) {
+  ePoints += points;
+  ePointsGoodBad += points;
+  if (at) at->CreateEffectExplosion(EF_GOODSPARKLE, 0, 10, 10, sparkleCount(points));
+}
+
+void Player::AddBad(SLONG points, Thing* at) {
+  ePointsGoodBad -= points;
+  if (at) at->CreateEffectExplosion(EF_BADSPARKLE, 0, 10, 10, sparkleCount(points));
 }

@@ -5,6 +5,8 @@
 #include "LIBRARY7/GENERAL/lqtypes.h"
 #include "kal/xy.h"
 
+class Thing;
+
 constexpr SLONG NO_PLAYERS = 4;
 constexpr SLONG MAX_CREW = 32;
 constexpr SLONG MAX_TEAM = 5;
@@ -137,6 +139,11 @@ class Player {
   void ResetTeamLandings();
   void YankTeamMemberOffPlanet(UBYTE teamMemberNum);
   void YankWholeTeamOffPlanet();
+
+  // Ethereal judgement: good points raise both tallies, bad points only the good-bad balance;
+  // with a thing, sparkles (one for every 8 points, at least one) spray from it.
+  void AddGood(SLONG points, Thing* at);
+  void AddBad(SLONG points, Thing* at);
   // Copies everything but the base over `other` (a received player replacing a local slot).
   void OverlayInto(Player* other) const;
   BBOOL Resync() { return 1; }
