@@ -1,12 +1,12 @@
 // Reading "config.ini" and "sound.ini", and choosing the drive that holds each data segment.
-#include "kal/config.h"
+#include "kal/core/config.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
-#include "kal/control.h"
-#include "kal/services.h"
+#include "kal/core/control.h"
+#include "kal/core/services.h"
 #include "platform/dos/files.h"
 
 Config config;

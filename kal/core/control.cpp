@@ -1,5 +1,5 @@
 // Definitions of the run state and the start-up globals.
-#include "kal/control.h"
+#include "kal/core/control.h"
 
 GameControl control;
 RunTimeGameFlags runFlags;

@@ -1,6 +1,6 @@
 // The input half of a frame (controller, recorder, computer players, the screen's order, hot
 // keys) and its drawing half (screen, overlays, out-of-sync report, copy to video memory).
-#include "kal/frame.h"
+#include "kal/core/frame.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,16 +12,16 @@
 #include "LIBRARY7/DOS/lqtime.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqiff.h"
-#include "kal/config.h"
-#include "kal/control.h"
-#include "kal/font.h"
-#include "kal/game.h"
-#include "kal/kalgame.h"
-#include "kal/packet.h"
-#include "kal/random.h"
-#include "kal/recorder.h"
-#include "kal/refresh.h"
-#include "kal/services.h"
+#include "kal/core/config.h"
+#include "kal/core/control.h"
+#include "kal/display/font.h"
+#include "kal/core/game.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
+#include "kal/core/random.h"
+#include "kal/core/recorder.h"
+#include "kal/display/refresh.h"
+#include "kal/core/services.h"
 #include "kal/smemory.h"
 #include "platform/clock.h"
 #include "platform/dos/files.h"

@@ -3,7 +3,7 @@
 // video memory, and screenshots.
 #pragma once
 #include "LIBRARY7/GENERAL/lqtypes.h"
-#include "kal/xy.h"
+#include "kal/core/xy.h"
 
 // Scan codes of the keys the frame reads.
 enum : UBYTE {

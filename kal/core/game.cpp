@@ -1,6 +1,6 @@
 // Start-up, the main loop and shut-down of the game: command line, banner, usage, the start-up
 // load lists, set-up and release of screen, input and sound, and the closing statistics line.
-#include "kal/game.h"
+#include "kal/core/game.h"
 
 #include <cctype>
 #include <cstdio>
@@ -18,15 +18,15 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "kal/config.h"
-#include "kal/control.h"
-#include "kal/font.h"
-#include "kal/frame.h"
-#include "kal/kalgame.h"
-#include "kal/packet.h"
-#include "kal/random.h"
-#include "kal/recorder.h"
-#include "kal/services.h"
+#include "kal/core/config.h"
+#include "kal/core/control.h"
+#include "kal/display/font.h"
+#include "kal/core/frame.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
+#include "kal/core/random.h"
+#include "kal/core/recorder.h"
+#include "kal/core/services.h"
 #include "kal/smemory.h"
 #include "newmylib/animbank.h"
 #include "platform/clock.h"

@@ -1,11 +1,11 @@
 // The game state `kal`: construction, reset and release of a game, clearing of references to a
 // freed thing, map-change notices to the movers, the explored map, and the per-turn victory test.
-#include "kal/kalgame.h"
+#include "kal/core/kalgame.h"
 
 #include <cstdio>
 #include <cstring>
-#include "kal/control.h"
-#include "kal/services.h"
+#include "kal/core/control.h"
+#include "kal/core/services.h"
 
 KalGame kal;
 GameStateHooks gameStateHooks;

@@ -1,14 +1,14 @@
 // One lockstep turn: the packet exchange, the players' orders applied in player order, the sync
 // check and the simulation step in its fixed order.
-#include "kal/packet.h"
+#include "kal/core/packet.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "kal/control.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
-#include "kal/services.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include "kal/core/services.h"
 #include "platform/clock.h"
 
 Packet packets[PACKET_SLOTS];

@@ -1,6 +1,6 @@
 // The synchronised and local random generators and the ring of recent draw sites.
-#include "kal/random.h"
-#include "kal/control.h"
+#include "kal/core/random.h"
+#include "kal/core/control.h"
 
 const char* debugFile[RND_RING_SIZE];
 ULONG debugLine[RND_RING_SIZE];

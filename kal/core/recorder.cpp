@@ -1,5 +1,5 @@
 // The input recorder file: a 2-byte seed, then one 6-byte record per frame, no header or count.
-#include "kal/recorder.h"
+#include "kal/core/recorder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,8 +9,8 @@
 #include "LIBRARY7/DOS/lqmouse.h"
 #include "LIBRARY7/DOS/lqtime.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "kal/control.h"
-#include "kal/random.h"
+#include "kal/core/control.h"
+#include "kal/core/random.h"
 #include "kal/smemory.h"
 #include "platform/dos/files.h"
 

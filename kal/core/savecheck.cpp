@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-#include "kal/savegame.h"
+#include "kal/core/savegame.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The save stream of the game state: writing it to a file (safely, through a temporary file) or
 // to a peer, reading it from either into a checked scratch image before it replaces the running
 // game, the save name of a slot, and the network comparison of whole games.
-#include "kal/savegame.h"
+#include "kal/core/savegame.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 #include "LIBRARY7/DOS/lqfile.h"
-#include "kal/control.h"
+#include "kal/core/control.h"
 #include "kal/kalassert.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // of the thing arrays, and the check of a whole stream before it may replace the running game.
 #pragma once
 #include <string>
-#include "kal/control.h"
-#include "kal/kalgame.h"
-#include "kal/services.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/services.h"
 
 // Offsets of the sections of a save in the current format; the older format's raw part is 14
 // bytes shorter (its planet lacks its last fields) and every later section moves with it.

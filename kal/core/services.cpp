@@ -1,6 +1,6 @@
 // Stand-ins for the screens, the computer opponent, sound and network until those modules exist:
 // screens draw nothing, sound stays off, and this is the only machine.
-#include "kal/services.h"
+#include "kal/core/services.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include "LIBRARY7/DOS/lqpalette.h"
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "kal/packet.h"
+#include "kal/core/packet.h"
 #include "newmylib/drawers.h"
 
 // ---- Screens -------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 // Distances, directions and target points on the wrapping map, and the conversions between polar
 // and component vectors, all in the fixed widths every machine must reproduce.
-#include "kal/xy.h"
+#include "kal/core/xy.h"
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
-#include "kal/random.h"
+#include "kal/core/random.h"
 
 // The sine-table indices of an angle a: sin(a) is S[i(a) + 512] and -cos(a) is S[i(a)], with
 // i(a) = a - 512 from 512 on, else a + 1536. Angles are taken modulo a turn so that the table is

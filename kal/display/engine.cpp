@@ -1,13 +1,13 @@
 // The isometric projection (map to screen and back) and the drawers of 32-pixel terrain columns
 // that render tile halves as textured, shaded triangles.
-#include "kal/engine.h"
+#include "kal/display/engine.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "kal/game.h"
-#include "kal/gridtile.h"
-#include "kal/kalgame.h"
+#include "kal/core/game.h"
+#include "kal/world/gridtile.h"
+#include "kal/core/kalgame.h"
 #include "render/trig.h"
 
 GEngine Engine;

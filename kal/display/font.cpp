@@ -1,6 +1,6 @@
 // The game font: glyph sets with body and outline codes, control bytes, text windows, measuring,
 // and plain or aligned (left, right, centred, justified) line layout.
-#include "kal/font.h"
+#include "kal/display/font.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "kal/game.h"
+#include "kal/core/game.h"
 
 FontInfo font_info[NUM_GAME_FONTS];
 TextWindowInfo TextWindow, SavedTextWindow;

@@ -1,6 +1,6 @@
 // Creature banks with four-bit pixels: the checking loader and repacker, the clip shared by the
 // creature drawers, one row walk for every drawer here, the frame drawers and the box hit tests.
-#include "kal/nibble.h"
+#include "kal/display/nibble.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,14 +1,14 @@
 // Screen refresh: restore passes from the background screen, the banked copy pass to video
 // memory, and the whole-screen copies of the 640x480 work screen.
-#include "kal/refresh.h"
+#include "kal/display/refresh.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "LIBRARY7/DOS/lqvesa.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "kal/control.h"
-#include "kal/game.h"
+#include "kal/core/control.h"
+#include "kal/core/game.h"
 
 const SBYTE vesaPageNum[kRefreshRows] = {0, 0, 0, -1, 1, 1, -2, 2, 2, -3, 3, 3, -4, 4, 4};
 

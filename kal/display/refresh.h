@@ -2,7 +2,7 @@
 // screen, the copy pass that sends them to video memory, and the whole-screen copies.
 #pragma once
 #include "LIBRARY7/GENERAL/lqtypes.h"
-#include "kal/xy.h"
+#include "kal/core/xy.h"
 #include "newmylib/drawers.h"
 
 // The video bank of each 32-line band of the 640x480 screen; -n marks a band that starts in bank

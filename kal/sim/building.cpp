@@ -1,6 +1,6 @@
 // The building's save record, field by field, and the footprint tables.
-#include "kal/building.h"
-#include "kal/thingrecord.h"
+#include "kal/sim/building.h"
+#include "kal/world/thingrecord.h"
 
 void Building::ToRecord(BuildingRecord& r) const {
   WriteThingPart(r.thing);

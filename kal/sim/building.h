@@ -1,6 +1,6 @@
 // A base building `Building` (pool of 4 x 64) and its 59-byte save record.
 #pragma once
-#include "kal/thing.h"
+#include "kal/world/thing.h"
 
 constexpr SLONG MAX_BUILDINGS = 64;
 

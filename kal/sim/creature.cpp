@@ -1,7 +1,7 @@
 // The creature's save record, field by field, and the parts of its behaviour the game core needs
 // before the creature module proper: its update turn and its food weights.
-#include "kal/creature.h"
-#include "kal/thingrecord.h"
+#include "kal/sim/creature.h"
+#include "kal/world/thingrecord.h"
 
 void Creature::ToRecord(CreatureRecord& r) const {
   WriteThingPart(r.thing);

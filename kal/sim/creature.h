@@ -1,6 +1,6 @@
 // The world's animal `Creature` (pool of 300) and its 116-byte save record.
 #pragma once
-#include "kal/smartmoving.h"
+#include "kal/world/smartmoving.h"
 
 constexpr SLONG MAX_CREATURES = 300;
 constexpr SLONG MAX_CSPECIES = 25;

@@ -1,6 +1,6 @@
 // The drone's save record, field by field.
-#include "kal/drone.h"
-#include "kal/thingrecord.h"
+#include "kal/sim/drone.h"
+#include "kal/world/thingrecord.h"
 
 void Drone::ToRecord(DroneRecord& r) const {
   WriteThingPart(r.thing);

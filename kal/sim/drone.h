@@ -1,6 +1,6 @@
 // The player's flying worker `Drone` (pool of 32) and its 89-byte save record.
 #pragma once
-#include "kal/smartmoving.h"
+#include "kal/world/smartmoving.h"
 
 constexpr SLONG MAX_DRONES = 32;
 

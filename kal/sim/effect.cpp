@@ -1,8 +1,8 @@
 // The effect's save record, field by field, and the pool entry points the game core calls.
-#include "kal/effect.h"
-#include "kal/gridtile.h"
-#include "kal/kalgame.h"
-#include "kal/thingrecord.h"
+#include "kal/sim/effect.h"
+#include "kal/world/gridtile.h"
+#include "kal/core/kalgame.h"
+#include "kal/world/thingrecord.h"
 
 void Effect::ToRecord(EffectRecord& r) const {
   WriteThingPart(r.thing);

@@ -1,6 +1,6 @@
 // The short-lived moving thing `Effect` (pool of 200) and its 73-byte save record.
 #pragma once
-#include "kal/movingthing.h"
+#include "kal/world/movingthing.h"
 
 constexpr SLONG MAX_EFFECTS = 200;
 constexpr UBYTE MAX_EFFECT_TYPES = 71;

@@ -1,6 +1,6 @@
 // The Ethereal's save record, field by field.
-#include "kal/ethereal.h"
-#include "kal/thingrecord.h"
+#include "kal/sim/ethereal.h"
+#include "kal/world/thingrecord.h"
 
 void Ethereal::ToRecord(EtherealRecord& r) const {
   WriteThingPart(r.thing);

@@ -1,6 +1,6 @@
 // The alien visitor `Ethereal` (pool of 8: saucers and their probes) and its 94-byte save record.
 #pragma once
-#include "kal/smartmoving.h"
+#include "kal/world/smartmoving.h"
 
 constexpr SLONG MAX_ETHEREALS = 8;
 

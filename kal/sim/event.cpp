@@ -1,6 +1,6 @@
 // The event's save record, field by field.
-#include "kal/event.h"
-#include "kal/thingrecord.h"
+#include "kal/sim/event.h"
+#include "kal/world/thingrecord.h"
 
 void Event::ToRecord(EventRecord& r) const {
   WriteThingPart(r.thing);

@@ -1,6 +1,6 @@
 // The short-lived invisible actor `Event` (pool of 32) and its 41-byte save record.
 #pragma once
-#include "kal/thing.h"
+#include "kal/world/thing.h"
 
 constexpr SLONG MAX_EVENTS = 32;
 

@@ -1,7 +1,7 @@
 // The plant's save record, field by field, and felling.
-#include "kal/plant.h"
-#include "kal/effect.h"
-#include "kal/thingrecord.h"
+#include "kal/sim/plant.h"
+#include "kal/sim/effect.h"
+#include "kal/world/thingrecord.h"
 
 void Plant::ToRecord(PlantRecord& r) const {
   WriteThingPart(r.thing);

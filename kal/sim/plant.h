@@ -1,6 +1,6 @@
 // The map's vegetation `Plant` (pool of 512) and its 41-byte save record.
 #pragma once
-#include "kal/thing.h"
+#include "kal/world/thing.h"
 
 constexpr SLONG MAX_PLANTS = 512;
 constexpr SLONG MAX_PSPECIES = 12;

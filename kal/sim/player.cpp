@@ -1,12 +1,12 @@
 // The parts of the player record that the game state needs: a new player, validity, the end of
 // a game with its team taken off the planet, and the overlay of a received player.
-#include "kal/player.h"
+#include "kal/sim/player.h"
 
 #include <cstring>
-#include "kal/control.h"
-#include "kal/effect.h"
+#include "kal/core/control.h"
+#include "kal/sim/effect.h"
 #include "kal/kalassert.h"
-#include "kal/kalgame.h"
+#include "kal/core/kalgame.h"
 
 void TheShip::Reset() {
   rocketCounter = 0;

@@ -1,7 +1,7 @@
 // The specialist's save record, field by field, and the queries of it the game core needs.
-#include "kal/plspec.h"
-#include "kal/kalgame.h"
-#include "kal/thingrecord.h"
+#include "kal/sim/plspec.h"
+#include "kal/core/kalgame.h"
+#include "kal/world/thingrecord.h"
 
 void PlSpec::ToRecord(PlSpecRecord& r) const {
   WriteThingPart(r.thing);

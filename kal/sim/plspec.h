@@ -1,6 +1,6 @@
 // A landing-team specialist on the planet, `PlSpec` (4 x 5 slots), and its 140-byte save record.
 #pragma once
-#include "kal/smartmoving.h"
+#include "kal/world/smartmoving.h"
 
 struct Specialist;
 struct MyAnimBank;

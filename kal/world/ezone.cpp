@@ -1,16 +1,16 @@
 // The Ethereal zones: the table built from the level, lighting and markers, scoring of creatures,
 // plants and temples into Ethereal points, and the per-turn step that ends the level.
-#include "kal/ezone.h"
+#include "kal/world/ezone.h"
 
 #include <cstdio>
 #include <cstring>
 #include "LIBRARY7/GENERAL/lqmaths.h"
-#include "kal/config.h"
-#include "kal/control.h"
+#include "kal/core/config.h"
+#include "kal/core/control.h"
 #include "kal/kalassert.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
-#include "kal/services.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include "kal/core/services.h"
 
 EtherealZoneHooks ezHooks;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstddef>
 #include "LIBRARY7/GENERAL/lqtypes.h"
-#include "kal/xy.h"
+#include "kal/core/xy.h"
 
 constexpr SLONG MAX_EZONES = 64;
 

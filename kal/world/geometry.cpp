@@ -1,11 +1,11 @@
 // Map geometry on positions: ground normals, buildings at a point, clear straight paths,
 // foundation sites and their marking and levelling, the landing pad, line of sight and the
 // explored map around a viewer.
-#include "kal/geometry.h"
+#include "kal/world/geometry.h"
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
-#include "kal/control.h"
-#include "kal/kalgame.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
 
 const XY hdxy[17] = {
     XY(0, -256), XY(256, -256), XY(256, 0),  XY(256, 256), XY(0, 256),    XY(-256, 256),

@@ -2,7 +2,7 @@
 // building foundations, the landing pad's blocks, and the foundation site errors.
 #pragma once
 #include "LIBRARY7/GENERAL/lqtypes.h"
-#include "kal/xy.h"
+#include "kal/core/xy.h"
 
 // 0 north (0, -256), clockwise to 7 north-west, 8 no move; 9-16 the same directions half a tile.
 extern const XY hdxy[17];

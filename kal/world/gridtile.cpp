@@ -1,12 +1,12 @@
 // The per-tile thing list (doubly linked, newest first) and the tile queries the simulation asks.
-#include "kal/gridtile.h"
+#include "kal/world/gridtile.h"
 
 #include <cstdio>
 #include <memory>
-#include "kal/control.h"
+#include "kal/core/control.h"
 #include "kal/kalassert.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
 
 SLONG globalDebug = 0;
 

@@ -1,12 +1,12 @@
 // Terrain of the tile map: height, shade and terrain type at any point, passability, and the
 // maintenance operations (lighting, terrain growth and consistency, slope limits, height edits,
 // flattening, rock, shores, block re-picking and tile locks).
-#include "kal/gridtile.h"
+#include "kal/world/gridtile.h"
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
-#include "kal/building.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
+#include "kal/sim/building.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
 
 GridTile defaultGridTile;
 VMod v_how[4096];

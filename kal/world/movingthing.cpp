@@ -1,12 +1,12 @@
 // The physics of moving things: velocity and gravity, flight, landing with bounce, ground
 // following with friction and sliding, tile changes, splashes, carrying and dragging.
-#include "kal/movingthing.h"
+#include "kal/world/movingthing.h"
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
-#include "kal/control.h"
-#include "kal/geometry.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
+#include "kal/core/control.h"
+#include "kal/world/geometry.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
 
 const SWORD terrainFriction[8] = {512, 704, 448, 320, 384, 384, 256, 320};
 const SWORD terrainBounce[8] = {16, 1, 32, 50, 64, 40, 25, 60};

@@ -1,7 +1,7 @@
 // The moving branch of the Thing tree, `MovingThing`: sub-unit position, velocity, gravity,
 // ground following, friction, bouncing, sliding, splashing, carrying and dragging.
 #pragma once
-#include "kal/thing.h"
+#include "kal/world/thing.h"
 
 class Building;
 

@@ -1,16 +1,16 @@
 // The level record's operations: the default planet, clearing and placing the level's items
 // (forests, herds, mineral deposits, buildings), the landing-site shuffle, the computer players'
 // start test and the mission briefing.
-#include "kal/planet.h"
+#include "kal/world/planet.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "kal/control.h"
-#include "kal/geometry.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
-#include "kal/services.h"
+#include "kal/core/control.h"
+#include "kal/world/geometry.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include "kal/core/services.h"
 
 PlanetHooks planetHooks;
 

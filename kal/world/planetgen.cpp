@@ -2,12 +2,12 @@
 // slope limits, the block graphics and their table, the lighting, and Planet::Generate itself.
 #include <cstdio>
 
-#include "kal/control.h"
+#include "kal/core/control.h"
 #include "kal/kalassert.h"
-#include "kal/kalgame.h"
-#include "kal/planet.h"
-#include "kal/random.h"
-#include "kal/services.h"
+#include "kal/core/kalgame.h"
+#include "kal/world/planet.h"
+#include "kal/core/random.h"
+#include "kal/core/services.h"
 
 UWORD randseed = 0;
 SWORD randmod = 0;

@@ -1,9 +1,9 @@
 // The scan framework: box scans with a random visiting direction, the weighted scanners, the
 // ring-by-ring polar scans and the resumable time-sliced scan.
-#include "kal/scan.h"
+#include "kal/world/scan.h"
 
-#include "kal/gridtile.h"
-#include "kal/random.h"
+#include "kal/world/gridtile.h"
+#include "kal/core/random.h"
 
 void RangeScan::Init(XY& origin, ULONG rng, BBOOL randomize) {
   xy = origin;

@@ -1,13 +1,13 @@
 // Steering of smart movers: moves toward points, things, buildings and altitudes, turning and
 // braking, walking around obstacles along their edge, waiting, flight and arrival.
-#include "kal/smartmoving.h"
+#include "kal/world/smartmoving.h"
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
-#include "kal/control.h"
-#include "kal/geometry.h"
+#include "kal/core/control.h"
+#include "kal/world/geometry.h"
 #include "kal/kalassert.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The steering branch `SmartMovingThing`: moving toward points, things, buildings and altitudes,
 // turning and braking, walking around obstacles, waiting, rescue from impassable ground.
 #pragma once
-#include "kal/movingthing.h"
-#include "kal/scan.h"
+#include "kal/world/movingthing.h"
+#include "kal/world/scan.h"
 
 enum : UWORD {
   MF_AVOID_CW = 0x0001,

@@ -1,13 +1,13 @@
 // The root of the Thing tree: initialisation, the 31-byte save part, the shared helpers (ranges,
 // turn toggles, explosion sprays, aiming) and the resolution of ThingIDX handles.
-#include "kal/thing.h"
+#include "kal/world/thing.h"
 
 #include <cstdio>
 #include <cstring>
-#include "kal/control.h"
+#include "kal/core/control.h"
 #include "kal/kalassert.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
 
 // ---- ThingIDX --------------------------------------------------------------------------------
 

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstddef>
 #include "LIBRARY7/GENERAL/lqtypes.h"
-#include "kal/xy.h"
-#include "kal/minsprite.h"
+#include "kal/core/xy.h"
+#include "kal/display/minsprite.h"
 
 class Player;
 struct TheBase;

@@ -2,7 +2,7 @@
 // and compare two things by their records.
 #pragma once
 #include <cstring>
-#include "kal/thing.h"
+#include "kal/world/thing.h"
 
 // Reads one record of class T at the cursor and advances it; a valid record re-derives its
 // run-time pointers.

@@ -1,11 +1,11 @@
 // Terrain morphs: setting up hills, dips, craters and building sites as grids of target heights,
 // and moving the ground toward them a limited amount every simulation step.
-#include "kal/topomorph.h"
+#include "kal/world/topomorph.h"
 
-#include "kal/gridtile.h"
+#include "kal/world/gridtile.h"
 #include "kal/kalassert.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kal/control.h"
-#include "kal/kalgame.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core_fixture.h"
-#include "kal/config.h"
+#include "kal/core/config.h"
 #include "platform/dos/files.h"
 #include "tools/lib/config_writer.h"
 

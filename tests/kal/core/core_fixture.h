@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "kal/control.h"
-#include "kal/kalgame.h"
-#include "kal/packet.h"
-#include "kal/random.h"
-#include "kal/services.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
+#include "kal/core/random.h"
+#include "kal/core/services.h"
 #include "platform/pc.h"
 
 namespace coretest {

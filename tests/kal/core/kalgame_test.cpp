@@ -5,9 +5,9 @@
 
 #include <cstring>
 #include <memory>
-#include "kal/control.h"
-#include "kal/kalgame.h"
-#include "kal/services.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/services.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace {

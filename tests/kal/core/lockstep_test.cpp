@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core_fixture.h"
-#include "kal/frame.h"
+#include "kal/core/frame.h"
 #include "tests/kal/support/lockstep_harness.h"
 
 namespace {

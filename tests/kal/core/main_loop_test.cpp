@@ -12,10 +12,10 @@
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "core_fixture.h"
-#include "kal/config.h"
-#include "kal/frame.h"
-#include "kal/game.h"
-#include "kal/recorder.h"
+#include "kal/core/config.h"
+#include "kal/core/frame.h"
+#include "kal/core/game.h"
+#include "kal/core/recorder.h"
 #include "platform/dos/files.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "core_fixture.h"
-#include "kal/game.h"
-#include "kal/recorder.h"
+#include "kal/core/game.h"
+#include "kal/core/recorder.h"
 #include "tools/lib/config_writer.h"
 
 namespace {

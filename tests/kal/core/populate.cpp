@@ -1,9 +1,9 @@
 // A small but complete game for the save tests.
-#include "tests/kal/save/populate.h"
+#include "tests/kal/core/populate.h"
 
 #include <cstring>
-#include "kal/control.h"
-#include "kal/savegame.h"
+#include "kal/core/control.h"
+#include "kal/core/savegame.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace savefix {

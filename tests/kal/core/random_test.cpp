@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "kal/control.h"
-#include "kal/random.h"
+#include "kal/core/control.h"
+#include "kal/core/random.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "LIBRARY7/DOS/lqmouse.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "core_fixture.h"
-#include "kal/frame.h"
-#include "kal/recorder.h"
+#include "kal/core/frame.h"
+#include "kal/core/recorder.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
-#include "kal/control.h"
-#include "kal/savegame.h"
+#include "kal/core/control.h"
+#include "kal/core/savegame.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
-#include "tests/kal/save/populate.h"
+#include "tests/kal/core/populate.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core_fixture.h"
-#include "kal/control.h"
-#include "kal/game.h"
+#include "kal/core/control.h"
+#include "kal/core/game.h"
 #include "kal/smemory.h"
 #include "newmylib/animbank.h"
 #include "tools/lib/startup_data.h"

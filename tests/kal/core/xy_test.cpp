@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "kal/control.h"
-#include "kal/random.h"
-#include "kal/xy.h"
+#include "kal/core/control.h"
+#include "kal/core/random.h"
+#include "kal/core/xy.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "LIBRARY7/GENERAL/lqcolour.h"
-#include "kal/engine.h"
-#include "kal/game.h"
-#include "kal/gridtile.h"
-#include "kal/kalgame.h"
+#include "kal/display/engine.h"
+#include "kal/core/game.h"
+#include "kal/world/gridtile.h"
+#include "kal/core/kalgame.h"
 #include "render/trig.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/lq_machine_fixture.h"
-#include "kal/font.h"
+#include "kal/display/font.h"
 #include "tools/lib/sprite_writer.h"
 
 namespace {

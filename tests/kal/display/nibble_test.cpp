@@ -8,7 +8,7 @@
 
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "kal/nibble.h"
+#include "kal/display/nibble.h"
 #include "kal/smemory.h"
 #include "newmylib/anb_fixture.h"
 #include "newmylib/drawers.h"

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "kal/engine.h"
-#include "kal/gridtile.h"
-#include "kal/kalgame.h"
+#include "kal/display/engine.h"
+#include "kal/world/gridtile.h"
+#include "kal/core/kalgame.h"
 
 namespace {
 

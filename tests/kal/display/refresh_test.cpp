@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "LIBRARY7/screen/display_fixture.h"
-#include "kal/control.h"
-#include "kal/game.h"
-#include "kal/refresh.h"
+#include "kal/core/control.h"
+#include "kal/core/game.h"
+#include "kal/display/refresh.h"
 
 namespace display_test {
 namespace {

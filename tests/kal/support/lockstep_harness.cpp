@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kal/control.h"
-#include "kal/frame.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
-#include "kal/services.h"
+#include "kal/core/control.h"
+#include "kal/core/frame.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include "kal/core/services.h"
 
 namespace lockstep {
 

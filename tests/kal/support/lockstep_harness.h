@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kal/packet.h"
+#include "kal/core/packet.h"
 
 namespace lockstep {
 

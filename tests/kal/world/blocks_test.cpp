@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include "kal/control.h"
-#include "kal/services.h"
-#include "tests/kal/planet/planet_fixture.h"
+#include "kal/core/control.h"
+#include "kal/core/services.h"
+#include "tests/kal/world/planet_fixture.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "kal/config.h"
-#include "kal/control.h"
-#include "kal/ezone.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
-#include "kal/services.h"
+#include "kal/core/config.h"
+#include "kal/core/control.h"
+#include "kal/world/ezone.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include "kal/core/services.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace ezfix {
@@ -166,7 +166,8 @@ class ZoneTest : public ::testing::Test {
     ULONG mine = 0;
     for (ULONG i = 0; i < n && i < RND_RING_SIZE; ++i) {
       const std::string f = debugFile[i] ? debugFile[i] : "";
-      if (f.size() >= 13 && f.compare(f.size() - 13, 13, "kal/ezone.cpp") == 0) ++mine;
+      const std::string own = "kal/world/ezone.cpp";
+      if (f.size() >= own.size() && f.compare(f.size() - own.size(), own.size(), own) == 0) ++mine;
     }
     return mine;
   }

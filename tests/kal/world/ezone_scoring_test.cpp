@@ -2,7 +2,7 @@
 // payments to owners, rivals and wild things, the budget, the circle, the sparkles and the draws.
 #include <gtest/gtest.h>
 
-#include "tests/kal/ezone/ezone_fixture.h"
+#include "tests/kal/world/ezone_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "tests/kal/ezone/ezone_fixture.h"
-#include "tests/kal/save/populate.h"
+#include "tests/kal/world/ezone_fixture.h"
+#include "tests/kal/core/populate.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 #include <vector>
-#include "kal/control.h"
-#include "kal/random.h"
+#include "kal/core/control.h"
+#include "kal/core/random.h"
 
 namespace fixtures {
 

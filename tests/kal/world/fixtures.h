@@ -2,7 +2,7 @@
 // water, a slope, and things placed on the map (also across the wrap seam).
 #pragma once
 #include <vector>
-#include "kal/kalgame.h"
+#include "kal/core/kalgame.h"
 
 namespace fixtures {
 

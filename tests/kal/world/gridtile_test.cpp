@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <vector>
-#include "kal/control.h"
-#include "kal/geometry.h"
-#include "kal/kalgame.h"
+#include "kal/core/control.h"
+#include "kal/world/geometry.h"
+#include "kal/core/kalgame.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <cstring>
 #include <string>
-#include "kal/control.h"
-#include "kal/geometry.h"
-#include "kal/services.h"
-#include "tests/kal/planet/planet_fixture.h"
+#include "kal/core/control.h"
+#include "kal/world/geometry.h"
+#include "kal/core/services.h"
+#include "tests/kal/world/planet_fixture.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-#include "kal/control.h"
-#include "kal/kalgame.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The planet-generation test world and its recording makers.
-#include "tests/kal/planet/planet_fixture.h"
+#include "tests/kal/world/planet_fixture.h"
 
 #include <cstring>
-#include "kal/control.h"
+#include "kal/core/control.h"
 
 namespace planettest {
 

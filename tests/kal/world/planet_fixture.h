@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-#include "kal/kalgame.h"
-#include "kal/planet.h"
+#include "kal/core/kalgame.h"
+#include "kal/world/planet.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace planettest {

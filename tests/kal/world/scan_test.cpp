@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <vector>
-#include "kal/control.h"
-#include "kal/kalgame.h"
-#include "kal/random.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
-#include "kal/control.h"
-#include "tests/kal/planet/planet_fixture.h"
+#include "kal/core/control.h"
+#include "tests/kal/world/planet_fixture.h"
 
 namespace {
 

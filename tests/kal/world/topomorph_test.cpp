@@ -5,9 +5,9 @@
 
 #include <cstring>
 #include <vector>
-#include "kal/control.h"
-#include "kal/kalgame.h"
-#include "tests/kal/save/populate.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "tests/kal/core/populate.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace {
