@@ -29,6 +29,7 @@ struct GameStateHooks {
   void (*thingLeft)(Thing* t) = nullptr;     // sound requests, group selection and pads forget t
   void (*gameReset)() = nullptr;             // the computer players' per-creature records
   void (*releaseAllocs)() = nullptr;         // specialists' anim banks go back to their loader
+  void (*viewForget)(Thing* t) = nullptr;    // the map view drops t as its pick
 };
 extern GameStateHooks gameStateHooks;
 

@@ -49,7 +49,7 @@ class Checker {
     if (!Length(requireComputers, format)) return false;
     shift_ = format.Shift();
     ReadRaw(format, raw);
-    return Players(raw) && Level(raw) && Counts(raw) && Things(raw) && Tiles(raw) && Tail(format);
+    return Players(raw) && Level(raw) && Counts(raw) && Things(raw) && Tiles(raw) && Window() && Tail(format);
   }
 
  private:
@@ -103,6 +103,16 @@ class Checker {
     p.rescuedOnTurn = 0;
     p.victoryFlags = 0;
     std::memcpy(to + offsetof(KalGameRaw, topoMorpher), data_ + RAW_HEAD, RAW_TAIL);
+  }
+
+  // The map view's origin: scrolling keeps it in 0..127 and centring leaves at most 255; any other
+  // value would index before or past the view's tables.
+  bool Window() {
+    XY win;
+    std::memcpy(&win, data_ + SaveLayout::WINDOW - shift_, sizeof win);
+    if (win.x < 0 || win.x > 255 || win.y < 0 || win.y > 255)
+      return Fail("the map view's origin is (%d, %d), not within 0..255", int(win.x), int(win.y));
+    return true;
   }
 
   // ---- the raw part ----

@@ -123,6 +123,9 @@ class SoundManager {
   void KillAllSounds() {}
   void CloseAllSpeech() {}
   UBYTE NumRequests() const { return 0; }
+  void ChangeAmbientSample(UWORD sample) { ambientSample = sample; }
+  void SilenceAmbientSample() { ambientSample = 0; }
+  UWORD ambientSample = 0;  // the ambient loop chosen by the map view (0: none)
   void Sound(UBYTE playerNum, const char* sampleName, BufferSubmitMode bsm = BSM_QUEUED, UBYTE type = 2,
              UBYTE loop = 0, UBYTE volume = 127, ULONG pitch = 100, UBYTE pan = 64) {}
 };

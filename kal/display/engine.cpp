@@ -8,10 +8,10 @@
 #include "kal/core/game.h"
 #include "kal/world/gridtile.h"
 #include "kal/core/kalgame.h"
+#include "kal/display/mapdisplay.h"
 #include "render/trig.h"
 
 GEngine Engine;
-MapViewState mapViewState;
 
 namespace {
 
@@ -46,7 +46,7 @@ const Reorient reorients[8][4] = {
 void base_mapxy_to_screenxy(SLONG* sx, SLONG* sy, SWORD mx, SWORD my) {
   const SLONG dx = wrapOffset(SLONG(mx) - Engine.BaseX * 256);
   const SLONG dy = wrapOffset(SLONG(my) - Engine.BaseY * 256);
-  *sx = (((dx - dy) * Engine.XStep) >> 8) - SLONG(mapViewState.leftEdge);
+  *sx = (((dx - dy) * Engine.XStep) >> 8) - SLONG(mapDisplay.leftEdge);
   *sy = ((dx + dy) * Engine.YStep) >> 8;
 }
 
@@ -212,7 +212,7 @@ void drawHalf(const HalfCorner (&hc)[3], const EnginePoint& top, const GridTile&
       trig(&pts[0], &pts[1], &pts[2]);
     }
   }
-  if ((mapViewState.flags & MVF_SHOW_FOUNDATION) && tile.IsFoundation()) {
+  if ((mapDisplay.flags & MDF_DRAW_FOUNDATIONS) && tile.IsFoundation()) {
     _vec_mode = 15;
     _vec_colour = 0;
     trig(&pts[0], &pts[1], &pts[2]);
@@ -245,7 +245,7 @@ void walkColumn(SLONG x, SLONG topy, SLONG bottomy, bool delta, SLONG* loY, SLON
   auto accept = [&](GridTile& tile, UBYTE mark, const EnginePoint& a, const EnginePoint& b,
                     const EnginePoint& c) {
     if (delta && !(tile.flags & mark)) return false;
-    if (mapViewState.flags & MVF_CLEAR_REDRAW) tile.flags = UBYTE(tile.flags & ~mark);
+    if (mapDisplay.flags & MDF_CLEAR_REDRAW) tile.flags = UBYTE(tile.flags & ~mark);
     if (a.Y < 0 && b.Y < 0 && c.Y < 0) return false;
     if (delta && a.Shade + b.Shade + c.Shade == 0) return false;
     if (delta) {

@@ -18,18 +18,6 @@ static_assert(sizeof(GEngine) == 20);
 
 extern GEngine Engine;
 
-// STAND-IN for the map view record: the two of its fields that the projection and the column
-// drawers read. The map view keeps these up to date until it owns them itself.
-struct MapViewState {
-  UWORD leftEdge = 0;  // map-area column 0 on the screen (128 beside the side panel, 0 full screen)
-  UWORD flags = 0;     // MVF_* below
-};
-enum : UWORD {
-  MVF_CLEAR_REDRAW = 0x04,     // the column drawers clear the redraw marks of the halves they draw
-  MVF_SHOW_FOUNDATION = 0x40,  // foundations are drawn darkened
-};
-extern MapViewState mapViewState;
-
 // One projected tile corner while a column is drawn.
 struct EnginePoint {
   SLONG Y;      // row relative to the column's top row

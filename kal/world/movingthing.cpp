@@ -4,6 +4,7 @@
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/control.h"
+#include "kal/display/nibble.h"
 #include "kal/world/geometry.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
@@ -207,7 +208,9 @@ void MovingThing::BindItWith(MovingThing& carrier) {
   altitude = carrier.altitude;
   if (carrier.IsFlying()) {
     // The load hangs under a flying carrier by the height of its own image.
-    const SLONG y = 0;
+    MyFrame* frame = GetFrame();
+    const MyElement* first = frame ? frame->firstElement.get() : nullptr;
+    const SLONG y = first ? first->y : 0;
     altitude -= ((-y) >> 1) << 6;
   } else {
     loc.x = SWORD(loc.x - (vel.dx >> 4));
@@ -261,7 +264,17 @@ BBOOL MovingThing::IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) {
   return Thing::IsScreenPointInside(x, SWORD(y - (AltAboveGround() >> 6)), sx, sy);
 }
 
-void MovingThing::DrawOnMap(SWORD x, SWORD y) { Draw(x, SWORD(y - (AltAboveGround() >> 6))); }
+void MovingThing::DrawOnMap(SWORD x, SWORD y) {
+  if (!spr) return;
+  MyFrame* frame = spr[sprIndex].first.get();
+  if (!frame) return;
+  frame += mMs.current;
+  DrawMyShadowFrame(x, y, frame, BaseColor(), 0);
+  const SLONG h = AltAboveGround() >> 6;
+  // A raised thing catches more light.
+  const SLONG s = shade != 0 ? shade + h / 2 : 0;
+  DrawFrameShaded(x, SWORD(y - h), frame, s);
+}
 
 void MovingThing::WriteMovingPart(MovingRecord& r) const {
   r.altitude = altitude;

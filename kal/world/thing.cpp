@@ -4,7 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include "LIBRARY7/GENERAL/lqcolour.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
+#include "kal/display/nibble.h"
+#include "newmylib/drawers.h"
 #include "kal/kalassert.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
@@ -82,11 +86,41 @@ void Thing::Init(UBYTE type, XY xy, UBYTE plyr, SWORD index) {
   mMs.delta = 1;
 }
 
-void Thing::Draw(SWORD x, SWORD y) {}
+void BoundMmsToMySprite(MyMinSprite& mms, MySprite& spr) {
+  if (mms.current >= spr.numFrames) mms.current = UBYTE(spr.numFrames > 0 ? spr.numFrames - 1 : 0);
+}
 
-MyFrame* Thing::GetFrame() { return nullptr; }
+void Thing::DrawFrameShaded(SWORD x, SWORD y, MyFrame* frame, SLONG s) {
+  const UWORD saved = _lqDisplay.DrawFlags;
+  if ((tflags & TF_SEE_THROUGH) && TToggle()) _lqDisplay.DrawFlags |= Lq_DRAW_GLASS;
+  if ((tflags & TF_SELF_LIT) || s >= 30)
+    DrawMyFrameHR(x, y, frame);
+  else
+    DrawMyFrameRemapHR(x, y, frame, &_fade_table[s < 0 ? 0 : s][0]);
+  _lqDisplay.DrawFlags = saved;
+}
 
-BBOOL Thing::IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) { return 0; }
+void Thing::Draw(SWORD x, SWORD y) {
+  if (!spr) return;
+  MyFrame* frame = spr[sprIndex].first.get();
+  if (!frame) return;
+  frame += mMs.current;
+  DrawMyShadowFrame(x, y, frame, BaseColor(), 0);
+  DrawFrameShaded(x, y, frame, shade);
+}
+
+MyFrame* Thing::GetFrame() {
+  if (!spr) return nullptr;
+  MyMinSprite copy = mMs;
+  BoundMmsToMySprite(copy, spr[sprIndex]);
+  MyFrame* first = spr[sprIndex].first.get();
+  return first ? first + copy.current : nullptr;
+}
+
+BBOOL Thing::IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) {
+  MyFrame* frame = GetFrame();
+  return frame && InMyFrame(frame, x, y, sx, sy) != -1;
+}
 
 void Thing::Discover() { loc.DiscoverMap(1024); }
 void Thing::Undiscover() { loc.UndiscoverMap(1024); }
@@ -252,4 +286,12 @@ void StaticThing::DrawOnMap(SWORD x, SWORD y) {
   Thing::DrawOnMap(x, y);
 }
 
-void StaticThing::DrawNoDraw(SWORD x, SWORD y) {}
+void StaticThing::DrawNoDraw(SWORD x, SWORD y) {
+  if (!oldFrame) return;
+  const UBYTE keptLevel = setRefreshTo;
+  reallyDraw = 0;
+  setRefreshTo = 2;
+  DrawMyFrameHR(x, y, oldFrame);
+  reallyDraw = 1;
+  setRefreshTo = keptLevel;
+}

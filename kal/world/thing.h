@@ -148,7 +148,14 @@ class Thing {
 
   // The grid tile the thing stands on.
   GridTile* Tile() const;
+
+  // The frame drawn through fade row s (plainly when self-lit or at 30 and above), see-through
+  // on alternate turns while TF_SEE_THROUGH is set.
+  void DrawFrameShaded(SWORD x, SWORD y, MyFrame* frame, SLONG s);
 };
+
+// Keeps an animation cursor on the sprite's last frame at most.
+void BoundMmsToMySprite(MyMinSprite& mms, MySprite& spr);
 
 // Branch of things that stand still and are drawn into the map's static layer.
 class StaticThing : public Thing {

@@ -129,7 +129,7 @@ void Populate() {
   control.RndCount = 55;
   control.Checksum = 0xabcdef;
   std::strcpy(control.SessionName, "net");
-  *viewWindow = XY(1000, 2000);
+  *viewWindow = XY(100, 200);  // a view origin as centring leaves it (0..255)
   for (Computer& c : computers) c = Computer();
   computers[1].oneTimeSteps = 2;
   computers[2].body[100] = 9;

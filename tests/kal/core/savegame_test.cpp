@@ -61,7 +61,7 @@ TEST_F(SaveStreamTest, EverySectionStandsAtItsOffset) {
   EXPECT_EQ(b[365270 + 89 + 6], TT_DRONE);
   EXPECT_EQ(b[368118 + 6], TT_ETHEREAL);
   EXPECT_EQ(At<ULONG>(b, 368870 + 14), 999u);               // control.Turn
-  EXPECT_EQ(At<SWORD>(b, 368922), 1000);                    // view window
+  EXPECT_EQ(At<SWORD>(b, 368922), 100);                     // view window
   EXPECT_EQ(At<ULONG>(b, 368926), 1726u);                   // computers[0]'s own size
   EXPECT_EQ(b[368926 + 1726 + 1710], 2);                    // computers[1].oneTimeSteps
 }
@@ -80,7 +80,7 @@ TEST_F(SaveStreamTest, ReadingASaveReproducesItByteForByte) {
       break;
     }
   EXPECT_EQ(ULONG(control.Turn), 999u);
-  EXPECT_EQ(*viewWindow, XY(1000, 2000));
+  EXPECT_EQ(*viewWindow, XY(100, 200));
   EXPECT_EQ(fixtures::V(computers[1].oneTimeSteps), 2);
   EXPECT_EQ(kal.creatures[2].loc, XY(32767, 60 * 256));
   EXPECT_EQ(kal.creatures[0].target.IsPlant(), &kal.plants[2]);
@@ -170,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                   for (size_t i = 20; i < b.size(); ++i) b[i] = UBYTE(rng());
                 },
                 ""},
+        BadCase{"NegativeViewOrigin", [](Bytes& b) { Put<SWORD>(b, 368922, -1); }, "map view's origin is (-1, 200)"},
+        BadCase{"ViewOriginPastCentring", [](Bytes& b) { Put<SWORD>(b, 368924, 256); },
+                "map view's origin is (100, 256)"},
         BadCase{"PlayerInAnotherSlot", [](Bytes& b) { b[20 + 1769 + 1] = 3; }, "player 1 has the number 3"},
         BadCase{"TeamTooLarge", [](Bytes& b) { b[20 + 3] = 9; }, "player 0 has 9 team members"},
         BadCase{"TeamMemberOfAnotherPlayer", [](Bytes& b) { b[20 + 4] = 7; }, "names specialist 7"},

@@ -7,6 +7,7 @@
 
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "kal/display/engine.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/core/game.h"
 #include "kal/world/gridtile.h"
 #include "kal/core/kalgame.h"
@@ -22,7 +23,8 @@ class ColumnTest : public ::testing::Test {
   void SetUp() override {
     std::memset(static_cast<void*>(&kal.grid), 0, sizeof kal.grid);
     savedEngine = Engine;
-    savedView = mapViewState;
+    savedLeft = mapDisplay.leftEdge;
+    savedFlags = mapDisplay.flags;
     std::memcpy(savedBlocks, block_ptrs, sizeof savedBlocks);
     savedFade.assign(&_fade_table[0][0], &_fade_table[0][0] + sizeof _fade_table);
     savedGhost.assign(&_ghost_table[0][0], &_ghost_table[0][0] + sizeof _ghost_table);
@@ -34,7 +36,8 @@ class ColumnTest : public ::testing::Test {
 
     Engine.BaseX = 0;
     Engine.BaseY = 0;
-    mapViewState = MapViewState{};
+    mapDisplay.leftEdge = 0;
+    mapDisplay.flags = 0;
     // Block b is filled with colour b + 1; blocks 157-159 (the mineral overlays) are empty.
     blocks.assign(21 * 8192, 0);
     for (SLONG b = 0; b < NUM_BLOCKS; ++b) {
@@ -55,7 +58,8 @@ class ColumnTest : public ::testing::Test {
   void TearDown() override {
     std::memset(static_cast<void*>(&kal.grid), 0, sizeof kal.grid);
     Engine = savedEngine;
-    mapViewState = savedView;
+    mapDisplay.leftEdge = savedLeft;
+    mapDisplay.flags = savedFlags;
     std::memcpy(block_ptrs, savedBlocks, sizeof savedBlocks);
     std::memcpy(&_fade_table[0][0], savedFade.data(), savedFade.size());
     std::memcpy(&_ghost_table[0][0], savedGhost.data(), savedGhost.size());
@@ -75,7 +79,8 @@ class ColumnTest : public ::testing::Test {
 
   std::vector<UBYTE> blocks, screen;
   GEngine savedEngine;
-  MapViewState savedView;
+  UWORD savedLeft = 0;
+  UBYTE savedFlags = 0;
   UBYTE* savedBlocks[NUM_BLOCKS];
   std::vector<UBYTE> savedFade, savedGhost;
   UBYTE *savedScreen, *savedMap;
@@ -239,7 +244,7 @@ TEST_F(ColumnTest, FoundationsDarkenedOnlyWhenShown) {
   tile(0, 0).flags = GTF_FOUNDATION;
   draw_column(0, 0, kH);
   EXPECT_EQ(px(16, 16), 6);
-  mapViewState.flags = MVF_SHOW_FOUNDATION;
+  mapDisplay.flags = MDF_DRAW_FOUNDATIONS;
   draw_column(0, 0, kH);
   EXPECT_EQ(px(16, 16), 6 ^ 0x80);  // ghost[what is there][colour 0]
   EXPECT_EQ(px(28, 40), 2);    // other tiles untouched
@@ -250,7 +255,7 @@ TEST_F(ColumnTest, RedrawMarksClearedOnlyWhenAsked) {
   tile(1, 0).flags = GTF_VIEW1 | GTF_VIEW2;
   draw_column(0, 0, kH);
   EXPECT_EQ(tile(0, 0).flags, GTF_FOUNDATION | GTF_VIEW1 | GTF_VIEW2);
-  mapViewState.flags = MVF_CLEAR_REDRAW;
+  mapDisplay.flags = MDF_CLEAR_REDRAW;
   draw_column(0, 0, kH);
   // Strip 0 holds the right half of tile (0, 0) and the left half of tile (1, 0).
   EXPECT_EQ(tile(0, 0).flags, GTF_FOUNDATION | GTF_VIEW1);
@@ -271,7 +276,7 @@ TEST_F(ColumnTest, DeltaDrawsOnlyMarkedHalves) {
   EXPECT_EQ(tile(1, 0).flags, GTF_VIEW1);  // not asked to clear
   // Rows are reported absolute, whatever the window's top row.
   screen.assign(kW * kH, kBack);
-  mapViewState.flags = MVF_CLEAR_REDRAW;
+  mapDisplay.flags = MDF_CLEAR_REDRAW;
   lo = 20, hi = 30;
   draw_delta_column(0, 8, 8 + kH, lo, hi);
   EXPECT_EQ(px(28, 32), 10);
@@ -287,7 +292,7 @@ TEST_F(ColumnTest, DeltaSkipsDarkAndOffWindowHalves) {
   tile(1, 0).flags = GTF_VIEW1;
   // Tile (0, -1)'s left half lies at rows -16, 16, 0: above a window starting at row 17.
   tile(0, -1).flags = GTF_VIEW1;
-  mapViewState.flags = MVF_CLEAR_REDRAW;
+  mapDisplay.flags = MDF_CLEAR_REDRAW;
   SLONG lo = 1000, hi = -1000;
   draw_delta_column(0, 17, 17 + kH, lo, hi);
   EXPECT_EQ(lo, 1000);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kal/display/engine.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/world/gridtile.h"
 #include "kal/core/kalgame.h"
 
@@ -15,15 +16,18 @@ class ProjectionTest : public ::testing::Test {
   void SetUp() override {
     std::memset(static_cast<void*>(&kal.grid), 0, sizeof kal.grid);
     savedEngine = Engine;
-    savedView = mapViewState;
+    savedLeft = mapDisplay.leftEdge;
+    savedFlags = mapDisplay.flags;
     Engine.BaseX = 0;
     Engine.BaseY = 0;
-    mapViewState = MapViewState{};
+    mapDisplay.leftEdge = 0;
+    mapDisplay.flags = 0;
   }
   void TearDown() override {
     std::memset(static_cast<void*>(&kal.grid), 0, sizeof kal.grid);
     Engine = savedEngine;
-    mapViewState = savedView;
+    mapDisplay.leftEdge = savedLeft;
+    mapDisplay.flags = savedFlags;
   }
   static void setAlt(SLONG tx, SLONG ty, SWORD alt) { kal.grid[ty & 127][tx & 127].Alt = alt; }
   static void setAllAlt(SWORD alt) {
@@ -47,7 +51,8 @@ class ProjectionTest : public ::testing::Test {
   }
   using P = std::pair<SLONG, SLONG>;
   GEngine savedEngine;
-  MapViewState savedView;
+  UWORD savedLeft = 0;
+  UBYTE savedFlags = 0;
 };
 
 TEST_F(ProjectionTest, EngineConstants) {
@@ -70,7 +75,7 @@ TEST_F(ProjectionTest, OneTileStepsOnAFlatMap) {
 TEST_F(ProjectionTest, ViewOriginAndLeftEdge) {
   Engine.BaseX = 10;
   Engine.BaseY = 20;
-  mapViewState.leftEdge = 128;
+  mapDisplay.leftEdge = 128;
   EXPECT_EQ(project(10 * 256, 20 * 256), P(-128, 0));
   EXPECT_EQ(project(11 * 256, 20 * 256), P(32 - 128, 16));
   EXPECT_EQ(project(10 * 256, 19 * 256), P(32 - 128, -16));
@@ -127,7 +132,7 @@ TEST_F(ProjectionTest, AltitudeLookupWrapsAtTheSeam) {
 
 TEST_F(ProjectionTest, BaseProjectionIgnoresAltitude) {
   setAllAlt(1000);
-  mapViewState.leftEdge = 128;
+  mapDisplay.leftEdge = 128;
   EXPECT_EQ(baseProject(256, 0), P(32 - 128, 16));
   EXPECT_EQ(baseProject(0, 256), P(-32 - 128, 16));
 }

@@ -1,0 +1,457 @@
+// The map view: geometry and scrolling over the wrap-around background, terrain redraw
+// requests, the composition of one frame and the radar maps it keeps current.
+#include "kal/display/mapdisplay.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "LIBRARY7/GENERAL/lqdraw.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/savegame.h"
+#include "kal/core/services.h"
+#include "kal/display/engine.h"
+#include "kal/display/refresh.h"
+#include "kal/world/gridtile.h"
+#include "newmylib/drawers.h"
+#include "render/trig.h"
+
+MapDisplay mapDisplay;
+
+const UWORD terrain2sound[8] = {1, 1, 3, 2, 2, 3, 4, 4};
+
+namespace {
+
+constexpr SLONG kSW = 640;
+constexpr SLONG kSH = 480;
+
+constexpr UBYTE KEY_UP_ARROW = 0xC8, KEY_DOWN_ARROW = 0xD0, KEY_LEFT_ARROW = 0xCB, KEY_RIGHT_ARROW = 0xCD;
+constexpr UBYTE KEY_R_CODE = 0x13, KEY_Y_CODE = 0x15;
+
+// Tile step of the view and pixel step of the background for each scroll direction.
+const XY DXY[8] = {XY(0, -1), XY(1, -1), XY(1, 0), XY(1, 1), XY(0, 1), XY(-1, 1), XY(-1, 0), XY(-1, -1)};
+const XY scrollDXY[8] = {XY(32, -16), XY(64, 0), XY(32, 16), XY(0, 32),
+                         XY(-32, 16), XY(-64, 0), XY(-32, -16), XY(0, -32)};
+
+// The landing pad of a launcher lies this far from the building.
+const XY landingPadDevFromBuilding(-128, 640);
+
+GridTile& tileAt(SLONG tx, SLONG ty) { return kal.grid[ty & MAP_MASK][tx & MAP_MASK]; }
+
+void markTile(SLONG tx, SLONG ty, UBYTE marks, bool reshade) {
+  GridTile& g = tileAt(tx, ty);
+  g.flags = UBYTE(g.flags | marks);
+  if (reshade) g.ReshadeNormalThings();
+}
+
+// The map view is told of terrain changes through the world's hooks, keeps its window in the
+// save, and forgets a freed thing; wired once when the program's objects are built.
+struct Wiring {
+  Wiring() {
+    mapViewHooks.pointChange = [](XY p) { mapDisplay.RegisterPointChange(p); };
+    mapViewHooks.topoPointChange = [](XY p) { mapDisplay.RegisterTopoPointChange(p); };
+    mapViewHooks.blockChange = [](XY p) { mapDisplay.RegisterBlockChange(p); };
+    gameStateHooks.viewForget = [](Thing* t) { mapDisplay.ForgetThing(t); };
+    viewWindow = &mapDisplay.win;
+  }
+} wiring;
+
+}  // namespace
+
+// ---- life cycle and mode ---------------------------------------------------------------------
+
+void MapDisplay::Init() {
+  Engine.BaseX = win.x;
+  Engine.BaseY = win.y;
+  if (!flatMap.Valid()) {
+    if (flatMap.Init(kal.planet, 254, 0, 0, 0, 1)) {
+      if (!isoMap.Init(flatMap, UBYTE(win.x), UBYTE(win.y), 254, 50, 19)) flatMap.FreeMe();
+    }
+  }
+}
+
+void MapDisplay::Free() {
+  if (flatMap.Valid()) {
+    flatMap.FreeMe();
+    isoMap.FreeMe();
+  }
+}
+
+void MapDisplay::SetFullScreen() {
+  leftEdge = 0;
+  scroll = XY(0, 0);
+  other = XY(kSW, kSH);
+  if (ifcPls.IsCurrent()) ForceRedraw();
+}
+
+void MapDisplay::ClearFullScreen() {
+  leftEdge = 128;
+  scroll = XY(128, 0);
+  other = XY(kSW - 128, kSH);
+  if (ifcPls.IsCurrent()) {
+    SetPanelRefreshZones();
+    ForceRedraw();
+  }
+}
+
+void MapDisplay::SetPanelRefreshZones() {
+  for (SLONG r = 0; r < kSH / kRefreshCellSize; ++r) {
+    for (SLONG c = 0; c < 4; ++c) refresh_HR[r][c] = 2;
+    for (SLONG c = 4; c < 6; ++c) refresh_HR[r][c] = 3;
+  }
+}
+
+void MapDisplay::ForceRedraw() {
+  for (UBYTE& c : refreshColumns) c = RC_WHOLE;
+  scroll = XY(SWORD(leftEdge), 0);
+  other = XY(SWORD(kSW - leftEdge), kSH);
+  scrollCount = 1;
+  exploredTerrainInView = 0;
+  if (flatMap.Valid()) {
+    flatMap.ReDraw(0);
+    isoMap.ReDraw();
+  }
+  SelectAmbientSound();
+}
+
+// ---- position --------------------------------------------------------------------------------
+
+void MapDisplay::CenterOn(XY xy) {
+  const SLONG a = (xy.AltAt() >> 6) / 32;
+  win = XY(SWORD(((xy.x >> 8) - (a + 12)) & 255), SWORD(((xy.y >> 8) - (a + 2)) & 255));
+  Engine.BaseX = win.x;
+  Engine.BaseY = win.y;
+  isoMap.SetNewXlatedTop(UBYTE(win.x), UBYTE(win.y));
+  center = GetDisplayCenter();
+  ForceRedraw();
+}
+
+XY MapDisplay::GetDisplayCenter() {
+  SWORD mx = 0, my = 0;
+  find_mapxy(&mx, &my, leftEdge + ((kSW - leftEdge) >> 1), kSH >> 1);
+  return XY(mx, my);
+}
+
+UBYTE MapDisplay::IsOnScreen(SWORD x, SWORD y) const {
+  return (x >= 0 && x < kSW - SLONG(leftEdge) && y >= 0 && y < kSH) ? 1 : 0;
+}
+
+// ---- scrolling -------------------------------------------------------------------------------
+
+UBYTE MapDisplay::ScrollHandler() {
+  ClearModified();
+  SLONG sx = 0, sy = 0;
+  const SLONG px = controller ? controller->PointerX : -1, py = controller ? controller->PointerY : -1;
+  if (_lqKeyOn[KEY_UP_ARROW] || py == 0) sx -= 1, sy -= 1;
+  if (_lqKeyOn[KEY_DOWN_ARROW] || py == kSH - 1) sx += 1, sy += 1;
+  if (_lqKeyOn[KEY_RIGHT_ARROW] || px == kSW - 1) sx += 1, sy -= 1;
+  if (_lqKeyOn[KEY_LEFT_ARROW] || px == 0) sx -= 1, sy += 1;
+  sx = std::clamp<SLONG>(sx, -1, 1);
+  sy = std::clamp<SLONG>(sy, -1, 1);
+  if (sx == 0 && sy == 0) {
+    if (scrollCount > 0) --scrollCount;
+    return 0;
+  }
+  SLONG d = 0;
+  while (DXY[d].x != sx || DXY[d].y != sy) ++d;
+
+  SLONG wx = win.x + sx, wy = win.y + sy;
+  if (wx > MAP_MASK) wx -= MAP_TILES; else if (wx < 0) wx += MAP_TILES;
+  if (wy > MAP_MASK) wy -= MAP_TILES; else if (wy < 0) wy += MAP_TILES;
+  win = XY(SWORD(wx), SWORD(wy));
+  Engine.BaseX = win.x;
+  Engine.BaseY = win.y;
+
+  const SLONG span = kSW - leftEdge;
+  SLONG cx = scroll.x + scrollDXY[d].x, cy = scroll.y + scrollDXY[d].y;
+  if (cx >= kSW) cx -= span; else if (cx < leftEdge) cx += span;
+  if (cy >= kSH) cy -= kSH; else if (cy < 0) cy += kSH;
+  scroll = XY(SWORD(cx), SWORD(cy));
+  other = XY(SWORD(kSW - cx), SWORD(kSH - cy));
+
+  switch (d) {
+    case 0: DrawTopRow(16); DrawRightColumn(1); break;
+    case 1: DrawRightColumn(2); break;
+    case 2: DrawRightColumn(1); DrawBottomRow(16); break;
+    case 3: DrawBottomRow(32); break;
+    case 4: DrawLeftColumn(1); DrawBottomRow(16); break;
+    case 5: DrawLeftColumn(2); break;
+    case 6: DrawLeftColumn(1); DrawTopRow(16); break;
+    default: DrawTopRow(32); break;
+  }
+  SetScrolled();
+  isoMap.SetNewXlatedTop(UBYTE(win.x), UBYTE(win.y));
+  return 1;
+}
+
+void MapDisplay::SetWindow(bool right, SLONG row, SLONG height) {
+  UBYTE* screen = right ? b_screen + row * kSW + scroll.x - kSW : b_screen + row * kSW + scroll.x - leftEdge;
+  const SLONG width = right ? kSW : other.x + leftEdge;
+  setup_vecs(screen, nullptr, 0, width, height);
+}
+
+// Projection rows top .. bottom-1 of column c into the background window at buffer row `row`.
+void MapDisplay::DrawColumnPiece(SLONG c, bool right, SLONG row, SLONG height, SLONG top, SLONG bottom) {
+  if (height <= 0 || bottom <= top) return;
+  SetWindow(right, row, height);
+  draw_column(c, top, bottom);
+}
+
+namespace {
+
+// Whether column c's strip lies right of the vertical seam of the background.
+bool rightOfSeam(const MapDisplay& m, SLONG c) { return m.scroll.x + 32 * (c - m.leftEdge / 32) >= kSW; }
+
+}  // namespace
+
+void MapDisplay::DrawTopRow(SWORD ht) {
+  const SLONG m = std::min<SLONG>(ht, other.y);
+  for (SLONG c = FirstColumn(); c < MAP_COLUMNS; ++c) {
+    const bool right = rightOfSeam(*this, c);
+    DrawColumnPiece(c, right, scroll.y, m, 0, m);
+    if (ht > m) DrawColumnPiece(c, right, 0, ht - m, m, ht);
+  }
+}
+
+void MapDisplay::DrawBottomRow(SWORD ht) {
+  for (SLONG c = FirstColumn(); c < MAP_COLUMNS; ++c) {
+    const bool right = rightOfSeam(*this, c);
+    if (scroll.y == 0) {
+      DrawColumnPiece(c, right, kSH - ht, ht, kSH - ht, kSH);
+      continue;
+    }
+    const SLONG below = std::min<SLONG>(scroll.y, ht), above = ht - below;
+    if (above > 0) DrawColumnPiece(c, right, kSH - above, above, kSH - ht, kSH - below);
+    DrawColumnPiece(c, right, scroll.y - below, below, kSH - below, kSH);
+  }
+}
+
+void MapDisplay::DrawLeftColumn(UBYTE columns) {
+  for (SLONG c = FirstColumn(); c < FirstColumn() + columns && c < MAP_COLUMNS; ++c) {
+    const bool right = rightOfSeam(*this, c);
+    DrawColumnPiece(c, right, scroll.y, other.y, 0, other.y);
+    refreshColumns[c] = RC_NODRAW;
+    if (scroll.y != 0) DrawColumnPiece(c, right, 0, scroll.y, other.y, kSH);
+  }
+}
+
+void MapDisplay::DrawRightColumn(UBYTE columns) {
+  for (SLONG c = MAP_COLUMNS - 1; c > MAP_COLUMNS - 1 - columns && c >= FirstColumn(); --c) {
+    const bool right = rightOfSeam(*this, c);
+    DrawColumnPiece(c, right, scroll.y, other.y, 0, other.y);
+    refreshColumns[c] = RC_NODRAW;
+    if (scroll.y != 0) DrawColumnPiece(c, right, 0, scroll.y, other.y, kSH);
+  }
+}
+
+// ---- terrain changes -------------------------------------------------------------------------
+
+UBYTE MapDisplay::RegisterPoint(XY xy, SBYTE registerMode) {
+  SLONG sx, sy;
+  mapxy_to_screenxy(&sx, &sy, xy.x, xy.y);
+  UBYTE stored = 0;
+  if (IsOnScreen(SWORD(sx), SWORD(sy))) {
+    sx += leftEdge;
+    if (registerMode <= 0) SetRefreshColumn(UBYTE(std::max<SLONG>(sx / 32 - 1, 0)), RC_FLAGS);
+    if (registerMode >= 0) SetRefreshColumn(UBYTE(std::min<SLONG>(sx / 32, MAP_COLUMNS - 1)), RC_FLAGS);
+    stored = 1;
+  }
+  SetModified();
+  if (flatMap.Valid()) {
+    flatMap.UpdateGridTile(xy.GridtileAt());
+    isoMap.UpdateXY(xy);
+  }
+  return stored;
+}
+
+namespace {
+
+void registerNeighbours(MapDisplay& m, XY xy) {
+  if (!m.RegisterPoint(xy + XY(0, -256), -1)) m.RegisterPoint(xy + XY(256, 0), -1);
+  if (!m.RegisterPoint(xy + XY(0, 256), 1)) m.RegisterPoint(xy + XY(-256, 0), 1);
+}
+
+}  // namespace
+
+void MapDisplay::RegisterTopoPointChange(XY xy) {
+  if (!RegisterPoint(xy, 0)) registerNeighbours(*this, xy);
+  const SLONG tx = (xy.x >> 8) & MAP_MASK, ty = (xy.y >> 8) & MAP_MASK;
+  markTile(tx, ty, GTF_VIEW1 | GTF_VIEW2, true);
+  markTile(tx - 1, ty, GTF_VIEW2, true);
+  markTile(tx - 1, ty - 1, GTF_VIEW1 | GTF_VIEW2, true);
+  markTile(tx, ty - 1, GTF_VIEW1, true);
+}
+
+void MapDisplay::RegisterPointChange(XY xy) {
+  if (!RegisterPoint(xy, 0) && !RegisterPoint(xy + XY(-256, -256), 0) && !RegisterPoint(xy + XY(256, 256), 0))
+    registerNeighbours(*this, xy);
+  RegisterPoint(xy + XY(256, -256), -1);
+  RegisterPoint(xy + XY(-256, 256), 1);
+  const SLONG tx = (xy.x >> 8) & MAP_MASK, ty = (xy.y >> 8) & MAP_MASK;
+  markTile(tx, ty, GTF_VIEW1 | GTF_VIEW2, true);
+  markTile(tx - 1, ty, GTF_VIEW1 | GTF_VIEW2, true);
+  markTile(tx - 1, ty - 1, GTF_VIEW1 | GTF_VIEW2, true);
+  markTile(tx, ty - 1, GTF_VIEW1 | GTF_VIEW2, true);
+}
+
+void MapDisplay::RegisterBlockChange(XY xy) {
+  if (!RegisterPoint(xy, 0) && !RegisterPoint(xy + XY(256, 256), 0)) {
+    RegisterPoint(xy + XY(256, 0), -1);
+    RegisterPoint(xy + XY(0, 256), 1);
+  }
+  markTile((xy.x >> 8) & MAP_MASK, (xy.y >> 8) & MAP_MASK, GTF_VIEW1 | GTF_VIEW2, false);
+}
+
+void MapDisplay::RegisterFoundationGrid(XY loc, UBYTE size) {
+  RegisterBlockChange(loc);
+  static const XY two[3] = {XY(0, -256), XY(-256, -256), XY(-256, 0)};
+  static const XY three[8] = {XY(0, -256), XY(256, -256), XY(256, 0),  XY(256, 256),
+                              XY(0, 256),  XY(-256, 256), XY(-256, 0), XY(-256, -256)};
+  if (size == 2)
+    for (const XY& d : two) RegisterBlockChange(loc + d);
+  else if (size == 3)
+    for (const XY& d : three) RegisterBlockChange(loc + d);
+}
+
+void MapDisplay::RefreshFoundationGrids() {
+  for (SLONG p = 0; p < NO_PLAYERS; ++p) {
+    for (SLONG i = 0; i < MAX_BUILDINGS; ++i) {
+      Building& b = kal.buildings[p][i];
+      if (!b.Valid()) continue;
+      RegisterFoundationGrid(b.loc, b.FoundationSize());
+      if (b.type == BCID_LAUNCHER) RegisterFoundationGrid(b.loc + landingPadDevFromBuilding, 3);
+    }
+  }
+}
+
+void MapDisplay::SetDrawFoundations() {
+  flags |= MDF_DRAW_FOUNDATIONS;
+  RefreshFoundationGrids();
+}
+
+void MapDisplay::ClearDrawFoundations() {
+  flags &= UBYTE(~MDF_DRAW_FOUNDATIONS);
+  RefreshFoundationGrids();
+}
+
+void MapDisplay::SetRefreshColumn(UBYTE x, MapRefreshColumn mode) {
+  if (x < MAP_COLUMNS && refreshColumns[x] < mode) refreshColumns[x] = mode;
+}
+
+void MapDisplay::DrawRefreshColumns() {
+  for (SLONG c = FirstColumn(); c < MAP_COLUMNS; ++c) {
+    if (refreshColumns[c] == RC_NODRAW) continue;
+    DrawSingleColumn(UBYTE(c), MapRefreshColumn(refreshColumns[c]));
+    refreshColumns[c] = RC_NODRAW;
+  }
+  setup_vecs(_lqDisplay.WScreen, nullptr, 0, kSW, kSH);
+}
+
+void MapDisplay::DrawSingleColumn(UBYTE x, MapRefreshColumn how) {
+  SLONG low = 9999, high = -9999;
+  const bool right = rightOfSeam(*this, x);
+  auto draw = [&](SLONG top, SLONG bottom) {
+    if (how == RC_FLAGS)
+      draw_delta_column(x, top, bottom, low, high);
+    else
+      draw_column(x, top, bottom);
+  };
+  if (scroll.y != 0) {
+    SetWindow(right, 0, scroll.y);
+    draw(other.y, kSH);
+  }
+  SetWindow(right, scroll.y, other.y);
+  flags |= MDF_CLEAR_REDRAW;
+  draw(0, other.y);
+  flags &= UBYTE(~MDF_CLEAR_REDRAW);
+
+  if (how == RC_WHOLE) {
+    for (SLONG r = 0; r < kRefreshRows; ++r) refresh_HR[r][x] = std::max<UBYTE>(refresh_HR[r][x], 2);
+  } else if (high != -9999) {
+    const SLONG r0 = std::max<SLONG>(low / 32, 0), r1 = std::min<SLONG>(high / 32, kRefreshRows - 1);
+    for (SLONG r = r0; r <= r1; ++r) refresh_HR[r][x] = std::max<UBYTE>(refresh_HR[r][x], 2);
+  }
+}
+
+// ---- frame -----------------------------------------------------------------------------------
+
+void MapDisplay::Draw() {
+  if (IsGlassBuildings())
+    glassBuildingCounter = 3;
+  else if (glassBuildingCounter > 0)
+    --glassBuildingCounter;
+
+  DrawRefreshColumns();
+
+  if (IsScrolling()) {
+    FragCopyBScreenToWScreenMap(scroll, leftEdge);
+    center = GetDisplayCenter();
+    SelectAmbientSound();
+    if (leftEdge == 0)
+      std::memset(refresh_HR, 0, sizeof refresh_HR);
+    else
+      for (SLONG r = 0; r < kRefreshRows; ++r)
+        for (SLONG c = 4; c < kRefreshColumns; ++c) refresh_HR[r][c] = 0;
+    RefreshFromBScreenMap(scroll, leftEdge);
+  } else {
+    RefreshFromBScreenMap(scroll, leftEdge);
+    StaticSetZones();
+  }
+
+  SWORD mx = cursor.x, my = cursor.y;
+  if (controller) find_mapxy(&mx, &my, controller->PointerX, controller->PointerY);
+  cursor = XY(mx, my);
+  ptrG = cursor.GridtileAt();
+
+  DrawMapSprites();
+  kal.ezHandler.Draw();
+
+  if (_lqKeyOn[KEY_R_CODE] && _lqDisplay.WScreen) {
+    if ((_lqInkeyFlags & Lq_KEY_FLAG_SHIFT) && b_screen) std::memcpy(_lqDisplay.WScreen, b_screen, size_t(kSW) * kSH);
+    LqDrawHVLine(scroll.x, 0, scroll.x, kSH, 1);
+    LqDrawHVLine(leftEdge, scroll.y, kSW, scroll.y, 1);
+  }
+}
+
+void MapDisplay::SelectAmbientSound() {
+  SLONG counts[8] = {};
+  bool any = false;
+  for (SLONG i = 0; i < 9; ++i) {
+    for (SLONG j = 0; j < 9; ++j) {
+      SWORD mx = 0, my = 0;
+      find_mapxy(&mx, &my, i * 79, 8 + j * 58);
+      const GridTile* g = XY(mx, my).GridtileAt();
+      if (g->explored == 0) continue;
+      ++counts[g->Orientation & 7];
+      any = true;
+    }
+  }
+  if (!any) {
+    snd.SilenceAmbientSample();
+    exploredTerrainInView = 0;
+    return;
+  }
+  SLONG sums[5] = {};
+  for (SLONG t = 0; t < 8; ++t) sums[terrain2sound[t]] += counts[t];
+  // Equal sums go to the earlier sample: waves, lush, desert, barren.
+  UWORD best = 1;
+  for (UWORD s = 2; s <= 4; ++s)
+    if (sums[s] > sums[best]) best = s;
+  snd.ChangeAmbientSample(best);
+  exploredTerrainInView = 1;
+}
+
+void MapDisplay::RefreshRadar() {
+  if (!_lqKeyOn[KEY_Y_CODE]) return;
+  const UWORD saved = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  LqDrawBox(559, 0, 80, 60, 5);
+  SetRefreshZones(559, 0, 80, 60, 1);
+  for (SLONG r = 0; r < kRefreshRows; ++r)
+    for (SLONG c = 0; c < kRefreshColumns; ++c)
+      if (refresh_HR[r][c]) LqDrawBox(559 + 4 * c, 4 * r, 4, 4, UBYTE(28 - refresh_HR[r][c]));
+  _lqDisplay.DrawFlags = saved;
+}

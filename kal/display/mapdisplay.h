@@ -1,0 +1,146 @@
+// The map view `mapDisplay`: the scrolling isometric landscape kept as a wrap-around copy in
+// b_screen, the terrain redraw requests, one frame's composition, the per-row draw buckets of
+// things with the pick under the pointer, and the glass-tile, line and circle overlays.
+#pragma once
+#include "LIBRARY7/GENERAL/lqtypes.h"
+#include "kal/core/xy.h"
+#include "kal/display/radar.h"
+
+class Thing;
+struct GridTile;
+struct MySprite;
+struct MyMinSprite;
+
+// Pending terrain redraw of one 32-pixel screen column; a request only ever rises.
+enum MapRefreshColumn : UBYTE { RC_NODRAW = 0, RC_FLAGS = 1, RC_WHOLE = 2 };
+
+// View flags.
+enum : UBYTE {
+  MDF_CAN_SELECT = 0x01,
+  MDF_GLASS_BUILDINGS = 0x02,
+  MDF_CLEAR_REDRAW = 0x04,  // the column drawers clear the redraw marks of the halves they draw
+  MDF_RIGHT_CLICK = 0x10,
+  MDF_MODIFIED = 0x20,
+  MDF_DRAW_FOUNDATIONS = 0x40,
+};
+
+// One thing filed for this frame's drawing pass.
+struct MapBucketThing {
+  SWORD next;  // index of the next record of the same bucket, -1 at the end
+  SWORD x;     // map-area x of the ground point
+  SWORD yDev;  // rows beyond the screen edge for buckets 0 and 479, else 0
+  Thing* thing;
+};
+
+constexpr SLONG MAP_BUCKET_THINGS = 256;
+constexpr SLONG MAP_BUCKET_ROWS = 480;
+constexpr SLONG MAP_COLUMNS = 20;
+
+class MapDisplay {
+ public:
+  XY win;     // view origin in whole tiles (0..255 after CenterOn; users take it modulo 128)
+  XY oldWin;
+  XY scroll;  // background column and row holding the map area's top-left pixel
+  XY cursor;  // map position under the pointer
+  XY center;  // map position under the middle of the map area
+  GridTile* ptrG;
+  Thing* thing;  // the pick of the previous frame
+  UBYTE flags;
+  UWORD leftEdge;
+  UWORD selectFilter;
+  FlatMap flatMap;
+  IsoMapBuffer isoMap;
+  XY other;  // 640 - scroll.x, 480 - scroll.y
+  Thing* selectedThing;
+  MapBucketThing bucketThings[MAP_BUCKET_THINGS];
+  MapBucketThing* buckets[MAP_BUCKET_ROWS];
+  SWORD numBucketThings;
+  UBYTE refreshColumns[MAP_COLUMNS];
+  XY selectedXY;
+  UBYTE scrollCount;
+  SBYTE glassBuildingCounter;
+  BBOOL exploredTerrainInView;
+  BBOOL needToDrawSprites;
+
+  // ---- life cycle and mode ----
+  void Init();
+  void Free();
+  void ResetForPullOut() { flags = 0; }
+  void SetFullScreen();
+  void ClearFullScreen();
+  UBYTE IsFullScreen() const { return leftEdge == 0; }
+  void SetPanelRefreshZones();
+  void ForceRedraw();
+
+  // ---- position ----
+  void CenterOn(XY xy);
+  XY GetDisplayCenter();
+  UBYTE IsOnScreen(SWORD x, SWORD y) const;
+
+  // ---- scrolling ----
+  UBYTE ScrollHandler();
+  void SetScrolled() { scrollCount = 2; }
+  UBYTE IsScrolling() const { return scrollCount >= 2; }
+  void DrawTopRow(SWORD ht);
+  void DrawBottomRow(SWORD ht);
+  void DrawLeftColumn(UBYTE columns);
+  void DrawRightColumn(UBYTE columns);
+
+  // ---- terrain changes ----
+  UBYTE RegisterPoint(XY xy, SBYTE registerMode);
+  void RegisterTopoPointChange(XY xy);
+  void RegisterPointChange(XY xy);
+  void RegisterBlockChange(XY xy);
+  void RegisterFoundationGrid(XY loc, UBYTE size);
+  void RefreshFoundationGrids();
+  void SetRefreshColumn(UBYTE x, MapRefreshColumn mode);
+  void DrawRefreshColumns();
+  void DrawSingleColumn(UBYTE x, MapRefreshColumn how);
+
+  // ---- frame ----
+  void Draw();
+  void SelectAmbientSound();
+  void RefreshRadar();
+
+  // ---- things and overlays ----
+  MapBucketThing* PutThingInBucket(Thing* thing);
+  void StaticSetZones();
+  void DrawMapSprites();
+  void DrawGlassTile(XY xy, UBYTE color, BBOOL oneThird);
+  void ProjectLine(XY origin, XY target, ULONG spacing, MySprite* mSpr, MyMinSprite* mMs = nullptr);
+  void ProjectCircle(XY origin, ULONG range, UBYTE sectorSizeP2, MySprite* mSpr, BBOOL counterClockwise = 0,
+                     MyMinSprite* mMs = nullptr);
+  // A freed thing is no longer the pick of either frame.
+  void ForgetThing(Thing* t);
+
+  // ---- flags ----
+  BBOOL IsExploredTerrainInView() const { return exploredTerrainInView; }
+  UBYTE CanSelectThing() const { return (flags & MDF_CAN_SELECT) ? 1 : 0; }
+  void SetCanSelectThing() { flags |= MDF_CAN_SELECT; }
+  void ClearCanSelectThing() { flags &= UBYTE(~MDF_CAN_SELECT); }
+  UBYTE IsGlassBuildings() const { return (flags & MDF_GLASS_BUILDINGS) ? 1 : 0; }
+  void ToggleGlassBuildings() { flags ^= MDF_GLASS_BUILDINGS; }
+  UBYTE IsModified() const { return (flags & MDF_MODIFIED) ? 1 : 0; }
+  void SetModified() { flags |= MDF_MODIFIED; }
+  void ClearModified() { flags &= UBYTE(~MDF_MODIFIED); }
+  UBYTE IsRegisteredRightClick() const { return (flags & MDF_RIGHT_CLICK) ? 1 : 0; }
+  void SetRegisteredRightClick() { flags |= MDF_RIGHT_CLICK; }
+  void ClearRegisteredRightClick() { flags &= UBYTE(~MDF_RIGHT_CLICK); }
+  UBYTE IsDrawFoundations() const { return (flags & MDF_DRAW_FOUNDATIONS) ? 1 : 0; }
+  void SetDrawFoundations();
+  void ClearDrawFoundations();
+
+ private:
+  SLONG FirstColumn() const { return leftEdge / 32; }
+  // Points the rasteriser at the left or right piece of the wrap-around background.
+  void SetWindow(bool right, SLONG row, SLONG height);
+  void DrawColumnPiece(SLONG c, bool right, SLONG row, SLONG height, SLONG top, SLONG bottom);
+  void FileThing(MapBucketThing* r, SLONG sy);
+  void MarkAndNoDraw(Thing* t, SWORD sx, SWORD sy);
+  void ProjectMark(XY p, MySprite* mSpr, MyMinSprite* mMs);
+};
+
+extern MapDisplay mapDisplay;
+
+// The ambient sample numbers the view chooses by terrain type.
+extern const UWORD terrain2sound[8];
