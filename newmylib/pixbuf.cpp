@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
@@ -54,9 +55,10 @@ void clipSpan(SLONG& b, SLONG& d, SLONG& n, SLONG lo, SLONG hi) {
 
 PixBuffer* InitPixBuffer(SWORD x, SWORD y, SWORD w, SWORD h, UBYTE fill) {
   if (w <= 0 || h <= 0) return nullptr;
-  auto* pb = static_cast<PixBuffer*>(LqMemoryAlloc(sizeof(PixBuffer)));
+  // The record holds host pointers and needs their alignment, which the arena's 4-byte blocks
+  // do not give; only the pixels live in machine memory.
+  auto* pb = new (std::nothrow) PixBuffer{};
   if (!pb) return nullptr;
-  std::memset(pb, 0, sizeof *pb);
   pb->x = x;
   pb->y = y;
   pb->w = w;
@@ -64,7 +66,7 @@ PixBuffer* InitPixBuffer(SWORD x, SWORD y, SWORD w, SWORD h, UBYTE fill) {
   pb->bufSize = SLONG(w) * SLONG(h);
   pb->pBuf = static_cast<UBYTE*>(LqMemoryAlloc(ULONG(pb->bufSize)));
   if (!pb->pBuf) {
-    LqMemoryFree(pb);
+    delete pb;
     return nullptr;
   }
   std::memset(pb->pBuf, fill, size_t(pb->bufSize));
@@ -74,7 +76,7 @@ PixBuffer* InitPixBuffer(SWORD x, SWORD y, SWORD w, SWORD h, UBYTE fill) {
 void FreePixBuffer(PixBuffer* pb) {
   if (!pb) return;
   if (pb->pBuf) LqMemoryFree(pb->pBuf);
-  LqMemoryFree(pb);
+  delete pb;
 }
 
 void DrawIntoPixBuffer(PixBuffer* pb) {

@@ -21,6 +21,7 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/display/font.h"
+#include "kal/display/planetview.h"
 #include "kal/core/frame.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
@@ -32,6 +33,7 @@
 #include "platform/clock.h"
 #include "platform/dos/files.h"
 #include "platform/memory.h"
+#include "platform/pc.h"
 #include "platform/pc.h"
 
 const char* const gameName = "Kal";
@@ -610,7 +612,7 @@ static void testerAutosave() {
 
 void game() {
   LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
-  (editorMode ? ifcEditor : ifcTitle).PlugIn();
+  if (editorMode || !StartFromHostSetting(pc::settings().start.c_str())) (editorMode ? ifcEditor : ifcTitle).PlugIn();
   gameStartTime = ULONG(pc::clockTicks());
   ULONG lastSecond = gameStartTime / 100u;
   ULONG turnAtSecond = control.Turn;

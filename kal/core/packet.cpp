@@ -155,9 +155,25 @@ void simulation_step() {
   }
 }
 
-// While the game is frozen the map view still needs its draw buckets; the map view is not built
-// yet, so there is nothing to fill.
-static void refillDrawBuckets() {}
+void (*putThingInBucketHook)(Thing* t) = nullptr;
+
+// While the game is frozen the map view still needs its draw buckets: every valid thing is
+// offered, kind by kind in a fixed order; events are never drawn.
+static void refillDrawBuckets() {
+  if (!putThingInBucketHook || !ifcPls.IsCurrent()) return;
+  auto offer = [](Thing& t) {
+    if (t.Valid()) putThingInBucketHook(&t);
+  };
+  for (Thing& t : kal.creatures) offer(t);
+  for (Thing& t : kal.plants) offer(t);
+  for (Thing& t : kal.effects) offer(t);
+  for (Thing& t : kal.drones) offer(t);
+  for (Thing& t : kal.ethereals) offer(t);
+  for (auto& base : kal.buildings)
+    for (Thing& t : base) offer(t);
+  for (auto& team : kal.team)
+    for (Thing& t : team) offer(t);
+}
 
 void process_packets() {
   if (runFlags.Network) {

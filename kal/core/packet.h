@@ -84,6 +84,10 @@ constexpr SLONG PACKET_SLOTS = 8;  // the exchange carries eight; 0-3 are the pl
 extern Packet packets[PACKET_SLOTS];
 extern ULONG pktTotalTime;  // clock ticks spent in the exchange
 
+class Thing;
+// The map view files a thing for this frame's drawing (set by the map view; null without one).
+extern void (*putThingInBucketHook)(Thing* t);
+
 // Handler of one action for the sending player; stand-ins until the players' handlers exist.
 typedef void (*PacketHandler)(UBYTE player, Packet& p);
 // Indexed by action; null entries are consumed without effect. Inline actions (quit, quit all,

@@ -30,10 +30,27 @@ ScreenLockHandler screenLock;
 UBYTE colour_lookup[8];
 UBYTE MyGHelpOn = 0;
 
-void IFCBase::PlugIn() { currentIFC = this; }
+PlanetsideStandIn planetsideStandIn;
+
+void IFCBase::PlugIn() {
+  currentIFC = this;
+  if (this == &ifcPls && planetsideStandIn.plugIn) planetsideStandIn.plugIn();
+}
+
+void IFCBase::PullOut() {
+  if (this == &ifcPls && planetsideStandIn.pullOut) planetsideStandIn.pullOut();
+}
+
+void IFCBase::Update() {
+  if (this == &ifcPls && planetsideStandIn.update) planetsideStandIn.update();
+}
 
 // A stand-in screen repaints the whole work screen, so the whole of it goes to video memory.
 void IFCBase::Draw() {
+  if (this == &ifcPls && planetsideStandIn.draw) {
+    planetsideStandIn.draw();
+    return;
+  }
   LqScreenClear(0);
   fullCopyToVRAM = 1;
 }

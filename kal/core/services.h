@@ -15,8 +15,8 @@ class IFCBase {
   explicit IFCBase(const char* name, BBOOL canPause = 0) : name(name), canPause(canPause) {}
   virtual ~IFCBase() = default;
   virtual void PlugIn();  // makes this screen current
-  virtual void PullOut() {}
-  virtual void Update() {}
+  virtual void PullOut();
+  virtual void Update();
   virtual void Draw();  // stand-in: a blank work screen
 
   // Records the switch; the main loop carries it out at the top of the next frame.
@@ -48,6 +48,16 @@ class IFCComputer : public IFCBase {
   void PlugIn() override;
   IFCBase* saveIFC = nullptr;
 };
+
+// Until the in-game screen exists, the map view stands in for it through these (null: a blank
+// screen like the others).
+struct PlanetsideStandIn {
+  void (*plugIn)() = nullptr;
+  void (*pullOut)() = nullptr;
+  void (*update)() = nullptr;
+  void (*draw)() = nullptr;
+};
+extern PlanetsideStandIn planetsideStandIn;
 
 extern IFCBase* currentIFC;
 extern IFCBase ifcTitle, ifcCustom, ifcPls, ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer,

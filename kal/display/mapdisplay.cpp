@@ -11,6 +11,7 @@
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
 #include "kal/core/savegame.h"
 #include "kal/core/services.h"
 #include "kal/display/engine.h"
@@ -56,6 +57,7 @@ struct Wiring {
     mapViewHooks.blockChange = [](XY p) { mapDisplay.RegisterBlockChange(p); };
     gameStateHooks.viewForget = [](Thing* t) { mapDisplay.ForgetThing(t); };
     viewWindow = &mapDisplay.win;
+    putThingInBucketHook = [](Thing* t) { mapDisplay.PutThingInBucket(t); };
   }
 } wiring;
 
@@ -190,7 +192,7 @@ UBYTE MapDisplay::ScrollHandler() {
 void MapDisplay::SetWindow(bool right, SLONG row, SLONG height) {
   UBYTE* screen = right ? b_screen + row * kSW + scroll.x - kSW : b_screen + row * kSW + scroll.x - leftEdge;
   const SLONG width = right ? kSW : other.x + leftEdge;
-  setup_vecs(screen, nullptr, 0, width, height);
+  setup_vecs(screen, nullptr, kSW, width, height);
 }
 
 // Projection rows top .. bottom-1 of column c into the background window at buffer row `row`.
@@ -347,7 +349,7 @@ void MapDisplay::DrawRefreshColumns() {
     DrawSingleColumn(UBYTE(c), MapRefreshColumn(refreshColumns[c]));
     refreshColumns[c] = RC_NODRAW;
   }
-  setup_vecs(_lqDisplay.WScreen, nullptr, 0, kSW, kSH);
+  setup_vecs(_lqDisplay.WScreen, nullptr, kSW, kSW, kSH);
 }
 
 void MapDisplay::DrawSingleColumn(UBYTE x, MapRefreshColumn how) {

@@ -23,6 +23,8 @@ struct HostSettings {
   std::string dumpPath;    // SOLTARIX_DUMP: write the last presented frame there as a PNG (at
                            // shut-down, from a copy taken as each frame was presented)
   int64_t dumpFrame = -1;  // SOLTARIX_DUMP_FRAME: ...or the frame with this number, counted from 1
+  std::string start;       // SOLTARIX_START: begin on a generated planet or a saved game (the game
+                           // reads it; empty: the title screen as usual)
 };
 HostSettings settingsFromEnvironment();
 

@@ -1,0 +1,133 @@
+// The map view as the in-game screen's stand-in, and the start on a generated planet or a save.
+#include "kal/display/planetview.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "kal/core/config.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/savegame.h"
+#include "kal/core/services.h"
+#include "kal/display/mapdisplay.h"
+#include "kal/world/gridtile.h"
+#include "newmylib/drawers.h"
+#include "newmylib/pixbuf.h"
+
+namespace {
+
+constexpr UBYTE kPanelColour = 8;
+
+// Frames still to be copied whole to video memory: the plug-in's own frame used up the refresh
+// marks, and the screen starts from black video memory.
+SLONG wholeFrames = 0;
+
+// Until the side panel's picture exists the panel is a plain colour, in the background too so
+// that restored cells keep it.
+void paintPanel() {
+  if (mapDisplay.IsFullScreen()) return;
+  for (SLONG y = 0; y < 480; ++y) {
+    if (b_screen) std::memset(b_screen + y * 640, kPanelColour, mapDisplay.leftEdge);
+    if (_lqDisplay.WScreen) std::memset(_lqDisplay.WScreen + y * 640, kPanelColour, mapDisplay.leftEdge);
+  }
+}
+
+void plugIn() {
+  mapDisplay.ClearFullScreen();
+  mapDisplay.Init();
+  mapDisplay.SetCanSelectThing();
+  mapDisplay.selectFilter = 0xFFFF;
+  paintPanel();
+  mapDisplay.ForceRedraw();
+  mapDisplay.Draw();
+  wholeFrames = 2;
+}
+
+void pullOut() {
+  mapDisplay.ResetForPullOut();
+  mapDisplay.Free();
+}
+
+void update() {
+  mapDisplay.ScrollHandler();
+  mapDisplay.isoMap.Update();
+  if (mapDisplay.IsScrolling() || mapDisplay.IsModified()) mapDisplay.isoMap.ReDraw();
+}
+
+void draw() {
+  IFCBase::fullCopyToVRAM = mapDisplay.IsScrolling() || wholeFrames > 0;
+  if (wholeFrames > 0) --wholeFrames;
+  mapDisplay.Draw();
+  if (!mapDisplay.IsFullScreen() && mapDisplay.isoMap.pixBuffer) {
+    mapDisplay.isoMap.Draw();
+    const PixBuffer* pb = mapDisplay.isoMap.pixBuffer;
+    SetRefreshZones(pb->x, pb->y, pb->w, pb->h, 3);
+  }
+  mapDisplay.RefreshRadar();
+}
+
+bool parseNumber(const std::string& text, long lo, long hi, long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// A level for a planet of the given seed: temperate, with seas, everything explored.
+void generatePlanet(UWORD seed) {
+  Planet& p = kal.planet;
+  std::memset(static_cast<void*>(&p), 0, sizeof p);
+  std::snprintf(p.name, sizeof p.name, "Testbed %u", unsigned(seed));
+  p.seed = seed;
+  p.startAlt = 4096;
+  p.scaler = 12288;
+  p.seaLevel = 2048;
+  p.meanTemp = 50;
+  p.gravity = 64;
+  p.solarEnergy = 64;
+  for (UBYTE& b : p.specsWantedInTeam) b = 1;
+  p.specialistsAllowed = 255;
+  for (UBYTE& b : p.specActionsAllowed) b = 1;
+  p.Generate();
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.explored = 63;
+  control.Flags.Set(GF_WORLD_GENERATED);
+}
+
+}  // namespace
+
+void InstallPlanetsideView() {
+  planetsideStandIn.plugIn = plugIn;
+  planetsideStandIn.pullOut = pullOut;
+  planetsideStandIn.update = update;
+  planetsideStandIn.draw = draw;
+}
+
+BBOOL StartFromHostSetting(const char* how) {
+  if (!how || !*how) return 0;
+  const std::string s = how;
+  long n = 1;
+  if (s == "planet" || (s.rfind("planet:", 0) == 0 && parseNumber(s.substr(7), 0, 65535, n))) {
+    generatePlanet(UWORD(n));
+  } else if (s.rfind("save:", 0) == 0 && parseNumber(s.substr(5), 0, 7, n)) {
+    CBYTE name[64];
+    SaveSlotName(UBYTE(n), name, sizeof name);
+    if (!kal.Read(config.InstalledFile(name), UBYTE(n))) {
+      std::fprintf(stderr, "SOLTARIX_START: %s could not be loaded: %s\n", name, KalGame::LastError());
+      return 0;
+    }
+  } else {
+    std::fprintf(stderr, "SOLTARIX_START: \"%s\" is not planet, planet:<0-65535> or save:<0-7>\n", how);
+    return 0;
+  }
+  InstallPlanetsideView();
+  const XY site = kal.planet.dropSites[0];
+  mapDisplay.CenterOn(site == XY(0, 0) ? XY(64 * 256, 64 * 256) : site);
+  ifcPls.PlugIn();
+  return 1;
+}
