@@ -1,0 +1,266 @@
+// The map view: terrain through the wrap-around background at every scroll position, scrolling,
+// terrain requests, filing and drawing order of things, and the pick under the pointer.
+#include "tests/kal/display/mapview_fixture.h"
+
+namespace mapview_test {
+namespace {
+
+// On a flat map at height 0, screen pixel (x, y) shows the map point (4x + 8y, 8y - 4x) map units
+// from the view origin's corner (a tile step in x is 32 right and 16 down, in y 32 left and 16
+// down). Pixels within 8 units of a tile edge are left out of the comparison.
+void expectTerrain(const MapViewTest& t, SLONG firstX, const char* when) {
+  const XY win = mapDisplay.win;
+  SLONG checked = 0;
+  for (SLONG y = 4; y < 480; y += 9) {
+    for (SLONG x = firstX + 3; x < 640; x += 11) {
+      const SLONG mx = (win.x & 127) * 256 + 4 * x + 8 * y, my = (win.y & 127) * 256 + 8 * y - 4 * x;
+      if ((mx & 255) < 8 || (mx & 255) > 248 || (my & 255) < 8 || (my & 255) > 248) continue;
+      const SLONG want = blockOf(mx >> 8, my >> 8) + 1;
+      ASSERT_EQ(t.workAt(x, y), want) << when << ": pixel " << x << "," << y;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 1000) << when;
+}
+
+TEST_F(MapViewTest, FullScreenTerrainShowsEveryTileWhereTheProjectionPutsIt) {
+  mapDisplay.SetFullScreen();
+  mapDisplay.Draw();
+  expectTerrain(*this, 0, "full screen");
+  // The whole background was drawn and every cell restored from it.
+  EXPECT_EQ(std::memcmp(work, background, 640 * 480), 0);
+}
+
+// Each step draws only the strips that come into view; the frame shows the wrapped background.
+// The walk crosses both seams of the background many times and the map's edge at tile 0.
+TEST_F(MapViewTest, ScrollingInEveryDirectionKeepsTheTerrainInStep) {
+  mapDisplay.ClearFullScreen();
+  mapDisplay.Draw();
+  expectTerrain(*this, 128, "start");
+  struct Step {
+    SWORD px, py;
+  };
+  const Step steps[] = {{639, 0},   {639, 240}, {639, 479}, {320, 479}, {0, 479}, {0, 240}, {0, 0},
+                        {320, 0},   {639, 0},   {639, 0},   {320, 479}, {0, 240}, {0, 240}, {639, 479},
+                        {320, 479}, {320, 479}, {0, 0},     {639, 240}};
+  SLONG n = 0;
+  for (const Step& s : steps) {
+    localController.PointerX = s.px;
+    localController.PointerY = s.py;
+    ASSERT_EQ(mapDisplay.ScrollHandler(), 1);
+    mapDisplay.Draw();
+    expectTerrain(*this, 128, ("step " + std::to_string(n++)).c_str());
+    ASSERT_GE(mapDisplay.scroll.x, 128);
+    ASSERT_LT(mapDisplay.scroll.x, 640);
+    ASSERT_EQ(mapDisplay.other.x, 640 - mapDisplay.scroll.x);
+    ASSERT_EQ(mapDisplay.other.y, 480 - mapDisplay.scroll.y);
+  }
+}
+
+TEST_F(MapViewTest, PointerInTheTopRightCornerScrollsAlongTheTileAxis) {
+  mapDisplay.ClearFullScreen();
+  mapDisplay.Draw();
+  localController.PointerX = 639;
+  localController.PointerY = 0;
+  EXPECT_EQ(mapDisplay.ScrollHandler(), 1);
+  EXPECT_EQ(V(mapDisplay.win), XY(0, 127));
+  EXPECT_EQ(V(mapDisplay.scroll), XY(160, 464));
+  EXPECT_EQ(V(mapDisplay.other), XY(480, 16));
+  EXPECT_EQ(Engine.BaseX, 0);
+  EXPECT_EQ(Engine.BaseY, 127);
+  EXPECT_EQ(mapDisplay.IsScrolling(), 1);
+  // The radar's window follows: 38 tiles before the origin in x and 48 in y.
+  EXPECT_EQ(mapDisplay.isoMap.topX, 90);
+  EXPECT_EQ(mapDisplay.isoMap.topY, 79);
+}
+
+TEST_F(MapViewTest, OpposedKeysDoNotScrollAndTheCountRunsDown) {
+  mapDisplay.ClearFullScreen();
+  mapDisplay.SetScrolled();
+  _lqKeyOn[0xC8] = 1;
+  _lqKeyOn[0xD0] = 1;
+  EXPECT_EQ(mapDisplay.ScrollHandler(), 0);
+  EXPECT_EQ(mapDisplay.scrollCount, 1);
+  _lqKeyOn[0xCB] = 1;
+  _lqKeyOn[0xCD] = 1;
+  EXPECT_EQ(mapDisplay.ScrollHandler(), 0);
+  EXPECT_EQ(mapDisplay.scrollCount, 0);
+  EXPECT_EQ(mapDisplay.ScrollHandler(), 0);
+  EXPECT_EQ(mapDisplay.scrollCount, 0);
+  EXPECT_EQ(V(mapDisplay.win), XY(0, 0));
+}
+
+TEST_F(MapViewTest, ScrollOffsetsWrapInsideTheMapArea) {
+  mapDisplay.ClearFullScreen();
+  mapDisplay.scroll = XY(608, 0);
+  mapDisplay.other = XY(32, 480);
+  localController.PointerX = 639;
+  localController.PointerY = 479;  // right and down together: direction 2
+  mapDisplay.ScrollHandler();
+  EXPECT_EQ(V(mapDisplay.scroll), XY(128, 16));
+  EXPECT_EQ(V(mapDisplay.win), XY(1, 0));
+  // Left from column 0 of the map wraps the view to tile 127.
+  localController.PointerX = 0;
+  localController.PointerY = 240;
+  mapDisplay.win = XY(0, 5);
+  mapDisplay.ScrollHandler();
+  EXPECT_EQ(V(mapDisplay.win), XY(127, 6));
+  EXPECT_EQ(V(mapDisplay.scroll), XY(576, 16));
+}
+
+TEST_F(MapViewTest, CenterOnLeavesAnOriginThatScrollingTakesBackIntoRange) {
+  mapDisplay.ClearFullScreen();
+  mapDisplay.CenterOn(XY(5 * 256 + 100, 5 * 256 + 100));
+  EXPECT_EQ(V(mapDisplay.win), XY(249, 3));
+  localController.PointerX = 639;
+  localController.PointerY = 479;  // (1, 0)
+  mapDisplay.ScrollHandler();
+  EXPECT_EQ(V(mapDisplay.win), XY(122, 3));
+}
+
+// ---- terrain requests ------------------------------------------------------------------------
+
+TEST_F(MapViewTest, APointAtTheMapAreasLeftEdgeRequestsTheColumnsEitherSide) {
+  mapDisplay.ClearFullScreen();
+  for (UBYTE& c : mapDisplay.refreshColumns) c = RC_NODRAW;
+  const XY p(1024 + 256, 256);  // map-area (0, 96)
+  EXPECT_EQ(mapDisplay.RegisterPoint(p, 0), 1);
+  EXPECT_EQ(mapDisplay.refreshColumns[3], RC_FLAGS);
+  EXPECT_EQ(mapDisplay.refreshColumns[4], RC_FLAGS);
+  EXPECT_EQ(mapDisplay.IsModified(), 1);
+  mapDisplay.refreshColumns[3] = mapDisplay.refreshColumns[4] = RC_NODRAW;
+  mapDisplay.RegisterPoint(p, -1);
+  EXPECT_EQ(mapDisplay.refreshColumns[3], RC_FLAGS);
+  EXPECT_EQ(mapDisplay.refreshColumns[4], RC_NODRAW);
+  // A request never falls.
+  mapDisplay.SetRefreshColumn(3, RC_WHOLE);
+  mapDisplay.RegisterPoint(p, 1);
+  EXPECT_EQ(mapDisplay.refreshColumns[3], RC_WHOLE);
+  EXPECT_EQ(mapDisplay.refreshColumns[4], RC_FLAGS);
+  // Off the map area nothing is requested.
+  EXPECT_EQ(mapDisplay.RegisterPoint(XY(0, 4096), 0), 0);
+}
+
+TEST_F(MapViewTest, AHeightChangeMarksTheHalvesAroundTheCorner) {
+  mapDisplay.SetFullScreen();
+  mapDisplay.Draw();
+  for (UBYTE& c : mapDisplay.refreshColumns) c = RC_NODRAW;
+  // Corner (40, 40) projects to (0, 640): below the area; its neighbour (40, 39) at (32, 624)
+  // is below too, (41, 40) at (32, 656) as well; (40, 41) and (39, 40) likewise: no column.
+  mapDisplay.RegisterTopoPointChange(XY(40 * 256, 40 * 256));
+  EXPECT_EQ(kal.grid[40][40].flags & 0x0C, 0x0C);
+  EXPECT_EQ(kal.grid[40][39].flags & 0x0C, 0x08);
+  EXPECT_EQ(kal.grid[39][39].flags & 0x0C, 0x0C);
+  EXPECT_EQ(kal.grid[39][40].flags & 0x0C, 0x04);
+  for (UBYTE c : mapDisplay.refreshColumns) EXPECT_EQ(c, RC_NODRAW);
+  // Corner (15, 15) projects to (0, 480), just below; its neighbour (15, 14) is inside at
+  // (32, 464) and requests columns 0 and 1 as a right neighbour; (15, 16) then fails and
+  // (14, 15) at (-32, 464) is off the area.
+  mapDisplay.RegisterTopoPointChange(XY(15 * 256, 15 * 256));
+  EXPECT_EQ(mapDisplay.refreshColumns[0], RC_FLAGS);
+  EXPECT_EQ(mapDisplay.refreshColumns[1], RC_NODRAW);
+}
+
+TEST_F(MapViewTest, AMarkedTileIsRedrawnInTheNextFrameAndItsMarksCleared) {
+  mapDisplay.SetFullScreen();
+  mapDisplay.Draw();
+  mapDisplay.Draw();  // the forced frame's cells are copied out
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  kal.grid[3][5].Block = 140;  // tile (5, 3): screen around (64 + 16, 128)
+  mapDisplay.RegisterBlockChange(XY(5 * 256, 3 * 256));
+  EXPECT_EQ(kal.grid[3][5].flags & 0x0C, 0x0C);
+  mapDisplay.Draw();
+  // Centre of the tile: map (5.5, 3.5) -> screen ((2 * 256) / 8, (9 * 256) / 16) = (64, 144).
+  EXPECT_EQ(workAt(64, 144), 141);
+  EXPECT_EQ(background[144 * 640 + 64], 141);
+  EXPECT_EQ(kal.grid[3][5].flags & 0x0C, 0);
+  EXPECT_EQ(workAt(64, 300), blockOf((4 * 64 + 8 * 300) >> 8, (8 * 300 - 4 * 64) >> 8) + 1);
+}
+
+// ---- things ----------------------------------------------------------------------------------
+
+TEST_F(MapViewTest, ThingsAreDrawnRowByRowNewestFirstAndEdgeRowsInOrderOfDepth) {
+  mapDisplay.leftEdge = 0;
+  FakeThing a("A", XY(1600, 1600)), b("B", XY(1700, 1500)), c("C", XY(-16, -16)), d("D", XY(-40, -40));
+  FakeThing e("E", XY(4320, 4320), TT_CREATURE, 6400), f("F", XY(4000, 4000));
+  for (FakeThing* t : {&a, &b, &c, &d, &e, &f}) ASSERT_NE(mapDisplay.PutThingInBucket(t), nullptr) << t->name;
+  EXPECT_EQ(mapDisplay.buckets[0]->yDev, -5);
+  EXPECT_EQ(mapDisplay.buckets[479]->yDev, 21);
+  mapDisplay.DrawMapSprites();
+  const std::vector<std::string> want = {"D@0,-5", "C@0,-2", "B@25,200", "A@0,200", "F@0,500", "E@0,540"};
+  EXPECT_EQ(drawLog(), want);
+  EXPECT_EQ(mapDisplay.numBucketThings, 0);
+  for (MapBucketThing* head : mapDisplay.buckets) ASSERT_EQ(head, nullptr);
+}
+
+TEST_F(MapViewTest, ThingsFarOutsideTheAreaAreNotFiled) {
+  mapDisplay.leftEdge = 0;
+  FakeThing left("left", XY(1000, 1328)), edge("edge", XY(1000, 1320));
+  FakeThing deep("deep", XY(4400, 4400)), high("high", XY(4400, 4400), TT_CREATURE, 64 * 40);
+  EXPECT_EQ(mapDisplay.PutThingInBucket(&left), nullptr);  // x -41
+  EXPECT_NE(mapDisplay.PutThingInBucket(&edge), nullptr);  // x -40
+  EXPECT_EQ(mapDisplay.PutThingInBucket(&deep), nullptr);  // y 550
+  EXPECT_NE(mapDisplay.PutThingInBucket(&high), nullptr);  // raised to y 510
+  currentIFC = &ifcTitle;
+  EXPECT_EQ(mapDisplay.PutThingInBucket(&edge), nullptr);
+}
+
+TEST_F(MapViewTest, AThingKeepsItsPlaceOnTheMapAsTheViewScrollsOverTheWorldsEdge) {
+  mapDisplay.ClearFullScreen();
+  FakeThing t("T", XY(2560, 512));
+  MapBucketThing* r = mapDisplay.PutThingInBucket(&t);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->x, 128);
+  EXPECT_EQ(mapDisplay.buckets[192], r);
+  mapDisplay.DrawMapSprites();
+  localController.PointerX = 639;
+  localController.PointerY = 240;
+  mapDisplay.ScrollHandler();  // the view moves to tile (1, 127): one step right
+  r = mapDisplay.PutThingInBucket(&t);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->x, 64);
+  EXPECT_EQ(mapDisplay.buckets[192], r);
+}
+
+TEST_F(MapViewTest, ThePickIsTheSelectableThingLowestOnTheScreen) {
+  mapDisplay.leftEdge = 0;
+  mapDisplay.selectedXY.y = -1;
+  mapDisplay.SetCanSelectThing();
+  mapDisplay.selectFilter = 0xFFFF;
+  localController.PointerX = 0;
+  localController.PointerY = 195;
+  FakeThing front("front", XY(1640, 1640)), back("back", XY(1600, 1600)), dark("dark", XY(1650, 1650));
+  FakeThing drone("drone", XY(1660, 1660), TT_DRONE);
+  dark.shade = 0;
+  for (FakeThing* t : {&front, &back, &dark, &drone}) mapDisplay.PutThingInBucket(t);
+  EXPECT_EQ(mapDisplay.selectedThing, &front);
+  EXPECT_EQ(V(mapDisplay.selectedXY), XY(0, 205));
+  mapDisplay.DrawMapSprites();
+  EXPECT_EQ(mapDisplay.thing, &front);
+  EXPECT_EQ(front.tflags & TF_SEE_THROUGH, 0);
+  EXPECT_EQ(mapDisplay.selectedThing, nullptr);
+  EXPECT_EQ(mapDisplay.selectedXY.y, -1);
+  // On one row the later one wins; without the select flag nothing is picked.
+  FakeThing twin("twin", XY(1640, 1640));
+  mapDisplay.PutThingInBucket(&front);
+  mapDisplay.PutThingInBucket(&twin);
+  EXPECT_EQ(mapDisplay.selectedThing, &twin);
+  mapDisplay.DrawMapSprites();
+  mapDisplay.ClearCanSelectThing();
+  mapDisplay.PutThingInBucket(&front);
+  EXPECT_EQ(mapDisplay.selectedThing, nullptr);
+}
+
+TEST_F(MapViewTest, AFreedThingIsNoLongerThePick) {
+  FakeThing t("T", XY(0, 0));
+  mapDisplay.thing = &t;
+  mapDisplay.selectedThing = &t;
+  mapDisplay.selectedXY = XY(3, 4);
+  kal.RemoveTargetReferencesTo(&t);
+  EXPECT_EQ(mapDisplay.thing, nullptr);
+  EXPECT_EQ(mapDisplay.selectedThing, nullptr);
+  EXPECT_EQ(mapDisplay.selectedXY.y, -1);
+}
+
+}  // namespace
+}  // namespace mapview_test
