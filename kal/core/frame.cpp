@@ -21,6 +21,7 @@
 #include "kal/core/random.h"
 #include "kal/core/recorder.h"
 #include "kal/display/refresh.h"
+#include "newmylib/gadgets.h"
 #include "kal/core/services.h"
 #include "kal/smemory.h"
 #include "platform/clock.h"
@@ -77,6 +78,15 @@ static void keypadButton(UBYTE key, ControllerBit pressed) {
   }
 }
 
+// The gadget check reads the frame's pointer and buttons as left (8) and right (16) masks.
+static void MyGadgetsTakeInput(const ControllerInfo& c) {
+  auto mask = [&](ControllerBit left, ControllerBit right) {
+    return UBYTE((c.Get(left) ? MYGA_LEFT : 0) | (c.Get(right) ? MYGA_RIGHT : 0));
+  };
+  myGInput = MyGadgetInput{c.PointerX, c.PointerY, mask(CB_LEFT_PRESSED, CB_RIGHT_PRESSED),
+                           mask(CB_LEFT_RELEASED, CB_RIGHT_RELEASED), mask(CB_LEFT_HELD, CB_RIGHT_HELD)};
+}
+
 void setup_controller() {
   if (runFlags.RecorderActive && recorder.IsPlayingBack()) recorder.Playback();
 
@@ -105,6 +115,7 @@ void setup_controller() {
   _lqDisplay.RightButton = 0;
 
   if (runFlags.RecorderActive && recorder.IsRecording()) recorder.Store();
+  MyGadgetsTakeInput(*controller);
 }
 
 void ResetAllInputs() {

@@ -28,7 +28,6 @@ IFCComputer ifcComputer;
 TextEntry textEntry;
 ScreenLockHandler screenLock;
 UBYTE colour_lookup[8];
-UBYTE MyGHelpOn = 0;
 
 PlanetsideStandIn planetsideStandIn;
 
