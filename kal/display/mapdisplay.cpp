@@ -48,20 +48,21 @@ void markTile(SLONG tx, SLONG ty, UBYTE marks, bool reshade) {
   if (reshade) g.ReshadeNormalThings();
 }
 
-// The map view is told of terrain changes through the world's hooks, keeps its window in the
-// save, and forgets a freed thing; wired once when the program's objects are built.
+// Wired once when the program's objects are built.
 struct Wiring {
-  Wiring() {
-    mapViewHooks.pointChange = [](XY p) { mapDisplay.RegisterPointChange(p); };
-    mapViewHooks.topoPointChange = [](XY p) { mapDisplay.RegisterTopoPointChange(p); };
-    mapViewHooks.blockChange = [](XY p) { mapDisplay.RegisterBlockChange(p); };
-    gameStateHooks.viewForget = [](Thing* t) { mapDisplay.ForgetThing(t); };
-    viewWindow = &mapDisplay.win;
-    putThingInBucketHook = [](Thing* t) { mapDisplay.PutThingInBucket(t); };
-  }
+  Wiring() { WireMapDisplay(); }
 } wiring;
 
 }  // namespace
+
+void WireMapDisplay() {
+  mapViewHooks.pointChange = [](XY p) { mapDisplay.RegisterPointChange(p); };
+  mapViewHooks.topoPointChange = [](XY p) { mapDisplay.RegisterTopoPointChange(p); };
+  mapViewHooks.blockChange = [](XY p) { mapDisplay.RegisterBlockChange(p); };
+  gameStateHooks.viewForget = [](Thing* t) { mapDisplay.ForgetThing(t); };
+  viewWindow = &mapDisplay.win;
+  putThingInBucketHook = [](Thing* t) { mapDisplay.PutThingInBucket(t); };
+}
 
 // ---- life cycle and mode ---------------------------------------------------------------------
 

@@ -142,5 +142,9 @@ class MapDisplay {
 
 extern MapDisplay mapDisplay;
 
+// The map view is told of terrain changes through the world's hooks, keeps its window in the
+// save, forgets a freed thing and files the things of a frozen turn.
+void WireMapDisplay();
+
 // The ambient sample numbers the view chooses by terrain type.
 extern const UWORD terrain2sound[8];

@@ -82,6 +82,7 @@ class MapViewTest : public display_test::DisplayTest {
     for (SLONG ty = 0; ty < 128; ++ty)
       for (SLONG tx = 0; tx < 128; ++tx) kal.grid[ty][tx].Block = SWORD(blockOf(tx, ty));
     mapDisplay = MapDisplay{};
+    WireMapDisplay();
     savedIFC = currentIFC;
     currentIFC = &ifcPls;
     savedController = localController;
