@@ -1,0 +1,34 @@
+// The Smacker video kit of the virtual PC: a thin layer over FFmpeg's demuxer and decoder that
+// offers what the game's video glue calls (open, target buffer, decode a frame, next frame, wait,
+// close). Frames come out as 8-bit pixels with their palette reduced to 6-bit components; the
+// pacing follows the virtual clock, so headless runs never wait in real time.
+#pragma once
+#include <cstdint>
+
+namespace pc::smack {
+
+struct Video {
+  uint32_t Width = 0;
+  uint32_t Height = 0;
+  uint32_t Frames = 0;
+  uint8_t Palette[768] = {};  // 6-bit components of the frame decoded last
+  struct Impl;
+  Impl* impl = nullptr;
+};
+
+// Opens a video by its DOS path (resolved through the DOS file layer); nullptr when the file is
+// missing or cannot be decoded. Sound is not played by this kit.
+Video* open(const char* dosPath);
+// Where decoded frames go: the frame's top-left pixel at (left, top) of a buffer of the given
+// row width and height. Pixels outside the buffer are left out.
+void toBuffer(Video* v, uint32_t left, uint32_t top, uint32_t width, uint32_t height, uint8_t* buffer);
+// Decodes the current frame into the target and takes its palette; false when the file holds no
+// further frame or it cannot be decoded.
+bool doFrame(Video* v);
+// Moves on to the next frame's time.
+void nextFrame(Video* v);
+// True while the next frame is not yet due on the virtual clock.
+bool wait(Video* v);
+void close(Video* v);
+
+}  // namespace pc::smack

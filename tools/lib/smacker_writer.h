@@ -1,0 +1,29 @@
+// A small Smacker (SMK2) video writer for test fixtures and the placeholder videos: every 4x4
+// block is a solid fill, coded through one type tree; a palette record in the first frame and in
+// any frame whose palette changes; no sound.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct SmackerFrame {
+  std::vector<uint8_t> pixels;  // width x height colour indices; each 4x4 block shows its top-left pixel
+  std::vector<uint8_t> palette;  // 768 bytes of 6-bit components (0..63); empty: the previous one
+};
+
+struct SmackerVideo {
+  uint32_t width = 0, height = 0;  // multiples of 4
+  uint32_t msPerFrame = 100;
+  std::vector<SmackerFrame> frames;
+};
+
+// The whole file; false (with the reason) when the video cannot be coded.
+bool buildSmacker(const SmackerVideo& v, std::vector<uint8_t>& out, std::string* error = nullptr);
+bool writeSmacker(const std::string& path, const SmackerVideo& v);
+
+// A placeholder video: a few frames of moving colour bands over a grey ramp palette.
+SmackerVideo placeholderVideo(uint32_t width, uint32_t height, uint32_t frames);
+
+}  // namespace tools
