@@ -22,6 +22,8 @@
 #include "kal/core/control.h"
 #include "kal/display/font.h"
 #include "kal/display/planetview.h"
+#include "kal/display/refresh.h"
+#include "kal/display/video.h"
 #include "kal/core/frame.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
@@ -567,12 +569,25 @@ static bool containsNoCase(const char* text, const char* word) {
 
 void PlaySmacker(const char* smkFile, BBOOL loRes, BBOOL holdLast) {
   if (runFlags.Debug || !smkFile) return;
-  // Without the video kit no picture is shown and the screen mode stays; everything else is
-  // left as a video leaves it: a cleared work screen, no pointer, the video's drive current.
-  if (!loRes && _lqDisplay.WScreen) LqScreenClear(0);
+  SLONG flags = 0;
+  if (loRes) {
+    LqScreenSetup(Lq_SCREEN_MODE_320_200_8, 320, 200, nullptr);
+    LqMouseSetup(nullptr, 1, 1);
+    LqScreenSetGraphicsWindow(0, 0, 320, 200);
+  } else {
+    if (_lqDisplay.WScreen) LqScreenClear(0);
+    ZeroVRAM();
+    flags = SMK_DOUBLE_LINES | SMK_DOUBLE_PIXELS;
+  }
   LqMouseChangeSprite(nullptr);
   config.CDToSegment(containsNoCase(smkFile, "INTRO") ? CFI_INTRO : CFI_ANIMS);
+  play_smk(smkFile, 0, flags);
   ResetAllInputs();
+  if (loRes && runFlags.GameScreenOpen) {
+    LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr);
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    LqMouseSetup(nullptr, 1, 1);
+  }
   if (!holdLast) LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
 }
 

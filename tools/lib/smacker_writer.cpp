@@ -3,6 +3,8 @@
 #include "tools/lib/smacker_writer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -190,6 +192,23 @@ SmackerVideo placeholderVideo(uint32_t width, uint32_t height, uint32_t frames) 
     v.frames.push_back(std::move(f));
   }
   return v;
+}
+
+bool writePlaceholderVideos(const std::string& folder) {
+  const char* const names[] = {"intro/kalintro.smk", "anims/hyper1.smk", "anims/kalwin.smk", "anims/kallose.smk"};
+  const SmackerVideo v = placeholderVideo(320, 200, 8);
+  for (const char* root : {"/", "/cd/"}) {
+    for (const char* name : names) {
+      const std::string path = folder + root + name;
+      std::error_code ec;
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+      if (!writeSmacker(path, v)) {
+        std::fprintf(stderr, "%s: cannot write the video\n", path.c_str());
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace tools

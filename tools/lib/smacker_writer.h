@@ -26,4 +26,8 @@ bool writeSmacker(const std::string& path, const SmackerVideo& v);
 // A placeholder video: a few frames of moving colour bands over a grey ramp palette.
 SmackerVideo placeholderVideo(uint32_t width, uint32_t height, uint32_t frames);
 
+// The game's videos (the intro and the hyperspace, win and lose films) in an installation, on the
+// hard disk and on its CD folder alike; false, with a message on standard error, on failure.
+bool writePlaceholderVideos(const std::string& folder);
+
 }  // namespace tools
