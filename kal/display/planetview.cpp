@@ -9,6 +9,8 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
+#include "kal/core/game.h"
+#include "newmylib/animbank.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/savegame.h"
 #include "kal/core/services.h"
@@ -78,22 +80,54 @@ bool parseNumber(const std::string& text, long lo, long hi, long& out) {
   return true;
 }
 
-// A level for a planet of the given seed: temperate, with seas, everything explored.
+// Things that no drawing of their own class has reached yet show the placeholder bank's first
+// picture through the shared drawing of things.
+void lendPictures() {
+  auto* bank = reinterpret_cast<MyAnimBank*>(plgbl_anb);
+  MySprite* sprites = bank ? bank->mySprites.get() : nullptr;
+  if (!sprites) return;
+  auto lend = [&](Thing& t, UBYTE row) {
+    if (!t.Valid() || t.spr) return;
+    t.spr = sprites;
+    t.sprIndex = row;
+    t.mMs.current = 0;
+  };
+  for (Thing& t : kal.plants) lend(t, 0);
+  for (Thing& t : kal.creatures) lend(t, 1);
+  for (auto& base : kal.buildings)
+    for (Thing& t : base) lend(t, 2);
+}
+
+// Until the actors can make their own, a grove of plants and a few creatures stand at the view's
+// centre so that things can be seen on the map; they are ordinary slots of the pools.
+void plantTestbedThings(XY centre) {
+  SLONG made = 0;
+  for (SLONG i = 0; i < MAX_PLANTS && made < 12; ++i) {
+    Plant& p = kal.plants[i];
+    if (p.Valid()) continue;
+    const XY at = centre + XY(SWORD((made % 4) * 300 - 450), SWORD((made / 4) * 300 - 300));
+    p.Thing::Init(TT_PLANT, at, 4, SWORD(i));
+    at.GridtileAt()->Add(&p);
+    kal.numPlants = SWORD(kal.numPlants + 1);
+    ++made;
+  }
+  made = 0;
+  for (SLONG i = 0; i < MAX_CREATURES && made < 4; ++i) {
+    Creature& c = kal.creatures[i];
+    if (c.Valid()) continue;
+    const XY at = centre + XY(SWORD(made * 200 - 300), SWORD(600 - made * 150));
+    c.Thing::Init(TT_CREATURE, at, 4, SWORD(i));
+    at.GridtileAt()->Add(&c);
+    kal.numCreatures = SWORD(kal.numCreatures + 1);
+    ++made;
+  }
+}
+
+// The default level with the given seed, everything explored.
 void generatePlanet(UWORD seed) {
-  Planet& p = kal.planet;
-  std::memset(static_cast<void*>(&p), 0, sizeof p);
-  std::snprintf(p.name, sizeof p.name, "Testbed %u", unsigned(seed));
-  p.seed = seed;
-  p.startAlt = 4096;
-  p.scaler = 12288;
-  p.seaLevel = 2048;
-  p.meanTemp = 50;
-  p.gravity = 64;
-  p.solarEnergy = 64;
-  for (UBYTE& b : p.specsWantedInTeam) b = 1;
-  p.specialistsAllowed = 255;
-  for (UBYTE& b : p.specActionsAllowed) b = 1;
-  p.Generate();
+  kal.planet = planet;
+  kal.planet.seed = seed;
+  kal.planet.Generate();
   for (auto& row : kal.grid)
     for (GridTile& g : row) g.explored = 63;
   control.Flags.Set(GF_WORLD_GENERATED);
@@ -126,8 +160,25 @@ BBOOL StartFromHostSetting(const char* how) {
     return 0;
   }
   InstallPlanetsideView();
-  const XY site = kal.planet.dropSites[0];
-  mapDisplay.CenterOn(site == XY(0, 0) ? XY(64 * 256, 64 * 256) : site);
+  // Where there is something to see: the first herd or forest, else the first drop site.
+  XY site = kal.planet.dropSites[0];
+  for (const Creature& c : kal.creatures)
+    if (c.Valid()) {
+      site = c.loc;
+      break;
+    }
+  if (site == kal.planet.dropSites[0])
+    for (const Plant& p : kal.plants)
+      if (p.Valid()) {
+        site = p.loc;
+        break;
+      }
+  if (site == XY(0, 0)) site = XY(64 * 256, 64 * 256);
+  if (s.rfind("planet", 0) == 0) {
+    plantTestbedThings(site);
+    lendPictures();
+  }
+  mapDisplay.CenterOn(site);
   ifcPls.PlugIn();
   return 1;
 }
