@@ -1,5 +1,8 @@
 // The Ethereal zones: the table built from the level, lighting and markers, scoring of creatures,
 // plants and temples into Ethereal points, and the per-turn step that ends the level.
+#include "kal/display/engine.h"
+#include "kal/display/font.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/world/ezone.h"
 
 #include <cstdio>
@@ -228,10 +231,19 @@ void EtherealZone::Label(CBYTE* out, ULONG size) const {
                 int(pointsRemaining));
 }
 
-// The label goes into scratch as the map view expects; the projection and the game font are not
-// built yet, so nothing is drawn.
+// A debugging label on the map view, 10 pixels above the zone's centre.
 void EtherealZone::Draw() {
-  if (scratch) Label(reinterpret_cast<CBYTE*>(scratch), SCRATCH_SIZE);
+  SLONG sx, sy;
+  mapxy_to_screenxy(&sx, &sy, loc.x, loc.y);
+  if (!scratch || !mapDisplay.IsOnScreen(SWORD(sx), SWORD(sy))) return;
+  const SLONG left = mapDisplay.leftEdge;
+  SetTxtWindow(left, 0, 640 - left, 480);
+  CBYTE* text = reinterpret_cast<CBYTE*>(scratch);
+  Label(text, SCRATCH_SIZE);
+  DrawFontCentered(&font_info[0], sx, sy - 10, text);
+  const SLONG w = FontStringWidth(&font_info[0], text);
+  SetRefreshZones(left + sx - w / 2, sy - 10, w, 20, 3);
+  SetTxtWindow(0, 0, 640, 480);
 }
 
 // ---- EtherealZoneHandler ---------------------------------------------------------------------
