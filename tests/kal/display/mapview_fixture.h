@@ -39,6 +39,8 @@ class FakeThing : public Thing {
     loc = at;
     shade = 32;
     player = 0;
+    tflags = 0;
+    spr = nullptr;
   }
   SLONG AltAboveGround() override { return above; }
   void DrawOnMap(SWORD x, SWORD y) override {

@@ -1,0 +1,174 @@
+// The shared drawing of things: the current frame with its shadow and shade, a raised moving
+// thing, the hit test, the static erase marks, a carried load's hang, and the mark-only pass.
+#include <gtest/gtest.h>
+
+#include "kal/world/movingthing.h"
+#include "tests/kal/display/mapview_fixture.h"
+#include "tools/lib/animbank_writer.h"
+
+namespace mapview_test {
+namespace {
+
+class Standing : public StaticThing {
+ public:
+  Standing() { oldFrame = nullptr; }
+  void Resync() override {}
+  UBYTE Update() override { return 0; }
+  BBOOL IsDead() override { return 0; }
+};
+
+class Mover : public MovingThing {
+ public:
+  BBOOL flying = 0;
+  BBOOL IsFlying() override { return flying; }
+  void Resync() override {}
+  BBOOL IsDead() override { return 0; }
+};
+
+class ThingDrawTest : public MapViewTest {
+ protected:
+  void SetUp() override {
+    MapViewTest::SetUp();
+    // Frame 0: a 4x4 block of colour 10 at the origin; frame 1: colour 20, 6 rows up.
+    tools::AnbDescription d;
+    d.sprites.push_back(tools::SpriteImage{4, 4, std::vector<uint8_t>(16, 10)});
+    d.sprites.push_back(tools::SpriteImage{4, 4, std::vector<uint8_t>(16, 20)});
+    d.elements.push_back({0, 0, 0, 0, 0});
+    d.elements.push_back({1, 0, -12, 0, 0});
+    tools::AnbFrame f0, f1;
+    f0.numElements = f1.numElements = 1;
+    f1.firstElement = 1;
+    d.frames = {f0, f1};
+    d.animations.push_back({0, 1, 0});
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(tools::buildAnimBank(d, bytes, &error)) << error;
+    auto* bank = static_cast<MyAnimBank*>(LqMemoryAlloc(ULONG(bytes.size())));
+    std::memcpy(bank, bytes.data(), bytes.size());
+    ASSERT_NE(InitMyAnimBankChecked(bank, ULONG(bytes.size()), "test.anb"), nullptr);
+    anims = bank->mySprites.get();
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    _lqDisplay.DrawFlags = 0;
+    setRefreshTo = 3;
+    reallyDraw = 1;
+  }
+  template <class T>
+  void dress(T& t, UBYTE shade) {
+    t.ttype = TT_CREATURE;
+    t.spr = anims;
+    t.sprIndex = 0;
+    t.shade = shade;
+    t.mMs = MyMinSprite{};
+    t.tflags = 0;
+    t.player = 4;
+  }
+  MySprite* anims = nullptr;
+};
+
+TEST_F(ThingDrawTest, TheCurrentFrameIsDrawnThroughTheFadeRowOfItsShade) {
+  Standing t;
+  dress(t, 10);
+  t.Draw(100, 100);
+  EXPECT_EQ(workAt(100, 100), 10 + 10);  // fade row 10 adds 10
+  EXPECT_EQ(workAt(103, 103), 20);
+  EXPECT_EQ(workAt(104, 100), 0);
+  dress(t, 30);
+  t.Draw(200, 100);
+  EXPECT_EQ(workAt(200, 100), 10);  // from 30 on: plain
+  dress(t, 5);
+  t.tflags = TF_SELF_LIT;
+  t.Draw(300, 100);
+  EXPECT_EQ(workAt(300, 100), 10);
+  EXPECT_EQ(refresh_HR[100 / 32][300 / 32], 3);
+}
+
+TEST_F(ThingDrawTest, GetFrameStopsAtTheLastFrameWithoutMovingTheCursor) {
+  Standing t;
+  dress(t, 10);
+  t.mMs.current = 5;
+  EXPECT_EQ(t.GetFrame(), anims->first.get() + 1);
+  EXPECT_EQ(t.mMs.current, 5);
+  t.mMs.current = 0;
+  EXPECT_EQ(t.GetFrame(), anims->first.get());
+  t.spr = nullptr;
+  EXPECT_EQ(t.GetFrame(), nullptr);
+  EXPECT_EQ(t.IsScreenPointInside(0, 0, 0, 0), 0);
+}
+
+TEST_F(ThingDrawTest, ARaisedMoverIsDrawnHigherAndLighterAndHitThere) {
+  Mover m;
+  dress(m, 20);
+  m.baseAlt = 64;
+  m.altitude = 64 + 640;  // 10 rows up
+  m.DrawOnMap(100, 200);
+  EXPECT_EQ(workAt(100, 190), 10 + 25);  // shade 20 + 10 / 2
+  EXPECT_EQ(workAt(100, 194), 0);
+  EXPECT_EQ(m.IsScreenPointInside(100, 200, 101, 191), 1);
+  EXPECT_EQ(m.IsScreenPointInside(100, 200, 101, 201), 0);
+  // An undiscovered mover stays at fade row 0 however high it is.
+  dress(m, 0);
+  m.DrawOnMap(200, 200);
+  EXPECT_EQ(workAt(200, 190), 10);
+}
+
+TEST_F(ThingDrawTest, AStaticThingMarksWhereItWasWithoutDrawing) {
+  Standing t;
+  dress(t, 40);
+  t.DrawNoDraw(100, 100);  // never drawn: nothing to erase
+  EXPECT_EQ(refresh_HR[3][3], 0);
+  t.DrawOnMap(100, 100);
+  EXPECT_EQ(t.oldFrame, anims->first.get());
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  std::memset(work, 0, 640 * 480);
+  t.mMs.current = 1;
+  t.DrawNoDraw(100, 100);
+  EXPECT_EQ(refresh_HR[3][3], 2);
+  EXPECT_EQ(workAt(100, 100), 0);
+  EXPECT_EQ(reallyDraw, 1);
+  EXPECT_EQ(setRefreshTo, 3);
+}
+
+TEST_F(ThingDrawTest, ALoadHangsUnderAFlyingCarrierByItsFramesFirstElement) {
+  Mover carrier, load;
+  dress(carrier, 32);
+  dress(load, 32);
+  carrier.flying = 1;
+  carrier.loc = load.loc = XY(1000, 1000);
+  carrier.altitude = 5000;
+  carrier.vel = ComponentVector{};
+  load.mMs.current = 1;  // its first element stands 6 rows above the origin
+  load.BindItWith(carrier);
+  EXPECT_EQ(load.altitude, 5000 - (6 >> 1) * 64);
+  load.mMs.current = 0;
+  load.BindItWith(carrier);
+  EXPECT_EQ(load.altitude, 5000);
+}
+
+// Static things are redrawn only where the background was restored under them, and a newly
+// marked thing can bring in another one it overlaps.
+TEST_F(ThingDrawTest, TheMarkOnlyPassFollowsOverlapsFromCellToCell) {
+  mapDisplay.leftEdge = 0;
+  Standing a, b, c;
+  for (Standing* t : {&a, &b, &c}) dress(*t, 40);
+  // Ground points: a at (30, 100), b at (33, 103) overlapping cell columns 0 and 1, c far away.
+  a.loc = XY(920, 680);
+  b.loc = XY(956, 692);
+  c.loc = XY(4000, 800);  // (400, 300)
+  for (Standing* t : {&a, &b, &c}) ASSERT_NE(mapDisplay.PutThingInBucket(t), nullptr);
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  refresh_HR[3][0] = 1;  // only a's cell was restored
+  mapDisplay.StaticSetZones();
+  EXPECT_EQ(a.tflags & (TF_VIEW1 | TF_VIEW2), TF_VIEW1 | TF_VIEW2);
+  EXPECT_EQ(b.tflags & TF_VIEW2, TF_VIEW2);  // a's marks reached b's cell
+  EXPECT_EQ(c.tflags & TF_VIEW2, 0);
+  EXPECT_EQ(reallyDraw, 1);
+  std::memset(work, 0, 640 * 480);
+  mapDisplay.DrawMapSprites();
+  EXPECT_EQ(workAt(30, 100), 10);
+  EXPECT_EQ(workAt(34, 104), 10);
+  EXPECT_EQ(a.tflags & (TF_VIEW1 | TF_VIEW2), 0);
+  EXPECT_EQ(c.oldFrame, nullptr);  // not drawn
+}
+
+}  // namespace
+}  // namespace mapview_test
