@@ -63,6 +63,7 @@ class ThingDrawTest : public MapViewTest {
     t.player = 4;
   }
   MySprite* anims = nullptr;
+  std::vector<UBYTE> savedGhostRow;
 };
 
 TEST_F(ThingDrawTest, TheCurrentFrameIsDrawnThroughTheFadeRowOfItsShade) {
@@ -168,6 +169,155 @@ TEST_F(ThingDrawTest, TheMarkOnlyPassFollowsOverlapsFromCellToCell) {
   EXPECT_EQ(workAt(34, 104), 10);
   EXPECT_EQ(a.tflags & (TF_VIEW1 | TF_VIEW2), 0);
   EXPECT_EQ(c.oldFrame, nullptr);  // not drawn
+}
+
+// ---- overlays and the edges of filing ----------------------------------------------------------
+
+class OverlayTest : public ThingDrawTest {
+ protected:
+  void SetUp() override {
+    ThingDrawTest::SetUp();
+    for (auto& row : kal.grid)
+      for (GridTile& g : row) {
+        g.Shade = 32 << 8;
+        g.explored = 63;
+      }
+    mapDisplay.leftEdge = 0;
+    control.Turn = 0;
+    setup_vecs(work, nullptr, 640, 640, 480);
+  }
+  SLONG count(UBYTE colour) const {
+    SLONG n = 0;
+    for (SLONG i = 0; i < 640 * 480; ++i) n += work[i] == colour;
+    return n;
+  }
+  // A one-pixel frame of colour 10 at the origin.
+  MySprite* dot() {
+    tools::AnbDescription d;
+    d.sprites.push_back(tools::SpriteImage{1, 1, {10}});
+    d.elements.push_back({0, 0, 0, 0, 0});
+    tools::AnbFrame f;
+    f.numElements = 1;
+    d.frames = {f};
+    d.animations.push_back({0, 0, 0});
+    std::vector<uint8_t> bytes;
+    tools::buildAnimBank(d, bytes);
+    auto* bank = static_cast<MyAnimBank*>(LqMemoryAlloc(ULONG(bytes.size())));
+    std::memcpy(bank, bytes.data(), bytes.size());
+    InitMyAnimBankChecked(bank, ULONG(bytes.size()), "dot.anb");
+    return bank->mySprites.get();
+  }
+};
+
+TEST_F(OverlayTest, MarksAlongALineStopOnceTheyPassTheTarget) {
+  MySprite* s = dot();
+  // Straight along +x from (1024, 1024): marks at 1024, 1280, 1536, 1792; 2048 is the target.
+  mapDisplay.ProjectLine(XY(1024, 1024), XY(2048, 1024), 256, s);
+  EXPECT_EQ(count(10), 4);
+  for (SLONG k = 0; k < 4; ++k) EXPECT_EQ(workAt(32 * k, 128 + 16 * k), 10) << k;
+  EXPECT_EQ(refresh_HR[128 / 32][0], 3);
+  // The marks creep 16 units a turn.
+  std::memset(work, 0, 640 * 480);
+  control.Turn = 4;  // 64 units on
+  mapDisplay.ProjectLine(XY(1024, 1024), XY(2048, 1024), 256, s);
+  EXPECT_EQ(count(10), 4);
+  EXPECT_EQ(workAt(8, 132), 10);
+  // Origin on the target: one mark at most.
+  std::memset(work, 0, 640 * 480);
+  control.Turn = 0;
+  mapDisplay.ProjectLine(XY(1024, 1024), XY(1024, 1024), 256, s);
+  EXPECT_EQ(count(10), 1);
+  std::memset(work, 0, 640 * 480);
+  control.Turn = 1;
+  mapDisplay.ProjectLine(XY(1024, 1024), XY(1024, 1024), 256, s);
+  EXPECT_EQ(count(10), 0);
+}
+
+TEST_F(OverlayTest, ARingOfMarksTurnsWithTheTurnCounter) {
+  MySprite* s = dot();
+  mapDisplay.ProjectCircle(XY(3072, 1024), 512, 8, s);
+  EXPECT_EQ(count(10), 8);
+  EXPECT_EQ(workAt(320, 224), 10);  // angle 0: (3072, 512)
+  EXPECT_EQ(workAt(320, 288), 10);  // angle 512: (3584, 1024)
+  std::memset(work, 0, 640 * 480);
+  control.Turn = 256;  // a whole sector on: the same ring
+  mapDisplay.ProjectCircle(XY(3072, 1024), 512, 8, s, 1);
+  EXPECT_EQ(count(10), 8);
+  EXPECT_EQ(workAt(320, 224), 10);
+}
+
+TEST_F(OverlayTest, AGlassTileBlendsTheLozengeAndMarksItsBox) {
+  savedGhostRow.assign(&_ghost_table[200][0], &_ghost_table[200][0] + 256);
+  for (SLONG d = 0; d < 256; ++d) _ghost_table[200][d] = 77;
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  mapDisplay.DrawGlassTile(XY(512 + 40, 256 + 90), 200, 0);  // tile (2, 1): (32, 48) (64, 64) (32, 80) (0, 64)
+  EXPECT_EQ(workAt(32, 64), 77);
+  EXPECT_EQ(workAt(32, 50), 77);
+  EXPECT_EQ(workAt(2, 64), 77);
+  EXPECT_EQ(workAt(32, 46), 0);
+  EXPECT_EQ(workAt(66, 64), 0);
+  for (SLONG r = 0; r < 4; ++r)
+    for (SLONG c = 0; c < 4; ++c) EXPECT_EQ(refresh_HR[r][c], (r >= 1 && r <= 2 && c <= 2) ? 3 : 0) << r << "," << c;
+  std::memcpy(&_ghost_table[200][0], savedGhostRow.data(), 256);
+}
+
+TEST_F(OverlayTest, AnUnpoweredBuildingOfTheLocalPlayerIsRedrawnEvery32ndTurn) {
+  Building& mine = kal.buildings[0][0];
+  Building& theirs = kal.buildings[1][0];
+  for (Building* b : {&mine, &theirs}) {
+    dress(*b, 32);
+    b->ttype = TT_BUILDING;
+    b->loc = XY(1600, 1600);
+    b->flags = 0;  // not powered
+    b->oldFrame = nullptr;
+  }
+  mine.player = 0;
+  theirs.player = 1;
+  const UBYTE keptLocal = localPlayer;
+  localPlayer = 0;
+  for (ULONG turn : {31u, 32u}) {
+    control.Turn = turn;
+    mapDisplay.PutThingInBucket(&mine);
+    mapDisplay.PutThingInBucket(&theirs);
+    EXPECT_EQ(mine.tflags & TF_VIEW1, turn == 32 ? TF_VIEW1 : 0) << turn;
+    EXPECT_EQ(theirs.tflags & TF_VIEW1, 0) << turn;
+    mapDisplay.DrawMapSprites();
+  }
+  // Powered, it waits for its cells like any other.
+  mine.tflags = 0;
+  mine.flags = BF_POWERED;
+  control.Turn = 64;
+  mapDisplay.PutThingInBucket(&mine);
+  EXPECT_EQ(mine.tflags & TF_VIEW1, 0);
+  // Glass buildings: every building and plant is redrawn whole and cannot be picked.
+  mapDisplay.DrawMapSprites();
+  mapDisplay.glassBuildingCounter = 1;
+  mapDisplay.SetCanSelectThing();
+  mapDisplay.selectFilter = 0xFFFF;
+  localController.PointerX = 101;
+  localController.PointerY = 201;
+  mine.tflags = 0;
+  mapDisplay.PutThingInBucket(&mine);
+  EXPECT_EQ(mine.tflags & TF_VIEW1, TF_VIEW1);
+  EXPECT_EQ(mapDisplay.selectedThing, nullptr);
+  mapDisplay.DrawMapSprites();
+  localPlayer = keptLocal;
+  mine.Invalidate();
+  theirs.Invalidate();
+}
+
+TEST_F(OverlayTest, TheAmbientSoundFollowsTheExploredTerrainInView) {
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.Orientation = 6;  // cold: barren
+  for (SLONG tx = 0; tx < 128; ++tx) kal.grid[10][tx].Orientation = 2;  // a row of hot flats
+  mapDisplay.SetFullScreen();
+  EXPECT_EQ(snd.ambientSample, 4);
+  EXPECT_EQ(mapDisplay.IsExploredTerrainInView(), 1);
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.explored = 0;
+  mapDisplay.SelectAmbientSound();
+  EXPECT_EQ(snd.ambientSample, 0);
+  EXPECT_EQ(mapDisplay.IsExploredTerrainInView(), 0);
 }
 
 }  // namespace
