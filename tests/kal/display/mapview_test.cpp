@@ -31,6 +31,39 @@ TEST_F(MapViewTest, FullScreenTerrainShowsEveryTileWhereTheProjectionPutsIt) {
   EXPECT_EQ(std::memcmp(work, background, 640 * 480), 0);
 }
 
+// The top-left corner of the full-screen view at origin (0, 0) on a flat map: tile (0, 0) (block
+// 5, 'a') below the edge from (0, 0) to (32, 16), tile (0, 127) (block 7, 'b') above it; a pixel on
+// the edge belongs to the half that starts there.
+TEST_F(MapViewTest, TheFirstTileEdgeOfTheViewIsExactToThePixel) {
+  kal.grid[0][0].Block = 5;
+  kal.grid[127][0].Block = 7;
+  mapDisplay.SetFullScreen();
+  mapDisplay.Draw();
+  const char* const want[16] = {
+      "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+      "aabbbbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+      "aaaabbbbbbbbbbbbbbbbbbbbbbbbbbbb",
+      "aaaaaabbbbbbbbbbbbbbbbbbbbbbbbbb",
+      "aaaaaaaabbbbbbbbbbbbbbbbbbbbbbbb",
+      "aaaaaaaaaabbbbbbbbbbbbbbbbbbbbbb",
+      "aaaaaaaaaaaabbbbbbbbbbbbbbbbbbbb",
+      "aaaaaaaaaaaaaabbbbbbbbbbbbbbbbbb",
+      "aaaaaaaaaaaaaaaabbbbbbbbbbbbbbbb",
+      "aaaaaaaaaaaaaaaaaabbbbbbbbbbbbbb",
+      "aaaaaaaaaaaaaaaaaaaabbbbbbbbbbbb",
+      "aaaaaaaaaaaaaaaaaaaaaabbbbbbbbbb",
+      "aaaaaaaaaaaaaaaaaaaaaaaabbbbbbbb",
+      "aaaaaaaaaaaaaaaaaaaaaaaaaabbbbbb",
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaabbbb",
+      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaabb",
+  };
+  for (SLONG y = 0; y < 16; ++y) {
+    std::string row;
+    for (SLONG x = 0; x < 32; ++x) row += workAt(x, y) == 6 ? 'a' : workAt(x, y) == 8 ? 'b' : '?';
+    EXPECT_EQ(row, want[y]) << "row " << y;
+  }
+}
+
 // Each step draws only the strips that come into view; the frame shows the wrapped background.
 // The walk crosses both seams of the background many times and the map's edge at tile 0.
 TEST_F(MapViewTest, ScrollingInEveryDirectionKeepsTheTerrainInStep) {
