@@ -10,6 +10,7 @@
 
 #include "LIBRARY7/screen/display_fixture.h"
 #include "newmylib/animbank.h"
+#include "tools/lib/animbank_writer.h"
 
 namespace {
 
@@ -250,6 +251,63 @@ TEST_F(GadgetTest, RegistrationsRunOutAfterThirtyTwoTables) {
   EXPECT_EQ(PrepMyGadgets(tables[32], sprites, nullptr), 0u);
   FreeMyGadgets(tables[3]);
   EXPECT_EQ(PrepMyGadgets(tables[32], sprites, nullptr), 1u);
+}
+
+// Animation 0: two 6x6 frames (colours 3, 4); animation 1: three 6x6 frames (5, 6, 7).
+MySprite* loadAnims() {
+  tools::AnbDescription d;
+  for (uint8_t c = 3; c <= 7; ++c) {
+    d.sprites.push_back(tools::SpriteImage{6, 6, std::vector<uint8_t>(36, c)});
+    d.elements.push_back({uint16_t(c - 3), 0, 0, 0, 0});
+    tools::AnbFrame f;
+    f.firstElement = uint16_t(c - 3);
+    f.numElements = 1;
+    f.width = f.height = 12;
+    d.frames.push_back(f);
+  }
+  d.animations = {{0, 1, 0}, {2, 4, 0}};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(tools::buildAnimBank(d, bytes, &error)) << error;
+  auto* bank = static_cast<MyAnimBank*>(LqMemoryAlloc(ULONG(bytes.size())));
+  std::memcpy(bank, bytes.data(), bytes.size());
+  EXPECT_NE(InitMyAnimBankChecked(bank, ULONG(bytes.size()), "gadgets.anb"), nullptr);
+  return bank->mySprites.get();
+}
+
+TEST_F(GadgetTest, FrameAndAnimatedButtonsTakeTheirSizeAndDelayFromTheirAnimations) {
+  MySprite* anims = loadAnims();
+  MyGadget list[3] = {area(MYG_LEFT | MYG_FRAME, 100, 100, 0, 0, 1), area(MYG_LEFT | MYG_ANIM, 200, 100, 0, 0, 2), {}};
+  list[0].offset.off = 0;
+  list[1].offset.off = 0;
+  list[1].offset.on = sizeof(MySprite);
+  ASSERT_EQ(PrepMyGadgets(list, sprites, anims), 1u);
+  EXPECT_EQ(list[0].w, 6);
+  EXPECT_EQ(list[0].h, 6);
+  EXPECT_EQ(list[1].w, 0);
+  ASSERT_NE(list[1].mSpr.mMs, nullptr);
+  EXPECT_EQ(list[1].mSpr.on, anims + 1);
+  MyGadgets = list;
+  EXPECT_EQ(IsInMyG(&list[0], 105, 105), 1);
+  EXPECT_EQ(IsInMyG(&list[0], 106, 105), 0);
+  DrawAllMyGadgets();
+  EXPECT_EQ(work[100 * 640 + 100], 3);  // the first frame, unpressed
+  // A frame button is drawn pressed with its last frame and reports after MyGDelay frames.
+  EXPECT_EQ(frame(101, 101, MYGA_LEFT), -2);
+  DrawAllMyGadgets();
+  EXPECT_EQ(work[100 * 640 + 100], 4);
+  for (int n = 1; n < 9; ++n) EXPECT_EQ(frame(101, 101), -1);
+  EXPECT_EQ(frame(101, 101), 1);
+  // An animated button counts down the frames of its pressed animation.
+  EXPECT_EQ(frame(201, 101, MYGA_LEFT), -2);
+  EXPECT_EQ(activeState, 3);
+  EXPECT_EQ(list[1].mSpr.mMs->current, 0);
+  EXPECT_EQ(frame(201, 101), -1);
+  EXPECT_EQ(frame(201, 101), 2);
+  EXPECT_EQ(MyGActivate, ULONG(MYGA_LEFT));
+  FreeMyGadgets(list);
+  EXPECT_EQ(list[1].offset.on, SLONG(sizeof(MySprite)));
+  EXPECT_EQ(list[1].mSpr.mMs, nullptr);
 }
 
 TEST(GadgetStrings, FileNameAndEditingHelpers) {
