@@ -104,6 +104,18 @@ TEST_F(PlaybackTest, TheDirectPathDecodesIntoTheWorkScreenFrameByFrame) {
   EXPECT_EQ(smkPalette[1], 63);  // components are limited to the VGA's 0..63
 }
 
+TEST_F(PlaybackTest, InTheLowResolutionModeAVideoCanGoStraightToVideoMemory) {
+  ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_320_200_8, 320, 200, nullptr), 1);
+  f.video.Width = 160;
+  f.video.Height = 100;
+  f.video.Frames = 1;
+  EXPECT_EQ(play_smk("v.smk", 0, 0x100), 1);
+  EXPECT_EQ(f.calls[1], "buffer 80,50 320x200");
+  EXPECT_EQ(f.target, pc::memPtr(pc::kVideoWindow, 64000));
+  EXPECT_EQ(f.target[50 * 320 + 80], 1);
+  EXPECT_EQ(f.target[49 * 320 + 80], 0);
+}
+
 TEST_F(PlaybackTest, TheDoubledPathCentresTheVideoOnTheWholeScreen) {
   f.video.Frames = 1;
   EXPECT_EQ(play_smk("intro\\kalintro.smk", 0, 0x84), 1);
