@@ -67,7 +67,10 @@ class MapMachine {
       }
     // The sprite's RLE rows in machine memory.
     std::vector<uint8_t> pixels(24 * 24);
-    for (int i = 0; i < 24 * 24; ++i) pixels[i] = uint8_t((i % 24 - 12) * (i % 24 - 12) + (i / 24 - 12) * (i / 24 - 12) < 130 ? 40 + i % 7 : 0);
+    for (int i = 0; i < 24 * 24; ++i) {
+      const int dx = i % 24 - 12, dy = i / 24 - 12;
+      pixels[i] = uint8_t(dx * dx + dy * dy < 130 ? 40 + i % 7 : 0);  // a disc
+    }
     const std::vector<uint8_t> rows = tools::encodeSpriteRows(pixels.data(), 24, 24, 24);
     auto* data = static_cast<SBYTE*>(LqMemoryAlloc(ULONG(rows.size())));
     std::memcpy(data, rows.data(), rows.size());

@@ -327,7 +327,8 @@ SWORD checkHeld(SWORD px, SWORD py) {
     if (g->flags & MYG_ANIM) restart(g, g->mSpr.on);
   } else if (g->flags & MYG_TRACK) {
     const SWORD inside = IsInMyG(g, px, py);
-    MyGActivate = ((in.held & MYGA_LEFT) ? MYGA_LEFT_HELD : 0) | ((in.held & MYGA_RIGHT) ? MYGA_RIGHT_HELD : 0);
+    MyGActivate = ((in.held & MYGA_LEFT) ? ULONG(MYGA_LEFT_HELD) : 0u) |
+                  ((in.held & MYGA_RIGHT) ? ULONG(MYGA_RIGHT_HELD) : 0u);
     if (g->flags & MYG_TRACK_ALL) {
       MyGActivate |= MYGA_CONTINUOUS;
       result = g->id;

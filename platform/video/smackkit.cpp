@@ -43,7 +43,9 @@ bool readHeader(const std::string& host, uint32_t& frames, int64_t& ticks10) {
   const bool ok = std::fread(h, 1, sizeof h, f) == sizeof h;
   std::fclose(f);
   if (!ok || std::memcmp(h, "SMK", 3) != 0) return false;
-  auto le32 = [&](int at) { return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24; };
+  auto le32 = [&](int at) {
+    return uint32_t(h[at]) | uint32_t(h[at + 1]) << 8 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 3]) << 24;
+  };
   frames = le32(12);
   const int32_t rate = int32_t(le32(16));
   // Positive: milliseconds a frame; negative: tens of microseconds; 0: ten frames a second.
