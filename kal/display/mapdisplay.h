@@ -10,6 +10,7 @@ class Thing;
 struct GridTile;
 struct MySprite;
 struct MyMinSprite;
+struct MyFrame;
 
 // Pending terrain redraw of one 32-pixel screen column; a request only ever rises.
 enum MapRefreshColumn : UBYTE { RC_NODRAW = 0, RC_FLAGS = 1, RC_WHOLE = 2 };
@@ -145,6 +146,10 @@ extern MapDisplay mapDisplay;
 // The map view is told of terrain changes through the world's hooks, keeps its window in the
 // save, forgets a freed thing and files the things of a frozen turn.
 void WireMapDisplay();
+
+// 1 when any element of the frame placed at screen (x, y) (mirrored as DrawFlags says) covers a
+// refresh cell that is marked; reads only.
+UBYTE ActiveRefreshZoneHit(SLONG x, SLONG y, MyFrame* frame);
 
 // The ambient sample numbers the view chooses by terrain type.
 extern const UWORD terrain2sound[8];
