@@ -79,11 +79,12 @@ void markCells(SLONG x0, SLONG y0, SLONG x1, SLONG y1) {
     for (SLONG c = c0; c <= c1; ++c) refresh_HR[r][c] = std::max(refresh_HR[r][c], setRefreshTo);
 }
 
-// One decoded source row: pixel values and whether each is opaque.
+// One decoded source row: pixel values, whether each is opaque, and the column its run starts at.
 struct Row {
   SLONG n = 0;
   UBYTE pix[256];
   bool opaque[256];
+  UBYTE start[256];
 };
 
 // Walks the rows of an 8-bit or a nibble stream forward.
@@ -102,9 +103,11 @@ struct Reader {
     SLONG c = 0;
     for (SBYTE n; (n = *p++) != 0;) {
       if (n > 0) {
+        const UBYTE first = UBYTE(std::min<SLONG>(c, 255));
         for (SLONG k = 0; k < n && c < 256; ++k, ++c) {
           out.pix[c] = nibble ? UBYTE((UBYTE(p[k >> 1]) >> ((k & 1) ? 0 : 4)) & 15) : UBYTE(p[k]);
           out.opaque[c] = true;
+          out.start[c] = first;
         }
         p += dataBytes(n);
       } else {
@@ -117,10 +120,15 @@ struct Reader {
 };
 
 // The shared walk over the clipped box: data row r (top to btm) shows source row rowOf(r) (a
-// negative value ends the walk), data column c shows source column colOf(c); put(d, v, r) writes
-// an opaque source value v at screen address d.
+// negative value ends the walk), data column c shows source column colOf(c); put(d, v, phase)
+// writes an opaque source value v at screen address d. phase is the checkerboard's choice before
+// the x argument's parity is added: with byRun (full-size drawing) it is set once per opaque run,
+// from the address of the run's first written pixel and the row's parity, the high nibble of each
+// byte taking it and the low nibble the other one, and a run that starts on a low nibble giving
+// its first pixel the high nibble's choice; otherwise it follows each pixel's address.
 template <class RowOf, class ColOf, class Put>
-void render(const SprData& sd, const SBYTE* data, bool nibble, RowOf rowOf, ColOf colOf, const Put& put) {
+void render(const SprData& sd, const SBYTE* data, bool nibble, bool byRun, RowOf rowOf, ColOf colOf,
+            const Put& put) {
   UBYTE* const screen = _lqDisplay.WScreen;
   const SLONG pitch = _lqDisplay.GraphicsScreenWidth;
   const bool mx = _lqDisplay.DrawFlags & Lq_DRAW_MIRROR_X, my = _lqDisplay.DrawFlags & Lq_DRAW_MIRROR_Y;
@@ -140,10 +148,20 @@ void render(const SprData& sd, const SBYTE* data, bool nibble, RowOf rowOf, ColO
     }
     const SLONG y = my ? sd.boxY + sd.boxH - 1 - r : sd.boxY + r;
     UBYTE* const line = screen + y * pitch;
+    auto at = [&](SLONG c) { return line + (mx ? sd.boxX + sd.boxW - 1 - c : sd.boxX + c); };
     for (SLONG c = c0; c < c1; ++c) {
       const SLONG sc = colOf(c);
       if (sc >= row.n || !row.opaque[sc]) continue;
-      put(line + (mx ? sd.boxX + sd.boxW - 1 - c : sd.boxX + c), row.pix[sc], r);
+      UBYTE* const d = at(c);
+      SLONG phase;
+      if (byRun) {
+        const SLONG first = std::max<SLONG>(row.start[sc], c0);
+        const bool lowNibble = ((sc - row.start[sc]) & 1) && sc != first;
+        phase = SLONG((reinterpret_cast<uintptr_t>(at(first)) & 1) ^ (r & 1) ^ (lowNibble ? 1 : 0));
+      } else {
+        phase = SLONG((reinterpret_cast<uintptr_t>(d) & 1) ^ (r & 1));
+      }
+      put(d, row.pix[sc], phase);
     }
   }
 }
@@ -157,7 +175,7 @@ void drawFull(SLONG x, SLONG y, TqSprite* spr, bool nibble, const Put& put) {
   if (!spr) return;
   SprData sd;
   if (!sd.ComputeClipping(x, y, spr)) return;
-  render(sd, spr->Data.get(), nibble, sameRow, sameCol, put);
+  render(sd, spr->Data.get(), nibble, true, sameRow, sameCol, put);
 }
 
 // The shadow: half height, data row r showing source row 2r + 1.
@@ -166,7 +184,7 @@ void drawShadow(SLONG x, SLONG y, TqSprite* spr, bool nibble, const Put& put) {
   if (!spr) return;
   SprData sd;
   if (!sd.ClipBox(x, y, spr->SWidth, spr->SHeight >> 1)) return;
-  render(sd, spr->Data.get(), nibble, [](SLONG r) { return 2 * r + 1; }, sameCol, put);
+  render(sd, spr->Data.get(), nibble, false, [](SLONG r) { return 2 * r + 1; }, sameCol, put);
 }
 
 // The reduced walk: destination row i shows source row floor((i + 1) * scaleY) until that reaches
@@ -191,7 +209,7 @@ void drawScaled(SLONG x, SLONG y, TqSprite* spr, ULONG scale, bool halfHeight, c
     return halfHeight ? 2 * k + 1 : k;
   };
   auto colOf = [&](SLONG c) { return SLONG(std::min<uint64_t>((uint64_t(c + 1) * sx) >> 16, 256)); };
-  render(sd, spr->Data.get(), true, rowOf, colOf, put);
+  render(sd, spr->Data.get(), true, false, rowOf, colOf, put);
 }
 
 // Colour rules of the nibble drawers.
@@ -205,14 +223,14 @@ struct Shade {
   void operator()(UBYTE* d, UBYTE n, SLONG) const { *d = colour(n, base); }
 };
 
-// The checkerboard: the base alternates with the screen column, anchored to the x argument's
-// parity, and the pattern shifts by one every row.
+// The checkerboard: the base alternates with the column, anchored to the x argument's parity, and
+// the pattern shifts by one every row (the phase comes from the walk).
 struct Dither {
   Shade shade;
   UBYTE base1, base2;
   SLONG x;
-  void operator()(UBYTE* d, UBYTE n, SLONG r) const {
-    const bool t = ((reinterpret_cast<uintptr_t>(d) ^ uintptr_t(x)) & 1) ^ (r & 1);
+  void operator()(UBYTE* d, UBYTE n, SLONG phase) const {
+    const bool t = (phase ^ x) & 1;
     *d = shade.colour(n, t ? base1 : base2);
   }
 };

@@ -361,11 +361,15 @@ TEST_F(NibbleTest, CheckerboardAlternatesTwoBasesAnchoredToTheSprite) {
   DrawMyNibbleDitherRemapSprite(11, 5, &s, 100, 200, identity.data());
   for (int c = 0; c < 5; ++c) EXPECT_EQ(at(19 + c, 9), row0[c]) << c;
 
-  // A run clipped to start on a low nibble keeps the checkerboard.
+  // A run clipped by one pixel starts on a low nibble: its phase is set once, at its first written
+  // pixel (screen column 8, even; x -1 odd; row 0: base 100), which takes the high nibble's
+  // choice; the following pixels keep the run's own pattern, high nibbles 100, low nibbles 200.
   std::memset(screen_, kBg, kSW * kSH);
   DrawMyNibbleDitherRemapSprite(-1, 5, &s, 100, 200, identity.data());
-  for (int c = 1; c < 5; ++c) EXPECT_EQ(at(7 + c, 9), row0[c]) << c;
-  EXPECT_EQ(at(7, 9), kBg);
+  const int clipped[5] = {kBg, 102, 103, 204, 105};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(at(7 + c, 9), clipped[c]) << c;
+  EXPECT_EQ(at(9, 10), 115) << "an unclipped run on the next row";
+  EXPECT_EQ(at(10, 10), 200);
 
   // The remap applies to the result; the outline shades ignore the checkerboard.
   std::vector<UBYTE> remap(256);
