@@ -32,7 +32,10 @@ endfunction()
 
 # soltarix_tests(name dir [SHARDS n] libs...): one GoogleTest executable from tests/<dir>/**/*.cpp,
 # registered with CTest as one test per shard (n shards, 1 when not given), so that one process
-# runs many cases; only failures are printed, each naming its case.
+# runs many cases; only failures are printed, each naming its case. Tests print nothing unless
+# they fail: every line of a passing run is gtest's "Running main()" line (also from a death
+# test's child) or one of its "[...]" summary lines; any other line (a stray trace or message)
+# fails the test.
 function(soltarix_tests name dir)
   cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
@@ -47,7 +50,7 @@ function(soltarix_tests name dir)
   endif()
   if(ARG_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 FAIL_REGULAR_EXPRESSION "\n[^[R];\nR[^u]")
     return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
@@ -55,7 +58,7 @@ function(soltarix_tests name dir)
     math(EXPR n "${i} + 1")
     set(test ${name}-${n}of${ARG_SHARDS})
     add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${test} PROPERTIES TIMEOUT 900
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900 FAIL_REGULAR_EXPRESSION "\n[^[R];\nR[^u]"
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()

@@ -178,21 +178,24 @@ TEST_F(FileTest, LoadAtUnpacksInPlaceAndChecksTheCapacity) {
     ULONG capacity;
     SLONG result;
     const Bytes* expect;
+    const char* message;  // on the error stream
   };
   const Case cases[] = {
-      {"data/packed.dat", 5000 + 512, 5000, &data},  // the data loader's room
-      {"data/packed.dat", ULONG(5000 + rnc[16]), 5000, &data},
-      {"data/packed.dat", 4999, -1, nullptr},        // unpacked data does not fit
-      {"data/packed.dat", ULONG(rnc.size()) - 1, -1, nullptr},
-      {"data/plain.dat", 5000, 5000, &data},
-      {"data/plain.dat", 4999, -1, nullptr},
-      {"data/method2.dat", 5000, 5000, &method2},    // loaded as plain data
-      {"data/missing.dat", 100, -1, nullptr},
+      {"data/packed.dat", 5000 + 512, 5000, &data, ""},  // the data loader's room
+      {"data/packed.dat", ULONG(5000 + rnc[16]), 5000, &data, ""},
+      {"data/packed.dat", 4999, -1, nullptr, "ERROR: data/packed.dat does not fit in its buffer when unpacked\n"},
+      {"data/packed.dat", ULONG(rnc.size()) - 1, -1, nullptr, "ERROR: data/packed.dat does not fit in its buffer\n"},
+      {"data/plain.dat", 5000, 5000, &data, ""},
+      {"data/plain.dat", 4999, -1, nullptr, "ERROR: data/plain.dat does not fit in its buffer\n"},
+      {"data/method2.dat", 5000, 5000, &method2, ""},  // loaded as plain data
+      {"data/missing.dat", 100, -1, nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.capacity));
     Bytes buf(c.capacity + kGuard, 0xA5);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(LqFileLoadAt(c.name, buf.data(), c.capacity), c.result);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     for (size_t i = c.capacity; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xA5) << "guard " << i - c.capacity;
     if (c.expect) {
       EXPECT_TRUE(std::equal(c.expect->begin(), c.expect->end(), buf.begin()));

@@ -121,10 +121,14 @@ TEST_F(SaveStreamTest, ASaveWithoutComputerPlayersStartsThemAfresh) {
 TEST_F(SaveStreamTest, AStreamFromAPeerMustBeWhole) {
   Bytes b = savefix::Image();
   b.resize(368926);
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(kal.ReadFromMemory(b.data(), ULONG(b.size()), -1, nullptr, 1));
   Bytes old = savefix::Image();
   Put<ULONG>(old, 0, 7);
   EXPECT_FALSE(kal.ReadFromMemory(old.data(), ULONG(old.size()), -1, nullptr, 1));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Refused: the file is 368926 bytes long; a save of the current format has 375830 bytes\n"
+            "Refused: the stream's format value is 7, not 380790\n");
 }
 
 struct BadCase {
@@ -283,7 +287,9 @@ TEST_F(SaveFileTest, OverwritingReplacesTheOldSaveOnlyWhenTheNewOneIsWhole) {
   EXPECT_TRUE(kal.Write("save\\save1.sav", 0));
   EXPECT_EQ(std::filesystem::file_size(host("save/save1.sav")), 375830u);
   EXPECT_FALSE(std::filesystem::exists(host("save/save1.~OL")));
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(kal.Write("nosuchdir\\save1.sav", 0));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "nosuchdir\\save1.sav: cannot create nosuchdir\\save1.$$$\n");
 }
 
 TEST_F(SaveFileTest, BadFilesAreRefusedWithTheirName) {

@@ -140,11 +140,16 @@ TEST_F(Png, TextModeIsABlackPicture) {
 }
 
 TEST_F(Png, UnwritablePlaceFailsCleanly) {
-  EXPECT_FALSE(pc::writePng((folder.path() / "missing" / "x.png").string()));
+  const std::string missing = (folder.path() / "missing" / "x.png").string();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(pc::writePng(missing));
   EXPECT_FALSE(pc::writePng(""));
   pc::vga::Frame empty;
   empty.graphics = true;
   EXPECT_FALSE(pc::writePng(file("empty.png").string(), empty));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "PNG " + missing + ".tmp: No such file or directory\nPNG " + file("empty.png").string() +
+                ": no picture to write (0x0)\n");
   EXPECT_FALSE(fs::exists(file("empty.png")));
 }
 
