@@ -28,8 +28,14 @@ TqSprite spriteAt(const UBYTE* table, ULONG i) {
   return s;
 }
 
-// Appends the nibble stream of one checked 8-bit sprite.
-void packSprite(const SBYTE* p, UBYTE height, std::vector<UBYTE>& dst) {
+// Appends the nibble stream of one checked 8-bit sprite; only the low four bits of each pixel
+// survive. The set check does not read the rows of a sprite of width 0, so neither does this: such
+// a sprite gets one empty row per row of its height.
+void packSprite(const SBYTE* p, UBYTE width, UBYTE height, std::vector<UBYTE>& dst) {
+  if (width == 0) {
+    dst.insert(dst.end(), height, UBYTE(0));
+    return;
+  }
   for (ULONG rows = 0; rows < height;) {
     const SBYTE n = *p++;
     dst.push_back(UBYTE(n));
@@ -41,21 +47,6 @@ void packSprite(const SBYTE* p, UBYTE height, std::vector<UBYTE>& dst) {
       p += n;
     }
   }
-}
-
-// The first pixel above 15 of a checked 8-bit sprite, or -1.
-SLONG firstWidePixel(const SBYTE* p, UBYTE height) {
-  for (ULONG rows = 0; rows < height;) {
-    const SBYTE n = *p++;
-    if (n == 0) {
-      ++rows;
-    } else if (n > 0) {
-      for (SLONG k = 0; k < n; ++k)
-        if (UBYTE(p[k]) > 15) return UBYTE(p[k]);
-      p += n;
-    }
-  }
-  return -1;
 }
 
 // The graphics window kept inside the screen, [x0, x1) by [y0, y1) in screen pixels.
@@ -309,7 +300,7 @@ ULONG NibbleCompressSpriteData(const TqSprite* sprites, ULONG count, const UBYTE
   dst.push_back(0);
   for (ULONG i = 1; i < count; ++i) {
     offsets[i] = ULONG(dst.size() - start);
-    packSprite(reinterpret_cast<const SBYTE*>(src + sprites[i].Data.addr), sprites[i].SHeight, dst);
+    packSprite(reinterpret_cast<const SBYTE*>(src + sprites[i].Data.addr), sprites[i].SWidth, sprites[i].SHeight, dst);
   }
   return ULONG(dst.size() - start);
 }
@@ -345,13 +336,7 @@ MyAnimBank* LoadMyNibbleAnimBank(const CBYTE* name, ULONG* size) {
   const UBYTE* table = file + sprites;
   const UBYTE* pixels = file + kHeaderSize;
   std::vector<TqSprite> records(N);
-  for (ULONG i = 0; i < N; ++i) {
-    records[i] = spriteAt(table, i);
-    if (i == 0) continue;  // sprite 0 is replaced, whatever it holds
-    const SLONG wide =
-        firstWidePixel(reinterpret_cast<const SBYTE*>(pixels + records[i].Data.addr), records[i].SHeight);
-    if (wide >= 0) return refuse("sprite %u has colour %d; a creature sprite holds shades 0 to 15", unsigned(i), int(wide));
-  }
+  for (ULONG i = 0; i < N; ++i) records[i] = spriteAt(table, i);
 
   std::vector<UBYTE> packed;
   std::vector<ULONG> offsets;
