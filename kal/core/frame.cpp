@@ -25,6 +25,7 @@
 #include "kal/smemory.h"
 #include "platform/clock.h"
 #include "platform/dos/files.h"
+#include "render/trig.h"
 
 XY oldMouseXY;
 
@@ -337,6 +338,8 @@ void draw_game() {
   if (screenLock.NestLock() != 1) return;
   IFCBase* screen = currentIFC;
   if (screen) {
+    setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
+               _lqDisplay.GraphicsScreenHeight);
     // A screen whose palette is still to be set starts from black video memory.
     if (screen->paletteMode != IFCP_NOAUTOSET && !screen->paletteSet && !_mouseDebug) ZeroVRAM();
     screen->Draw();

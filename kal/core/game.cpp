@@ -21,6 +21,7 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/display/font.h"
+#include "kal/display/nibble.h"
 #include "kal/core/frame.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
@@ -33,6 +34,7 @@
 #include "platform/dos/files.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
+#include "render/trig.h"
 
 const char* const gameName = "Kal";
 const SLONG gameVersion = 12383;
@@ -389,6 +391,9 @@ SLONG setup_strings(CBYTE* raw_text, ULONG length, CBYTE** ptrs, SLONG no_of_str
 }
 
 void setup_map() {
+  // The triangle rasteriser draws into the whole work screen until a view aims it elsewhere.
+  setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
+             _lqDisplay.GraphicsScreenHeight);
   for (SLONG b = 0; b < NUM_BLOCKS; ++b)
     block_ptrs[b] = block_mem ? block_mem + (b / 8) * 8192 + (b % 8) * 32 : nullptr;
 }
@@ -492,6 +497,8 @@ UBYTE setup_game() {
     return 0;
   }
   if (!setupStartupAnimBanks()) return 0;
+  // The creature banks and the bones bank, repacked to four-bit pixels.
+  if (!LoadCreatureBanks()) return 0;
   SLONG texts = setup_strings(game_text, installedData[0].SLength, strings, MAX_STRINGS);
   if (texts < MAX_STRINGS) {
     std::printf("ERROR: File data/text.dat holds %d texts; %d are needed.\n", int(texts), int(MAX_STRINGS));
@@ -554,6 +561,7 @@ void reset_game() {
   reset_host();
   LqDataFreeAll(startup_files);
   LqDataFreeAll(installedData);
+  FreeCreatureBanks();
 }
 
 static bool containsNoCase(const char* text, const char* word) {

@@ -13,6 +13,8 @@
 #include "core_fixture.h"
 #include "kal/display/font.h"
 #include "kal/core/frame.h"
+#include "kal/display/engine.h"
+#include "render/trig.h"
 #include "kal/core/game.h"
 #include "kal/core/services.h"
 #include "kal/smemory.h"
@@ -315,6 +317,33 @@ TEST_F(FrameTest, OutOfSyncStopsTheGameOnceAcknowledged) {
   ::testing::internal::CaptureStdout();
   draw_game();
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(FrameTest, DrawingAimsTheRasteriserAtTheWorkScreen) {
+  std::vector<UBYTE> screen(640 * 480, 0);
+  UBYTE* savedScreen = _lqDisplay.WScreen;
+  const SLONG w = _lqDisplay.GraphicsScreenWidth, h = _lqDisplay.GraphicsScreenHeight;
+  _lqDisplay.WScreen = screen.data();
+  _lqDisplay.GraphicsScreenWidth = 640;
+  _lqDisplay.GraphicsScreenHeight = 480;
+  runFlags.ScreenShots = 1;
+  UBYTE elsewhere[16];
+  setup_vecs(elsewhere, nullptr, 4, 4, 4);
+  ifcTitle.PlugIn();
+  draw_game();
+  EXPECT_EQ(_vec_screen, screen.data());
+  EXPECT_EQ(_vec_screen_width, 640);
+  EXPECT_EQ(_vec_window_width, 640);
+  EXPECT_EQ(_vec_window_height, 480);
+  // Without a current screen nothing is drawn and the rasteriser is left alone.
+  currentIFC = nullptr;
+  setup_vecs(elsewhere, nullptr, 4, 4, 4);
+  draw_game();
+  EXPECT_EQ(_vec_screen, elsewhere);
+  setup_vecs(nullptr, nullptr, 0, 0, 0);
+  _lqDisplay.WScreen = savedScreen;
+  _lqDisplay.GraphicsScreenWidth = w;
+  _lqDisplay.GraphicsScreenHeight = h;
 }
 
 TEST_F(FrameTest, FullCopyRequestStaysForTheScreensToClear) {

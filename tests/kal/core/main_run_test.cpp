@@ -72,6 +72,18 @@ TEST_F(MainRunTest, RunsTheGivenFramesAndQuitsWithItsStatistics) {
   ASSERT_NE(stats, std::string::npos) << out;
   EXPECT_EQ(out.substr(stats).find("secs (") != std::string::npos, true);
   EXPECT_EQ(out.back(), '\n');
+  // The 25 creature banks and the bones bank are loaded and repacked at start-up.
+  size_t banks = 0;
+  for (size_t at = out.find("AnbSize="); at != std::string::npos; at = out.find("AnbSize=", at + 1)) ++banks;
+  EXPECT_EQ(banks, 26u) << out;
+}
+
+TEST_F(MainRunTest, AMissingCreatureBankStopsTheStartUp) {
+  fs::remove(root + "/data/creature/frogbird.anb");
+  std::string out;
+  EXPECT_EQ(Run("", 5, &out), 1) << out;
+  EXPECT_NE(out.find("ERROR: creature bank data/creature/frogbird.anb: cannot be read"), std::string::npos) << out;
+  EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
 }
 
 TEST_F(MainRunTest, ARecordedAltQQuitsTheGame) {
