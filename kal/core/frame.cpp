@@ -20,6 +20,7 @@
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/core/recorder.h"
+#include "kal/display/engine.h"
 #include "kal/display/refresh.h"
 #include "kal/core/services.h"
 #include "kal/smemory.h"
@@ -232,8 +233,8 @@ void draw_text(SLONG font, SLONG x, SLONG y, const CBYTE* text) {
 
 void format_status_line(CBYTE* out, ULONG size) {
   const Player& p = kal.players[localPlayer < NO_PLAYERS ? localPlayer : 0];
-  // The map projection and the ship's countdown are not built yet and read as 0.
-  SLONG baseX = 0, baseY = 0, rocketReady = 0;
+  // The ship's countdown is not built yet and reads as 0.
+  const SLONG baseX = Engine.BaseX, baseY = Engine.BaseY, rocketReady = 0;
   std::snprintf(out, size, "%cTurn=%d  (%d,%d) (T:%d) (#s=%d)(#p=%d)(%d/%d)", runFlags.TesterAutosave ? '*' : '-',
                 int(control.Turn), int(baseX), int(baseY), int(p.techLevel), int(snd.NumRequests()),
                 int(control.NoPlayers), int(rocketReady), int(p.theShip.rocketCounter));

@@ -359,9 +359,13 @@ TEST_F(FrameTest, StatusLineText) {
   control.NoPlayers = 2;
   kal.players[0].techLevel = 3;
   kal.players[0].theShip.rocketCounter = 700;
+  const GEngine savedEngine = Engine;
+  Engine.BaseX = 17;
+  Engine.BaseY = -4;
   CBYTE text[120];
   format_status_line(text, sizeof text);
-  EXPECT_STREQ(text, "-Turn=345  (0,0) (T:3) (#s=0)(#p=2)(0/700)");
+  Engine = savedEngine;
+  EXPECT_STREQ(text, "-Turn=345  (17,-4) (T:3) (#s=0)(#p=2)(0/700)");
   runFlags.TesterAutosave = 1;
   format_status_line(text, sizeof text);
   EXPECT_EQ(text[0], '*');
