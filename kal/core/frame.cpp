@@ -26,6 +26,7 @@
 #include "kal/smemory.h"
 #include "platform/clock.h"
 #include "platform/dos/files.h"
+#include "platform/pc.h"
 #include "render/trig.h"
 
 XY oldMouseXY;
@@ -33,12 +34,11 @@ XY oldMouseXY;
 static bool shiftHeld() { return _lqKeyOn[KEY_LSHIFT] || _lqKeyOn[KEY_RSHIFT]; }
 static bool altHeld() { return _lqKeyOn[KEY_LALT] || _lqKeyOn[KEY_RALT]; }
 
-// Waits until the key is down (or up); reading the clock lets the keyboard handler run.
+// Waits until the key is down (or up), presenting the unchanged picture at the frame rate so that
+// the window stays alive and the keyboard handler runs. No timer ends it: only the host asking the
+// program to quit (window closed, frame limit reached, a termination signal) does.
 static void waitForKey(UBYTE key, bool down) {
-  int64_t start = pc::clockTicks();
-  while ((_lqKeyOn[key] != 0) != down && LqWindowsControl()) {
-    if (pc::clockTicks() - start > int64_t(KEY_WAIT_LIMIT)) break;
-  }
+  while ((_lqKeyOn[key] != 0) != down && LqWindowsControl()) pc::endFrame();
 }
 
 // ---- Input ---------------------------------------------------------------------------------
