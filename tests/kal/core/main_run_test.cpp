@@ -104,6 +104,24 @@ TEST_F(MainRunTest, ADamagedAnimBankStopsTheStartUp) {
   EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
 }
 
+TEST_F(MainRunTest, AWindowedRunExitsCleanlyWithTheDisplayLibrariesSuppressions) {
+  // The window host under SDL's display-less driver: the display libraries keep buffers for good,
+  // which the project's leak suppressions file covers; leak checking itself stays on.
+  const std::string log = root + "/window.log";
+  const std::string cmd = "DISPLAY=:77 SDL_VIDEODRIVER=dummy SOLTARIX_ROOT='" + root +
+                          "' SOLTARIX_HEADLESS=0 SOLTARIX_FRAMES=5 SOLTARIX_CD='' "
+                          "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=" SOLTARIX_SOURCE_DIR
+                          "/scripts/lsan.supp:print_suppressions=0 '" +
+                          binary + "' > '" + log + "' 2>&1 < /dev/null";
+  const int status = std::system(cmd.c_str());
+  auto bytes = coretest::readHostFile(log);
+  const std::string out(bytes.begin(), bytes.end());
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_EQ(out.find("LeakSanitizer"), std::string::npos) << out;
+  EXPECT_NE(out.find("total time = "), std::string::npos) << out;
+}
+
 TEST_F(MainRunTest, UsageAndBadRecordingsEndTheProgramWithTheirCodes) {
   std::string out;
   EXPECT_EQ(Run("-?", 5, &out), 0);
