@@ -51,9 +51,9 @@ class MainRunTest : public ::testing::Test {
   void TearDown() override {
     if (!root.empty()) fs::remove_all(root);
   }
-  int Run(const std::string& args, int frames, std::string* out) {
+  int Run(const std::string& args, int frames, std::string* out, const std::string& env = "") {
     std::string log = root + "/run.log";
-    std::string cmd = "SOLTARIX_ROOT='" + root + "' SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" + std::to_string(frames) +
+    std::string cmd = env + " SOLTARIX_ROOT='" + root + "' SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" + std::to_string(frames) +
                       " SOLTARIX_CD='' '" + binary + "' " + args + " > '" + log + "' 2>&1 < /dev/null";
     int status = std::system(cmd.c_str());
     auto bytes = coretest::readHostFile(log);
@@ -120,6 +120,17 @@ TEST_F(MainRunTest, AWindowedRunExitsCleanlyWithTheDisplayLibrariesSuppressions)
   EXPECT_EQ(WEXITSTATUS(status), 0) << out;
   EXPECT_EQ(out.find("LeakSanitizer"), std::string::npos) << out;
   EXPECT_NE(out.find("total time = "), std::string::npos) << out;
+}
+
+TEST_F(MainRunTest, HostSettingsThatCannotBeMetEndTheRunWithAnError) {
+  std::string out;
+  EXPECT_EQ(Run("", 5, &out, "SOLTARIX_DUMP='" + root + "/none/x.png'"), 1) << out;
+  EXPECT_NE(out.find("Could not write the picture"), std::string::npos) << out;
+  EXPECT_EQ(Run("", 5, &out, "SOLTARIX_DUMP='" + root + "/x.png' SOLTARIX_DUMP_FRAME=9"), 0) << out;
+  EXPECT_NE(out.find("warning: SOLTARIX_DUMP_FRAME=9 is past the end of the run (5 frames)"), std::string::npos)
+      << out;
+  EXPECT_EQ(Run("", -5, &out), 1) << out;
+  EXPECT_EQ(out, "SOLTARIX_FRAMES=\"-5\" is not a number of frames (a whole number from 0).\n");
 }
 
 TEST_F(MainRunTest, UsageAndBadRecordingsEndTheProgramWithTheirCodes) {

@@ -195,6 +195,35 @@ TEST_F(Png, DumpsTheRequestedFrame) {
   expectColour(s.dumpPath, 320, 200, 0, 255, 0);
 }
 
+TEST_F(Png, ADumpThatCannotBeWrittenFailsTheRunAndOnePastTheEndWarns) {
+  pc::shutdown();
+  pc::HostSettings s;
+  s.root = folder.str();
+  s.headless = true;
+  s.dumpPath = (folder.path() / "missing" / "frame.png").string();
+  s.dumpFrame = 1;
+  pc::boot(s);
+  fillScreen(9, 63, 0, 0);
+  testing::internal::CaptureStderr();
+  pc::endFrame();
+  EXPECT_FALSE(pc::shutdown());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not write the picture " + s.dumpPath),
+            std::string::npos);
+  // The frame asked for never comes: a warning, and the run itself is not failed.
+  s.dumpPath = file("late.png").string();
+  s.dumpFrame = 5;
+  pc::boot(s);
+  pc::endFrame();
+  pc::endFrame();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(pc::shutdown());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "warning: SOLTARIX_DUMP_FRAME=5 is past the end of the run (2 frames): " + s.dumpPath +
+                " was not written\n");
+  EXPECT_FALSE(fs::exists(s.dumpPath));
+  pc::bootHeadless(folder.str());
+}
+
 TEST_F(Png, DumpsTheLastPresentedFrameAtShutdown) {
   pc::shutdown();
   pc::HostSettings s;
