@@ -7,6 +7,7 @@
 #include <random>
 
 #include "LIBRARY7/DOS/lqfile.h"
+#include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqrnc.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tools/lib/rnc_pack.h"
@@ -161,6 +162,32 @@ TEST_F(FileTest, LengthRncReadsThePackedHeader) {
   EXPECT_EQ(LqFileLengthRnc("data/short.dat"), 3);
   EXPECT_EQ(LqFileLengthRnc("data/empty.dat"), 0);
   EXPECT_EQ(LqFileLengthRnc("data/missing.dat"), -1);
+}
+
+TEST_F(FileTest, APackedHeaderWhoseLengthsDoNotFitIsABadPackedFile) {
+  Bytes rnc = packed(sample(5000));
+  Bytes huge = rnc;  // unpacks to 4 GB
+  huge[4] = huge[5] = huge[6] = 0xFF;
+  Bytes cut(rnc.begin(), rnc.end() - 1);  // the packed data runs past the file
+  Bytes headerOnly(rnc.begin(), rnc.begin() + 12);
+  put("data/huge.dat", huge);
+  put("data/cut.dat", cut);
+  put("data/head.dat", headerOnly);
+  for (const char* name : {"data/huge.dat", "data/cut.dat", "data/head.dat"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LqFileLengthRnc(name), -1) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("ERROR: ") + name + " is a bad packed file: the lengths in its header do not fit\n");
+  }
+  // Loaded through a load list it is a bad file, not a failed allocation.
+  UBYTE* buffer = nullptr;
+  TqLoadFiles list[] = {{"data/huge.dat", reinterpret_cast<void**>(&buffer), nullptr, 0, 0, 0}, {}};
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LqDataLoadAll(list), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: File data/huge.dat.\nPress return to continue\n");
+  EXPECT_EQ(buffer, nullptr);
 }
 
 TEST_F(FileTest, LoadAtUnpacksInPlaceAndChecksTheCapacity) {
