@@ -133,6 +133,33 @@ TEST_F(MainRunTest, HostSettingsThatCannotBeMetEndTheRunWithAnError) {
   EXPECT_EQ(out, "SOLTARIX_FRAMES=\"-5\" is not a number of frames (a whole number from 0).\n");
 }
 
+TEST_F(MainRunTest, PalettesAndSpriteTablesOfTheWrongShapeStopTheStartUp) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"data/main.pal", std::string(700, '\x10'), "ERROR: File data/main.pal holds 700 bytes; a palette has 768.\n"},
+      {"data/ship.pal", std::string(769, '\x10'), "ERROR: File data/ship.pal holds 769 bytes; a palette has 768.\n"},
+      {"data/ship.pal", std::string(767, '\x10') + "\x40", "ERROR: File data/ship.pal has a colour value above 63.\n"},
+      {"data/pointers.tab", std::string(13, '\0'),
+       "ERROR: File data/pointers.tab holds 13 bytes, not whole 6-byte sprite records.\n"},
+      {"data/font3.tab", std::string(8, '\0'),
+       "ERROR: File data/font3.tab holds 8 bytes, not whole 6-byte sprite records.\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = root + "/" + c.file;
+    const auto kept = coretest::readHostFile(path);
+    coretest::writeHostFile(path, c.bytes);
+    std::string out;
+    EXPECT_EQ(Run("", 5, &out), 1) << c.file;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
+    coretest::writeHostFile(path, std::string(kept.begin(), kept.end()));
+  }
+}
+
 TEST_F(MainRunTest, UsageAndBadRecordingsEndTheProgramWithTheirCodes) {
   std::string out;
   EXPECT_EQ(Run("-?", 5, &out), 0);
