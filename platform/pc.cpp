@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -71,6 +72,9 @@ void boot(const HostSettings& settings, std::unique_ptr<Host> h) {
                  settings.root.c_str());
     std::exit(1);
   }
+  // A write past the process's file-size limit fails like a full disk (and a save reports it)
+  // instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   g_settings = settings;
   g_host = h ? std::move(h) : chooseHost(settings);
   g_frames = 0;
