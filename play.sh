@@ -4,15 +4,26 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLTARIX_TESTS=OFF -DSOLTARIX_BENCH=OFF >/dev/null
-cmake --build build -j"$(nproc)" --target main makedata
-root="${SOLTARIX_ROOT:-$PWD/build/install}"
-build/tools/makedata "$root"
+# A build folder that is already configured (build, or test.sh's build-asan) is reused rather than
+# a second tree configured and compiled; only the game and the data generator are brought up to date.
+if [ -f build/CMakeCache.txt ]; then
+  dir=build
+elif [ -f build-asan/CMakeCache.txt ]; then
+  dir=build-asan
+else
+  dir=build
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLTARIX_TESTS=OFF -DSOLTARIX_BENCH=OFF >/dev/null
+fi
+cmake --build "$dir" -j"$(nproc)" --target main makedata
+root="${SOLTARIX_ROOT:-$PWD/$dir/install}"
+"$dir"/tools/makedata "$root"
 export SOLTARIX_ROOT="$root"
+# In a sanitizer build the display libraries' own leaks are suppressed; the game's are reported.
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export SOLTARIX_HEADLESS=1
   : "${SOLTARIX_FRAMES:=200}"
   export SOLTARIX_FRAMES
   echo "No display: running headless for $SOLTARIX_FRAMES frames."
 fi
-exec build/main "$@"
+exec "$dir"/main "$@"

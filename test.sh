@@ -7,6 +7,8 @@ scripts/deps.sh
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSOLTARIX_SANITIZE=ON -DSOLTARIX_BENCH=ON >/dev/null
 cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# Leaks inside the display libraries (SDL, D-Bus, X11) are theirs; the program's own stay reported.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SOLTARIX_HEADLESS=1
 cd build-asan

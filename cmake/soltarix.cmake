@@ -30,14 +30,34 @@ function(soltarix_link name)
   endif()
 endfunction()
 
-# soltarix_tests(name dir libs...): one GoogleTest executable from tests/<dir>/**/*.cpp.
+# soltarix_tests(name dir [SHARDS n] libs...): one GoogleTest executable from tests/<dir>/**/*.cpp,
+# registered with CTest as one test per shard (n shards, 1 when not given), so that one process
+# runs many cases; only failures are printed, each naming its case. The tests' main (in
+# tests/support) fails a run in which a passing test printed anything.
 function(soltarix_tests name dir)
+  cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} test_support GTest::gtest)
+  target_compile_definitions(${name} PRIVATE SOLTARIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(ARG_SHARDS EQUAL 1)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    math(EXPR n "${i} + 1")
+    set(test ${name}-${n}of${ARG_SHARDS})
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES TIMEOUT 900
+                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()

@@ -6,6 +6,7 @@
 int main(int argc, char** argv) {
   pc::boot(pc::settingsFromEnvironment());
   int rc = game_main(argc, argv);
-  pc::shutdown();
+  // A picture dump that could not be written fails the run.
+  if (!pc::shutdown() && rc == 0) rc = 1;
   return rc;
 }

@@ -85,11 +85,13 @@ const CBYTE* MyAnimBankCheck(const MyAnimBank* bank, ULONG size, CBYTE* why, ULO
   const ULONG numElements = (f - e) / sizeof(MyElement);
   const ULONG numFrames = (a - f) / sizeof(MyFrame);
 
+  // Rows must lie in the pixel data, which ends where the tables begin: the conversion rewrites
+  // the tables, so a row reaching into them would later run over addresses.
   const SBYTE* pixels = reinterpret_cast<const SBYTE*>(file + kHeaderSize);
   for (ULONG i = 0; i < numSprites; ++i) {
     TqSprite sp;
     std::memcpy(&sp, file + s + i * sizeof sp, sizeof sp);
-    if (const CBYTE* bad = LqSpriteCheckRows(pixels, size - kHeaderSize, sp.Data.addr, sp.SWidth, sp.SHeight))
+    if (const CBYTE* bad = LqSpriteCheckRows(pixels, s - kHeaderSize, sp.Data.addr, sp.SWidth, sp.SHeight))
       return fail("sprite %u: %s", unsigned(i), bad);
   }
   for (ULONG i = 0; i < numElements; ++i) {

@@ -189,7 +189,8 @@ class Mask {
     w_ = m->SWidth;
     h_ = m->SHeight;
     std::fill(pixels_, pixels_ + w_ * h_, UBYTE(254));
-    const SBYTE* p = m->Data.get();
+    // The set check does not read the rows of a mask of width 0: neither is it walked here.
+    const SBYTE* p = w_ > 0 ? m->Data.get() : nullptr;
     for (SLONG r = 0; p && r < h_; ++r) {
       SLONG col = 0;
       for (SBYTE n; (n = *p++) != 0;) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +25,7 @@ int64_t g_frames = 0;
 vga::Frame g_lastFrame;
 bool g_haveLastFrame = false;
 bool g_dumped = false;
+bool g_dumpFailed = false;
 
 bool isFolder(const std::string& p) {
   struct stat st;
@@ -41,7 +43,10 @@ std::unique_ptr<Host> chooseHost(const HostSettings& s) {
 void dump(const vga::Frame* frame) {
   g_dumped = true;
   bool ok = frame ? writePng(g_settings.dumpPath, *frame) : writePng(g_settings.dumpPath);
-  if (!ok) std::fprintf(stderr, "Could not write the picture %s\n", g_settings.dumpPath.c_str());
+  if (!ok) {
+    std::fprintf(stderr, "Could not write the picture %s\n", g_settings.dumpPath.c_str());
+    g_dumpFailed = true;
+  }
 }
 
 }  // namespace
@@ -67,11 +72,15 @@ void boot(const HostSettings& settings, std::unique_ptr<Host> h) {
                  settings.root.c_str());
     std::exit(1);
   }
+  // A write past the process's file-size limit fails like a full disk (and a save reports it)
+  // instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   g_settings = settings;
   g_host = h ? std::move(h) : chooseHost(settings);
   g_frames = 0;
   g_haveLastFrame = false;
   g_dumped = false;
+  g_dumpFailed = false;
   machineReset(kDefaultMemorySize);
 
   dos::filesReset();
@@ -98,15 +107,20 @@ void bootHeadless(const std::string& root) {
   boot(s, makeHeadlessHost(s));
 }
 
-void shutdown() {
-  if (!g_booted) return;
+bool shutdown() {
+  if (!g_booted) return true;
   if (!g_settings.dumpPath.empty() && g_settings.dumpFrame < 0 && !g_dumped)
     dump(g_haveLastFrame ? &g_lastFrame : nullptr);
+  if (!g_settings.dumpPath.empty() && g_settings.dumpFrame > 0 && !g_dumped)
+    std::fprintf(stderr, "warning: SOLTARIX_DUMP_FRAME=%lld is past the end of the run (%lld frames): %s was not written\n",
+                 static_cast<long long>(g_settings.dumpFrame), static_cast<long long>(g_frames),
+                 g_settings.dumpPath.c_str());
   dos::filesReset();
   g_host.reset();
   g_booted = false;
   g_lastFrame = vga::Frame{};
   g_haveLastFrame = false;
+  return !g_dumpFailed;
 }
 
 bool booted() { return g_booted; }

@@ -12,7 +12,9 @@ namespace pc {
 void boot(const HostSettings& settings, std::unique_ptr<Host> host = nullptr);
 // A headless machine over the given root folder, for tests.
 void bootHeadless(const std::string& root);
-void shutdown();
+// Shuts the machine down; false when a picture dump the settings asked for could not be written,
+// so that the program can end with an error code.
+bool shutdown();
 bool booted();
 const HostSettings& settings();
 

@@ -9,6 +9,7 @@
 #include "LIBRARY7/GENERAL/lqlog.h"
 #include "LIBRARY7/GENERAL/lqrnc.h"
 #include "platform/dos/files.h"
+#include "platform/memory.h"
 
 namespace dos = pc::dos;
 
@@ -120,14 +121,22 @@ SLONG LqFileFindEnd(TqFileFind* find) {
 SLONG LqFileLengthRnc(const CBYTE* name) {
   TqFileHandle h = LqFileOpen(name, Lq_FILE_MODE_READ_ONLY);
   if (h < 0) return -1;
-  UBYTE header[8];
+  UBYTE header[18];
   SLONG got = LqFileRead(h, header, sizeof header);
   SLONG length = dos::length(h);
   LqFileClose(h);
   if (got < 0 || length < 0) return -1;
-  if (got == SLONG(sizeof header) && RncIsPacked(header, sizeof header)) {
-    ULONG unpacked = RncUnpackedLength(header);
-    return unpacked > 0x7FFFFFFF ? -1 : SLONG(unpacked);
+  if (got >= 8 && RncIsPacked(header, ULONG(got))) {
+    // The packed data must lie in the file after its 18-byte header, and the unpacked data must
+    // fit in the machine: otherwise the file is damaged, whatever memory there is.
+    const ULONG unpacked = RncUnpackedLength(header);
+    const bool whole = got == SLONG(sizeof header);
+    const ULONG packed = whole ? ULONG(header[8]) << 24 | ULONG(header[9]) << 16 | ULONG(header[10]) << 8 | header[11] : 0;
+    if (!whole || uint64_t(packed) + sizeof header > uint64_t(length) || unpacked > pc::memSize()) {
+      reportLoadError("ERROR: %s is a bad packed file: the lengths in its header do not fit\n", name);
+      return -1;
+    }
+    return SLONG(unpacked);
   }
   return length;
 }

@@ -284,12 +284,14 @@ SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string) {
   SLONG lineWidth = 0;  // from x
   SLONG gaps = 0;       // space widths on the line, tabs counting as several
 
-  auto output = [&](const CBYTE* stop, bool wrapped) {
+  // Every line is output with the current alignment: a justified line, whether wrapped, ended by
+  // a new line or the last, shares its free width out over its spaces.
+  auto output = [&](const CBYTE* stop) {
     const int64_t freeWidth = windowWidth - (int64_t(x) + lineWidth);
     SLONG left = x, spacing = space;
     if (ds.DrawFlags & Lq_DRAW_TEXT_RIGHT) left = SLONG(x + freeWidth);
     else if (ds.DrawFlags & Lq_DRAW_TEXT_CENTRE) left = SLONG(x + freeWidth / 2);
-    else if ((ds.DrawFlags & Lq_DRAW_TEXT_JUSTIFY) && wrapped && gaps > 0 && freeWidth > 0)
+    else if ((ds.DrawFlags & Lq_DRAW_TEXT_JUSTIFY) && gaps > 0 && freeWidth > 0)
       spacing = SLONG(space + freeWidth / gaps);
     put_down_sprites(lineStart, stop, dx + left, lineY, spacing);
     lineY += height;
@@ -305,13 +307,13 @@ SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string) {
       case kToggleLeft:
       case kToggleRight:
       case kToggleCentre:
-        if (overflows(0)) { output(p, false); lineStart = p; }
+        if (overflows(0)) { output(p); lineStart = p; }
         ds.DrawFlags ^= c == kToggleLeft ? Lq_DRAW_TEXT_LEFT : c == kToggleRight ? Lq_DRAW_TEXT_RIGHT
                                                                                 : Lq_DRAW_TEXT_CENTRE;
         ++p;
         break;
       case kNewline:
-        output(p, false);
+        output(p);
         lineStart = ++p;
         break;
       case kColour:
@@ -321,7 +323,7 @@ SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string) {
       case kTab: {
         const SLONG advance = c == kSpace ? space : tab;
         if (overflows(advance + LqTextWordWidth(p + 1))) {
-          output(p, true);
+          output(p);
           lineStart = ++p;
         } else {
           lineWidth += advance;
@@ -336,7 +338,7 @@ SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string) {
         break;
     }
   }
-  if (p > lineStart) output(p, false);
+  if (p > lineStart) output(p);
 
   ds.GraphicsWindowX = saveX;
   ds.GraphicsWindowY = saveY;

@@ -35,20 +35,16 @@ UBYTE Config::Parse(const char* text, ULONG length, const char* name) {
   ULONG pos = 0, newlines = 0;
   while (pos < length) {
     ULONG lineNo = newlines + 1;
-    // One line as a 79-character line reader gives it: a longer line comes in pieces.
-    // A line longer than the reader takes would reach it in pieces and cut a value in two.
+    // One line as a 79-character line reader gives it: a longer line comes in 79-character
+    // pieces, each read as a line of its own (the tail of a long comment is then an unknown key).
     char line[CONFIG_LINE_MAX + 1];
     ULONG n = 0;
     bool ended = false;
-    while (pos < length) {
+    while (pos < length && n < CONFIG_LINE_MAX) {
       char c = text[pos++];
       if (c == '\n') {
         ended = true;
         break;
-      }
-      if (n == CONFIG_LINE_MAX) {
-        std::printf("%s: line %u is longer than %u characters.\n", name, unsigned(lineNo), unsigned(CONFIG_LINE_MAX));
-        return 0;
       }
       line[n++] = c;
     }

@@ -20,24 +20,26 @@
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/core/recorder.h"
+#include "kal/display/engine.h"
 #include "kal/display/refresh.h"
 #include "newmylib/gadgets.h"
 #include "kal/core/services.h"
 #include "kal/smemory.h"
 #include "platform/clock.h"
 #include "platform/dos/files.h"
+#include "platform/pc.h"
+#include "render/trig.h"
 
 XY oldMouseXY;
 
 static bool shiftHeld() { return _lqKeyOn[KEY_LSHIFT] || _lqKeyOn[KEY_RSHIFT]; }
 static bool altHeld() { return _lqKeyOn[KEY_LALT] || _lqKeyOn[KEY_RALT]; }
 
-// Waits until the key is down (or up); reading the clock lets the keyboard handler run.
+// Waits until the key is down (or up), presenting the unchanged picture at the frame rate so that
+// the window stays alive and the keyboard handler runs. No timer ends it: only the host asking the
+// program to quit (window closed, frame limit reached, a termination signal) does.
 static void waitForKey(UBYTE key, bool down) {
-  int64_t start = pc::clockTicks();
-  while ((_lqKeyOn[key] != 0) != down && LqWindowsControl()) {
-    if (pc::clockTicks() - start > int64_t(KEY_WAIT_LIMIT)) break;
-  }
+  while ((_lqKeyOn[key] != 0) != down && LqWindowsControl()) pc::endFrame();
 }
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -242,8 +244,8 @@ void draw_text(SLONG font, SLONG x, SLONG y, const CBYTE* text) {
 
 void format_status_line(CBYTE* out, ULONG size) {
   const Player& p = kal.players[localPlayer < NO_PLAYERS ? localPlayer : 0];
-  // The map projection and the ship's countdown are not built yet and read as 0.
-  SLONG baseX = 0, baseY = 0, rocketReady = 0;
+  // The ship's countdown is not built yet and reads as 0.
+  const SLONG baseX = Engine.BaseX, baseY = Engine.BaseY, rocketReady = 0;
   std::snprintf(out, size, "%cTurn=%d  (%d,%d) (T:%d) (#s=%d)(#p=%d)(%d/%d)", runFlags.TesterAutosave ? '*' : '-',
                 int(control.Turn), int(baseX), int(baseY), int(p.techLevel), int(snd.NumRequests()),
                 int(control.NoPlayers), int(rocketReady), int(p.theShip.rocketCounter));
@@ -348,6 +350,8 @@ void draw_game() {
   if (screenLock.NestLock() != 1) return;
   IFCBase* screen = currentIFC;
   if (screen) {
+    setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
+               _lqDisplay.GraphicsScreenHeight);
     // A screen whose palette is still to be set starts from black video memory.
     if (screen->paletteMode != IFCP_NOAUTOSET && !screen->paletteSet && !_mouseDebug) ZeroVRAM();
     screen->Draw();

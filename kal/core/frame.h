@@ -30,9 +30,6 @@ enum : UBYTE {
   KEY_RALT = 184,
 };
 
-// A wait for a key (the pause freeze, the out-of-sync acknowledgement) ends after this many
-// clock ticks even when the key never comes, so that an unattended run cannot hang.
-constexpr ULONG KEY_WAIT_LIMIT = 30000;
 
 extern XY oldMouseXY;
 

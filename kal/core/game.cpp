@@ -21,6 +21,7 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/display/font.h"
+#include "kal/display/nibble.h"
 #include "kal/display/planetview.h"
 #include "kal/display/refresh.h"
 #include "kal/display/video.h"
@@ -36,7 +37,7 @@
 #include "platform/dos/files.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
-#include "platform/pc.h"
+#include "render/trig.h"
 
 const char* const gameName = "Kal";
 const SLONG gameVersion = 12383;
@@ -76,7 +77,8 @@ static void** slot(std::nullptr_t) { return nullptr; }
 #define ALLOC(name, start, length, flags) {name, slot(start), nullptr, length, flags, 0}
 
 // Entries 0 and 1 get the size of one work screen from game_main.
-enum { SF_W_SCREEN = 0, SF_B_SCREEN = 1, SF_POINTERS_DAT = 4, SF_FONT0 = 6, SF_BLOCK32 = 20 };
+enum { SF_W_SCREEN = 0, SF_B_SCREEN = 1, SF_MAIN_PAL = 2, SF_SHIP_PAL = 3, SF_POINTERS_DAT = 4, SF_FONT0 = 6,
+       SF_BLOCK32 = 20 };
 
 TqLoadFiles startup_files[] = {
     ALLOC("*W_SCREEN", &_lqDisplay.WScreen, 0, 0),
@@ -393,16 +395,42 @@ SLONG setup_strings(CBYTE* raw_text, ULONG length, CBYTE** ptrs, SLONG no_of_str
 }
 
 void setup_map() {
+  // The triangle rasteriser draws into the whole work screen until a view aims it elsewhere.
+  setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
+             _lqDisplay.GraphicsScreenHeight);
   for (SLONG b = 0; b < NUM_BLOCKS; ++b)
     block_ptrs[b] = block_mem ? block_mem + (b / 8) * 8192 + (b % 8) * 32 : nullptr;
 }
 
 UBYTE setup_stuff() { return BuildColourTables(palette) == 1 ? 1 : 0; }
 
-// Checks that a loaded sprite set is sound and turns its offsets into addresses.
-static bool setupSpriteSet(TqSprite* start, TqSprite* end, SBYTE* data, ULONG dataSize, const char* name) {
+// Checks that a loaded sprite set is sound and turns its offsets into addresses. The set is the
+// start-up list's entry dat and the table after it.
+static bool setupSpriteSet(TqSprite* start, TqSprite* end, SBYTE* data, SLONG dat, const char* name) {
   if (!start || !end || !data) return false;
-  return LqSpriteSetupChecked(start, end, data, dataSize, name) == 1;
+  const ULONG tableBytes = startup_files[dat + 1].SLength;
+  if (tableBytes % sizeof(TqSprite)) {
+    std::printf("ERROR: File %s.tab holds %u bytes, not whole %u-byte sprite records.\n", name, unsigned(tableBytes),
+                unsigned(sizeof(TqSprite)));
+    return false;
+  }
+  return LqSpriteSetupChecked(start, end, data, startup_files[dat].SLength, name) == 1;
+}
+
+// A palette file holds exactly 256 colours of three 6-bit values.
+static bool checkPalette(SLONG entry, const UBYTE* pal) {
+  const char* name = startup_files[entry].FName;
+  if (!pal || startup_files[entry].SLength != 768) {
+    std::printf("ERROR: File %s holds %u bytes; a palette has 768.\n", name, unsigned(startup_files[entry].SLength));
+    return false;
+  }
+  for (ULONG i = 0; i < 768; ++i) {
+    if (pal[i] > 63) {
+      std::printf("ERROR: File %s has a colour value above 63.\n", name);
+      return false;
+    }
+  }
+  return true;
 }
 
 static bool endsWithNoCase(const char* text, const char* suffix) {
@@ -480,14 +508,13 @@ UBYTE setup_game() {
   config.CDToSegment(CFI_DATA);
   if (LqDataLoadAll(startup_files) != 0) return 0;
 
-  if (!setupSpriteSet(pointers_sprites, end_pointers_sprites, pointers_data, startup_files[SF_POINTERS_DAT].SLength,
-                      "data/pointers"))
+  if (!checkPalette(SF_MAIN_PAL, palette) || !checkPalette(SF_SHIP_PAL, shipPalette)) return 0;
+  if (!setupSpriteSet(pointers_sprites, end_pointers_sprites, pointers_data, SF_POINTERS_DAT, "data/pointers"))
     return 0;
   for (SLONG f = 0; f < NUM_FONTS; ++f) {
     char name[16];
     std::snprintf(name, sizeof name, "data/font%d", int(f == 6 ? 7 : f));
-    if (!setupSpriteSet(font_sprites[f].Start, font_sprites[f].End, font_sprites[f].Data,
-                        startup_files[SF_FONT0 + 2 * f].SLength, name))
+    if (!setupSpriteSet(font_sprites[f].Start, font_sprites[f].End, font_sprites[f].Data, SF_FONT0 + 2 * f, name))
       return 0;
   }
   if (startup_files[SF_BLOCK32].SLength < ULONG((NUM_BLOCKS + 7) / 8) * 8192u) {
@@ -496,16 +523,12 @@ UBYTE setup_game() {
     return 0;
   }
   if (!setupStartupAnimBanks()) return 0;
+  // The creature banks and the bones bank, repacked to four-bit pixels.
+  if (!LoadCreatureBanks()) return 0;
   SLONG texts = setup_strings(game_text, installedData[0].SLength, strings, MAX_STRINGS);
   if (texts < MAX_STRINGS) {
     std::printf("ERROR: File data/text.dat holds %d texts; %d are needed.\n", int(texts), int(MAX_STRINGS));
     return 0;
-  }
-  for (ULONG i = 0; i < 768; ++i) {
-    if (palette[i] > 63) {
-      std::printf("ERROR: File data/main.pal has a colour value above 63.\n");
-      return 0;
-    }
   }
 
   if (!setup_host()) return 0;
@@ -558,6 +581,7 @@ void reset_game() {
   reset_host();
   LqDataFreeAll(startup_files);
   LqDataFreeAll(installedData);
+  FreeCreatureBanks();
 }
 
 static bool containsNoCase(const char* text, const char* word) {

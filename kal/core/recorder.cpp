@@ -104,9 +104,9 @@ UBYTE Recorder::Init(const char* path, UBYTE play) {
   finished = 0;
   RecordingResetMemory();
   if (playback) {
-    // Playing back may turn into recording (F2), so the file is opened for writing too; but a
-    // missing recording is an error, never a new empty file.
-    fileHandle = pc::dos::open(path, pc::dos::kReadWrite);
+    // Read only, so that a read-only recording plays; F2 opens it for writing when playback
+    // turns into recording. A missing recording is an error, never a new empty file.
+    fileHandle = pc::dos::open(path, pc::dos::kRead);
     if (fileHandle < 0) {
       std::printf("Recorder: cannot open the recording %s.\n", path);
       return 0;

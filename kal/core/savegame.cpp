@@ -11,6 +11,7 @@
 #include "LIBRARY7/DOS/lqfile.h"
 #include "kal/core/control.h"
 #include "kal/kalassert.h"
+#include "platform/dos/files.h"
 
 namespace {
 
@@ -85,39 +86,32 @@ std::string WithExtension(const char* name, const char* ext) {
   return s + "." + ext;
 }
 
-// Writes the image to a temporary file and puts it in place of the old one only once it is
-// whole; the old file is kept aside until then and comes back if the last step fails.
+// Writes the image to a temporary file and puts it in the place of the old one only once it is
+// whole and on the disk.
 bool WriteFileSafely(const char* name, const std::vector<UBYTE>& image, std::string& why) {
-  const std::string tmp = WithExtension(name, "$$$"), old = WithExtension(name, "~OL");
-  LqFileDelete(tmp.c_str());
-  const TqFileHandle h = LqFileOpen(tmp.c_str(), Lq_FILE_MODE_NEW);
-  if (h == -1) {
+  // The new file is written beside the slot, written through to the disk, and put in the slot's
+  // place in one step: whatever ends the writing, the slot holds either the old save or the new.
+  const std::string tmp = WithExtension(name, "$$$");
+  pc::dos::remove(tmp.c_str());
+  const int h = pc::dos::open(tmp.c_str(), pc::dos::kWrite | pc::dos::kCreate | pc::dos::kTruncate);
+  if (h < 0) {
     why = "cannot create " + tmp;
     return false;
   }
-  const SLONG written = LqFileWrite(h, image.data(), ULONG(image.size()));
-  const SLONG closed = LqFileClose(h);
-  if (written != SLONG(image.size()) || closed < 0) {
-    LqFileDelete(tmp.c_str());
+  const int32_t written = pc::dos::write(h, image.data(), ULONG(image.size()));
+  const int committed = pc::dos::commit(h);
+  const int closed = pc::dos::close(h);
+  if (written != int32_t(image.size()) || committed < 0 || closed < 0) {
+    pc::dos::remove(tmp.c_str());
     why = "writing " + tmp + " failed";
     return false;
   }
-  const bool hadOld = LqFileExists(name) != 0;
-  if (hadOld) {
-    LqFileDelete(old.c_str());
-    if (LqFileRename(name, old.c_str()) < 0) {
-      LqFileDelete(tmp.c_str());
-      why = std::string("cannot move the old ") + name + " aside";
-      return false;
-    }
-  }
-  if (LqFileRename(tmp.c_str(), name) < 0) {
-    if (hadOld) LqFileRename(old.c_str(), name);
-    LqFileDelete(tmp.c_str());
-    why = std::string("cannot rename ") + tmp + " to " + name;
+  if (pc::dos::replace(tmp.c_str(), name) < 0) {
+    pc::dos::remove(tmp.c_str());
+    why = pc::dos::isReadOnly(name) ? std::string(name) + " is read-only"
+                                    : "cannot put " + tmp + " in the place of " + name;
     return false;
   }
-  if (hadOld) LqFileDelete(old.c_str());
   return true;
 }
 

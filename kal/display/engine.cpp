@@ -95,10 +95,10 @@ void check_point_triangle(SWORD* xx, SWORD* yy, SLONG x, SLONG y, SLONG ux, SLON
 
 void find_mapxy(SWORD* mapx, SWORD* mapy, SLONG mx, SLONG my) {
   const SLONG step = Engine.XStep, ystep = Engine.YStep;
-  // Floor division, so that a column left of projection column 0 lands in the strip it is in.
-  SLONG k = mx / step, rem = mx % step;
-  if (rem < 0) --k, rem += step;
-  const SLONG f = (rem * 256) / step;
+  // The strip and the position across it truncate toward zero: a column left of projection
+  // column 0 is searched in strip 0 with a negative position across it.
+  const SLONG k = mx / step;
+  const SLONG f = ((mx % step) * 256) / step;
   if (my < 5) my = 5;
 
   const SLONG h = k >> 1;

@@ -18,6 +18,14 @@ MySprite* ani_spr[kCreatureBanks];
 MyAnimBank* bones_anb;
 MySprite* bones_spr;
 
+const char* const creatureAnbs[kCreatureBanks] = {
+    "dino.anb",     "crab.anb",     "frog.anb",     "bird.anb",     "mule.anb",
+    "dinocrab.anb", "dinofrog.anb", "dinobird.anb", "dinomule.anb", "crabfrog.anb",
+    "crabbird.anb", "crabmule.anb", "frogbird.anb", "frogmule.anb", "birdmule.anb",
+    "crabdino.anb", "frogdino.anb", "frogcrab.anb", "birddino.anb", "birdcrab.anb",
+    "birdfrog.anb", "muledino.anb", "mulecrab.anb", "mulefrog.anb", "mulebird.anb",
+};
+
 namespace {
 
 constexpr ULONG kHeaderSize = sizeof(MyAnimBank);
@@ -28,8 +36,14 @@ TqSprite spriteAt(const UBYTE* table, ULONG i) {
   return s;
 }
 
-// Appends the nibble stream of one checked 8-bit sprite.
-void packSprite(const SBYTE* p, UBYTE height, std::vector<UBYTE>& dst) {
+// Appends the nibble stream of one checked 8-bit sprite; only the low four bits of each pixel
+// survive. The set check does not read the rows of a sprite of width 0, so neither does this: such
+// a sprite gets one empty row per row of its height.
+void packSprite(const SBYTE* p, UBYTE width, UBYTE height, std::vector<UBYTE>& dst) {
+  if (width == 0) {
+    dst.insert(dst.end(), height, UBYTE(0));
+    return;
+  }
   for (ULONG rows = 0; rows < height;) {
     const SBYTE n = *p++;
     dst.push_back(UBYTE(n));
@@ -41,21 +55,6 @@ void packSprite(const SBYTE* p, UBYTE height, std::vector<UBYTE>& dst) {
       p += n;
     }
   }
-}
-
-// The first pixel above 15 of a checked 8-bit sprite, or -1.
-SLONG firstWidePixel(const SBYTE* p, UBYTE height) {
-  for (ULONG rows = 0; rows < height;) {
-    const SBYTE n = *p++;
-    if (n == 0) {
-      ++rows;
-    } else if (n > 0) {
-      for (SLONG k = 0; k < n; ++k)
-        if (UBYTE(p[k]) > 15) return UBYTE(p[k]);
-      p += n;
-    }
-  }
-  return -1;
 }
 
 // The graphics window kept inside the screen, [x0, x1) by [y0, y1) in screen pixels.
@@ -79,11 +78,12 @@ void markCells(SLONG x0, SLONG y0, SLONG x1, SLONG y1) {
     for (SLONG c = c0; c <= c1; ++c) refresh_HR[r][c] = std::max(refresh_HR[r][c], setRefreshTo);
 }
 
-// One decoded source row: pixel values and whether each is opaque.
+// One decoded source row: pixel values, whether each is opaque, and the column its run starts at.
 struct Row {
   SLONG n = 0;
   UBYTE pix[256];
   bool opaque[256];
+  UBYTE start[256];
 };
 
 // Walks the rows of an 8-bit or a nibble stream forward.
@@ -102,9 +102,11 @@ struct Reader {
     SLONG c = 0;
     for (SBYTE n; (n = *p++) != 0;) {
       if (n > 0) {
+        const UBYTE first = UBYTE(std::min<SLONG>(c, 255));
         for (SLONG k = 0; k < n && c < 256; ++k, ++c) {
           out.pix[c] = nibble ? UBYTE((UBYTE(p[k >> 1]) >> ((k & 1) ? 0 : 4)) & 15) : UBYTE(p[k]);
           out.opaque[c] = true;
+          out.start[c] = first;
         }
         p += dataBytes(n);
       } else {
@@ -117,10 +119,15 @@ struct Reader {
 };
 
 // The shared walk over the clipped box: data row r (top to btm) shows source row rowOf(r) (a
-// negative value ends the walk), data column c shows source column colOf(c); put(d, v, r) writes
-// an opaque source value v at screen address d.
+// negative value ends the walk), data column c shows source column colOf(c); put(d, v, phase)
+// writes an opaque source value v at screen address d. phase is the checkerboard's choice before
+// the x argument's parity is added: with byRun (full-size drawing) it is set once per opaque run,
+// from the address of the run's first written pixel and the row's parity, the high nibble of each
+// byte taking it and the low nibble the other one, and a run that starts on a low nibble giving
+// its first pixel the high nibble's choice; otherwise it follows each pixel's address.
 template <class RowOf, class ColOf, class Put>
-void render(const SprData& sd, const SBYTE* data, bool nibble, RowOf rowOf, ColOf colOf, const Put& put) {
+void render(const SprData& sd, const SBYTE* data, bool nibble, bool byRun, RowOf rowOf, ColOf colOf,
+            const Put& put) {
   UBYTE* const screen = _lqDisplay.WScreen;
   const SLONG pitch = _lqDisplay.GraphicsScreenWidth;
   const bool mx = _lqDisplay.DrawFlags & Lq_DRAW_MIRROR_X, my = _lqDisplay.DrawFlags & Lq_DRAW_MIRROR_Y;
@@ -140,10 +147,20 @@ void render(const SprData& sd, const SBYTE* data, bool nibble, RowOf rowOf, ColO
     }
     const SLONG y = my ? sd.boxY + sd.boxH - 1 - r : sd.boxY + r;
     UBYTE* const line = screen + y * pitch;
+    auto at = [&](SLONG c) { return line + (mx ? sd.boxX + sd.boxW - 1 - c : sd.boxX + c); };
     for (SLONG c = c0; c < c1; ++c) {
       const SLONG sc = colOf(c);
       if (sc >= row.n || !row.opaque[sc]) continue;
-      put(line + (mx ? sd.boxX + sd.boxW - 1 - c : sd.boxX + c), row.pix[sc], r);
+      UBYTE* const d = at(c);
+      SLONG phase;
+      if (byRun) {
+        const SLONG first = std::max<SLONG>(row.start[sc], c0);
+        const bool lowNibble = ((sc - row.start[sc]) & 1) && sc != first;
+        phase = SLONG((reinterpret_cast<uintptr_t>(at(first)) & 1) ^ (r & 1) ^ (lowNibble ? 1 : 0));
+      } else {
+        phase = SLONG((reinterpret_cast<uintptr_t>(d) & 1) ^ (r & 1));
+      }
+      put(d, row.pix[sc], phase);
     }
   }
 }
@@ -157,7 +174,7 @@ void drawFull(SLONG x, SLONG y, TqSprite* spr, bool nibble, const Put& put) {
   if (!spr) return;
   SprData sd;
   if (!sd.ComputeClipping(x, y, spr)) return;
-  render(sd, spr->Data.get(), nibble, sameRow, sameCol, put);
+  render(sd, spr->Data.get(), nibble, true, sameRow, sameCol, put);
 }
 
 // The shadow: half height, data row r showing source row 2r + 1.
@@ -166,7 +183,7 @@ void drawShadow(SLONG x, SLONG y, TqSprite* spr, bool nibble, const Put& put) {
   if (!spr) return;
   SprData sd;
   if (!sd.ClipBox(x, y, spr->SWidth, spr->SHeight >> 1)) return;
-  render(sd, spr->Data.get(), nibble, [](SLONG r) { return 2 * r + 1; }, sameCol, put);
+  render(sd, spr->Data.get(), nibble, false, [](SLONG r) { return 2 * r + 1; }, sameCol, put);
 }
 
 // The reduced walk: destination row i shows source row floor((i + 1) * scaleY) until that reaches
@@ -191,7 +208,7 @@ void drawScaled(SLONG x, SLONG y, TqSprite* spr, ULONG scale, bool halfHeight, c
     return halfHeight ? 2 * k + 1 : k;
   };
   auto colOf = [&](SLONG c) { return SLONG(std::min<uint64_t>((uint64_t(c + 1) * sx) >> 16, 256)); };
-  render(sd, spr->Data.get(), true, rowOf, colOf, put);
+  render(sd, spr->Data.get(), true, false, rowOf, colOf, put);
 }
 
 // Colour rules of the nibble drawers.
@@ -205,14 +222,14 @@ struct Shade {
   void operator()(UBYTE* d, UBYTE n, SLONG) const { *d = colour(n, base); }
 };
 
-// The checkerboard: the base alternates with the screen column, anchored to the x argument's
-// parity, and the pattern shifts by one every row.
+// The checkerboard: the base alternates with the column, anchored to the x argument's parity, and
+// the pattern shifts by one every row (the phase comes from the walk).
 struct Dither {
   Shade shade;
   UBYTE base1, base2;
   SLONG x;
-  void operator()(UBYTE* d, UBYTE n, SLONG r) const {
-    const bool t = ((reinterpret_cast<uintptr_t>(d) ^ uintptr_t(x)) & 1) ^ (r & 1);
+  void operator()(UBYTE* d, UBYTE n, SLONG phase) const {
+    const bool t = (phase ^ x) & 1;
     *d = shade.colour(n, t ? base1 : base2);
   }
 };
@@ -291,7 +308,7 @@ ULONG NibbleCompressSpriteData(const TqSprite* sprites, ULONG count, const UBYTE
   dst.push_back(0);
   for (ULONG i = 1; i < count; ++i) {
     offsets[i] = ULONG(dst.size() - start);
-    packSprite(reinterpret_cast<const SBYTE*>(src + sprites[i].Data.addr), sprites[i].SHeight, dst);
+    packSprite(reinterpret_cast<const SBYTE*>(src + sprites[i].Data.addr), sprites[i].SWidth, sprites[i].SHeight, dst);
   }
   return ULONG(dst.size() - start);
 }
@@ -327,13 +344,7 @@ MyAnimBank* LoadMyNibbleAnimBank(const CBYTE* name, ULONG* size) {
   const UBYTE* table = file + sprites;
   const UBYTE* pixels = file + kHeaderSize;
   std::vector<TqSprite> records(N);
-  for (ULONG i = 0; i < N; ++i) {
-    records[i] = spriteAt(table, i);
-    if (i == 0) continue;  // sprite 0 is replaced, whatever it holds
-    const SLONG wide =
-        firstWidePixel(reinterpret_cast<const SBYTE*>(pixels + records[i].Data.addr), records[i].SHeight);
-    if (wide >= 0) return refuse("sprite %u has colour %d; a creature sprite holds shades 0 to 15", unsigned(i), int(wide));
-  }
+  for (ULONG i = 0; i < N; ++i) records[i] = spriteAt(table, i);
 
   std::vector<UBYTE> packed;
   std::vector<ULONG> offsets;
@@ -553,4 +564,42 @@ SLONG InMyNibbleFrameScaleBox(MyFrame* mFrm, SLONG sx, SLONG sy, SLONG x, SLONG 
   for (SLONG i = SLONG(mFrm->numElements) - 1; el && i >= 0; --i)
     if (InMyNibbleElementBox(el + i, x - sx - scale * el[i].x / 256, y - sy - scale * el[i].y / 256, scale)) return i;
   return -1;
+}
+
+namespace {
+
+// One creature bank: repacked from the checked file, then converted in place (the repacked pixel
+// data are nibble streams, which the 8-bit set check does not read).
+bool loadCreatureBank(const char* file, MyAnimBank*& bank, MySprite*& spr) {
+  CBYTE name[64];
+  std::snprintf(name, sizeof name, "data/creature/%s", file);
+  bank = LoadMyNibbleAnimBank(name);
+  spr = bank ? InitMyAnimBank(bank) : nullptr;
+  return bank != nullptr;
+}
+
+}  // namespace
+
+UBYTE LoadCreatureBanks() {
+  for (SLONG i = 0; i < kCreatureBanks; ++i)
+    if (!loadCreatureBank(creatureAnbs[i], ani_anb[i], ani_spr[i])) {
+      FreeCreatureBanks();
+      return 0;
+    }
+  if (!loadCreatureBank("bones.anb", bones_anb, bones_spr)) {
+    FreeCreatureBanks();
+    return 0;
+  }
+  return 1;
+}
+
+void FreeCreatureBanks() {
+  for (SLONG i = 0; i < kCreatureBanks; ++i) {
+    if (ani_anb[i]) LqMemoryFree(ani_anb[i]);
+    ani_anb[i] = nullptr;
+    ani_spr[i] = nullptr;
+  }
+  if (bones_anb) LqMemoryFree(bones_anb);
+  bones_anb = nullptr;
+  bones_spr = nullptr;
 }

@@ -14,6 +14,14 @@ extern MyAnimBank* ani_anb[kCreatureBanks];
 extern MySprite* ani_spr[kCreatureBanks];
 extern MyAnimBank* bones_anb;
 extern MySprite* bones_spr;
+// The creature bank file of each species: the five pure species, then the hybrids in species order.
+extern const char* const creatureAnbs[kCreatureBanks];
+
+// Loads the 25 creature banks and the bones bank from "data/creature/" on the current drive,
+// repacked and converted; 0 when one cannot be loaded (its message names it, and nothing stays
+// loaded). FreeCreatureBanks releases them.
+UBYTE LoadCreatureBanks();
+void FreeCreatureBanks();
 
 // A nibble stream holds, per row, signed control bytes: n > 0 followed by (n + 1) / 2 bytes of
 // two pixels each (first pixel in the high nibble, an odd last pixel in the high nibble of its
@@ -28,8 +36,7 @@ ULONG NibbleCompressSpriteData(const TqSprite* sprites, ULONG count, const UBYTE
 
 // Loads an anim bank file and returns it repacked, in the file layout (offsets, not yet converted:
 // convert it with InitMyAnimBank). The file is checked before repacking; a bank that cannot be
-// read, is unsound or has a pixel above 15 in any sprite but sprite 0 is refused with a message
-// naming the file on standard error (nullptr). Prints "AnbSize=.. NewSize=.. Data=..(..)" with the
+// read or is unsound is refused with a message naming the file on standard error (nullptr). Prints "AnbSize=.. NewSize=.. Data=..(..)" with the
 // file size, the new size, the old pixel data size and the bytes saved. *size, when given,
 // receives the new size. Free the result with LqMemoryFree.
 MyAnimBank* LoadMyNibbleAnimBank(const CBYTE* name, ULONG* size = nullptr);

@@ -459,6 +459,36 @@ int remove(const char* path) {
   return ::unlink(r.host.c_str()) == 0 ? 0 : -1;
 }
 
+bool isReadOnly(const char* path) {
+  Resolved r;
+  struct stat st;
+  return walk(path, false, r) && !r.parts.empty() && ::stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         !writable(st);
+}
+
+int commit(int handle) {
+  Handle* h = handleOf(handle);
+  if (!h) return -1;
+  return ::fsync(h->fd) == 0 ? 0 : -1;
+}
+
+int replace(const char* from, const char* to) {
+  Resolved a, b;
+  struct stat st;
+  if (!walk(from, false, a) || a.parts.empty()) return -1;
+  if (::stat(a.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (!walk(to, true, b) || b.parts.empty() || a.drive != b.drive) return -1;
+  if (b.exists && (::stat(b.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !writable(st))) return -1;
+  if (::rename(a.host.c_str(), b.host.c_str()) != 0) return -1;
+  const std::string folder = b.host.substr(0, b.host.find_last_of('/') + 1);
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return 0;
+}
+
 int rename(const char* from, const char* to) {
   Resolved a, b;
   if (!walk(from, false, a) || a.parts.empty()) return -1;

@@ -42,8 +42,15 @@ int32_t seek(int handle, int32_t offset, int whence);  // new position
 int32_t tell(int handle);
 int32_t length(int handle);
 
+// Writes what the handle's file holds through to the disk (DOS "commit file").
+int commit(int handle);
+
 int remove(const char* path);
 int rename(const char* from, const char* to);
+// Puts the file from in the place of the file to in one step, as rename does, but to may exist:
+// at every moment to names either its old or its new contents. A read-only to refuses, as it
+// refuses writers. The folder's new entry is written through to the disk.
+int replace(const char* from, const char* to);
 int mkdir(const char* path);
 int rmdir(const char* path);
 int chdir(const char* path);  // may name a drive: it changes that drive's current directory
@@ -51,6 +58,7 @@ int chdir(const char* path);  // may name a drive: it changes that drive's curre
 // does not fit in size bytes.
 int getcwd(char* out, int size);
 bool fileExists(const char* path);       // a file, not a folder
+bool isReadOnly(const char* path);       // a file with the read-only attribute
 bool directoryExists(const char* path);
 
 // File attributes as DOS reports them.

@@ -1,5 +1,6 @@
 // Host settings from the SOLTARIX_ environment variables. A value that cannot be used is reported
-// on standard error and the default kept, so a typo never stops the program.
+// on standard error and the default kept, so a typo never stops the program; only a frame count
+// that cannot be used stops it, as a run meant to end would otherwise run for ever.
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,7 +72,16 @@ HostSettings settingsFromEnvironment() {
 
   number("SOLTARIX_SCALE", s.scale, 1, 8, "a whole number from 1 to 8");
   number("SOLTARIX_FPS", s.fps, 1, 200, "a whole number from 1 to 200");
-  number("SOLTARIX_FRAMES", s.frames, -1, INT64_MAX, "-1 or a number of frames");
+  if (const char* v = env("SOLTARIX_FRAMES")) {
+    errno = 0;
+    char* end = nullptr;
+    long long n = std::strtoll(v, &end, 10);
+    if (errno != 0 || end == v || *end != '\0' || n < 0) {
+      std::fprintf(stderr, "SOLTARIX_FRAMES=\"%s\" is not a number of frames (a whole number from 0).\n", v);
+      std::exit(1);
+    }
+    s.frames = n;
+  }
   if (const char* v = env("SOLTARIX_DUMP")) s.dumpPath = v;
   if (const char* v = env("SOLTARIX_START")) s.start = v;
   number("SOLTARIX_DUMP_FRAME", s.dumpFrame, -1, INT64_MAX, "-1 or a frame number from 1");

@@ -119,6 +119,9 @@ TEST_F(AnbTest, DamagedBanksAreRefusedUntouched) {
       {"ragged sprite table", 100, [](auto& v) { put32(v, 6, 45); }, "sprite table"},
       {"data offset past end", 100, [](auto& v) { put32(v, 40, 5000); }, "sprite 1: data offset"},
       {"row wider than sprite", 100, [](auto& v) { v[38] = 2; }, "sprite 0: a row is wider"},
+      // Rows read from the sprite table (whose bytes the conversion rewrites), whole or in part.
+      {"rows in the tables", 100, [](auto& v) { put32(v, 40, 16); }, "sprite 1: data offset past the end"},
+      {"row into the tables", 100, [](auto& v) { put32(v, 40, 15), v[45] = 2; }, "sprite 1: a row runs past"},
       {"element sprite past table", 100, [](auto& v) { put32(v, 46, 12); }, "element 0 refers"},
       {"element sprite misaligned", 100, [](auto& v) { put32(v, 56, 3); }, "element 1 refers"},
       {"frame elements past table", 100, [](auto& v) { v[87] = 4; }, "frame 0"},

@@ -258,6 +258,22 @@ TEST_F(DrawTest, MaskAndBandDrawers) {
   EXPECT_EQ(marked(), (Cells{{1, 0, 3}}));
 }
 
+TEST_F(DrawTest, AMaskOfWidthZeroIsNotWalked) {
+  // The set check reads no rows of a sprite of width 0, so its data may be anything: here a run
+  // byte in the last byte of machine memory, whose pixel would lie past the end.
+  TqSprite s = sprite({4, 10, 11, 12, 13, 0}, 4, 1);
+  const ULONG last = pc::memSize() - 1;
+  *pc::memPtr(last) = 1;
+  TqSprite mask{};
+  mask.Data.addr = last;
+  mask.SWidth = 0;
+  mask.SHeight = 3;
+  TestScreen scr(640, 480, 32, 32, 100, 100);
+  DrawMyClipSpriteHR(5, 5, &s, 6, 5, &mask);
+  EXPECT_EQ(scr.changed(), 0);
+  *pc::memPtr(last) = 0;
+}
+
 TEST_F(DrawTest, GlassBlendsEndsAtItsMarkerAndStaysOnTheScreen) {
   TqSprite glass = sprite({2, 40, 41, 0, 127, 2, 42, 43, 0}, 2, 2);
   TestScreen scr(64, 64, 10, 10, 20, 20);

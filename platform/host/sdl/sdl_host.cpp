@@ -107,6 +107,10 @@ class SdlHost final : public Host {
   }
 
   void endFrame() override {
+    // The program has polled its input in the frame now ending: releases held back for keys and
+    // buttons it has seen down are due, and presses from here on belong to the next frame.
+    deliverHeldReleases();
+    ++frameNo_;
     uint64_t now = SDL_GetTicks64();
     pollEvents();
     present(now);
@@ -145,7 +149,7 @@ class SdlHost final : public Host {
         case SDL_KEYUP: key(e.key.keysym.scancode, false); break;
         case SDL_MOUSEMOTION: motion(e.motion.x, e.motion.y); break;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: button(e.button.button, e.type == SDL_MOUSEBUTTONDOWN); break;
+        case SDL_MOUSEBUTTONUP: buttonEvent(e.button.button, e.type == SDL_MOUSEBUTTONDOWN); break;
         default: break;
       }
     }
@@ -162,17 +166,40 @@ class SdlHost final : public Host {
     if (usage < 0 || usage >= 256 || !set1FromUsbUsage(usage, k)) return;
     if (down) {
       keyDown_[usage] = true;
+      pressedIn_[usage] = frameNo_;
+      heldRelease_[usage] = false;
       keyboard::pressKey(k.code, k.extended);  // a held key repeats its make code, as typematic does
     } else if (keyDown_[usage]) {
+      // A key pressed and released within one frame stays down until the program has polled it
+      // once, so that a quick tap is never lost.
+      if (pressedIn_[usage] == frameNo_) {
+        heldRelease_[usage] = true;
+        return;
+      }
       keyDown_[usage] = false;
       keyboard::releaseKey(k.code, k.extended);
     }
   }
 
+  void deliverHeldReleases() {
+    for (int u = 0; u < kInputs; ++u) {
+      if (!heldRelease_[u]) continue;
+      heldRelease_[u] = false;
+      pressedIn_[u] = frameNo_ - 1;  // seen down: the release goes through now
+      if (u < 256)
+        key(u, false);
+      else
+        button(u - 256, false);
+    }
+  }
+
   // Keys held when the window loses the focus would never see their release.
   void releaseAllKeys() {
-    for (int u = 0; u < 256; ++u)
+    for (int u = 0; u < 256; ++u) {
+      heldRelease_[u] = false;
+      pressedIn_[u] = frameNo_ - 1;
       if (keyDown_[u]) key(u, false);
+    }
   }
 
   // Motion in mickeys from the pointer's position in picture pixels (the renderer's logical
@@ -184,9 +211,22 @@ class SdlHost final : public Host {
     if (dx || dy) mouse::hostMotion(dx, dy);
   }
 
-  void button(uint8_t b, bool down) {
+  void buttonEvent(uint8_t b, bool down) {
     int n = b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_RIGHT ? 1 : b == SDL_BUTTON_MIDDLE ? 2 : -1;
-    if (n >= 0) mouse::hostButton(n, down);
+    if (n >= 0) button(n, down);
+  }
+
+  // Buttons 0 left, 1 right, 2 middle; a click within one frame is held down like a key tap.
+  void button(int n, bool down) {
+    const int i = 256 + n;
+    if (down) {
+      pressedIn_[i] = frameNo_;
+      heldRelease_[i] = false;
+    } else if (pressedIn_[i] == frameNo_) {
+      heldRelease_[i] = true;
+      return;
+    }
+    mouse::hostButton(n, down);
   }
 
   void present(uint64_t now) {
@@ -245,6 +285,12 @@ class SdlHost final : public Host {
   uint64_t lastRetraceShown_ = UINT64_MAX;
   bool quit_ = false;
   bool keyDown_[256] = {};
+  // Per key (USB usage) and then per mouse button: the frame of its last press, and whether its
+  // release waits for the program to have polled it down.
+  static constexpr int kInputs = 256 + 3;
+  int64_t frameNo_ = 1;
+  int64_t pressedIn_[kInputs] = {};
+  bool heldRelease_[kInputs] = {};
 };
 
 }  // namespace

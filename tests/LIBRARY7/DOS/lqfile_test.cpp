@@ -7,6 +7,7 @@
 #include <random>
 
 #include "LIBRARY7/DOS/lqfile.h"
+#include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqrnc.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tools/lib/rnc_pack.h"
@@ -163,6 +164,32 @@ TEST_F(FileTest, LengthRncReadsThePackedHeader) {
   EXPECT_EQ(LqFileLengthRnc("data/missing.dat"), -1);
 }
 
+TEST_F(FileTest, APackedHeaderWhoseLengthsDoNotFitIsABadPackedFile) {
+  Bytes rnc = packed(sample(5000));
+  Bytes huge = rnc;  // unpacks to 4 GB
+  huge[4] = huge[5] = huge[6] = 0xFF;
+  Bytes cut(rnc.begin(), rnc.end() - 1);  // the packed data runs past the file
+  Bytes headerOnly(rnc.begin(), rnc.begin() + 12);
+  put("data/huge.dat", huge);
+  put("data/cut.dat", cut);
+  put("data/head.dat", headerOnly);
+  for (const char* name : {"data/huge.dat", "data/cut.dat", "data/head.dat"}) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LqFileLengthRnc(name), -1) << name;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("ERROR: ") + name + " is a bad packed file: the lengths in its header do not fit\n");
+  }
+  // Loaded through a load list it is a bad file, not a failed allocation.
+  UBYTE* buffer = nullptr;
+  TqLoadFiles list[] = {{"data/huge.dat", reinterpret_cast<void**>(&buffer), nullptr, 0, 0, 0}, {}};
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LqDataLoadAll(list), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ERROR: File data/huge.dat.\nPress return to continue\n");
+  EXPECT_EQ(buffer, nullptr);
+}
+
 TEST_F(FileTest, LoadAtUnpacksInPlaceAndChecksTheCapacity) {
   Bytes data = sample(5000);
   Bytes rnc = packed(data);
@@ -178,21 +205,24 @@ TEST_F(FileTest, LoadAtUnpacksInPlaceAndChecksTheCapacity) {
     ULONG capacity;
     SLONG result;
     const Bytes* expect;
+    const char* message;  // on the error stream
   };
   const Case cases[] = {
-      {"data/packed.dat", 5000 + 512, 5000, &data},  // the data loader's room
-      {"data/packed.dat", ULONG(5000 + rnc[16]), 5000, &data},
-      {"data/packed.dat", 4999, -1, nullptr},        // unpacked data does not fit
-      {"data/packed.dat", ULONG(rnc.size()) - 1, -1, nullptr},
-      {"data/plain.dat", 5000, 5000, &data},
-      {"data/plain.dat", 4999, -1, nullptr},
-      {"data/method2.dat", 5000, 5000, &method2},    // loaded as plain data
-      {"data/missing.dat", 100, -1, nullptr},
+      {"data/packed.dat", 5000 + 512, 5000, &data, ""},  // the data loader's room
+      {"data/packed.dat", ULONG(5000 + rnc[16]), 5000, &data, ""},
+      {"data/packed.dat", 4999, -1, nullptr, "ERROR: data/packed.dat does not fit in its buffer when unpacked\n"},
+      {"data/packed.dat", ULONG(rnc.size()) - 1, -1, nullptr, "ERROR: data/packed.dat does not fit in its buffer\n"},
+      {"data/plain.dat", 5000, 5000, &data, ""},
+      {"data/plain.dat", 4999, -1, nullptr, "ERROR: data/plain.dat does not fit in its buffer\n"},
+      {"data/method2.dat", 5000, 5000, &method2, ""},  // loaded as plain data
+      {"data/missing.dat", 100, -1, nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(c.capacity));
     Bytes buf(c.capacity + kGuard, 0xA5);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(LqFileLoadAt(c.name, buf.data(), c.capacity), c.result);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
     for (size_t i = c.capacity; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0xA5) << "guard " << i - c.capacity;
     if (c.expect) {
       EXPECT_TRUE(std::equal(c.expect->begin(), c.expect->end(), buf.begin()));

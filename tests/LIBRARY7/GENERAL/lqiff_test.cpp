@@ -175,7 +175,7 @@ TEST_F(IffTest, ByteRunBodiesUnpack) {
 }
 
 TEST_F(IffTest, RefusesHostileFiles) {
-  struct Case { const char* what; std::vector<uint8_t> file; ULONG bufferSize; SLONG result; };
+  struct Case { const char* what; std::vector<uint8_t> file; ULONG bufferSize; SLONG result; const char* message; };
   auto with = [](std::vector<uint8_t> head, const char* id, std::vector<uint8_t> data) {
     chunk(head, id, data);
     return head;
@@ -185,16 +185,17 @@ TEST_F(IffTest, RefusesHostileFiles) {
   putBe32(truncatedBody, 16);
   truncatedBody.insert(truncatedBody.end(), 5, 'z');
   const Case cases[] = {
-      {"CMAP longer than 768 bytes", with(header(2, 2, 0), "CMAP", std::vector<uint8_t>(770, 1)), 4, -1},
-      {"BODY larger than the buffer", with(header(2, 2, 0), "BODY", std::vector<uint8_t>(9, 1)), 8, -1},
-      {"picture larger than the buffer", with(header(4, 4, 1), "BODY", {0x8F, 1}), 15, -1},
-      {"run past the picture", with(header(2, 2, 1), "BODY", {0xFC, 7}), 16, -1},
-      {"literal past the picture", with(header(2, 2, 1), "BODY", {0x04, 1, 2, 3, 4, 5}), 16, -1},
-      {"body ends before the picture", with(header(2, 2, 1), "BODY", {0xFE, 7}), 16, -1},
-      {"unknown compression", with(header(2, 2, 2), "BODY", {1, 2, 3, 4}), 16, -1},
-      {"body cut short", truncatedBody, 64, -1},
-      {"not a FORM", with(header(2, 2, 0, "ACBM"), "BODY", {1, 2, 3, 4}), 16, -1},
-      {"too short", {'F', 'O', 'R', 'M', 0, 0}, 16, -1},
+      {"CMAP longer than 768 bytes", with(header(2, 2, 0), "CMAP", std::vector<uint8_t>(770, 1)), 4, -1, "CMAP longer than 768 bytes"},
+      {"BODY larger than the buffer", with(header(2, 2, 0), "BODY", std::vector<uint8_t>(9, 1)), 8, -1, "BODY larger than the picture buffer"},
+      {"picture larger than the buffer", with(header(4, 4, 1), "BODY", {0x8F, 1}), 15, -1, "picture larger than its buffer"},
+      {"run past the picture", with(header(2, 2, 1), "BODY", {0xFC, 7}), 16, -1, "BODY run passes the end of the picture"},
+      {"literal past the picture", with(header(2, 2, 1), "BODY", {0x04, 1, 2, 3, 4, 5}), 16, -1,
+       "BODY run passes the end of the picture"},
+      {"body ends before the picture", with(header(2, 2, 1), "BODY", {0xFE, 7}), 16, -1, "BODY ends before the picture is complete"},
+      {"unknown compression", with(header(2, 2, 2), "BODY", {1, 2, 3, 4}), 16, -1, "unknown BODY compression"},
+      {"body cut short", truncatedBody, 64, -1, "BODY cut short"},
+      {"not a FORM", with(header(2, 2, 0, "ACBM"), "BODY", {1, 2, 3, 4}), 16, -1, "not an IFF PBM or ILBM picture"},
+      {"too short", {'F', 'O', 'R', 'M', 0, 0}, 16, -1, "not an IFF picture (too short)"},
   };
   for (const Case& c : cases) {
     put("bad.lbm", c.file);
@@ -202,7 +203,9 @@ TEST_F(IffTest, RefusesHostileFiles) {
     TqIff iff{};
     iff.Palette = &pal;
     std::vector<UBYTE> buffer(c.bufferSize + 16, 0xCD);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(LqIffLoad("bad.lbm", buffer.data(), c.bufferSize, &iff), c.result) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string("ERROR: picture bad.lbm: ") + c.message + "\n");
     for (size_t i = c.bufferSize; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], 0xCD) << c.what;
   }
   TqIffPalette pal{};

@@ -260,7 +260,10 @@ TEST_F(SpriteTest, CheckedSetupRefusesBadSetsUntouched) {
     char why[160] = "";
     EXPECT_EQ(LqSpriteSetCheck(set.data(), set.data() + 2, data, ULONG(c.data.size()), why, sizeof why), -1) << c.what;
     EXPECT_STREQ(why, c.message) << c.what;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(LqSpriteSetupChecked(set.data(), set.data() + 2, data, ULONG(c.data.size()), c.what), -1) << c.what;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("ERROR: sprite set ") + c.what + ": " + c.message + "\n");
     EXPECT_EQ(set[0].Data.addr, 0u) << c.what;  // nothing relocated
     EXPECT_EQ(set[1].Data.addr, c.offset) << c.what;
   }
@@ -268,7 +271,9 @@ TEST_F(SpriteTest, CheckedSetupRefusesBadSetsUntouched) {
   std::vector<SBYTE> host(kRows);
   TqSprite one{};
   one.SWidth = 5, one.SHeight = 3;
+  testing::internal::CaptureStderr();
   EXPECT_EQ(LqSpriteSetupChecked(&one, &one + 1, host.data(), ULONG(host.size()), "host"), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: sprite set host: data block not in machine memory\n");
 }
 
 }  // namespace

@@ -168,12 +168,18 @@ TEST_F(TextTest, AlignmentCodesAndFlags) {
     EXPECT_EQ(runs(s, 0, 'a'), c.aRuns) << c.what;
     EXPECT_EQ(runs(s, 0, 'b'), c.bRuns) << c.what;
   }
-  // The last line of a justified text is not stretched.
+  // Lines ended by a new line and the last line are justified too: "ab ab" is 25 wide, so its
+  // one space takes all 20 free pixels (23 wide). The wrapped "ab" alone has no space to widen.
   TestScreen s(70, 30, 5, 2, 50, 20);
   LqTextSetWindow(5, 2, 45, 20);
   _lqDisplay.DrawFlags = Lq_DRAW_TEXT_JUSTIFY;
+  LqTextDraw(0, 0, "ab ab\nab ab");
+  EXPECT_EQ(runs(s, 0, 'a'), "0-4 34-38");
+  EXPECT_EQ(runs(s, kLine, 'a'), "0-4 34-38");
+  EXPECT_EQ(runs(s, kLine, 'b'), "5-10 39-44");
+  TestScreen t(70, 30, 5, 2, 50, 20);
   LqTextDraw(0, 0, "ab ab ab ab");
-  EXPECT_EQ(runs(s, kLine, 'a'), "0-4");
+  EXPECT_EQ(runs(t, kLine, 'a'), "0-4");
 }
 
 TEST_F(TextTest, ColourUnderlineAndOneColourCodes) {

@@ -91,10 +91,23 @@ TEST_F(ConfigTest, BadFilesAreRefusedWithTheReason) {
   }
 }
 
-TEST_F(ConfigTest, LongLinesAreRefusedAndDirectoriesEndInABackslash) {
+TEST_F(ConfigTest, LongLinesComeInPiecesAndDirectoriesEndInABackslash) {
+  // An 89-character line is read as 79 characters and then 10: the value is cut after 62 As and
+  // the tail ("AAAAAAAAA\"" up to its quote) is a key of its own that nobody knows.
   std::string out;
-  EXPECT_EQ(Parse("CD=\"D:\\\"\nInstallDrive=\"C:\\" + std::string(70, 'A') + "\"\n", &out), 0);
-  EXPECT_EQ(out, "config.ini: line 2 is longer than 79 characters.\n");
+  EXPECT_EQ(Parse("CD=\"D:\\\"\nInstallDrive=\"C:\\" + std::string(70, 'A') + "\"\n", &out), 1);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(std::string(cfg.installDir), "C:\\" + std::string(62, 'A') + "\\");
+  // A long comment and CRLF line ends do not stop the game; unknown keys are ignored.
+  cfg = Config{};
+  std::string comment = "; " + std::string(200, '=') + " Language=\"GERMAN\" " + std::string(100, '-');
+  ASSERT_EQ(Parse(comment + "\r\nInstallDrive=\"C:\\SOLT\\\"\r\nVolume=\"11\"\r\nCD=\"D:\\\"\r\n" +
+                  std::string(79, 'x') + "\r\nLanguage=\"french\"\r\n", &out),
+            1);
+  EXPECT_EQ(out, "");
+  EXPECT_STREQ(cfg.installDir, "C:\\SOLT\\");
+  EXPECT_STREQ(cfg.cdROMDir, "D:\\");
+  EXPECT_EQ(cfg.language, CFL_FRENCH);
   cfg = Config{};
   ASSERT_EQ(Parse("InstallDrive=\"C:\\GAMES\"\r\n" + std::string(79, ' ') +
                   "\nIntro=\"ALL\"\nAnims=\"ALL\"\nSounds=\"ALL\"\nLevels=\"ALL\"\nData=\"ALL\""),

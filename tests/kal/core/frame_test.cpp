@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "core_fixture.h"
 #include "kal/display/font.h"
 #include "kal/core/frame.h"
+#include "kal/display/engine.h"
+#include "render/trig.h"
+#include "platform/host/host.h"
+#include "platform/pc.h"
 #include "kal/core/game.h"
 #include "kal/core/services.h"
 #include "kal/smemory.h"
@@ -183,6 +188,74 @@ TEST_F(FrameTest, PauseKeySendsAPacketOnlyOnAPausableScreen) {
   EXPECT_EQ(packets[0].Action, PA_NULL);
 }
 
+// A host that changes one key after a number of presented frames, as a player would, or never.
+class KeyAfterFramesHost final : public pc::Host {
+ public:
+  KeyAfterFramesHost(UBYTE key, UBYTE down, int64_t after) : key_(key), down_(down), after_(after) {}
+  const char* name() const override { return "test"; }
+  void pump() override {}
+  int64_t clockTicks() override { return ticks_++; }
+  void waitTicks(int64_t t) override { ticks_ += t; }
+  bool verticalRetrace() override { return (ticks_++ / 4) & 1; }
+  int64_t localTime() override { return 0; }
+  void endFrame() override {
+    if (++frames_ == after_) _lqKeyOn[key_] = down_;
+  }
+  bool quitRequested() override { return false; }
+
+ private:
+  UBYTE key_, down_;
+  int64_t after_, frames_ = 0, ticks_ = 0;
+};
+
+class KeyWaitTest : public FrameTest {
+ protected:
+  void Boot(UBYTE key, UBYTE down, int64_t after, int64_t frameLimit = -1) {
+    pc::HostSettings s;
+    s.root = root;
+    s.headless = true;
+    s.frames = frameLimit;
+    pc::boot(s, std::make_unique<KeyAfterFramesHost>(key, down, after));
+  }
+};
+
+TEST_F(KeyWaitTest, ShiftPFreezesUntilPIsReleasedHoweverLongThatTakes) {
+  // Released after 50000 frames (far beyond any timer): the freeze lasts exactly that long.
+  Boot(KEY_P, 0, 50000);
+  ifcPls.PlugIn();
+  _lqKeyOn[KEY_LSHIFT] = 1;
+  _lqKeyOn[KEY_P] = 1;
+  _lqInkey = KEY_P;
+  Frame();
+  EXPECT_EQ(pc::framesPresented(), 50000);
+  EXPECT_EQ(packets[0].Action, PA_NULL);
+}
+
+TEST_F(KeyWaitTest, AWaitEndsEarlyOnlyWhenTheHostAsksToQuit) {
+  // The key never comes; the frame limit of the run ends the wait.
+  Boot(KEY_P, 0, -1, 120);
+  ifcPls.PlugIn();
+  _lqKeyOn[KEY_LSHIFT] = 1;
+  _lqKeyOn[KEY_P] = 1;
+  _lqInkey = KEY_P;
+  Frame();
+  EXPECT_EQ(pc::framesPresented(), 120);
+  EXPECT_TRUE(pc::quitRequested());
+}
+
+TEST_F(KeyWaitTest, TheOutOfSyncReportWaitsForEnter) {
+  Boot(KEY_ENTER, 1, 40000);
+  control.Flags.Set(GF_GAME_START);
+  runFlags.Network = 1;
+  runFlags.OutOfSync = 1;
+  ::testing::internal::CaptureStdout();
+  draw_game();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Restarting game loop"), std::string::npos);
+  EXPECT_EQ(pc::framesPresented(), 40000);
+  EXPECT_EQ(runFlags.AlreadyOutOfSync, 1);
+}
+
 TEST_F(FrameTest, ComputerScreenKeyGoesThereAndBack) {
   ifcPls.PlugIn();
   _lqInkey = KEY_F4;
@@ -317,6 +390,33 @@ TEST_F(FrameTest, OutOfSyncStopsTheGameOnceAcknowledged) {
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
+TEST_F(FrameTest, DrawingAimsTheRasteriserAtTheWorkScreen) {
+  std::vector<UBYTE> screen(640 * 480, 0);
+  UBYTE* savedScreen = _lqDisplay.WScreen;
+  const SLONG w = _lqDisplay.GraphicsScreenWidth, h = _lqDisplay.GraphicsScreenHeight;
+  _lqDisplay.WScreen = screen.data();
+  _lqDisplay.GraphicsScreenWidth = 640;
+  _lqDisplay.GraphicsScreenHeight = 480;
+  runFlags.ScreenShots = 1;
+  UBYTE elsewhere[16];
+  setup_vecs(elsewhere, nullptr, 4, 4, 4);
+  ifcTitle.PlugIn();
+  draw_game();
+  EXPECT_EQ(_vec_screen, screen.data());
+  EXPECT_EQ(_vec_screen_width, 640);
+  EXPECT_EQ(_vec_window_width, 640);
+  EXPECT_EQ(_vec_window_height, 480);
+  // Without a current screen nothing is drawn and the rasteriser is left alone.
+  currentIFC = nullptr;
+  setup_vecs(elsewhere, nullptr, 4, 4, 4);
+  draw_game();
+  EXPECT_EQ(_vec_screen, elsewhere);
+  setup_vecs(nullptr, nullptr, 0, 0, 0);
+  _lqDisplay.WScreen = savedScreen;
+  _lqDisplay.GraphicsScreenWidth = w;
+  _lqDisplay.GraphicsScreenHeight = h;
+}
+
 TEST_F(FrameTest, FullCopyRequestStaysForTheScreensToClear) {
   fullUpdate = 1;
   draw_game();
@@ -330,9 +430,13 @@ TEST_F(FrameTest, StatusLineText) {
   control.NoPlayers = 2;
   kal.players[0].techLevel = 3;
   kal.players[0].theShip.rocketCounter = 700;
+  const GEngine savedEngine = Engine;
+  Engine.BaseX = 17;
+  Engine.BaseY = -4;
   CBYTE text[120];
   format_status_line(text, sizeof text);
-  EXPECT_STREQ(text, "-Turn=345  (0,0) (T:3) (#s=0)(#p=2)(0/700)");
+  Engine = savedEngine;
+  EXPECT_STREQ(text, "-Turn=345  (17,-4) (T:3) (#s=0)(#p=2)(0/700)");
   runFlags.TesterAutosave = 1;
   format_status_line(text, sizeof text);
   EXPECT_EQ(text[0], '*');

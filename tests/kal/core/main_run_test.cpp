@@ -51,9 +51,9 @@ class MainRunTest : public ::testing::Test {
   void TearDown() override {
     if (!root.empty()) fs::remove_all(root);
   }
-  int Run(const std::string& args, int frames, std::string* out) {
+  int Run(const std::string& args, int frames, std::string* out, const std::string& env = "") {
     std::string log = root + "/run.log";
-    std::string cmd = "SOLTARIX_ROOT='" + root + "' SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" + std::to_string(frames) +
+    std::string cmd = env + " SOLTARIX_ROOT='" + root + "' SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" + std::to_string(frames) +
                       " SOLTARIX_CD='' '" + binary + "' " + args + " > '" + log + "' 2>&1 < /dev/null";
     int status = std::system(cmd.c_str());
     auto bytes = coretest::readHostFile(log);
@@ -72,6 +72,18 @@ TEST_F(MainRunTest, RunsTheGivenFramesAndQuitsWithItsStatistics) {
   ASSERT_NE(stats, std::string::npos) << out;
   EXPECT_EQ(out.substr(stats).find("secs (") != std::string::npos, true);
   EXPECT_EQ(out.back(), '\n');
+  // The 25 creature banks and the bones bank are loaded and repacked at start-up.
+  size_t banks = 0;
+  for (size_t at = out.find("AnbSize="); at != std::string::npos; at = out.find("AnbSize=", at + 1)) ++banks;
+  EXPECT_EQ(banks, 26u) << out;
+}
+
+TEST_F(MainRunTest, AMissingCreatureBankStopsTheStartUp) {
+  fs::remove(root + "/data/creature/frogbird.anb");
+  std::string out;
+  EXPECT_EQ(Run("", 5, &out), 1) << out;
+  EXPECT_NE(out.find("ERROR: creature bank data/creature/frogbird.anb: cannot be read"), std::string::npos) << out;
+  EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
 }
 
 TEST_F(MainRunTest, ARecordedAltQQuitsTheGame) {
@@ -90,6 +102,62 @@ TEST_F(MainRunTest, ADamagedAnimBankStopsTheStartUp) {
   EXPECT_EQ(Run("", 5, &out), 1) << out;
   EXPECT_NE(out.find("ERROR: anim bank data/building/BFARM.ANB: "), std::string::npos) << out;
   EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
+}
+
+TEST_F(MainRunTest, AWindowedRunExitsCleanlyWithTheDisplayLibrariesSuppressions) {
+  // The window host under SDL's display-less driver: the display libraries keep buffers for good,
+  // which the project's leak suppressions file covers; leak checking itself stays on.
+  const std::string log = root + "/window.log";
+  const std::string cmd = "DISPLAY=:77 SDL_VIDEODRIVER=dummy SOLTARIX_ROOT='" + root +
+                          "' SOLTARIX_HEADLESS=0 SOLTARIX_FRAMES=5 SOLTARIX_CD='' "
+                          "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=" SOLTARIX_SOURCE_DIR
+                          "/scripts/lsan.supp:print_suppressions=0 '" +
+                          binary + "' > '" + log + "' 2>&1 < /dev/null";
+  const int status = std::system(cmd.c_str());
+  auto bytes = coretest::readHostFile(log);
+  const std::string out(bytes.begin(), bytes.end());
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_EQ(out.find("LeakSanitizer"), std::string::npos) << out;
+  EXPECT_NE(out.find("total time = "), std::string::npos) << out;
+}
+
+TEST_F(MainRunTest, HostSettingsThatCannotBeMetEndTheRunWithAnError) {
+  std::string out;
+  EXPECT_EQ(Run("", 5, &out, "SOLTARIX_DUMP='" + root + "/none/x.png'"), 1) << out;
+  EXPECT_NE(out.find("Could not write the picture"), std::string::npos) << out;
+  EXPECT_EQ(Run("", 5, &out, "SOLTARIX_DUMP='" + root + "/x.png' SOLTARIX_DUMP_FRAME=9"), 0) << out;
+  EXPECT_NE(out.find("warning: SOLTARIX_DUMP_FRAME=9 is past the end of the run (5 frames)"), std::string::npos)
+      << out;
+  EXPECT_EQ(Run("", -5, &out), 1) << out;
+  EXPECT_EQ(out, "SOLTARIX_FRAMES=\"-5\" is not a number of frames (a whole number from 0).\n");
+}
+
+TEST_F(MainRunTest, PalettesAndSpriteTablesOfTheWrongShapeStopTheStartUp) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"data/main.pal", std::string(700, '\x10'), "ERROR: File data/main.pal holds 700 bytes; a palette has 768.\n"},
+      {"data/ship.pal", std::string(769, '\x10'), "ERROR: File data/ship.pal holds 769 bytes; a palette has 768.\n"},
+      {"data/ship.pal", std::string(767, '\x10') + "\x40", "ERROR: File data/ship.pal has a colour value above 63.\n"},
+      {"data/pointers.tab", std::string(13, '\0'),
+       "ERROR: File data/pointers.tab holds 13 bytes, not whole 6-byte sprite records.\n"},
+      {"data/font3.tab", std::string(8, '\0'),
+       "ERROR: File data/font3.tab holds 8 bytes, not whole 6-byte sprite records.\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = root + "/" + c.file;
+    const auto kept = coretest::readHostFile(path);
+    coretest::writeHostFile(path, c.bytes);
+    std::string out;
+    EXPECT_EQ(Run("", 5, &out), 1) << c.file;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
+    coretest::writeHostFile(path, std::string(kept.begin(), kept.end()));
+  }
 }
 
 TEST_F(MainRunTest, UsageAndBadRecordingsEndTheProgramWithTheirCodes) {

@@ -250,6 +250,26 @@ TEST_F(RecorderTest, FilesThatCannotBeUsedAreErrors) {
   EXPECT_EQ(out, "Recorder: cannot create the recording nofolder\\rec.dat.\n");
 }
 
+TEST_F(RecorderTest, AReadOnlyRecordingPlaysAndIsOpenedForWritingOnlyByF2) {
+  std::string file("\x01\x00", 2);
+  for (int i = 0; i < 5; ++i) file += record(SWORD(i), 0, 0, 0);
+  coretest::writeHostFile(root + "/ro.dat", file);
+  namespace fs = std::filesystem;
+  fs::permissions(root + "/ro.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  Quiet([] { ASSERT_EQ(recorder.Init("ro.dat", 1), 1); });
+  recorder.Playback();
+  recorder.Playback();
+  EXPECT_EQ(_lqDisplay.MMouseX, 1);
+  // Recording into it is refused by the file; playback stops and the recording stays whole.
+  _lqInkey = KEY_F2;
+  const std::string out = Quiet([] { recorder.Playback(); });
+  EXPECT_EQ(out, "Recorder: cannot switch ro.dat to recording; playback stopped.\n");
+  EXPECT_FALSE(recorder.IsRecording());
+  recorder.Close();
+  EXPECT_EQ(File("ro.dat"), file);
+  fs::permissions(root + "/ro.dat", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(RecorderTest, APartRecordAtTheEndIsNotPlayed) {
   std::string file("\x01\x00", 2);
   file += record(7, 8, 0, 0);

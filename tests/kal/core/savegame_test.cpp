@@ -2,6 +2,10 @@
 // older format and saves without computer players, refusal of bad streams leaving the game as it
 // was, safe writing over an existing save, save names and player overlays.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <cstring>
 #include <filesystem>
@@ -121,10 +125,14 @@ TEST_F(SaveStreamTest, ASaveWithoutComputerPlayersStartsThemAfresh) {
 TEST_F(SaveStreamTest, AStreamFromAPeerMustBeWhole) {
   Bytes b = savefix::Image();
   b.resize(368926);
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(kal.ReadFromMemory(b.data(), ULONG(b.size()), -1, nullptr, 1));
   Bytes old = savefix::Image();
   Put<ULONG>(old, 0, 7);
   EXPECT_FALSE(kal.ReadFromMemory(old.data(), ULONG(old.size()), -1, nullptr, 1));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Refused: the file is 368926 bytes long; a save of the current format has 375830 bytes\n"
+            "Refused: the stream's format value is 7, not 380790\n");
 }
 
 struct BadCase {
@@ -286,7 +294,44 @@ TEST_F(SaveFileTest, OverwritingReplacesTheOldSaveOnlyWhenTheNewOneIsWhole) {
   EXPECT_TRUE(kal.Write("save\\save1.sav", 0));
   EXPECT_EQ(std::filesystem::file_size(host("save/save1.sav")), 375830u);
   EXPECT_FALSE(std::filesystem::exists(host("save/save1.~OL")));
+  testing::internal::CaptureStdout();
   EXPECT_FALSE(kal.Write("nosuchdir\\save1.sav", 0));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "nosuchdir\\save1.sav: cannot create nosuchdir\\save1.$$$\n");
+}
+
+TEST_F(SaveFileTest, ASaveReplacesTheSlotInOneStepAndLeavesNothingBeside) {
+  put("save/save2.sav", std::string("OLD"));
+  ASSERT_TRUE(kal.Write("save\\save2.sav", 0)) << KalGame::LastError();
+  EXPECT_EQ(HostBytes("save/save2.sav"), savefix::Image());
+  for (const auto& e : std::filesystem::directory_iterator(host("save")))
+    EXPECT_EQ(e.path().filename(), "save2.sav") << "nothing but the slot is left";
+  // A read-only slot refuses the new save, as it refuses writers, and keeps the old one.
+  namespace fs = std::filesystem;
+  put("save/save4.sav", std::string("KEEP"));
+  fs::permissions(host("save/save4.sav"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(kal.Write("save\\save4.sav", 0));
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "save\\save4.sav: save\\save4.sav is read-only\n");
+  EXPECT_EQ(text("save/save4.sav"), "KEEP");
+  EXPECT_FALSE(fs::exists(host("save/save4.$$$")));
+  fs::permissions(host("save/save4.sav"), fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_TRUE(kal.Write("save\\save4.sav", 0)) << "the next save goes through once it is writable again";
+}
+
+TEST_F(SaveFileTest, AFileSizeLimitFailsTheSaveInsteadOfKillingTheProgram) {
+  put("save/save5.sav", std::string("OLD"));
+  EXPECT_EXIT(
+      {
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 100000;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        if (!std::freopen("/dev/null", "w", stdout)) std::_Exit(3);
+        const bool saved = kal.Write("save\\save5.sav", 0);
+        const bool kept = text("save/save5.sav") == "OLD" && !std::filesystem::exists(host("save/save5.$$$"));
+        std::_Exit(!saved && kept ? 0 : 4);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SaveFileTest, BadFilesAreRefusedWithTheirName) {

@@ -11,6 +11,8 @@
 #include "kal/core/game.h"
 #include "kal/smemory.h"
 #include "newmylib/animbank.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "render/trig.h"
 #include "tools/lib/startup_data.h"
 
 namespace {
@@ -56,7 +58,20 @@ TEST(StartupBlocksTest, BlockPointersRunEightToARowOf8192Bytes) {
   std::vector<UBYTE> mem(21 * 8192);
   UBYTE* saved = block_mem;
   block_mem = mem.data();
+  // setup_map also aims the triangle rasteriser at the whole work screen.
+  std::vector<UBYTE> screen(640 * 480);
+  const TqDisplayStruct savedDisplay = _lqDisplay;
+  _lqDisplay.WScreen = screen.data();
+  _lqDisplay.GraphicsScreenWidth = 640;
+  _lqDisplay.GraphicsScreenHeight = 480;
+  UBYTE elsewhere[16];
+  setup_vecs(elsewhere, nullptr, 4, 4, 4);
   setup_map();
+  EXPECT_EQ(_vec_screen, screen.data());
+  EXPECT_EQ(_vec_screen_width, 640);
+  EXPECT_EQ(_vec_window_width, 640);
+  EXPECT_EQ(_vec_window_height, 480);
+  _lqDisplay = savedDisplay;
   EXPECT_EQ(block_ptrs[0], mem.data());
   EXPECT_EQ(block_ptrs[7], mem.data() + 7 * 32);
   EXPECT_EQ(block_ptrs[9], mem.data() + 8192 + 32);

@@ -164,18 +164,43 @@ TEST_F(NibbleTest, RepacksATinyBankToNibbleStreams) {
   LqMemoryFree(bank);
 }
 
-TEST_F(NibbleTest, RefusesABankWithAPixelAboveFifteen) {
+TEST_F(NibbleTest, KeepsTheLowFourBitsOfEachPixel) {
+  // Sprite 2 holds colours 0x1F and 0xC7: its row 02 1F C7 00 packs to 02 F7 00.
   tools::AnbDescription d = tinyBank();
-  d.sprites[2] = picture(1, 1, {16});
+  d.sprites[2] = picture(2, 1, {0x1F, 0xC7});
   put("data/creature/wide.anb", bytesOf(d));
   testing::internal::CaptureStderr();
   testing::internal::CaptureStdout();
-  EXPECT_EQ(LoadMyNibbleAnimBank("data/creature/wide.anb"), nullptr);
+  MyAnimBank* bank = LoadMyNibbleAnimBank("data/creature/wide.anb");
   EXPECT_EQ(LoadMyNibbleAnimBank("data/creature/missing.anb"), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("AnbSize="), std::string::npos);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("ERROR: creature bank data/creature/wide.anb: sprite 2 has colour 16"), std::string::npos) << err;
-  EXPECT_NE(err.find("missing.anb"), std::string::npos) << err;
+  EXPECT_EQ(err, "ERROR: creature bank data/creature/missing.anb: cannot be read\n");
+  ASSERT_NE(bank, nullptr);
+  const UBYTE* b = reinterpret_cast<const UBYTE*>(bank);
+  EXPECT_EQ(std::vector<UBYTE>(b + 18 + 10, b + 18 + 13), (std::vector<UBYTE>{0x02, 0xF7, 0x00}));
+  LqMemoryFree(bank);
+}
+
+TEST_F(NibbleTest, ASpriteOfWidthZeroPacksToEmptyRowsWithoutReadingItsData) {
+  // Sprite 2 becomes 0 x 3 with its data offset at sprite 1's rows, which the set check does not
+  // read for a sprite of width 0; the repacker must not walk them either.
+  tools::AnbDescription d = tinyBank();
+  d.sprites[2] = picture(0, 3, {});
+  std::vector<uint8_t> bytes = bytesOf(d);
+  const ULONG table = u32(&bytes[2]);
+  bytes[table + 12] = 4, bytes[table + 13] = bytes[table + 14] = bytes[table + 15] = 0;
+  put("data/creature/zero.anb", bytes);
+  testing::internal::CaptureStdout();
+  MyAnimBank* bank = LoadMyNibbleAnimBank("data/creature/zero.anb");
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(bank, nullptr);
+  const UBYTE* b = reinterpret_cast<const UBYTE*>(bank);
+  // Sprite 0's empty row, sprite 1's stream, then sprite 2's three empty rows.
+  const std::vector<UBYTE> packed = {0x00, 0x05, 0x12, 0x34, 0x50, 0x00, 0xFE, 0x02, 0xF0, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(std::vector<UBYTE>(b + 18, b + 18 + packed.size()), packed);
+  EXPECT_EQ(bank->sprites.addr, 18u + ULONG(packed.size()));
+  LqMemoryFree(bank);
 }
 
 TEST_F(NibbleTest, RefusesAnUnsoundBank) {
@@ -361,11 +386,15 @@ TEST_F(NibbleTest, CheckerboardAlternatesTwoBasesAnchoredToTheSprite) {
   DrawMyNibbleDitherRemapSprite(11, 5, &s, 100, 200, identity.data());
   for (int c = 0; c < 5; ++c) EXPECT_EQ(at(19 + c, 9), row0[c]) << c;
 
-  // A run clipped to start on a low nibble keeps the checkerboard.
+  // A run clipped by one pixel starts on a low nibble: its phase is set once, at its first written
+  // pixel (screen column 8, even; x -1 odd; row 0: base 100), which takes the high nibble's
+  // choice; the following pixels keep the run's own pattern, high nibbles 100, low nibbles 200.
   std::memset(screen_, kBg, kSW * kSH);
   DrawMyNibbleDitherRemapSprite(-1, 5, &s, 100, 200, identity.data());
-  for (int c = 1; c < 5; ++c) EXPECT_EQ(at(7 + c, 9), row0[c]) << c;
-  EXPECT_EQ(at(7, 9), kBg);
+  const int clipped[5] = {kBg, 102, 103, 204, 105};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(at(7 + c, 9), clipped[c]) << c;
+  EXPECT_EQ(at(9, 10), 115) << "an unclipped run on the next row";
+  EXPECT_EQ(at(10, 10), 200);
 
   // The remap applies to the result; the outline shades ignore the checkerboard.
   std::vector<UBYTE> remap(256);

@@ -177,6 +177,15 @@ TEST_F(ProjectionTest, FindInAnOddStripAcrossTheSeam) {
   EXPECT_EQ((r.second >> 8) & 127, 127);
 }
 
+TEST_F(ProjectionTest, FindLeftOfColumnZeroTruncatesTowardZero) {
+  // Column -16 is strip 0 at -128/256 across it (not strip -1 at 128/256): the first triangle,
+  // the upper-right half of tile (0, 0), holds row 16; solved from its right corner, map (64, 192)
+  // comes out one unit short in x.
+  EXPECT_EQ(find(-16, 16), P(63, 192));
+  // Column -48 is strip -1 at -128/256; row 40 lies in the upper-right half of tile (0, 1).
+  EXPECT_EQ(find(-48, 40), P(127, 512));
+}
+
 TEST_F(ProjectionTest, FindFollowsTheViewOrigin) {
   Engine.BaseX = 100;
   Engine.BaseY = 30;

@@ -2,6 +2,9 @@
 // growth and consistency, slope limits, the per-tile thing lists and the tile queries.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <algorithm>
 #include <vector>
 #include "kal/core/control.h"
@@ -388,7 +391,13 @@ TEST_F(TileMapTest, ALoopInAListStopsWithTheDump) {
   a->next = b;  // b -> a -> b ...
   Creature& c = kal.creatures[2];
   c.Init(TT_CREATURE, XY(256, 256), WILD_PLAYER, 2, 0, zeroVector);
-  EXPECT_DEATH(kal.grid[1][1].Add(&c), "Assertion failed: FALSE, file gridtile, line 82");
+  // The dump goes to the dying child's standard output, which is kept quiet here.
+  EXPECT_DEATH(
+      {
+        if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+        kal.grid[1][1].Add(&c);
+      },
+      "Assertion failed: FALSE, file gridtile, line 82");
 }
 
 // ---- tile queries ----------------------------------------------------------------------------

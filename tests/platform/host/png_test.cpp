@@ -140,11 +140,16 @@ TEST_F(Png, TextModeIsABlackPicture) {
 }
 
 TEST_F(Png, UnwritablePlaceFailsCleanly) {
-  EXPECT_FALSE(pc::writePng((folder.path() / "missing" / "x.png").string()));
+  const std::string missing = (folder.path() / "missing" / "x.png").string();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(pc::writePng(missing));
   EXPECT_FALSE(pc::writePng(""));
   pc::vga::Frame empty;
   empty.graphics = true;
   EXPECT_FALSE(pc::writePng(file("empty.png").string(), empty));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "PNG " + missing + ".tmp: No such file or directory\nPNG " + file("empty.png").string() +
+                ": no picture to write (0x0)\n");
   EXPECT_FALSE(fs::exists(file("empty.png")));
 }
 
@@ -188,6 +193,35 @@ TEST_F(Png, DumpsTheRequestedFrame) {
   pc::endFrame();
   pc::shutdown();
   expectColour(s.dumpPath, 320, 200, 0, 255, 0);
+}
+
+TEST_F(Png, ADumpThatCannotBeWrittenFailsTheRunAndOnePastTheEndWarns) {
+  pc::shutdown();
+  pc::HostSettings s;
+  s.root = folder.str();
+  s.headless = true;
+  s.dumpPath = (folder.path() / "missing" / "frame.png").string();
+  s.dumpFrame = 1;
+  pc::boot(s);
+  fillScreen(9, 63, 0, 0);
+  testing::internal::CaptureStderr();
+  pc::endFrame();
+  EXPECT_FALSE(pc::shutdown());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Could not write the picture " + s.dumpPath),
+            std::string::npos);
+  // The frame asked for never comes: a warning, and the run itself is not failed.
+  s.dumpPath = file("late.png").string();
+  s.dumpFrame = 5;
+  pc::boot(s);
+  pc::endFrame();
+  pc::endFrame();
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(pc::shutdown());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "warning: SOLTARIX_DUMP_FRAME=5 is past the end of the run (2 frames): " + s.dumpPath +
+                " was not written\n");
+  EXPECT_FALSE(fs::exists(s.dumpPath));
+  pc::bootHeadless(folder.str());
 }
 
 TEST_F(Png, DumpsTheLastPresentedFrameAtShutdown) {

@@ -58,7 +58,36 @@ TEST_F(SdlHost, KeysBecomeSetOneScanCodes) {
   push(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_8));
   push(keyEvent(SDL_KEYUP, SDL_SCANCODE_Q));  // never pressed here: no break code
   pc::host().endFrame();
-  EXPECT_EQ(pc::keyboard::pending(), 5);  // E0 48, E0 C8, 48
+  EXPECT_EQ(pc::keyboard::pending(), 3);  // E0 48, 48: Up's release waits for the next frame
+  pc::host().endFrame();
+  EXPECT_EQ(pc::keyboard::pending(), 5);  // E0 C8
+}
+
+TEST_F(SdlHost, AQuickTapIsSeenDownForOneFrame) {
+  // A key or button pressed and released within one frame: the program polls it down once
+  // before the release is delivered at the end of the following frame.
+  pc::setVector(9, nullptr);
+  push(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q));
+  push(keyEvent(SDL_KEYUP, SDL_SCANCODE_Q));
+  SDL_Event b{};
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_LEFT;
+  push(b);
+  b.type = SDL_MOUSEBUTTONUP;
+  push(b);
+  pc::host().endFrame();
+  EXPECT_EQ(pc::keyboard::pending(), 1);  // 10h: Q down
+  EXPECT_EQ(pc::mouse::buttons(), 1);
+  pc::host().endFrame();
+  EXPECT_EQ(pc::keyboard::pending(), 2);  // 90h: Q up
+  EXPECT_EQ(pc::mouse::buttons(), 0);
+  // A key pressed in one frame and released in a later one is released at once.
+  push(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W));
+  pc::host().endFrame();
+  EXPECT_EQ(pc::keyboard::pending(), 3);
+  push(keyEvent(SDL_KEYUP, SDL_SCANCODE_W));
+  pc::host().endFrame();
+  EXPECT_EQ(pc::keyboard::pending(), 4);
 }
 
 TEST_F(SdlHost, MouseMotionBringsTheDriverToThePointerInPicturePixels) {

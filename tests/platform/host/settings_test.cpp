@@ -83,8 +83,7 @@ TEST_F(Environment, BadValuesKeepTheDefaults) {
   } cases[] = {
       {"SOLTARIX_SCALE", "0"},   {"SOLTARIX_SCALE", "9"},       {"SOLTARIX_SCALE", "2x"},
       {"SOLTARIX_SCALE", " "},   {"SOLTARIX_FPS", "0"},         {"SOLTARIX_FPS", "201"},
-      {"SOLTARIX_FPS", "-20"},   {"SOLTARIX_FRAMES", "-2"},     {"SOLTARIX_FRAMES", "1e3"},
-      {"SOLTARIX_FRAMES", "99999999999999999999999"},           {"SOLTARIX_DUMP_FRAME", "0"},
+      {"SOLTARIX_FPS", "-20"},   {"SOLTARIX_DUMP_FRAME", "0"},
       {"SOLTARIX_DUMP_FRAME", "-3"}, {"SOLTARIX_CD_DRIVE", "C"}, {"SOLTARIX_CD_DRIVE", "DD"},
       {"SOLTARIX_CD_DRIVE", "4"}, {"SOLTARIX_HEADLESS", "yes"},
   };
@@ -102,6 +101,18 @@ TEST_F(Environment, BadValuesKeepTheDefaults) {
     EXPECT_EQ(s.cdDrive, d.cdDrive);
     ::unsetenv(k.variable);
   }
+}
+
+TEST_F(Environment, AFrameCountThatCannotBeUsedStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* v : {"-1", "-2", "1e3", "ten", "99999999999999999999999", " "}) {
+    set("SOLTARIX_FRAMES", v);
+    EXPECT_EXIT(pc::settingsFromEnvironment(), testing::ExitedWithCode(1),
+                std::string("SOLTARIX_FRAMES=\"") + v + "\" is not a number of frames")
+        << v;
+  }
+  set("SOLTARIX_FRAMES", "0");
+  EXPECT_EQ(pc::settingsFromEnvironment().frames, 0);
 }
 
 }  // namespace
