@@ -221,6 +221,7 @@ SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
       return Lq_NETWORK_GIVEN_UP;
     }
     poll();
+    const bool gatheringLong = net_ticks() - start > IPX_RESEND_TICKS;
     for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
       if (!_IPXHandler->arrived[i]) continue;
       _IPXHandler->arrived[i] = 0;
@@ -242,7 +243,7 @@ SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
             heard[h.player] = true;
             deadline.Restart();
           }
-        } else if (net_ticks() - start > IPX_RESEND_TICKS) {
+        } else if (gatheringLong) {
           ipx_send_last_packet(h.player);
         }
       } else if (h.type == IPXT_REQUEST) {
