@@ -7,6 +7,7 @@
 #include "platform/bios/video_bios.h"
 #include "platform/devices/keyboard.h"
 #include "platform/devices/pic.h"
+#include "platform/devices/uart.h"
 #include "platform/devices/vga.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/dpmi.h"
@@ -29,6 +30,7 @@ void machineReset(uint32_t memorySize) {
   dpmi::reset();
   dos::servicesReset();
   ipx::reset();
+  uart::reset();
 }
 
 }  // namespace pc

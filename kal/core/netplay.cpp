@@ -19,6 +19,8 @@ enum Phase { NP_OFF, NP_CONNECT, NP_WAITING, NP_START_SENT, NP_PLAYING, NP_DONE 
 
 Phase phase = NP_OFF;
 bool hosting = false;
+SLONG serialPort = -1;  // 0-3 for COM1-COM4; -1: IPX
+std::string dialNumber;
 SLONG wantedPlayers = 0;
 ULONG gameTurns = 2000;
 ULONG orderSeed = 1;
@@ -41,14 +43,56 @@ const char* env(const char* name) {
   return v && *v ? v : nullptr;
 }
 
+// Over a modem the joiner dials and the host answers the call.
+bool callModem() {
+  if (LqNetworkInit() != 1) return false;
+  NetDeadline deadline(net_time_limit_ms() * 2);
+  while (!deadline.Expired()) {
+    SLONG r = hosting ? LqNetworkAnswer() : LqNetworkDial(dialNumber.c_str());
+    if (r == 2) return true;  // CONNECT
+  }
+  return false;
+}
+
+bool connectSerial(const CBYTE* player) {
+  TqNetworkService service = {nullptr, 7, UWORD(NST_COM1 + serialPort), 1};
+  if (LqNetworkServiceStart(&service) != 1) {
+    std::printf("NETPLAY: COM%d cannot be opened\n", int(serialPort + 1));
+    return false;
+  }
+  if (!dialNumber.empty() && !callModem()) {
+    std::printf("NETPLAY: no modem connection\n");
+    return false;
+  }
+  TqNetworkSession session{};
+  SLONG r = hosting ? LqNetworkSessionCreate(&session, player) : LqNetworkSessionJoin(&session, player);
+  if (r != 1) {
+    std::printf("NETPLAY: no answer on COM%d\n", int(serialPort + 1));
+    return false;
+  }
+  CBYTE other[16];
+  LqNetworkPlayerName(other, hosting ? 1 : 0);
+  std::printf("NETPLAY: playing with %s\n", other);
+  return true;
+}
+
 bool connect() {
+  CBYTE player[16];
+  std::snprintf(player, sizeof player, "MACHINE%u", unsigned(orderSeed % 100000u));
+  if (serialPort >= 0) {
+    if (!connectSerial(player)) return false;
+    localPlayer = UBYTE(LqNetworkPlayerNumber());
+    runFlags.Network = 1;
+    IFCBase::SetupPacket(&packets[localPlayer]);
+    std::printf("NETPLAY: player %d on COM%d\n", int(localPlayer), int(serialPort + 1));
+    std::fflush(stdout);
+    return true;
+  }
   TqNetworkService service = {nullptr, 7, NST_IPX, 2};
   if (LqNetworkServiceStart(&service) != 1) {
     std::printf("NETPLAY: no IPX network\n");
     return false;
   }
-  CBYTE player[16];
-  std::snprintf(player, sizeof player, "MACHINE%u", unsigned(orderSeed % 100000u));
   TqNetworkSession session{};
   std::strncpy(session.Name, control.SessionName, 7);
   NetDeadline deadline(net_time_limit_ms() * 2);
@@ -89,11 +133,24 @@ void randomOrder(Packet& p) {
   p.B = SWORD(nextRandom() % 5u);
 }
 
+// A serial link always has its two players.
+SLONG playersInSession() { return serialPort >= 0 ? 2 : LqNetworkSessionNumberPlayers(); }
+
 }  // namespace
 
 bool netplay_setup() {
   const char* mode = env("SOLTARIX_NETPLAY");
   if (!mode) return false;
+  // A serial link: "host:2:com<n>" or "join:com<n>".
+  const char* com = std::strstr(mode, "com");
+  if (com) {
+    serialPort = SLONG(std::atoi(com + 3)) - 1;
+    if (serialPort < 0 || serialPort > 3) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: the port is com1 to com4\n", mode);
+      return false;
+    }
+  }
+  if (const char* d = env("SOLTARIX_NETPLAY_DIAL")) dialNumber = d;
   if (std::strncmp(mode, "host:", 5) == 0) {
     hosting = true;
     wantedPlayers = std::atoi(mode + 5);
@@ -101,7 +158,7 @@ bool netplay_setup() {
       std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: a host needs 2 to %d players\n", mode, int(MAX_PLAYERS));
       return false;
     }
-  } else if (std::strcmp(mode, "join") != 0) {
+  } else if (std::strncmp(mode, "join", 4) != 0) {
     std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: expected host:<players> or join\n", mode);
     return false;
   }
@@ -133,7 +190,7 @@ void netplay_update() {
       phase = NP_WAITING;
       return;
     case NP_WAITING:
-      if (hosting && LqNetworkSessionNumberPlayers() >= wantedPlayers) {
+      if (hosting && playersInSession() >= wantedPlayers) {
         packets[localPlayer].Action = PA_STARTGAME;
         phase = NP_START_SENT;
       } else if (!hosting && currentIFC == &ifcGeneratePlanet) {
@@ -145,7 +202,7 @@ void netplay_update() {
     case NP_START_SENT:
       // The start order went round: every machine is on the same turn here.
       if (currentIFC != &ifcGeneratePlanet) return;
-      control.NoPlayers = UBYTE(LqNetworkSessionNumberPlayers());
+      control.NoPlayers = UBYTE(playersInSession());
       control.Turn = 0;
       control.Seed = 4711;
       control.Flags.Set(GF_GAME_START);
