@@ -91,6 +91,7 @@ class NetplayTest : public ::testing::Test {
     ::setenv("SOLTARIX_NETPLAY_TURNS", std::to_string(turns).c_str(), 1);
     ::setenv("SOLTARIX_NETPLAY_SEED", std::to_string(101 * (i + 1)).c_str(), 1);
     ::setenv("SOLTARIX_NETPLAY_SAVE", ("save\\net" + std::to_string(i) + ".sav").c_str(), 1);
+    for (auto& [name, value] : extraEnv[i]) ::setenv(name.c_str(), value.c_str(), 1);
     std::string x = "-x" + session;
     ::execl(binary.c_str(), binary.c_str(), x.c_str(), static_cast<char*>(nullptr));
     ::_exit(98);
@@ -114,8 +115,7 @@ class NetplayTest : public ::testing::Test {
 
   std::string Log(int i) { return readFile(root / ("machine" + std::to_string(i) + ".log")); }
 
-  void PlayWhole(int n) {
-    const long turns = 2000;
+  void PlayWhole(int n, long turns = 2000) {
     std::vector<pid_t> pids;
     for (int i = 0; i < n; ++i) {
       pids.push_back(Start(i, n, "SOAK" + std::to_string(n), turns, 20, 1, 3));
@@ -130,7 +130,7 @@ class NetplayTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) {
       std::string log = Log(i);
       EXPECT_NE(log.find("NETWORK GAME STARTED WITH " + std::to_string(n) + " PLAYERS"), std::string::npos) << log;
-      EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN 2000"), std::string::npos) << log;
+      EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns)), std::string::npos) << log;
       EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << log;
       EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << log;
       EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save0) << "save of machine " << i;
@@ -141,12 +141,35 @@ class NetplayTest : public ::testing::Test {
   std::string binary;
   fs::path root;
   int firstPort = 0;
+  std::vector<std::pair<std::string, std::string>> extraEnv[4];
 };
 
 TEST_F(NetplayTest, TwoMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(2); }
 TEST_F(NetplayTest, ThreeMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(3); }
 TEST_F(NetplayTest, FourMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(4); }
 
+
+// Two machines over a null-modem cable on COM1, then over a pair of modems on COM2 (the joiner
+// dials the host's modem, which answers the ring): the same lockstep game.
+TEST_F(NetplayTest, TwoMachinesPlayInLockstepOverACableAndOverModems) {
+  const std::string port = std::to_string(firstPort + 7);
+  extraEnv[0] = {{"SOLTARIX_COM1", "listen:" + port}, {"SOLTARIX_NETPLAY", "host:2:com1"}, {"SOLTARIX_IPX", "0"}};
+  extraEnv[1] = {{"SOLTARIX_COM1", "connect:" + port}, {"SOLTARIX_NETPLAY", "join:com1"}, {"SOLTARIX_IPX", "0"}};
+  PlayWhole(2, 300);
+  EXPECT_NE(Log(0).find("PORT 0x3f8 INT 0xc IRQ 0x4\n"), std::string::npos);
+
+  extraEnv[0] = {{"SOLTARIX_COM2", "modem:" + port},
+                 {"SOLTARIX_NETPLAY", "host:2:com2"},
+                 {"SOLTARIX_NETPLAY_DIAL", "answer"},
+                 {"SOLTARIX_IPX", "0"}};
+  extraEnv[1] = {{"SOLTARIX_COM2", "modem"},
+                 {"SOLTARIX_NETPLAY", "join:com2"},
+                 {"SOLTARIX_NETPLAY_DIAL", port},
+                 {"SOLTARIX_IPX", "0"}};
+  PlayWhole(2, 300);
+  EXPECT_NE(Log(0).find("RING\nITS RINGING\nCONNECT 9600\n"), std::string::npos) << Log(0);
+  EXPECT_NE(Log(1).find("CONNECT 9600\n"), std::string::npos) << Log(1);
+}
 
 // Kills a joiner, then (in a new game) the host, once all play: the others stop within the time
 // limit and name the player the killed machine was.
