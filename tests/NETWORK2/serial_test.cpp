@@ -156,6 +156,28 @@ TEST_F(SerialTest, AFullReceiveRingDropsBytesInsteadOfOverrunningThem) {
   for (int i = 0; i < 2048; ++i) ASSERT_EQ(d[kRx + i], 0x77) << i;
 }
 
+TEST_F(SerialTest, AFrameThatDoesNotFitBesideUnsentBytesDropsThemWhole) {
+  const std::string lines[4] = {"connect:" + std::to_string(30000 + ::getpid() % 20000 + 1),
+                                "listen:" + std::to_string(30000 + ::getpid() % 20000 + 1), "", ""};
+  pc::uart::reset(lines);
+  uint8_t* d = Open(0);
+  for (int i = 0; i < 200 && !(pc::uart::connected(0) && pc::uart::connected(1)); ++i) pc::waitTicks(1);
+  ASSERT_TRUE(pc::uart::connected(1));
+  // 2040 bytes wait unsent: a frame of 5 data bytes needs 9 and does not fit beside them.
+  uint32_t w = 3000, r = w - 2040;
+  std::memcpy(d + kTxWrite, &w, 4);
+  std::memcpy(d + 24, &r, 4);
+  std::memset(d + kTx, 0xEE, 2048);
+  net_set_time_limit_ms(20);
+  uint8_t own[5] = {1, 2, 3, 4, 5}, got[5];
+  EXPECT_EQ(LqCommSend(dev, own, 5, got), Lq_NETWORK_GIVEN_UP);
+  // The far end (COM2's line, read at its UART) hears the frame first, none of the old bytes.
+  std::string heard;
+  for (int i = 0; i < 100 && heard.size() < 9; ++i)
+    if (pc::inp(0x2FD) & 1) heard += char(pc::inp(0x2F8));
+  EXPECT_EQ(heard.substr(0, 9), Frame('k', 1, std::string("\x01\x02\x03\x04\x05", 5)));
+}
+
 TEST_F(SerialTest, ModemAnswersAreMatchedByPrefixFromLinesOfAtMost79Characters) {
   uint8_t* d = Open(0);
   Receive(d, std::string(100, 'X') + "\r\nNO CARRIER\r\n");
