@@ -93,8 +93,10 @@ bool connect() {
     std::printf("NETPLAY: no IPX network\n");
     return false;
   }
+  // Sessions carry 7 characters of the game's session name.
   TqNetworkSession session{};
-  std::strncpy(session.Name, control.SessionName, 7);
+  std::memcpy(session.Name, control.SessionName, 7);
+  session.Name[7] = 0;
   NetDeadline deadline(net_time_limit_ms() * 2);
   if (hosting) {
     session.MaxPlayers = SWORD(wantedPlayers);
