@@ -1,5 +1,5 @@
-// Stand-ins for the screens, the computer opponent, sound and network until those modules exist:
-// screens draw nothing, sound stays off, and this is the only machine.
+// Stand-ins for the screens, the computer opponent and sound until those modules exist:
+// screens draw nothing and sound stays off.
 #include "kal/core/services.h"
 
 #include <algorithm>
@@ -143,24 +143,3 @@ void SetSoundMasterVolume(SLONG v) {
 void SetCDVolume(SLONG) {}  // no CD audio: the volume stays "none"
 void SwitchOnSound() {}     // no digital driver: sound stays off
 void SwitchOffSound() { soundActive = 0; }
-
-// ---- Network -------------------------------------------------------------------------------
-
-SLONG (*networkExchangeHook)(void* packets, SLONG size) = nullptr;
-static void* ipxBlock = nullptr;
-
-SLONG LqNetworkSetupIPXAddress(void* address) {
-  if (!address) return -1;
-  ipxBlock = address;
-  return 1;
-}
-SLONG LqNetworkExchange(void* pk, SLONG size) {
-  if (networkExchangeHook) return networkExchangeHook(pk, size);
-  return 1;  // alone: every slot already holds what this machine has
-}
-SLONG LqNetworkShutDownListeners() { return 1; }
-SLONG LqNetworkPlayerNumber() { return -1; }
-SLONG LqNetworkHostPlayerNumber() { return 0; }
-SLONG LqNetworkSessionStop(SLONG) { return 1; }
-SLONG LqNetworkSend(UWORD, void*, ULONG) { return 1; }
-SLONG LqNetworkReceive(UWORD, void*, ULONG) { return 1; }

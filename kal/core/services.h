@@ -1,5 +1,5 @@
 // What the game core calls of the screens, the computer opponent, sound and network, with
-// minimal stand-ins: screens that draw nothing, sound off, one machine without a network service.
+// minimal stand-ins for screens that draw nothing and sound off; the network is the library's.
 // The real modules replace these definitions as they are built.
 #pragma once
 #include "LIBRARY7/GENERAL/lqtypes.h"
@@ -143,15 +143,6 @@ extern SoundManager snd;
 
 // ---- Network -------------------------------------------------------------------------------
 
-SLONG LqNetworkSetupIPXAddress(void* address);
-SLONG LqNetworkExchange(void* packets, SLONG size);
-SLONG LqNetworkShutDownListeners();
-SLONG LqNetworkPlayerNumber();
-SLONG LqNetworkHostPlayerNumber();
-SLONG LqNetworkSessionStop(SLONG player);
-SLONG LqNetworkSend(UWORD to, void* data, ULONG size);
-SLONG LqNetworkReceive(UWORD from, void* data, ULONG size);
-
-// Stand-in hook: when set, LqNetworkExchange hands the packet array to it (the lockstep test
-// harness fills the other machines' slots this way).
-extern SLONG (*networkExchangeHook)(void* packets, SLONG size);
+// The network library's front end (LqNetworkExchange, sessions, transfers) and the exchange hook
+// that lets a test fill the other machines' slots.
+#include "NETWORK2/DOS/lqnetwork.h"

@@ -53,7 +53,8 @@ class MainRunTest : public ::testing::Test {
   }
   int Run(const std::string& args, int frames, std::string* out, const std::string& env = "") {
     std::string log = root + "/run.log";
-    std::string cmd = env + " SOLTARIX_ROOT='" + root + "' SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" + std::to_string(frames) +
+    // Without an IPX driver: the launcher prints nothing before the game's banner.
+    std::string cmd = env + " SOLTARIX_ROOT='" + root + "' SOLTARIX_IPX=0 SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" + std::to_string(frames) +
                       " SOLTARIX_CD='' '" + binary + "' " + args + " > '" + log + "' 2>&1 < /dev/null";
     int status = std::system(cmd.c_str());
     auto bytes = coretest::readHostFile(log);
