@@ -13,6 +13,10 @@ extern const UBYTE lzBlockTypes[9];
 extern const UBYTE lzBlockOrientations[9];
 extern const XY landingPadDevFromBuilding;
 
+// How much light the ground's triangle under p takes from the sun in the north-west: the normal's
+// components weighted by 181, 0 and -181 (each product >> 8), as the tile shading sums them.
+SLONG GroundLight(XY p);
+
 enum : UBYTE {
   XYFNDERR_NONE = 0,
   XYFNDERR_TOOCLOSE = 1,

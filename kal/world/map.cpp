@@ -7,6 +7,7 @@
 #include "kal/sim/building.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
+#include "kal/world/geometry.h"
 
 GridTile defaultGridTile;
 VMod v_how[4096];
@@ -213,8 +214,10 @@ void GridTile::GrowTile() {
 
 void GridTile::InsureOrientation(SLONG sLoc) {
   GridTile* c[4] = {Neighbour(sLoc, 0, 0), Neighbour(sLoc, 1, 0), Neighbour(sLoc, 1, 1), Neighbour(sLoc, 0, 1)};
-  SLONG count[256] = {};
-  for (GridTile* g : c) count[g->Orientation]++;
+  // Only the counts of types 0 to 6 are ever asked for; other orientation bytes are not counted.
+  SLONG count[8] = {};
+  for (GridTile* g : c)
+    if (g->Orientation < 8) count[g->Orientation]++;
   BBOOL northTouched = 0;
   // Only the first rule feeds its changes back into the counts (the hot edges it makes count as
   // type 5 from then on); the later rules test the counts as they were.
@@ -257,8 +260,7 @@ void GridTile::LightShade(SLONG sLoc) {
   const XY p = g->GetXY();
   const XY p1(p.x - 16, p.y - 2);
   const XY p2(p1.x, p1.y + 4);
-  auto dot = [](const Normal& n) { return ((n.NX * 181) >> 8) + ((n.NY * 0) >> 8) + ((n.NZ * -181) >> 8); };
-  const SLONG s = (dot(p1.NormalAt()) + dot(p2.NormalAt())) / 2;
+  const SLONG s = (GroundLight(p1) + GroundLight(p2)) / 2;
   if (s < -164) {
     g->Shade = 8192;
     return;
