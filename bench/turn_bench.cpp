@@ -2,6 +2,8 @@
 // morpher running its 25 largest morphs (hills and dips of 9 x 9 corners) all the time.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
@@ -58,5 +60,24 @@ void BM_TurnFullPoolsLargestMorphs(benchmark::State& state) {
   state.counters["morphs"] = kal.topoMorpher.numTopos;
 }
 BENCHMARK(BM_TurnFullPoolsLargestMorphs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// 300 turns of the same run, then a 32-bit FNV-1a hash of the tile map and the draw count: two
+// builds that keep the lockstep give the same numbers.
+void BM_TurnStateAfter300(benchmark::State& state) {
+  for (auto _ : state) {
+    buildWorld();
+    ULONG k = 5;
+    for (int turn = 0; turn < 300; ++turn) {
+      fillMorphs(k);
+      simulation_step();
+    }
+  }
+  uint32_t hash = 2166136261u;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&kal.grid);
+  for (size_t i = 0; i < sizeof kal.grid; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+  state.counters["grid_hash"] = double(hash);
+  state.counters["rnd_count"] = double(control.RndCount);
+}
+BENCHMARK(BM_TurnStateAfter300)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

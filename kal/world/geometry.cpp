@@ -200,14 +200,30 @@ Normal XY::NormalAt() const {
   return out;
 }
 
-SLONG GroundLight(XY p) {
-  SLONG dzA, dzB;
-  const bool below = triangleAt(p, dzA, dzB);
+namespace {
+
+SLONG keptLight(bool below, SLONG dzA, SLONG dzB) {
   if (dzA < -kLightRise || dzA >= kLightRise || dzB < -kLightRise || dzB >= kLightRise)
     return lightOf(triangleNormal(below, dzA, dzB));
   UWORD& kept = lightKept[below][dzA + kLightRise][dzB + kLightRise];
   if (kept == 0) kept = UWORD(lightOf(triangleNormal(below, dzA, dzB)) + kLightBias);
   return SLONG(kept) - kLightBias;
+}
+
+}  // namespace
+
+SLONG GroundLight(XY p) {
+  SLONG dzA, dzB;
+  const bool below = triangleAt(p, dzA, dzB);
+  return keptLight(below, dzA, dzB);
+}
+
+SLONG CornerLight(XY corner) {
+  // West of the corner: the lower triangle of the tile up and to the left, and the upper one of
+  // the tile to the left (the points 16 west and 2 north or south of the corner lie in them).
+  const SLONG c = ((corner.x - 16) >> 8) & 255, r = ((corner.y - 2) >> 8) & 255;
+  const SLONG nw = altOf(c, r), w = altOf(c, r + 1), here = altOf(c + 1, r + 1), s = altOf(c + 1, r + 2);
+  return (keptLight(true, here - nw, w - here) + keptLight(false, here - w, s - here)) / 2;
 }
 
 Building* XY::BuildingAt(UBYTE flags) const {

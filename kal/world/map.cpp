@@ -257,10 +257,7 @@ void GridTile::LightShade(SLONG sLoc) {
     g->Shade = SWORD(8192 - ((SLONG(kal.planet.seaLevel) - g->Alt) << 12) / seaDivisor());
     return;
   }
-  const XY p = g->GetXY();
-  const XY p1(p.x - 16, p.y - 2);
-  const XY p2(p1.x, p1.y + 4);
-  const SLONG s = (GroundLight(p1) + GroundLight(p2)) / 2;
+  const SLONG s = CornerLight(g->GetXY());
   if (s < -164) {
     g->Shade = 8192;
     return;
@@ -368,13 +365,12 @@ void GridTile::FlattenShores(SLONG sLoc) {
 void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
   const SLONG left = topLeft.x >> 8, top = topLeft.y >> 8;
   const SLONG right = farEdge(left, bottomRight.x >> 8), bottom = farEdge(top, bottomRight.y >> 8);
-  for (SLONG y = top; y <= bottom; ++y)
-    for (SLONG x = left; x <= right; ++x) {
-      static const SBYTE touching[4][2] = {{0, 0}, {-1, 0}, {-1, -1}, {0, -1}};
-      for (const auto& t : touching) {
-        GridTile& g = tileAt(x + t[0], y + t[1]);
-        if (!(g.Orientation & ORIENT_FIXED)) g.Block = BLOCK_REPICK;
-      }
+  // Every tile touching a corner of the area, the area and one more tile up and to the left,
+  // is marked once.
+  for (SLONG y = top - 1; y <= bottom; ++y)
+    for (SLONG x = left - 1; x <= right; ++x) {
+      GridTile& g = tileAt(x, y);
+      if (!(g.Orientation & ORIENT_FIXED)) g.Block = BLOCK_REPICK;
     }
   for (SLONG y = top - 1; y <= bottom; ++y)
     for (SLONG x = left - 1; x <= right; ++x) {

@@ -89,6 +89,30 @@ TEST_F(GeometryTest, NormalsAreExactlyThoseOfTheStraightComputation) {
   }
 }
 
+// The light kept per slope pair is that of the normal itself, for gentle and steep ground (past
+// the kept range), and a corner's light is the mean of the triangles 16 west and 2 north and
+// south of it, also on the map's seams.
+TEST_F(GeometryTest, GroundLightIsThatOfTheNormalAndCornersTakeTheMeanWestOfThem) {
+  std::mt19937 rng(23);
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx)
+      kal.grid[ty][tx].Alt = SWORD(SLONG(rng() % ULONG(ty < 64 ? 1024 : 8192)) + (ty < 64 ? 2000 : 0));
+  auto light = [](XY p) {
+    const Normal n = p.NormalAt();
+    return ((n.NX * 181) >> 8) + ((n.NY * 0) >> 8) + ((n.NZ * -181) >> 8);
+  };
+  for (SLONG i = 0; i < 20000; ++i) {
+    const XY p(SLONG(rng() % 65536) - 32768, SLONG(rng() % 65536) - 32768);
+    ASSERT_EQ(GroundLight(p), light(p)) << p.x << "," << p.y;
+  }
+  for (SLONG ty = 0; ty < MAP_TILES; ty += 3)
+    for (SLONG tx = 0; tx < MAP_TILES; tx += (ty == 0 ? 1 : 5)) {
+      const XY corner(tx * 256, ty * 256);
+      ASSERT_EQ(CornerLight(corner), (light(XY(corner.x - 16, corner.y - 2)) + light(XY(corner.x - 16, corner.y + 2))) / 2)
+          << tx << "," << ty;
+    }
+}
+
 TEST_F(GeometryTest, BuildingAtProbesTheTilesAroundAFoundation) {
   Building* lab = fixtures::PlaceBuilding(0, BCID_GENELAB, Centre(40, 40));
   EXPECT_EQ(Centre(40, 41).BuildingAt(0), lab);  // south middle: found by the last probe, north
