@@ -218,12 +218,31 @@ SLONG GroundLight(XY p) {
   return keptLight(below, dzA, dzB);
 }
 
+namespace {
+
+// The last light worked out at each corner with the three rises it came from (as light +
+// kLightBias, 0 while none): the terrain upkeep lights the same corners again and again, mostly
+// on unchanged ground, and these lie in the order the upkeep walks them.
+struct CornerKept {
+  SWORD up, across, down;
+  UWORD light;
+};
+CornerKept cornerKept[MAP_TILES][MAP_TILES];
+
+}  // namespace
+
 SLONG CornerLight(XY corner) {
   // West of the corner: the lower triangle of the tile up and to the left, and the upper one of
   // the tile to the left (the points 16 west and 2 north or south of the corner lie in them).
   const SLONG c = ((corner.x - 16) >> 8) & 255, r = ((corner.y - 2) >> 8) & 255;
   const SLONG nw = altOf(c, r), w = altOf(c, r + 1), here = altOf(c + 1, r + 1), s = altOf(c + 1, r + 2);
-  return (keptLight(true, here - nw, w - here) + keptLight(false, here - w, s - here)) / 2;
+  const SLONG up = here - nw, across = here - w, down = s - here;
+  CornerKept& kept = cornerKept[(r + 1) & MAP_MASK][(c + 1) & MAP_MASK];
+  if (kept.light != 0 && kept.up == up && kept.across == across && kept.down == down)
+    return SLONG(kept.light) - kLightBias;
+  const SLONG light = (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
+  kept = CornerKept{SWORD(up), SWORD(across), SWORD(down), UWORD(light + kLightBias)};
+  return light;
 }
 
 Building* XY::BuildingAt(UBYTE flags) const {

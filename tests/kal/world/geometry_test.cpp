@@ -105,12 +105,17 @@ TEST_F(GeometryTest, GroundLightIsThatOfTheNormalAndCornersTakeTheMeanWestOfThem
     const XY p(SLONG(rng() % 65536) - 32768, SLONG(rng() % 65536) - 32768);
     ASSERT_EQ(GroundLight(p), light(p)) << p.x << "," << p.y;
   }
-  for (SLONG ty = 0; ty < MAP_TILES; ty += 3)
-    for (SLONG tx = 0; tx < MAP_TILES; tx += (ty == 0 ? 1 : 5)) {
-      const XY corner(tx * 256, ty * 256);
-      ASSERT_EQ(CornerLight(corner), (light(XY(corner.x - 16, corner.y - 2)) + light(XY(corner.x - 16, corner.y + 2))) / 2)
-          << tx << "," << ty;
-    }
+  // Twice over, with some heights changed between: a corner lit before must follow its new
+  // heights and keep its light where they did not change.
+  for (int pass = 0; pass < 3; ++pass) {
+    for (SLONG ty = 0; ty < MAP_TILES; ty += 3)
+      for (SLONG tx = 0; tx < MAP_TILES; tx += (ty == 0 ? 1 : 5)) {
+        const XY corner(tx * 256, ty * 256);
+        ASSERT_EQ(CornerLight(corner), (light(XY(corner.x - 16, corner.y - 2)) + light(XY(corner.x - 16, corner.y + 2))) / 2)
+            << tx << "," << ty << " pass " << pass;
+      }
+    for (int i = 0; i < 3000; ++i) kal.grid[rng() % MAP_TILES][rng() % MAP_TILES].Alt += SWORD(SLONG(rng() % 64) - 32);
+  }
 }
 
 TEST_F(GeometryTest, BuildingAtProbesTheTilesAroundAFoundation) {
