@@ -213,7 +213,16 @@ void GridTile::GrowTile() {
 }
 
 void GridTile::InsureOrientation(SLONG sLoc) {
-  GridTile* c[4] = {Neighbour(sLoc, 0, 0), Neighbour(sLoc, 1, 0), Neighbour(sLoc, 1, 1), Neighbour(sLoc, 0, 1)};
+  // The corners of the tile, found from its place once (an off-map tile stands for all four).
+  GridTile* const self = At(sLoc);
+  const SLONG at = self->Index();
+  GridTile* c[4] = {self, self, self, self};
+  if (at >= 0) {
+    const SLONG tx = at & MAP_MASK, ty = at >> 7;
+    c[1] = &tileAt(tx + 1, ty);
+    c[2] = &tileAt(tx + 1, ty + 1);
+    c[3] = &tileAt(tx, ty + 1);
+  }
   // Only the counts of types 0 to 6 are ever asked for; other orientation bytes are not counted.
   SLONG count[8] = {};
   for (GridTile* g : c)
