@@ -3,6 +3,7 @@
 #include "newmylib/drawers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "LIBRARY7/GENERAL/lqcolour.h"
@@ -134,8 +135,18 @@ void walk(const SBYTE* p, SLONG w, SLONG h, const Box& b, UWORD flags, const P& 
           if (c0 < e && !mx) {
             std::memcpy(row + x0 + (c0 - skip), p + (c0 - col), size_t(e - c0));
           } else if (c0 < e) {
-            UBYTE* d = row + x0 - (c0 - skip);
-            for (SLONG c = c0; c < e; ++c) *d-- = UBYTE(p[c - col]);
+            // Mirrored: the run lands reversed, eight bytes at a time with their order swapped.
+            const SLONG len = e - c0;
+            const UBYTE* src = reinterpret_cast<const UBYTE*>(p) + (c0 - col);
+            UBYTE* dst = row + x0 - (e - 1 - skip);
+            SLONG k = 0;
+            for (; k + 8 <= len; k += 8) {
+              uint64_t v;
+              std::memcpy(&v, src + len - 8 - k, 8);
+              v = __builtin_bswap64(v);
+              std::memcpy(dst + k, &v, 8);
+            }
+            for (; k < len; ++k) dst[k] = src[len - 1 - k];
           }
         } else if constexpr (P::kFillRuns) {
           // Mirrored or not, the run covers one stretch of the row.
