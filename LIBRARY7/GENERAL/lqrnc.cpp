@@ -120,7 +120,7 @@ struct HufEntry {
 
 // Codes up to kFastBits long are found with one probe of the next kFastBits bits; the slot holds
 // the first such code that matches them. Longer codes are tried in order after a miss.
-constexpr int kFastBits = 10;
+constexpr int kFastBits = 9;
 constexpr ULONG kFastMask = (1u << kFastBits) - 1;
 constexpr UBYTE kNoShortCode = 0;
 
