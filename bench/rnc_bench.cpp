@@ -140,6 +140,10 @@ void BM_UnpackM1VersusInflate(benchmark::State& state) {
   state.counters["zlib_us"] = z;
   state.counters["speed_vs_zlib"] = z / r;
   state.counters["rnc_size"] = double(in.rnc.size());
+  // The packed bytes' FNV-1a hash: a packer that is made faster must keep it.
+  uint32_t hash = 2166136261u;
+  for (uint8_t b : in.rnc) hash = (hash ^ b) * 16777619u;
+  state.counters["rnc_hash"] = double(hash);
   state.counters["zlib_size"] = double(in.zlib.size());
 }
 BENCHMARK(BM_UnpackM1VersusInflate)->DenseRange(0, 4)->MinTime(0.5);
