@@ -2,6 +2,7 @@
 // palette on ports 3C6h-3C9h and the input status port 3DAh.
 #include "platform/devices/vga.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,6 +53,10 @@ struct State {
 };
 State& st() {
   static State s;
+  if (!s.videoBytes) {
+    std::fprintf(stderr, "virtual PC: cannot allocate the video memory\n");
+    std::abort();
+  }
   return s;
 }
 
