@@ -2,11 +2,14 @@
 // program makes of the machine (presentation, frame count, PNG dump, quitting).
 #include "platform/pc.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/devices/vga.h"
 #include "platform/dos/files.h"
@@ -34,7 +37,7 @@ bool isFolder(const std::string& p) {
 
 std::unique_ptr<Host> chooseHost(const HostSettings& s) {
   if (!s.headless) {
-    if (auto h = makeSdlHost(s)) return h;
+    if (auto h = openSdlHost(s)) return h;
     std::fprintf(stderr, "No window could be opened: running headless.\n");
   }
   return makeHeadlessHost(s);
@@ -51,9 +54,33 @@ void dump(const vga::Frame* frame) {
 
 }  // namespace
 
-#ifndef SOLTARIX_HAVE_SDL
-std::unique_ptr<Host> makeSdlHost(const HostSettings&) { return nullptr; }
+std::unique_ptr<Host> openSdlHost(const HostSettings& s) {
+#ifdef SOLTARIX_SDL_MODULE
+  // Beside the program first (an installed copy), then where the build put it.
+  std::string beside;
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    beside.assign(exe, size_t(n));
+    beside = beside.substr(0, beside.rfind('/') + 1) + "soltarix_sdl.so";
+  }
+  for (const std::string& path : {beside, std::string(SOLTARIX_SDL_MODULE)}) {
+    if (path.empty()) continue;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) continue;
+    using Open = Host* (*)(const HostSettings*);
+    auto open = reinterpret_cast<Open>(dlsym(module, "soltarix_open_sdl_host"));
+    if (!open) {
+      dlclose(module);
+      continue;
+    }
+    // The module stays loaded for the rest of the run: the host's code lives in it.
+    return std::unique_ptr<Host>(open(&s));
+  }
 #endif
+  (void)s;
+  return nullptr;
+}
 
 Host* currentHost() { return g_host.get(); }
 

@@ -50,7 +50,12 @@ Host& host();
 Host* currentHost();  // nullptr before boot and after shutdown
 
 std::unique_ptr<Host> makeHeadlessHost(const HostSettings& s);
-std::unique_ptr<Host> makeSdlHost(const HostSettings& s);  // nullptr when SDL is unavailable
+// The SDL2 host, from the window host module beside the program; nullptr when the module or a
+// display is unavailable. Only this loads SDL2.
+std::unique_ptr<Host> openSdlHost(const HostSettings& s);
+// The SDL2 host itself, defined in the module's code (nullptr when no window can be opened); a
+// program calls it only when it links that code in, as the host's tests do.
+std::unique_ptr<Host> makeSdlHost(const HostSettings& s);
 
 // Writes the display's current picture as an 8-bit RGB PNG (6-bit DAC values scaled to 8 bits as
 // v * 255 / 63). A text mode gives a black 640x400 picture. The file appears whole or not at all

@@ -87,6 +87,17 @@ TEST_F(MainRunTest, AMissingCreatureBankStopsTheStartUp) {
   EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
 }
 
+// The loader's own report of the libraries it opens: the window host and SDL2 stay out of a
+// headless run.
+TEST_F(MainRunTest, AHeadlessRunLoadsNoDisplayLibrary) {
+  std::string out;
+  EXPECT_EQ(Run("", 3, &out, "LD_DEBUG=files"), 0) << out;
+  if (out.find("libc.so") == std::string::npos) GTEST_SKIP() << "the loader does not report its files";
+  EXPECT_EQ(out.find("libSDL2"), std::string::npos) << out;
+  EXPECT_EQ(out.find("soltarix_sdl"), std::string::npos) << out;
+  EXPECT_NE(out.find("total time = "), std::string::npos) << out;
+}
+
 TEST_F(MainRunTest, ARecordedAltQQuitsTheGame) {
   coretest::writeHostFile(root + "/quit.rec", recordingBytes(100, 10));
   std::string out;
