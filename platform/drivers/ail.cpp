@@ -73,6 +73,7 @@ struct Kit {
   std::vector<int16_t> kept;
 };
 Kit g_kit;
+int32_t g_callsWhileDown = 0;
 
 int64_t nowUs() {
   pc::Host* h = pc::currentHost();
@@ -446,6 +447,7 @@ int32_t AIL_install_DIG_INI(AIL_INI* ini, HDIGDRIVER* driver) {
 }
 
 void AIL_uninstall_DIG_driver(HDIGDRIVER driver) {
+  if (!g_kit.started) ++g_callsWhileDown;
   if (!driver || driver != g_kit.driver.get()) return;
   g_kit.samples.clear();
   if (driver->sdl) pc::audio::sdlClose();
@@ -610,6 +612,7 @@ void AIL_stop_timer(HTIMER t) {
 void AIL_release_timer_handle(HTIMER t) {
   if (Timer* p = timer(t)) *p = Timer{};
 }
+int32_t AIL_calls_while_down() { return g_callsWhileDown; }
 int32_t AIL_timer_count() {
   return int32_t(std::count_if(g_kit.timers.begin(), g_kit.timers.end(), [](const Timer& t) { return t.used; }));
 }

@@ -95,6 +95,8 @@ void AIL_start_timer(HTIMER t);
 void AIL_stop_timer(HTIMER t);
 void AIL_release_timer_handle(HTIMER t);
 int32_t AIL_timer_count();  // registered timers (tests)
+// Calls made into the kit while it was shut down (they do nothing; tests count them).
+int32_t AIL_calls_while_down();
 
 namespace pc::audio {
 // Mixes up to the virtual clock and serves the timers (the kit's poll hook; tests call it after
