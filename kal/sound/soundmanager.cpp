@@ -260,8 +260,9 @@ void SoundManager::StopSpeech() {
   if (!bufferReq) return;
   SoundSourceID id = bufferReq->id;
   if (!IsPlayerKey(id) && id != kAmbientOwner && stopTeamStatic) {
-    // The key names the specialist that spoke; the planet screen takes its static off.
-    stopTeamStatic(reinterpret_cast<Thing*>(id));
+    // The key is the thing that spoke; a specialist's static comes off its team circle.
+    Thing* t = reinterpret_cast<Thing*>(id);
+    if (t->ttype == TT_PLS) stopTeamStatic(t);
   }
   StopSample(id, SWORD(S_SPEECH));
   narratorSpeaking = 0;
@@ -452,7 +453,8 @@ SampleInfo* SoundManager::StartSpeech(SoundRequest* req) {
   SampleInfo* voice = PlaySampleFromAddress(req->id, SWORD(S_SPEECH), req->volume, req->pan, UWORD(req->pitch),
                                             req->loop, req->type, sampleBuffer, speechLength);
   narratorSpeaking = std::strstr(lower, "narr") ? 1 : 0;
-  if (!IsPlayerKey(req->id) && req->id != kAmbientOwner && startTeamStatic) {
+  if (!IsPlayerKey(req->id) && req->id != kAmbientOwner && startTeamStatic &&
+      reinterpret_cast<Thing*>(req->id)->ttype == TT_PLS) {
     CBYTE fullLower[kSoundNameSize];
     for (size_t i = 0; i <= std::strlen(full); ++i) fullLower[i] = CBYTE(std::tolower(static_cast<unsigned char>(full[i])));
     startTeamStatic(reinterpret_cast<Thing*>(req->id),
