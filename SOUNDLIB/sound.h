@@ -224,4 +224,6 @@ void SwitchOnStreamedSound();
 BBOOL StreamedSampleFinished();
 void SetStreamedSampleVolume(SLONG volume);
 ULONG GetStreamedSoundPosition();
+void SetStreamedSoundPosition(ULONG position);
+void SwapStreamedSoundTrack(UBYTE track, UBYTE rate);
 UBYTE CDSpeedTest(const CBYTE* path);
