@@ -96,8 +96,11 @@ struct SoundTimerInfo {
 };
 extern SoundTimerInfo sound_timer[5];
 
+// Starts the kit once, for whichever facility needs it first.
+void SoundKitStart();
 // Restores the library's state to its initial values (a fresh program; tests).
 void ResetSoundLibrary();
+void ResetCDFront();
 
 // ---- Sample banks --------------------------------------------------------------------------
 

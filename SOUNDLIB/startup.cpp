@@ -87,6 +87,8 @@ void musicOff() {
 
 }  // namespace
 
+void SoundKitStart() { startKit(); }
+
 void SoundProgressLog(const CBYTE* message) {
   if (!_DebugAudio) return;
   std::fputs(message, stdout);
@@ -443,6 +445,7 @@ UBYTE LoadMusic(UWORD bank) {
 void StopMusic() {}
 
 void ResetSoundLibrary() {
+  if (_StreamedSoundAble) FreeStreamedSound();  // its voice goes before the kit
   if (_AILStartupAlreadyInitiated) {
     if (_SoundDriver) AIL_uninstall_DIG_driver(_SoundDriver);
     AIL_shutdown();
@@ -463,10 +466,6 @@ void ResetSoundLibrary() {
   for (auto& t : sound_timer) t = SoundTimerInfo{-1, 0};
   DeInitSoundBank();
   ResetVoicePool();
-  _CDAble = 1;
-  CurrentCDTrack = 0;
-  CDCountdown = 0;
-  CDTimerActive = 0;
-  InitialCDVolume = -1;
+  ResetCDFront();
   _StreamedSoundAble = 0;
 }

@@ -72,6 +72,16 @@ struct Kit {
   bool keep = false;
   std::vector<int16_t> kept;
 };
+
+// The CD audio line: mixed beside the voices while a driver is installed.
+struct CdLine {
+  std::shared_ptr<const std::vector<int16_t>> pcm;
+  uint64_t pos = 0;  // 44100 Hz frames, 16.16
+  int64_t to = 0;
+  bool playing = false;
+  int left = 255, right = 255;
+};
+CdLine g_cd;
 Kit g_kit;
 int32_t g_callsWhileDown = 0;
 
@@ -213,6 +223,20 @@ void mixFrames(uint32_t count) {
       s.pos += step;
     }
   }
+  if (g_cd.playing && g_cd.pcm) {
+    const uint64_t step = (uint64_t(44100) << 16) / uint64_t(g_kit.rate);
+    const int64_t frames = std::min<int64_t>(g_cd.to, int64_t(g_cd.pcm->size() / 2));
+    for (uint32_t i = 0; i < count; ++i) {
+      int64_t f = int64_t(g_cd.pos >> 16);
+      if (f >= frames) {
+        g_cd.playing = false;
+        break;
+      }
+      acc[2 * i] += (*g_cd.pcm)[size_t(2 * f)] * g_cd.left / 255;
+      acc[2 * i + 1] += (*g_cd.pcm)[size_t(2 * f + 1)] * g_cd.right / 255;
+      g_cd.pos += step;
+    }
+  }
   std::vector<int16_t> out(acc.size());
   for (size_t i = 0; i < acc.size(); ++i) out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
   if (g_kit.wav) {
@@ -330,6 +354,22 @@ void keepMix(bool on) {
 }
 const std::vector<int16_t>& keptMix() { return g_kit.kept; }
 int32_t outputRate() { return g_kit.rate; }
+
+void cdPlay(std::shared_ptr<const std::vector<int16_t>> pcm, int64_t fromFrame, int64_t toFrame) {
+  serve();  // what was before the play request is mixed first
+  g_cd.pcm = std::move(pcm);
+  g_cd.pos = uint64_t(std::max<int64_t>(0, fromFrame)) << 16;
+  g_cd.to = toFrame;
+  g_cd.playing = true;
+}
+void cdStop() {
+  serve();
+  g_cd.playing = false;
+}
+void cdVolume(int left, int right) {
+  g_cd.left = std::clamp(left, 0, 255);
+  g_cd.right = std::clamp(right, 0, 255);
+}
 
 #ifndef SOLTARIX_HAVE_SDL
 bool sdlOpen(int) { return false; }

@@ -6,6 +6,7 @@
 // at poll points on the main thread, never on an audio thread.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,11 @@ void stopWav();
 void keepMix(bool on);
 const std::vector<int16_t>& keptMix();
 int32_t outputRate();
+// The CD drive's audio line: interleaved stereo at 44100 frames a second played from one frame
+// to another, and the drive's channel volumes (0..255).
+void cdPlay(std::shared_ptr<const std::vector<int16_t>> pcm, int64_t fromFrame, int64_t toFrame);
+void cdStop();
+void cdVolume(int left, int right);
 // The SDL output (implemented beside the SDL host): open, queue and close. Without SDL they fail.
 // SOLTARIX_AUDIO=sdl asks for it also headless, SOLTARIX_AUDIO=null never.
 bool sdlOpen(int rate);

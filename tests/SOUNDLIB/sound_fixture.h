@@ -20,11 +20,14 @@
 
 class SoundTest : public ::testing::Test {
  public:
+  // Puts what must exist before the machine boots (the CD folder).
+  virtual void prepareRoot() {}
   void SetUp() override {
     root_ = std::filesystem::temp_directory_path() /
             ("snd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
              std::to_string(std::random_device{}()));
     std::filesystem::create_directories(root_);
+    prepareRoot();
     pc::HostSettings s;
     s.root = root_.string();
     s.headless = true;
