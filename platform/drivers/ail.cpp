@@ -354,6 +354,7 @@ void keepMix(bool on) {
 }
 const std::vector<int16_t>& keptMix() { return g_kit.kept; }
 int32_t outputRate() { return g_kit.rate; }
+int64_t mixedFrames() { return g_kit.mixed; }
 
 void cdPlay(std::shared_ptr<const std::vector<int16_t>> pcm, int64_t fromFrame, int64_t toFrame) {
   serve();  // what was before the play request is mixed first

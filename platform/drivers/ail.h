@@ -112,6 +112,8 @@ void stopWav();
 void keepMix(bool on);
 const std::vector<int16_t>& keptMix();
 int32_t outputRate();
+// Frames mixed since the driver was installed (where the next started sound will begin).
+int64_t mixedFrames();
 // The CD drive's audio line: interleaved stereo at 44100 frames a second played from one frame
 // to another, and the drive's channel volumes (0..255).
 void cdPlay(std::shared_ptr<const std::vector<int16_t>> pcm, int64_t fromFrame, int64_t toFrame);
