@@ -98,6 +98,8 @@ extern SoundTimerInfo sound_timer[5];
 
 // Starts the kit once, for whichever facility needs it first.
 void SoundKitStart();
+// Shuts the kit down when it was started (its driver first).
+void SoundKitShutdown();
 // Restores the library's state to its initial values (a fresh program; tests).
 void ResetSoundLibrary();
 void ResetCDFront();

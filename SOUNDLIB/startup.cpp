@@ -58,6 +58,7 @@ void startKit() {
 
 void shutKit() {
   if (!_AILStartupAlreadyInitiated) return;
+  if (_SoundDriver) AIL_uninstall_DIG_driver(_SoundDriver);
   AIL_shutdown();
   _AILStartupAlreadyInitiated = 0;
   _SoundDriver = nullptr;
@@ -88,6 +89,7 @@ void musicOff() {
 }  // namespace
 
 void SoundKitStart() { startKit(); }
+void SoundKitShutdown() { shutKit(); }
 
 void SoundProgressLog(const CBYTE* message) {
   if (!_DebugAudio) return;
@@ -333,16 +335,6 @@ void InitMusic() {
   }
   SoundProgress("MW37 - all music driver installation attempts failed\n");
   musicOff();
-}
-
-void FreeAudio() {
-  if (_CDAble) {
-    FreeCD();
-    if (!_SoundAble && !_MusicAble) shutKit();
-  }
-  if (_StreamedSoundAble) FreeStreamedSound();
-  FreeMusic();
-  FreeSound();
 }
 
 void FreeMusic() {

@@ -41,6 +41,11 @@ TEST_F(SoundTest, DriverChoicesPrintTheirMessages) {
        "MW8  - MDSOUND environment active\nMW9  - MDSOUND environment driver installation - failed\n"
        "MW54 - MA   0\nMW55 - SA   0\nMW56 - music driver = \nMW57 - sound driver = none\n",
        0},
+      {"MDSOUND with an overlong driver name",
+       [](SoundTest& t) { setenv("MDSOUND", (std::string(300, 'A') + " 220 7 1 5").c_str(), 1); },
+       "MW8  - MDSOUND environment active\nMW9  - MDSOUND environment driver installation - failed\n"
+       "MW54 - MA   0\nMW55 - SA   0\nMW56 - music driver = \nMW57 - sound driver = none\n",
+       0},
       {"MDSOUND naming a driver",
        [](SoundTest& t) { t.putSoundDat(); t.put("sound/ENV.DIG", "d"); setenv("MDSOUND", "ENV.DIG 240 5 1 5", 1); },
        "MW8  - MDSOUND environment active\nMW10 - MDSOUND environment driver installation - passed\n"

@@ -287,6 +287,13 @@ TEST_F(SoundManagerTest, ThingSoundsFollowTheirThingAndStopWhenFar) {
   EXPECT_EQ(m->NumRequests(), 0);
 }
 
+TEST_F(SoundManagerTest, SampleNumbersOutsideTheTablesMakeNoRequest) {
+  EXPECT_FALSE(m->CanSamplePlay(5, S_MAXSAMPLES, 1));
+  m->Sound(UBYTE(0), SampleID(300));
+  m->Sound(&kal.effects[1], SampleID(S_MAXSAMPLES), 1, 0, 127, 100);
+  EXPECT_EQ(m->NumRequests(), 0);
+}
+
 TEST_F(SoundManagerTest, PlayerSoundsOnlyForTheLocalPlayer) {
   m->Sound(UBYTE(1), S_ALARM);
   EXPECT_EQ(m->NumRequests(), 0);
