@@ -139,3 +139,44 @@ TEST_F(StreamTest, PlainStreamPlaysItsPasses) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StreamTest, MixedPairPlaysOneTrackAndCrossFadesToTheOther) {
+  // Stereo 16-bit: the left channel holds track 1 at 1000, the right track 2 at -1000.
+  std::vector<uint8_t> raw;
+  for (int i = 0; i < 4096; ++i)
+    for (int16_t v : {int16_t(1000), int16_t(-1000)}) {
+      raw.push_back(uint8_t(v));
+      raw.push_back(uint8_t(uint16_t(v) >> 8));
+    }
+  put("pair.raw", raw);
+  pc::audio::serve();
+  pc::audio::keepMix(true);
+  PlayStreamedSample("pair.raw", 1622, -1, 2 | 4);
+  capture();
+  MonitorStreamedSoundTrack();
+  EXPECT_EQ(captured(), "Pan Position = 0, pan target = 0, pan direction = 0\n");
+  host->ticks += 10;
+  pc::audio::serve();
+  const auto& mix = pc::audio::keptMix();
+  ASSERT_GE(mix.size(), 200u);
+  EXPECT_EQ(mix[0], 1000) << "track 1 alone";
+  EXPECT_EQ(mix[101], 1000);
+
+  SwapStreamedSoundTrack(2, 128);
+  capture();
+  MonitorStreamedSoundTrack();
+  EXPECT_EQ(captured(), "Pan Position = 128, pan target = 128, pan direction = 0\n");
+  _DisableDangerMusic = 1;
+  SwapStreamedSoundTrack(2, 10);  // with danger music off the first track is the target
+  capture();
+  host->ticks += 200;
+  pc::audio::serve();
+  MonitorStreamedSoundTrack();
+  EXPECT_EQ(captured(), "Pan Position = 127, pan target = 0, pan direction = -1\n");
+  pc::audio::keepMix(false);
+  StopStreamedSample();
+}
+
+}  // namespace

@@ -294,6 +294,31 @@ TEST_F(SoundManagerTest, SampleNumbersOutsideTheTablesMakeNoRequest) {
   EXPECT_EQ(m->NumRequests(), 0);
 }
 
+TEST_F(SoundManagerTest, FreedThingLeavesItsSoundPlayingWhereItWas) {
+  startSound();
+  Thing* t = &kal.effects[5];
+  t->loc = XY(4864, 0);
+  m->Sound(t, S_FIRE, 2, 255, 127, 100);
+  m->ProcessSounds();
+  m->ProcessSounds();
+  SoundSourceID key = reinterpret_cast<SoundSourceID>(t);
+  SampleInfo* v = m->GetSampleInfo(key, S_FIRE);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->SampleVolume, 63);
+  m->RegisterFreedThing(t);
+  EXPECT_EQ(m->GetSoundReq(t), nullptr);
+  t->loc = XY(0, 0);  // the slot is reused elsewhere: the sound no longer follows it
+  m->ProcessSounds();
+  EXPECT_EQ(v->SampleVolume, 63);
+  EXPECT_TRUE(IsSamplePlaying(key, S_FIRE, nullptr));
+  EXPECT_EQ(m->NumRequests(), 1);
+  m->StopSound(0, S_FIRE);  // another owner: nothing
+  EXPECT_EQ(m->NumRequests(), 1);
+  m->KillAllSounds();
+  EXPECT_EQ(m->NumRequests(), 0);
+  EXPECT_FALSE(IsSamplePlaying(key, S_FIRE, nullptr));
+}
+
 TEST_F(SoundManagerTest, PlayerSoundsOnlyForTheLocalPlayer) {
   m->Sound(UBYTE(1), S_ALARM);
   EXPECT_EQ(m->NumRequests(), 0);
@@ -301,6 +326,8 @@ TEST_F(SoundManagerTest, PlayerSoundsOnlyForTheLocalPlayer) {
   ASSERT_EQ(m->NumRequests(), 1);
   EXPECT_EQ(m->requests[0].id, SoundManager::PlayerKey(0));
   EXPECT_EQ(m->requests[0].id, reinterpret_cast<SoundSourceID>(&kal.players[0]));
+  m->StopSound(0, S_ALARM);
+  EXPECT_EQ(m->NumRequests(), 0);
 }
 
 class SpeechTest : public SoundManagerTest {
