@@ -94,6 +94,20 @@ TEST_F(BankTest, PackedBlocksAreUnpacked) {
   EXPECT_EQ(0, std::memcmp(im, expected.data(), expected.size()));
 }
 
+TEST_F(BankTest, CorruptPackedDataFailsTheLoad) {
+  auto file = dat(2, 5, true);
+  const size_t e = entryAt(file, 1);
+  const uint32_t data = rd32(file, e + 4), size = rd32(file, e + 12);
+  for (uint32_t i = 18; i < size; i += 7) file[data + i] ^= 0x5A;  // the packed stream, not its header
+  startWith(file);
+  UBYTE r;
+  load(0, &r);
+  ASSERT_EQ(r, 0);
+  EXPECT_EQ(load(1, &r), "MW42 - load sound bank 1\nMW44 - load sound bank - failed - cannot allocate\n");
+  EXPECT_EQ(GetNumberOfSamples(), 0);
+  EXPECT_EQ(_CurrentSoundBank, 255);
+}
+
 TEST_F(BankTest, AbsentTypeFailsAsCannotAllocate) {
   auto file = dat();
   wr32(file, entryAt(file, 1) + 4, 0xFFFFFFFFu);
