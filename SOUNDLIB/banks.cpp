@@ -6,6 +6,7 @@
 
 #include "LIBRARY7/DOS/lqfile.h"
 #include "LIBRARY7/GENERAL/lqrnc.h"
+#include "SOUNDLIB/bankfile.h"
 #include "SOUNDLIB/sound.h"
 #include "kal/smemory.h"
 #include "platform/memory.h"
@@ -28,19 +29,14 @@ constexpr SLONG kMaxDataSize = 32 << 20;
 constexpr SLONG kMaxTableSize = 1 << 20;
 constexpr UWORD kTypeOrder[kSoundTypes] = {1644, 1640, 1622, 1620, 1611, 1610, 822, 811, 800};
 
-SLONG rd32(const UBYTE* p) { return SLONG(ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16 | ULONG(p[3]) << 24); }
 ULONG rdbe32(const UBYTE* p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | ULONG(p[3]); }
 
-bool readAt(TqFileHandle h, SLONG offset, void* out, ULONG size) {
-  return LqFileSeek(h, offset, Lq_FILE_SEEK_BEGINNING) == offset && LqFileRead(h, out, size) == SLONG(size);
-}
+}  // namespace
 
-// Reads one block (plain, or RNC packed and unpacked in place) into a buffer of `capacity`
-// bytes that may hold at most `limit` unpacked bytes; the unpacked length, or -1.
-SLONG readBlock(TqFileHandle h, SLONG fileLength, ULONG offset, ULONG size, UBYTE* buffer, ULONG capacity,
+SLONG BankReadBlock(TqFileHandle h, SLONG fileLength, ULONG offset, ULONG size, UBYTE* buffer, ULONG capacity,
                 ULONG limit) {
   if (size < 8 || offset > ULONG(fileLength) || size > ULONG(fileLength) - offset) return -1;
-  if (!readAt(h, SLONG(offset), buffer, 8)) return -1;
+  if (!BankReadAt(h, SLONG(offset), buffer, 8)) return -1;
   if (RncIsPacked(buffer, 8)) {
     ULONG unpacked = rdbe32(buffer + 4);
     if (unpacked > limit || size > capacity) return -1;
@@ -53,8 +49,7 @@ SLONG readBlock(TqFileHandle h, SLONG fileLength, ULONG offset, ULONG size, UBYT
   return SLONG(size);
 }
 
-// Every record's name ends within its 18 bytes and every image offset lies inside the data.
-bool tableValid(const UBYTE* table, SLONG tableSize, SLONG dataSize) {
+bool BankTableValid(const UBYTE* table, SLONG tableSize, SLONG dataSize) {
   if (tableSize < kRecordSize || tableSize % kRecordSize != 0 || tableSize / kRecordSize - 1 > 0x7FFF) return false;
   for (SLONG r = 1; r < tableSize / kRecordSize; ++r) {
     const auto* rec = reinterpret_cast<const SampleRecord*>(table + r * kRecordSize);
@@ -63,6 +58,8 @@ bool tableValid(const UBYTE* table, SLONG tableSize, SLONG dataSize) {
   }
   return true;
 }
+
+namespace {
 
 // Turns every record's offset into the linear address of its image and notes the image's room.
 void format_sounds(SLONG dataSize) {
@@ -86,8 +83,8 @@ BBOOL load_sound_bank(TqFileHandle h, SLONG t, SLONG fileLength) {
   UBYTE block[kEntryBlock];
   if (LqFileRead(h, block, kEntryBlock) != kEntryBlock) return 0;
   const UBYTE* e = block + 16 * t;
-  ULONG tableOffset = ULONG(rd32(e)), dataOffset = ULONG(rd32(e + 4));
-  ULONG tableSize = ULONG(rd32(e + 8)), dataSize = ULONG(rd32(e + 12));
+  ULONG tableOffset = ULONG(BankRead32(e)), dataOffset = ULONG(BankRead32(e + 4));
+  ULONG tableSize = ULONG(BankRead32(e + 8)), dataSize = ULONG(BankRead32(e + 12));
   if (dataOffset == 0xFFFFFFFFu) return 0;
   if (!_SfxData || !_Sfx) {
     _SoundAble = 0;
@@ -106,13 +103,13 @@ BBOOL load_sound_bank(TqFileHandle h, SLONG t, SLONG fileLength) {
   _NumberOfSamples = 0;
   _EndSfxs = _Sfx;
 
-  SLONG data = readBlock(h, fileLength, dataOffset, dataSize, _SfxData, ULONG(largest_dat_size) + 256,
+  SLONG data = BankReadBlock(h, fileLength, dataOffset, dataSize, _SfxData, ULONG(largest_dat_size) + 256,
                          ULONG(largest_dat_size));
   SLONG table = data < 0 ? -1
-                         : readBlock(h, fileLength, tableOffset, tableSize, _Sfx, ULONG(largest_tab_size) + 256,
+                         : BankReadBlock(h, fileLength, tableOffset, tableSize, _Sfx, ULONG(largest_tab_size) + 256,
                                      ULONG(largest_tab_size));
   _SoundAble = 1;
-  if (table < 0 || !tableValid(_Sfx, table, data)) {
+  if (table < 0 || !BankTableValid(_Sfx, table, data)) {
     std::memset(_Sfx, 0, size_t(largest_tab_size) + 256);
     return 0;
   }
@@ -122,6 +119,12 @@ BBOOL load_sound_bank(TqFileHandle h, SLONG t, SLONG fileLength) {
 }
 
 }  // namespace
+
+SLONG BankRead32(const UBYTE* p) { return SLONG(ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16 | ULONG(p[3]) << 24); }
+
+bool BankReadAt(TqFileHandle h, SLONG offset, void* out, ULONG size) {
+  return LqFileSeek(h, offset, Lq_FILE_SEEK_BEGINNING) == offset && LqFileRead(h, out, size) == SLONG(size);
+}
 
 SLONG SoundTypeIndex(UWORD type) {
   for (SLONG i = 0; i < kSoundTypes; ++i)
@@ -138,11 +141,11 @@ SLONG AllocateSoundBankMemory(UWORD type) {
   if (h == -1) return -1;
   SLONG length = LqFileSeek(h, 0, Lq_FILE_SEEK_END);
   UBYTE trailer[kTrailerSize - 4];
-  bool read = length >= kTrailerSize && readAt(h, length - kTrailerSize, trailer, sizeof trailer);
+  bool read = length >= kTrailerSize && BankReadAt(h, length - kTrailerSize, trailer, sizeof trailer);
   LqFileClose(h);
   if (!read) return -2;
   for (SLONG i = 0; i < kSoundTypes; ++i)
-    sound_bank_size_info[i] = SoundBankSizes{rd32(trailer + 8 * i), rd32(trailer + 8 * i + 4)};
+    sound_bank_size_info[i] = SoundBankSizes{BankRead32(trailer + 8 * i), BankRead32(trailer + 8 * i + 4)};
   SLONG t = SoundTypeIndex(type);
   if (t < 0) return -2;
   SoundBankSizes s = sound_bank_size_info[t];
@@ -191,9 +194,9 @@ UBYTE LoadSounds(UBYTE bank) {
   UBYTE word[4];
   UBYTE counts[2 * kSoundTypes];
   SLONG t = SoundTypeIndex(_SoundType);
-  SLONG dir = length >= kTrailerSize && readAt(h, length - 4, word, 4) ? rd32(word) : -1;
+  SLONG dir = length >= kTrailerSize && BankReadAt(h, length - 4, word, 4) ? BankRead32(word) : -1;
   bool found = t >= 0 && dir >= 0 && dir <= length - kTrailerSize - SLONG(sizeof counts) &&
-               readAt(h, dir, counts, sizeof counts);
+               BankReadAt(h, dir, counts, sizeof counts);
   if (found) {
     SLONG count = SLONG(counts[2 * t]) | SLONG(counts[2 * t + 1]) << 8;
     // The bank's entry block must lie before the trailer.

@@ -121,6 +121,13 @@ UBYTE GetCDVolume() { return _CDAble ? GetCDAudioVolume() : 255; }
 
 SLONG ConvertCDTime(CDTime t) { return _CDAble ? t.minutes * 4500 + t.seconds * 75 + t.frames : -1; }
 
+// The head's position, as the Q channel reports it on the disc.
+CDTime CDHeadPosition() {
+  if (!_CDAble) return CDTime{0, 0, 0};
+  cd_getheadlocationinfo(cd_first);
+  return ConvertDOSCDTime(HeadLocation);
+}
+
 CDTime ConvertDOSCDTime(ULONG s) { return CDTime{SLONG(s / 4500), SLONG((s / 75) % 60), SLONG(s % 75)}; }
 
 void FreeCD() {

@@ -1,7 +1,9 @@
 // The CD device layer over MSCDEX, and the real-mode memory helpers.
 #include "SOUNDLIB/cd_ctrl.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "SOUNDLIB/sound.h"
 #include "platform/clock.h"
@@ -16,6 +18,7 @@ UBYTE is_da_track[100];
 SBYTE CD_Audio_Playing = 0;
 UBYTE AudioDiscInfo[7];
 UBYTE AudioTrackInfo[7];
+ULONG HeadLocation = 0;
 const CBYTE* const cd_errors[16] = {"Write-protect violation", "Unknown unit", "Drive not ready", "Unknown command",
                                     "CRC error", "Bad drive request structure length", "Seek error",
                                     "Unknown media", "Sector not found", "Printer out of paper", "Write fault",
@@ -259,7 +262,12 @@ UWORD cd_getaudiodiscinfo(UBYTE drive) { return info(drive, 10, AudioDiscInfo, 7
 UWORD cd_getaudiotrackinfo(UBYTE drive, UBYTE track) { return info(drive, 11, AudioTrackInfo, 7, track); }
 UWORD cd_getqchannelinfo(UBYTE drive) { return info(drive, 12, nullptr, 11); }
 UWORD cd_getaudiostatusinfo(UBYTE drive) { return info(drive, 15, nullptr, 11); }
-UWORD cd_getheadlocationinfo(UBYTE drive) { return info(drive, 1, nullptr, 6); }
+UWORD cd_getheadlocationinfo(UBYTE drive) {
+  UBYTE a[6];
+  UWORD st = info(drive, 1, a, 6);
+  HeadLocation = ULONG(rd32(a + 2));
+  return st;
+}
 
 void SetCDAudioVolume(UBYTE raw) {
   if (!volumeSegment) return;
@@ -294,3 +302,38 @@ void ResetCDDevice() {
   requestSegment = controlSegment = volumeSegment = 0;
   for (auto& b : dosBlocks) b = DosBlock{0, 0};
 }
+
+// ---- The interactive CD tool's operations (neither program calls them) -------------------------
+
+void cd_start_da_play() {
+  for (UBYTE t = cd_lowest_track; t && t <= cd_highest_track; ++t)
+    if (is_da_track[t]) {
+      cd_play(cd_first, track_start_sector[t], track_lengths[t]);
+      return;
+    }
+}
+
+void start_cd_track(UBYTE track) {
+  cd_stop(cd_first);
+  if (track >= cd_lowest_track && track <= cd_highest_track && track && is_da_track[track])
+    cd_play(cd_first, track_start_sector[track], track_lengths[track]);
+}
+
+void report_cd_head_location() {
+  UBYTE q[11];
+  info(cd_first, 12, q, 11);
+  CBYTE line[64];
+  std::snprintf(line, sizeof line, "\rCD Head at %02dm:%02ds:%02df, enter option: $", q[4], q[5], q[6]);
+  // Printed through the DOS print-string service, which stops at the dollar sign.
+  std::fputs(std::string(line, std::strchr(line, '$') - line).c_str(), stdout);
+  std::fflush(stdout);
+}
+
+SLONG time_diff(DosTimeOfDay a, DosTimeOfDay b) {
+  auto d = [](int x, int y) { return x > y ? x - y : y - x; };
+  return SLONG(d(a.hour, b.hour) * 360000 + d(a.minute, b.minute) * 6000 + d(a.second, b.second) * 100 +
+               d(a.hsecond, b.hsecond));
+}
+
+void list_cd_tracks() {}
+void usage() {}

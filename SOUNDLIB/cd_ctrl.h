@@ -38,9 +38,21 @@ ULONG mmssff_to_sector(ULONG redBook);
 // last track info (start, control).
 extern UBYTE AudioDiscInfo[7];
 extern UBYTE AudioTrackInfo[7];
+extern ULONG HeadLocation;  // HSG sector of the last head-location request
 
 BBOOL VOR_init_realmode_mem();
 UWORD VOR_alloc_dos_mem(UWORD paragraphs);
 BBOOL VOR_free_dos_mem(UWORD segment);
+// The interactive CD tool's operations, which neither program calls.
+struct DosTimeOfDay {
+  UBYTE hour, minute, second, hsecond;
+};
+void cd_start_da_play();
+void start_cd_track(UBYTE track);
+void report_cd_head_location();
+SLONG time_diff(DosTimeOfDay a, DosTimeOfDay b);  // hundredths, each field an absolute difference
+void list_cd_tracks();
+void usage();
+
 // Forgets the device layer's state (a fresh program; tests).
 void ResetCDDevice();

@@ -139,8 +139,19 @@ UBYTE LoadSounds(UBYTE bank);  // 0 loaded, 1 not
 void DeInitSoundBank();
 // The image of bank sample n (1.._NumberOfSamples) and its length; null when there is none.
 const UBYTE* SampleImage(SWORD n, ULONG* length);
-UBYTE LoadMusic(UWORD bank);
+// Music banks in MUSIC.DAT (types "f", "r", "g", "w"); the same results as the sample banks.
+extern SoundBankSizes music_bank_size_info[4];
+extern UBYTE* _MusicData;
+extern UBYTE* _Music;
+extern UBYTE* _EndMusic;
+extern UWORD _NumberOfSongs, _SongCurrentlyPlaying;
+extern CBYTE full_music_data_path[kSoundPathSize];
+SLONG AllocateMusicBankMemory();
+UBYTE LoadMusic(UWORD bank);  // 0 loaded, 1 not
+void DeInitMusicBank();
 void StopMusic();
+SLONG LoadAwe32Soundfont(const CBYTE* prefix);  // 1 loaded
+void FreeAwe32Soundfont();
 
 // ---- Voice pool ----------------------------------------------------------------------------
 
@@ -213,6 +224,7 @@ void SetCDVolume(UBYTE volume);
 UBYTE GetCDVolume();
 SLONG ConvertCDTime(CDTime t);
 CDTime ConvertDOSCDTime(ULONG sectors);
+CDTime CDHeadPosition();
 void FreeCD();
 void cbCDCountdown(uint32_t user);
 

@@ -339,7 +339,10 @@ void InitMusic() {
 
 void FreeMusic() {
   if (!_MusicInstalled) return;
+  StopMusic();
+  FreeAwe32Soundfont();
   if (!_SoundInstalled) shutKit();
+  DeInitMusicBank();
   _MusicAble = _MusicActive = _MusicInstalled = 0;
 }
 
@@ -411,7 +414,7 @@ UBYTE GetMusicActive() { return _MusicActive; }
 UBYTE GetSoundInstalled() { return _SoundInstalled; }
 UBYTE GetMusicInstalled() { return _MusicInstalled; }
 UBYTE GetStereoSound() { return _StereoSound; }
-UWORD GetNumberOfSongs() { return 0; }
+UWORD GetNumberOfSongs() { return _NumberOfSongs; }
 SLONG GetCurrentSoundMasterVolume() { return _CurrentSoundMasterVolume; }
 SLONG GetCurrentMusicMasterVolume() { return _CurrentMusicMasterVolume; }
 HDIGDRIVER GetSoundDriver() { return _SoundDriver; }
@@ -422,19 +425,6 @@ SampleInfo* GetLastSampleInfoStructure() { return _end_sample_id; }
 SWORD GetSelected95MidiDevice() { return 0; }
 UBYTE GetCDSpeed(BBOOL test) { return test ? CDSpeedTest(nullptr) : 0; }
 
-UBYTE LoadMusic(UWORD bank) {
-  SoundProgress("MW48 - load music bank %d\n", bank);
-  if (!_MusicInstalled) {
-    SoundProgress("MW53 - load music bank - failed - music not installed\n");
-  } else if (!_MusicAble) {
-    SoundProgress("MW53 - load music bank - failed - MusicAble = 0\n");
-  } else if (_DisableLoadMusic) {
-    SoundProgress("MW53 - load music bank - failed - LoadMusic Disabled = 0\n");
-  }
-  return 1;
-}
-
-void StopMusic() {}
 
 void ResetSoundLibrary() {
   if (_StreamedSoundAble) FreeStreamedSound();  // its voice goes before the kit
@@ -457,6 +447,7 @@ void ResetSoundLibrary() {
   _SoundProgressMessage[0] = 0;
   for (auto& t : sound_timer) t = SoundTimerInfo{-1, 0};
   DeInitSoundBank();
+  DeInitMusicBank();
   ResetVoicePool();
   ResetCDFront();
   _StreamedSoundAble = 0;
