@@ -385,6 +385,7 @@ void sdlClose() {}
 void AIL_startup() {
   if (g_kit.started) return;
   g_kit = Kit{};
+  g_cd = CdLine{};
   g_kit.started = true;
   g_kit.prefs[DIG_MIXER_RATE] = 22050;
   pc::registerPollHook(pc::PollStage::kCallbacks, pollHook);
@@ -394,6 +395,7 @@ void AIL_shutdown() {
   if (!g_kit.started) return;
   if (g_kit.driver) AIL_uninstall_DIG_driver(g_kit.driver.get());
   pc::audio::stopWav();
+  g_cd = CdLine{};
   g_kit.timers.clear();
   g_kit.started = false;
 }
