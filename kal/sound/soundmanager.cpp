@@ -87,6 +87,23 @@ SoundManager::SoundManager(XY& xyOrigin)
   for (auto& s : speech) s.Invalidate();
 }
 
+void SoundManager::Reset() {
+  KillAllSounds();
+  CloseAllSpeech();
+  std::memset(static_cast<void*>(requests), 0, sizeof requests);
+  std::memset(static_cast<void*>(bumpTags), 0, sizeof bumpTags);
+  std::memset(static_cast<void*>(&bufferQueue), 0, sizeof bufferQueue);
+  std::memset(samplesPlaying, 0, sizeof samplesPlaying);
+  sampleToLoadInBuffer[0] = 0;
+  ambientSampleNum = 0;
+  ambientSampleVolume = 0;
+  numRequests = 0;
+  bufferReq = nullptr;
+  narratorSpeaking = 0;
+  playingCDTrack = 0;
+  speechLength = 0;
+}
+
 SoundSourceID SoundManager::PlayerKey(UBYTE playerNum) {
   return reinterpret_cast<SoundSourceID>(&kal.players[playerNum & 3]);
 }

@@ -100,6 +100,8 @@ class SoundManager {
   BBOOL IsNarratorSpeaking() const { return narratorSpeaking; }
   void CloseAllSpeech();
   void ProcessSounds();
+  // Stops everything and returns to the state of a new manager (still bound to its origin).
+  void Reset();
 
   UBYTE ComputeVolume(XY loc, UBYTE volume);
   UBYTE ComputePan(XY loc);

@@ -45,8 +45,7 @@ class SoundLockstepTest : public coretest::CoreTest {
     ASSERT_TRUE(tools::writeSoundData(root));
   }
   void TearDown() override {
-    snd.KillAllSounds();
-    snd.CloseAllSpeech();
+    snd.Reset();
     ResetSoundLibrary();
     LqMemoryReset();
     CoreTest::TearDown();
@@ -55,6 +54,7 @@ class SoundLockstepTest : public coretest::CoreTest {
   // Plays 300 turns from the populated game, or from `from` when it is given.
   std::vector<UBYTE> play(bool soundOn, std::vector<UBYTE>* before, const std::vector<UBYTE>* from = nullptr) {
     coretest::resetCoreGlobals();
+    snd.Reset();
     ResetSoundLibrary();
     savefix::Populate();
     if (from) {

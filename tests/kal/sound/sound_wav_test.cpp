@@ -17,8 +17,12 @@ namespace {
 
 class SoundWavTest : public coretest::CoreTest {
  protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    snd.Reset();
+  }
   void TearDown() override {
-    snd.KillAllSounds();
+    snd.Reset();
     ResetSoundLibrary();
     LqMemoryReset();
     unsetenv("SOLTARIX_WAV");
