@@ -193,7 +193,10 @@ const int16_t* voiceData(AILSample& s, uint32_t& frames, int& channels) {
 
 void mixFrames(uint32_t count) {
   if (count == 0 || !g_kit.driver) return;
-  std::vector<int32_t> acc(size_t(count) * 2, 0);
+  // Kept between calls: the poll points mix a few frames at a time.
+  static std::vector<int32_t> acc;
+  static std::vector<int16_t> out;
+  acc.assign(size_t(count) * 2, 0);
   const int32_t master = g_kit.driver->masterVolume;
   for (auto& sp : g_kit.samples) {
     AILSample& s = *sp;
@@ -237,7 +240,7 @@ void mixFrames(uint32_t count) {
       g_cd.pos += step;
     }
   }
-  std::vector<int16_t> out(acc.size());
+  out.resize(acc.size());
   for (size_t i = 0; i < acc.size(); ++i) out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
   if (g_kit.wav) {
     std::fwrite(out.data(), 2, out.size(), g_kit.wav);
