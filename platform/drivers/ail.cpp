@@ -191,27 +191,48 @@ const int16_t* voiceData(AILSample& s, uint32_t& frames, int& channels) {
   return frames ? s.pcm.data() : nullptr;
 }
 
-void mixFrames(uint32_t count) {
-  if (count == 0 || !g_kit.driver) return;
+// Mixes up to `count` frames, frame by frame over the playing voices. A voice with an
+// end-of-sample call-back that ends cuts the mix after that frame, so that its call-back can
+// start the next sound without a gap. Returns the frames mixed.
+uint32_t mixFrames(uint32_t count) {
+  if (count == 0 || !g_kit.driver) return count;
+  struct Active {
+    AILSample* s;
+    int32_t left, right;
+    uint64_t step;
+    int64_t gain;
+  };
   // Kept between calls: the poll points mix a few frames at a time.
+  static std::vector<Active> active;
   static std::vector<int32_t> acc;
   static std::vector<int16_t> out;
-  acc.assign(size_t(count) * 2, 0);
+  active.clear();
   const int32_t master = g_kit.driver->masterVolume;
   for (auto& sp : g_kit.samples) {
     AILSample& s = *sp;
     if (s.status != SMP_PLAYING) continue;
-    const int32_t left = s.pan <= 64 ? 128 : (127 - s.pan) * 2;
-    const int32_t right = s.pan >= 64 ? 128 : s.pan * 2;
-    const uint64_t step = (uint64_t(std::max(1, s.rate)) << 16) / uint64_t(g_kit.rate);
-    for (uint32_t i = 0; i < count; ++i) {
+    active.push_back(Active{&s, s.pan <= 64 ? 128 : (127 - s.pan) * 2, s.pan >= 64 ? 128 : s.pan * 2,
+                            (uint64_t(std::max(1, s.rate)) << 16) / uint64_t(g_kit.rate),
+                            int64_t(s.volume) * master});
+  }
+  acc.assign(size_t(count) * 2, 0);
+  const uint64_t cdStep = (uint64_t(44100) << 16) / uint64_t(g_kit.rate);
+  const int64_t cdFrames = g_cd.pcm ? std::min<int64_t>(g_cd.to, int64_t(g_cd.pcm->size() / 2)) : 0;
+  uint32_t done = count;
+  for (uint32_t i = 0; i < count; ++i) {
+    bool cut = false;
+    for (Active& a : active) {
+      if (!a.s) continue;
+      AILSample& s = *a.s;
       uint32_t frames;
       int ch;
       const int16_t* d = voiceData(s, frames, ch);
       if (!d) {
         s.status = SMP_DONE;
         s.endedThisMix = true;
-        break;
+        cut = cut || s.eos != nullptr;
+        a.s = nullptr;
+        continue;
       }
       uint32_t f = uint32_t(s.pos >> 16);
       uint32_t frac = uint32_t(s.pos & 0xFFFF);
@@ -220,35 +241,35 @@ void mixFrames(uint32_t count) {
       int32_t l2 = d[g * ch], r2 = d[g * ch + ch - 1];
       l += int32_t((int64_t(l2 - l) * frac) >> 16);
       r += int32_t((int64_t(r2 - r) * frac) >> 16);
-      const int64_t gain = int64_t(s.volume) * master;  // up to 127 x 127
-      acc[2 * i] += int32_t(int64_t(l) * gain * left / (127 * 127 * 128));
-      acc[2 * i + 1] += int32_t(int64_t(r) * gain * right / (127 * 127 * 128));
-      s.pos += step;
+      acc[2 * i] += int32_t(int64_t(l) * a.gain * a.left / (127 * 127 * 128));  // gain up to 127 x 127
+      acc[2 * i + 1] += int32_t(int64_t(r) * a.gain * a.right / (127 * 127 * 128));
+      s.pos += a.step;
     }
-  }
-  if (g_cd.playing && g_cd.pcm) {
-    const uint64_t step = (uint64_t(44100) << 16) / uint64_t(g_kit.rate);
-    const int64_t frames = std::min<int64_t>(g_cd.to, int64_t(g_cd.pcm->size() / 2));
-    for (uint32_t i = 0; i < count; ++i) {
+    if (g_cd.playing && g_cd.pcm) {
       int64_t f = int64_t(g_cd.pos >> 16);
-      if (f >= frames) {
+      if (f >= cdFrames) {
         g_cd.playing = false;
-        break;
+      } else {
+        acc[2 * i] += (*g_cd.pcm)[size_t(2 * f)] * g_cd.left / 255;
+        acc[2 * i + 1] += (*g_cd.pcm)[size_t(2 * f + 1)] * g_cd.right / 255;
+        g_cd.pos += cdStep;
       }
-      acc[2 * i] += (*g_cd.pcm)[size_t(2 * f)] * g_cd.left / 255;
-      acc[2 * i + 1] += (*g_cd.pcm)[size_t(2 * f + 1)] * g_cd.right / 255;
-      g_cd.pos += step;
+    }
+    if (cut) {
+      done = i + 1;
+      break;
     }
   }
-  out.resize(acc.size());
-  for (size_t i = 0; i < acc.size(); ++i) out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
+  out.resize(size_t(done) * 2);
+  for (size_t i = 0; i < out.size(); ++i) out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
   if (g_kit.wav) {
     std::fwrite(out.data(), 2, out.size(), g_kit.wav);
-    g_kit.wavFrames += count;
+    g_kit.wavFrames += done;
   }
   if (g_kit.keep) g_kit.kept.insert(g_kit.kept.end(), out.begin(), out.end());
-  if (g_kit.driver->sdl) pc::audio::sdlQueue(out.data(), count);
-  g_kit.mixed += count;
+  if (g_kit.driver->sdl) pc::audio::sdlQueue(out.data(), done);
+  g_kit.mixed += done;
+  return done;
 }
 
 void callEos(void* p) {

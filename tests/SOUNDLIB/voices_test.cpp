@@ -198,3 +198,43 @@ TEST_F(VoiceTest, PlayedSampleAppearsInTheMixFromItsTick) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SoundTest, SampleListPlaysItsSamplesOneAfterTheOther) {
+  putDriver();
+  std::vector<tools::SoundDatBank> b(1);
+  std::vector<tools::SoundDatSample> s;
+  for (int i = 1; i <= 3; ++i)  // a tenth of a second each, at levels 1000, 2000, 3000
+    s.push_back({"l.wav", tools::wavImage(std::vector<int16_t>(2205, int16_t(1000 * i)), 22050, 1, 16)});
+  b[0][2] = s;
+  put("sound/SOUND.DAT", tools::soundDat(b));
+  start(options());
+  capture();
+  LoadSounds(0);
+  captured();
+  pc::audio::serve();
+  pc::audio::keepMix(true);
+  PlaySampleList(2, 3, 1, 0, 2, 2, 2, 2);
+  host->ticks += 40;
+  pc::audio::serve();
+  const auto& mix = pc::audio::keptMix();
+  ASSERT_EQ(mix.size(), 8820u * 2);
+  EXPECT_EQ(mix[2 * 1000], 2000);
+  EXPECT_EQ(mix[2 * 3300], 3000);
+  EXPECT_EQ(mix[2 * 5500], 1000);
+  EXPECT_EQ(mix[2 * 7700], 0) << "the list ends at its first empty entry";
+
+  pc::audio::keepMix(true);
+  PlaySampleList(3, 3, 3, 3, 3, 3, 3, 3);
+  host->ticks += 5;
+  pc::audio::serve();
+  StopSampleQueueList();
+  host->ticks += 20;
+  pc::audio::serve();
+  EXPECT_EQ(mix[2 * 500], 3000);
+  EXPECT_EQ(mix[2 * 2000], 0) << "stopped";
+  pc::audio::keepMix(false);
+}
+
+}  // namespace
