@@ -12,6 +12,7 @@
 #include "platform/dos/dos_services.h"
 #include "platform/dos/dpmi.h"
 #include "platform/drivers/ipx.h"
+#include "platform/drivers/mscdex.h"
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 
@@ -29,6 +30,8 @@ void machineReset(uint32_t memorySize) {
   mouse::reset();
   dpmi::reset();
   dos::servicesReset();
+  // The CD-ROM extensions take interrupt 2Fh first; the IPX driver chains to them for the rest.
+  cd::reset();
   ipx::reset();
   uart::reset();
 }

@@ -54,9 +54,16 @@ void dump(const vga::Frame* frame) {
 
 }  // namespace
 
-std::unique_ptr<Host> openSdlHost(const HostSettings& s) {
+namespace {
+
+// The window host's module, loaded once: beside the program first (an installed copy), then
+// where the build put it. It stays loaded for the rest of the run, since its code is in use.
+void* sdlModule() {
 #ifdef SOLTARIX_SDL_MODULE
-  // Beside the program first (an installed copy), then where the build put it.
+  static void* module = nullptr;
+  static bool tried = false;
+  if (tried) return module;
+  tried = true;
   std::string beside;
   char exe[4096];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
@@ -66,20 +73,31 @@ std::unique_ptr<Host> openSdlHost(const HostSettings& s) {
   }
   for (const std::string& path : {beside, std::string(SOLTARIX_SDL_MODULE)}) {
     if (path.empty()) continue;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) continue;
-    using Open = Host* (*)(const HostSettings*);
-    auto open = reinterpret_cast<Open>(dlsym(module, "soltarix_open_sdl_host"));
-    if (!open) {
-      dlclose(module);
-      continue;
-    }
-    // The module stays loaded for the rest of the run: the host's code lives in it.
-    return std::unique_ptr<Host>(open(&s));
+    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module) break;
   }
-#endif
-  (void)s;
+  return module;
+#else
   return nullptr;
+#endif
+}
+
+}  // namespace
+
+std::unique_ptr<Host> openSdlHost(const HostSettings& s) {
+  void* module = sdlModule();
+  if (!module) return nullptr;
+  using Open = Host* (*)(const HostSettings*);
+  auto open = reinterpret_cast<Open>(dlsym(module, "soltarix_open_sdl_host"));
+  return open ? std::unique_ptr<Host>(open(&s)) : nullptr;
+}
+
+const audio::SdlAudioOutput* loadSdlAudioOutput() {
+  void* module = sdlModule();
+  if (!module) return nullptr;
+  using Output = const audio::SdlAudioOutput* (*)();
+  auto output = reinterpret_cast<Output>(dlsym(module, "soltarix_sdl_audio_output"));
+  return output ? output() : nullptr;
 }
 
 Host* currentHost() { return g_host.get(); }

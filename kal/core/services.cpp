@@ -1,5 +1,5 @@
-// Stand-ins for the screens, the computer opponent and sound until those modules exist:
-// screens draw nothing and sound stays off.
+// Stand-ins for the screens and the computer opponent until those modules exist: screens draw
+// nothing. Sound and the network are the libraries' own.
 #include "kal/core/services.h"
 
 #include <algorithm>
@@ -113,33 +113,3 @@ void SetRefreshZones(SLONG x, SLONG y, SLONG w, SLONG h, UBYTE level) {
 
 Computer computers[4];
 
-// ---- Sound ---------------------------------------------------------------------------------
-
-SoundManager snd;
-static SLONG sfxMasterVolume = 127;
-static UBYTE cdVolume = 255;  // 255: no CD audio
-static UBYTE soundActive = 0;
-
-void SetupAudioOptionDefaults(AudioInitOptions* o) {
-  *o = AudioInitOptions{};
-  o->IniPath = "Sound";
-  o->DriverPath = "Sound";
-  o->SoundDataPath = "Sound";
-  o->SoundType = 1622;
-  o->AbleFlags = 3;
-  o->MaxSamples = 10;
-  o->Stereo = 1;
-  o->AutoScan = 1;
-}
-void InitAudio(AudioInitOptions*) {}
-void FreeAudio() {}
-void StopMusic() {}
-UBYTE GetSoundActive() { return soundActive; }
-SLONG GetCurrentSoundMasterVolume() { return sfxMasterVolume; }
-UBYTE GetCDVolume() { return cdVolume; }
-void SetSoundMasterVolume(SLONG v) {
-  if (v >= 0 && v <= 127) sfxMasterVolume = v;
-}
-void SetCDVolume(SLONG) {}  // no CD audio: the volume stays "none"
-void SwitchOnSound() {}     // no digital driver: sound stays off
-void SwitchOffSound() { soundActive = 0; }
