@@ -4,6 +4,7 @@
 // ends after the network time limit, naming the player on the other end.
 #include "NETWORK2/DOS/serial.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -251,9 +252,10 @@ void send_string(TqSerialDev* d, const CBYTE* text) {
 SLONG get_modem_response(TqSerialDev* d) {
   CBYTE line[80];
   SLONG length = 0;
-  const SLONG start = net_ticks();
-  NetDeadline deadline;
-  while (net_ticks() - start <= 3000 && !deadline.Expired()) {
+  // The modem has 30 seconds to answer, counted in real time: the answer comes from outside the
+  // machine, whose virtual clock may run far ahead of the world when nothing holds it back.
+  NetDeadline deadline(std::min<SLONG>(net_time_limit_ms(), 30000));
+  while (!deadline.Expired()) {
     if (TqNetworkFunction f = _NetworkServiceFunction.Current)
       if (f() == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
     SLONG b = read_byte(d);
