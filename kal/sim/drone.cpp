@@ -29,3 +29,6 @@ void Drone::Read(const UBYTE*& mem) { ReadThingRecord<Drone, DroneRecord>(*this,
 void Drone::Write(UBYTE*& mem) { WriteThingRecord<Drone, DroneRecord>(*this, mem); }
 
 BBOOL Drone::operator==(Drone* o) { return SameThingRecord<Drone, DroneRecord>(*this, o); }
+
+// Drones are not launched yet: a building that asks gets none and carries on.
+Drone* Drone::Create(Building* origin, Thing* droneTgt, UBYTE dType) { return nullptr; }

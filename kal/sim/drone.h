@@ -2,6 +2,8 @@
 #pragma once
 #include "kal/world/smartmoving.h"
 
+class Building;
+
 constexpr SLONG MAX_DRONES = 32;
 
 enum DroneType : UBYTE { DRT_CHOP = 0, DRT_CHOPDRAG, DRT_FARM, MAX_DRONE_TYPES };
@@ -34,6 +36,8 @@ class Drone : public SmartMovingThing {
   ThingIDX target;
   XY loggedTgtXY;
 
+  // Launches a drone from `origin` at `droneTgt` (a plant or creature); null when 32 fly.
+  static Drone* Create(Building* origin, Thing* droneTgt, UBYTE dType);
   void Read(const UBYTE*& mem) override;
   void Write(UBYTE*& mem) override;
   void Resync() override { spr = nullptr; }

@@ -12,7 +12,20 @@ struct GridTile;
 
 // Sample numbers of the sound banks, and the ones the game core plays.
 typedef UWORD SampleID;
-enum : SampleID { S_EARTHMOV = 0, S_SKID = 1, S_TREEHIT = 2 };
+enum : SampleID {
+  S_EARTHMOV = 0, S_SKID = 1, S_TREEHIT = 2,
+  // Creatures: pain, death, eating, birth, attack roars and the acknowledgements (dominant order).
+  S_HITSPLAT = 3, S_GROAN1, S_GROAN2, S_GROAN3, S_SCREAM1, S_STUNNED, S_BURP, S_EAT2, S_EAT3, S_BIRTH,
+  S_DINOATTACK, S_CRABATTACK, S_FROGATTACK, S_BIRDATTACK, S_MULEATTACK, S_HITBUILDING,
+  S_DINOYES, S_CRABYES, S_FROGYES, S_BIRDYES, S_MULEYES,
+  // Buildings, effects, drones and Ethereals.
+  S_POWERON = 64, S_POWEROFF, S_MOTOR, S_MOTORON, S_MOTOROFF, S_SAWMILL, S_SPARK, S_DRILL, S_SHIELDARC,
+  S_LASERDOWN, S_LASERSHIELD, S_ALARM, S_POPGUN, S_EXPSMALL, S_EXPSMALL2, S_EXPMED, S_EXPLARGE, S_EXPLARGE2,
+  S_FALL, S_FIRE, S_LASSMALL, S_LASMED, S_LASLARGE, S_AXECHOP, S_STUNSHOT, S_SPLASH, S_LANDING, S_DOCKING,
+  S_BLASTOFF, S_PELLETPOOF, S_2001, S_DRONE, S_SPACESHIP, S_WARNING,
+  // Players and specialists.
+  S_CHEAT = 128, S_HAMMER, S_TREESHAKE, S_CHAINSAW, S_RESEARCHBEAM, S_HEALBEAM, S_PUMPFILL,
+};
 
 enum : UWORD {
   TF_NEW = 0x0001,
