@@ -272,6 +272,17 @@ class Checker {
     return true;
   }
 
+  // Handles that must name a live thing of their own type (or nothing).
+  bool LiveHandles(UBYTE type, ULONG i, std::initializer_list<std::pair<const char*, ThingIDX>> hs) {
+    for (const auto& h : hs) {
+      if (!h.second.Valid() || h.second.ttype == TT_PROBE) continue;
+      if (!IsLive(h.second.ttype, ULONG(h.second.idx)))
+        return Fail("%s %u has %s naming %s %d, a free slot", SectionOf(type).name, unsigned(i), h.first,
+                    SectionOf(h.second.ttype).name, int(h.second.idx));
+    }
+    return true;
+  }
+
   bool Smart(UBYTE type, ULONG i, const SmartRecord& s) {
     return Handles(type, i, {{"tgtBuilding", s.tgtBuilding}, {"moveTgt", s.moveTgt}});
   }
@@ -293,14 +304,21 @@ class Checker {
     switch (type) {
       case TT_CREATURE: {
         const auto r = Get<CreatureRecord>(type, i);
+        // A wild creature in orbit would come down at an owner's drop site it does not have;
+        // zero ceilings would divide the growth and the drawing.
         return Smart(type, i, r.smart) && Field(r.state < MAX_CRSTATES, type, i, "state", r.state) &&
                Field(r.mode < MAX_CRMS, type, i, "mode", r.mode) && Field(r.cua < MAX_CRU, type, i, "order", r.cua) &&
                Field(r.species < MAX_CSPECIES, type, i, "species", r.species) &&
-               Handles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}});
+               Field(!(r.state == CR_ORBIT && t.player >= NO_PLAYERS), type, i, "state in orbit with owner", t.player) &&
+               Field(r.maxEnergy != 0, type, i, "maxEnergy", r.maxEnergy) &&
+               Field(r.maxHealth != 0, type, i, "maxHealth", r.maxHealth) &&
+               Handles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
+               LiveHandles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}});
       }
       case TT_PLANT: {
         const auto r = Get<PlantRecord>(type, i);
-        return Field(r.species < MAX_PSPECIES, type, i, "species", r.species);
+        return Field(r.species < MAX_PSPECIES, type, i, "species", r.species) &&
+               Field(t.sprIndex < PLANT_SPRITES, type, i, "growth stage", t.sprIndex);
       }
       case TT_PLS: {
         const auto r = Get<PlSpecRecord>(type, i);
@@ -325,7 +343,10 @@ class Checker {
       }
       case TT_EVENT: {
         const auto r = Get<EventRecord>(type, i);
+        const bool arc = r.type == EV_SHIELDARCUP || r.type == EV_SHIELDARCDOWN;
         return Field(r.type < MAX_EVENT_TYPES, type, i, "type", r.type) &&
+               Field(!arc || (r.eff.idx >= 0 && r.eff.idx < MAX_FLICKERS), type, i, "shield ring", r.eff.idx) &&
+               Field(!arc || (t.tgt.x >= 0 && t.tgt.x <= 256), type, i, "shield ring slice", t.tgt.x) &&
                Handles(type, i, {{"eff", r.eff}, {"building", r.building}});
       }
       case TT_DRONE: {

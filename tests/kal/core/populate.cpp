@@ -74,6 +74,8 @@ void Populate() {
   Creature* a = fixtures::PlaceCreature(herd, 0);
   Creature* b = fixtures::PlaceCreature(herd, WILD_PLAYER);
   Creature* seam = fixtures::PlaceCreature(XY(32767, 60 * 256), 1);
+  // A creature always has energy and health ceilings.
+  for (Creature* c : {a, b, seam}) c->maxEnergy = c->maxHealth = 40;
   a->species = 3;
   a->state = CR_HUNTING;
   a->energy = 99;

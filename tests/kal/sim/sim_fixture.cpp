@@ -1,0 +1,110 @@
+#include "tests/kal/sim/sim_fixture.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kal/core/control.h"
+#include "kal/display/nibble.h"
+#include "kal/sim/species.h"
+#include "kal/smemory.h"
+#include "tools/lib/animbank_writer.h"
+
+namespace simfix {
+
+namespace {
+
+MyAnimBank* creatureBank = nullptr;
+MyAnimBank* bonesBank = nullptr;
+
+MyAnimBank* build(int animations, int frames, bool pingPongFrom23) {
+  tools::AnbDescription d;
+  tools::SpriteImage pic;
+  pic.width = 4;
+  pic.height = 4;
+  pic.pixels.assign(16, 3);
+  d.sprites.push_back(pic);
+  d.elements.push_back(tools::AnbElement{0, -4, -8, 0, 0});
+  for (int a = 0; a < animations; ++a) {
+    for (int f = 0; f < frames; ++f) d.frames.push_back(tools::AnbFrame{0, 1, 8, 8, 0, 0, 0});
+    tools::AnbAnimation an;
+    an.first = uint16_t(a * frames);
+    an.last = uint16_t(a * frames + frames - 1);
+    an.flags = uint8_t(pingPongFrom23 && a >= 23 ? 1 : 0);
+    d.animations.push_back(an);
+  }
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!tools::buildAnimBank(d, bytes, &why)) {
+    ADD_FAILURE() << why;
+    return nullptr;
+  }
+  auto* mem = static_cast<UBYTE*>(LqMemoryAlloc(ULONG(bytes.size())));
+  if (mem == nullptr) return nullptr;
+  std::memcpy(mem, bytes.data(), bytes.size());
+  auto* bank = reinterpret_cast<MyAnimBank*>(mem);
+  InitMyAnimBank(bank);
+  return bank;
+}
+
+}  // namespace
+
+void InstallBanks() {
+  LqMemorySetup();
+  if (!creatureBank) creatureBank = build(CR_SPRITES, kFrames, true);
+  if (!bonesBank) bonesBank = build(5, 2, false);
+  ASSERT_NE(creatureBank, nullptr);
+  ASSERT_NE(bonesBank, nullptr);
+  for (int s = 0; s < kCreatureBanks; ++s) {
+    ani_anb[s] = creatureBank;
+    ani_spr[s] = creatureBank->mySprites.get();
+  }
+  bones_anb = bonesBank;
+  bones_spr = bonesBank->mySprites.get();
+}
+
+void RemoveBanks() {
+  for (int s = 0; s < kCreatureBanks; ++s) {
+    ani_anb[s] = nullptr;
+    ani_spr[s] = nullptr;
+  }
+  bones_anb = nullptr;
+  bones_spr = nullptr;
+  if (creatureBank) LqMemoryFree(creatureBank);
+  if (bonesBank) LqMemoryFree(bonesBank);
+  creatureBank = bonesBank = nullptr;
+}
+
+SLONG NextDraw(UWORD& seed, SLONG n) {
+  seed = UWORD(ULONG(seed) * 0xE62Du);
+  return n == 0 ? 0 : SLONG((seed >> 8) & 0x7FFF) % n;
+}
+
+void SimTest::SetUp() {
+  LqMachineTest::SetUp();
+  fixtures::ResetWorld(4321);
+  fixtures::FlatLand(1024, TERRAIN_TEMPERATE_FLAT);
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.minerals = 40;
+  Event::InitArray();
+  kal.plantToUpdate = 0;
+  InstallBanks();
+}
+
+void SimTest::TearDown() {
+  RemoveBanks();
+  fixtures::ResetWorld(1);
+  Event::InitArray();
+  LqMachineTest::TearDown();
+}
+
+void SimTest::Steps(int n) {
+  for (int i = 0; i < n; ++i) {
+    Creature::UpdateAll();
+    Plant::UpdateAll();
+    Event::UpdateAll();
+    control.Turn += 1;
+  }
+}
+
+}  // namespace simfix
