@@ -148,3 +148,5 @@ SLONG LqNetworkHostPlayerNumber() { return 0; }
 SLONG LqNetworkSessionStop(SLONG) { return 1; }
 SLONG LqNetworkSend(UWORD, void*, ULONG) { return 1; }
 SLONG LqNetworkReceive(UWORD, void*, ULONG) { return 1; }
+SLONG LqNetworkMessageSend(UWORD, void*, ULONG) { return 1; }
+SLONG LqNetworkMessageReceive(UWORD, void*, ULONG) { return 1; }

@@ -125,6 +125,9 @@ class SoundManager {
   UBYTE NumRequests() const { return 0; }
   void Sound(UBYTE playerNum, const char* sampleName, BufferSubmitMode bsm = BSM_QUEUED, UBYTE type = 2,
              UBYTE loop = 0, UBYTE volume = 127, ULONG pitch = 100, UBYTE pan = 64) {}
+  // A sample at a map point; the request keeps its own copy of the point.
+  void SoundAt(UBYTE playerNum, SWORD x, SWORD y, UWORD sample, UBYTE type = 2, UBYTE loop = 0, UBYTE volume = 127,
+               ULONG pitch = 100) {}
 };
 extern SoundManager snd;
 
@@ -138,6 +141,9 @@ SLONG LqNetworkHostPlayerNumber();
 SLONG LqNetworkSessionStop(SLONG player);
 SLONG LqNetworkSend(UWORD to, void* data, ULONG size);
 SLONG LqNetworkReceive(UWORD from, void* data, ULONG size);
+// Point-to-point blocks between the host and one machine (the session-info hand-over).
+SLONG LqNetworkMessageSend(UWORD to, void* data, ULONG size);
+SLONG LqNetworkMessageReceive(UWORD from, void* data, ULONG size);
 
 // Stand-in hook: when set, LqNetworkExchange hands the packet array to it (the lockstep test
 // harness fills the other machines' slots this way).
