@@ -138,6 +138,10 @@ class Checker {
         if (s.Valid() && (s.race >= MAX_RACES || s.specClass >= MAX_CLASSES))
           return Fail("crew member %d of player %d has race %d and class %d", int(k), int(i), int(s.race),
                       int(s.specClass));
+        if (s.Valid() && std::memchr(s.name, 0, sizeof s.name) == nullptr)
+          return Fail("crew member %d of player %d has a name without its end", int(k), int(i));
+        if (s.Valid() && (s.ability < 0 || s.ability > 100))
+          return Fail("crew member %d of player %d has ability %d", int(k), int(i), int(s.ability));
       }
       if (!Handle(p.theShip.rocket)) return Fail("the rocket of player %d is handle %s", int(i), bad_);
       const TheBase& b = p.theBase;
@@ -300,6 +304,30 @@ class Checker {
     return true;
   }
 
+  // A specialist's crew record and job record must fit its class: the job routines index tables
+  // by the submode, the gun and the building type.
+  bool SpecialistJob(const KalGameRaw& raw, UBYTE type, ULONG i, const PlSpecRecord& r) {
+    const Specialist& c = raw.players[i / MAX_TEAM].theShip.crew[r.crewIDX];
+    if (c.race >= MAX_RACES || c.specClass >= MAX_CLASSES)
+      return Fail("specialist %u's crew record has race %d and class %d", unsigned(i), int(c.race), int(c.specClass));
+    const SBYTE sub = r.ifc.submode;
+    static const UBYTE legal[MAX_CLASSES] = {0x13, 0x07, 0x03, 0x07};  // bit n: submode n
+    if (sub != -1 && sub != 14 && (sub < 0 || sub > 7 || !(legal[c.specClass] & (1 << sub))))
+      return Fail("specialist %u has job submode %d", unsigned(i), int(sub));
+    if (sub == 14 || sub == -1) return true;
+    if (c.specClass == CLASS_ARCHITECT && r.ifc.builder.object != -1 && r.ifc.builder.object >= MAX_BUILDINGTYPES)
+      return Fail("specialist %u builds type %d", unsigned(i), int(r.ifc.builder.object));
+    if (c.specClass == CLASS_ARCHITECT && (r.ifc.builder.object < -1))
+      return Fail("specialist %u builds type %d", unsigned(i), int(r.ifc.builder.object));
+    if ((c.specClass == CLASS_SCIENTIST || (c.specClass == CLASS_SHEPHERD && sub != 0)) && r.ifc.cowboy.gunType > 6)
+      return Fail("specialist %u carries gun %d", unsigned(i), int(r.ifc.cowboy.gunType));
+    if (c.specClass == CLASS_SHEPHERD && sub == 0 && r.ifc.shepherd.mode > 2)
+      return Fail("specialist %u herds in mode %d", unsigned(i), int(r.ifc.shepherd.mode));
+    if (c.specClass == CLASS_FARMER && r.ifc.farmer.species >= 12)
+      return Fail("specialist %u plants species %d", unsigned(i), int(r.ifc.farmer.species));
+    return true;
+  }
+
   bool Fields(const KalGameRaw& raw, UBYTE type, ULONG i, const ThingRecord& t) {
     switch (type) {
       case TT_CREATURE: {
@@ -327,7 +355,9 @@ class Checker {
                Field(r.saveMode >= 0 && r.saveMode < MAX_PLSMODES, type, i, "saved mode", r.saveMode) &&
                Field(r.moveMode >= 0 && r.moveMode <= 6, type, i, "move kind", r.moveMode) &&
                Field(r.crewIDX >= 0 && r.crewIDX < MAX_CREW, type, i, "crew slot", r.crewIDX) &&
-               Field(r.error <= 8, type, i, "error", r.error) &&
+               Field(r.error <= 8, type, i, "error", r.error) && Field(r.mode != 6, type, i, "mode", r.mode) &&
+               Field(r.thing.sprIndex < PLS_SPRITES, type, i, "sprite", r.thing.sprIndex) &&
+               SpecialistJob(raw, type, i, r) &&
                Handles(type, i, {{"damagedBy", r.damagedBy}, {"thingTgt", r.ifc.thingTgt}});
       }
       case TT_BUILDING: {

@@ -48,6 +48,8 @@ enum : UBYTE {
 };
 
 constexpr UBYTE FARMER_PACK_CAPACITY = 40;
+// Sprites of a specialist bank: up to the shepherd's stasis gun in its eight facings.
+constexpr UBYTE PLS_SPRITES = 30;
 
 #pragma pack(push, 1)
 struct BuilderIFC {
