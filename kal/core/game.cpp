@@ -492,6 +492,7 @@ UBYTE setup_game() {
     return 0;
   }
   if (!setupStartupAnimBanks()) return 0;
+  if (!LoadCreatureBanks()) return 0;
   SLONG texts = setup_strings(game_text, installedData[0].SLength, strings, MAX_STRINGS);
   if (texts < MAX_STRINGS) {
     std::printf("ERROR: File data/text.dat holds %d texts; %d are needed.\n", int(texts), int(MAX_STRINGS));

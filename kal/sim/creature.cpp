@@ -593,6 +593,7 @@ void Creature::ZeroState(GridTile* g) {
       ZeroCR_RESTING(g);
       break;
     case CR_PICKUP: ZeroCR_PICKUP(g); break;
+    case CR_EATSPECIALIST: SetResting(0, g); break;  // the meal is over
     case CR_RESTING: ZeroCR_RESTING(g); break;
     case CR_KISSING: ZeroCR_KISSING(); break;
     case CR_CHOPPING: ZeroCR_CHOPPING(g); break;

@@ -63,6 +63,10 @@ struct CreatureHooks {
 };
 extern CreatureHooks creatureHooks;
 
+// Loads and repacks the 25 species banks and the bones bank (start-up); 0, with a message naming
+// the file, when one is missing or holds too few animations.
+BBOOL LoadCreatureBanks();
+
 #pragma pack(push, 1)
 struct CreatureRecord {
   ThingRecord thing;

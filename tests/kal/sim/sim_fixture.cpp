@@ -8,7 +8,7 @@
 #include "kal/display/nibble.h"
 #include "kal/sim/species.h"
 #include "kal/smemory.h"
-#include "tools/lib/animbank_writer.h"
+#include "tools/lib/creature_data.h"
 
 namespace simfix {
 
@@ -17,22 +17,7 @@ namespace {
 MyAnimBank* creatureBank = nullptr;
 MyAnimBank* bonesBank = nullptr;
 
-MyAnimBank* build(int animations, int frames, bool pingPongFrom23) {
-  tools::AnbDescription d;
-  tools::SpriteImage pic;
-  pic.width = 4;
-  pic.height = 4;
-  pic.pixels.assign(16, 3);
-  d.sprites.push_back(pic);
-  d.elements.push_back(tools::AnbElement{0, -4, -8, 0, 0});
-  for (int a = 0; a < animations; ++a) {
-    for (int f = 0; f < frames; ++f) d.frames.push_back(tools::AnbFrame{0, 1, 8, 8, 0, 0, 0});
-    tools::AnbAnimation an;
-    an.first = uint16_t(a * frames);
-    an.last = uint16_t(a * frames + frames - 1);
-    an.flags = uint8_t(pingPongFrom23 && a >= 23 ? 1 : 0);
-    d.animations.push_back(an);
-  }
+MyAnimBank* place(const tools::AnbDescription& d) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!tools::buildAnimBank(d, bytes, &why)) {
@@ -51,8 +36,8 @@ MyAnimBank* build(int animations, int frames, bool pingPongFrom23) {
 
 void InstallBanks() {
   LqMemorySetup();
-  if (!creatureBank) creatureBank = build(CR_SPRITES, kFrames, true);
-  if (!bonesBank) bonesBank = build(5, 2, false);
+  if (!creatureBank) creatureBank = place(tools::creatureBankDescription(kFrames, 3));
+  if (!bonesBank) bonesBank = place(tools::bonesBankDescription());
   ASSERT_NE(creatureBank, nullptr);
   ASSERT_NE(bonesBank, nullptr);
   for (int s = 0; s < kCreatureBanks; ++s) {
