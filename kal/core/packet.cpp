@@ -70,7 +70,7 @@ SimulationStage simulationStages[SIMULATION_STAGES] = {
     {"Creature::UpdateAll", 1, Creature::UpdateAll},
     {"Plant::UpdateAll", 2, Plant::UpdateAll},
     {"Ethereal::UpdateAll", 8, notYetBuilt},
-    {"Drone::UpdateAll", 7, notYetBuilt},
+    {"Drone::UpdateAll", 7, Drone::UpdateAll},
     {"Event::UpdateAll", 6, Event::UpdateAll},
     {"Effect::UpdateAll", 5, Effect::UpdateAll},
     {"TopoMorpher::Update", 0, topoMorpherUpdate},
