@@ -43,6 +43,7 @@ class HandlerTest : public teamfix::TeamTest {
     aSpecies[CRS_FROG].costInGoop = savedCost;
     Packet::dataBlast = nullptr;
     Packet::dataBlastSize = 0;
+    TeamTest::TearDown();
   }
 
   static Packet P(UBYTE action, SWORD x = 0, SWORD y = 0, SWORD z = 0, SWORD a = 0, SWORD b = 0) {

@@ -55,7 +55,10 @@ inline Specialist Member(const char* name, UBYTE race, UBYTE cls, SBYTE ability 
 
 class TeamTest : public ::testing::Test {
  protected:
+  // The game's traces go to standard output; a test shows them only when it fails.
   void SetUp() override {
+    ::testing::internal::CaptureStdout();
+    capturing_ = true;
     fixtures::ResetWorld(1);
     fixtures::FlatLand(400);
     control.NoPlayers = 4;
@@ -97,7 +100,21 @@ class TeamTest : public ::testing::Test {
     return out;
   }
 
+  void TearDown() override { Output(); }
+  // Everything printed so far in this test (the capture ends with the first call).
+  std::string Output() {
+    if (capturing_) {
+      output_ = ::testing::internal::GetCapturedStdout();
+      capturing_ = false;
+    }
+    return output_;
+  }
+
   NameTable names;
+
+ private:
+  bool capturing_ = false;
+  std::string output_;
 };
 
 }  // namespace teamfix
