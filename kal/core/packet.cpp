@@ -69,7 +69,7 @@ SimulationStage simulationStages[SIMULATION_STAGES] = {
     {"Building::UpdateAll", 4, Building::UpdateAll},
     {"Creature::UpdateAll", 1, Creature::UpdateAll},
     {"Plant::UpdateAll", 2, Plant::UpdateAll},
-    {"Ethereal::UpdateAll", 8, notYetBuilt},
+    {"Ethereal::UpdateAll", 8, Ethereal::UpdateAll},
     {"Drone::UpdateAll", 7, Drone::UpdateAll},
     {"Event::UpdateAll", 6, Event::UpdateAll},
     {"Effect::UpdateAll", 5, Effect::UpdateAll},

@@ -210,6 +210,8 @@ class PlSpec : public SmartMovingThing {
   BBOOL DoMove(BBOOL playerMove);
   void DoWaiting();
   void DoAbduct();
+  // The specialist is seized by a saucer: it drops what it does and is lifted away.
+  void GetAbducted();
   void DoLiftoff();
   // The class's job routine in job modes 9 to 12.
   void DoClassJob();

@@ -22,3 +22,6 @@ void Creature::SetPlayerMoveTo(XY xy) {
 // Stand-in: the specialist remembers the goop pod its demolition left.
 void PlSpec::LinkPod(Effect* pod) {}
 
+
+// Stand-in: the specialist is seized by a saucer and stops where it is.
+void PlSpec::GetAbducted() { StopMoving(); }
