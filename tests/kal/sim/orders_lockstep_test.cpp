@@ -110,6 +110,8 @@ int legal[PA_COUNT];
 
 TEST_F(OrdersLockstepTest, TenThousandTurnsOfEveryOrderFromFourPlayersStayEqual) {
   lockstep::Harness h(4);
+  // The shield flickers' ring records are lockstep state kept beside the game state.
+  h.AddRegion(&flickerHandler, sizeof flickerHandler, "flickerHandler");
   for (int& n : legal) n = 0;
   h.RunTurns(10000, [](int m, ULONG turn, Packet& p) {
     MakeOrder(m, turn, p);
