@@ -287,6 +287,12 @@ class Checker {
     return true;
   }
 
+  // What a creature hunts, fights, mates with or is ordered at: no effect, event or probe.
+  bool QuarryHandle(UBYTE type, ULONG i, const char* field, const ThingIDX& h) {
+    const bool ok = h.ttype != TT_EFFECT && h.ttype != TT_EVENT && h.ttype != TT_PROBE;
+    return ok ? true : Fail("%s %u has %s of thing type %d", SectionOf(type).name, unsigned(i), field, int(h.ttype));
+  }
+
   bool Smart(UBYTE type, ULONG i, const SmartRecord& s) {
     return Handles(type, i, {{"tgtBuilding", s.tgtBuilding}, {"moveTgt", s.moveTgt}});
   }
@@ -341,7 +347,11 @@ class Checker {
                Field(r.maxEnergy != 0, type, i, "maxEnergy", r.maxEnergy) &&
                Field(r.maxHealth != 0, type, i, "maxHealth", r.maxHealth) &&
                Handles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
-               LiveHandles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}});
+               LiveHandles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
+               QuarryHandle(type, i, "target", r.target) && QuarryHandle(type, i, "plTarget", r.plTarget) &&
+               Field(r.utility.ttype == TT_INVALID || r.utility.ttype == TT_CREATURE || r.utility.ttype == TT_PLS ||
+                         r.utility.ttype == TT_EFFECT,
+                     type, i, "utility of thing type", r.utility.ttype);
       }
       case TT_PLANT: {
         const auto r = Get<PlantRecord>(type, i);

@@ -45,17 +45,19 @@ void AwarenessScan::Do() {
 }
 
 void AwarenessScan::PerGrid() {
+  if (!g->things.Valid()) return;
+  // Every thing on the tile is as close as the tile.
+  const SLONG w = SLONG(maxRange) - SLONG(LqSqrL(squareRange));
   for (ThingIDX h = g->things; h.Valid();) {
     Thing* t = &h;
     if (t == nullptr) break;
     h = t->next;
-    Consider(t);
+    Consider(t, w);
   }
 }
 
-void AwarenessScan::Consider(Thing* t) {
+void AwarenessScan::Consider(Thing* t, SLONG w) {
   if (t == &c) return;
-  const SLONG w = SLONG(maxRange) - SLONG(LqSqrL(squareRange));
   const UBYTE sector = UBYTE(((ULONG(xy.DirTo(t->loc)) & 0x7FF) >> 7) & 15);
   auto threat = [&] {
     threats[sector] += w;

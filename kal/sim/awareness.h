@@ -36,5 +36,5 @@ class AwarenessScan : public RangeScanner {
   void Do();
 
  private:
-  void Consider(Thing* t);
+  void Consider(Thing* t, SLONG w);
 };

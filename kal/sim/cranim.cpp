@@ -278,8 +278,7 @@ void Creature::DrawOnMap(SWORD x, SWORD y) {
   const SLONG k = ViewScale8();
   if (!notMapDraw) DrawMyNibbleShadowFrameScaleDown(x, y + k / 32, frame, colour_lookup[0], ULONG(k));
   const SLONG h = AltAboveGround() >> 6;
-  SLONG row = shade == 0 ? 0 : shade + h / 2;
-  row = row < 0 ? 0 : (row > 31 ? 31 : row);
+  const SLONG row = FadeRow();
   const SLONG drawY = notMapDraw ? y : y - h;
   const SLONG mh = maxHealth != 0 ? maxHealth : 1;
   const UBYTE threshold = UBYTE(state == CR_BONES2 || state == CR_BONES3 ? 0 : 8 - health * 8 / mh);
@@ -290,6 +289,13 @@ void Creature::DrawOnMap(SWORD x, SWORD y) {
   else
     DrawMyNibbleThreshold4FrameScaleDown(x, drawY, frame, BaseColor(), 135, ULONG(k), threshold, remap);
   _lqDisplay.DrawFlags = saved;
+}
+
+UBYTE Creature::FadeRow() {
+  if (shade == 0) return 0;
+  // Below the ground after a morph the height is negative: the row still stays in the table.
+  const SLONG row = shade + (AltAboveGround() >> 6) / 2;
+  return UBYTE(row < 0 ? 0 : (row > 31 ? 31 : row));
 }
 
 BBOOL Creature::IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) {

@@ -257,6 +257,9 @@ class Creature : public SmartMovingThing {
   void BoundAnim();
   void AnimUpdate();
   BBOOL AtAnimEnd();
+  // The fade-table row the creature is drawn with: its shade raised by half its height above the
+  // ground (0 when unshaded), kept to the table's 32 rows.
+  UBYTE FadeRow();
   UWORD GetYesSample() const;
   ULONG GetYesPitch() const { return ULONG((256 - adultScale8) / 4 + 100); }
   void SoundYesSample();

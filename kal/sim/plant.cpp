@@ -30,16 +30,16 @@ const PSpecies pSpecies[MAX_PSPECIES] = {
 
 PlantHooks plantHooks;
 
-namespace {
-// Planet generation places real plants and creatures.
-const bool planetHooked = [] {
+void HookPlanetGeneration() {
   planetHooks.createPlant = [](UBYTE plyr, UBYTE species, XY xy) { return Plant::Create(plyr, species, xy); };
   planetHooks.createCreature = [](UBYTE plyr, UBYTE species, XY xy, UBYTE quality, Creature* parent) {
     return Creature::Create(plyr, species, xy, quality, parent);
   };
   planetHooks.freeCreature = [](Creature* c) { c->Free(); };
-  return true;
-}();
+}
+
+namespace {
+const bool planetHooked = (HookPlanetGeneration(), true);
 }  // namespace
 
 void Plant::ToRecord(PlantRecord& r) const {

@@ -107,3 +107,6 @@ struct PlantHooks {
   void (*eraseImage)(Plant& p) = nullptr;
 };
 extern PlantHooks plantHooks;
+
+// Planet generation places real plants and creatures through its hooks (done at start-up).
+void HookPlanetGeneration();

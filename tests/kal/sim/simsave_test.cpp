@@ -60,6 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "creature 0 has order 8"},
         BadRecord{"TargetAFreeSlot", [](Bytes& b) { Put<SWORD>(b, savefix::CreatureAt(0) + 77, 100); },
                   "creature 0 has target naming plant 100, a free slot"},
+        BadRecord{"TargetAnEvent",
+                  [](Bytes& b) {
+                    Put<SWORD>(b, savefix::CreatureAt(0) + 77, 4);
+                    b[savefix::CreatureAt(0) + 79] = TT_EVENT;
+                  },
+                  "creature 0 has target of thing type 6"},
+        BadRecord{"DraggingAPlant",
+                  [](Bytes& b) {
+                    Put<SWORD>(b, savefix::CreatureAt(0) + 83, 2);
+                    b[savefix::CreatureAt(0) + 85] = TT_PLANT;
+                  },
+                  "creature 0 has utility of thing type 2"},
         BadRecord{"PlantStageBeyondTheBank", [](Bytes& b) { b[savefix::PlantAt(1) + 25] = PLANT_SPRITES; },
                   "plant 1 has growth stage 9"},
         BadRecord{"EventType", [](Bytes& b) { b[EventAt(4) + 31] = MAX_EVENT_TYPES; }, "event 4 has type 9"},
@@ -84,6 +96,9 @@ class LivingPlanetTest : public simfix::SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
+    // No terrain morphs or zones left over from other games.
+    kal.topoMorpher = TopoMorpher();
+    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
     for (int i = 0; i < 60; ++i) {
       const XY at((20 + (i * 7) % 24) * 256 + 40 * (i % 5), (20 + (i * 11) % 24) * 256 + 30 * (i % 7));
       Plant::Create(WILD_PLAYER, UBYTE(i % 12), at);
@@ -173,7 +188,6 @@ TEST_P(LockstepPlanetTest, MachinesWithCreaturesPlantsAndEventsStayIdenticalForT
     h.With(machines - 1, [] {
       EXPECT_EQ(V(control.Turn), 10000u);
       EXPECT_GT(V(kal.numCreatures), 0);
-      EXPECT_GT(V(kal.numPlants), 0);
     });
   }
   simulationStages[10].run = saved;

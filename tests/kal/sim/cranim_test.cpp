@@ -1,0 +1,172 @@
+// The creature's animation and drawing rules that the simulation and the screen rely on: sprites
+// by state, the leap's frames, the fade row, the bank fallback, the sprite counts at start-up,
+// and the walking and avoiding hooks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "kal/core/control.h"
+#include "kal/display/nibble.h"
+#include "kal/sim/species.h"
+#include "tests/kal/sim/sim_fixture.h"
+#include "tools/lib/creature_data.h"
+
+using fixtures::V;
+
+namespace {
+
+class CreatureAnimTest : public simfix::SimTest {
+ protected:
+  const XY at{40 * 256 + 128, 40 * 256 + 128};
+};
+
+TEST_F(CreatureAnimTest, EachStateShowsItsSprite) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  struct Case {
+    UBYTE state, sprite;
+  } cases[] = {{CR_KISSING, CR_SPR_KISS}, {CR_CHOPPING, CR_SPR_CHOP}, {CR_BUILDING, CR_SPR_BUILD},
+               {CR_KICKING, CR_SPR_EXTRA}, {CR_STUNNED, CR_SPR_STUN},  {CR_DYING, CR_SPR_DIE},
+               {CR_EATMEAT, CR_SPR_EAT},   {CR_BONES1, CR_SPR_BONES}};
+  for (const Case& k : cases) {
+    c->state = k.state;
+    c->sprIndex = 0;
+    c->AssignAnim();
+    EXPECT_EQ(V(c->sprIndex), k.sprite) << int(k.state);
+    EXPECT_EQ(V(c->mMs.current), 0);
+  }
+  c->state = CR_FIGHTING;
+  c->vec.angle = 512;  // facing east: direction sprite 2
+  c->AssignAnim();
+  EXPECT_EQ(V(c->sprIndex), CR_SPR_ATTACK + c->ShapeFacing());
+}
+
+TEST_F(CreatureAnimTest, ALeapingFrogsFrameNeverPassesItsSpritesLastFrame) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_FROG, at, 50);
+  c->altitude = c->baseAlt + 100;  // less than 1024 up: k = 0
+  c->vel.dz = -10;
+  c->AssignAnim();
+  EXPECT_EQ(V(c->mMs.current), simfix::kFrames - 1);
+  EXPECT_EQ(V(c->mMs.delta), 0);
+  c->vel.dz = 10;  // rising: min(k, n / 2)
+  c->altitude = c->baseAlt + 3000;
+  c->AssignAnim();
+  EXPECT_EQ(V(c->mMs.current), 2);
+  c->vel.dz = -10;  // falling from 5000: max(n - 4, n / 2 + 1)
+  c->altitude = c->baseAlt + 5000;
+  c->AssignAnim();
+  EXPECT_EQ(V(c->mMs.current), 3);
+}
+
+TEST_F(CreatureAnimTest, TheFadeRowStaysInTheTable) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  struct Case {
+    UBYTE shade;
+    SLONG height;
+    UBYTE row;
+  } cases[] = {{20, 0, 20}, {20, 640, 25}, {20, -640, 15}, {20, -4000, 0}, {30, 640, 31}, {0, 640, 0}};
+  for (const Case& k : cases) {
+    c->shade = k.shade;
+    c->altitude = c->baseAlt + k.height;
+    EXPECT_EQ(c->FadeRow(), k.row) << int(k.shade) << " " << k.height;
+  }
+}
+
+TEST_F(CreatureAnimTest, AnAnimationThatPlayedToItsEndEndsTheStun) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  c->Damage(10, nullptr);
+  ASSERT_EQ(V(c->state), CR_STUNNED);
+  Steps(2 * simfix::kFrames + 2);
+  EXPECT_NE(V(c->state), CR_STUNNED);
+}
+
+TEST_F(CreatureAnimTest, ASpeciesWithoutItsOwnBankUsesItsDominantBaseSpecies) {
+  MyAnimBank* keepAnb = ani_anb[CRS_FROGGOBIRD];
+  MySprite* keepSpr = ani_spr[CRS_FROGGOBIRD];
+  ani_anb[CRS_FROGGOBIRD] = nullptr;
+  ani_spr[CRS_FROGGOBIRD] = nullptr;
+  ani_spr[CRS_FROG] = keepSpr + 0;  // the frog bank is the shared test bank
+  EXPECT_EQ(Creature::BankSprite(CRS_FROGGOBIRD, 3), ani_spr[CRS_FROG] + 3);
+  EXPECT_EQ(Creature::BankSprite(CRS_FROGGOBIRD, CR_SPRITES), nullptr);  // past the bank
+  ani_anb[CRS_FROGGOBIRD] = keepAnb;
+  ani_spr[CRS_FROGGOBIRD] = keepSpr;
+}
+
+TEST_F(CreatureAnimTest, StartUpRefusesAMissingOrShortCreatureBank) {
+  ASSERT_TRUE(tools::writeCreatureBanks(host("").string()));
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(LoadCreatureBanks());
+  EXPECT_EQ(V(bones_anb->numMSprites), 5);
+  std::filesystem::remove(host("data/creature/frogmule.anb"));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(LoadCreatureBanks());
+  testing::internal::GetCapturedStderr();
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR: creature bank data/creature/frogmule.anb could not be loaded."), std::string::npos)
+      << out;
+
+  ASSERT_TRUE(tools::writeCreatureBanks(host("").string()));
+  tools::AnbDescription shortBank = tools::creatureBankDescription(2, 3);
+  shortBank.animations.resize(20);
+  ASSERT_TRUE(tools::writeAnimBank(host("data/creature/mulebird.anb").string(), shortBank));
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(LoadCreatureBanks());
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR: creature bank data/creature/mulebird.anb holds 20 animations; 31 are needed."),
+            std::string::npos)
+      << out;
+}
+
+TEST_F(CreatureAnimTest, ASpitAtAQuarryThatWentEndsTheAttack) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_FROG, at, 95);
+  Creature* q = Creature::Create(0, CRS_DINO, at + XY(512, 0), 50);
+  ASSERT_TRUE(c->SetHunting(q));
+  c->flags |= CRF_SPITTING;
+  q->Tile()->Remove(q);
+  q->Free();
+  c->EveryCR_HUNTING(c->Tile());
+  EXPECT_FALSE(V(c->flags) & (CRF_SPITTING | CRF_IN_PLACE));
+  EXPECT_EQ(V(c->state), CR_RESTING);
+}
+
+TEST_F(CreatureAnimTest, AMealOfASpecialistEndsInARest) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  c->state = CR_EATSPECIALIST;
+  c->pixCount = 1;
+  Steps(4);
+  EXPECT_EQ(V(c->state), CR_RESTING);
+}
+
+TEST_F(CreatureAnimTest, AWalkerSideStepsATileWhereAnotherCreatureLeads) {
+  Creature* walker = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  GridTile* next = (at + XY(256, 0)).GridtileAt();
+  Creature::Create(WILD_PLAYER, CRS_CRAB, at + XY(256, 0), 50);
+  EXPECT_TRUE(walker->NeedToAvoid(next));
+  EXPECT_FALSE(walker->NeedToAvoid(walker->Tile()));  // it leads its own tile
+}
+
+}  // namespace
+
+namespace {
+
+class GenerationHookTest : public simfix::SimTest {};
+
+TEST_F(GenerationHookTest, ALevelHerdAndForestPlaceRealCreaturesAndPlants) {
+  const PlanetHooks saved = planetHooks;
+  HookPlanetGeneration();
+  Stuff herd{XY(50 * 256, 50 * 256), STUFF_HERD, UBYTE((1 << 5) | CRS_MULEOFROG), 70, 5};
+  kal.planet.MakeHerd(herd);
+  EXPECT_EQ(V(kal.numCreatures), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(V(kal.creatures[i].species), CRS_MULEOFROG);
+    EXPECT_EQ(V(kal.creatures[i].player), 1);
+    EXPECT_EQ(V(kal.creatures[i].quality), 70);
+  }
+  kal.planet.MakeForest(XY(60 * 256, 60 * 256), PSP_PALM, 6);
+  EXPECT_GT(V(kal.numPlants), 0);
+  EXPECT_EQ(V(kal.plants[0].species), PSP_PALM);
+  kal.planet.ClearStuff();
+  EXPECT_EQ(V(kal.numCreatures), 0);
+  planetHooks = saved;
+}
+
+}  // namespace
