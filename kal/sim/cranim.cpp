@@ -1,5 +1,6 @@
 // The creature's hooks into the movement layer (walking speed, tiles to avoid, side-stepping,
 // aiming a dive), its animation by state, its sprite bank, exploration and drawing.
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
 #include "kal/core/services.h"
@@ -278,17 +279,43 @@ void Creature::DrawOnMap(SWORD x, SWORD y) {
   const SLONG k = ViewScale8();
   if (!notMapDraw) DrawMyNibbleShadowFrameScaleDown(x, y + k / 32, frame, colour_lookup[0], ULONG(k));
   const SLONG h = AltAboveGround() >> 6;
-  const SLONG row = FadeRow();
   const SLONG drawY = notMapDraw ? y : y - h;
-  const SLONG mh = maxHealth != 0 ? maxHealth : 1;
-  const UBYTE threshold = UBYTE(state == CR_BONES2 || state == CR_BONES3 ? 0 : 8 - health * 8 / mh);
-  UBYTE* remap = _lqDisplay.FadeTable ? _lqDisplay.FadeTable + row * 256 : nullptr;
-  if (tflags & TF_SELF_LIT) remap = nullptr;
+  const Look look = GetLook(!notMapDraw);
+  UBYTE* remap = nullptr;
+  if (look.iceRow >= 0)
+    remap = iceTables[look.iceRow];
+  else if (look.fadeRow >= 0 && _lqDisplay.FadeTable)
+    remap = _lqDisplay.FadeTable + look.fadeRow * 256;
   if (IsAdult() && quality >= 100)
-    DrawMyNibbleThreshold4Frame(x, drawY, frame, BaseColor(), 135, threshold, remap);
+    DrawMyNibbleThreshold4Frame(x, drawY, frame, look.colour1, look.colour2, look.threshold, remap);
   else
-    DrawMyNibbleThreshold4FrameScaleDown(x, drawY, frame, BaseColor(), 135, ULONG(k), threshold, remap);
+    DrawMyNibbleThreshold4FrameScaleDown(x, drawY, frame, look.colour1, look.colour2, ULONG(k), look.threshold, remap);
   _lqDisplay.DrawFlags = saved;
+}
+
+Creature::Look Creature::GetLook(BBOOL onMap) {
+  Look l{-1, -1, BaseColor(), 135, 0};
+  const SLONG mh = maxHealth != 0 ? maxHealth : 1;
+  const SLONG t = state == CR_BONES2 || state == CR_BONES3 ? 0 : 8 - health * 8 / mh;
+  l.threshold = UBYTE(t < 0 ? 0 : t);
+  const SLONG s = FadeRow();
+  if ((tflags & TF_SEE_THROUGH) && onMap && shade != 0 && TToggle()) {
+    l.fadeRow = 16;  // it flashes in its owner's colours
+    return l;
+  }
+  const BBOOL stasis = IsStasis() && shade != 0;
+  const BBOOL iced = frozen >= 1 && frozen <= 191 && !IsDitheredColor();
+  if (tflags & TF_SELF_LIT) return l;
+  if (iced) {
+    l.iceRow = SWORD(player * 6 + 2 * (frozen / 64));
+    const SLONG c = ((s >= 32 ? s - 32 : s) / 4) * 32;
+    l.colour1 = UBYTE(c);
+    l.colour2 = UBYTE(c + 19);
+    return l;
+  }
+  if (s >= 30 && !stasis) return l;
+  l.fadeRow = SWORD(stasis ? (pixCount > 29 ? 62 : pixCount + 31) : s);
+  return l;
 }
 
 UBYTE Creature::FadeRow() {

@@ -250,6 +250,7 @@ class Creature : public SmartMovingThing {
   void SetPlayerMoveTo(XY xy);
   // Jobs, carrying and the meaning of an order on a thing (kal/sim/crjobs.cpp).
   BBOOL SetWorkingOn(Thing* workTgt); void StartPickupThing(MovingThing* t); UBYTE ActionOn(Thing* actionTgt, BBOOL force, BBOOL ignoreExplore);
+  Thing* SetDraggingStuff(Thing& t, GridTile* g); Effect* SetDragWoodDisk(Building& sawmill); Building* ChooseNewDragToBuilding(TheBase& base, Building* sawmill, Building* farm);
 
   // ---- animation ----
   void AssignAnim();
@@ -257,6 +258,15 @@ class Creature : public SmartMovingThing {
   void BoundAnim();
   void AnimUpdate();
   BBOOL AtAnimEnd();
+  // How the creature is coloured: the remap (a fade-table row, an ice-table row, or none), the two
+  // colours and the damage threshold of the threshold drawers.
+  struct Look {
+    SWORD fadeRow;  // -1: no fade remap
+    SWORD iceRow;   // -1: not iced
+    UBYTE colour1, colour2;
+    UBYTE threshold;
+  };
+  Look GetLook(BBOOL onMap);
   // The fade-table row the creature is drawn with: its shade raised by half its height above the
   // ground (0 when unshaded), kept to the table's 32 rows.
   UBYTE FadeRow();

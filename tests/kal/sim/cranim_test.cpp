@@ -71,6 +71,44 @@ TEST_F(CreatureAnimTest, TheFadeRowStaysInTheTable) {
   }
 }
 
+TEST_F(CreatureAnimTest, StasisGlowsIceTintsAndTheSelfLitKeepTheirColours) {
+  Creature* c = Creature::Create(1, CRS_DINO, at, 50);
+  c->shade = 20;
+  c->maxHealth = 80;
+  c->health = 40;
+  Creature::Look l = c->GetLook(1);
+  EXPECT_EQ(l.fadeRow, 20);
+  EXPECT_EQ(l.iceRow, -1);
+  EXPECT_EQ(l.colour1, 1 * 16 + 192);
+  EXPECT_EQ(l.colour2, 135);
+  EXPECT_EQ(l.threshold, 4);  // half its health: half the lighter colours cut away
+
+  c->state = CR_STASIS;
+  c->pixCount = 40;
+  EXPECT_EQ(c->GetLook(1).fadeRow, 62);
+  c->pixCount = 20;
+  EXPECT_EQ(c->GetLook(1).fadeRow, 51);  // brighter as the stasis runs out
+
+  c->state = CR_RESTING;
+  c->frozen = 100;
+  l = c->GetLook(1);
+  EXPECT_EQ(l.fadeRow, -1);
+  EXPECT_EQ(l.iceRow, 1 * 6 + 2 * 1);
+  EXPECT_EQ(l.colour1, 5 * 32);
+  EXPECT_EQ(l.colour2, 5 * 32 + 19);
+
+  c->frozen = 255;
+  c->shade = 31;
+  EXPECT_EQ(c->GetLook(1).fadeRow, -1);  // fully lit: no remap
+  c->shade = 20;
+  c->tflags |= TF_SELF_LIT;
+  EXPECT_EQ(c->GetLook(1).fadeRow, -1);
+  c->tflags = UWORD((c->tflags & ~TF_SELF_LIT) | TF_SEE_THROUGH);
+  control.Turn = c->TToggle() ? control.Turn : control.Turn + 1;
+  EXPECT_EQ(c->GetLook(1).fadeRow, 16);  // a differing thing flashes on the map
+  EXPECT_EQ(c->GetLook(0).fadeRow, 20);
+}
+
 TEST_F(CreatureAnimTest, AnAnimationThatPlayedToItsEndEndsTheStun) {
   Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
   c->Damage(10, nullptr);

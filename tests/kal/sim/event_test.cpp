@@ -122,4 +122,10 @@ TEST_F(EventTest, AfterALoadTheRingRecordsAreThoseOfTheLiveArcs) {
   EXPECT_EQ(flickerHandler.Create(), 0);
 }
 
+TEST_F(EventTest, EveryGameStartsWithTheRingRecordsFree) {
+  for (FlickerStuff& f : flickerHandler.flickers) f.valid = 1;
+  kal.ResetGameAndControl();
+  for (const FlickerStuff& f : flickerHandler.flickers) EXPECT_FALSE(f.Valid());
+}
+
 }  // namespace
