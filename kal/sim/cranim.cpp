@@ -3,6 +3,7 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
+#include "kal/core/game.h"
 #include "kal/core/services.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
@@ -163,6 +164,34 @@ void Creature::AnimUpdate() {
   if (state == CR_ORBIT) return;
   AssignAnim();
   if (MySprite* s = currentSprite(*this); s && s->numFrames != 0) UpdateMyMinSprite(s, &mMs);
+}
+
+namespace {
+
+// Where the placeholder panel and effect banks keep the shared creature icons.
+enum : UBYTE {
+  PANEL_SPR_HEART = 17, PANEL_SPR_PACKLEADER, PANEL_SPR_PACK, PANEL_SPR_HUNGRY, PANEL_SPR_TIRED, PANEL_SPR_SCARED,
+  PANEL_SPR_HUNTING, EFFECT_SPR_SHEPHERDED = 30
+};
+
+void stepIcon(UBYTE* bankBytes, UBYTE sprite, MyMinSprite& mms) {
+  const MyAnimBank* bank = reinterpret_cast<const MyAnimBank*>(bankBytes);
+  if (bank == nullptr || sprite >= bank->numMSprites) return;
+  MySprite* s = bank->mySprites.get() + sprite;
+  if (s->numFrames != 0) UpdateMyMinSprite(s, &mms);
+}
+
+}  // namespace
+
+void Creature::UpdateIcons() {
+  stepIcon(plgbl_anb, PANEL_SPR_HEART, heartMMs);
+  stepIcon(effect_anb, EFFECT_SPR_SHEPHERDED, shepherdedMMs);
+  stepIcon(plgbl_anb, PANEL_SPR_PACKLEADER, packLeadersMMs);
+  stepIcon(plgbl_anb, PANEL_SPR_PACK, packMMs);
+  stepIcon(plgbl_anb, PANEL_SPR_HUNGRY, hungryMMs);
+  stepIcon(plgbl_anb, PANEL_SPR_TIRED, tiredMMs);
+  stepIcon(plgbl_anb, PANEL_SPR_SCARED, scaredMMs);
+  stepIcon(plgbl_anb, PANEL_SPR_HUNTING, huntingMMs);
 }
 
 UWORD Creature::GetYesSample() const { return UWORD(S_DINOYES + Gene().dominant); }

@@ -253,7 +253,14 @@ void Creature::Free() {
   kal.numCreatures = SWORD(kal.numCreatures - 1);
 }
 
+MyMinSprite Creature::woodDiskMMs, Creature::heartMMs, Creature::shepherdedMMs, Creature::packLeadersMMs,
+    Creature::packMMs, Creature::hungryMMs, Creature::tiredMMs, Creature::scaredMMs, Creature::huntingMMs;
+
 void Creature::InitArray() {
+  for (MyMinSprite* m : {&woodDiskMMs, &heartMMs, &shepherdedMMs, &packLeadersMMs, &packMMs, &hungryMMs, &tiredMMs,
+                         &scaredMMs, &huntingMMs})
+    m->delta = 1;
+  heartMMs.fullDelay = 1;
   for (Creature& c : kal.creatures) c.Invalidate();
 }
 
@@ -285,6 +292,7 @@ void Creature::UpdateAll() {
       visit(c);
     }
   }
+  UpdateIcons();
 }
 
 void Creature::VoidPlTarget(Thing* thing, BBOOL clearPlayerActive) {

@@ -129,6 +129,12 @@ class Creature : public SmartMovingThing {
   UBYTE species;
   UBYTE frozen;
 
+  // Icons shared by all creatures, animated once a turn by the pass.
+  static MyMinSprite woodDiskMMs, heartMMs, shepherdedMMs, packLeadersMMs, packMMs, hungryMMs, tiredMMs, scaredMMs,
+      huntingMMs;
+  // Advances the shared icons one step.
+  static void UpdateIcons();
+
   // ---- pool ----
   static Creature* Create(UBYTE plyr, UBYTE spci, XY xy, UBYTE quality, Creature* parent = nullptr);
   void Free();

@@ -208,3 +208,37 @@ TEST_F(GenerationHookTest, ALevelHerdAndForestPlaceRealCreaturesAndPlants) {
 }
 
 }  // namespace
+
+namespace {
+
+class WalkingSpeedTest : public simfix::SimTest {
+ protected:
+  // The speed a walker settles at (heavy enough to take it at once) on flat ground of `type`.
+  SLONG SettledSpeed(UBYTE species, UBYTE type, bool plant) {
+    fixtures::FlatLand(1024, type);
+    const XY at(50 * 256 + 128, 50 * 256 + 128);
+    if (plant) Plant::Create(WILD_PLAYER, PSP_BULB, at);
+    Creature* c = Creature::Create(WILD_PLAYER, species, plant ? kal.plants[0].loc : at, 50);
+    c->mass = 10000;
+    c->mflags |= MF_PASS_THROUGH;
+    c->setSpeed = 600;
+    c->momentumSpeed = 0;
+    Normal up{0, 0, 128};
+    c->SetSpeedHandler(up, SWORD(c->baseAlt));
+    EXPECT_EQ(V(c->setSpeed), 600);  // scaled only for the step
+    const SLONG s = c->momentumSpeed;
+    fixtures::ResetWorld(4321);
+    return s;
+  }
+};
+
+TEST_F(WalkingSpeedTest, HotGroundAndPlantsSlowAWalkerButNotACrab) {
+  EXPECT_EQ(SettledSpeed(CRS_DINO, TERRAIN_TEMPERATE_FLAT, false), 600);
+  EXPECT_EQ(SettledSpeed(CRS_DINO, TERRAIN_HOT_FLAT, false), 480);
+  EXPECT_EQ(SettledSpeed(CRS_DINO, TERRAIN_HOT_STEEP, false), 500);
+  EXPECT_EQ(SettledSpeed(CRS_CRABBOSAUR, TERRAIN_HOT_FLAT, false), 600);
+  EXPECT_EQ(SettledSpeed(CRS_DINO, TERRAIN_TEMPERATE_FLAT, true), 450);
+  EXPECT_EQ(SettledSpeed(CRS_DINO, TERRAIN_HOT_FLAT, true), 360);
+}
+
+}  // namespace
