@@ -330,3 +330,23 @@ void PlSpec::RemoveRefsFromCreatures() {
     }
   }
 }
+
+// ---- taken by a saucer, and the pod a wreck leaves ----------------------------------------------
+
+void PlSpec::GetAbducted() {
+  AbortSpecial(1);
+  mode = PLSM_ABDUCTED;
+  // The saucer that has just made this specialist its target.
+  ifc.thingTgt.Invalidate();
+  for (Ethereal& e : kal.ethereals)
+    if (e.Valid() && e.target == this) ifc.thingTgt = &e;
+  specialShp = SPC8_SPR_WAIT;
+  sprIndex = SPC8_SPR_WAIT;
+  pixCount = 10;
+}
+
+void PlSpec::LinkPod(Effect* pod) {
+  // The wreck hands its demolition over: the architect walks to the pod to end the job.
+  ifc.thingTgt = pod;
+  ifc.builder.freqCount = -1;
+}

@@ -35,6 +35,7 @@ Building* AddBuilding(UBYTE player, UBYTE type, XY at) {
     b.flags = BF_BUILT;
     Place(b);
     kal.players[player].theBase.numBuildings++;
+    kal.players[player].theBase.builtStuff[type]++;
     return &b;
   }
   return nullptr;
