@@ -244,6 +244,10 @@ class PlSpec : public SmartMovingThing {
   void DoNewShepherd();
   void DoShepherd();
   void DoCowboy();
+  void CowboyRanging(MovingThing* target, ULONG range);
+  void ShootAtMovingThing(MovingThing* target, ULONG range, UBYTE gun);
+  // Sets the state of every demolition charge this architect laid (1 armed, 2 disarmed).
+  void BuilderSetDemoCharges(SBYTE state);
   // Says speech sample n of its crew member (with priority); ends its special action.
   void Speech(UBYTE n, UBYTE priority);
   void AbortSpecial(BBOOL clear);
