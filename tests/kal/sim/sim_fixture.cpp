@@ -1,6 +1,13 @@
 #include "tests/kal/sim/sim_fixture.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,6 +71,35 @@ SLONG NextDraw(UWORD& seed, SLONG n) {
   seed = UWORD(ULONG(seed) * 0xE62Du);
   return n == 0 ? 0 : SLONG((seed >> 8) & 0x7FFF) % n;
 }
+
+StdoutToFile::StdoutToFile() {
+  static int n = 0;
+  path_ = (std::filesystem::temp_directory_path() / ("soltarix_sim_out_" + std::to_string(::getpid()) + "_" +
+                                                     std::to_string(n++)))
+              .string();
+  std::fflush(stdout);
+  saved_ = ::dup(1);
+  const int fd = ::open(path_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+  if (fd >= 0) {
+    ::dup2(fd, 1);
+    ::close(fd);
+  }
+}
+
+std::string StdoutToFile::Take() {
+  if (saved_ < 0) return "";
+  std::fflush(stdout);
+  ::dup2(saved_, 1);
+  ::close(saved_);
+  saved_ = -1;
+  std::ifstream in(path_, std::ios::binary);
+  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  std::filesystem::remove(path_, ec);
+  return out;
+}
+
+StdoutToFile::~StdoutToFile() { Take(); }
 
 void SimTest::SetUp() {
   LqMachineTest::SetUp();

@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "kal/core/kalgame.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/world/fixtures.h"
@@ -20,6 +22,19 @@ void RemoveBanks();
 // The draw the synchronised generator gives next from `seed` with range n, stepping the seed:
 // seed := seed * 0xE62D (16 bits), value ((seed >> 8) & 0x7FFF) mod n.
 SLONG NextDraw(UWORD& seed, SLONG n);
+
+// Standard output goes to a file while it lives (whatever capture another test left open); Take
+// gives what was printed and puts the output back.
+class StdoutToFile {
+ public:
+  StdoutToFile();
+  ~StdoutToFile();
+  std::string Take();
+
+ private:
+  int saved_ = -1;
+  std::string path_;
+};
 
 // A booted machine (the banks live in its memory) with the small world above.
 class SimTest : public LqMachineTest {

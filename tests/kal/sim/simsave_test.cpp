@@ -99,6 +99,7 @@ class LivingPlanetTest : public simfix::SimTest {
     // No terrain morphs or zones left over from other games.
     kal.topoMorpher = TopoMorpher();
     std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
+    kal.etherealVisit = 0;
     for (int i = 0; i < 60; ++i) {
       const XY at((20 + (i * 7) % 24) * 256 + 40 * (i % 5), (20 + (i * 11) % 24) * 256 + 30 * (i % 7));
       Plant::Create(WILD_PLAYER, UBYTE(i % 12), at);
@@ -114,10 +115,9 @@ class LivingPlanetTest : public simfix::SimTest {
       if (i % 6 == 0) c->energy = 5;  // some hungry
     }
     Building* b = fixtures::PlaceBuilding(0, BCID_SHIELD, XY(30 * 256, 30 * 256));
-    testing::internal::CaptureStdout();
+    simfix::StdoutToFile quiet;
     Event::Create(EV_SHIELDARCUP, b->loc, 0, b);
     Event::Create(EV_SHIELDARCDOWN, b->loc, 0, b);
-    testing::internal::GetCapturedStdout();
     Event::Create(EV_METEOR_STORM, XY(25 * 256, 40 * 256), WILD_PLAYER);
     Event::Create(EV_LASER_BLAST, XY(35 * 256, 25 * 256), WILD_PLAYER);
   }
@@ -150,18 +150,20 @@ class LivingPlanetTest : public simfix::SimTest {
 };
 
 TEST_F(LivingPlanetTest, AGameSavedLoadedAndSteppedEqualsTheGameSteppedWithoutTheSave) {
-  testing::internal::CaptureStdout();
-  for (int i = 0; i < 200; ++i) Step();
+  auto run = [](int turns) {
+    simfix::StdoutToFile quiet;
+    for (int i = 0; i < turns; ++i) Step();
+  };
+  run(200);
   const Bytes saved = Normalised();
   ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
-  for (int i = 0; i < 1000; ++i) Step();
+  run(1000);
   const Bytes straight = Normalised();
   const ULONG lives = ULONG(kal.numCreatures), plants = ULONG(kal.numPlants);
 
   ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
-  for (int i = 0; i < 1000; ++i) Step();
+  run(1000);
   const Bytes loaded = Normalised();
-  testing::internal::GetCapturedStdout();
   ASSERT_EQ(straight.size(), loaded.size());
   size_t first = 0;
   while (first < straight.size() && straight[first] == loaded[first]) ++first;
@@ -180,9 +182,12 @@ TEST_P(LockstepPlanetTest, MachinesWithCreaturesPlantsAndEventsStayIdenticalForT
   {
     lockstep::Harness h(machines);
     h.AddRegion(&flickerHandler, sizeof flickerHandler, "flickerHandler");
-    testing::internal::CaptureStdout();
-    h.RunTurns(10000, nullptr);
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    {
+      simfix::StdoutToFile capture;
+      h.RunTurns(10000, nullptr);
+      out = capture.Take();
+    }
     EXPECT_EQ(out.find("OUT OF SYNC"), std::string::npos);
     EXPECT_EQ(h.Compare(), "");
     h.With(machines - 1, [] {
