@@ -679,6 +679,9 @@ void Creature::ZeroCR_ORBIT() {
   v.angle = SWORD(rnd(256) * 8);
   ChangeMove(v);
   setSpeed = -1;
+  // A creature in orbit stands on no tile; one that a level left linked is taken off first.
+  GridTile* was = loc.GridtileAt();
+  if (was->IsThingHere(*this)) was->Remove(this);
   loc = player < NO_PLAYERS ? kal.players[player].dropSite : loc;
   loc.GridtileAt()->Add(this);
   loc.EverythingAt(baseAlt, shade);

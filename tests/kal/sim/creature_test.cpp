@@ -278,4 +278,26 @@ TEST_F(CreatureTest, AStasisHoldsTheCreatureAndEndsInARest) {
   EXPECT_EQ(V(c->state), CR_RESTING);
 }
 
+TEST_F(CreatureTest, ACreatureFromOrbitFallsInAtItsOwnersDropSite) {
+  kal.players[1].dropSite = XY(60 * 256 + 128, 70 * 256 + 128);
+  Creature* c = Creature::Create(1, CRS_MULE, at, 50);
+  c->state = CR_ORBIT;
+  c->tflags |= TF_OUT_OF_WORLD;
+  c->pixCount = 0;
+  UWORD seed = control.Seed;
+  c->ZeroCR_ORBIT();
+  Vector v;
+  v.length = SWORD(simfix::NextDraw(seed, 10) * 64 + 256);
+  v.angleZ = SWORD(simfix::NextDraw(seed, 100) + 512);
+  v.angle = SWORD(simfix::NextDraw(seed, 256) * 8);
+  EXPECT_EQ(V(c->state), CR_MOVING);
+  EXPECT_FALSE(V(c->tflags) & TF_OUT_OF_WORLD);
+  EXPECT_EQ(V(c->loc), kal.players[1].dropSite);
+  EXPECT_EQ(V(c->altitude), V(c->baseAlt) + 12800);
+  EXPECT_EQ(V(c->vec.angle), v.angle);
+  EXPECT_EQ(V(c->setSpeed), -1);
+  EXPECT_TRUE(kal.grid[70][60].IsThingHere(*c));
+  EXPECT_FALSE(kal.grid[40][40].IsThingHere(*c));  // not left behind on its old tile
+}
+
 }  // namespace
