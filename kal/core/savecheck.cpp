@@ -49,7 +49,7 @@ class Checker {
     if (!Length(requireComputers, format)) return false;
     shift_ = format.Shift();
     ReadRaw(format, raw);
-    return Players(raw) && Level(raw) && Counts(raw) && Things(raw) && Tiles(raw) && Tail(format);
+    return Players(raw) && Level(raw) && Counts(raw) && Things(raw) && Bases(raw) && Tiles(raw) && Tail(format);
   }
 
  private:
@@ -178,6 +178,11 @@ class Checker {
     // would stop the game on its own consistency check.
     if (running != tm.numTopos)
       return Fail("the terrain morpher counts %d grids but %d are running", int(tm.numTopos), int(running));
+    // Judgement divides by the bad limit, and forgives a sixteenth of it for the cheapest
+    // punishment: a level with visits needs a limit that forgives something.
+    if ((raw.planet.etherealVisit > 0 || raw.etherealVisit > 0 || raw.numEthereals > 0) &&
+        raw.planet.etherealBadLimit < MIN_ETHEREAL_BAD_LIMIT)
+      return Fail("the level's Ethereal bad limit is %d", int(raw.planet.etherealBadLimit));
     const EtherealZoneHandler& ez = raw.ezHandler;
     if (ez.numZones > MAX_EZONES || ez.zonesDone > MAX_EZONES)
       return Fail("there are %d Ethereal zones, %d done", int(ez.numZones), int(ez.zonesDone));
@@ -253,6 +258,24 @@ class Checker {
     return true;
   }
 
+  // Each base counts its standing completed buildings by type; upgrades and destruction trust it.
+  bool Bases(const KalGameRaw& raw) {
+    for (SLONG p = 0; p < NO_PLAYERS; ++p) {
+      const TheBase& base = raw.players[p].theBase;
+      SLONG built[MAX_BUILDINGTYPES] = {};
+      for (SLONG i = 0; i < MAX_BUILDINGS; ++i) {
+        if (!IsLive(TT_BUILDING, ULONG(p * MAX_BUILDINGS + i))) continue;
+        const auto r = Get<BuildingRecord>(TT_BUILDING, ULONG(p * MAX_BUILDINGS + i));
+        if (r.type < MAX_BUILDINGTYPES && ((r.flags & BF_BUILT) || r.buildToStage > r.stage)) ++built[r.type];
+      }
+      for (SLONG k = 0; k < MAX_BUILDINGTYPES; ++k)
+        if (base.builtStuff[k] != built[k])
+          return Fail("player %d counts %d completed buildings of type %d but %d stand", int(p),
+                      int(base.builtStuff[k]), int(k), int(built[k]));
+    }
+    return true;
+  }
+
   // The Thing part of a live record: its type, own index, owner and handles.
   bool ThingPartOK(UBYTE type, ULONG i, const ThingRecord& t) {
     const char* name = SectionOf(type).name;
@@ -260,7 +283,9 @@ class Checker {
       return Fail("%s %u has thing type %d", name, unsigned(i), int(t.ttype));
     if (t.ttype == TT_INVALID) return true;
     if (t.idx != SWORD(i)) return Fail("%s %u calls itself number %d", name, unsigned(i), int(t.idx));
-    if (t.player > WILD_PLAYER) return Fail("%s %u has owner %d", name, unsigned(i), int(t.player));
+    // An effect's owner byte may carry a pod's payload, a flicker slot or a dead specialist's
+    // packed identity: its own check reads it.
+    if (t.player > WILD_PLAYER && type != TT_EFFECT) return Fail("%s %u has owner %d", name, unsigned(i), int(t.player));
     if (!Handle(t.next)) return Fail("%s %u has a next handle to %s", name, unsigned(i), bad_);
     if (t.prev.Valid() && !Handle(t.prev)) return Fail("%s %u has a previous handle to %s", name, unsigned(i), bad_);
     return true;
@@ -374,12 +399,29 @@ class Checker {
         const auto r = Get<BuildingRecord>(type, i);
         return Field(t.player == i / MAX_BUILDINGS, type, i, "owner", t.player) &&
                Field(r.type < MAX_BUILDINGTYPES, type, i, "type", r.type) && Field(r.stage <= 2, type, i, "stage", r.stage) &&
-               Field(r.buildToStage <= 2, type, i, "stage under construction", r.buildToStage) &&
+               Field(r.buildToStage <= 2 && r.buildToStage >= r.stage, type, i, "stage under construction",
+                     r.buildToStage) &&
+               Field(r.creatureMade >= -1 && (r.creatureMade < MAX_CREATURES || r.creatureMade == GENELAB_FAILED), type, i,
+                     "creature made", r.creatureMade) &&
+               Field(r.type != BCID_GENELAB || r.reload < MAX_CSPECIES, type, i, "species to make", r.reload) &&
                Handles(type, i, {{"thingTgt", r.thingTgt}});
       }
       case TT_EFFECT: {
         const auto r = Get<EffectRecord>(type, i);
-        return Field(r.type < MAX_EFFECT_TYPES, type, i, "type", r.type) && Handles(type, i, {{"thing", r.thing2}});
+        if (!Field(r.type < MAX_EFFECT_TYPES, type, i, "type", r.type)) return false;
+        SLONG maxOwner = WILD_PLAYER;
+        if (r.type == EF_POD) maxOwner = 9;
+        if (r.type == EF_SHIELDFLICKER) maxOwner = MAX_FLICKERS - 1;
+        const bool packed = r.type == EF_DEADSPECIALIST && t.player >= 64;
+        if (packed ? ((t.player >> 3) & 7) >= MAX_CLASSES : t.player > maxOwner)
+          return Fail("effect %u has owner %d", unsigned(i), int(t.player));
+        return Field(r.type != EF_ZONEMARKER || (r.pixCount >= 0 && r.pixCount < raw.ezHandler.numZones &&
+                                                 raw.ezHandler.eZones[r.pixCount].type != 0),
+                     type, i, "zone", r.pixCount) &&
+               Field(r.type != EF_SHIELDHITARC || (r.state >= -1 && r.state <= 7), type, i, "arc step", r.state) &&
+               Field(r.type != EF_SHIELDFLICKER || (r.state >= 0 && r.state < MAX_FLICKERS), type, i, "flicker slot",
+                     r.state) &&
+               Handles(type, i, {{"thing", r.thing2}});
       }
       case TT_EVENT: {
         const auto r = Get<EventRecord>(type, i);
@@ -391,8 +433,14 @@ class Checker {
       }
       case TT_DRONE: {
         const auto r = Get<DroneRecord>(type, i);
+        // While it flies out or chops, a drone's target is a plant or a creature; dragging home, a
+        // creature or the effect that carries the tree.
+        const bool out = r.mode == DRM_ACQUIRE || r.mode == DRM_ACTIVE;
+        const UBYTE tt = r.target.ttype;
+        const bool targetOK = tt == TT_INVALID || tt == TT_PLANT || tt == TT_CREATURE || (!out && tt == TT_EFFECT);
         return Smart(type, i, r.smart) && Field(r.type < MAX_DRONE_TYPES, type, i, "type", r.type) &&
                Field(r.mode < MAX_DRONE_MODES, type, i, "mode", r.mode) &&
+               Field(targetOK, type, i, "target of thing type", tt) &&
                Handles(type, i, {{"originBuilding", r.originBuilding}, {"target", r.target}});
       }
       case TT_ETHEREAL: {

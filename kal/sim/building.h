@@ -142,7 +142,7 @@ class Building : public StaticThing {
   BBOOL IsFunctional() const { return IsBuilt() && !IsBusted() && !IsDisabled(); }
   BBOOL IsBeingUpgraded() const { return buildToStage > stage; }
   // Whether a stage was ever completed, so that the base counts the building as standing.
-  BBOOL CompletedOnce() const { return IsBuilt() || stage > 0 || buildToStage > stage; }
+  BBOOL CompletedOnce() const { return IsBuilt() || buildToStage > stage; }
   BBOOL IsDamaged() const { return build < buildingBMax[type][stage]; }
   BBOOL IsGenelabBusy() const { return geneComplete > 0; }
   BBOOL IsGenelabReady() const { return mMs.current == 0 && geneComplete <= 0; }

@@ -87,8 +87,9 @@ void Building::FinishBuilding() {
   mMs.current = 0;
   tflags |= TF_VIEW1;
   TheBase& base = OwnerBase();
-  // The count is of standing completed buildings: finishing a stage-0 building twice counts once.
-  if (stage == 0 && !counted) {
+  // The count is of standing completed buildings: a building is counted once, when it first
+  // completes a stage (a foundation's first stage, or a level's busted building once repaired).
+  if (!counted) {
     base.builtStuff[type] = UBYTE(base.builtStuff[type] + 1);
     base.buildingTypesBuilt |= UWORD(1u << type);
   }

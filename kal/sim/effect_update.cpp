@@ -605,7 +605,6 @@ UBYTE Effect::Monolith() {
           kal.players[c->player].grid.CountAMonolithTouch(c);
           c->energy = c->maxEnergy;
           c->health = c->maxHealth;
-          if (c->player == localPlayer) kal.evHelp.Log(59);
         }
       } else if (t != nullptr && t->ttype == TT_PLS) {
         PlSpec* s = static_cast<PlSpec*>(t);
@@ -619,7 +618,6 @@ UBYTE Effect::Monolith() {
             SLONG st = crew.strength + rnd(10) + 5;
             crew.strength = SBYTE(st > 100 ? 100 : st);
             crew.currentStrength = crew.strength;
-            if (s->player == localPlayer) kal.evHelp.Log(58);
           }
         }
       }

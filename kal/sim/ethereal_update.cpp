@@ -121,7 +121,8 @@ void Ethereal::Free() {
 
 void Ethereal::UpdateAll() {
   if (kal.etherealVisit != 0) {
-    kal.etherealVisit = UWORD(kal.etherealVisit - 1);
+    // The next visit is counted down only while no Ethereal is about.
+    if (kal.numEthereals == 0) kal.etherealVisit = UWORD(kal.etherealVisit - 1);
     if (kal.etherealVisit == 0) {
       for (SLONG p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
         ::Player& pl = kal.players[p];
@@ -200,11 +201,12 @@ void Ethereal::UpdateSaucer() {
   switch (mode) {
     case ETSM_ENTRY:
       if (IsDoneMovingToTgt()) {
+        // With every slot taken (a saved game may hold eight saucers) no probe goes out and the
+        // saucer judges at once.
         Ethereal* putt = Create(ET_PUTT, loc + XY(-32, -32), altitude - 320, player);
-        KALASSERT(putt != nullptr, "puttEt");
         if (rnd(10) == 5) Narrate(player, "speech\\misc14.wav");
         mode = ETSM_WAITING;
-        phase = 0;
+        phase = putt != nullptr ? 0 : 1;
       }
       break;
     case ETSM_WAITING:
