@@ -26,6 +26,9 @@ const UBYTE xlateToSpeech[MAX_CSPECIES] = {14, 19, 34, 29, 24, 15, 18, 17, 16, 2
 constexpr UWORD WORK_FLAGS = PLSF_MIRROR | PLSF_WORKING;            // 0x0084
 constexpr UWORD WRECK_FLAGS = PLSF_MIRROR | PLSF_WAITING;           // 0x0104
 
+// The radius of a footprint of size 1 to 3.
+SLONG radiusOf(UBYTE size) { return foundationRadii[size >= 1 && size <= 3 ? size - 1 : 0]; }
+
 BBOOL animEnded(const PlSpec& p) { return p.spr == nullptr || p.mMs.current + 1 >= p.spr->numFrames; }
 
 void face(PlSpec& p, Thing* t) {
@@ -119,7 +122,7 @@ void PlSpec::BeginArchitect() {
       } else {
         bi.wreckSectorAt = 768;
         bi.foundationAlt = SWORD(2048 / bi.phase);
-        point = b->loc.AngleRangeFromXY(768, UWORD(foundationRadii[size] + 128));
+        point = b->loc.AngleRangeFromXY(768, UWORD(foundationRadii[size - 1] + 128));
       }
       SetupMoveToInsideBuilding(b, point - b->loc);
       Speech(10, BSM_QUEUED);
@@ -332,14 +335,14 @@ void PlSpec::DoBuilder() {
       }
       if (--bi.freqCount > 0) return;
       flags = UWORD(flags & ~WORK_FLAGS);
-      const ULONG reach = ULONG(foundationRadii[size <= 3 ? size : 3] + 256);
+      const ULONG reach = ULONG(radiusOf(size) + 256);
       if (loc.SquareRangeTo(b->loc) <= reach * reach) {
         Effect::Create(EF_DEMO_CHARGE, loc, altitude, Vector(0, 0, 0), 0, player, 1, this);
         bi.phase -= 1;
       }
       if (bi.phase > 0) {
         bi.wreckSectorAt = (bi.wreckSectorAt + bi.foundationAlt) & 2047;
-        const XY next = b->loc.AngleRangeFromXY(SWORD(bi.wreckSectorAt), UWORD(foundationRadii[size <= 3 ? size : 3]));
+        const XY next = b->loc.AngleRangeFromXY(SWORD(bi.wreckSectorAt), UWORD(radiusOf(size)));
         SetupMoveToInsideBuilding(b, next - b->loc);
       } else {
         const XY in = b->loc.TargetXYAround(UWORD((size + 1) * 256));

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -100,7 +101,12 @@ class TeamTest : public ::testing::Test {
     return out;
   }
 
-  void TearDown() override { Output(); }
+  // A failing test shows what it printed, its failure messages among them.
+  void TearDown() override {
+    const bool wasCapturing = capturing_;
+    const std::string out = Output();
+    if (wasCapturing && HasFailure()) std::fputs(out.c_str(), stdout);
+  }
   // Everything printed so far in this test (the capture ends with the first call).
   std::string Output() {
     if (capturing_) {

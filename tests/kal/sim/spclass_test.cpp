@@ -1,0 +1,197 @@
+// What each class does on its job: building, repairing and wrecking, harvesting, studying and
+// healing, and the price of a shot.
+#include <gtest/gtest.h>
+
+#include "kal/sim/species.h"
+#include "tests/kal/sim/team_fixture.h"
+
+using fixtures::V;
+using teamfix::Centre;
+using teamfix::Member;
+
+namespace {
+
+class SpClassTest : public teamfix::TeamTest {
+ protected:
+  void Order(UBYTE sender, SWORD x, SWORD y, SWORD z, SWORD a = 0, SWORD b = 0, UBYTE action = PA_IFC_GO) {
+    Packet p{};
+    p.SetPacket(action, x, y, z, a, b);
+    ExecutePlayerPacket(sender, p);
+  }
+  static void Turns(int n) {
+    for (int i = 0; i < n; ++i) {
+      PlSpec::UpdateAll();
+      ++control.Turn;
+    }
+  }
+};
+
+TEST_F(SpClassTest, AbilitySetsRangesCostsAndGuns) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 100), Centre(30, 30));
+  EXPECT_EQ(s->ArchitectBuildCost(BCID_SAWMILL), buildingGoopCost[BCID_SAWMILL] - 200);
+  EXPECT_EQ(s->ArchitectPelletCost(), 100);
+  EXPECT_EQ(s->FarmerHarvestRange(), 1536);
+  EXPECT_EQ(s->LumberjackFellRange(), 1536);
+  EXPECT_EQ(s->ShepherdCatchRange(), 776);
+  EXPECT_EQ(s->ScientistHealRange(), 656);
+  EXPECT_EQ(s->ScientistStudyRange(), 1456);
+  EXPECT_EQ(s->FiringArc(), 512);
+  EXPECT_EQ(s->GetGun(0), 3);  // 99 / 25
+  EXPECT_EQ(s->GetGun(1), 6);  // 4 + min(99 / 33, 2)
+  kal.players[0].theShip.crew[0].ability = 1;
+  EXPECT_EQ(s->GetGun(0), 0);
+  EXPECT_EQ(s->GetGun(1), 4);
+  EXPECT_EQ(s->FiringArc(), 153);  // 362 / 100 + 150
+}
+
+TEST_F(SpClassTest, ARepairCycleOfAFullAbilityArchitect) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 100), Centre(30, 30));
+  Building* b = fixtures::PlaceBuilding(0, BCID_OPERATIONS, Centre(30, 30));
+  b->build = 100;  // damaged: 400 when whole
+  kal.players[0].theBase.startingGoop = 1000;
+  // Repair: building flat index in the low byte of Z with 14 in the high byte.
+  Order(0, 0, 0x000A, SWORD((14 << 8) | b->idx));
+  Turns(1);  // the job begins at the building phase, and he stands at the building: a work cycle
+  ASSERT_EQ(s->mode, PLSM_ARCHITECT);
+  EXPECT_EQ(V(s->ifc.builder.phase), 5);
+  EXPECT_EQ(V(s->ifc.builder.freqCount), 10);  // 110 - 100 turns
+  EXPECT_EQ(V(s->flags) & PLSF_WORKING, PLSF_WORKING);
+  Turns(9);
+  EXPECT_EQ(V(b->build), 100);
+  Turns(1);
+  EXPECT_EQ(V(b->build), 300);                                   // 2 x 100 points
+  EXPECT_EQ(V(kal.players[0].theBase.startingGoop), 900);        // 200 - 100 goop
+  EXPECT_EQ(V(s->flags) & PLSF_WORKING, 0);
+}
+
+TEST_F(SpClassTest, ATossWithoutTheGoopTakesNothingAndEndsTheJob) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 50), Centre(30, 30));
+  TheBase& base = kal.players[0].theBase;
+  base.startingGoop = 10;
+  base.goop = 0;
+  s->ifc.submode = 0;
+  s->ifc.go = 1;
+  s->ifcGo = PLSN_SPECIAL;
+  s->mode = PLSM_ARCHITECT;
+  s->ifc.builder.object = BCID_SAWMILL;
+  s->ifc.builder.phase = 3;
+  s->ifc.builder.saveOriginalTgt = Centre(31, 31);
+  s->DoBuilder();
+  EXPECT_EQ(V(base.startingGoop), 10);
+  EXPECT_EQ(s->error, PLSERR_NOSUPPLY);
+  EXPECT_EQ(s->ifc.go, 0);
+}
+
+TEST_F(SpClassTest, APelletThatRaisesNoBuildingGivesTheGoopBack) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 50), Centre(30, 30));
+  TheBase& base = kal.players[0].theBase;
+  base.startingGoop = 5000;
+  for (int i = 0; i < MAX_EFFECTS; ++i) fixtures::PlaceEffect(Centre(1, 1), EF_SPARKLE)->tflags |= TF_NEW;
+  s->ifc.submode = 0;
+  s->ifc.go = 1;
+  s->mode = PLSM_ARCHITECT;
+  s->ifc.builder.object = BCID_SAWMILL;
+  s->ifc.builder.phase = 3;
+  s->ifc.builder.saveOriginalTgt = Centre(31, 31);
+  s->DoBuilder();  // pays and tosses
+  const SLONG cost = buildingGoopCost[BCID_SAWMILL] - 100;
+  EXPECT_EQ(base.Goop(), 5000 - cost);
+  EXPECT_EQ(V(s->ifc.builder.phase), 4);
+  s->DoBuilder();  // no effect, no building
+  EXPECT_EQ(base.Goop(), 5000);
+  EXPECT_EQ(s->error, PLSERR_FULL);
+  EXPECT_EQ(s->ifc.go, 0);
+  EXPECT_EQ(base.numBuildings, 0);
+}
+
+TEST_F(SpClassTest, WreckingASize3BuildingLaysFourChargesAQuarterTurnApart) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 50), Centre(30, 30));
+  Building* b = fixtures::PlaceBuilding(1, BCID_OPERATIONS, Centre(40, 40));
+  ASSERT_EQ(b->FoundationSize(), 3);
+  Order(0, 0, 0x010B, SWORD(b->idx << 8));
+  EXPECT_TRUE(b->IsBeingWrecked());
+  Turns(1);
+  EXPECT_EQ(V(s->ifc.builder.phase), 4);
+  EXPECT_EQ(V(s->ifc.builder.foundationAlt), 512);
+  EXPECT_EQ(V(s->ifc.builder.wreckSectorAt), 768);
+  EXPECT_EQ(V(s->ifc.builder.freq), 60);
+  EXPECT_EQ(V(s->sp), b->loc.AngleRangeFromXY(768, 298 + 128) - b->loc);
+  // An abort before the charges go off clears the mark.
+  Packet p{};
+  p.SetPacket(PA_IFC_ABORT_SPECIAL, 0);
+  ExecutePlayerPacket(0, p);
+  EXPECT_FALSE(b->IsBeingWrecked());
+}
+
+TEST_F(SpClassTest, AHarvestOfOnePlantAddsNoSeedAndOfTwoAddsOne) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER, 50), Centre(30, 30));
+  s->ifc.submode = 0;
+  s->ifc.go = 1;
+  s->mode = PLSM_FARMER;
+  s->ifc.farmer.targetXY = Centre(30, 30);
+  s->seeds = 5;
+  fixtures::PlacePlant(Centre(31, 30), 50);
+  s->DoNewFarmer();
+  EXPECT_EQ(s->seeds, 5);
+  EXPECT_EQ(s->ifc.go, 1);
+  fixtures::PlacePlant(Centre(30, 31), 50);
+  s->DoNewFarmer();
+  EXPECT_EQ(s->seeds, 6);
+  // A full pack ends the job.
+  s->seeds = FARMER_PACK_CAPACITY;
+  s->DoNewFarmer();
+  EXPECT_EQ(s->ifc.go, 0);
+}
+
+TEST_F(SpClassTest, StudyingALivingCreatureAddsTwiceTheAbilityUntilTheCeiling) {
+  PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 50), Centre(30, 30));
+  Creature* c = fixtures::PlaceCreature(Centre(31, 30), 0);  // an own creature is not shot at
+  c->species = CRS_FROG;
+  c->health = c->maxHealth = 100;
+  ResearchGrid& grid = kal.players[0].grid;
+  Order(0, 0, 0x0003, c->idx, TT_CREATURE);
+  Turns(1);
+  ASSERT_EQ(s->mode, PLSM_SCIENTIST);
+  const SLONG before = grid.aGrid[CRS_FROG];
+  s->DoScientist();
+  EXPECT_EQ(grid.aGrid[CRS_FROG] - before, 100);
+  EXPECT_TRUE(grid.IsDiscovered(CRS_FROG));
+  grid.aGrid[CRS_FROG] = 102400 - 50;
+  s->DoScientist();
+  EXPECT_EQ(V(grid.aGrid[CRS_FROG]), 102400);
+  EXPECT_EQ(s->ifc.go, 0);  // the ceiling ends the job
+}
+
+TEST_F(SpClassTest, AHealStepAlwaysAddsAtLeastOne) {
+  PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 5), Centre(30, 30));
+  Creature* c = fixtures::PlaceCreature(Centre(30, 30), 0);
+  c->maxHealth = 50;
+  c->health = 10;
+  s->ifc.submode = 1;
+  s->ifc.go = 1;
+  s->mode = PLSM_SCIENTIST;
+  s->ifc.thingTgt = c;
+  for (ULONG t = 0; t < 8; ++t) {
+    control.Turn = t;
+    s->DoScientist();
+  }
+  EXPECT_EQ(V(c->health), 11);  // 5 / 10 = 0, raised to 1 on the one turn in eight
+}
+
+TEST_F(SpClassTest, AShotCostsBadPointsByGunAndTarget) {
+  PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 1), Centre(30, 30));
+  PlSpec* foe = Land(1, Member("Foe", RACE_HUMAN, CLASS_SHEPHERD), Centre(32, 30));
+  Creature* c = fixtures::PlaceCreature(Centre(32, 31), 1);
+  Player& p = kal.players[0];
+  s->ShootAtMovingThing(c, 512, s->GetGun(0));
+  EXPECT_EQ(V(p.ePointsGoodBad), -40);
+  EXPECT_EQ(V(s->reload), 40);
+  EXPECT_EQ(V(s->ifc.cowboy.shots), 1);
+  s->ShootAtMovingThing(foe, 512, 0);
+  EXPECT_EQ(V(p.ePointsGoodBad), -440);
+  s->ShootAtMovingThing(c, 512, 4);  // a stasis gun costs nothing
+  EXPECT_EQ(V(p.ePointsGoodBad), -440);
+  EXPECT_EQ(V(s->reload), 20);
+}
+
+}  // namespace
