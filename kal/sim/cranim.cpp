@@ -7,7 +7,9 @@
 #include "kal/core/services.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
+#include "kal/core/frame.h"
 #include "kal/display/nibble.h"
+#include "newmylib/drawers.h"
 #include "kal/sim/creature.h"
 #include "kal/sim/species.h"
 #include "kal/world/gridtile.h"
@@ -319,6 +321,8 @@ void Creature::DrawOnMap(SWORD x, SWORD y) {
     DrawMyNibbleThreshold4Frame(x, drawY, frame, look.colour1, look.colour2, look.threshold, remap);
   else
     DrawMyNibbleThreshold4FrameScaleDown(x, drawY, frame, look.colour1, look.colour2, ULONG(k), look.threshold, remap);
+  DrawOverlays(x, drawY, frame, k);
+  if (!notMapDraw && !runFlags.ScreenShots && IsStuck()) draw_text(0, x, drawY - 30, "%");
   _lqDisplay.DrawFlags = saved;
 }
 
@@ -345,6 +349,45 @@ Creature::Look Creature::GetLook(BBOOL onMap) {
   if (s >= 30 && !stasis) return l;
   l.fadeRow = SWORD(stasis ? (pixCount > 29 ? 62 : pixCount + 31) : s);
   return l;
+}
+
+namespace {
+
+MySprite* panelSprite(UBYTE index) {
+  const MyAnimBank* bank = reinterpret_cast<const MyAnimBank*>(plgbl_anb);
+  if (bank == nullptr || index >= bank->numMSprites) return nullptr;
+  MySprite* s = bank->mySprites.get() + index;
+  return s->numFrames != 0 ? s : nullptr;
+}
+
+MyFrame* frameOf(MySprite* s, UBYTE current) { return s->first.get() + (current < s->numFrames ? current : 0); }
+
+}  // namespace
+
+void Creature::DrawOverlays(SWORD x, SWORD y, MyFrame* frame, SLONG k) {
+  const SWORD ay = SWORD(y - k * 30 / 256);
+  if (IsFrozen()) {
+    // The ice block that fits the creature's outline best.
+    const SLONG ratio = SLONG(frame->sWidth) * 256 / (frame->sHeight > 0 ? frame->sHeight : 1);
+    MySprite* ice = panelSprite(UBYTE(ratio < 192 ? 14 : ratio <= 320 ? 15 : 16));
+    if (ice == nullptr) return;
+    const SLONG row = FadeRow();
+    if (row < 30 && _lqDisplay.FadeTable)
+      DrawMyFrameRemapScaleDownHR(x, y, ice->first.get(), ULONG(k), _lqDisplay.FadeTable + row * 256);
+    else
+      DrawMyFrameScaleDownHR(x, y, ice->first.get(), ULONG(k));
+    return;
+  }
+  if (state == CR_INLOVE || state == CR_KISSING) {
+    if (MySprite* heart = panelSprite(PANEL_SPR_HEART)) DrawMyFrameHR(x, ay, frameOf(heart, heartMMs.current));
+    return;
+  }
+  if (player >= NO_PLAYERS || IsDead()) return;
+  if (state == CR_MOVING && (flags & CRF_FLEEING)) {
+    if (MySprite* scared = panelSprite(PANEL_SPR_SCARED)) DrawMyFrameHR(x, ay, frameOf(scared, scaredMMs.current));
+  } else if (birthState >= 1 && energy > maxEnergy / 2) {
+    if (MySprite* heart = panelSprite(PANEL_SPR_HEART)) DrawMyFrameHR(x, ay, frameOf(heart, 0));
+  }
 }
 
 UBYTE Creature::FadeRow() {

@@ -54,6 +54,7 @@ class AwarenessScan;
 struct ASpecies;
 struct Gene;
 struct MySprite;
+struct MyFrame;
 
 // What the creature pool tells the screens and the computer players (null: nobody listens).
 struct CreatureHooks {
@@ -273,6 +274,8 @@ class Creature : public SmartMovingThing {
     UBYTE threshold;
   };
   Look GetLook(BBOOL onMap);
+  // The ice block, the heart or the scared icon over the creature drawn with `frame` at scale k.
+  void DrawOverlays(SWORD x, SWORD y, MyFrame* frame, SLONG k);
   // The fade-table row the creature is drawn with: its shade raised by half its height above the
   // ground (0 when unshaded), kept to the table's 32 rows.
   UBYTE FadeRow();

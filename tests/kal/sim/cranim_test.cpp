@@ -3,10 +3,14 @@
 // and the walking and avoiding hooks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "kal/core/control.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/display/nibble.h"
+#include "kal/smemory.h"
+#include "newmylib/drawers.h"
 #include "kal/sim/species.h"
 #include "tests/kal/sim/sim_fixture.h"
 #include "tools/lib/creature_data.h"
@@ -239,6 +243,59 @@ TEST_F(WalkingSpeedTest, HotGroundAndPlantsSlowAWalkerButNotACrab) {
   EXPECT_EQ(SettledSpeed(CRS_CRABBOSAUR, TERRAIN_HOT_FLAT, false), 600);
   EXPECT_EQ(SettledSpeed(CRS_DINO, TERRAIN_TEMPERATE_FLAT, true), 450);
   EXPECT_EQ(SettledSpeed(CRS_DINO, TERRAIN_HOT_FLAT, true), 360);
+}
+
+}  // namespace
+
+namespace {
+
+// A creature drawn into a 64 x 48 work screen with the start-up's nibble banks.
+class CreatureDrawTest : public simfix::SimTest {
+ protected:
+  static constexpr int kW = 64, kH = 48;
+  void SetUp() override {
+    SimTest::SetUp();
+    ASSERT_TRUE(tools::writeCreatureBanks(host("").string()));
+    simfix::StdoutToFile quiet;
+    ASSERT_TRUE(LoadCreatureBanks());
+    saved_ = _lqDisplay;
+    screen_ = static_cast<UBYTE*>(LqMemoryAlloc(kW * kH));
+    std::memset(screen_, 0, kW * kH);
+    _lqDisplay.WScreen = screen_;
+    _lqDisplay.GraphicsScreenWidth = kW;
+    _lqDisplay.GraphicsScreenHeight = kH;
+    _lqDisplay.GraphicsWindowX = _lqDisplay.GraphicsWindowY = 0;
+    _lqDisplay.GraphicsWindowWidth = kW;
+    _lqDisplay.GraphicsWindowHeight = kH;
+    _lqDisplay.DrawFlags = 0;
+    _lqDisplay.FadeTable = nullptr;
+    reallyDraw = 1;
+  }
+  void TearDown() override {
+    _lqDisplay = saved_;
+    std::memset(refresh_HR, 0, sizeof refresh_HR);
+    SimTest::TearDown();
+  }
+  UBYTE at(int x, int y) const { return screen_[y * kW + x]; }
+  UBYTE* screen_ = nullptr;
+  TqDisplayStruct saved_;
+};
+
+TEST_F(CreatureDrawTest, AHealthyAdultIsDrawnFullSizeInItsOwnersColours) {
+  Creature* c = Creature::Create(1, CRS_DINO, XY(40 * 256, 40 * 256), 100);
+  c->lifeSpan = SWORD(c->Lifespan() - c->Childhood() - 1);
+  c->adultScale8 = c->AdultScale8();
+  c->shade = 0;
+  c->Draw(40, 30);
+  // The dino bank's 16 x 12 picture of shade 2 stands with its foot at the point.
+  EXPECT_EQ(at(32, 18), 1 * 16 + 192 + 2);
+  EXPECT_EQ(at(47, 29), 1 * 16 + 192 + 2);
+  EXPECT_EQ(at(31, 29), 0);
+  EXPECT_EQ(at(40, 30), 0);
+  c->health = SWORD(c->maxHealth / 2);  // hurt: the lighter shades become the outline colour
+  c->maxHealth = SWORD(2 * c->health);
+  c->Draw(40, 30);
+  EXPECT_EQ(at(40, 25), 135);
 }
 
 }  // namespace
