@@ -248,6 +248,9 @@ class PlSpec : public SmartMovingThing {
   void ShootAtMovingThing(MovingThing* target, ULONG range, UBYTE gun);
   // Sets the state of every demolition charge this architect laid (1 armed, 2 disarmed).
   void BuilderSetDemoCharges(SBYTE state);
+  // What an order on a thing (or, with allowNull, on open ground) means for this specialist: an
+  // action code (class base + submode, 14 lift-off) or 255 for none.
+  UBYTE ActionOn(Thing* actionTgt, BBOOL allowNull, BBOOL force, BBOOL ignoreExplore);
   // Says speech sample n of its crew member (with priority); ends its special action.
   void Speech(UBYTE n, UBYTE priority);
   void AbortSpecial(BBOOL clear);

@@ -350,3 +350,52 @@ void PlSpec::LinkPod(Effect* pod) {
   ifc.thingTgt = pod;
   ifc.builder.freqCount = -1;
 }
+
+// ---- the order interpreter -----------------------------------------------------------------------
+
+UBYTE PlSpec::ActionOn(Thing* t, BBOOL allowNull, BBOOL force, BBOOL ignoreExplore) {
+  if (t == this) return SPECA_NONE;
+  if (t && !ignoreExplore && t->loc.GridtileAt()->explored == 0) return SPECA_NONE;
+  const UBYTE cls = SpecClass();
+  Building* b = t && t->ttype == TT_BUILDING ? static_cast<Building*>(t) : nullptr;
+  if (b && !IsEnemy(b) && b->type == BCID_LAUNCHER && b->IsFunctional()) {
+    if (cls != CLASS_ARCHITECT || (!force && !b->IsDamaged())) return PLSOM_LIFTOFF;
+  }
+  switch (cls) {
+    case CLASS_ARCHITECT:
+      if (!t) return allowNull && !(ifc.go && ifc.submode == 0) ? SPECBASEA_ARCHITECT : SPECA_NONE;
+      if (!b) return SPECA_NONE;
+      if (IsEnemy(b)) return force && !b->IsBeingWrecked() ? SPECBASEA_ARCHITECT + 1 : SPECA_NONE;
+      if (force && !b->IsBeingWrecked()) return SPECBASEA_ARCHITECT + 1;
+      if (b->IsDamaged()) return SPECBASEA_ARCHITECT;
+      if ((b->IsUpgradable() || b->IsBeingUpgraded()) && !b->IsUpgradeOK()) return SPECBASEA_ARCHITECT + 4;
+      return SPECA_NONE;
+    case CLASS_FARMER:
+      if (t && t->ttype == TT_PLANT) {
+        if (force) return SPECBASEA_FARMER + 2;
+        return seeds < FARMER_PACK_CAPACITY ? SPECBASEA_FARMER : SPECA_NONE;
+      }
+      if (!t && allowNull && !(ifc.go && ifc.submode == 1)) return SPECBASEA_FARMER + 1;
+      return SPECA_NONE;
+    case CLASS_SCIENTIST:
+      if (t && t->ttype == TT_CREATURE) {
+        Creature* c = static_cast<Creature*>(t);
+        if (IsEnemy(c) || c->IsDead()) return SPECBASEA_SCIENTIST;
+        if (c->health < c->maxHealth &&
+            (!force || kal.players[player].grid.IsAGridStudyAtMax(c->species)))
+          return SPECBASEA_SCIENTIST + 1;
+        return SPECBASEA_SCIENTIST;
+      }
+      if (t && t->ttype == TT_PLS && !IsEnemy(t) && !t->IsDead()) {
+        PlSpec* s = static_cast<PlSpec*>(t);
+        const Specialist& sc = kal.players[s->player].theShip.crew[s->crewIDX];
+        if (sc.currentStrength < sc.strength) return SPECBASEA_SCIENTIST + 1;
+      }
+      return SPECA_NONE;
+    case CLASS_SHEPHERD:
+      if (t && t->ttype == TT_CREATURE && !t->IsDead()) return force ? SPECBASEA_SHEPHERD + 1 : SPECBASEA_SHEPHERD + 2;
+      if (!t && allowNull && !(ifc.go && ifc.submode == 0)) return SPECBASEA_SHEPHERD;
+      return SPECA_NONE;
+    default: return SPECA_NONE;
+  }
+}

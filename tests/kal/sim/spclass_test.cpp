@@ -195,3 +195,46 @@ TEST_F(SpClassTest, AShotCostsBadPointsByGunAndTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpClassTest, TheOrderInterpreterGivesEachClassItsAction) {
+  PlSpec* arch = Land(0, Member("Arch", RACE_HUMAN, CLASS_ARCHITECT), Centre(30, 30));
+  PlSpec* farmer = Land(0, Member("Farm", RACE_HUMAN, CLASS_FARMER), Centre(31, 30));
+  PlSpec* sci = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST), Centre(32, 30));
+  PlSpec* shep = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD), Centre(33, 30));
+  Building* pad = fixtures::PlaceBuilding(0, BCID_LAUNCHER, Centre(40, 40));
+  Building* own = fixtures::PlaceBuilding(0, BCID_OPERATIONS, Centre(44, 40));
+  Building* theirs = fixtures::PlaceBuilding(1, BCID_OPERATIONS, Centre(60, 40));
+  pad->build = buildingBMax[BCID_LAUNCHER][0];  // whole
+  own->build = buildingBMax[BCID_OPERATIONS][0];
+  Creature* wild = fixtures::PlaceCreature(Centre(35, 35), WILD_PLAYER);
+  Creature* mine = fixtures::PlaceCreature(Centre(36, 35), 0);
+  mine->maxHealth = 50;
+  mine->health = 20;
+  Plant* tree = fixtures::PlacePlant(Centre(37, 35), 20);
+  struct Case {
+    PlSpec* s;
+    Thing* t;
+    BBOOL allowNull, force;
+    UBYTE expect;
+  } cases[] = {
+      {arch, pad, 0, 0, 14},        {farmer, pad, 0, 1, 14},     {arch, nullptr, 1, 0, 0},   {arch, nullptr, 0, 0, 255},
+      {arch, theirs, 0, 0, 255},    {arch, theirs, 0, 1, 1},     {arch, own, 0, 1, 1},       {arch, own, 0, 0, 255},
+      {farmer, tree, 0, 0, 5},      {farmer, tree, 0, 1, 7},     {farmer, nullptr, 1, 0, 6}, {sci, wild, 0, 0, 8},
+      {sci, mine, 0, 0, 9},         {sci, mine, 0, 1, 8},        {shep, wild, 0, 0, 12},     {shep, wild, 0, 1, 11},
+      {shep, nullptr, 1, 0, 10},    {shep, shep, 1, 1, 255},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.s->ActionOn(c.t, c.allowNull, c.force, 0), c.expect) << c.s->spec->name;
+  // A damaged pad is the architect's to repair unless he is told otherwise.
+  pad->build = 10;
+  EXPECT_EQ(arch->ActionOn(pad, 0, 0, 0), 0);
+  // A farmer with a full pack harvests no more.
+  farmer->seeds = FARMER_PACK_CAPACITY;
+  EXPECT_EQ(farmer->ActionOn(tree, 0, 0, 0), 255);
+  // A damaged building of his own is repaired.
+  own->build = 5;
+  EXPECT_EQ(arch->ActionOn(own, 0, 0, 0), 0);
+}
+
+}  // namespace
