@@ -120,6 +120,44 @@ TEST_F(BehaviourTest, AHuntArrivingAtAPlantEatsItUntilItIsGone) {
   EXPECT_EQ(V(c->state), CR_RESTING);
 }
 
+TEST_F(BehaviourTest, AMeatEaterBitesUntilTheCarcassIsHalfGone) {
+  Creature* eater = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);  // energy ceiling 53
+  Creature* prey = Creature::Create(WILD_PLAYER, CRS_MULE, at, 50);
+  prey->state = CR_BONES1;
+  prey->energy = prey->maxEnergy = 40;
+  eater->energy = 0;
+  eater->state = CR_EATMEAT;
+  eater->target = prey;
+  eater->pixCount = 32752;
+  eater->EveryCR_EATMEAT(eater->Tile());
+  EXPECT_EQ(V(prey->energy), 34);
+  EXPECT_EQ(V(eater->energy), 24);  // 12 with the meat bonus
+  EXPECT_EQ(V(eater->state), CR_EATMEAT);
+  prey->energy = 20;  // half its ceiling: the bones are left
+  eater->pixCount = 32752;
+  eater->EveryCR_EATMEAT(eater->Tile());
+  EXPECT_EQ(V(prey->energy), 20);
+  EXPECT_EQ(V(eater->state), CR_RESTING);
+  EXPECT_GE(V(eater->pixCount), 20);
+  EXPECT_LE(V(eater->pixCount), 39);
+}
+
+TEST_F(BehaviourTest, BreathingFireCostsOneEnergyOffTheFourthTurnAndNeedsMoreThanThat) {
+  Creature* d = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  Creature* q = Creature::Create(0, CRS_CRAB, at + XY(256, 0), 50);
+  control.Turn = d->TToggle4() ? 1 : 0;  // idx 0: the fourth turn is turn 3 of every 4
+  ASSERT_FALSE(d->TToggle4());
+  d->energy = 10;
+  EXPECT_TRUE(d->BreatheFire(q));
+  EXPECT_EQ(V(d->energy), 9);
+  d->energy = 1;
+  EXPECT_FALSE(d->BreatheFire(q));
+  EXPECT_EQ(V(d->energy), 1);
+  control.Turn = 3;
+  EXPECT_TRUE(d->BreatheFire(q));  // free on the fourth turn
+  EXPECT_EQ(V(d->energy), 1);
+}
+
 TEST_F(BehaviourTest, AFlyingQuarryIsNotHuntedByAWalker) {
   Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
   Creature* bird = Creature::Create(WILD_PLAYER, CRS_BIRD, at + XY(256, 0), 50);
