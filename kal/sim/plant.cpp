@@ -3,6 +3,7 @@
 #include "kal/sim/plant.h"
 
 #include "kal/core/control.h"
+#include "kal/core/frame.h"
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
@@ -229,4 +230,9 @@ void Plant::Die() {
   Free();
 }
 
-void Plant::Draw(SWORD x, SWORD y) { Thing::Draw(x, y); }
+void Plant::Draw(SWORD x, SWORD y) {
+  // A plant in a farmer's harvest area shakes: one pixel to the right on every fourth turn.
+  if ((flags & PF_HARVEST) && (control.Turn & 3) == 0) x = SWORD(x + 1);
+  Thing::Draw(x, y);
+  if (!runFlags.ScreenShots && IsDead() && (flags & PF_MARKED)) draw_text(0, x, y, "*");
+}
