@@ -8,6 +8,7 @@
 #include "kal/core/random.h"
 #include "kal/core/services.h"
 #include "kal/sim/base.h"
+#include "kal/world/planet.h"
 
 TheBase& Building::OwnerBase() { return kal.players[player & 3].theBase; }
 
@@ -227,3 +228,29 @@ void Building::Free() {
   kal.RemoveTargetReferencesTo(this);
   base.RemoveBuilding(UBYTE(idx));
 }
+
+// ---- level buildings ---------------------------------------------------------------------------
+
+namespace {
+
+// Planet generation places the level's buildings through the base and building operations.
+void HookLevelBuildings() {
+  planetHooks.freeBuilding = [](Building* b) {
+    const UBYTE owner = b->player;
+    b->Free();
+    kal.players[owner & 3].theBase.ComputeGoopCapacity();
+  };
+  planetHooks.startFoundation = [](TheBase& base, UBYTE type, XY site) -> SWORD {
+    BuilderIFC b{};
+    b.object = SBYTE(type);
+    base.StartFoundation(b, site);
+    return b.foundationAlt;
+  };
+  planetHooks.addNewBuilding = [](TheBase& base, UBYTE type, XY xy) { return base.AddNewBuilding(type, xy); };
+  planetHooks.finishBuilding = [](Building* b) { b->FinishBuilding(); };
+  planetHooks.disableBuilding = [](Building* b) { b->DisableBuilding(); };
+}
+
+[[maybe_unused]] const bool levelBuildingsHooked = (HookLevelBuildings(), true);
+
+}  // namespace

@@ -17,7 +17,6 @@ const UBYTE buildingAnimFrames[MAX_BUILDINGTYPES] = {8, 16, 10, 8, 8, 8, 8, 8, 8
 namespace {
 
 void AnimOff(Building& b) { b.mMs.delta = 0; }
-BBOOL IsIdle(const Building& b) { return b.mMs.current == 0; }
 
 // The power distributor's or generator's share sent as a spark to a receiver.
 void SendSpark(Building& from, Building& to, SLONG share) {

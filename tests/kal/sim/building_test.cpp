@@ -232,4 +232,19 @@ TEST_F(BaseTest, AFreedBuildingIsNotCountedInThePowerGraph) {
   EXPECT_EQ(V(base.powerGraph.hi[1]), 50);
 }
 
+// A level's building is founded, completed and counted by the base like any other.
+TEST_F(BaseTest, ALevelBuildingIsARealBuildingOfTheBase) {
+  kal.planet.SlapBuildingDown(XY(20 * 256, 20 * 256), BCID_TURRET, 1, 100, 1);
+  TheBase& base = Base(1);
+  ASSERT_EQ(V(base.numBuildings), 1);
+  Building& b = kal.buildings[1][0];
+  EXPECT_TRUE(b.IsBuilt());
+  EXPECT_EQ(V(b.stage), 1);
+  EXPECT_EQ(V(b.build), 280);
+  EXPECT_EQ(V(base.builtStuff[BCID_TURRET]), 1);
+  kal.planet.ClearStuff();
+  EXPECT_EQ(V(base.numBuildings), 0);
+  EXPECT_EQ(V(base.builtStuff[BCID_TURRET]), 0);
+}
+
 }  // namespace

@@ -27,7 +27,7 @@ class EffectTest : public ::testing::Test {
   // Fills the pool with sparks, but for `other` (of that type) in slot `slot`.
   void FillPool(UBYTE other = EF_SPARK, SLONG slot = -1) {
     for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
-      Effect* e = Effect::Create(i == slot ? other : EF_SPARK, At(5 + i % 10, 5 + i / 10), 0, still);
+      Effect* e = Effect::Create(i == slot ? other : UBYTE(EF_SPARK), At(5 + i % 10, 5 + i / 10), 0, still);
       ASSERT_NE(e, nullptr);
       e->power = 10;
     }
