@@ -370,6 +370,7 @@ class Checker {
                Field(r.species < MAX_CSPECIES, type, i, "species", r.species) &&
                Field(!(r.state == CR_ORBIT && t.player >= NO_PLAYERS), type, i, "state in orbit with owner", t.player) &&
                Field(r.maxEnergy != 0, type, i, "maxEnergy", r.maxEnergy) &&
+               Field(!(r.flags & CRF_DRAGGING) || r.utility.Valid(), type, i, "a load to drag in flags", r.flags) &&
                Field(r.maxHealth != 0, type, i, "maxHealth", r.maxHealth) &&
                Handles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
                LiveHandles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&

@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                     b[savefix::CreatureAt(0) + 85] = TT_PLANT;
                   },
                   "creature 0 has utility of thing type 2"},
+        BadRecord{"DraggingNothing", [](Bytes& b) { Put<UWORD>(b, savefix::CreatureAt(0) + 88, CRF_DRAGGING); },
+                  "creature 0 has a load to drag in flags 2"},
         BadRecord{"PlantStageBeyondTheBank", [](Bytes& b) { b[savefix::PlantAt(1) + 25] = PLANT_SPRITES; },
                   "plant 1 has growth stage 9"},
         BadRecord{"EventType", [](Bytes& b) { b[EventAt(4) + 31] = MAX_EVENT_TYPES; }, "event 4 has type 9"},
