@@ -218,6 +218,8 @@ class PlSpec : public SmartMovingThing {
   // A shepherd herds while walking.
   void DoAnySpecialWhileMoving();
   void ChooseSprite();
+  // The current animation has reached its last frame (at once without a bank).
+  BBOOL AtAnimEnd() const;
   // The nearest living enemy creature within range that threatens the specialist; null when none.
   Creature* FindThreat(ULONG range);
   // Creatures forget a fully cloaked specialist.
@@ -283,6 +285,7 @@ class PlSpecLoader {
  public:
   SBYTE counters[4][4] = {};
   MyAnimBank* anbs[4][4] = {};
+  MySprite* tables[4][4] = {};
   BBOOL Load(PlSpec* pls);
   void Free(PlSpec* pls);
   void Free(UBYTE race, UBYTE specClass, MyAnimBank* bank);

@@ -8,6 +8,9 @@
 #include "kal/core/services.h"
 #include "kal/sim/plspec.h"
 #include "kal/world/gridtile.h"
+#include "kal/smemory.h"
+#include "LIBRARY7/DOS/lqfile.h"
+#include "newmylib/animbank.h"
 
 PlSpecLoader plsLoader;
 
@@ -146,9 +149,7 @@ void PlSpec::SetWaiting() {
 
 // ---- the per-turn step ---------------------------------------------------------------------------
 
-static BBOOL animEnded(const PlSpec& p) {
-  return p.spr == nullptr || p.mMs.current + 1 >= p.spr->numFrames;
-}
+BBOOL PlSpec::AtAnimEnd() const { return spr == nullptr || mMs.current + 1 >= spr[sprIndex].numFrames; }
 
 UBYTE PlSpec::Update() {
   if (!(flags & PLSF_ON_PLANET)) return 0;
@@ -196,7 +197,7 @@ UBYTE PlSpec::Update() {
     case PLSM_WAITING: DoWaiting(); break;
     case PLSM_ABDUCTED: DoAbduct(); break;
     case PLSM_DYING:
-      if (animEnded(*this)) {
+      if (AtAnimEnd()) {
         Effect* e = Effect::Create(EF_DEADSPECIALIST, loc, altitude, vec, 0, player, 0, this);
         (void)e;
         RemoveFromGame();
@@ -204,7 +205,7 @@ UBYTE PlSpec::Update() {
       }
       break;
     case PLSM_STUNNED:
-      if (animEnded(*this)) {
+      if (AtAnimEnd()) {
         mode = saveMode;
         pixCount = savePixCount;
       }
@@ -226,6 +227,7 @@ UBYTE PlSpec::Update() {
     if ((control.Turn & every) == 0) s.currentResolve += 1;
   }
   ChooseSprite();
+  if (spr) UpdateMyMinSprite(&spr[sprIndex], &mMs);
   return 0;
 }
 
@@ -381,10 +383,29 @@ BBOOL PlSpecLoader::Load(PlSpec* pls) {
   if (pls->anb) return 1;
   const Specialist* s = pls->spec;
   if (!s || s->race >= MAX_RACES || s->specClass >= MAX_CLASSES) return 0;
-  // Banks are registered by the start-up loader; a specialist without one is not drawn.
-  if (!anbs[s->race][s->specClass]) return 0;
+  static const char* const classNames[MAX_CLASSES] = {"ARCH", "FARM", "SCIE", "SHEP"};
+  CBYTE name[32];
+  std::snprintf(name, sizeof name, "data/spec/%c%s.anb", "HCMY"[s->race], classNames[s->specClass]);
+  MyAnimBank*& bank = anbs[s->race][s->specClass];
+  if (!bank) {
+    std::printf("Loading %s ", name);
+    // A missing bank (an installation without specialist art) is quietly not drawn; a damaged
+    // one is reported by the loader.
+    bank = LqFileExists(name) ? LoadMyAnimBank(name) : nullptr;
+    // A bank too short for every sprite a specialist shows is as good as none.
+    if (bank && bank->numMSprites < PLS_SPRITES) {
+      LqMemoryFree(bank);
+      bank = nullptr;
+    }
+    std::printf("(%d)\n", bank ? 1 : 0);
+    if (!bank) return 0;  // the specialist is not drawn
+    tables[s->race][s->specClass] = bank->mySprites.get();
+  } else {
+    std::printf("Assigning %s ", name);
+  }
   counters[s->race][s->specClass] += 1;
-  pls->anb = anbs[s->race][s->specClass];
+  pls->anb = bank;
+  pls->spr = tables[s->race][s->specClass];
   return 1;
 }
 
@@ -392,7 +413,9 @@ void PlSpecLoader::Free(UBYTE race, UBYTE specClass, MyAnimBank* bank) {
   if (race >= MAX_RACES || specClass >= MAX_CLASSES || counters[race][specClass] <= 0) return;
   if (--counters[race][specClass] == 0) {
     std::printf("Freed(%d,%d)\n", int(race), int(specClass));
+    if (anbs[race][specClass]) LqMemoryFree(anbs[race][specClass]);
     anbs[race][specClass] = nullptr;
+    tables[race][specClass] = nullptr;
   }
   (void)bank;
 }
@@ -401,4 +424,5 @@ void PlSpecLoader::Free(PlSpec* pls) {
   const Specialist* s = pls->spec;
   if (s && pls->anb) Free(s->race, s->specClass, pls->anb);
   pls->anb = nullptr;
+  pls->spr = nullptr;
 }

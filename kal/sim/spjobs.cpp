@@ -29,7 +29,6 @@ constexpr UWORD WRECK_FLAGS = PLSF_MIRROR | PLSF_WAITING;           // 0x0104
 // The radius of a footprint of size 1 to 3.
 SLONG radiusOf(UBYTE size) { return foundationRadii[size >= 1 && size <= 3 ? size - 1 : 0]; }
 
-BBOOL animEnded(const PlSpec& p) { return p.spr == nullptr || p.mMs.current + 1 >= p.spr->numFrames; }
 
 void face(PlSpec& p, Thing* t) {
   const SLONG d = p.DirTo(t);
@@ -216,7 +215,7 @@ void PlSpec::DoBuilder() {
         return;
       }
       case BPHASE_TOSSING: {
-        if (!animEnded(*this)) return;
+        if (!AtAnimEnd()) return;
         ClearIgnoreClutter();
         Effect* e = Effect::Create(EF_PELLETPOOF, centre, centre.AltAt(), Vector(0, 0, 0), SWORD(type), player, 0, this);
         Building* b = e ? e->thing.IsBuilding() : nullptr;
@@ -352,7 +351,7 @@ void PlSpec::DoBuilder() {
     }
     specialShp = ARCH_SPR_BOOM;
     flags |= PLSF_WORKING;
-    if (!animEnded(*this)) return;
+    if (!AtAnimEnd()) return;
     if (IsEnemy(b)) kal.players[player].AddBad(500, this);
     BuilderSetDemoCharges(1);
     b->StartWreck(this);
@@ -573,7 +572,7 @@ void PlSpec::ShootAtMovingThing(MovingThing* target, ULONG range, UBYTE gun) {
 void PlSpec::CowboyRanging(MovingThing* target, ULONG range) {
   CowboyIFC& c = ifc.cowboy;
   if (flags & PLSF_WORKING) {
-    if (animEnded(*this)) flags = UWORD(flags & ~PLSF_WORKING);
+    if (AtAnimEnd()) flags = UWORD(flags & ~PLSF_WORKING);
     return;
   }
   if (range < 256 && reload > 0) {
