@@ -163,12 +163,12 @@ Creature* Building::GeneLabMadeCreature(UBYTE& failed) {
 namespace {
 
 // A piece of debris thrown off a building: three draws for its flight, one for its kind.
-void ThrowDebris(Building& b) {
+void ThrowDebris(XY at, SLONG alt, UBYTE owner) {
   const SLONG len = 5120 + 64 * rnd(80);
   const SLONG az = rnd(320) - 160;
   const SLONG ang = rnd(2045);
   const UBYTE kind = UBYTE(EF_DEBRIS_1 + rnd(5));
-  Effect::Create(kind, b.loc, b.baseAlt, Vector(ang, az, len), 80, b.player, 0, nullptr);
+  Effect::Create(kind, at, alt, Vector(ang, az, len), 80, owner, 0, nullptr);
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ BBOOL Building::Damage(SLONG hits, Thing* attacker) {
       tflags |= TF_VIEW1;
       DisableBuilding();
     }
-    if (rnd(30) < hits) ThrowDebris(*this);
+    if (rnd(30) < hits) ThrowDebris(loc, baseAlt, player);
     damageWobble = 11;
     return 0;
   }
@@ -203,13 +203,7 @@ BBOOL Building::Damage(SLONG hits, Thing* attacker) {
   // The storage it held is gone with it.
   kal.players[owner & 3].theBase.ComputeGoopCapacity();
   if (size > 1) kal.topoMorpher.Crater(at, UBYTE(size - 2));
-  for (SLONG i = 0; i < 3 * size; ++i) {
-    const SLONG len = 5120 + 64 * rnd(80);
-    const SLONG az = rnd(320) - 160;
-    const SLONG ang = rnd(2045);
-    const UBYTE kind = UBYTE(EF_DEBRIS_1 + rnd(5));
-    Effect::Create(kind, at, alt, Vector(ang, az, len), 80, owner, 0, nullptr);
-  }
+  for (SLONG i = 0; i < 3 * size; ++i) ThrowDebris(at, alt, owner);
   Effect::Create(EF_EXPLOSION_6, at, alt, Vector(0, 0, 0), 0, WILD_PLAYER, 0, nullptr);
   return 1;
 }
