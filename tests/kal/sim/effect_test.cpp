@@ -228,4 +228,33 @@ TEST_F(EffectTest, ShieldHitArcLivesNineTurns) {
   EXPECT_FALSE(a->Valid());
 }
 
+// A flicker stands at the mean of its four ring points and shows while all are above ground.
+TEST_F(EffectTest, AShieldFlickerFollowsItsRingSlice) {
+  flickerHandler.Reset();
+  const SBYTE slot = flickerHandler.Create();
+  ASSERT_GE(slot, 0);
+  FlickerStuff& f = flickerHandler.flickers[slot];
+  f.uppers[3].Set(1000, 2000, 4000);
+  f.uppers[4].Set(1100, 2100, 4400);
+  f.lowers[3].Set(900, 1900, 2000);
+  f.lowers[4].Set(1000, 2000, 2400);
+  for (int i = 0; i < FLICKER_POINTS; ++i) f.uAbove[i] = f.lAbove[i] = 1;
+  f.lAbove[4] = 0;
+  Effect* e = Effect::Create(EF_SHIELDFLICKER, At(3, 7), 2048, still, 0, UBYTE(slot), 3);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(V(e->pixCount), 3);
+  EXPECT_EQ(V(e->state), slot);
+  e->Update();
+  EXPECT_TRUE(e->loc == XY(1000, 2000));
+  EXPECT_EQ(V(e->altitude), 3200);
+  EXPECT_EQ(V(e->power), 0);
+  f.lAbove[4] = 1;
+  e->Update();
+  EXPECT_EQ(V(e->power), 1);
+  flickerHandler.Free(UBYTE(slot));
+  e->Update();
+  EXPECT_FALSE(e->Valid());
+  EXPECT_EQ(V(kal.numEffects), 0);
+}
+
 }  // namespace
