@@ -123,3 +123,61 @@ TEST_F(PlSpecTest, ASpecialistOffThePlanetDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class LiftOffTest : public PlSpecTest {};
+
+TEST_F(LiftOffTest, ASpecialistWalksToThePadWaitsForTheRocketAndLeaves) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_SCIENTIST), Centre(30, 30));
+  Building* pad = fixtures::PlaceBuilding(0, BCID_LAUNCHER, Centre(33, 30));
+  Packet p{};
+  p.SetPacket(PA_IFC_GO, 0, 0x0E00, SWORD(pad->idx << 8));
+  ExecutePlayerPacket(0, p);
+  Turns(1);
+  ASSERT_EQ(s->mode, PLSM_LIFTOFF);
+  // The first to gather goes to the point 384 from the pad at angle 1024 (straight down).
+  EXPECT_EQ(V(s->sp), pad->loc.AngleRangeFromXY(1024, 384));
+  int turns = 0;
+  while (!(s->flags & PLSF_WAITING) && turns < 600) {
+    Turns(1);
+    ++turns;
+  }
+  ASSERT_EQ(V(s->flags) & PLSF_WAITING, PLSF_WAITING);
+  EXPECT_EQ(pad->mode, 2);  // the rocket is called
+  // However long the wait and whatever mirror it draws, nobody leaves before the rocket is ready.
+  for (int i = 0; i < 300; ++i) {
+    s->flags |= PLSF_MIRROR;
+    Turns(1);
+    ASSERT_TRUE(s->Valid());
+    ASSERT_EQ(V(s->flags) & PLSF_WAITING, PLSF_WAITING);
+  }
+  pad->mode = 1;
+  turns = 0;
+  while (s->Valid() && turns < 600) {
+    Turns(1);
+    ++turns;
+  }
+  EXPECT_FALSE(s->Valid());
+  EXPECT_EQ(kal.players[0].teamNum, 0);
+  EXPECT_TRUE(kal.players[0].theShip.crew[0].Valid());  // back in the ship
+  EXPECT_FALSE(kal.players[0].theShip.crew[0].IsOnTeam());
+  EXPECT_FALSE(kal.players[0].theShip.crew[0].IsPlanetside());
+}
+
+TEST_F(LiftOffTest, WithoutItsPadTheJobEndsWithNoTargets) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_SCIENTIST), Centre(30, 30));
+  Building* pad = fixtures::PlaceBuilding(0, BCID_LAUNCHER, Centre(33, 30));
+  Packet p{};
+  p.SetPacket(PA_IFC_GO, 0, 0x0E00, SWORD(pad->idx << 8));
+  ExecutePlayerPacket(0, p);
+  Turns(1);
+  pad->Invalidate();
+  Turns(1);
+  EXPECT_EQ(s->error, PLSERR_NOTARGETS);
+  EXPECT_EQ(s->ifc.go, 0);
+  Turns(1);  // with no order left the stale mode gives way to waiting
+  EXPECT_EQ(s->mode, PLSM_WAITING);
+}
+
+}  // namespace
