@@ -480,6 +480,10 @@ class Checker {
         seen = 1;
         if (t.prev.ttype != before.ttype || t.prev.idx != before.idx)
           return Fail("%s %d on tile (%d, %d) does not link back to the thing before it", name, int(h.idx), int(tx), int(ty));
+        // Things leave a list through the tile they stand on: one listed elsewhere could never.
+        if (((t.loc.x >> 8) & MAP_MASK) != tx || ((t.loc.y >> 8) & MAP_MASK) != ty)
+          return Fail("%s %d is in the list of tile (%d, %d) but stands at (%d, %d)", name, int(h.idx), int(tx), int(ty),
+                      int(t.loc.x), int(t.loc.y));
         before = h;
         h = t.next;
       }

@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "creature 0 has utility of thing type 2"},
         BadRecord{"DraggingNothing", [](Bytes& b) { Put<UWORD>(b, savefix::CreatureAt(0) + 88, CRF_DRAGGING); },
                   "creature 0 has a load to drag in flags 2"},
+        BadRecord{"ListedOnAnotherTile", [](Bytes& b) { Put<SWORD>(b, savefix::PlantAt(1) + 7, 100 * 256); },
+                  "plant 1 is in the list of tile (21, 30) but stands at (25600, "},
         BadRecord{"PlantStageBeyondTheBank", [](Bytes& b) { b[savefix::PlantAt(1) + 25] = PLANT_SPRITES; },
                   "plant 1 has growth stage 9"},
         BadRecord{"EventType", [](Bytes& b) { b[EventAt(4) + 31] = MAX_EVENT_TYPES; }, "event 4 has type 9"},
@@ -172,6 +174,35 @@ TEST_F(LivingPlanetTest, AGameSavedLoadedAndSteppedEqualsTheGameSteppedWithoutTh
   EXPECT_EQ(first, straight.size()) << "first difference at byte " << first;
   EXPECT_GT(lives, 0u);
   EXPECT_GT(plants, 0u);
+}
+
+TEST_F(LivingPlanetTest, ADamagedCreaturePlantOrEventRecordIsRefusedOrPlaysSafely) {
+  auto run = [](int turns) {
+    simfix::StdoutToFile quiet;
+    for (int i = 0; i < turns; ++i) Step();
+  };
+  run(50);
+  const Bytes good = Normalised();
+  const ULONG from = SaveLayout::CREATURES, to = SaveLayout::DRONES;
+  UWORD seed = 77;
+  int accepted = 0;
+  for (int k = 0; k < 150; ++k) {
+    Bytes bad = good;
+    const ULONG at = from + (ULONG(simfix::NextDraw(seed, 255)) << 11 | ULONG(simfix::NextDraw(seed, 255)) << 3 |
+                             ULONG(simfix::NextDraw(seed, 8))) % (to - from);
+    bad[at] = UBYTE(simfix::NextDraw(seed, 255));
+    bool ok;
+    {
+      simfix::StdoutToFile quiet;
+      ok = kal.ReadFromMemory(bad.data(), ULONG(bad.size()));
+    }
+    if (ok) {
+      ++accepted;
+      run(20);
+    }
+    ASSERT_TRUE(kal.ReadFromMemory(good.data(), ULONG(good.size()))) << KalGame::LastError();
+  }
+  EXPECT_GT(accepted, 0);
 }
 
 class LockstepPlanetTest : public LivingPlanetTest, public ::testing::WithParamInterface<int> {};
