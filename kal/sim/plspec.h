@@ -253,6 +253,11 @@ class PlSpec : public SmartMovingThing {
   // What an order on a thing (or, with allowNull, on open ground) means for this specialist: an
   // action code (class base + submode, 14 lift-off) or 255 for none.
   UBYTE ActionOn(Thing* actionTgt, BBOOL allowNull, BBOOL force, BBOOL ignoreExplore);
+  // The display flags it is drawn with: ghosting while a schnozzoid cloaks, mirrored by mode
+  // and class.
+  UWORD DrawFlagsFor() const;
+  void SetDrawFlags();
+  void DrawOnMap(SWORD x, SWORD y) override;
   // Says speech sample n of its crew member (with priority); ends its special action.
   void Speech(UBYTE n, UBYTE priority);
   void AbortSpecial(BBOOL clear);

@@ -9,6 +9,7 @@
 #include "kal/core/services.h"
 #include "kal/sim/plspec.h"
 #include "kal/world/gridtile.h"
+#include "newmylib/animbank.h"
 
 const GunSpec gunSpec[7] = {
     {55, 35, 40, EF_GUNSHOT1},    {65, 45, 36, EF_GUNSHOT2},    {75, 45, 32, EF_GUNSHOT3},
@@ -398,4 +399,57 @@ UBYTE PlSpec::ActionOn(Thing* t, BBOOL allowNull, BBOOL force, BBOOL ignoreExplo
       return SPECA_NONE;
     default: return SPECA_NONE;
   }
+}
+
+// ---- drawing -------------------------------------------------------------------------------------
+
+UWORD PlSpec::DrawFlagsFor() const {
+  UWORD f = 0;
+  const Specialist& s = kal.players[player].theShip.crew[crewIDX];
+  if (s.race == RACE_SCHNOZZOID) {
+    if (cloaked > 170)
+      f |= 0x04;
+    else if (cloaked >= 85)
+      f |= 0x0C;
+  }
+  BBOOL mirror = 0;
+  if (mode == PLSM_WAITING) {
+    mirror = (flags & PLSF_MIRROR) != 0;
+  } else if (mode == PLSM_LIFTOFF) {
+    mirror = (flags & (PLSF_MIRROR | PLSF_WAITING)) == (PLSF_MIRROR | PLSF_WAITING);
+  } else {
+    switch (s.specClass) {
+      case CLASS_ARCHITECT:
+        mirror = (ifcGo & PLSN_SPECIAL) && (ifc.submode == 0 || ifc.submode == 1 || ifc.submode == 4) &&
+                 (flags & PLSF_MIRROR);
+        break;
+      case CLASS_FARMER: mirror = (flags & (PLSF_MIRROR | PLSF_WORKING)) == (PLSF_MIRROR | PLSF_WORKING); break;
+      case CLASS_SCIENTIST:
+        mirror = ifc.go && !(flags & (PLSF_MIRROR | PLSF_JOB_MOVE)) && (specialShp == 13 || specialShp == 14);
+        break;
+      default: break;
+    }
+  }
+  if (mirror) f |= 0x01;
+  return f;
+}
+
+void PlSpec::SetDrawFlags() { _lqDisplay.DrawFlags = DrawFlagsFor(); }
+
+void PlSpec::DrawOnMap(SWORD x, SWORD y) {
+  // Without its bank a specialist is not drawn; a fully cloaked one is hidden from the others
+  // and shown to its own player on every other turn.
+  if (!anb || !spr || sprIndex >= PLS_SPRITES) return;
+  if (IsFullyCloaked() && kal.players[player].theShip.crew[crewIDX].race == RACE_SCHNOZZOID) {
+    if (player != localPlayer || TToggle()) return;
+  }
+  MySprite& s = spr[sprIndex];
+  if (s.numFrames == 0) return;
+  MyFrame* frame = s.first.get() + (mMs.current < s.numFrames ? mMs.current : 0);
+  const UWORD saved = _lqDisplay.DrawFlags;
+  SetDrawFlags();
+  if ((tflags & TF_SEE_THROUGH) && TToggle()) _lqDisplay.DrawFlags |= 0x04;
+  const SLONG h = AltAboveGround() >> 6;
+  DrawMyFrame(x, SWORD(y - h), frame);
+  _lqDisplay.DrawFlags = saved;
 }

@@ -238,3 +238,42 @@ TEST_F(SpClassTest, TheOrderInterpreterGivesEachClassItsAction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpClassTest, DrawFlagsGhostACloakingSchnozzoidAndMirrorByModeAndClass) {
+  PlSpec* z = Land(0, Member("Zed", RACE_SCHNOZZOID, CLASS_SHEPHERD), Centre(30, 30));
+  PlSpec* f = Land(0, Member("Fay", RACE_HUMAN, CLASS_FARMER), Centre(31, 30));
+  PlSpec* s = Land(0, Member("Sy", RACE_HUMAN, CLASS_SCIENTIST), Centre(32, 30));
+  struct Case {
+    PlSpec* p;
+    UBYTE cloaked;
+    SBYTE mode;
+    UWORD flags;
+    UWORD expect;
+  } cases[] = {
+      {z, 171, PLSM_WAITING, 0, 0x04},
+      {z, 170, PLSM_WAITING, PLSF_MIRROR, 0x0D},
+      {z, 85, PLSM_SHEPHERD, PLSF_MIRROR, 0x0C},  // a shepherd at work is never mirrored
+      {z, 84, PLSM_WAITING, 0, 0x00},
+      {f, 0, PLSM_FARMER, PLSF_MIRROR, 0x00},
+      {f, 0, PLSM_FARMER, PLSF_MIRROR | PLSF_WORKING, 0x01},
+      {f, 0, PLSM_LIFTOFF, PLSF_MIRROR, 0x00},
+      {f, 0, PLSM_LIFTOFF, PLSF_MIRROR | PLSF_WAITING, 0x01},
+  };
+  for (const Case& c : cases) {
+    c.p->cloaked = c.cloaked;
+    c.p->mode = c.mode;
+    c.p->flags = UWORD(PLSF_ON_PLANET | c.flags);
+    EXPECT_EQ(c.p->DrawFlagsFor(), c.expect) << c.p->spec->name << " " << int(c.cloaked);
+  }
+  s->mode = PLSM_SCIENTIST;
+  s->ifc.go = 1;
+  s->specialShp = SCIE_SPR_HEAL;
+  s->flags = PLSF_ON_PLANET;
+  EXPECT_EQ(s->DrawFlagsFor(), 0x01);
+  s->flags |= PLSF_JOB_MOVE;
+  EXPECT_EQ(s->DrawFlagsFor(), 0x00);
+}
+
+}  // namespace
