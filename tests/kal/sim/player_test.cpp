@@ -303,3 +303,46 @@ TEST_F(PlayerTest, BadPointsAtAPointLowerOnlyTheBalance) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole landing through the players' orders: a team chosen, the rocket called, down it comes
+// and the members walk out, and it leaves again.
+TEST_F(PlayerTest, ATeamChosenByOrdersLandsWithTheRocket) {
+  Player& p = kal.players[0];
+  p.theShip.AddASpecialist(Member("Ann", RACE_HUMAN, CLASS_ARCHITECT));
+  p.theShip.AddASpecialist(Member("Bob", RACE_HUMAN, CLASS_FARMER));
+  p.dropSite = Centre(40, 40);
+  for (SWORD crew : {0, 1}) {
+    Packet add{};
+    add.SetPacket(PA_ADD_TEAM_MEMBER, crew);
+    ExecutePlayerPacket(0, add);
+  }
+  ASSERT_EQ(p.teamNum, 2);
+  Packet land{};
+  land.SetPacket(PA_LANDING, 1, -1);
+  ExecutePlayerPacket(0, land);
+  ASSERT_TRUE(p.theShip.rocket.Valid());
+  EXPECT_EQ(V(p.GetTeam(0)->flags) & PLSF_WAITING_ROCKET, PLSF_WAITING_ROCKET);
+  // A second landing while the rocket is on its way is refused.
+  EXPECT_FALSE(PacketIsLegal(0, land));
+  int turns = 0;
+  while (!(p.GetTeam(0)->flags & PLSF_ON_PLANET) && turns < 3000) {
+    simulation_step();
+    ++control.Turn;
+    ++turns;
+  }
+  ASSERT_EQ(V(p.GetTeam(0)->flags) & PLSF_ON_PLANET, PLSF_ON_PLANET);
+  EXPECT_EQ(V(p.GetTeam(1)->flags) & PLSF_ON_PLANET, PLSF_ON_PLANET);
+  EXPECT_EQ(V(p.theShip.rocketLandings), 1u);
+  EXPECT_EQ(p.GetTeam(1)->seeds, FARMER_PACK_CAPACITY);
+  while (p.theShip.rocket.Valid() && turns < 6000) {
+    simulation_step();
+    ++control.Turn;
+    ++turns;
+  }
+  EXPECT_FALSE(p.theShip.rocket.Valid());
+  EXPECT_GT(p.theShip.RocketReadyInTMinus(), 0);
+}
+
+}  // namespace
