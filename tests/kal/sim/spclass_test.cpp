@@ -277,3 +277,54 @@ TEST_F(SpClassTest, DrawFlagsGhostACloakingSchnozzoidAndMirrorByModeAndClass) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpClassTest, APlantedSeedBecomesAnOwnedPlantAndEarnsGoodPoints) {
+  PlSpec* f = Land(0, Member("Fay", RACE_HUMAN, CLASS_FARMER, 50), Centre(30, 30));
+  const UBYTE cost = pSpecies[0].seeds;
+  f->seeds = UBYTE(cost + 3);
+  f->ifc.submode = 1;
+  f->ifc.go = 1;
+  f->mode = PLSM_FARMER;
+  f->ifc.farmer.species = 0;
+  f->ifc.farmer.targetXY = Centre(30, 30);
+  f->ifc.farmer.zoneRange = 1000 * 1000;
+  f->flags |= PLSF_WORKING;
+  f->pixCount = 1;
+  const SWORD plants = kal.numPlants;
+  f->DoNewFarmer();
+  EXPECT_EQ(kal.numPlants, plants + 1);
+  EXPECT_EQ(f->seeds, 3);
+  EXPECT_EQ(V(kal.players[0].ePoints), 10);  // 2 for an owned plant, 8 for the farmer's work
+  Plant* p = f->loc.GridtileAt()->GetLivePlant(0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->player, 0);
+  // Too few seeds for the species ends the job.
+  f->seeds = 0;
+  f->DoNewFarmer();
+  EXPECT_EQ(f->ifc.go, 0);
+}
+
+TEST_F(SpClassTest, OrdersOnPointsAnywhereOnTheMapWrap) {
+  Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  Creature* c = fixtures::PlaceCreature(Centre(31, 31), 0);
+  const SWORD edges[][2] = {{-32768, -32768}, {32767, 32767}, {-1, 0}, {0, -1}};
+  for (const auto& e : edges) {
+    for (SWORD cheat : {1, 3, 8, 9}) {
+      Packet p{};
+      p.SetPacket(PA_CHEAT, cheat, e[0], e[1]);
+      ExecutePlayerPacket(0, p);
+    }
+    Packet s{};
+    s.SetPacket(PA_SET_SENTINEL_ZONE, c->idx, e[0], e[1]);
+    ExecutePlayerPacket(0, s);
+    EXPECT_EQ(V(c->turf), XY(e[0], e[1]));
+    Packet m{};
+    m.SetPacket(PA_IFC_MOVE_GO, 0, 0x0008, 0, e[0], e[1]);
+    ExecutePlayerPacket(0, m);
+    Turns(2);
+  }
+}
+
+}  // namespace
