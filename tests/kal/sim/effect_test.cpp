@@ -228,6 +228,40 @@ TEST_F(EffectTest, ShieldHitArcLivesNineTurns) {
   EXPECT_FALSE(a->Valid());
 }
 
+// A healing pod walks the creatures at most to the end of the pool, whatever the base counts.
+TEST_F(EffectTest, AHealingPodStopsAtTheEndOfThePool) {
+  Creature* c = fixtures::PlaceCreature(At(20, 20), 0);
+  c->maxHealth = 90;
+  c->health = 10;
+  kal.players[0].theBase.numCreatures = 50;
+  Effect* pod = Effect::Create(EF_POD, At(20, 20), At(20, 20).AltAt(), still, 5000, 8);
+  pod->Update();
+  EXPECT_FALSE(pod->Valid());
+  EXPECT_EQ(V(c->health), 90);
+}
+
+// A standing monolith is touched by players' creatures and specialists, never by wild ones.
+TEST_F(EffectTest, AWildCreatureDoesNotTouchTheMonolith) {
+  Effect* m = Effect::Create(EF_MONOLITH, At(20, 20), At(20, 20).AltAt(), still);
+  m->state = 0;
+  m->pixCount = 0;
+  fixtures::PlaceCreature(At(20, 20, 150, 128), WILD_PLAYER);
+  for (int i = 0; i < 8; ++i, ++control.Turn) m->Update();
+  EXPECT_EQ(V(m->state), 0);
+}
+
+// A landing rocket whose pad was destroyed on the way still lands, and leaves the pad alone.
+TEST_F(EffectTest, ARocketLandsWhenItsPadIsGone) {
+  Building* pad = Completed(BCID_LAUNCHER, At(20, 20));
+  Effect* r = Effect::Create(EF_SMUGGLER, At(20, 20), At(20, 20).AltAt() + 100, Vector(0, 1024, 1088), 0, 0, 0, pad);
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->thing == pad);
+  pad->Free();
+  for (int i = 0; i < 400 && r->Valid() && r->state == 0; ++i, ++control.Turn) r->Update();
+  EXPECT_EQ(V(r->state), 1);
+  EXPECT_EQ(V(r->pixCount), 150);
+}
+
 // A flicker stands at the mean of its four ring points and shows while all are above ground.
 TEST_F(EffectTest, AShieldFlickerFollowsItsRingSlice) {
   flickerHandler.Reset();

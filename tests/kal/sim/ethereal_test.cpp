@@ -6,6 +6,7 @@
 
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
+#include "LIBRARY7/DOS/lqkeyboard.h"
 #include "tests/kal/world/fixtures.h"
 
 using fixtures::V;
@@ -82,6 +83,9 @@ TEST_F(EtherealTest, TheProbeWatchesAZoneUntilItIsExhausted) {
   for (int i = 0; i < 3000 && p->pixCount < 1; ++i, ++control.Turn) p->Update();
   ASSERT_GT(V(p->pixCount), 0);
   EXPECT_EQ(V(z.etherealsWatching), 1);
+  // Zone 0, where the search began, has nothing to give; the probe watches zone 1.
+  p->Update();
+  EXPECT_EQ(V(p->mode), ETPM_ZONES);
   z.Exhaust();
   p->Update();
   EXPECT_EQ(V(z.etherealsWatching), 0);
@@ -236,6 +240,24 @@ TEST_F(EtherealTest, AnAbductedSpecialistIsLiftedAndLost) {
   }
   EXPECT_EQ(phases, (std::vector<SBYTE>{2, 3, 4, 5, 0}));
   EXPECT_EQ(V(pl.ePointsGoodBad), -125);
+}
+
+// The judgement is the same on every machine, whatever keys this one holds.
+TEST_F(EtherealTest, HeldShiftKeysChangeNoPunishment) {
+  Ethereal* s = Ethereal::Create(ET_SAUCER, At(20, 20), 30000, 0);
+  s->mode = ETSM_PUNISH;
+  kal.players[0].ePointsGoodBad = -100;  // level 25: cost-16 punishments only
+  _lqKeyOn[0x2A] = 1;
+  _lqKeyOn[0x36] = 1;
+  for (int i = 0; i < 50; ++i) {
+    s->phase = 0;
+    s->mode = ETSM_PUNISH;
+    s->Update();
+    EXPECT_TRUE(s->punishment == ETP_POTSHOTS || s->punishment == ETP_FIRE || s->punishment == ETP_NATURALIZE)
+        << int(s->punishment);
+  }
+  _lqKeyOn[0x2A] = 0;
+  _lqKeyOn[0x36] = 0;
 }
 
 TEST_F(EtherealTest, EightEtherealsAreTheMost) {
