@@ -258,6 +258,7 @@ class PlSpec : public SmartMovingThing {
   UWORD DrawFlagsFor() const;
   void SetDrawFlags();
   void DrawOnMap(SWORD x, SWORD y) override;
+  void Discover() override;
   // Says speech sample n of its crew member (with priority); ends its special action.
   void Speech(UBYTE n, UBYTE priority);
   void AbortSpecial(BBOOL clear);

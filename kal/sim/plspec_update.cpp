@@ -228,6 +228,15 @@ UBYTE PlSpec::Update() {
   }
   ChooseSprite();
   if (spr) UpdateMyMinSprite(&spr[sprIndex], &mMs);
+  // Skid spray of a specialist sliding to a halt on land.
+  if (TToggle4() && AltAboveGround() <= 0 && sprIndex == SPC8_SPR_WAIT && IsMoving() &&
+      (loc.GridtileAt()->Orientation & 7) > 1) {
+    Vector v = vec;
+    v.length = SWORD(v.length / 2);
+    v.angleZ = SWORD(v.angleZ > 256 ? v.angleZ - 256 : 0);
+    Effect::Create(EF_TURBO, loc, altitude, v, 0, player, 8, this);
+    Sound(S_SKID);
+  }
   return 0;
 }
 
