@@ -435,3 +435,13 @@ void PlSpecLoader::Free(PlSpec* pls) {
   pls->anb = nullptr;
   pls->spr = nullptr;
 }
+
+// ---- discovery -----------------------------------------------------------------------------------
+
+void PlSpec::Discover() {
+  const Specialist& s = kal.players[player].theShip.crew[crewIDX];
+  // A cloaking schnozzoid sees less far the deeper its cloak.
+  const SLONG range = s.race == RACE_SCHNOZZOID ? (((255 - SLONG(cloaked)) * 1024) >> 8) + 256
+                                                : specRaceData[s.race < MAX_RACES ? s.race : 0].discoverRange;
+  loc.DiscoverMap(range);
+}

@@ -218,3 +218,59 @@ TEST_F(CreatureJobTest, AFelledTreeOnTheMulesTileIsDraggedToTheSawmill) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CreatureJobTest, AWoodDiskIsBuiltInForTwentyPointsAStageAndTwenty) {
+  Building* site = fixtures::PlaceBuilding(0, BCID_OPERATIONS, Centre(40, 40));
+  site->build = 10;
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(30, 30));
+  mill->stage = 1;
+  mill->Wood() = 4;
+  Creature* crab = Make(0, CRS_CRAB, Centre(40, 40));
+  ASSERT_NE(crab->SetDragWoodDisk(*mill), nullptr);
+  EXPECT_EQ(crab->utility.IsEffect()->state, 1);
+  const SWORD effects = kal.numEffects;
+  crab->ZeroCR_BUILDING(crab->Tile());
+  EXPECT_EQ(V(site->build), 10 + 20 * 1 + 20);
+  EXPECT_FALSE(crab->IsDraggingStuff());
+  EXPECT_EQ(kal.numEffects, effects - 1);
+  EXPECT_EQ(crab->state, CR_RESTING);
+  // With its material gone the builder only rests.
+  crab->flags |= CRF_DRAGGING;
+  crab->utility.Invalidate();
+  crab->ZeroCR_BUILDING(crab->Tile());
+  EXPECT_EQ(V(site->build), 50);
+  EXPECT_FALSE(crab->IsDraggingStuff());
+}
+
+TEST_F(CreatureJobTest, AGroupMoveSendsTheCreaturesAndTheChosenSpecialists) {
+  Creature* a = Make(0, CRS_FROG, Centre(30, 30));
+  Creature* b = Make(0, CRS_MULE, Centre(31, 30));
+  PlSpec* s0 = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(32, 30));
+  PlSpec* s1 = Land(0, Member("Bob", RACE_HUMAN, CLASS_FARMER), Centre(33, 30));
+  SWORD list[2] = {a->idx, b->idx};
+  Packet::dataBlast = list;
+  Packet::dataBlastSize = sizeof list;
+  Packet p{};
+  p.SetPacket(PA_GROUP, 0, SWORD(Centre(50, 50).x), SWORD(Centre(50, 50).y), 2, 0x02);  // slot 1 only
+  ExecutePlayerPacket(0, p);
+  Packet::dataBlast = nullptr;
+  Packet::dataBlastSize = 0;
+  EXPECT_EQ(a->cua, CRU_PATROL);
+  EXPECT_EQ(b->cua, CRU_PATROL);
+  EXPECT_EQ(V(a->turf), Centre(50, 50));
+  EXPECT_EQ(s0->newMode, 0);
+  EXPECT_EQ(s1->newMode, PLSN_MOVE);
+  // Released: no order any more.
+  p.SetPacket(PA_GROUP, 2, 0, 0, 2, 0);
+  Packet::dataBlast = list;
+  Packet::dataBlastSize = sizeof list;
+  ExecutePlayerPacket(0, p);
+  Packet::dataBlast = nullptr;
+  Packet::dataBlastSize = 0;
+  EXPECT_EQ(a->cua, CRU_NOTHING);
+  EXPECT_EQ(b->cua, CRU_NOTHING);
+}
+
+}  // namespace
