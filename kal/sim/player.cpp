@@ -189,7 +189,9 @@ void Player::ClearTeamNotOnPlanet() {
 static XY padLandingPoint(Building* pad) { return pad->loc + XY(-128, 640); }
 
 BBOOL Player::PrepTeamForPlanetside(SLONG padIdx) {
-  if (runFlags.Network) {
+  // Readiness counts the players landing at the start of a level; later landings leave it, so
+  // that it never passes the number of players (a save holding more would not load).
+  if (runFlags.Network && !control.Flags.Has(GF_GAME_START) && control.PlayersReady < control.NoPlayers) {
     control.PlayersReady += 1;
     std::printf("player %d ready (PlayersReady=%d)\n", int(idx), int(control.PlayersReady));
     if (control.PlayersReady == control.NoPlayers) {

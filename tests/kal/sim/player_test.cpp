@@ -346,3 +346,25 @@ TEST_F(PlayerTest, ATeamChosenByOrdersLandsWithTheRocket) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerTest, ReadinessCountsOnlyTheLandingsThatStartTheGame) {
+  runFlags.Network = 1;
+  control.NoPlayers = 2;
+  control.PlayersReady = 0;
+  control.Flags.Clear(GF_GAME_START);
+  kal.players[0].PrepTeamForPlanetside(-1);
+  EXPECT_EQ(control.PlayersReady, 1);
+  EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
+  kal.players[1].PrepTeamForPlanetside(-1);
+  EXPECT_EQ(control.PlayersReady, 2);
+  EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
+  // A later landing in the running game leaves the count where it is.
+  kal.players[0].theShip.rocket.Invalidate();
+  kal.players[0].PrepTeamForPlanetside(-1);
+  EXPECT_EQ(control.PlayersReady, 2);
+  runFlags.Network = 0;
+}
+
+}  // namespace
