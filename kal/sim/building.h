@@ -50,13 +50,10 @@ enum : UBYTE { B_SPR_FRAMEWORK = 0, B_SPR_BUILT = 1, B_SPR_BUSTED = 4, B_SPR_CON
 
 class PlSpec;
 class Creature;
-struct PowerGraph;
 struct TheShip;
 
 // Frames of each type's working animation on its built rows.
 extern const UBYTE buildingAnimFrames[MAX_BUILDINGTYPES];
-// Stores a turn's power sample as the newest of the graph's 50.
-void PowerGraphUpdate(PowerGraph& g, SWORD average, SWORD hi, SWORD lo);
 
 #pragma pack(push, 1)
 struct BuildingRecord {

@@ -148,9 +148,9 @@ void Building::UpdateAll() {
       }
     }
     if (count > 0)
-      PowerGraphUpdate(base.powerGraph, SWORD(sum / count), SWORD(hi), SWORD(lo));
+      base.powerGraph.Update(SWORD(sum / count), SWORD(hi), SWORD(lo));
     else
-      PowerGraphUpdate(base.powerGraph, 0, 0, 0);
+      base.powerGraph.Update(0, 0, 0);
     base.StoreGoopInBuildings();
     const BBOOL local = p == localPlayer;
     if (base.status[STATUS_LOW_POWER] == 1000) {
@@ -173,11 +173,11 @@ void Building::UpdateAll() {
   }
 }
 
-void PowerGraphUpdate(PowerGraph& g, SWORD average, SWORD hi, SWORD lo) {
-  g.index = UBYTE((g.index + 1) % 50);
-  g.history[g.index] = average;
-  g.hi[g.index] = hi;
-  g.lo[g.index] = lo;
+void PowerGraph::Update(SWORD average, SWORD high, SWORD low) {
+  index = UBYTE((index + 1) % 50);
+  history[index] = average;
+  hi[index] = high;
+  lo[index] = low;
 }
 
 // ---- one building ---------------------------------------------------------------------------------

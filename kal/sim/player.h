@@ -88,6 +88,12 @@ struct PowerGraph {
   SWORD hi[50];
   SWORD lo[50];
   UBYTE index;
+
+  // The power history of a base (kal/sim/building_update.cpp, building_draw.cpp): a turn's
+  // sample stored as the newest of 50, the colour of a value, and the 40 x 20 panel.
+  void Update(SWORD average, SWORD high, SWORD low);
+  static UBYTE PowerToColor(SWORD p);
+  void Draw(SLONG x, SLONG y) const;
 };
 
 enum BaseStatus : UBYTE {

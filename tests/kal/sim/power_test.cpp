@@ -5,6 +5,7 @@
 
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
+#include "kal/core/services.h"
 #include "tests/kal/world/fixtures.h"
 
 using fixtures::V;
@@ -215,6 +216,15 @@ TEST_F(PowerTest, ALandingPadKeepsCallingARocketThatCouldNotBeMade) {
   kal.effects[0].Free();
   pad->Update();
   EXPECT_EQ(V(pad->mode), 0);
+}
+
+TEST_F(PowerTest, PowerColoursChangeAtTwentyAndFifty) {
+  colour_lookup[2] = 12;
+  colour_lookup[5] = 15;
+  colour_lookup[3] = 13;
+  const SWORD p[] = {-5, 19, 20, 49, 50, 200};
+  const UBYTE want[] = {12, 12, 15, 15, 13, 13};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(PowerGraph::PowerToColor(p[i]), want[i]) << p[i];
 }
 
 }  // namespace
