@@ -362,3 +362,31 @@ TEST_F(SpClassTest, AnArchitectBuildsANewBuildingFromTheOrderToTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SpClassTest, AShepherdWalksToTheZoneAndHerdsThere) {
+  PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 64), Centre(30, 30));
+  const XY zone = Centre(33, 31);
+  Packet o{};
+  o.SetPacket(PA_IFC_MOVE_GO, 0, 0x0006, 1, zone.x, zone.y);
+  ExecutePlayerPacket(0, o);
+  EXPECT_EQ(s->ifc.shepherd.mode, 1);
+  EXPECT_EQ(V(s->ifc.shepherd.zoneRange), 64 * 256 / 3200 + 768);  // 773, not squared
+  EXPECT_EQ(V(s->ifc.shepherd.targetXY), V(s->playerTgt));
+  Turns(1);
+  EXPECT_EQ(s->mode, PLSM_WALKING);
+  int turns = 0;
+  while (s->mode != PLSM_SHEPHERD && turns < 500) {
+    Turns(1);
+    ++turns;
+  }
+  ASSERT_EQ(s->mode, PLSM_SHEPHERD);
+  EXPECT_LT(s->loc.SquareRangeTo(zone), 256u * 256u);
+  EXPECT_EQ(s->specialShp, SHEP_SPR_HERD);
+  Turns(1);
+  EXPECT_EQ(V(s->flags) & PLSF_WORKING, PLSF_WORKING);
+  EXPECT_EQ(V(s->pixCount), 0);
+}
+
+}  // namespace
