@@ -14,6 +14,9 @@ TqNetworkService Network_Service_List[6] = {
 };
 TqNetworkService NetworkServicePtr = {};
 SLONG (*networkExchangeHook)(void* packets, SLONG size) = nullptr;
+SLONG (*networkPlayerNumberHook)() = nullptr;
+SLONG (*networkHostPlayerNumberHook)() = nullptr;
+SLONG (*networkMessageSendHook)(UWORD to, void* data, ULONG size) = nullptr;
 
 namespace {
 
@@ -169,11 +172,13 @@ SLONG LqNetworkOpenUpListeners() {
 }
 
 SLONG LqNetworkHostPlayerNumber() {
+  if (networkHostPlayerNumberHook) return networkHostPlayerNumberHook();
   if (isIpx()) return ipx_get_host_player_number();
   return isSerial() ? 0 : -1;
 }
 
 SLONG LqNetworkPlayerNumber() {
+  if (networkPlayerNumberHook) return networkPlayerNumberHook();
   if (isIpx()) return ipx_get_player_number();
   if (isSerial()) return serial_is_creator(device()) ? 0 : 1;
   return -1;
@@ -196,7 +201,10 @@ SLONG LqNetworkSend(UWORD to, void* data, ULONG size) {
 SLONG LqNetworkReceive(UWORD from, void* data, ULONG size) {
   return isIpx() ? ipx_receive_packet_from_player_wait(from, data, size) : -1;
 }
-SLONG LqNetworkMessageSend(UWORD to, void* data, ULONG size) { return LqNetworkSend(to, data, size); }
+SLONG LqNetworkMessageSend(UWORD to, void* data, ULONG size) {
+  if (networkMessageSendHook) return networkMessageSendHook(to, data, size);
+  return LqNetworkSend(to, data, size);
+}
 SLONG LqNetworkMessageReceive(UWORD from, void* data, ULONG size) { return LqNetworkReceive(from, data, size); }
 SLONG LqNetworkSendNoWait(UWORD to, void* data, ULONG size) {
   return isIpx() ? ipx_send_packet_to_player_nowait(to, data, size) : -1;

@@ -105,3 +105,8 @@ SLONG LqNetworkMissingPlayer(CBYTE* name16 = nullptr);
 
 // Test seam of the game core: when set, LqNetworkExchange hands the packet array to it instead.
 extern SLONG (*networkExchangeHook)(void* packets, SLONG size);
+// Test seams of the game core: when set, this machine's and the host's player numbers, and the point-to-point
+// sends of the host.
+extern SLONG (*networkPlayerNumberHook)();
+extern SLONG (*networkHostPlayerNumberHook)();
+extern SLONG (*networkMessageSendHook)(UWORD to, void* data, ULONG size);

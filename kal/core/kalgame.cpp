@@ -32,6 +32,8 @@ void KalGame::ResetGameAndControl() {
   for (Player& p : players) p.Reset();
   if (gameStateHooks.gameReset) gameStateHooks.gameReset();
   FreeAllAllocs();
+  // The shield rings start free on every machine, so that arcs draw their records alike.
+  flickerHandler.Reset();
   control.Flags.Clear(GF_GAME_START);
   control.Flags.Clear(GF_WORLD_GENERATED);
   control.Turn = 0;

@@ -9,6 +9,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/core/services.h"
+#include "kal/sim/handlers.h"
 #include "platform/clock.h"
 
 Packet packets[PACKET_SLOTS];
@@ -16,63 +17,61 @@ ULONG pktTotalTime = 0;
 void* Packet::dataBlast = nullptr;
 ULONG Packet::dataBlastSize = 0;
 
-// Every handled action has an entry; the players' own handlers replace these stand-ins, which
-// consume the order without effect.
-static void standInHandler(UBYTE, Packet&) {}
+// Every handled action goes through the players' check and then its handler.
+static PacketHandler const playerOrder = ExecutePlayerPacket;
 
 PacketHandler packetHandlers[PA_COUNT] = {
     nullptr,         // PA_NULL
     nullptr,         // PA_QUIT: inline
     nullptr,         // PA_STARTGAME: seen before the players' orders
-    standInHandler,  // PA_MOVE_TO
-    standInHandler,  // PA_ABORT_MOVE
-    standInHandler,  // PA_IFC_GO
+    playerOrder,     // PA_MOVE_TO
+    playerOrder,     // PA_ABORT_MOVE
+    playerOrder,     // PA_IFC_GO
     nullptr,         // PA_BUILDING_ACTIVATE
-    standInHandler,  // PA_ADD_TEAM_MEMBER
-    standInHandler,  // PA_REMOVE_TEAM_MEMBER
-    standInHandler,  // PA_SET_DROP_ZONE
-    standInHandler,  // PA_LANDING
+    playerOrder,     // PA_ADD_TEAM_MEMBER
+    playerOrder,     // PA_REMOVE_TEAM_MEMBER
+    playerOrder,     // PA_SET_DROP_ZONE
+    playerOrder,     // PA_LANDING
     nullptr,         // PA_QUIT_ALL: inline
-    standInHandler,  // PA_CREATE_A_CREATURE
+    playerOrder,     // PA_CREATE_A_CREATURE
     nullptr,         // PA_ADD_PLANT
-    standInHandler,  // PA_RANDOM_SEED
-    standInHandler,  // PA_CHEAT
-    standInHandler,  // PA_IFC_MOVE_GO
-    standInHandler,  // PA_SET_SENTINEL_ZONE
-    standInHandler,  // PA_GROUP
-    standInHandler,  // PA_UPGRADE_BUILDING
-    standInHandler,  // PA_ACTIVATE_BUILDING
-    standInHandler,  // PA_IFC_ABORT_SPECIAL
+    playerOrder,     // PA_RANDOM_SEED
+    playerOrder,     // PA_CHEAT
+    playerOrder,     // PA_IFC_MOVE_GO
+    playerOrder,     // PA_SET_SENTINEL_ZONE
+    playerOrder,     // PA_GROUP
+    playerOrder,     // PA_UPGRADE_BUILDING
+    playerOrder,     // PA_ACTIVATE_BUILDING
+    playerOrder,     // PA_IFC_ABORT_SPECIAL
     nullptr,         // PA_MESSAGE
-    standInHandler,  // PA_SET_SHEPHERD_THING
-    standInHandler,  // PA_SET_SHIELD_MODE
-    standInHandler,  // PA_CREATURE_ACTION
-    standInHandler,  // PA_JOINSESSION
+    playerOrder,     // PA_SET_SHEPHERD_THING
+    playerOrder,     // PA_SET_SHIELD_MODE
+    playerOrder,     // PA_CREATURE_ACTION
+    playerOrder,     // PA_JOINSESSION
     nullptr,         // PA_LEAVESESSION: inline
     nullptr,         // PA_SESSIONPERMISSION
-    standInHandler,  // PA_SETUPSTUFF
-    standInHandler,  // PA_SESSIONINFOREQUEST
+    playerOrder,     // PA_SETUPSTUFF
+    playerOrder,     // PA_SESSIONINFOREQUEST
     nullptr,         // PA_PAUSE: inline
-    standInHandler,  // PA_LEAVE_STAT_SCREEN
-    standInHandler,  // PA_WIN_LEVEL
+    playerOrder,     // PA_LEAVE_STAT_SCREEN
+    playerOrder,     // PA_WIN_LEVEL
 };
 
-// Stages whose modules are not built yet are empty calls that keep their place in the order.
-static void notYetBuilt() {}
+// The stages that are not a pool's UpdateAll.
 static void etherealZones() { kal.ezHandler.Update(); }
 static void topoMorpherUpdate() { kal.topoMorpher.Update(); }
 static void checkForVictory() { kal.CheckForVictory(); }
 
 SimulationStage simulationStages[SIMULATION_STAGES] = {
     {"EtherealZoneHandler::Update", 0, etherealZones},
-    {"PlSpec::UpdateAll", 3, notYetBuilt},
-    {"Building::UpdateAll", 4, notYetBuilt},
-    {"Creature::UpdateAll", 1, notYetBuilt},
-    {"Plant::UpdateAll", 2, notYetBuilt},
-    {"Ethereal::UpdateAll", 8, notYetBuilt},
-    {"Drone::UpdateAll", 7, notYetBuilt},
-    {"Event::UpdateAll", 6, notYetBuilt},
-    {"Effect::UpdateAll", 5, notYetBuilt},
+    {"PlSpec::UpdateAll", 3, PlSpec::UpdateAll},
+    {"Building::UpdateAll", 4, Building::UpdateAll},
+    {"Creature::UpdateAll", 1, Creature::UpdateAll},
+    {"Plant::UpdateAll", 2, Plant::UpdateAll},
+    {"Ethereal::UpdateAll", 8, Ethereal::UpdateAll},
+    {"Drone::UpdateAll", 7, Drone::UpdateAll},
+    {"Event::UpdateAll", 6, Event::UpdateAll},
+    {"Effect::UpdateAll", 5, Effect::UpdateAll},
     {"TopoMorpher::Update", 0, topoMorpherUpdate},
     {"KalGame::CheckForVictory", 0, checkForVictory},
 };

@@ -49,7 +49,8 @@ class Checker {
     if (!Length(requireComputers, format)) return false;
     shift_ = format.Shift();
     ReadRaw(format, raw);
-    return Players(raw) && Level(raw) && Counts(raw) && Things(raw) && Tiles(raw) && Window() && Tail(format);
+    return Players(raw) && Level(raw) && Counts(raw) && Things(raw) && Bases(raw) && Tiles(raw) && Window() &&
+           Tail(format);
   }
 
  private:
@@ -148,6 +149,10 @@ class Checker {
         if (s.Valid() && (s.race >= MAX_RACES || s.specClass >= MAX_CLASSES))
           return Fail("crew member %d of player %d has race %d and class %d", int(k), int(i), int(s.race),
                       int(s.specClass));
+        if (s.Valid() && std::memchr(s.name, 0, sizeof s.name) == nullptr)
+          return Fail("crew member %d of player %d has a name without its end", int(k), int(i));
+        if (s.Valid() && (s.ability < 0 || s.ability > 100))
+          return Fail("crew member %d of player %d has ability %d", int(k), int(i), int(s.ability));
       }
       if (!Handle(p.theShip.rocket)) return Fail("the rocket of player %d is handle %s", int(i), bad_);
       const TheBase& b = p.theBase;
@@ -184,6 +189,11 @@ class Checker {
     // would stop the game on its own consistency check.
     if (running != tm.numTopos)
       return Fail("the terrain morpher counts %d grids but %d are running", int(tm.numTopos), int(running));
+    // Judgement divides by the bad limit, and forgives a sixteenth of it for the cheapest
+    // punishment: a level with visits needs a limit that forgives something.
+    if ((raw.planet.etherealVisit > 0 || raw.etherealVisit > 0 || raw.numEthereals > 0) &&
+        raw.planet.etherealBadLimit < MIN_ETHEREAL_BAD_LIMIT)
+      return Fail("the level's Ethereal bad limit is %d", int(raw.planet.etherealBadLimit));
     const EtherealZoneHandler& ez = raw.ezHandler;
     if (ez.numZones > MAX_EZONES || ez.zonesDone > MAX_EZONES)
       return Fail("there are %d Ethereal zones, %d done", int(ez.numZones), int(ez.zonesDone));
@@ -259,6 +269,24 @@ class Checker {
     return true;
   }
 
+  // Each base counts its standing completed buildings by type; upgrades and destruction trust it.
+  bool Bases(const KalGameRaw& raw) {
+    for (SLONG p = 0; p < NO_PLAYERS; ++p) {
+      const TheBase& base = raw.players[p].theBase;
+      SLONG built[MAX_BUILDINGTYPES] = {};
+      for (SLONG i = 0; i < MAX_BUILDINGS; ++i) {
+        if (!IsLive(TT_BUILDING, ULONG(p * MAX_BUILDINGS + i))) continue;
+        const auto r = Get<BuildingRecord>(TT_BUILDING, ULONG(p * MAX_BUILDINGS + i));
+        if (r.type < MAX_BUILDINGTYPES && ((r.flags & BF_BUILT) || r.buildToStage > r.stage)) ++built[r.type];
+      }
+      for (SLONG k = 0; k < MAX_BUILDINGTYPES; ++k)
+        if (base.builtStuff[k] != built[k])
+          return Fail("player %d counts %d completed buildings of type %d but %d stand", int(p),
+                      int(base.builtStuff[k]), int(k), int(built[k]));
+    }
+    return true;
+  }
+
   // The Thing part of a live record: its type, own index, owner and handles.
   bool ThingPartOK(UBYTE type, ULONG i, const ThingRecord& t) {
     const char* name = SectionOf(type).name;
@@ -266,7 +294,9 @@ class Checker {
       return Fail("%s %u has thing type %d", name, unsigned(i), int(t.ttype));
     if (t.ttype == TT_INVALID) return true;
     if (t.idx != SWORD(i)) return Fail("%s %u calls itself number %d", name, unsigned(i), int(t.idx));
-    if (t.player > WILD_PLAYER) return Fail("%s %u has owner %d", name, unsigned(i), int(t.player));
+    // An effect's owner byte may carry a pod's payload, a flicker slot or a dead specialist's
+    // packed identity: its own check reads it.
+    if (t.player > WILD_PLAYER && type != TT_EFFECT) return Fail("%s %u has owner %d", name, unsigned(i), int(t.player));
     if (!Handle(t.next)) return Fail("%s %u has a next handle to %s", name, unsigned(i), bad_);
     if (t.prev.Valid() && !Handle(t.prev)) return Fail("%s %u has a previous handle to %s", name, unsigned(i), bad_);
     return true;
@@ -280,6 +310,23 @@ class Checker {
     for (const auto& h : hs)
       if (!Handle(h.second)) return Fail("%s %u has %s naming %s", SectionOf(type).name, unsigned(i), h.first, bad_);
     return true;
+  }
+
+  // Handles that must name a live thing of their own type (or nothing).
+  bool LiveHandles(UBYTE type, ULONG i, std::initializer_list<std::pair<const char*, ThingIDX>> hs) {
+    for (const auto& h : hs) {
+      if (!h.second.Valid() || h.second.ttype == TT_PROBE) continue;
+      if (!IsLive(h.second.ttype, ULONG(h.second.idx)))
+        return Fail("%s %u has %s naming %s %d, a free slot", SectionOf(type).name, unsigned(i), h.first,
+                    SectionOf(h.second.ttype).name, int(h.second.idx));
+    }
+    return true;
+  }
+
+  // What a creature hunts, fights, mates with or is ordered at: no effect, event or probe.
+  bool QuarryHandle(UBYTE type, ULONG i, const char* field, const ThingIDX& h) {
+    const bool ok = h.ttype != TT_EFFECT && h.ttype != TT_EVENT && h.ttype != TT_PROBE;
+    return ok ? true : Fail("%s %u has %s of thing type %d", SectionOf(type).name, unsigned(i), field, int(h.ttype));
   }
 
   bool Smart(UBYTE type, ULONG i, const SmartRecord& s) {
@@ -299,18 +346,54 @@ class Checker {
     return true;
   }
 
+  // A specialist's crew record and job record must fit its class: the job routines index tables
+  // by the submode, the gun and the building type.
+  bool SpecialistJob(const KalGameRaw& raw, UBYTE type, ULONG i, const PlSpecRecord& r) {
+    const Specialist& c = raw.players[i / MAX_TEAM].theShip.crew[r.crewIDX];
+    if (c.race >= MAX_RACES || c.specClass >= MAX_CLASSES)
+      return Fail("specialist %u's crew record has race %d and class %d", unsigned(i), int(c.race), int(c.specClass));
+    const SBYTE sub = r.ifc.submode;
+    static const UBYTE legal[MAX_CLASSES] = {0x13, 0x07, 0x03, 0x07};  // bit n: submode n
+    if (sub != -1 && sub != 14 && (sub < 0 || sub > 7 || !(legal[c.specClass] & (1 << sub))))
+      return Fail("specialist %u has job submode %d", unsigned(i), int(sub));
+    if (sub == 14 || sub == -1) return true;
+    if (c.specClass == CLASS_ARCHITECT && r.ifc.builder.object != -1 && r.ifc.builder.object >= MAX_BUILDINGTYPES)
+      return Fail("specialist %u builds type %d", unsigned(i), int(r.ifc.builder.object));
+    if (c.specClass == CLASS_ARCHITECT && (r.ifc.builder.object < -1))
+      return Fail("specialist %u builds type %d", unsigned(i), int(r.ifc.builder.object));
+    if ((c.specClass == CLASS_SCIENTIST || (c.specClass == CLASS_SHEPHERD && sub != 0)) && r.ifc.cowboy.gunType > 6)
+      return Fail("specialist %u carries gun %d", unsigned(i), int(r.ifc.cowboy.gunType));
+    if (c.specClass == CLASS_SHEPHERD && sub == 0 && r.ifc.shepherd.mode > 2)
+      return Fail("specialist %u herds in mode %d", unsigned(i), int(r.ifc.shepherd.mode));
+    if (c.specClass == CLASS_FARMER && r.ifc.farmer.species >= 12)
+      return Fail("specialist %u plants species %d", unsigned(i), int(r.ifc.farmer.species));
+    return true;
+  }
+
   bool Fields(const KalGameRaw& raw, UBYTE type, ULONG i, const ThingRecord& t) {
     switch (type) {
       case TT_CREATURE: {
         const auto r = Get<CreatureRecord>(type, i);
+        // A wild creature in orbit would come down at an owner's drop site it does not have;
+        // zero ceilings would divide the growth and the drawing.
         return Smart(type, i, r.smart) && Field(r.state < MAX_CRSTATES, type, i, "state", r.state) &&
                Field(r.mode < MAX_CRMS, type, i, "mode", r.mode) && Field(r.cua < MAX_CRU, type, i, "order", r.cua) &&
                Field(r.species < MAX_CSPECIES, type, i, "species", r.species) &&
-               Handles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}});
+               Field(!(r.state == CR_ORBIT && t.player >= NO_PLAYERS), type, i, "state in orbit with owner", t.player) &&
+               Field(r.maxEnergy != 0, type, i, "maxEnergy", r.maxEnergy) &&
+               Field(!(r.flags & CRF_DRAGGING) || r.utility.Valid(), type, i, "a load to drag in flags", r.flags) &&
+               Field(r.maxHealth != 0, type, i, "maxHealth", r.maxHealth) &&
+               Handles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
+               LiveHandles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
+               QuarryHandle(type, i, "target", r.target) && QuarryHandle(type, i, "plTarget", r.plTarget) &&
+               Field(r.utility.ttype == TT_INVALID || r.utility.ttype == TT_CREATURE || r.utility.ttype == TT_PLS ||
+                         r.utility.ttype == TT_EFFECT,
+                     type, i, "utility of thing type", r.utility.ttype);
       }
       case TT_PLANT: {
         const auto r = Get<PlantRecord>(type, i);
-        return Field(r.species < MAX_PSPECIES, type, i, "species", r.species);
+        return Field(r.species < MAX_PSPECIES, type, i, "species", r.species) &&
+               Field(t.sprIndex < PLANT_SPRITES, type, i, "growth stage", t.sprIndex);
       }
       case TT_PLS: {
         const auto r = Get<PlSpecRecord>(type, i);
@@ -319,29 +402,57 @@ class Checker {
                Field(r.saveMode >= 0 && r.saveMode < MAX_PLSMODES, type, i, "saved mode", r.saveMode) &&
                Field(r.moveMode >= 0 && r.moveMode <= 6, type, i, "move kind", r.moveMode) &&
                Field(r.crewIDX >= 0 && r.crewIDX < MAX_CREW, type, i, "crew slot", r.crewIDX) &&
-               Field(r.error <= 8, type, i, "error", r.error) &&
+               Field(r.error <= 8, type, i, "error", r.error) && Field(r.mode != 6, type, i, "mode", r.mode) &&
+               Field(r.thing.sprIndex < PLS_SPRITES, type, i, "sprite", r.thing.sprIndex) &&
+               SpecialistJob(raw, type, i, r) &&
                Handles(type, i, {{"damagedBy", r.damagedBy}, {"thingTgt", r.ifc.thingTgt}});
       }
       case TT_BUILDING: {
         const auto r = Get<BuildingRecord>(type, i);
         return Field(t.player == i / MAX_BUILDINGS, type, i, "owner", t.player) &&
                Field(r.type < MAX_BUILDINGTYPES, type, i, "type", r.type) && Field(r.stage <= 2, type, i, "stage", r.stage) &&
-               Field(r.buildToStage <= 2, type, i, "stage under construction", r.buildToStage) &&
+               Field(r.buildToStage <= 2 && r.buildToStage >= r.stage, type, i, "stage under construction",
+                     r.buildToStage) &&
+               Field(r.creatureMade >= -1 && (r.creatureMade < MAX_CREATURES || r.creatureMade == GENELAB_FAILED), type, i,
+                     "creature made", r.creatureMade) &&
+               Field(r.type != BCID_GENELAB || r.reload < MAX_CSPECIES, type, i, "species to make", r.reload) &&
                Handles(type, i, {{"thingTgt", r.thingTgt}});
       }
       case TT_EFFECT: {
         const auto r = Get<EffectRecord>(type, i);
-        return Field(r.type < MAX_EFFECT_TYPES, type, i, "type", r.type) && Handles(type, i, {{"thing", r.thing2}});
+        if (!Field(r.type < MAX_EFFECT_TYPES, type, i, "type", r.type)) return false;
+        SLONG maxOwner = WILD_PLAYER;
+        if (r.type == EF_POD) maxOwner = 9;
+        if (r.type == EF_SHIELDFLICKER) maxOwner = MAX_FLICKERS - 1;
+        const bool packed = r.type == EF_DEADSPECIALIST && t.player >= 64;
+        if (packed ? ((t.player >> 3) & 7) >= MAX_CLASSES : t.player > maxOwner)
+          return Fail("effect %u has owner %d", unsigned(i), int(t.player));
+        return Field(r.type != EF_ZONEMARKER || (r.pixCount >= 0 && r.pixCount < raw.ezHandler.numZones &&
+                                                 raw.ezHandler.eZones[r.pixCount].type != 0),
+                     type, i, "zone", r.pixCount) &&
+               Field(r.type != EF_SHIELDHITARC || (r.state >= -1 && r.state <= 7), type, i, "arc step", r.state) &&
+               Field(r.type != EF_SHIELDFLICKER || (r.state >= 0 && r.state < MAX_FLICKERS), type, i, "flicker slot",
+                     r.state) &&
+               Handles(type, i, {{"thing", r.thing2}});
       }
       case TT_EVENT: {
         const auto r = Get<EventRecord>(type, i);
+        const bool arc = r.type == EV_SHIELDARCUP || r.type == EV_SHIELDARCDOWN;
         return Field(r.type < MAX_EVENT_TYPES, type, i, "type", r.type) &&
+               Field(!arc || (r.eff.idx >= 0 && r.eff.idx < MAX_FLICKERS), type, i, "shield ring", r.eff.idx) &&
+               Field(!arc || (t.tgt.x >= 0 && t.tgt.x <= 256), type, i, "shield ring slice", t.tgt.x) &&
                Handles(type, i, {{"eff", r.eff}, {"building", r.building}});
       }
       case TT_DRONE: {
         const auto r = Get<DroneRecord>(type, i);
+        // While it flies out or chops, a drone's target is a plant or a creature; dragging home, a
+        // creature or the effect that carries the tree.
+        const bool out = r.mode == DRM_ACQUIRE || r.mode == DRM_ACTIVE;
+        const UBYTE tt = r.target.ttype;
+        const bool targetOK = tt == TT_INVALID || tt == TT_PLANT || tt == TT_CREATURE || (!out && tt == TT_EFFECT);
         return Smart(type, i, r.smart) && Field(r.type < MAX_DRONE_TYPES, type, i, "type", r.type) &&
                Field(r.mode < MAX_DRONE_MODES, type, i, "mode", r.mode) &&
+               Field(targetOK, type, i, "target of thing type", tt) &&
                Handles(type, i, {{"originBuilding", r.originBuilding}, {"target", r.target}});
       }
       case TT_ETHEREAL: {
@@ -380,6 +491,10 @@ class Checker {
         seen = 1;
         if (t.prev.ttype != before.ttype || t.prev.idx != before.idx)
           return Fail("%s %d on tile (%d, %d) does not link back to the thing before it", name, int(h.idx), int(tx), int(ty));
+        // Things leave a list through the tile they stand on: one listed elsewhere could never.
+        if (((t.loc.x >> 8) & MAP_MASK) != tx || ((t.loc.y >> 8) & MAP_MASK) != ty)
+          return Fail("%s %d is in the list of tile (%d, %d) but stands at (%d, %d)", name, int(h.idx), int(tx), int(ty),
+                      int(t.loc.x), int(t.loc.y));
         before = h;
         h = t.next;
       }

@@ -244,6 +244,7 @@ UBYTE KalGame::ReadFromMemory(const UBYTE* data, ULONG size, SBYTE overlayPlayer
   }
   const ULONG shift = format.Shift();
   TakeThings(*this, data + SaveLayout::CREATURES - shift);
+  Event::RebuildFlickers();
   std::memcpy(static_cast<void*>(&control), data + SaveLayout::CONTROL - shift, sizeof control);
   std::memcpy(static_cast<void*>(viewWindow), data + SaveLayout::WINDOW - shift, sizeof(XY));
   if (format.hasComputers) {

@@ -18,14 +18,6 @@ MySprite* ani_spr[kCreatureBanks];
 MyAnimBank* bones_anb;
 MySprite* bones_spr;
 
-const char* const creatureAnbs[kCreatureBanks] = {
-    "dino.anb",     "crab.anb",     "frog.anb",     "bird.anb",     "mule.anb",
-    "dinocrab.anb", "dinofrog.anb", "dinobird.anb", "dinomule.anb", "crabfrog.anb",
-    "crabbird.anb", "crabmule.anb", "frogbird.anb", "frogmule.anb", "birdmule.anb",
-    "crabdino.anb", "frogdino.anb", "frogcrab.anb", "birddino.anb", "birdcrab.anb",
-    "birdfrog.anb", "muledino.anb", "mulecrab.anb", "mulefrog.anb", "mulebird.anb",
-};
-
 namespace {
 
 constexpr ULONG kHeaderSize = sizeof(MyAnimBank);
@@ -564,33 +556,6 @@ SLONG InMyNibbleFrameScaleBox(MyFrame* mFrm, SLONG sx, SLONG sy, SLONG x, SLONG 
   for (SLONG i = SLONG(mFrm->numElements) - 1; el && i >= 0; --i)
     if (InMyNibbleElementBox(el + i, x - sx - scale * el[i].x / 256, y - sy - scale * el[i].y / 256, scale)) return i;
   return -1;
-}
-
-namespace {
-
-// One creature bank: repacked from the checked file, then converted in place (the repacked pixel
-// data are nibble streams, which the 8-bit set check does not read).
-bool loadCreatureBank(const char* file, MyAnimBank*& bank, MySprite*& spr) {
-  CBYTE name[64];
-  std::snprintf(name, sizeof name, "data/creature/%s", file);
-  bank = LoadMyNibbleAnimBank(name);
-  spr = bank ? InitMyAnimBank(bank) : nullptr;
-  return bank != nullptr;
-}
-
-}  // namespace
-
-UBYTE LoadCreatureBanks() {
-  for (SLONG i = 0; i < kCreatureBanks; ++i)
-    if (!loadCreatureBank(creatureAnbs[i], ani_anb[i], ani_spr[i])) {
-      FreeCreatureBanks();
-      return 0;
-    }
-  if (!loadCreatureBank("bones.anb", bones_anb, bones_spr)) {
-    FreeCreatureBanks();
-    return 0;
-  }
-  return 1;
 }
 
 void FreeCreatureBanks() {

@@ -14,13 +14,7 @@ extern MyAnimBank* ani_anb[kCreatureBanks];
 extern MySprite* ani_spr[kCreatureBanks];
 extern MyAnimBank* bones_anb;
 extern MySprite* bones_spr;
-// The creature bank file of each species: the five pure species, then the hybrids in species order.
-extern const char* const creatureAnbs[kCreatureBanks];
-
-// Loads the 25 creature banks and the bones bank from "data/creature/" on the current drive,
-// repacked and converted; 0 when one cannot be loaded (its message names it, and nothing stays
-// loaded). FreeCreatureBanks releases them.
-UBYTE LoadCreatureBanks();
+// Releases the creature banks and the bones bank (they are loaded with the creatures' start-up).
 void FreeCreatureBanks();
 
 // A nibble stream holds, per row, signed control bytes: n > 0 followed by (n + 1) / 2 bytes of

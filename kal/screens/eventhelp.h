@@ -4,7 +4,7 @@
 
 constexpr SLONG MAX_EVENTHELP = 150;
 
-enum : UBYTE { EVH_YOUAREBAD = 70 };
+enum : UBYTE { EVH_YOUAREBAD = 70, EVH_HYBRID = 83 };
 
 #pragma pack(push, 1)
 struct EventHelp {

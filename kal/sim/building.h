@@ -26,6 +26,35 @@ enum : UWORD {
 extern const UBYTE foundationSizes[MAX_BUILDINGTYPES];
 extern const SWORD foundationRadii[4];
 
+// Per-type tables: power drawn per turn, full build points and tech level of each stage, the
+// type that must stand first (255: none), goop price, destruction narration number, and the
+// muzzle height of a turret by stage (in 64ths of an altitude unit).
+extern const UBYTE buildingPower[MAX_BUILDINGTYPES];
+extern const SWORD buildingBMax[MAX_BUILDINGTYPES][3];
+extern const UBYTE buildingTech[MAX_BUILDINGTYPES][3];
+extern const UBYTE buildingNeeds[64];
+extern const SLONG buildingGoopCost[MAX_BUILDINGTYPES];
+extern const UBYTE buildingDestroyedIndices[MAX_BUILDINGTYPES];
+extern const UBYTE turretHeight[3];
+extern const UBYTE buildingDisplayList[MAX_BUILDINGTYPES];
+
+BBOOL IsAPowerGenerator(UBYTE type);
+BBOOL IsAGoopStorage(UBYTE type);
+BBOOL IsObservable(UBYTE type);
+
+// Result of a gene lab's attempt that failed; no creature index reaches it.
+constexpr SWORD GENELAB_FAILED = 301;
+
+// Sprite rows of a building bank.
+enum : UBYTE { B_SPR_FRAMEWORK = 0, B_SPR_BUILT = 1, B_SPR_BUSTED = 4, B_SPR_CONTENTS = 5 };
+
+class PlSpec;
+class Creature;
+struct TheShip;
+
+// Frames of each type's working animation on its built rows.
+extern const UBYTE buildingAnimFrames[MAX_BUILDINGTYPES];
+
 #pragma pack(push, 1)
 struct BuildingRecord {
   ThingRecord thing;
@@ -75,14 +104,94 @@ class Building : public StaticThing {
   UBYTE addPower;
   ThingIDX thingTgt;
 
+  using Thing::Init;
+  BBOOL Damage(SLONG hits, Thing* attacker) override;
   void Read(const UBYTE*& mem) override;
   void Write(UBYTE*& mem) override;
-  void Resync() override { StaticThing::Resync(); }
-  UBYTE Update() override { return 0; }
+  void Resync() override;
+  UBYTE Update() override;
   BBOOL IsDead() override { return build <= 0; }
 
+  // ---- the pool ----
+  static void InitArray();
+  static void UpdateAll();
+
+  // ---- flags ----
   BBOOL IsBuilt() const { return (flags & BF_BUILT) != 0; }
+  BBOOL IsPowered() const { return (flags & BF_POWERED) != 0; }
+  BBOOL IsBusted() const { return (flags & BF_BUSTED) != 0; }
+  void SetBusted() { flags |= BF_BUSTED; }
+  void ClearBusted() { flags = UWORD(flags & ~BF_BUSTED); }
+  BBOOL IsDisabled() const { return (flags & BF_DISABLED) != 0; }
+  void SetDisabled() {
+    flags |= BF_DISABLED;
+    DisableBuilding();
+  }
+  void ClearDisabled() { flags = UWORD(flags & ~BF_DISABLED); }
+  BBOOL IsMineMinedOut() const { return (flags & BF_MINED_OUT) != 0; }
+  BBOOL IsUpgradeOK() const { return (flags & BF_UPGRADE_OK) != 0; }
+  void SetUpgradeOK() { flags |= BF_UPGRADE_OK; }
+  void ClearUpgradeOK() { flags = UWORD(flags & ~BF_UPGRADE_OK); }
+  BBOOL IsWrecking() const { return (flags & BF_WRECKING) != 0; }
+  BBOOL IsBeingWrecked() const { return (flags & BF_BEING_WRECKED) != 0; }
+  void SetBeingWrecked() { flags |= BF_BEING_WRECKED; }
+  void ClearBeingWrecked() { flags = UWORD(flags & ~BF_BEING_WRECKED); }
+  BBOOL IsFunctional() const { return IsBuilt() && !IsBusted() && !IsDisabled(); }
+  BBOOL IsBeingUpgraded() const { return buildToStage > stage; }
+  // Whether a stage was ever completed, so that the base counts the building as standing.
+  BBOOL CompletedOnce() const { return IsBuilt() || buildToStage > stage; }
+  BBOOL IsDamaged() const { return build < buildingBMax[type][stage]; }
+  BBOOL IsGenelabBusy() const { return geneComplete > 0; }
+  BBOOL IsGenelabReady() const { return mMs.current == 0 && geneComplete <= 0; }
+  BBOOL CanMakeSpeciesInGenelab(UBYTE species) const { return stage > 0 || species < 5; }
+  // The animation runs only while it stands off frame 0; starting one puts it on frame 1.
+  void AnimByFrame() { mMs.delta = mMs.current != 0 ? 1 : 0; }
+  void StartAnim() {
+    mMs.current = 1;
+    mMs.delta = 1;
+  }
+
+  // ---- fields shared by type ----
+  UBYTE& SpeciMake() { return reload; }
+  SLONG& Wood() { return geneComplete; }
+  SLONG& StoredGoop() { return geneComplete; }
+  SLONG& WreckScale() { return geneComplete; }
+
+  // ---- ranges and capacities ----
+  ULONG ShieldRange() const { return 1536 + 256 * stage; }
+  ULONG PowerStationRange() const { return 1536 + 768 * stage; }
+  ULONG TurretRange() const { return 1536 + 256 * stage; }
+  SLONG MaxSawmillWood() const { return 6 * (stage + 2) - 1; }
+  SLONG MaxGoopStorage() const;
   UBYTE FoundationSize() const { return type < MAX_BUILDINGTYPES ? foundationSizes[type] : 1; }
+
+  // ---- life ----
+  void Init(UBYTE plyr, UBYTE t, XY xy);
+  BBOOL Build(UWORD buildPts, BBOOL full);
+  void FinishBuilding();
+  void UserUpgrade();
+  void StartWreck(PlSpec* p);
+  void DisableBuilding();
+  void StopAnyContinuousSound();
+  void Free();
+  BBOOL IsUpgradable();
+  Creature* GeneLabMadeCreature(UBYTE& failed);
+  TheBase& OwnerBase();
+
+ private:
+  void EndWreck();
+  void TypeBehaviour(BBOOL wasPowered);
+  void GeneLab();
+  void Turret();
+  void Sawmill();
+  void Farm();
+  void LandingPad();
+  void Observatory();
+  void Mine();
+  void Shield(BBOOL wasPowered);
+  void GoopVat();
+  void Drill();
+ public:
 
   void ToRecord(BuildingRecord& r) const;
   void FromRecord(const BuildingRecord& r);

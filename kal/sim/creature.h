@@ -29,15 +29,44 @@ enum CreatureUserAction : UBYTE {
 enum : UWORD {
   CRF_BEING_EATEN = 0x0001,
   CRF_DRAGGING = 0x0002,
+  CRF_IN_PLACE = 0x0004,  // courtship: at the meeting spot; spit attack: the spit is out
   CRF_TURF = 0x0008,
   CRF_PLAYER_ACTIVE = 0x0010,
-  CRF_FLEEING = 0x0020,
+  CRF_FLEEING = 0x0020,  // also: carcass delivered to a farm; hunting: burn the target
   CRF_WORKING = 0x0040,
   CRF_MOVING = 0x0080,
   CRF_BEING_DRAGGED = 0x0100,
+  CRF_BUILDING_JOB = 0x0800,
+  CRF_SPITTING = 0x2000,  // also: courtship partners have met
   CRF_HUNGRY = 0x4000,
   CRF_MEMORY = 0x8000,
 };
+
+// Sprite indices within a creature bank.
+enum : UBYTE {
+  CR_SPR_DIR = 0, CR_SPR_ATTACK = 8, CR_SPR_STUN = 16, CR_SPR_DIE = 17, CR_SPR_BONES = 18, CR_SPR_EAT = 19,
+  CR_SPR_CHOP = 20, CR_SPR_BUILD = 21, CR_SPR_KISS = 22, CR_SPR_EXTRA = 23,
+  // Spitters' eight spitting directions follow CR_SPR_EXTRA.
+  CR_SPRITES = 31,
+};
+
+class AwarenessScan;
+struct ASpecies;
+struct Gene;
+struct MySprite;
+struct MyFrame;
+
+// What the creature pool tells the screens and the computer players (null: nobody listens).
+struct CreatureHooks {
+  void (*leaveGroup)(SWORD idx) = nullptr;  // the local player's group selection forgets it
+  void (*registerDeath)(Creature& c) = nullptr;  // a computer player's creature died
+  void (*registerBirth)(Creature* parent1, Creature* parent2, Creature* child) = nullptr;
+};
+extern CreatureHooks creatureHooks;
+
+// Loads and repacks the 25 species banks and the bones bank (start-up); 0, with a message naming
+// the file, when one is missing or holds too few animations.
+BBOOL LoadCreatureBanks();
 
 #pragma pack(push, 1)
 struct CreatureRecord {
@@ -101,24 +130,186 @@ class Creature : public SmartMovingThing {
   UBYTE species;
   UBYTE frozen;
 
+  // Icons shared by all creatures, animated once a turn by the pass.
+  static MyMinSprite woodDiskMMs, heartMMs, shepherdedMMs, packLeadersMMs, packMMs, hungryMMs, tiredMMs, scaredMMs,
+      huntingMMs;
+  // Advances the shared icons one step.
+  static void UpdateIcons();
+
+  // ---- pool ----
+  static Creature* Create(UBYTE plyr, UBYTE spci, XY xy, UBYTE quality, Creature* parent = nullptr);
+  void Free();
+  static void InitArray();
+  static void UpdateAll();
+  // The sprite of a creature bank (null when the species has none loaded).
+  static MySprite* BankSprite(UBYTE spci, UBYTE sprite);
+
+  // ---- virtual operations ----
   void Read(const UBYTE*& mem) override;
   void Write(UBYTE*& mem) override;
-  void Resync() override { spr = nullptr; }
+  void Resync() override;
   UBYTE Update() override;
   BBOOL IsDead() override { return state > CR_ATTACKSPECIALIST; }
   BBOOL IsStasis() override { return IsStasisForHowLong() > 0; }
   BBOOL IsDoneMovingToTgt() override { return (mflags & MF_ARRIVED) != 0; }
   BBOOL IsStuck() override { return (mflags & MF_STUCK) != 0; }
+  BBOOL Damage(SLONG damage, Thing* attacker) override;
+  void StartFightWith(Thing* t) override;
+  BBOOL IsVectorable() override;
+  using SmartMovingThing::Init;
+  void Init(UBYTE type, XY xy, UBYTE plyr, SWORD index, SLONG alt, const Vector& velVec) override;
+  SWORD MaxMoveSpeed() override;
+  void NewGridUpdate(GridTile* g) override;
+  BBOOL NeedToAvoid(GridTile* g) override;
+  void SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) override;
+  void StartAMove(XY tgtXY) override;
+  SLONG SquareTrueRangeToWhereGoingTo() override;
+  void VectorToWhereGoingTo(Vector& v) override;
+  void Discover() override;
+  void Undiscover() override;
+  void Draw(SWORD x, SWORD y) override;
+  void DrawOnMap(SWORD x, SWORD y) override;
+  BBOOL IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) override;
 
+  // ---- species and growth ----
+  const ASpecies& Species() const;
+  const ::Gene& Gene() const;
+  SBYTE ResearchPercent(SBYTE base) const;
+  SLONG QualityXlate(SBYTE base, SLONG value) const;
+  SLONG Lifespan() const;
+  SLONG Childhood() const;
+  SLONG Energy() const;
+  SLONG Health() const;
+  SLONG Speed() const;
+  SLONG Defense() const;
+  SLONG Strength() const;
+  UBYTE AdultScale8() const;
+  void UpdateGrowth();
+  SLONG UseEnergy(SLONG energyUsed);
+  BBOOL AddEnergy(SLONG addE, UBYTE energyType);
+  BBOOL CanFly() const;
+  BBOOL CanDive() const { return CanFly(); }
+  BBOOL CanSpit() const;
+  BBOOL CanArmor() const;
+  BBOOL IsSpecial();
+  SWORD SpitCost() const { return species == CRS_DINOFROG ? 4 : 3; }
+  UWORD TurfRange() const;
+  SLONG ViewScale8() const;
+
+  // ---- needs, damage, death ----
+  BBOOL UpdateCriticalStuff(GridTile* tile);
+  void UpdateFrozen(GridTile* tile);
+  void EndUpdateCheck();
+  void Kill(BBOOL chunk = 0);
+  void ShatterFrozen();
+  void SetStasis(SWORD time);
+  void SetResting(SLONG duration, GridTile* g = nullptr);
+  void SetupMove(SWORD speed);
+  void StopWhateverYouWereDoing();
+  void DropWhateverYouWereDragging();
+  static void VoidPlTarget(Thing* thing, BBOOL clearPlayerActive);
+
+  // ---- states ----
+  void ZeroState(GridTile* g);
+  void EveryState(GridTile* g);
+  void ZeroCR_STUNNED(GridTile* g);
+  void ZeroCR_ORBIT();
+  void ZeroCR_DYING();
+  void EveryCR_BONES();
+
+  // ---- awareness and the idle decision ----
+  BBOOL Instincts(GridTile* g, AwarenessScan& s);
+  BBOOL CheckJobs(GridTile* g, AwarenessScan& s);
+  void ZeroCR_RESTING(GridTile* g);
+  void EveryCR_RESTING(GridTile* g);
+  // Reconsiders after a blow or a bite: a fresh awareness scan and the instincts.
+  BBOOL Reconsider(GridTile* g);
+  BBOOL IsInRangeOfShepherd(UBYTE m1, UBYTE m2 = 3, PlSpec** shep = nullptr);
+
+  // ---- hunting, eating, fighting ----
+  BBOOL SetHunting(Thing* huntTgt, BBOOL burnIt = 0);
+  void HandleSpecialsForHunting(Thing* t, SLONG squareRange);
+  BBOOL BreatheFire(Thing* t);
+  BBOOL SpitAt(Thing* t, UBYTE type);
+  void EveryCR_HUNTING(GridTile* g);
+  void EveryCR_EATMEAT(GridTile* g);
+  void EveryCR_EATBONES(GridTile* g);
+  void EveryCR_EATVEGI(GridTile* g);
+  void ZeroCR_FIGHTING(GridTile* g);
+  void EveryCR_FIGHTING();
+  void EveryCR_NAPALM();
+  void ZeroCR_DIVING();
+  void EveryCR_DIVING();
+  // The quarry in `target` when it is a live slot of a thing a creature can hunt; else null.
+  Thing* Quarry() const;
+
+  // ---- breeding ----
+  void EveryCR_INLOVE();
+  void EveryCR_KISSING();
+  void ZeroCR_KISSING();
+
+  // ---- jobs, dragging and player orders (the jobs module) ----
+  void ZeroCR_PICKUP(GridTile* g);
+  void ZeroCR_CHOPPING(GridTile* g);
+  void ZeroCR_BUILDING(GridTile* g);
+  BBOOL ZeroJOB_WORK(GridTile* g);
+  BBOOL ZeroJOB_BUILD(GridTile* g);
+  void SetPlayerMoveTo(XY xy);
+  // Jobs, carrying and the meaning of an order on a thing (kal/sim/crjobs.cpp).
+  BBOOL SetWorkingOn(Thing* workTgt); void StartPickupThing(MovingThing* t); UBYTE ActionOn(Thing* actionTgt, BBOOL force, BBOOL ignoreExplore);
+  Thing* SetDraggingStuff(Thing& t, GridTile* g); Effect* SetDragWoodDisk(Building& sawmill); Building* ChooseNewDragToBuilding(TheBase& base, Building* sawmill, Building* farm);
+
+  // ---- animation ----
+  void AssignAnim();
+  // Keeps the animation cursor inside the current sprite (after a load or a bank change).
+  void BoundAnim();
+  void AnimUpdate();
+  BBOOL AtAnimEnd();
+  // How the creature is coloured: the remap (a fade-table row, an ice-table row, or none), the two
+  // colours and the damage threshold of the threshold drawers.
+  struct Look {
+    SWORD fadeRow;  // -1: no fade remap
+    SWORD iceRow;   // -1: not iced
+    UBYTE colour1, colour2;
+    UBYTE threshold;
+  };
+  Look GetLook(BBOOL onMap);
+  // The ice block, the heart or the scared icon over the creature drawn with `frame` at scale k.
+  void DrawOverlays(SWORD x, SWORD y, MyFrame* frame, SLONG k);
+  // The fade-table row the creature is drawn with: its shade raised by half its height above the
+  // ground (0 when unshaded), kept to the table's 32 rows.
+  UBYTE FadeRow();
+  UWORD GetYesSample() const;
+  ULONG GetYesPitch() const { return ULONG((256 - adultScale8) / 4 + 100); }
+  void SoundYesSample();
+
+  // ---- small accessors ----
   // Weights of meat, plants and bones in the species' food choice.
   const UBYTE* FoodValues() const;
   BBOOL IsBones() const { return state > CR_BONES1; }
+  BBOOL IsFrozen() const { return state == CR_FROZEN; }
+  BBOOL IsScrapping() const { return state == CR_HUNTING || (state >= CR_FIGHTING && state <= CR_ATTACKSPECIALIST); }
+  BBOOL IsAdult() const { return adultScale8 == 255; }
+  BBOOL CanGetOrders() { return state != CR_STASIS && !IsFrozen() && !IsDead(); }
+  BBOOL IsPlayerActive() const { return cua != CRU_NOTHING; }
+  BBOOL IsHungry() const { return (flags & CRF_HUNGRY) != 0; }
+  BBOOL IsTurfSet() const { return (flags & CRF_TURF) != 0; }
+  BBOOL IsMemoryValid() const { return (flags & CRF_MEMORY) != 0; }
+  BBOOL IsBeingEaten() const { return (flags & CRF_BEING_EATEN) != 0; }
+  void SetBeingEaten() { flags |= CRF_BEING_EATEN; }
+  void ClearBeingEaten() { flags = UWORD(flags & ~CRF_BEING_EATEN); }
+  void SetTurf(XY xy) { turf = xy; flags |= CRF_TURF; }
+  void SetMemory(XY xy) { memory = xy; flags |= CRF_MEMORY; }
+  void InvalidateMemory() { flags = UWORD(flags & ~CRF_MEMORY); }
+  void SetPlayerActive(UBYTE a) { flags = UWORD((flags | CRF_PLAYER_ACTIVE) & ~CRF_HUNGRY); cua = a; }
+  void ClearPlayerActive() { flags = UWORD(flags & ~CRF_PLAYER_ACTIVE); cua = CRU_NOTHING; }
   SWORD IsStasisForHowLong() const { return (state == CR_STASIS && pixCount > 0) ? pixCount : 0; }
   BBOOL IsDraggingStuff() const { return (flags & CRF_DRAGGING) != 0; }
   void ClearDraggingStuff() {
     flags = UWORD(flags & ~CRF_DRAGGING);
     utility.Invalidate();
   }
+  const char* GetName() const;
 
   void ToRecord(CreatureRecord& r) const;
   void FromRecord(const CreatureRecord& r);

@@ -1,8 +1,18 @@
-// The effect's save record, field by field, and the pool entry points the game core calls.
+// The effect pool: the per-type table, the save record, creation with the eviction of the least
+// important effect from a full pool, the blast of an explosion, and freeing.
 #include "kal/sim/effect.h"
-#include "kal/world/gridtile.h"
+
+#include <cstdio>
+
+#include "kal/core/control.h"
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include "kal/sim/base.h"
+#include "kal/world/geometry.h"
+#include "kal/world/gridtile.h"
 #include "kal/world/thingrecord.h"
+#include "LIBRARY7/GENERAL/lqmaths.h"
 
 void Effect::ToRecord(EffectRecord& r) const {
   WriteThingPart(r.thing);
@@ -30,17 +40,387 @@ void Effect::Write(UBYTE*& mem) { WriteThingRecord<Effect, EffectRecord>(*this, 
 
 BBOOL Effect::operator==(Effect* o) { return SameThingRecord<Effect, EffectRecord>(*this, o); }
 
-// The effect pool makes nothing yet: every caller copes with a full pool.
-Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time, UBYTE owner, SBYTE fullDelay,
-                       Thing* creator) {
+namespace {
+
+constexpr BBOOL G = 1;
+
+}  // namespace
+
+// type, gravity, priority, makes, movable, splash
+const EffectStats effectStats[MAX_EFFECT_TYPES] = {
+    {ET_PLAYONCE, 0, 6, EF_NULL, 0, 0},          {ET_PLAYONCE, 0, 5, EF_NULL, 0, 0},
+    {ET_PLAYONCE, 0, 4, EF_NULL, 0, 0},          {ET_PLAYONCE, 0, 3, EF_NULL, 0, 0},
+    {ET_PLAYONCE, 0, 2, EF_NULL, 0, 0},          {ET_PLAYONCE, 0, 1, EF_NULL, 0, 0},
+    {ET_PLAYONCE, 0, 27, EF_NULL, 1, 0},         {ET_PLAYONCE, 0, 21, EF_NULL, 0, 0},
+    {ET_PLAYONCE, 0, 22, EF_NULL, 0, 0},         {ET_PLAYONCE, 0, 15, EF_NULL, 0, 0},
+    {ET_PLAYONCE, 0, 25, EF_NULL, 0, 0},         {ET_COLLIDE, 0, 14, EF_EXPLOSION_6, 1, 1},
+    {ET_PLAYONCE, 0, 28, EF_NULL, 1, 1},         {ET_COLLIDE, 0, 14, EF_EXPLOSION_6, 1, 1},
+    {ET_COLLIDE, G, 30, EF_NULL, 1, 1},          {ET_COLLIDE, G, 30, EF_NULL, 1, 1},
+    {ET_COLLIDE, G, 30, EF_NULL, 1, 1},          {ET_TIMED, 0, 13, EF_NULL, 0, 0},
+    {ET_TIMED, G, 11, EF_EXPLOSION_6, 1, 1},     {ET_COLLIDE, 0, 10, EF_BOLT_BLAST, 1, 1},
+    {ET_PLAYONCE, 0, 12, EF_NULL, 1, 1},         {ET_BUBBLE, 0, 19, EF_RIPPLE, 0, 0},
+    {ET_PLAYONCE, 0, 20, EF_NULL, 0, 0},         {ET_COLLIDETIMED, 0, 9, EF_BOLT_BLAST, 1, 1},
+    {ET_COLLIDETIMED, 0, 8, EF_EXPLOSION_3, 1, 1}, {ET_COLLIDETIMED, 0, 7, EF_EXPLOSION_6, 1, 1},
+    {ET_PLAYONCE, 0, 35, EF_NULL, 0, 0},         {ET_TIMED, G, 18, EF_NULL, 1, 1},
+    {ET_TIMED, G, 18, EF_NULL, 1, 1},            {ET_TIMED, G, 18, EF_NULL, 1, 1},
+    {ET_TIMED, G, 18, EF_NULL, 1, 1},            {ET_TIMED, G, 18, EF_NULL, 1, 1},
+    {ET_PLAYONCE, G, 42, EF_NULL, 0, 0},         {ET_PERMANENT, 0, 1, EF_NULL, 0, 0},
+    {ET_PLAYONCE, 0, 8, EF_NULL, 1, 0},          {ET_TIMED, 0, 19, EF_NULL, 0, 1},
+    {ET_PERMANENT, G, 1, EF_NULL, 1, 1},         {ET_COLLIDETIMED, 0, 9, EF_EXPLOSION_1, 1, 1},
+    {ET_COLLIDETIMED, 0, 9, EF_EXPLOSION_2, 1, 1}, {ET_COLLIDETIMED, 0, 9, EF_EXPLOSION_3, 1, 1},
+    {ET_COLLIDETIMED, 0, 9, EF_EXPLOSION_4, 1, 1}, {ET_COLLIDETIMED, 0, 9, EF_BOLT_BLAST, 1, 1},
+    {ET_COLLIDETIMED, 0, 9, EF_BOLT_BLAST, 1, 1}, {ET_COLLIDETIMED, 0, 9, EF_BOLT_BLAST, 1, 1},
+    {ET_PLAYONCE, 0, 5, EF_NULL, 0, 0},          {ET_TIMED, G, 12, EF_NULL, 1, 1},
+    {ET_TIMED, 0, 20, EF_NULL, 1, 0},            {ET_PLAYONCE, 0, 35, EF_NULL, 0, 0},
+    {ET_PLAYONCE, 0, 20, EF_NULL, 0, 0},         {ET_INDEFINITE, 0, 1, EF_NULL, 0, 1},
+    {ET_INDEFINITE, 0, 1, EF_NULL, 0, 1},        {ET_PLAYONCE, 0, 2, EF_NULL, 0, 0},
+    {ET_COLLIDETIMED, 0, 9, EF_SPIT_HIT, 1, 1},  {ET_PLAYONCE, 0, 9, EF_NULL, 0, 0},
+    {ET_TIMED, 0, 16, EF_NULL, 0, 0},            {ET_COLLIDE, G, 30, EF_BLOOD, 1, 1},
+    {ET_COLLIDE, G, 30, EF_BLOOD, 1, 1},         {ET_COLLIDE, G, 30, EF_BLOOD, 1, 1},
+    {ET_COLLIDE, G, 30, EF_BLOOD, 1, 1},         {ET_INDEFINITE, 0, 1, EF_NULL, 0, 0},
+    {ET_PLAYONCE, 0, 11, EF_NULL, 0, 0},         {ET_PLAYONCE, 0, 11, EF_NULL, 0, 0},
+    {ET_COLLIDETIMED, 0, 9, EF_NULL, 1, 1},      {ET_INDEFINITE, 0, 9, EF_FIRE, 1, 1},
+    {ET_INDEFINITE, 0, 10, EF_NULL, 0, 0},       {ET_INDEFINITE, 0, 10, EF_NULL, 0, 0},
+    {ET_INDEFINITE, 0, 11, EF_NULL, 0, 0},       {ET_INDEFINITE, G, 1, EF_NULL, 1, 1},
+    {ET_INDEFINITE, G, 1, EF_NULL, 1, 1},        {ET_INDEFINITE, G, 1, EF_NULL, 1, 1},
+    {ET_INDEFINITE, 0, 3, EF_NULL, 0, 0},
+};
+
+MyMinSprite Effect::ezStarMMs;
+Effect* Effect::updating = nullptr;
+
+void Effect::InitArray() {
+  for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
+    kal.effects[i].Invalidate();
+    kal.effects[i].idx = SWORD(i);
+  }
+  ezStarMMs.delta = 1;
+  ezStarMMs.fullDelay = 1;
+}
+
+namespace {
+
+// The effect a full pool gives up for a new one of priority `threshold`: the first record of the
+// largest priority number above it, never one made this turn and never the one whose update is
+// asking (its record would be reused under it).
+Effect* Victim(UBYTE threshold) {
+  Effect* victim = nullptr;
+  for (Effect& e : kal.effects) {
+    if (!e.Valid() || e.IsNew() || &e == Effect::updating || e.type >= MAX_EFFECT_TYPES) continue;
+    if (effectStats[e.type].priority > threshold) {
+      victim = &e;
+      threshold = effectStats[e.type].priority;
+    }
+  }
+  return victim;
+}
+
+Effect* SoundTagAt(XY loc) {
+  for (Effect& e : kal.effects)
+    if (e.Valid() && e.type == EF_SOUNDTAG && e.loc == loc) return &e;
   return nullptr;
 }
 
-void Effect::KillSoundOffTag(XY loc, SampleID s, BBOOL fade) {}
+// A sound tag lives this long when no time is given; asking for it again renews it.
+constexpr SWORD SOUNDTAG_LIFE = 64;
+
+}  // namespace
+
+Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time, UBYTE owner, SBYTE fullDelay,
+                       Thing* creator) {
+  if (type >= MAX_EFFECT_TYPES) return nullptr;
+  if (type == EF_SOUNDTAG) {
+    if (Effect* tag = SoundTagAt(loc)) {
+      tag->pixCount = time > 0 ? time : SOUNDTAG_LIFE;
+      return tag;
+    }
+  }
+  // A pellet makes a building of the type its time names, for a player's base.
+  if (type == EF_PELLETPOOF && (time < 0 || time >= MAX_BUILDINGTYPES || owner >= NO_PLAYERS)) return nullptr;
+  Effect* e = nullptr;
+  if (kal.numEffects < MAX_EFFECTS) {
+    for (Effect& f : kal.effects)
+      if (!f.Valid()) {
+        e = &f;
+        break;
+      }
+    KALASSERT(e != nullptr, "effect < &kal.effects[MAX_EFFECTS]");
+  } else {
+    e = Victim(effectStats[type].priority);
+    if (e == nullptr) return nullptr;
+    std::printf("Kicked out %d(%d) for %d on turn %d\n", int(e->type), int(e - kal.effects), int(type),
+                int(control.Turn));
+    std::fflush(stdout);
+    e->Free();
+  }
+  const SWORD index = SWORD(e - kal.effects);
+  e->MovingThing::Init(TT_EFFECT, loc, owner, index, alt, v);
+  e->ChangeMove(v);
+  e->momentumSpeed = 0;
+  e->fracX = e->fracY = 0;
+  e->type = type;
+  e->state = 0;
+  e->power = 0;
+  e->thing.Invalidate();
+  e->anb = nullptr;
+  e->tflags = effectStats[type].gravity ? 0 : TF_NO_GRAVITY;
+  e->pixCount = time != 0 ? time : -1;
+  e->mMs.fullDelay = fullDelay;
+  XY tileAt = loc;
+  if (type == EF_PELLETPOOF) {
+    if (Building* b = kal.players[owner].theBase.AddNewBuilding(UBYTE(time), loc)) e->thing = b;
+    e->Sound(S_PELLETPOOF);
+    tileAt = loc + XY(64, 64);
+  }
+  if (type == EF_ZONEMARKER) e->pixCount = time;
+  if (type == EF_SOUNDTAG && time <= 0) e->pixCount = SOUNDTAG_LIFE;
+  e->loc = loc;
+  if (type != EF_SHIELDFLICKER) {
+    e->loc = tileAt;
+    tileAt.GridtileAt()->Add(e);
+    e->loc = loc;
+  }
+  e->setSpeed = -1;
+  e->Resync();
+  kal.numEffects = SWORD(kal.numEffects + 1);
+  e->TypeCreated(creator, fullDelay);
+  return e->Valid() ? e : nullptr;
+}
+
+void Effect::TypeCreated(Thing* creator, SBYTE fullDelay) {
+  const SLONG floatUp = -(kal.planet.gravity >> 6);
+  switch (type) {
+    case EF_EXPLOSION_1: case EF_EXPLOSION_2: case EF_EXPLOSION_3:
+    case EF_EXPLOSION_4: case EF_EXPLOSION_5: case EF_EXPLOSION_6:
+      Blast(creator);
+      break;
+    case EF_TURBO:
+      if (creator != nullptr && creator->ttype == TT_EFFECT && static_cast<Effect*>(creator)->type == EF_FIRE) {
+        acc.dz = 0;
+        mMs.fullDelay = SBYTE(2 + rnd(5));
+      } else {
+        acc.dz = SWORD(floatUp);
+        mMs.fullDelay = SBYTE(1 + rnd(3));
+      }
+      tflags |= TF_SELF_LIT;
+      break;
+    case EF_LASER: Sound(S_LASERDOWN); break;
+    case EF_METEOR: Sound(S_FALL); break;
+    case EF_FIRE:
+      Sound(S_FIRE, 2, 255);
+      if (pixCount == -1) pixCount = 999;
+      break;
+    case EF_GRENADE: case EF_POD: case EF_ETHEREAL_LEAVE: case EF_DRAGTREE:
+    case EF_DEBRIS_1: case EF_DEBRIS_2: case EF_DEBRIS_3: case EF_DEBRIS_4: case EF_DEBRIS_5:
+      tflags |= TF_FRICTION | TF_SLIDE;
+      if (type >= EF_DEBRIS_1 && type <= EF_DEBRIS_5) state = SBYTE(rnd(3) & 1);
+      if (type == EF_POD) {
+        state = 1;
+        power = UBYTE(fullDelay);
+      }
+      if (type == EF_DRAGTREE) state = 0;
+      break;
+    case EF_BOLT_BLAST: Sound(StasisBolt(*this, 64) ? S_STUNNED : S_LASERSHIELD); break;
+    case EF_TURRET_SHOT_1: case EF_TURRET_SHOT_2: case EF_TURRET_SHOT_3:
+      Sound(type == EF_TURRET_SHOT_1 ? S_LASSMALL : S_LASMED);
+      if (creator) thing = creator;
+      break;
+    case EF_ETHEREAL: case EF_SPARKLE: case EF_GOODSPARKLE: case EF_BADSPARKLE:
+      acc.dz = SWORD(floatUp);
+      mMs.fullDelay = SBYTE(1 + rnd(3));
+      break;
+    case EF_DRAGWOODDISK:
+      state = SBYTE(pixCount < 0 ? 0 : pixCount);
+      mMs.current = UBYTE(state);
+      mMs.delta = 0;
+      break;
+    case EF_GUNSHOT1: case EF_GUNSHOT2: case EF_GUNSHOT3: case EF_GUNSHOT4: {
+      static const SampleID shot[4] = {S_LASSMALL, S_LASMED, S_LASLARGE, S_AXECHOP};
+      Sound(shot[type - EF_GUNSHOT1]);
+      if (creator) thing = creator;
+      break;
+    }
+    case EF_STASISSHOT1: case EF_STASISSHOT2: case EF_STASISSHOT3:
+      Sound(S_STUNSHOT);
+      if (creator) thing = creator;
+      break;
+    case EF_SPLASH:
+      Sound(S_SPLASH);
+      [[fallthrough]];
+    case EF_SMOKE:
+      tflags |= TF_OUT_OF_WORLD;
+      mMs.fullDelay = 2;
+      power = 0;
+      break;
+    case EF_SMUGGLER:
+      state = 0;
+      tflags |= TF_SELF_LIT;
+      if (creator) thing = creator;
+      Sound(S_LANDING, 2, 255, 127, 180);
+      break;
+    case EF_DEMO_CHARGE:
+      tflags |= TF_OUT_OF_WORLD;
+      state = 0;
+      if (creator) thing = creator;
+      break;
+    case EF_SPIT: case EF_FIRE_SPIT:
+      Sound(S_POPGUN);
+      if (creator) thing = creator;
+      break;
+    case EF_MONOLITH:
+      state = -1;
+      pixCount = MONOLITH_DEPTH;
+      power = UBYTE(pixCount);
+      break;
+    case EF_NAPALM: acc.dz = SWORD(-(kal.planet.gravity >> 2)); break;
+    case EF_ZONEMARKER:
+      mMs.delta = 1;
+      mMs.current = 0;
+      break;
+    case EF_SHIELDHITARC: ShieldHitArcCreated(creator, fullDelay); break;
+    case EF_SHIELDFLICKER:
+      tflags |= TF_OUT_OF_WORLD;
+      pixCount = fullDelay;
+      state = SBYTE(player);
+      power = 2;
+      break;
+    case EF_DEADSPECIALIST:
+      pixCount = 32767;
+      mMs.delta = 0;
+      break;
+    default: break;
+  }
+}
+
+void Effect::ShieldHitArcCreated(Thing* creator, SBYTE fullDelay) {
+  KALASSERT(creator != nullptr && creator->ttype == TT_BUILDING, "creator->ttype == TT_BUILDING");
+  Building* b = static_cast<Building*>(creator);
+  b->loc.AngleVectorTo(loc, vec, b->baseAlt, altitude);
+  vec.angle = SWORD((2560 - vec.angle) & 2047);
+  vec.angleZ = SWORD((-vec.angleZ) & 2047);
+  pixCount = SWORD(b->loc.TrueRangeTo(loc, b->baseAlt, altitude));
+  momentumSpeed = SWORD(768 * fullDelay / 64);
+  setSpeed = SWORD(LqArcTan(momentumSpeed / 2, -pixCount));
+  tflags |= TF_OUT_OF_WORLD;
+  state = -1;
+  if (rnd(12 * b->stage + 10) <= b->addPower)
+    Event::Create(rnd(10) >= 5 ? EV_SHIELDARCDOWN : EV_SHIELDARCUP, b->loc, b->player, b);
+}
+
+void Effect::Blast(Thing* creator) {
+  const SLONG k = type - EF_EXPLOSION_1;
+  PlSpec* shooter = creator != nullptr && creator->ttype == TT_PLS ? static_cast<PlSpec*>(creator) : nullptr;
+  Thing* aim = shooter != nullptr ? &shooter->ifc.thingTgt : nullptr;
+  BBOOL hit = 0;
+  if (kal.etherealVisit >= 601) kal.etherealVisit = UWORD(kal.etherealVisit - 10);
+  static const SampleID bang[6] = {S_EXPSMALL2, S_EXPSMALL, S_EXPMED, S_EXPMED, S_EXPLARGE, S_EXPLARGE2};
+  Sound(bang[k]);
+  if (k == 5) mMs.fullDelay = SBYTE(rnd(3));
+  const XY at = loc;
+  const SLONG alt = altitude;
+  for (SLONG i = 0; i < 9; ++i) {
+    // Things hit may be freed, felled or thrown off the tile: the walk keeps its own copy.
+    TileThings list((at + hdxy[i]).GridtileAt());
+    for (SLONG n = 0; n < list.n; ++n) {
+      Thing* t = list.t[n];
+      if (!t->Valid() || t == this) continue;
+      const UWORD r = UWORD(at.TrueRangeTo(t->loc, alt, t->Altitude()));
+      if (r >= 64 * k + 64) continue;
+      if (t->IsMovable() && t->IsMovingThing()) {
+        MovingThing* m = static_cast<MovingThing*>(t);
+        Vector v;
+        if (m->AltAboveGround() < 1) {
+          const SLONG az = 200 + rnd(312);
+          v = Vector(at.DirTo(m->loc), az, UWORD(ULONG(32 * k - SLONG(at.RangeTo(m->loc))) >> 5));
+        } else {
+          at.AngleVectorTo(m->loc, v, alt, m->altitude);
+        }
+        ComponentVector c;
+        v.ComputeComponentVector(c);
+        m->ChangeMove(c + m->vel + ComponentVector(0, 0, 8192));
+      }
+      if (aim != nullptr && t == aim) hit = 1;
+      switch (t->ttype) {
+        case TT_CREATURE: t->Damage(shooter != nullptr ? 24 * k + 40 : 4 * k + 12, this); break;
+        case TT_PLANT: {
+          Plant* p = static_cast<Plant*>(t);
+          if (p->IsDead() || (p->flags & PF_FALLEN)) break;
+          if (rnd(20) < k)
+            p->Damage(SWORD(4 * k), this);
+          else if (k >= 3)
+            p->ChopDown();
+          break;
+        }
+        case TT_PLS: t->Damage(4 * k + 12, this); break;
+        case TT_BUILDING:
+          if (static_cast<Building*>(t)->build >= 1) {
+            if (r < 16 * k + 16)
+              t->Damage(8 * k + 8, this);
+            else
+              t->Damage(4 * k + 4, nullptr);
+          }
+          break;
+        case TT_DRONE: t->Damage(1, nullptr); break;
+        default: break;
+      }
+    }
+    if (shooter != nullptr && shooter->Valid()) {
+      if (hit)
+        ++shooter->ifc.cowboy.hits;
+      else
+        ++shooter->ifc.cowboy.misses;
+    }
+  }
+}
 
 void Effect::Free() {
-  Tile()->Remove(this);
+  if (type == EF_FIRE) FadeOutSound(S_FIRE, 0);
+  if (type != EF_SHIELDFLICKER) {
+    GridTile* g = Tile();
+    if (!g->IsThingHere(*this)) g = (loc + XY(64, 64)).GridtileAt();
+    if (g->IsThingHere(*this)) g->Remove(this);
+  }
+  if (updating == this) updating = nullptr;
   kal.RemoveTargetReferencesTo(this);
   Invalidate();
   kal.numEffects = SWORD(kal.numEffects - 1);
+}
+
+void Effect::KillSoundOffTag(XY loc, SampleID s, BBOOL fade) {
+  Effect* tag = SoundTagAt(loc);
+  if (tag == nullptr) return;
+  if (fade)
+    tag->FadeSound(s);
+  else
+    tag->StopSound(s);
+}
+
+void Effect::PackSpec(const Specialist& s) {
+  player = UBYTE((s.specClass & 7) << 3 | (s.race & 3) << 1 | (s.sex & 1) | 0xC0);
+}
+
+void Effect::UnpackSpec(Specialist& s) const {
+  s.sex = UBYTE(player & 1);
+  s.race = UBYTE((player >> 1) & 3);
+  s.specClass = UBYTE((player >> 3) & 7);
+}
+
+EtherealZone& Effect::GetEZone() {
+  return kal.ezHandler.eZones[pixCount >= 0 && pixCount < MAX_EZONES ? pixCount : 0];
+}
+
+// The effect's pictures: its row of the effects bank; a zone marker shows the icon of its zone's
+// kind from the planet-side set. A dead specialist's own bank is the specialist loader's.
+void Effect::Resync() {
+  anb = nullptr;
+  const auto* effects = reinterpret_cast<const MyAnimBank*>(effect_anb);
+  const auto* planetside = reinterpret_cast<const MyAnimBank*>(plgbl_anb);
+  spr = nullptr;
+  if (type == EF_ZONEMARKER) {
+    const SLONG kind = pixCount >= 0 && pixCount < MAX_EZONES ? kal.ezHandler.eZones[pixCount].type - STUFF_EZBIOMASS : 0;
+    const SLONG row = 21 + (kind < 0 ? 0 : kind);
+    if (planetside != nullptr && row < planetside->numMSprites) spr = planetside->mySprites.get() + row;
+  } else if (effects != nullptr && type < effects->numMSprites) {
+    spr = effects->mySprites.get() + type;
+  }
 }

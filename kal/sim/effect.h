@@ -25,6 +25,52 @@ static_assert(offsetof(EffectRecord, thing2) == 63);
 static_assert(offsetof(EffectRecord, pixCount) == 66);
 static_assert(offsetof(EffectRecord, anbSlot) == 69);
 
+// Effect types, by number.
+enum : UBYTE {
+  EF_EXPLOSION_1 = 0, EF_EXPLOSION_2, EF_EXPLOSION_3, EF_EXPLOSION_4, EF_EXPLOSION_5, EF_EXPLOSION_6,
+  EF_TURBO = 6, EF_CHOP, EF_TIMBER = 8, EF_RADIATION, EF_TELEPORT, EF_LASER, EF_LASER_TAIL, EF_METEOR,
+  EF_SHARD_1, EF_SHARD_2, EF_SHARD_3, EF_FIRE = 17, EF_GRENADE, EF_BOLT, EF_BOLT_BLAST, EF_BUBBLE = 21,
+  EF_RIPPLE, EF_TURRET_SHOT_1, EF_TURRET_SHOT_2, EF_TURRET_SHOT_3, EF_ETHEREAL, EF_DEBRIS_1, EF_DEBRIS_2,
+  EF_DEBRIS_3, EF_DEBRIS_4, EF_DEBRIS_5, EF_BLOOD, EF_SPARK, EF_FLAME_BREATH, EF_STUN, EF_DRAGWOODDISK,
+  EF_GUNSHOT1, EF_GUNSHOT2, EF_GUNSHOT3, EF_GUNSHOT4, EF_STASISSHOT1, EF_STASISSHOT2, EF_STASISSHOT3,
+  EF_PELLETPOOF, EF_POD, EF_SMOKE = 46, EF_SPARKLE = 47, EF_SPLASH = 48, EF_SMUGGLER, EF_DEMO_CHARGE,
+  EF_DEMO_EXPLOSION, EF_SPIT, EF_SPIT_HIT, EF_ETHEREAL_LEAVE, EF_CHUNK_1, EF_CHUNK_2, EF_CHUNK_3, EF_CHUNK_4,
+  EF_MONOLITH, EF_GOODSPARKLE = 60, EF_BADSPARKLE = 61, EF_FIRE_SPIT, EF_NAPALM, EF_ZONEMARKER = 64,
+  EF_SHIELDHITARC, EF_SHIELDFLICKER, EF_DRAGTREE, EF_FREEDRAGTREE, EF_DEADSPECIALIST = 69, EF_SOUNDTAG = 70,
+  EF_NULL = 255,
+};
+static_assert(EF_BLOOD == 32 && EF_SPIT == 52 && EF_CHUNK_1 == 55 && EF_NAPALM == 63 && EF_FREEDRAGTREE == 68);
+
+// How an effect ends.
+enum EffectStatType : UBYTE {
+  ET_PLAYONCE = 0, ET_COLLIDE, ET_TIMED, ET_BUBBLE, ET_COLLIDETIMED, ET_INDEFINITE, ET_PERMANENT
+};
+
+#pragma pack(push, 1)
+struct EffectStats {
+  UBYTE type;      // EffectStatType
+  BBOOL gravity;
+  UBYTE priority;  // the larger the number, the sooner a full pool gives the effect up
+  UBYTE makes;     // the effect made when it ends, EF_NULL for none
+  BBOOL movable;
+  BBOOL splash;
+};
+#pragma pack(pop)
+static_assert(sizeof(EffectStats) == 6);
+extern const EffectStats effectStats[MAX_EFFECT_TYPES];
+// Frames of each type's animation in the effects bank.
+extern const UBYTE effectAnimFrames[MAX_EFFECT_TYPES];
+// How deep a new monolith starts below the ground (the top of its frame above its origin).
+constexpr SWORD MONOLITH_DEPTH = 48;
+
+struct Specialist;
+class Plant;
+struct EtherealZone;
+
+class Effect;
+// Stuns every living, unfrozen creature within radius of the bolt; whether it stunned any.
+BBOOL StasisBolt(Effect& bolt, SLONG radius);
+
 class Effect : public MovingThing {
  public:
   static constexpr ULONG RECORD_SIZE = sizeof(EffectRecord);
@@ -37,9 +83,17 @@ class Effect : public MovingThing {
   UBYTE power;
   MyAnimBank* anb;
 
-  // Makes an effect; null when the pool cannot take one.
-  static Effect* Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time, UBYTE owner,
-                        SBYTE fullDelay, Thing* creator);
+  // The animation of the zone-star icon every zone marker shows.
+  static MyMinSprite ezStarMMs;
+  // The effect whose update is running: a full pool never gives it up to make room.
+  static Effect* updating;
+
+  // Makes an effect; null when the pool is full and nothing may be given up, or when a building
+  // pellet names no building type.
+  static Effect* Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time = 0, UBYTE owner = 0,
+                        SBYTE fullDelay = 0, Thing* creator = nullptr);
+  static void InitArray();
+  static void UpdateAll();
 
   // Takes the effect off its tile, drops every reference to it and releases its slot.
   void Free();
@@ -47,29 +101,39 @@ class Effect : public MovingThing {
   // Stops (or fades) sample s of the sound tag standing exactly at loc.
   static void KillSoundOffTag(XY loc, SampleID s, BBOOL fade);
 
+  BBOOL IsMovable() override { return type < MAX_EFFECT_TYPES && effectStats[type].movable; }
+  BBOOL IsASplasher() override { return type < MAX_EFFECT_TYPES && effectStats[type].splash; }
   void Read(const UBYTE*& mem) override;
   void Write(UBYTE*& mem) override;
-  void Resync() override { anb = nullptr; spr = nullptr; }
+  void Resync() override;
+  UBYTE Update() override;
   BBOOL IsDead() override { return 1; }
+
+  BBOOL MakeFire(GridTile* g, SLONG time);
+  BBOOL CreateNewEffectFromOld(const EffectStats& s);
+  Plant* StripDragTree(GridTile* g);
+  BBOOL IsChunkyDeath() const { return type <= EF_EXPLOSION_6 || type == EF_SPIT_HIT; }
+  EtherealZone& GetEZone();
+
+  // A dead specialist's identity packed into the owner byte.
+  void PackSpec(const Specialist& s);
+  BBOOL IsPackSpecValid() const { return player >= 64; }
+  void UnpackSpec(Specialist& s) const;
 
   void ToRecord(EffectRecord& r) const;
   void FromRecord(const EffectRecord& r);
   BBOOL operator==(Effect* e);
-};
 
-// Effect types named by the game core.
-enum : UBYTE {
-  EF_TURBO = 6,
-  EF_TIMBER = 8,
-  EF_FIRE = 17,
-  EF_BUBBLE = 21,
-  EF_SMOKE = 46,
-  EF_SPARKLE = 47,
-  EF_SPLASH = 48,
-  EF_GOODSPARKLE = 60,
-  EF_BADSPARKLE = 61,
-  EF_ZONEMARKER = 64,
-  EF_DEADSPECIALIST = 69,
-  EF_SOUNDTAG = 70,
-  EF_NULL = 255,
+ private:
+  void Blast(Thing* creator);
+  void TypeCreated(Thing* creator, SBYTE fullDelay);
+  void ShieldHitArcCreated(Thing* creator, SBYTE fullDelay);
+  void Ends();
+  UBYTE Shot(BBOOL spit);
+  UBYTE Spark();
+  UBYTE Fire();
+  UBYTE Pod();
+  UBYTE Smuggler();
+  UBYTE Monolith();
+  UBYTE Behave();
 };

@@ -33,6 +33,12 @@ static_assert(sizeof(EtherealRecord) == 94);
 static_assert(offsetof(EtherealRecord, target) == 81);
 static_assert(offsetof(EtherealRecord, pixCount) == 92);
 
+// The badness (in 256ths of the level's bad limit) each punishment needs and forgives.
+extern const SLONG punishmentCost[MAX_ETHEREAL_PUNISHMENTS];
+// The lowest bad limit a level with visits may have: below it the cheapest punishment forgives
+// nothing and a saucer would punish for ever.
+constexpr SLONG MIN_ETHEREAL_BAD_LIMIT = 16;
+
 class Ethereal : public SmartMovingThing {
  public:
   static constexpr ULONG RECORD_SIZE = sizeof(EtherealRecord);
@@ -47,19 +53,43 @@ class Ethereal : public SmartMovingThing {
   SLONG targetAltitude;
   SWORD pixCount;
 
+  static void InitArray();
+  static Ethereal* Create(UBYTE type, XY place, SLONG altitude, UBYTE player);
+  static void UpdateAll();
+  void Free();
+
   BBOOL IsFlying() override { return 1; }
   void Discover() override {}
   BBOOL Damage(SLONG damage, Thing* attacker) override { return 0; }
   void Read(const UBYTE*& mem) override;
   void Write(UBYTE*& mem) override;
-  void Resync() override { spr = nullptr; }
-  UBYTE Update() override { return 0; }
+  void Resync() override;
+  UBYTE Update() override;
   BBOOL IsDead() override { return 0; }
   BBOOL IsVectorable() override { return 1; }
   SWORD MaxMoveSpeed() override { return type == ET_SAUCER ? 1024 : 2816; }
   void StartAMove(XY tgtXY) override {}
+  void TurnToDesiredAngle() override;
+  SLONG SquareTrueRangeToWhereGoingTo() override;
+  void VectorToWhereGoingTo(Vector& v) override;
+
+  void SetMoveToThingWithAlt(Thing* t, SLONG alt);
+  void SetMoveToTgtWithAlt(XY xy, SLONG alt);
+  void PuttAroundPoint(XY point, SLONG alt);
+  BBOOL GetNextPuttTarget();
+  UBYTE SelectPunishment();
+  void AbsolveBad();
+  void PunishPotshots();
+  void PunishBuildings();
+  void PunishAbduct();
 
   void ToRecord(EtherealRecord& r) const;
   void FromRecord(const EtherealRecord& r);
   BBOOL operator==(Ethereal* e);
+
+ private:
+  void UpdateSaucer();
+  void UpdatePutt();
+  void PuttDwell();
+  ::Player& Owner();
 };

@@ -66,6 +66,8 @@ void PlSpec::Resync() {
   anb = nullptr;
   spr = nullptr;
   if (player < NO_PLAYERS && crewIDX >= 0 && crewIDX < MAX_CREW) spec = &kal.players[player].theShip.crew[crewIDX];
+  // The shared bank of its race and class; without one the specialist is not drawn.
+  if (Valid() && spec) plsLoader.Load(this);
 }
 
 BBOOL PlSpec::IsDead() {

@@ -141,6 +141,25 @@ void SoundManager::Sound(Thing* thing, SampleID sample, UBYTE type, UBYTE loop, 
   SubmitSoundRequest(r);
 }
 
+void SoundManager::SoundAt(UBYTE playerNum, SWORD x, SWORD y, SampleID sample, UBYTE type, UBYTE loop,
+                           UBYTE volume, ULONG pitch) {
+  if (playerNum != localPlayer || !control.Flags.Has(GF_GAME_START)) return;
+  const XY at{x, y};
+  SoundSourceID id = PlayerKey(playerNum);
+  if (!CanSamplePlay(id, sample, type) || ComputeVolume(at, volume) == 0) return;
+  SoundRequest r{};
+  r.atPoint = 1;
+  r.at = at;
+  r.id = id;
+  r.pitch = pitch;
+  r.sampleNum = sample;
+  r.volume = volume;
+  r.loop = SBYTE(loop);
+  r.type = type;
+  r.pan = 64;
+  SubmitSoundRequest(r);
+}
+
 void SoundManager::Sound(UBYTE playerNum, SampleID sample, UBYTE type, UBYTE loop, UBYTE volume, ULONG pitch,
                          UBYTE pan) {
   if (playerNum != localPlayer) return;
@@ -499,8 +518,8 @@ void SoundManager::ProcessSounds() {
       tag.sampleNum = 0;
       tag.id = 0;
       if (!r.Valid()) continue;
-      if (r.thing) {
-        r.pan = ComputePan(r.thing->loc);
+      if (r.thing || r.atPoint) {
+        r.pan = ComputePan(r.thing ? r.thing->loc : r.at);
         r.sampleInfo = PlaySample(r.id, SWORD(r.sampleNum), r.volume, r.pan, UWORD(r.pitch), r.loop, r.type);
       } else if (r.id == kAmbientOwner) {
         SampleInfo* v = PlaySample(kAmbientOwner, SWORD(r.sampleNum), 0, 64, 100, -1, 2);
@@ -533,15 +552,16 @@ void SoundManager::ProcessSounds() {
       FreeRequest(&r);
       continue;
     }
-    if (r.thing) {
-      UBYTE volume = r.sampleInfo->FadeState ? UBYTE(r.sampleInfo->SampleVolume) : ComputeVolume(r.thing->loc, r.volume);
+    if (r.thing || r.atPoint) {
+      const XY loc = r.thing ? r.thing->loc : r.at;
+      UBYTE volume = r.sampleInfo->FadeState ? UBYTE(r.sampleInfo->SampleVolume) : ComputeVolume(loc, r.volume);
       if (!r.sampleInfo->FadeState) SetSampleVolume(r.id, SWORD(r.sampleNum), volume);
       if (volume <= 10) {
         StopSample(r.id, SWORD(r.sampleNum));
         FreeRequest(&r);
         continue;
       }
-      r.pan = ComputePan(r.thing->loc);
+      r.pan = ComputePan(loc);
       SetSamplePan(r.id, SWORD(r.sampleNum), r.pan);
     }
   }

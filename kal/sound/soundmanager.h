@@ -29,6 +29,8 @@ struct SoundRequest {
   UBYTE type;
   UBYTE pan;
   BBOOL makeSoft;
+  BBOOL atPoint;  // the sound stands at `at`, a copy of the point it was made at
+  XY at;
   BBOOL Valid() const { return id != 0; }
   void Invalidate() { id = 0; }
 };
@@ -76,6 +78,11 @@ class SoundManager {
              ULONG pitch);
   void Sound(UBYTE playerNum, const CBYTE* sampleName, BufferSubmitMode bsm = BSM_QUEUED, UBYTE type = 2,
              UBYTE loop = 0, UBYTE volume = 127, ULONG pitch = 100, UBYTE pan = 64);
+
+  // A sample standing at a map point for the given player's ears; the request keeps its own copy
+  // of the point, so nothing need outlive the call.
+  void SoundAt(UBYTE playerNum, SWORD x, SWORD y, SampleID sample, UBYTE type = 2, UBYTE loop = 0,
+               UBYTE volume = 127, ULONG pitch = 100);
 
   BBOOL CanSamplePlay(SoundSourceID id, SampleID sample, UBYTE type);
   void SubmitSoundRequest(SoundRequest& req);

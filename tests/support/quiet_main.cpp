@@ -1,10 +1,13 @@
-// The test programs' main: GoogleTest with a check that tests print nothing unless they fail.
+// The test programs' main: GoogleTest where tests print nothing unless they fail.
 // Each test's standard output and error go to a scratch file. What a failing or skipped test
-// printed is shown as usual; a test that passes but printed fails the run, with what it printed.
+// printed is shown as usual; what a passing test printed (the game's own diagnostics: packet
+// traces, bank loading, pool evictions) is dropped. With SOLTARIX_TEST_STRICT=1 a test that passes
+// but printed fails the run instead, with what it printed, to hunt stray output down.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -39,6 +42,7 @@ class QuietTests : public testing::EmptyTestEventListener {
     std::fclose(scratch_);
     scratch_ = nullptr;
     if (text.empty()) return;
+    if (info.result()->Passed() && !strict_) return;
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (info.result()->Passed()) {
       std::printf("[  NOISY   ] %s.%s printed the lines above while passing\n", info.test_suite_name(), info.name());
@@ -57,6 +61,10 @@ class QuietTests : public testing::EmptyTestEventListener {
   std::FILE* scratch_ = nullptr;
   int savedOut_ = -1, savedErr_ = -1;
   int noisy_ = 0;
+  const bool strict_ = [] {
+    const char* v = std::getenv("SOLTARIX_TEST_STRICT");
+    return v && std::strcmp(v, "1") == 0;
+  }();
 };
 
 }  // namespace

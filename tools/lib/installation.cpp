@@ -1,5 +1,6 @@
 // The placeholder installation: its folders, then each kind of file from its own writer.
 #include "tools/lib/installation.h"
+#include "tools/lib/specialist_data.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -7,6 +8,8 @@
 
 #include "tools/lib/colour_data.h"
 #include "tools/lib/config_writer.h"
+#include "tools/lib/creature_data.h"
+#include "tools/lib/building_data.h"
 #include "tools/lib/startup_data.h"
 
 namespace tools {
@@ -38,7 +41,8 @@ bool writeInstallation(const std::string& folder) {
   for (const char* f : kFolders)
     if (!makeFolder(root / f)) return false;
   return writeConfigIni((root / "config.ini").string(), ConfigIni{}) &&
-         writeColourData(folder) && writeStartupData(folder);
+         writeColourData(folder) && writeStartupData(folder) && writeCreatureBanks(folder) &&
+         writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder);
 }
 
 }  // namespace tools

@@ -1,5 +1,6 @@
 // The placeholder start-up files: texts, sound settings, fonts, terrain blocks and anim banks.
 #include "tools/lib/startup_data.h"
+#include "tools/lib/specialist_data.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,7 +70,9 @@ std::vector<uint8_t> textTable() {
   std::vector<uint8_t> out;
   char buf[64];
   for (int k = 0; k < kTextStrings; ++k) {
-    if (k == 178)
+    if (k < 128)
+      std::snprintf(buf, sizeof buf, "%s", specialistName(k).c_str());
+    else if (k == 178)
       std::snprintf(buf, sizeof buf, "PAUSED");
     else if (k == 554)
       std::snprintf(buf, sizeof buf, "LEVEL COMPLETE");

@@ -44,9 +44,8 @@ class MainRunTest : public ::testing::Test {
     binary = mainBinary();
     if (binary.empty()) GTEST_SKIP() << "the game program is not built beside the tests";
     root = coretest::makeTempDir();
+    // The installation holds the colour tables, the start-up data and every bank.
     ASSERT_TRUE(tools::writeInstallation(root));
-    ASSERT_TRUE(tools::writeColourData(root));
-    ASSERT_TRUE(tools::writeStartupData(root));
   }
   void TearDown() override {
     if (!root.empty()) fs::remove_all(root);

@@ -38,6 +38,7 @@ void Populate() {
   kal.planet.stuff[0].loc = XY(3000, 4000);
   for (UBYTE i = 0; i < 4; ++i) kal.planet.specsWantedInTeam[i] = UBYTE(i + 2);
   kal.planet.specialistsAllowed = 7;
+  kal.planet.etherealBadLimit = 1000;
   kal.planet.rescuedOnTurn = 4444;
   kal.planet.victoryFlags = 3;
   kal.ezHandler.eZones[0].type = STUFF_EZDINO;
@@ -74,6 +75,8 @@ void Populate() {
   Creature* a = fixtures::PlaceCreature(herd, 0);
   Creature* b = fixtures::PlaceCreature(herd, WILD_PLAYER);
   Creature* seam = fixtures::PlaceCreature(XY(32767, 60 * 256), 1);
+  // A creature always has energy and health ceilings.
+  for (Creature* c : {a, b, seam}) c->maxEnergy = c->maxHealth = 40;
   a->species = 3;
   a->state = CR_HUNTING;
   a->energy = 99;
@@ -88,7 +91,7 @@ void Populate() {
   Building* lab = fixtures::PlaceBuilding(0, BCID_GENELAB, Centre(70, 70));
   Building* turret = fixtures::PlaceBuilding(1, BCID_TURRET, Centre(90, 20));
   turret->thingTgt = b;
-  lab->stage = 1;
+  lab->stage = lab->buildToStage = 1;
 
   Effect* smoke = fixtures::PlaceEffect(herd, EF_SMOKE);
   smoke->thing = a;

@@ -37,6 +37,7 @@ void ResetWorld(UWORD seed) {
     for (GridTile& g : row) g.things.Invalidate();
   kal.numCreatures = kal.numPlants = kal.numEffects = kal.numEvents = 0;
   kal.numDrones = kal.numEthereals = 0;
+  kal.etherealVisit = 0;
   std::memset(static_cast<void*>(&kal.planet), 0, sizeof kal.planet);
   kal.planet.seaLevel = 100;
   kal.planet.gravity = 64;
@@ -127,6 +128,8 @@ Building* PlaceBuilding(UBYTE player, UBYTE type, XY at) {
     b.loc.GridtileAt()->Add(&b);
     at.MarkFoundation(foundationSizes[type], 1);
     kal.players[player].theBase.numBuildings++;
+    // A built building is a completed one: its base counts it.
+    kal.players[player].theBase.builtStuff[type]++;
     return &b;
   }
   return nullptr;

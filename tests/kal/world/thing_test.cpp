@@ -226,7 +226,8 @@ TEST_F(ThingTest, ExplosionSpraysDrawThreeOrFourNumbersPerEffect) {
   Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
   c->CreateEffectExplosion(EF_SMOKE, 0, 10, 10, 5);
   EXPECT_EQ(fixtures::Draws(), 15u);
-  c->CreateEffectExplosion(EF_SMOKE, 3, 10, 10, 5);
+  // Chips, timber and radiation draw nothing more when they are made.
+  c->CreateEffectExplosion(EF_CHOP, 3, 10, 10, 5);
   EXPECT_EQ(fixtures::Draws(), 35u);
 }
 

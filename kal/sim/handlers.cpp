@@ -1,0 +1,535 @@
+// The packet-action handlers of the players and the check in front of them. Every handler runs
+// inside the lockstep turn on every machine alike: it reads only the packet, the shared state and
+// the synchronised generator, and what concerns only this machine (sounds, pads, screens, traces)
+// is guarded by localPlayer.
+#include "kal/sim/handlers.h"
+
+#include <cstdio>
+
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include "kal/core/services.h"
+#include "kal/sim/species.h"
+#include "kal/world/gridtile.h"
+
+namespace {
+
+constexpr SLONG TEAM_SLOTS = NO_PLAYERS * MAX_TEAM;
+constexpr SLONG BUILDING_SLOTS = NO_PLAYERS * MAX_BUILDINGS;
+constexpr UBYTE CHEAT_COUNT = 11;
+constexpr UBYTE PLANT_SPECIES = 12;
+constexpr UBYTE HERD_MODES = 3;
+
+UBYTE hi(SWORD v) { return UBYTE(UWORD(v) >> 8); }
+UBYTE lo(SWORD v) { return UBYTE(v & 0xFF); }
+
+PlSpec* teamAt(SLONG flat) { return flat >= 0 && flat < TEAM_SLOTS ? &kal.team[0][0] + flat : nullptr; }
+Building* buildingAt(SLONG flat) {
+  return flat >= 0 && flat < BUILDING_SLOTS ? &kal.buildings[0][0] + flat : nullptr;
+}
+Creature* creatureAt(SLONG i) { return i >= 0 && i < MAX_CREATURES ? &kal.creatures[i] : nullptr; }
+Thing* thingAt(SLONG index, UBYTE type) {
+  ThingIDX h;
+  h.idx = SWORD(index);
+  h.ttype = ThingType(type);
+  Thing* t = &h;
+  return t && t->Valid() && t->ttype == type ? t : nullptr;
+}
+
+// A specialist of the sender's landing team, on the planet.
+PlSpec* ownLandedSpecialist(UBYTE sender, SLONG flat) {
+  PlSpec* s = teamAt(flat);
+  if (!s || flat / MAX_TEAM != sender || !s->Valid() || !(s->flags & PLSF_ON_PLANET)) return nullptr;
+  if (kal.players[sender].GetNum(s) < 0) return nullptr;
+  if (s->crewIDX < 0 || s->crewIDX >= MAX_CREW) return nullptr;
+  return s;
+}
+Building* ownBuilding(UBYTE sender, SLONG flat) {
+  Building* b = buildingAt(flat);
+  return b && flat / MAX_BUILDINGS == sender && b->Valid() && b->type < MAX_BUILDINGTYPES ? b : nullptr;
+}
+Creature* ownCreature(UBYTE sender, SLONG i) {
+  Creature* c = creatureAt(i);
+  return c && c->Valid() && c->player == sender && c->species < MAX_CSPECIES ? c : nullptr;
+}
+BBOOL isOwnFunctionalLauncher(UBYTE sender, SLONG flat) {
+  Building* b = ownBuilding(sender, flat);
+  return b && b->type == BCID_LAUNCHER && b->IsFunctional();
+}
+
+// The crew slot's landing-team specialist, or null.
+PlSpec* teamMemberOfCrew(UBYTE sender, SLONG crewNum) {
+  for (PlSpec& s : kal.team[sender])
+    if (s.Valid() && s.crewIDX == crewNum) return &s;
+  return nullptr;
+}
+
+BBOOL specialActionLegal(UBYTE sender, const Packet& p) {
+  PlSpec* s = ownLandedSpecialist(sender, p.X);
+  if (!s) return 0;
+  const UBYTE cls = s->SpecClass();
+  const UBYTE submode = hi(p.Y);
+  if (submode == PLSOM_LIFTOFF) return isOwnFunctionalLauncher(sender, hi(p.Z));
+  TheBase& base = kal.players[sender].theBase;
+  switch (cls) {
+    case CLASS_ARCHITECT:
+      if (submode == 0) {
+        if (hi(p.Z) == MAX_BUILDINGTYPES) return ownBuilding(sender, lo(p.Z)) != nullptr;  // repair
+        return hi(p.Z) < MAX_BUILDINGTYPES && base.IsBuildable(hi(p.Z));
+      }
+      if (submode == 1) {
+        Building* b = buildingAt(hi(p.Z));
+        return b && b->Valid() && b->type < MAX_BUILDINGTYPES && !b->IsBeingWrecked();
+      }
+      if (submode == 4) return ownBuilding(sender, hi(p.Z)) != nullptr;
+      return 0;
+    case CLASS_FARMER:
+      if (submode == 1)
+        return hi(p.Z) < PLANT_SPECIES && kal.players[sender].grid.CanPlantThisSpecies(hi(p.Z));
+      return submode == 0 || submode == 2;
+    case CLASS_SCIENTIST:
+      if (submode > 1) return 0;
+      return (p.A == TT_CREATURE || p.A == TT_PLS) && thingAt(p.Z, UBYTE(p.A)) != nullptr;
+    case CLASS_SHEPHERD:
+      if (submode == 0) return lo(p.Z) < HERD_MODES;
+      if (submode > 2) return 0;
+      return (p.A == TT_CREATURE || p.A == TT_PLS) && thingAt(p.Z, UBYTE(p.A)) != nullptr;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+BBOOL PacketIsLegal(UBYTE sender, const Packet& p) {
+  if (sender >= NO_PLAYERS || !kal.players[sender].Valid()) return 0;
+  Player& pl = kal.players[sender];
+  switch (p.Action) {
+    case PA_MOVE_TO: {
+      PlSpec* s = ownLandedSpecialist(sender, p.Z);
+      return s && s->IsActionAbortable();
+    }
+    case PA_ABORT_MOVE:
+      return p.X >= 0 && p.X < MAX_TEAM && ownLandedSpecialist(sender, sender * MAX_TEAM + p.X) != nullptr;
+    case PA_IFC_GO:
+    case PA_IFC_MOVE_GO: return specialActionLegal(sender, p);
+    case PA_ADD_TEAM_MEMBER:
+      return p.X >= 0 && p.X < MAX_CREW && pl.theShip.crew[p.X].Valid() && !pl.theShip.crew[p.X].IsOnTeam() &&
+             pl.theShip.crew[p.X].race < MAX_RACES && pl.theShip.crew[p.X].specClass < MAX_CLASSES &&
+             pl.teamNum < MAX_TEAM && !teamMemberOfCrew(sender, p.X);
+    case PA_REMOVE_TEAM_MEMBER: {
+      if (p.X < 0 || p.X >= MAX_CREW || !pl.theShip.crew[p.X].Valid()) return 0;
+      PlSpec* s = teamMemberOfCrew(sender, p.X);
+      return s && pl.GetNum(s) >= 0 && !(s->flags & (PLSF_ON_PLANET | PLSF_WAITING_ROCKET));
+    }
+    case PA_SET_DROP_ZONE: return 1;
+    case PA_LANDING:
+      if (p.X == 0) return 1;
+      return !pl.theShip.rocket.Valid() && (p.Y == -1 || isOwnFunctionalLauncher(sender, p.Y));
+    case PA_CREATE_A_CREATURE: {
+      if (p.X < 0 || p.X >= MAX_CSPECIES) return 0;
+      const UBYTE species = UBYTE(p.X);
+      Building* lab = ownBuilding(sender, p.Y);
+      return lab && lab->type == BCID_GENELAB && lab->IsFunctional() && !lab->IsGenelabBusy() &&
+             lab->CanMakeSpeciesInGenelab(species) && lab->stage <= 2 && pl.grid.IsDiscovered(species) &&
+             pl.grid.aGrid[species] != 0 && pl.theBase.Goop() >= aSpecies[species].costInGoop;
+    }
+    // An even seed leaves the generator fixed or on a short cycle.
+    case PA_RANDOM_SEED: return (p.X & 1) != 0;
+    // Developer commands change the shared world; a network game refuses them on every machine.
+    case PA_CHEAT: return !runFlags.Network && p.X >= 0 && p.X < CHEAT_COUNT;
+    case PA_SET_SENTINEL_ZONE: return ownCreature(sender, p.X) != nullptr;
+    case PA_GROUP: return p.A >= 0 && p.A <= MAX_IN_GROUP;
+    case PA_UPGRADE_BUILDING: {
+      Building* b = ownBuilding(sender, p.X);
+      return b && b->IsBuilt() && !b->IsBeingUpgraded() && b->stage < 2 &&
+             pl.theBase.IsUpgradable(b->type, UBYTE(b->stage + 1));
+    }
+    case PA_ACTIVATE_BUILDING: return ownBuilding(sender, p.X) != nullptr;
+    case PA_IFC_ABORT_SPECIAL: {
+      PlSpec* s = ownLandedSpecialist(sender, p.X);
+      return s && s->IsActionAbortable() && !(s->mode >= PLSM_CARRIED && s->mode <= PLSM_STUNNED);
+    }
+    case PA_SET_SHEPHERD_THING:
+      if (!ownCreature(sender, p.X) || lo(p.A) >= MAX_CRU) return 0;
+      // A thing of no type clears the order; any other must name a live creature, plant,
+      // specialist or building, the things a creature's order can be about.
+      if (lo(p.Y) == TT_INVALID) return 1;
+      if (lo(p.Y) != TT_CREATURE && lo(p.Y) != TT_PLANT && lo(p.Y) != TT_PLS && lo(p.Y) != TT_BUILDING) return 0;
+      return thingAt(p.Z, lo(p.Y)) != nullptr;
+    case PA_SET_SHIELD_MODE: {
+      Building* b = ownBuilding(sender, p.X);
+      return b && b->type == BCID_SHIELD;
+    }
+    case PA_CREATURE_ACTION: return ownCreature(sender, p.X) != nullptr;
+    case PA_JOINSESSION: return !control.Flags.Has(GF_GAME_START) && control.NoPlayers < NO_PLAYERS;
+    case PA_SETUPSTUFF: return ifcCustom.IsCurrent();
+    case PA_SESSIONINFOREQUEST: return p.X == 0 && SLONG(sender) != LqNetworkHostPlayerNumber();
+    case PA_LEAVE_STAT_SCREEN: return 1;
+    case PA_WIN_LEVEL: return control.Flags.Has(GF_WON_LEVEL);
+    default: return 0;
+  }
+}
+
+void ExecutePlayerPacket(UBYTE sender, Packet& p) {
+  if (!PacketIsLegal(sender, p)) return;
+  Player& pl = kal.players[sender];
+  switch (p.Action) {
+    case PA_MOVE_TO: pl.pPA_MOVE_TO(&p); break;
+    case PA_ABORT_MOVE: pl.pPA_ABORT_MOVE(&p); break;
+    case PA_IFC_GO: pl.pPA_IFC_GO(&p); break;
+    case PA_ADD_TEAM_MEMBER: pl.pPA_ADD_TEAM_MEMBER(&p); break;
+    case PA_REMOVE_TEAM_MEMBER: pl.pPA_REMOVE_TEAM_MEMBER(&p); break;
+    case PA_SET_DROP_ZONE: pl.pPA_SET_DROP_ZONE(&p); break;
+    case PA_LANDING: pl.pPA_LANDING(&p); break;
+    case PA_CREATE_A_CREATURE: pl.pPA_CREATE_A_CREATURE(&p); break;
+    case PA_RANDOM_SEED: pl.pPA_RANDOM_SEED(&p); break;
+    case PA_CHEAT: pl.pPA_CHEAT(&p); break;
+    case PA_IFC_MOVE_GO: pl.pPA_IFC_MOVE_GO(&p); break;
+    case PA_SET_SENTINEL_ZONE: pl.pPA_SET_SENTINEL_ZONE(&p); break;
+    case PA_GROUP: pl.pPA_GROUP(&p); break;
+    case PA_UPGRADE_BUILDING: pl.pPA_UPGRADE_BUILDING(&p); break;
+    case PA_ACTIVATE_BUILDING: pl.pPA_ACTIVATE_BUILDING(&p); break;
+    case PA_IFC_ABORT_SPECIAL: pl.pPA_IFC_ABORT_SPECIAL(&p); break;
+    case PA_SET_SHEPHERD_THING: pl.pPA_SET_SHEPHERD_THING(&p); break;
+    case PA_SET_SHIELD_MODE: pl.pPA_SET_SHIELD_MODE(&p); break;
+    case PA_CREATURE_ACTION: pl.pPA_CREATURE_ACTION(&p); break;
+    case PA_JOINSESSION: pl.pPA_JOINSESSION(&p); break;
+    case PA_SETUPSTUFF: pl.pPA_SETUPSTUFF(&p); break;
+    case PA_SESSIONINFOREQUEST: pl.pPA_SESSIONINFOREQUEST(&p); break;
+    case PA_LEAVE_STAT_SCREEN: pl.pPA_LEAVE_STAT_SCREEN(&p); break;
+    case PA_WIN_LEVEL: pl.pPA_WIN_LEVEL(&p); break;
+    default: break;
+  }
+}
+
+// ---- specialists ---------------------------------------------------------------------------------
+
+void Player::pPA_MOVE_TO(Packet* p) {
+  PlSpec* s = teamAt(p->Z);
+  if (!s || !s->IsActionAbortable()) return;
+  s->newMode |= PLSN_MOVE;
+  s->playerTgt = XY(p->X, p->Y);
+  s->SetupMoveToTgt(s->playerTgt);
+  if (s->ifc.go || (s->newMode & PLSN_SPECIAL)) {
+    s->newMode = SBYTE(s->newMode & ~PLSN_SPECIAL);
+    s->AbortSpecial(1);
+  }
+}
+
+void Player::pPA_ABORT_MOVE(Packet* p) {
+  PlSpec& s = kal.team[idx][p->X];
+  s.ifcGo = SBYTE(s.ifcGo & ~PLSN_MOVE);
+}
+
+// The steps shared by both special-action orders, up to the job record.
+static void takeSpecialAction(PlSpec& s, const Packet& p, BBOOL withMove) {
+  s.newMode |= PLSN_SPECIAL;
+  if (s.ifc.go) s.AbortSpecial(1);
+  s.ifc.submode = SBYTE(hi(p.Y));
+  const UBYTE cls = s.SpecClass();
+  ULONG aux, aux1;
+  if (s.ifc.submode == PLSOM_LIFTOFF || cls == CLASS_ARCHITECT || cls == CLASS_FARMER ||
+      (cls == CLASS_SHEPHERD && s.ifc.submode == 0)) {
+    aux = hi(p.Z);
+    aux1 = lo(p.Z);
+  } else {
+    aux = ULONG(UWORD(p.Z));
+    aux1 = ULONG(UWORD(p.A));
+  }
+  if (withMove) {
+    s.playerTgt = s.loc.FindFirstUnobstructedXY(XY(p.A, p.B), s.impassableBits, &s, nullptr);
+    s.SetupMoveToTgt(s.playerTgt);
+    s.newMode |= PLSN_MOVE;
+    s.ifcGo |= PLSN_MOVE;
+    s.moveMode = PLSOM_MOVETOHEX;
+  }
+  s.StartAction(UBYTE(p.Y), aux, aux1);
+  s.ifc.go = 1;
+}
+
+void Player::pPA_IFC_GO(Packet* p) {
+  PlSpec& s = *teamAt(p->X);
+  takeSpecialAction(s, *p, 0);
+  if (s.mode == PLSM_WALKING) s.InterruptMove();
+}
+
+void Player::pPA_IFC_MOVE_GO(Packet* p) {
+  PlSpec& s = *teamAt(p->X);
+  takeSpecialAction(s, *p, 1);
+  s.newMode |= PLSN_SPECIAL;
+}
+
+void Player::pPA_IFC_ABORT_SPECIAL(Packet* p) {
+  PlSpec& s = *teamAt(p->X);
+  s.newMode = SBYTE(s.newMode & ~PLSN_SPECIAL);
+  s.AbortSpecial(1);
+  s.mode = PLSM_WAITING;
+  s.pixCount = 0;
+}
+
+// ---- the team and the landing --------------------------------------------------------------------
+
+void Player::pPA_ADD_TEAM_MEMBER(Packet* p) { AddTeamMember(p->X); }
+void Player::pPA_REMOVE_TEAM_MEMBER(Packet* p) { RemoveTeamMember(p->X, 1); }
+void Player::pPA_SET_DROP_ZONE(Packet* p) { dropSite = XY(p->X, p->Y); }
+
+void Player::pPA_LANDING(Packet* p) {
+  if (p->X)
+    PrepTeamForPlanetside(p->Y);
+  else
+    ClearTeamNotOnPlanet();
+}
+
+// ---- the base ------------------------------------------------------------------------------------
+
+void Player::pPA_CREATE_A_CREATURE(Packet* p) {
+  Building& lab = *buildingAt(p->Y);
+  const SLONG cost = aSpecies[p->X].costInGoop;
+  const UBYTE st = lab.stage;
+  lab.geneComplete = cost >> st;
+  lab.angle = SWORD(cost >> st);  // origGeneComplete
+  lab.SpeciMake() = UBYTE(p->X);
+  theBase.goop -= cost & ((1 << st) - 1);
+}
+
+void Player::pPA_UPGRADE_BUILDING(Packet* p) { buildingAt(p->X)->UserUpgrade(); }
+
+void Player::pPA_ACTIVATE_BUILDING(Packet* p) {
+  Building& b = *buildingAt(p->X);
+  if (p->A) {
+    if (b.type == BCID_TURRET) {
+      b.geneComplete = SLONG(UWORD(p->Y)) | (SLONG(UWORD(p->Z)) << 16);  // target
+      b.mode = 2;
+    }
+    return;
+  }
+  const ULONG pitch = ULONG(115 - 15 * foundationSizes[b.type]);
+  if (b.IsDisabled()) {
+    b.Sound(S_POWERON, 2, 0, 127, pitch);
+    b.ClearDisabled();
+  } else {
+    b.Sound(S_POWEROFF, 2, 0, 127, pitch);
+    b.SetDisabled();
+  }
+}
+
+void Player::pPA_SET_SHIELD_MODE(Packet* p) {
+  Building& b = *buildingAt(p->X);
+  const BBOOL wantOn = lo(p->Y) != 0;
+  if (wantOn != !b.IsDisabled()) {
+    if (wantOn) {
+      b.ClearDisabled();
+      if (b.IsPowered())
+        for (int k = 0; k < 2; ++k) Event::Create(EV_SHIELDARCUP, b.loc, b.player, &b);
+    } else {
+      b.SetDisabled();
+      if (b.IsPowered())
+        for (int k = 0; k < 2; ++k) Event::Create(EV_SHIELDARCDOWN, b.loc, b.player, &b);
+    }
+  }
+  b.mode = lo(p->Z);
+}
+
+// ---- creatures -----------------------------------------------------------------------------------
+
+void Player::pPA_SET_SENTINEL_ZONE(Packet* p) {
+  Creature& c = kal.creatures[p->X];
+  if (!c.CanGetOrders()) return;
+  if (idx == localPlayer) c.SoundYesSample();
+  c.SetPlayerMoveTo(XY(p->Y, p->Z));
+}
+
+void Player::pPA_SET_SHEPHERD_THING(Packet* p) {
+  Creature& c = kal.creatures[p->X];
+  if (!c.CanGetOrders()) return;
+  Thing* t = lo(p->Y) == TT_INVALID ? nullptr : thingAt(p->Z, lo(p->Y));
+  if (!t) {
+    c.ClearPlayerActive();
+    return;
+  }
+  const UBYTE action = lo(p->A);
+  auto ack = [&] {
+    c.SetTurf(t->loc);
+    c.SetMemory(t->loc);
+    if (idx == localPlayer) c.SoundYesSample();
+  };
+  switch (action) {
+    case CRU_ATTACK:
+      c.SetPlayerActive(CRU_ATTACK);
+      if (c.SetHunting(t))
+        ack();
+      else
+        c.ClearPlayerActive();
+      break;
+    case CRU_BURN:
+      c.SetPlayerActive(CRU_BURN);
+      c.SetHunting(t, 1);
+      ack();
+      break;
+    case CRU_PICKUP:
+      // Only movers of the creature's own side are carried, as the order interpreter offers.
+      if ((t->ttype != TT_CREATURE && t->ttype != TT_PLS) || t->player != c.player) return;
+      c.SetPlayerActive(CRU_PICKUP);
+      c.StartPickupThing(static_cast<MovingThing*>(t));
+      ack();
+      break;
+    default:
+      if (!c.SetWorkingOn(t)) return;
+      ack();
+      c.SetPlayerActive(action);
+      break;
+  }
+}
+
+void Player::pPA_CREATURE_ACTION(Packet* p) {
+  Creature& c = kal.creatures[p->X];
+  if (p->Y != 0 || !c.IsPlayerActive()) return;
+  c.ClearPlayerActive();
+}
+
+// The group orders of the interface's selection, carried out for every machine alike.
+static void groupAssignXY(XY tgt, const SWORD* list, SWORD n, UBYTE plsMask, UBYTE player) {
+  for (SWORD k = 0; k < n; ++k) {
+    Creature& c = kal.creatures[list[k]];
+    if (c.CanGetOrders()) c.SetPlayerMoveTo(tgt);
+  }
+  for (UBYTE slot = 0; slot < MAX_TEAM; ++slot) {
+    if (!(plsMask & (1 << slot))) continue;
+    Packet move{};
+    move.SetPacket(PA_MOVE_TO, tgt.x, tgt.y, SWORD(player * MAX_TEAM + slot));
+    ExecutePlayerPacket(player, move);
+  }
+}
+
+static void groupAssignTarget(Thing* t, const SWORD* list, SWORD n, UBYTE player, UBYTE action) {
+  if (!t) return;
+  for (SWORD k = 0; k < n; ++k) {
+    Creature& c = kal.creatures[list[k]];
+    if (c.ActionOn(t, 0, 0) != action) continue;
+    Packet order{};
+    order.SetPacket(PA_SET_SHEPHERD_THING, list[k], t->ttype, t->idx, action);
+    ExecutePlayerPacket(player, order);
+  }
+}
+
+static void groupSwitchOff(const SWORD* list, SWORD n) {
+  for (SWORD k = 0; k < n; ++k) kal.creatures[list[k]].ClearPlayerActive();
+}
+
+void Player::pPA_GROUP(Packet* p) {
+  static SWORD list[MAX_IN_GROUP];
+  std::printf("GROUP Action:%d(%d) ", int(p->X), int(p->A));
+  Packet::ExchangeDataBlast(list, ULONG(p->A) * 2, idx);
+  for (SWORD k = 0; k < p->A; ++k) std::printf("%d ", int(list[k]));
+  std::printf("\n");
+  // Every listed creature must be the sender's, or the whole order is dropped on every machine.
+  for (SWORD k = 0; k < p->A; ++k)
+    if (!ownCreature(idx, list[k])) return;
+  switch (p->X) {
+    case 0: groupAssignXY(XY(p->Y, p->Z), list, p->A, lo(p->B), idx); break;
+    case 1: {
+      Thing* t = thingAt(p->Z, lo(p->Y));
+      std::printf("Action 1:type %d tgt(%d,%d) action %d\n", int(hi(p->B)), int(lo(p->Y)), int(p->Z), int(lo(p->B)));
+      groupAssignTarget(t, list, p->A, idx, lo(p->B));
+      break;
+    }
+    case 2: groupSwitchOff(list, p->A); break;
+    default: break;
+  }
+}
+
+// ---- sessions and screens ------------------------------------------------------------------------
+
+void Player::pPA_RANDOM_SEED(Packet* p) { control.Seed = UWORD(p->X); }
+
+void Player::pPA_JOINSESSION(Packet*) { control.NoPlayers += 1; }
+
+void Player::pPA_SETUPSTUFF(Packet*) {
+  // The custom-game screen keeps the selected level and loads its header; until that screen
+  // exists the order changes nothing of the shared state.
+}
+
+void Player::pPA_SESSIONINFOREQUEST(Packet*) {
+  UBYTE v = control.Flags.Has(GF_WORLD_GENERATED) ? 1 : 0;
+  std::printf("ready=%d ", int(v));
+  if (DataRequestFromHost(&v, 1) && v <= 1) control.Flags.Set(GF_WORLD_GENERATED, v != 0);
+}
+
+void Player::pPA_LEAVE_STAT_SCREEN(Packet*) {
+  if (runFlags.Network) LqNetworkSessionStop(localPlayer);
+  kal.ResetGameAndControl();
+  if (currentIFC) currentIFC->NewInterface(ifcTitle);
+}
+
+void Player::pPA_WIN_LEVEL(Packet*) {
+  if (!control.Flags.Has(GF_CONQUEST) && runFlags.Network) LqNetworkSessionStop(localPlayer);
+  if (currentIFC) currentIFC->NewInterface(ifcWinLevel);
+}
+
+// ---- developer commands --------------------------------------------------------------------------
+
+void Player::pPA_CHEAT(Packet* p) {
+  const XY at(p->Y, p->Z);
+  auto cheatSound = [] { snd.Sound(localPlayer, "cheat", BSM_QUEUED); };
+  switch (p->X) {
+    case 0:
+      cheatSound();
+      if (p->Y)
+        theBase.goop += 100;
+      else
+        theBase.startingGoop += 100;
+      break;
+    case 1:
+      if (!at.GridtileAt()->GetLivePlant(0)) Plant::Create(WILD_PLAYER, 0, at);
+      break;
+    case 2:
+      for (Building& b : kal.buildings[idx]) {
+        if (!b.Valid() || b.type >= MAX_BUILDINGTYPES || b.stage > 2) continue;
+        b.build = buildingBMax[b.type][b.stage];
+        if (!b.IsBuilt()) {
+          b.ClearDisabled();
+          b.FinishBuilding();
+          b.Sound(S_CHEAT);
+        }
+        b.flags |= BF_BUILT;
+        b.ClearBusted();
+      }
+      break;
+    case 3:
+      Effect::Create(EF_GRENADE, at, at.AltAt() + 2048, Vector(0, 0, 0), 200, idx, 0, nullptr);
+      cheatSound();
+      break;
+    case 4:
+      Effect::Create(EF_SMUGGLER, at, at.AltAt() + 25600, Vector(0, 1024, 1024), 400, idx, 0, nullptr);
+      cheatSound();
+      break;
+    case 5:
+      for (SLONG k = 0; k < teamNum; ++k)
+        if (PlSpec* s = GetTeam(UBYTE(k))) {
+          Specialist& c = theShip.crew[s->crewIDX];
+          c.currentResolve = c.resolve;
+        }
+      cheatSound();
+      break;
+    case 6: kal.etherealVisit = 200; break;
+    case 7:
+      for (SLONG k = 0; k < teamNum; ++k)
+        if (PlSpec* s = GetTeam(UBYTE(k)); s && s->SpecClass() == CLASS_ARCHITECT) s->seeds = 10;
+      break;
+    case 8:
+      if (Building* b = at.GridtileAt()->GetBuilding()) {
+        b->Sound(S_EXPSMALL);
+        b->Damage(rnd(20), nullptr);
+      }
+      break;
+    case 9:
+      if (Building* b = at.GridtileAt()->GetBuilding(); b && b->geneComplete != 0) {
+        b->Sound(S_PUMPFILL);
+        b->geneComplete = 0;
+      }
+      break;
+    case 10: techLevel += 1; break;
+    default: break;
+  }
+}

@@ -1,0 +1,449 @@
+// A specialist on the planet: the pool, initialisation, the per-turn step with its modes and
+// orders, moving, waiting, being hurt and dying, and the shared anim-bank counts.
+#include <cstdio>
+
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include "kal/core/services.h"
+#include "kal/sim/plspec.h"
+#include "kal/world/gridtile.h"
+#include "kal/smemory.h"
+#include "LIBRARY7/DOS/lqfile.h"
+#include "newmylib/animbank.h"
+
+PlSpecLoader plsLoader;
+
+SWORD PlSpec::FlatIndex() const { return SWORD(this - &kal.team[0][0]); }
+
+void PlSpec::InitArray() {
+  for (PlSpec& p : *reinterpret_cast<PlSpec(*)[NO_PLAYERS * MAX_TEAM]>(&kal.team[0][0])) p.Invalidate();
+}
+
+void PlSpec::UpdateAll() {
+  for (SLONG p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
+    ::Player& pl = kal.players[p];
+    for (SLONG k = 0; k < pl.teamNum && k < MAX_TEAM; ++k) {
+      PlSpec* s = pl.GetTeam(UBYTE(k));
+      if (s && s->Valid()) s->Update();
+    }
+  }
+}
+
+void PlSpec::Init(UBYTE plyr, UBYTE crewNum) {
+  SmartMovingThing::Init(TT_PLS, XY(0, 0), plyr, FlatIndex(), 0, Vector(0, 512, 0));
+  tflags = 0x0280;
+  pixCount = 0;
+  flags = 0;
+  mass = 50;
+  crewIDX = SBYTE(crewNum);
+  spec = &kal.players[plyr].theShip.crew[crewNum];
+  mode = PLSM_WAITING;
+  // A new member starts with no job of the slot's last occupant: no order, target, reload or cloak.
+  saveMode = 0;
+  newMode = 0;
+  ifcGo = 0;
+  moveMode = 0;
+  playerNewMoveMode = 0;
+  ifc = PLSInterface{};
+  ifc.thingTgt.Invalidate();
+  reload = 0;
+  cloaked = 0;
+  error = PLSERR_NONE;
+  damagedBy.Invalidate();
+  seeds = 0;
+  specialShp = 0;
+  savePixCount = 0;
+}
+
+BBOOL PlSpec::CanGetOrder() const {
+  return mode != PLSM_CARRIED && mode != PLSM_ABDUCTED && mode != PLSM_DYING && mode != PLSM_STUNNED &&
+         (flags & PLSF_ON_PLANET) != 0;
+}
+
+SWORD PlSpec::MaxMoveSpeed() {
+  const Specialist* s = spec;
+  return SWORD(s && s->race < MAX_RACES ? specRaceData[s->race].speed : specRaceData[0].speed);
+}
+
+void PlSpec::StartAMove(XY tgtXY) {
+  SetupMoveToTgt(tgtXY);
+  newMode |= PLSN_MOVE;
+}
+
+// ---- move set-ups --------------------------------------------------------------------------------
+
+void PlSpec::SetupMoveToTgt(XY t) {
+  playerNewMoveMode = PLSOM_MOVETOHEX;
+  playerTgt = loc.FindFirstUnobstructedXY(t, impassableBits, this, nullptr);
+  tgt = playerTgt;
+}
+
+static void jobMove(PlSpec& p, SBYTE kind) {
+  p.moveMode = kind;
+  p.setSpeed = p.MaxMoveSpeed();
+  p.flags |= PLSF_JOB_MOVE;
+}
+
+void PlSpec::SetupMoveToThing(Thing* t) {
+  ifc.thingTgt = t;
+  jobMove(*this, PLSOM_MOVETOTHING);
+}
+
+void PlSpec::SetupMoveAwayFromThing(Thing* t) {
+  ifc.thingTgt = t;
+  jobMove(*this, PLSOM_MOVEAWAYFROMTHING);
+}
+
+void PlSpec::SetupMoveToSpecialTgt(XY t) {
+  sp = t;
+  jobMove(*this, PLSOM_MOVETOSPECIAL);
+}
+
+void PlSpec::SetupMoveToInsideBuilding(Building* b, XY ref) {
+  sp = ref;
+  ifc.thingTgt = reinterpret_cast<Thing*>(b);
+  jobMove(*this, PLSOM_MOVETOBUILDING);
+}
+
+void PlSpec::BeginMove(SBYTE newMoveMode) {
+  flags = UWORD(flags & ~PLSF_JOB_MOVE);
+  if (newMoveMode == PLSOM_MOVETOHEX) Speech(2, BSM_QUEUED);
+  mode = PLSM_WALKING;
+  moveMode = newMoveMode;
+  setSpeed = MaxMoveSpeed();
+  pixCount = 0;
+  ifcGo |= PLSN_MOVE;
+  SetRescanPath();
+  DoMove(1);
+}
+
+void PlSpec::InterruptMove() {
+  StopMoving();
+  ifcGo = SBYTE(ifcGo & ~PLSN_MOVE);
+}
+
+static void restartAnim(PlSpec& p) {
+  p.mMs.current = 0;
+  p.mMs.delta = 1;
+  p.mMs.fullDelay = 16;
+}
+
+// Bit 0x200 of the next generator value, clear: mirrored.
+static BBOOL mirroredDraw() {
+  rnd(0);
+  return (control.Seed & 0x200) == 0;
+}
+
+void PlSpec::SetWaiting() {
+  mode = PLSM_WAITING;
+  pixCount = 0;
+  sprIndex = SPC8_SPR_WAIT;
+  restartAnim(*this);
+  // A random mirror: bit 0x200 of the next generator value clear mirrors.
+  if (mirroredDraw())
+    flags |= PLSF_MIRROR;
+  else
+    flags = UWORD(flags & ~PLSF_MIRROR);
+}
+
+// ---- the per-turn step ---------------------------------------------------------------------------
+
+BBOOL PlSpec::AtAnimEnd() const { return spr == nullptr || mMs.current + 1 >= spr[sprIndex].numFrames; }
+
+UBYTE PlSpec::Update() {
+  if (!(flags & PLSF_ON_PLANET)) return 0;
+  Physics();
+  if (!Valid() || !(flags & PLSF_ON_PLANET)) return 0;
+  Specialist& s = kal.players[player].theShip.crew[crewIDX];
+  spec = &s;
+  const UBYTE cls = s.specClass;
+  if ((cls == CLASS_SCIENTIST || cls == CLASS_SHEPHERD) && reload > 0) reload -= 1;
+  const ULONG m = s.race == RACE_BOHEMIAN ? 127 : 255;
+  if (((ULONG(FlatIndex()) + control.Turn) & m) == 0 && s.currentStrength < s.strength) s.currentStrength += 1;
+  if (ifcGo == 0 && (mode < PLSM_WAITING || mode > PLSM_STUNNED)) SetWaiting();
+
+  if (mode == PLSM_WALKING) {
+    if ((ifcGo & PLSN_SPECIAL) && cls == CLASS_SHEPHERD) DoAnySpecialWhileMoving();
+    if (IsStuck()) {
+      StopMoving();
+      AbortSpecial(1);
+      SetWaiting();
+      Speech(8, BSM_QUEUED);
+    } else if (DoMove(1)) {
+      SetWaiting();
+      // An ordered job whose walk is over begins here.
+      if (ifc.go) newMode |= PLSN_SPECIAL;
+    }
+  }
+
+  if (IsActionAbortable() && CanGetOrder()) {
+    if (newMode & PLSN_MOVE) {
+      error = PLSERR_NONE;
+      // A job already at work ends; one ordered with the walk waits for its end.
+      if (ifcGo & PLSN_SPECIAL) {
+        AbortSpecial(1);
+        newMode = SBYTE(newMode & ~PLSN_SPECIAL);
+      }
+      BeginMove(playerNewMoveMode);
+      newMode = SBYTE(newMode & ~PLSN_MOVE);
+    } else if (mode != PLSM_WALKING && (newMode & PLSN_SPECIAL)) {
+      error = PLSERR_NONE;
+      newMode = SBYTE(newMode & ~PLSN_SPECIAL);
+      ifcGo |= PLSN_SPECIAL;
+      BeginSpecial();
+    }
+  }
+
+  switch (mode) {
+    case PLSM_WAITING: DoWaiting(); break;
+    case PLSM_ABDUCTED: DoAbduct(); break;
+    case PLSM_DYING:
+      if (AtAnimEnd()) {
+        Effect* e = Effect::Create(EF_DEADSPECIALIST, loc, altitude, vec, 0, player, 0, this);
+        (void)e;
+        RemoveFromGame();
+        return 0;
+      }
+      break;
+    case PLSM_STUNNED:
+      if (AtAnimEnd()) {
+        mode = saveMode;
+        pixCount = savePixCount;
+      }
+      break;
+    case PLSM_LIFTOFF: DoLiftoff(); break;
+    case PLSM_ARCHITECT:
+    case PLSM_FARMER:
+    case PLSM_SCIENTIST:
+    case PLSM_SHEPHERD: DoClassJob(); break;
+    default: break;
+  }
+  if (!Valid()) return 0;
+
+  if (s.race == RACE_SCHNOZZOID && cloaked != 255 && TToggle() && !IsMoving()) {
+    if (cloaked < 224 && ++cloaked == 224) RemoveRefsFromCreatures();
+  }
+  if (s.currentResolve < s.resolve && mode < PLSM_ARCHITECT) {
+    const ULONG every = mode == PLSM_WALKING ? 127 : 31;
+    if ((control.Turn & every) == 0) s.currentResolve += 1;
+  }
+  ChooseSprite();
+  if (spr) UpdateMyMinSprite(&spr[sprIndex], &mMs);
+  // Skid spray of a specialist sliding to a halt on land.
+  if (TToggle4() && AltAboveGround() <= 0 && sprIndex == SPC8_SPR_WAIT && IsMoving() &&
+      (loc.GridtileAt()->Orientation & 7) > 1) {
+    Vector v = vec;
+    v.length = SWORD(v.length / 2);
+    v.angleZ = SWORD(v.angleZ > 256 ? v.angleZ - 256 : 0);
+    Effect::Create(EF_TURBO, loc, altitude, v, 0, player, 8, this);
+    Sound(S_SKID);
+  }
+  return 0;
+}
+
+void PlSpec::ChooseSprite() {
+  SBYTE state = mode;
+  if ((flags & PLSF_JOB_MOVE) && mode != PLSM_STUNNED)
+    state = PLSM_WALKING;
+  else if (mode >= PLSM_ARCHITECT && !(flags & (PLSF_WORKING | PLSF_WAITING)))
+    state = PLSM_WAITING;
+  UBYTE want = sprIndex;
+  switch (state) {
+    case PLSM_WAITING: return;
+    case PLSM_CARRIED: want = SPC8_SPR_PICKUP; break;
+    case PLSM_DYING: want = SPC8_SPR_DIE; break;
+    case PLSM_STUNNED: want = SPC8_SPR_STUN; break;
+    case PLSM_WALKING: want = UBYTE(SPC8_SPR_DIR + (ShapeFacing() & 7)); break;
+    default: want = UBYTE(specialShp); break;
+  }
+  if (want != sprIndex) {
+    sprIndex = want;
+    restartAnim(*this);
+  }
+}
+
+// ---- moving --------------------------------------------------------------------------------------
+
+BBOOL PlSpec::DoMove(BBOOL playerMove) {
+  if (IsAvoidActive()) return 0;
+  if (TToggle() || !IsMovingToTgt()) {
+    switch (moveMode) {
+      case PLSOM_MOVETOHEX:
+        if (!IsMovingToTgt()) tgt = playerTgt;
+        break;
+      case PLSOM_MOVETOSPECIAL:
+      case PLSOM_MOVETOBUILDING:
+        if (!IsMovingToTgt()) {
+          desiredAngle = SWORD(loc.DirTo(sp) & 2047);
+          tgt = sp;
+        }
+        break;
+      case PLSOM_MOVETOSPEC:
+      case PLSOM_MOVETOTHING:
+        if (Thing* t = &ifc.thingTgt) tgt = t->loc;
+        break;
+      case PLSOM_MOVEAWAYFROMTHING: break;
+      default: tgt = loc; break;
+    }
+  }
+  if (!IsMovingToTgt() && !IsDoneMovingToTgt()) {
+    Thing* t = &ifc.thingTgt;
+    if (moveMode == PLSOM_MOVEAWAYFROMTHING && t) {
+      const SWORD away = SWORD((DirTo(t) + 1024) & 2047);
+      SetMoveInDir(away, SWORD(384 + rnd(256)), 0);
+    } else if (moveMode == PLSOM_MOVETOBUILDING) {
+      if (Building* b = ifc.thingTgt.IsBuilding()) SetMoveToInsideBuilding(b, sp);
+    } else {
+      SetMoveToTgt(tgt);
+    }
+  }
+  if (cloaked && cloaked != 255 && TToggle()) cloaked -= 1;
+  if (IsDoneMovingToTgt() || IsStuck()) {
+    ClearMoveToTgt();
+    if (playerMove)
+      ifcGo = SBYTE(ifcGo & ~PLSN_MOVE);
+    else
+      flags = UWORD(flags & ~PLSF_JOB_MOVE);
+    return 1;
+  }
+  return 0;
+}
+
+// ---- waiting -------------------------------------------------------------------------------------
+
+void PlSpec::DoWaiting() {
+  const Specialist& s = kal.players[player].theShip.crew[crewIDX];
+  if (((ULONG(FlatIndex()) + control.Turn) & 15) == 0) {
+    const SLONG r = rnd(100);
+    const SLONG c = kal.players[player].computer ? s.ability >> 3 : s.ability >> 1;
+    if (r < c) {
+      if (Creature* cr = FindThreat(512)) {
+        std::printf("(pls#%d)running from creature #%d\n", int(FlatIndex()), int(cr->idx));
+        SetupMoveAwayFromThing(cr);
+        newMode |= PLSN_MOVE;
+        playerNewMoveMode = PLSOM_MOVEAWAYFROMTHING;
+        return;
+      }
+    }
+  }
+  if (kal.etherealVisit != 0) {
+    sprIndex = SPC8_SPR_WAIT;
+    return;
+  }
+  if (--pixCount <= 0) {
+    sprIndex = rnd(10) < 6 ? SPC8_SPR_WAIT : SPC8_SPR_LOOKUP;
+    pixCount = 20 + rnd(30);
+    if (rnd(4) < 2)
+      flags |= PLSF_MIRROR;
+    else
+      flags = UWORD(flags & ~PLSF_MIRROR);
+  }
+}
+
+// ---- being hurt ----------------------------------------------------------------------------------
+
+BBOOL PlSpec::Damage(SLONG damage, Thing* attacker) {
+  if (mode == PLSM_ABDUCTED) return 0;
+  Specialist& s = kal.players[player].theShip.crew[crewIDX];
+  if (s.currentStrength <= 0) return 1;
+  if (s.race == RACE_SAURIAN) damage = (damage >> 1) > 1 ? damage >> 1 : 1;
+  if (attacker) {
+    damagedBy = attacker;
+    const SLONG push = (2 * damage < 16 ? 2 * damage : 16) * 64;
+    VectorAwayFrom(*attacker, push, 0);
+  } else {
+    damagedBy.Invalidate();
+  }
+  s.currentStrength = SBYTE(s.currentStrength - damage);
+  if (s.currentStrength <= 0) {
+    if (ifc.go) AbortSpecial(1);
+    restartAnim(*this);
+    mode = PLSM_DYING;
+    flags |= PLSF_NO_ABORT;
+    Speech(5, BSM_IMMEDIATE);
+    return 1;
+  }
+  if (mode != PLSM_STUNNED) {
+    Speech(4, BSM_IMMEDIATE);
+    saveMode = mode;
+    mode = PLSM_STUNNED;
+    savePixCount = pixCount;
+    pixCount = 10000;
+    restartAnim(*this);
+  }
+  return 0;
+}
+
+void PlSpec::RemoveFromGame() {
+  if (gameStateHooks.thingLeaving) gameStateHooks.thingLeaving(this);
+  Tile()->Remove(this);
+  kal.RemoveTargetReferencesTo(this);
+  ::Player& pl = kal.players[player];
+  // The crew member is lost, and the crew count follows the valid records.
+  if (pl.theShip.crew[crewIDX].Valid()) {
+    pl.theShip.crew[crewIDX].Invalidate();
+    if (pl.theShip.numCrew > 0) pl.theShip.numCrew -= 1;
+  }
+  pl.RemoveTeamMember(crewIDX, 0);
+}
+
+// ---- anim banks ----------------------------------------------------------------------------------
+
+BBOOL PlSpecLoader::Load(PlSpec* pls) {
+  if (pls->anb) return 1;
+  const Specialist* s = pls->spec;
+  if (!s || s->race >= MAX_RACES || s->specClass >= MAX_CLASSES) return 0;
+  static const char* const classNames[MAX_CLASSES] = {"ARCH", "FARM", "SCIE", "SHEP"};
+  CBYTE name[32];
+  std::snprintf(name, sizeof name, "data/spec/%c%s.anb", "HCMY"[s->race], classNames[s->specClass]);
+  MyAnimBank*& bank = anbs[s->race][s->specClass];
+  if (!bank) {
+    std::printf("Loading %s ", name);
+    // A missing bank (an installation without specialist art) is quietly not drawn; a damaged
+    // one is reported by the loader.
+    bank = LqFileExists(name) ? LoadMyAnimBank(name) : nullptr;
+    // A bank too short for every sprite a specialist shows is as good as none.
+    if (bank && bank->numMSprites < PLS_SPRITES) {
+      LqMemoryFree(bank);
+      bank = nullptr;
+    }
+    std::printf("(%d)\n", bank ? 1 : 0);
+    if (!bank) return 0;  // the specialist is not drawn
+    tables[s->race][s->specClass] = bank->mySprites.get();
+  } else {
+    std::printf("Assigning %s ", name);
+  }
+  counters[s->race][s->specClass] += 1;
+  pls->anb = bank;
+  pls->spr = tables[s->race][s->specClass];
+  return 1;
+}
+
+void PlSpecLoader::Free(UBYTE race, UBYTE specClass, MyAnimBank* bank) {
+  if (race >= MAX_RACES || specClass >= MAX_CLASSES || counters[race][specClass] <= 0) return;
+  if (--counters[race][specClass] == 0) {
+    std::printf("Freed(%d,%d)\n", int(race), int(specClass));
+    if (anbs[race][specClass]) LqMemoryFree(anbs[race][specClass]);
+    anbs[race][specClass] = nullptr;
+    tables[race][specClass] = nullptr;
+  }
+  (void)bank;
+}
+
+void PlSpecLoader::Free(PlSpec* pls) {
+  const Specialist* s = pls->spec;
+  if (s && pls->anb) Free(s->race, s->specClass, pls->anb);
+  pls->anb = nullptr;
+  pls->spr = nullptr;
+}
+
+// ---- discovery -----------------------------------------------------------------------------------
+
+void PlSpec::Discover() {
+  const Specialist& s = kal.players[player].theShip.crew[crewIDX];
+  // A cloaking schnozzoid sees less far the deeper its cloak.
+  const SLONG range = s.race == RACE_SCHNOZZOID ? (((255 - SLONG(cloaked)) * 1024) >> 8) + 256
+                                                : specRaceData[s.race < MAX_RACES ? s.race : 0].discoverRange;
+  loc.DiscoverMap(range);
+}

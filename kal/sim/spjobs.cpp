@@ -1,0 +1,804 @@
+// The class routines of a specialist's job: the architect builds, repairs, upgrades and wrecks;
+// the farmer harvests seeds, plants and fells; the scientist studies and heals; the shepherd herds
+// and shoots.
+#include <cstdio>
+
+#include "LIBRARY7/GENERAL/lqmaths.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include "kal/core/services.h"
+#include "kal/kalassert.h"
+#include "kal/sim/plspec.h"
+#include "kal/world/gridtile.h"
+
+namespace {
+
+enum : SWORD {
+  BPHASE_START = 0, BPHASE_FLATTEN = 1, BPHASE_FLATTEN2 = 2, BPHASE_MOVETOTOSS = 3, BPHASE_TOSSING = 4,
+  BPHASE_FOUNDATIONDONE = 5
+};
+
+// The line a scientist speaks when a species' study reaches its ceiling.
+const UBYTE xlateToSpeech[MAX_CSPECIES] = {14, 19, 34, 29, 24, 15, 18, 17, 16, 23, 22, 21, 38,
+                                           37, 32, 20, 36, 35, 31, 30, 33, 26, 25, 28, 27};
+
+constexpr UWORD WORK_FLAGS = PLSF_MIRROR | PLSF_WORKING;            // 0x0084
+constexpr UWORD WRECK_FLAGS = PLSF_MIRROR | PLSF_WAITING;           // 0x0104
+
+// The radius of a footprint of size 1 to 3.
+SLONG radiusOf(UBYTE size) { return foundationRadii[size >= 1 && size <= 3 ? size - 1 : 0]; }
+
+
+void face(PlSpec& p, Thing* t) {
+  const SLONG d = p.DirTo(t);
+  if (d < 768 || d > 1792)
+    p.flags |= PLSF_MIRROR;
+  else
+    p.flags = UWORD(p.flags & ~PLSF_MIRROR);
+}
+
+// The living enemy creature nearest the specialist within range.
+class NearestCreatureScan : public RangeScanner {
+ public:
+  template <typename Pred>
+  NearestCreatureScan(PlSpec& p, ULONG range, Pred pred) : RangeScanner(p.loc, range), pls(p), test(pred) {}
+  void PerGrid() override {
+    for (Thing* t = &g->things; t; t = &t->next) {
+      if (t->ttype != TT_CREATURE) continue;
+      Creature* c = static_cast<Creature*>(t);
+      if (!test(pls, *c)) continue;
+      ULONG r = pls.loc.SquareRangeTo(c->loc);
+      if (c->IsDead() && penaliseDead) r += 262144;
+      if (!best || r < bestRange) best = c, bestRange = r;
+    }
+  }
+  PlSpec& pls;
+  BBOOL (*test)(PlSpec&, Creature&);
+  BBOOL penaliseDead = 0;
+  Creature* best = nullptr;
+  ULONG bestRange = 0;
+};
+
+}  // namespace
+
+// ---- architect -----------------------------------------------------------------------------------
+
+void PlSpec::BeginArchitect() {
+  mode = PLSM_ARCHITECT;
+  const SLONG a = Ability();
+  BuilderIFC& bi = ifc.builder;
+  Building* b = ifc.thingTgt.IsBuilding();
+  switch (ifc.submode) {
+    case 0:
+      if (bi.object == -1) {  // repair
+        bi.phase = BPHASE_FOUNDATIONDONE;
+        Speech(9, BSM_QUEUED);
+        return;
+      }
+      ifc.thingTgt.Invalidate();
+      bi.phase = BPHASE_START;
+      if (bi.object < 0 || bi.object >= MAX_BUILDINGTYPES) {
+        error = PLSERR_NOTARGETS;
+        AbortSpecial(1);
+        return;
+      }
+      if (const UBYTE err = loc.IsFoundationSiteWrong(foundationSizes[bi.object], UBYTE(bi.object))) {
+        static const UBYTE lines[4] = {0, 12, 13, 14};
+        static const UBYTE errors[4] = {PLSERR_NONE, PLSERR_CLOSE, PLSERR_WATER, PLSERR_TREES};
+        const UBYTE e = err <= 3 ? err : 1;
+        Speech(lines[e], BSM_QUEUED);
+        error = errors[e];
+        AbortSpecial(1);
+        std::printf("FOUNDATION ERROR=%d\n", int(error));
+        return;
+      }
+      tgt = loc & 0x7FFF;
+      kal.players[player].theBase.StartFoundation(bi, tgt);
+      bi.phase = BPHASE_START;
+      moveMode = PLSOM_MOVETOSPECIAL;
+      sp = loc.CenterFrom();
+      SetupMoveToSpecialTgt(sp);
+      bi.freq = SWORD(a >> 2);
+      bi.freqCount = 0;
+      bi.wreckSectorAt = -1;
+      SetIgnoreClutter();
+      Speech(15, BSM_QUEUED);
+      return;
+    case 1: {
+      if (!b || !b->Valid()) {
+        AbortSpecial(1);
+        return;
+      }
+      const UBYTE size = b->FoundationSize();
+      bi.phase = SWORD(size + 1);
+      bi.freqCount = 0;
+      bi.freq = SWORD(110 - a);
+      specialShp = ARCH_SPR_DRONE;
+      XY point;
+      if (size <= 1) {
+        point = b->loc + XY(256, 256);
+      } else {
+        bi.wreckSectorAt = 768;
+        bi.foundationAlt = SWORD(2048 / bi.phase);
+        point = b->loc.AngleRangeFromXY(768, UWORD(foundationRadii[size - 1] + 128));
+      }
+      SetupMoveToInsideBuilding(b, point - b->loc);
+      Speech(10, BSM_QUEUED);
+      return;
+    }
+    case 4:
+      if (!b || !b->Valid()) {
+        AbortSpecial(1);
+        return;
+      }
+      bi.phase = b->IsBeingUpgraded() ? 1 : 0;
+      bi.freqCount = 0;
+      specialShp = ARCH_SPR_FOUNDATION;
+      SetupMoveToSpecialTgt(b->loc + XY(256, 256));
+      Speech(9, BSM_QUEUED);
+      return;
+    default: return;
+  }
+}
+
+// A job walk in progress: one step; 1 while the walk goes on.
+static BBOOL walking(PlSpec& p) {
+  if (!(p.flags & PLSF_JOB_MOVE)) return 0;
+  p.DoMove(0);
+  return (p.flags & PLSF_JOB_MOVE) != 0;
+}
+
+void PlSpec::DoBuilder() {
+  BuilderIFC& bi = ifc.builder;
+  const SLONG a = Ability();
+  TheBase& base = kal.players[player].theBase;
+  if (ifc.submode == 0 && bi.phase < BPHASE_FOUNDATIONDONE) {
+    if (walking(*this)) return;
+    const XY centre = bi.saveOriginalTgt;
+    const UBYTE type = UBYTE(bi.object);
+    switch (bi.phase) {
+      case BPHASE_START: {
+        specialShp = ARCH_SPR_FOUNDATION;
+        flags |= PLSF_WORKING;
+        const BBOOL pad = type == BCID_LAUNCHER && !(tgt == centre);
+        const UBYTE size = pad ? 2 : UBYTE(foundationSizes[type] - 1);
+        if (TopoGrid* t = kal.topoMorpher.Flat(tgt, size, bi.foundationAlt, bi.freq)) {
+          Sound(S_EARTHMOV, 2, 1);
+          bi.wreckSectorAt = kal.topoMorpher.TopoGridIDX(t);
+          bi.phase = pad ? BPHASE_FLATTEN2 : BPHASE_FLATTEN;
+        }
+        return;
+      }
+      case BPHASE_FLATTEN:
+      case BPHASE_FLATTEN2: {
+        const UBYTE slot = UBYTE(bi.wreckSectorAt);
+        if (kal.topoMorpher.IsTopoGridValid(slot)) {
+          if (loc.SquareRangeTo(tgt) > 65535) {
+            kal.topoMorpher.AbortTopoGrid(slot);
+            flags = UWORD(flags & ~PLSF_WORKING);
+            bi.phase = BPHASE_START;
+            SetupMoveToSpecialTgt(centre);
+          }
+          return;
+        }
+        FadeOutSound(S_EARTHMOV, 4);
+        if (rnd(10) < 5) Speech(16, BSM_QUEUED);
+        if (type == BCID_LAUNCHER && bi.phase == BPHASE_FLATTEN) {
+          tgt = centre + XY(-128, 640);  // the pad spot is levelled next
+          SetupMoveToSpecialTgt(tgt);
+          bi.phase = BPHASE_START;
+          return;
+        }
+        XY toss;
+        if (type == BCID_LAUNCHER)
+          toss = centre + XY(-256, 256);
+        else
+          toss = rnd(10) > 4 ? centre + XY(256, -256) : centre + XY(-256, 256);
+        SetupMoveToSpecialTgt(toss);
+        bi.phase = BPHASE_MOVETOTOSS;
+        return;
+      }
+      case BPHASE_MOVETOTOSS: {
+        // The goop is tested before any is taken: a base that is short pays nothing.
+        const SLONG cost = ArchitectBuildCost(type);
+        if (base.Goop() < cost) {
+          error = PLSERR_NOSUPPLY;
+          AbortSpecial(1);
+          return;
+        }
+        base.UseGoop(cost);
+        bi.phase = BPHASE_TOSSING;
+        specialShp = ARCH_SPR_PELLET;
+        flags |= PLSF_WORKING;
+        if (loc.x < centre.x) flags |= PLSF_MIRROR;
+        return;
+      }
+      case BPHASE_TOSSING: {
+        if (!AtAnimEnd()) return;
+        ClearIgnoreClutter();
+        Effect* e = Effect::Create(EF_PELLETPOOF, centre, centre.AltAt(), Vector(0, 0, 0), SWORD(type), player, 0, this);
+        Building* b = e ? e->thing.IsBuilding() : nullptr;
+        if (!b) {
+          // No building could be raised: the goop goes back and the job ends.
+          base.goop += ArchitectBuildCost(type);
+          error = PLSERR_FULL;
+          bi.phase = BPHASE_FOUNDATIONDONE;  // the site is the building's, not this job's, to clear
+          AbortSpecial(1);
+          return;
+        }
+        b->Build(1, 0);
+        ifc.thingTgt = b;
+        bi.phase = BPHASE_FOUNDATIONDONE;
+        specialShp = ARCH_SPR_BUILD;
+        flags = UWORD(flags & ~PLSF_WORKING);
+        SetupMoveToInsideBuilding(b, XY(384, 384));
+        return;
+      }
+      default: return;
+    }
+  }
+  Building* b = ifc.thingTgt.IsBuilding();
+  if (ifc.submode == 0) {
+    if (!b || !b->Valid()) {
+      error = PLSERR_NOTARGETS;
+      AbortSpecial(1);
+      return;
+    }
+    if (walking(*this)) return;
+    if (!(flags & PLSF_WORKING)) {
+      const BBOOL done = bi.object == -1 ? (b->IsBuilt() && !b->IsDamaged()) : b->IsBuilt();
+      if (done) {
+        Speech(17, BSM_QUEUED);
+        AbortSpecial(1);
+        return;
+      }
+      bi.freq = bi.freqCount = SWORD(110 - a);
+      flags |= PLSF_WORKING;
+      specialShp = ARCH_SPR_BUILD;
+      face(*this, b);
+      Sound(S_HAMMER);
+      return;
+    }
+    if (--bi.freqCount > 0) {
+      if (TToggle() && rnd(10) < 1) Sound(S_HAMMER);
+      return;
+    }
+    flags = UWORD(flags & ~WORK_FLAGS);
+    BBOOL shortOfGoop = 0;
+    if (b->IsBuilt()) {
+      const SLONG cost = ArchitectPelletCost();
+      if (base.Goop() >= cost)
+        base.UseGoop(cost);
+      else
+        shortOfGoop = 1;
+    }
+    const BBOOL complete = b->Build(UWORD(2 * a), 0);
+    if (complete || shortOfGoop)
+      SetupMoveToInsideBuilding(b, XY(384, 384));
+    else
+      SetupMoveToSpecialTgt(b->loc.TargetXYAround(256));
+    return;
+  }
+  if (ifc.submode == 4) {
+    if (!b || !b->Valid()) {
+      error = PLSERR_NOTARGETS;
+      AbortSpecial(1);
+      return;
+    }
+    if (walking(*this)) return;
+    if (!(flags & PLSF_WORKING)) {
+      if (bi.phase == 0) {
+        bi.phase = 1;
+        b->UserUpgrade();
+      }
+      flags |= PLSF_WORKING;
+      bi.freqCount = SWORD(100 + rnd(200));
+      face(*this, b);
+      return;
+    }
+    --bi.freqCount;
+    if (bi.freqCount <= 0 || (TToggle4() && loc.SquareRangeTo(b->loc) > 65536)) {
+      flags = UWORD(flags & ~WORK_FLAGS);
+      SetupMoveToSpecialTgt(b->loc.TargetXYAround(256));
+    }
+    return;
+  }
+  if (ifc.submode == 1) {
+    if (Effect* pod = ifc.thingTgt.IsEffect()) {
+      if (bi.freqCount == -1) {
+        SetupMoveToThing(pod);
+        bi.freqCount = -2;
+        flags = UWORD(flags & ~WRECK_FLAGS);
+        return;
+      }
+      if (walking(*this)) return;
+      Speech(18, BSM_QUEUED);
+      AbortSpecial(1);
+      return;
+    }
+    if (bi.phase < 0) return;
+    if (!b || !b->Valid()) {
+      error = PLSERR_NOTARGETS;
+      AbortSpecial(1);
+      return;
+    }
+    if (walking(*this)) return;
+    const UBYTE size = b->FoundationSize();
+    if (bi.phase > 0) {
+      if (!(flags & PLSF_WORKING)) {
+        flags |= PLSF_WORKING;
+        bi.freqCount = bi.freq;
+        face(*this, b);
+        return;
+      }
+      if (--bi.freqCount > 0) return;
+      flags = UWORD(flags & ~WORK_FLAGS);
+      const ULONG reach = ULONG(radiusOf(size) + 256);
+      if (loc.SquareRangeTo(b->loc) <= reach * reach) {
+        Effect::Create(EF_DEMO_CHARGE, loc, altitude, Vector(0, 0, 0), 0, player, 1, this);
+        bi.phase -= 1;
+      }
+      if (bi.phase > 0) {
+        bi.wreckSectorAt = (bi.wreckSectorAt + bi.foundationAlt) & 2047;
+        const XY next = b->loc.AngleRangeFromXY(SWORD(bi.wreckSectorAt), UWORD(radiusOf(size)));
+        SetupMoveToInsideBuilding(b, next - b->loc);
+      } else {
+        const XY in = b->loc.TargetXYAround(UWORD((size + 1) * 256));
+        SetupMoveToInsideBuilding(b, in - b->loc);
+      }
+      return;
+    }
+    specialShp = ARCH_SPR_BOOM;
+    flags |= PLSF_WORKING;
+    if (!AtAnimEnd()) return;
+    if (IsEnemy(b)) kal.players[player].AddBad(500, this);
+    BuilderSetDemoCharges(1);
+    b->StartWreck(this);
+    bi.phase = -1;
+    flags |= PLSF_WAITING;
+  }
+}
+
+void PlSpec::BuilderSetDemoCharges(SBYTE state) {
+  for (Effect& e : kal.effects)
+    if (e.Valid() && e.type == EF_DEMO_CHARGE && e.thing == this) e.state = state;
+}
+
+// ---- farmer --------------------------------------------------------------------------------------
+
+namespace {
+
+// Every plant within the farmer's harvest range: marked and researched and harvested, or cleared.
+class HarvestClearScan : public RangeScanner {
+ public:
+  HarvestClearScan(PlSpec& p, BBOOL collect, BBOOL clear)
+      : RangeScanner(p.ifc.farmer.targetXY, ULONG(p.FarmerHarvestRange())), pls(p), collect(collect), clear(clear) {}
+  void PerGrid() override {
+    for (Thing* t = &g->things; t; t = &t->next) {
+      if (t->ttype != TT_PLANT) continue;
+      Plant* pl = static_cast<Plant*>(t);
+      if (clear) {
+        pl->flags = UBYTE(pl->flags & ~PF_HARVEST);
+        continue;
+      }
+      if (!collect) continue;
+      if (!pl->IsDead() && !pl->IsFallen()) pl->flags |= PF_HARVEST;
+      ++count;
+      ResearchGrid& grid = kal.players[pls.player].grid;
+      if (pl->species < MAX_PSPECIES && grid.pGrid[pl->species] <= 0) grid.pGrid[pl->species] = 1;
+      if (pl->species < MAX_PSPECIES) {
+        const SWORD dmg = SWORD(pSpecies[pl->species].seeds >> 1);
+        pl->Damage(dmg > 1 ? dmg : 1, &pls);
+      }
+    }
+  }
+  PlSpec& pls;
+  BBOOL collect, clear;
+  SLONG count = 0;
+};
+
+// The nearest live plant inside the farmer's zone.
+class LumberjackScan : public RangeScanner {
+ public:
+  explicit LumberjackScan(PlSpec& p) : RangeScanner(p.loc, ULONG(p.LumberjackFellRange())), pls(p) {}
+  void PerGrid() override {
+    Plant* pl = g->GetLivePlant(5);
+    if (!pl) return;
+    if (SLONG(pls.ifc.farmer.targetXY.SquareRangeTo(pl->loc)) > pls.ifc.farmer.zoneRange) return;
+    if (squareRange < bestRange) best = pl, bestRange = squareRange;
+  }
+  PlSpec& pls;
+  Plant* best = nullptr;
+  ULONG bestRange = 0xFFFFFFFFu;
+};
+
+}  // namespace
+
+void PlSpec::DoNewFarmer() {
+  FarmerIFC& f = ifc.farmer;
+  const SLONG a = Ability();
+  if (ifc.submode == 0) {
+    if (seeds >= FARMER_PACK_CAPACITY) {
+      Speech(14, BSM_QUEUED);
+      AbortSpecial(1);
+      return;
+    }
+    specialShp = FARM_SPR_HARVEST;
+    flags |= PLSF_WORKING;
+    const BBOOL arrived = !walking(*this);
+    const SLONG every = 30 - a / 4;
+    if (!arrived && (every <= 0 || control.Turn % ULONG(every) != 0)) return;
+    Sound(S_TREESHAKE);
+    HarvestClearScan scan(*this, 1, 0);
+    scan.Do();
+    if (scan.count == 0) {
+      Speech(12, BSM_QUEUED);
+      AbortSpecial(1);
+      return;
+    }
+    if (scan.count >= 2 && seeds < FARMER_PACK_CAPACITY) seeds += 1;
+    return;
+  }
+  if (ifc.submode == 1) {
+    if (f.species >= MAX_PSPECIES || seeds < pSpecies[f.species].seeds) {
+      Speech(17, BSM_QUEUED);
+      AbortSpecial(1);
+      pixCount = 0;
+      return;
+    }
+    if (flags & PLSF_WORKING) {
+      if (--pixCount > 0) return;
+      if (Plant::Create(player, f.species, loc)) {
+        seeds = UBYTE(seeds - pSpecies[f.species].seeds);
+        kal.players[player].AddGood(8, this);
+      }
+      flags = UWORD(flags & ~PLSF_WORKING);
+    } else if (flags & PLSF_JOB_MOVE) {
+      if (walking(*this)) return;
+      GridTile* g = loc.GridtileAt();
+      if (!g->GetLivePlant(0) && (g->Orientation & 7) > 1 && !g->IsFoundation()) {
+        flags |= PLSF_WORKING;
+        specialShp = FARM_SPR_PLANT;
+        pixCount = 105 - a;
+        return;
+      }
+    }
+    // The next spot: a random step into the best-weighted direction inside the zone.
+    const SLONG r = rnd(100);
+    const SLONG tiles = (ifcGo & PLSN_MOVE) ? (r <= kal.players[player].theShip.crew[crewIDX].resolve ? 1 : 0) + a / 30 : 4;
+    class PlantingScan : public WeightedRangeScanner {
+     public:
+      PlantingScan(PlSpec& p, ULONG range) : WeightedRangeScanner(p.loc, range), pls(p), far(rnd(10) < 5) {}
+      void PerGrid() override {
+        const UBYTE terrain = UBYTE(g->Orientation & 7);
+        if (terrain <= 1) return;
+        if (SLONG(pls.ifc.farmer.targetXY.SquareRangeTo(tgt)) > pls.ifc.farmer.zoneRange) return;
+        const PSpecies& ps = pSpecies[pls.ifc.farmer.species];
+        SLONG plants = 0;
+        for (Thing* t = &g->things; t; t = &t->next)
+          if (t->ttype == TT_PLANT) ++plants;
+        if (plants >= ps.maxNeighbours) return;
+        const SLONG dist = SLONG(LqSqrL(squareRange));
+        const SLONG w = far ? SLONG(maxRange) - dist : ps.terrain[terrain] * (pls.Ability() >> 1) + dist;
+        dirWeights[SectorOf(xy.DirTo(tgt))] += w;
+        foundAThing = 1;
+      }
+      PlSpec& pls;
+      BBOOL far;
+    } scan(*this, ULONG(tiles * 256));
+    scan.Do();
+    if (!scan.foundAThing) {
+      Speech(16, BSM_QUEUED);
+      AbortSpecial(1);
+      return;
+    }
+    SetMoveInDir(WeightedAngle(scan.bestDir), SWORD(128 + rnd(256)), 0);
+    flags |= PLSF_JOB_MOVE;
+    moveMode = PLSOM_MOVEINDIR;
+    return;
+  }
+  // Felling.
+  Plant* tree = ifc.thingTgt.IsPlant();
+  if (!(flags & (PLSF_JOB_MOVE | PLSF_WORKING)) || !tree || !tree->Valid() || tree->IsFallen()) {
+    if (!(flags & PLSF_WORKING)) {
+      LumberjackScan scan(*this);
+      scan.Do();
+      if (!scan.best) {
+        AbortSpecial(1);
+        Speech(18, BSM_QUEUED);
+        return;
+      }
+      tree = scan.best;
+      ifc.thingTgt = tree;
+      tree->flags |= PF_MARKED;
+      const SLONG d = DirTo(tree);
+      const BBOOL mirrored = d < 768 || d > 1792;
+      SetupMoveToSpecialTgt(mirrored ? tree->loc + XY(-32, 0) : tree->loc + XY(0, -32));
+      return;
+    }
+  }
+  if (flags & PLSF_JOB_MOVE) {
+    if (walking(*this)) return;
+    specialShp = FARM_SPR_CHOP;
+    flags = UWORD((flags & ~PLSF_JOB_MOVE) | PLSF_WORKING);
+    SLONG t = tree && tree->IsDead() ? rnd(21 - a / 5) + 5 : a / 3 + (tree ? tree->health : 0) / 2 + 60;
+    if (t < 1) t = 1;
+    pixCount = t;
+    f.freqCount = SWORD(t);
+    return;
+  }
+  if (flags & PLSF_WORKING) {
+    --pixCount;
+    if (mMs.current == 0 && (pixCount & 3) == 0 && tree) {
+      Effect::Create(EF_CHOP, tree->loc, tree->baseAlt + 256, Vector(rnd(2048), 256, 64), 0, player, 0, this);
+      Sound(S_CHAINSAW);
+    }
+    if (--f.freqCount > 0) return;
+    if (tree && tree->Valid() && !tree->IsDead()) {
+      tree->ChopDown();
+      kal.players[player].AddBad(50, this);
+    }
+    StopSound(S_CHAINSAW);
+    ifc.thingTgt.Invalidate();
+    flags = UWORD(flags & ~PLSF_WORKING);
+  }
+}
+
+// ---- scientist and shepherd ----------------------------------------------------------------------
+
+static BBOOL livingEnemy(PlSpec& p, Creature& c) { return !c.IsDead() && p.IsEnemy(&c); }
+static BBOOL threat(PlSpec& p, Creature& c) { return !c.IsDead() && !c.IsStasis() && p.IsEnemy(&c); }
+static BBOOL ofStudySpecies(PlSpec& p, Creature& c) { return c.species == p.ifc.cowboy.studySpecies; }
+static BBOOL ownHurt(PlSpec& p, Creature& c) { return !c.IsDead() && !p.IsEnemy(&c) && c.health < c.maxHealth; }
+
+void PlSpec::ShootAtMovingThing(MovingThing* target, ULONG range, UBYTE gun) {
+  KAL_ASSERT(target != nullptr, "mThing", 0);
+  const GunSpec& g = gunSpec[gun <= 6 ? gun : 0];
+  const Vector aim = PredictTargetShot(target, g.shotSpeed * 64, 1280, range);
+  Effect* e = Effect::Create(g.shotEffect, loc, altitude + 1280, aim, 32, player, 0, this);
+  if (!e) return;
+  if (g.shotEffect < EF_STASISSHOT1) {
+    const SLONG n = SLONG(g.shotEffect) - 36;
+    if (target->ttype == TT_PLS)
+      kal.players[player].AddBad(n * 400, nullptr);
+    else
+      kal.players[player].AddBad(n * 40, this);
+  }
+  reload = g.reloadTime;
+  ifc.cowboy.shots += 1;
+}
+
+void PlSpec::CowboyRanging(MovingThing* target, ULONG range) {
+  CowboyIFC& c = ifc.cowboy;
+  if (flags & PLSF_WORKING) {
+    if (AtAnimEnd()) flags = UWORD(flags & ~PLSF_WORKING);
+    return;
+  }
+  if (range < 256 && reload > 0) {
+    flags = UWORD(flags & ~WRECK_FLAGS);
+    SetupMoveAwayFromThing(target);
+    DoMove(0);
+    return;
+  }
+  if (!loc.IsClearLineOfSightTo(target->loc, loc.AltAt() + 1280, target->loc.AltAt()) || range > ULONG(c.gunRange)) {
+    flags = UWORD(flags & ~WRECK_FLAGS);
+    SetupMoveToThing(target);
+    DoMove(0);
+    return;
+  }
+  if (IsMoving() && setSpeed) {
+    StopMoving();
+    flags |= PLSF_WAITING;
+  } else if (!(flags & PLSF_MIRROR)) {
+    flags = UWORD((flags & ~PLSF_JOB_MOVE) | PLSF_MIRROR);
+    mMs.current = 0;
+  }
+  const UBYTE base = SpecClass() == CLASS_SCIENTIST ? 15 : (c.gunType > 4 ? 22 : 14);
+  specialShp = SBYTE(base + ShapeFacing());
+  if (!(flags & PLSF_MIRROR)) return;
+  const SLONG err = FindShortDistance(vec.angle, DirTo(target), 2048);
+  if (reload <= 0) {
+    if (err > c.firingArc || -err > c.firingArc) {
+      vec.angle = SWORD(DirTo(target) & 2047);
+    } else {
+      ShootAtMovingThing(target, range, c.gunType);
+      mMs.current = 0;
+      flags |= PLSF_WORKING;
+    }
+  } else if (TToggle4()) {
+    vec.angle = SWORD(DirTo(target) & 2047);
+  }
+}
+
+void PlSpec::DoScientist() {
+  const SLONG a = Ability();
+  ResearchGrid& grid = kal.players[player].grid;
+  Creature* c = ifc.thingTgt.IsCreature();
+  if (c && !c->Valid()) c = nullptr;
+  PlSpec* s = ifc.thingTgt.IsPls();
+  if (s && !s->Valid()) s = nullptr;
+  if (ifc.submode == 0) {
+    const BBOOL atCeiling = grid.IsAGridStudyAtMax(ifc.cowboy.studySpecies);
+    if (c && c->IsDead() && (flags & PLSF_WORKING) && rnd(100) < a) c = nullptr;
+    if (c && ((control.Turn & 3) == 0) && (atCeiling || rnd(100) < a)) {
+      NearestCreatureScan scan(*this, 768, threat);
+      scan.Do();
+      if (scan.best) c = scan.best;
+    }
+    if (!c) {
+      NearestCreatureScan scan(*this, ULONG(ScanRange()), ofStudySpecies);
+      scan.penaliseDead = 1;
+      scan.Do();
+      if (!scan.best) {
+        Speech(10, BSM_QUEUED);
+        AbortSpecial(1);
+        return;
+      }
+      c = scan.best;
+    }
+    ifc.thingTgt = c;
+  } else {
+    if (c && (c->IsDead() || c->health >= c->maxHealth)) c = nullptr;
+    if (!c && !s) {
+      if (ifc.thingTgt.ttype == TT_PLS) {
+        AbortSpecial(1);
+        return;
+      }
+      NearestCreatureScan scan(*this, ULONG(ScanRange()), ownHurt);
+      scan.Do();
+      if (!scan.best) {
+        AbortSpecial(1);
+        return;
+      }
+      c = scan.best;
+      ifc.thingTgt = c;
+    }
+  }
+  if (c && !c->IsDead() && !c->IsStasis() && !c->IsFrozen() && IsEnemy(c)) {
+    CowboyRanging(c, TrueRangeTo(c));
+    return;
+  }
+  if (ifc.submode == 0 && c && c->species != ifc.cowboy.studySpecies) {
+    ifc.thingTgt.Invalidate();
+    return;
+  }
+  Thing* t = c ? static_cast<Thing*>(c) : static_cast<Thing*>(s);
+  if (!t) return;
+  const SLONG range = ifc.submode == 0 ? ScientistStudyRange() : ScientistHealRange();
+  if (SquareRangeTo(t) <= ULONG(range * range)) {
+    flags = UWORD((flags & ~PLSF_JOB_MOVE) | PLSF_WORKING);
+    face(*this, t);
+    if (ifc.submode == 0) {
+      Sound(S_RESEARCHBEAM, 2, 1);
+      if ((control.Turn & 3) == 0 && rnd(100) <= 100 - a) {
+        if (c->IsDead())
+          c->UseEnergy(2);
+        else
+          c->Damage(5, this);
+      }
+      SLONG gain = control.Flags.Has(GF_CONQUEST) ? a : 2 * a;
+      if (c->IsDead()) gain = gain / 2 > 1 ? gain / 2 : 1;
+      grid.RegisterCreature(c->species);
+      if (grid.AddToAGrid(c->species, gain)) {
+        Speech(xlateToSpeech[c->species % MAX_CSPECIES], BSM_QUEUED);
+        AbortSpecial(1);
+        return;
+      }
+      specialShp = SCIE_SPR_STUDY;
+    } else if (c) {
+      Sound(S_HEALBEAM, 2, 1);
+      if (((ULONG(FlatIndex()) + control.Turn) & 7) == 0) {
+        const SLONG add = a / 10 < c->maxHealth - c->health ? a / 10 : c->maxHealth - c->health;
+        c->health = SWORD(c->health + (add > 1 ? add : 1));
+      }
+      specialShp = SCIE_SPR_HEAL;
+    } else {
+      Specialist& sc = kal.players[s->player].theShip.crew[s->crewIDX];
+      if (sc.currentStrength >= sc.strength) {
+        AbortSpecial(1);
+        return;
+      }
+      Sound(S_HEALBEAM, 2, 1);
+      if (((ULONG(FlatIndex()) + control.Turn) & 7) == 0) {
+        const SLONG missing = sc.strength - sc.currentStrength;
+        const SLONG add = a / 20 < missing ? a / 20 : missing;
+        sc.currentStrength = SBYTE(sc.currentStrength + (add > 1 ? add : 1));
+      }
+      specialShp = SCIE_SPR_HEAL;
+    }
+    return;
+  }
+  if (flags & PLSF_JOB_MOVE) {
+    DoMove(0);
+    return;
+  }
+  flags = UWORD(flags & ~WORK_FLAGS);
+  StopSound(S_HEALBEAM);
+  StopSound(S_RESEARCHBEAM);
+  SetupMoveToSpecialTgt(loc.RangeTargetXYTo(t->loc, UWORD(range > 128 ? range - 128 : 0)));
+}
+
+void PlSpec::DoNewShepherd() {
+  if (ifc.submode == 0)
+    DoShepherd();
+  else
+    DoCowboy();
+}
+
+void PlSpec::DoShepherd() {
+  flags |= PLSF_WORKING;
+  pixCount = 0;
+}
+
+void PlSpec::DoCowboy() {
+  const SLONG a = Ability();
+  if ((control.Turn & 3) == 0 && ifc.submode == 1 && kal.etherealVisit == 0 && rnd(100) < a) ifc.submode = 2;
+  Creature* c = ifc.thingTgt.IsCreature();
+  if (c && c->Valid() && !c->IsDead() && !(ifc.submode == 2 && c->IsStasis())) {
+    CowboyRanging(c, TrueRangeTo(c));
+    return;
+  }
+  NearestCreatureScan scan(*this, ULONG(a * 16 + 256), livingEnemy);
+  scan.Do();
+  if (!scan.best) {
+    if (ifc.cowboy.shots > 0) Speech(10, BSM_QUEUED);
+    AbortSpecial(1);
+    return;
+  }
+  ifc.thingTgt = scan.best;
+}
+
+// ---- the end of a job ----------------------------------------------------------------------------
+
+void PlSpec::AbortClassJob() {
+  switch (SpecClass()) {
+    case CLASS_ARCHITECT: {
+      BuilderIFC& bi = ifc.builder;
+      Building* b = ifc.thingTgt.IsBuilding();
+      if (ifc.submode == 1) {
+        if (bi.phase >= 0) {
+          if (b && b->Valid()) b->ClearBeingWrecked();
+          BuilderSetDemoCharges(2);
+        }
+      } else if (ifc.submode == 4) {
+        if (b && b->Valid()) b->ClearUpgradeOK();
+      } else if (ifc.submode == 0 && bi.object != -1) {
+        ClearIgnoreClutter();
+        if ((bi.phase == BPHASE_FLATTEN || bi.phase == BPHASE_FLATTEN2) &&
+            kal.topoMorpher.IsTopoGridValid(UBYTE(bi.wreckSectorAt))) {
+          kal.topoMorpher.AbortTopoGrid(UBYTE(bi.wreckSectorAt));
+          FadeOutSound(S_EARTHMOV, 4);
+        }
+        if (bi.phase < BPHASE_TOSSING && bi.object >= 0 && bi.object < MAX_BUILDINGTYPES) {
+          bi.saveOriginalTgt.ClearFoundation(foundationSizes[bi.object]);
+          if (bi.object == BCID_LAUNCHER) (bi.saveOriginalTgt + XY(-128, 640)).ClearFoundation(2);
+        }
+      } else {
+        FadeOutSound(S_EARTHMOV, 4);
+      }
+      break;
+    }
+    case CLASS_FARMER:
+      if (ifc.submode == 0 && (flags & PLSF_WORKING)) {
+        HarvestClearScan scan(*this, 0, 1);
+        scan.Do();
+      } else if (ifc.submode == 2) {
+        if (Plant* p = ifc.thingTgt.IsPlant(); p && p->Valid()) p->flags = UBYTE(p->flags & ~PF_MARKED);
+        ifc.thingTgt.Invalidate();
+      }
+      ifc.farmer.zoneRange = 0;
+      break;
+    case CLASS_SCIENTIST:
+      StopSound(S_HEALBEAM);
+      StopSound(S_RESEARCHBEAM);
+      break;
+    case CLASS_SHEPHERD:
+      if (ifc.submode != 0)
+        ifc.thingTgt.Invalidate();
+      else
+        ifc.shepherd.zoneRange = 0;
+      break;
+    default: break;
+  }
+}

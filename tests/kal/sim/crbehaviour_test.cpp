@@ -1,0 +1,293 @@
+// A creature's decisions and deeds: the idle decision, hunger and the hunt that ends in eating, a
+// bout of close combat, courtship and a birth between two parents.
+#include <gtest/gtest.h>
+
+#include "kal/core/control.h"
+#include "kal/sim/awareness.h"
+#include "kal/sim/species.h"
+#include "tests/kal/sim/sim_fixture.h"
+
+using fixtures::V;
+
+namespace {
+
+class BehaviourTest : public simfix::SimTest {
+ protected:
+  const XY at{40 * 256 + 128, 40 * 256 + 128};
+  Creature* Adult(UBYTE owner, UBYTE species, XY where, UBYTE quality = 100) {
+    Creature* c = Creature::Create(owner, species, where, quality);
+    c->lifeSpan = SWORD(c->Lifespan() - c->Childhood() - 10);
+    c->adultScale8 = c->AdultScale8();
+    c->UpdateGrowth();
+    c->energy = c->maxEnergy;
+    c->health = c->maxHealth;
+    return c;
+  }
+};
+
+TEST_F(BehaviourTest, ACreatureAloneRestsOrStrollsAboutItsHome) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  UWORD seed = control.Seed;
+  c->ZeroCR_RESTING(c->Tile());
+  simfix::NextDraw(seed, 2);
+  simfix::NextDraw(seed, 2);  // the scan's corner
+  const SLONG r = simfix::NextDraw(seed, 10);
+  EXPECT_EQ(V(c->state), CR_RESTING);
+  EXPECT_TRUE(c->IsTurfSet());
+  EXPECT_EQ(V(c->turf), at);
+  if (r < 4) {
+    EXPECT_EQ(V(c->pixCount), 16);  // the dino's rest frequency
+  } else {
+    EXPECT_TRUE(V(c->flags) & CRF_MOVING);
+    EXPECT_EQ(V(c->pixCount), 32767);
+  }
+  EXPECT_FALSE(c->target.Valid());
+}
+
+TEST_F(BehaviourTest, AHungryWildCreatureHuntsThePlantInRange) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_MULE, at, 50);
+  c->energy = SWORD(c->maxEnergy / 2);
+  Plant* p = Plant::Create(WILD_PLAYER, PSP_BULB, at + XY(256, 0));
+  c->ZeroCR_RESTING(c->Tile());
+  EXPECT_EQ(V(c->state), CR_HUNTING);
+  EXPECT_EQ(&c->target, p);
+  EXPECT_TRUE(c->IsHungry());
+  EXPECT_TRUE(V(c->flags) & CRF_WORKING);
+}
+
+TEST_F(BehaviourTest, AnOwnedCreatureWithoutAShepherdWaitsUntilItsEnergyIsEight) {
+  Creature* c = Creature::Create(0, CRS_MULE, at, 50);
+  c->energy = 9;
+  Plant::Create(WILD_PLAYER, PSP_BULB, at + XY(256, 0));
+  c->ZeroCR_RESTING(c->Tile());
+  EXPECT_NE(V(c->state), CR_HUNTING);
+  c->energy = 8;
+  c->state = CR_RESTING;
+  c->ZeroCR_RESTING(c->Tile());
+  EXPECT_EQ(V(c->state), CR_HUNTING);
+}
+
+TEST_F(BehaviourTest, ADinoEatsOwnSideCreaturesOfOtherKindsButNotDinos) {
+  Creature* d = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  d->energy = 1;
+  Creature* other = Creature::Create(WILD_PLAYER, CRS_DINOCRAB, at + XY(256, 0), 50);
+  d->ZeroCR_RESTING(d->Tile());
+  EXPECT_NE(V(d->state), CR_HUNTING);  // a dino-dominant neighbour is no food
+  other->species = CRS_CRAB;
+  d->state = CR_RESTING;
+  d->ZeroCR_RESTING(d->Tile());
+  EXPECT_EQ(V(d->state), CR_HUNTING);
+  EXPECT_EQ(&d->target, other);
+}
+
+TEST_F(BehaviourTest, AFrozenNeighbourIsCountedAsFoodButNeverChosen) {
+  Creature* d = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  Creature* ice = Creature::Create(WILD_PLAYER, CRS_CRAB, at + XY(256, 0), 50);
+  ice->state = CR_FROZEN;
+  AwarenessScan s(*d);
+  s.Do();
+  EXPECT_EQ(s.bestThing, nullptr);
+  EXPECT_EQ(s.foundFood, 1);
+  SLONG food = 0;
+  for (SLONG f : s.food) food += f;
+  EXPECT_GT(food, 0);
+}
+
+TEST_F(BehaviourTest, AHuntArrivingAtAPlantEatsItUntilItIsGone) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_MULE, at, 50);
+  Plant* p = Plant::Create(WILD_PLAYER, PSP_BULB, at);
+  p->health = 20;
+  ASSERT_TRUE(c->SetHunting(p));
+  c->energy = 0;
+  c->mflags |= MF_ARRIVED;
+  c->vel.Clear();
+  c->EveryCR_HUNTING(c->Tile());
+  EXPECT_EQ(V(c->state), CR_EATVEGI);
+  EXPECT_TRUE(p->IsBeingEaten());
+  EXPECT_EQ(V(c->pixCount), 32767);
+  EXPECT_EQ(V(c->turf), V(c->loc));  // a wild eater makes its meal its home
+
+  c->pixCount = 32752;
+  c->EveryCR_EATVEGI(c->Tile());
+  EXPECT_EQ(V(p->health), 12);  // a bulb's food is 8
+  EXPECT_EQ(V(c->energy), 32);  // 2 * 8 with the plant bonus
+  EXPECT_EQ(V(c->state), CR_EATVEGI);
+  c->pixCount = 32752;
+  c->EveryCR_EATVEGI(c->Tile());
+  c->pixCount = 32752;
+  c->EveryCR_EATVEGI(c->Tile());
+  EXPECT_FALSE(p->Valid());
+  EXPECT_EQ(V(c->state), CR_RESTING);
+}
+
+TEST_F(BehaviourTest, AMeatEaterBitesUntilTheCarcassIsHalfGone) {
+  Creature* eater = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);  // energy ceiling 53
+  Creature* prey = Creature::Create(WILD_PLAYER, CRS_MULE, at, 50);
+  prey->state = CR_BONES1;
+  prey->energy = prey->maxEnergy = 40;
+  eater->energy = 0;
+  eater->state = CR_EATMEAT;
+  eater->target = prey;
+  eater->pixCount = 32752;
+  eater->EveryCR_EATMEAT(eater->Tile());
+  EXPECT_EQ(V(prey->energy), 34);
+  EXPECT_EQ(V(eater->energy), 24);  // 12 with the meat bonus
+  EXPECT_EQ(V(eater->state), CR_EATMEAT);
+  prey->energy = 20;  // half its ceiling: the bones are left
+  eater->pixCount = 32752;
+  eater->EveryCR_EATMEAT(eater->Tile());
+  EXPECT_EQ(V(prey->energy), 20);
+  EXPECT_EQ(V(eater->state), CR_RESTING);
+  EXPECT_GE(V(eater->pixCount), 20);
+  EXPECT_LE(V(eater->pixCount), 39);
+}
+
+TEST_F(BehaviourTest, BreathingFireCostsOneEnergyOffTheFourthTurnAndNeedsMoreThanThat) {
+  Creature* d = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  Creature* q = Creature::Create(0, CRS_CRAB, at + XY(256, 0), 50);
+  control.Turn = d->TToggle4() ? 1 : 0;  // idx 0: the fourth turn is turn 3 of every 4
+  ASSERT_FALSE(d->TToggle4());
+  d->energy = 10;
+  EXPECT_TRUE(d->BreatheFire(q));
+  EXPECT_EQ(V(d->energy), 9);
+  d->energy = 1;
+  EXPECT_FALSE(d->BreatheFire(q));
+  EXPECT_EQ(V(d->energy), 1);
+  control.Turn = 3;
+  EXPECT_TRUE(d->BreatheFire(q));  // free on the fourth turn
+  EXPECT_EQ(V(d->energy), 1);
+}
+
+TEST_F(BehaviourTest, AFlyingQuarryIsNotHuntedByAWalker) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  Creature* bird = Creature::Create(WILD_PLAYER, CRS_BIRD, at + XY(256, 0), 50);
+  bird->SetIsFlying();
+  EXPECT_FALSE(c->SetHunting(bird));
+  EXPECT_EQ(V(c->state), CR_RESTING);
+  EXPECT_EQ(V(c->pixCount), 10);
+}
+
+TEST_F(BehaviourTest, AHandleOfTheWrongKindIsNoQuarry) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
+  c->target.idx = 7;
+  c->target.ttype = TT_PLANT;  // a free plant slot
+  EXPECT_EQ(c->Quarry(), nullptr);
+  c->target.ttype = TT_EVENT;
+  EXPECT_EQ(c->Quarry(), nullptr);
+  EXPECT_FALSE(c->SetHunting(&kal.plants[7]));
+}
+
+TEST_F(BehaviourTest, ABlowIsHalfTheStrengthPlusADrawLessTheDefence) {
+  Creature* a = Adult(WILD_PLAYER, CRS_DINO, at);  // strength 40
+  Creature* b = Adult(0, CRS_CRAB, at);            // defence 20
+  a->state = CR_FIGHTING;
+  a->target = b;
+  const SWORD ea = a->energy, hb = b->health;
+  UWORD seed = control.Seed;
+  a->ZeroCR_FIGHTING(a->Tile());
+  const SLONG r = simfix::NextDraw(seed, 10);
+  const SLONG dmg = r < 1 ? 1 : r;
+  EXPECT_EQ(V(a->energy), ea - 10);
+  EXPECT_EQ(V(b->health), hb - dmg);
+  EXPECT_EQ(V(b->state), CR_STUNNED);
+  EXPECT_EQ(&b->target, a);
+  const SLONG s = simfix::NextDraw(seed, 2);
+  if (s != 1) simfix::NextDraw(seed, 3);
+  if (dmg > 4)
+    for (int i = 0; i < 3; ++i) simfix::NextDraw(seed, 2);  // the blood's three draws
+  if (simfix::NextDraw(seed, 100) > 15) {  // it does not reconsider: back to the chase
+    EXPECT_EQ(V(a->state), CR_HUNTING);
+    EXPECT_EQ(V(a->pixCount), 32767);
+  }
+}
+
+TEST_F(BehaviourTest, ABlowThatShattersAFrozenCreatureLeavesThePassSound) {
+  control.Turn = 1;  // slot 0 thinks
+  Creature* a = Adult(WILD_PLAYER, CRS_DINO, at);
+  Creature* ice = Adult(0, CRS_CRAB, at);
+  ice->state = CR_FROZEN;
+  ice->pixCount = 400;
+  a->state = CR_FIGHTING;
+  a->target = ice;
+  a->pixCount = 0;
+  Creature::UpdateAll();
+  EXPECT_FALSE(ice->Valid());
+  EXPECT_EQ(V(kal.numCreatures), 1);
+  EXPECT_EQ(V(a->state), CR_EATMEAT);
+}
+
+TEST_F(BehaviourTest, TwoAdultsCourtAndKiss) {
+  Creature* a = Adult(WILD_PLAYER, CRS_DINO, at);
+  Creature* b = Adult(WILD_PLAYER, CRS_FROG, at + XY(256, 0));
+  ASSERT_GT(V(a->birthState), 0);
+  a->ZeroCR_RESTING(a->Tile());
+  ASSERT_EQ(V(a->state), CR_INLOVE);
+  EXPECT_EQ(V(b->state), CR_INLOVE);
+  EXPECT_EQ(&a->target, b);
+  EXPECT_EQ(&b->target, a);
+  // Met on one tile: they take their places at the tile's corners.
+  b->loc = a->loc;
+  a->EveryCR_INLOVE();
+  EXPECT_TRUE(V(a->flags) & CRF_SPITTING);
+  EXPECT_TRUE(V(b->flags) & CRF_SPITTING);
+  EXPECT_EQ(V(a->tgt), a->loc.BaseTile() + XY(64, 192));
+  EXPECT_EQ(V(b->tgt), a->loc.BaseTile() + XY(192, 64));
+  a->flags |= CRF_IN_PLACE;
+  b->flags |= CRF_IN_PLACE;
+  a->EveryCR_INLOVE();
+  EXPECT_EQ(V(a->state), CR_KISSING);
+  EXPECT_EQ(V(b->state), CR_KISSING);
+  EXPECT_EQ(V(a->pixCount), 32);
+}
+
+TEST_F(BehaviourTest, ABirthTakesOneAlleleFromEachGroupAndAQualityBetweenTheParents) {
+  Creature* a = Adult(WILD_PLAYER, CRS_DINO, at, 40);
+  Creature* b = Adult(WILD_PLAYER, CRS_CRAB, at, 60);
+  a->state = b->state = CR_KISSING;
+  a->target = b;
+  b->target = a;
+  b->birthState = -1;  // already bred in this period
+  a->birthState = 2;
+  const SWORD ea = a->energy, eb = b->energy;
+  UWORD seed = control.Seed;
+  a->ZeroCR_KISSING();
+  const UBYTE slots[6] = {CRB_DINO, CRB_DINO, CRB_DINO, CRB_CRAB, CRB_CRAB, CRB_CRAB};
+  const int group[6] = {0, 0, 1, 2, 2, 3};
+  const SLONG first = simfix::NextDraw(seed, 6);
+  SLONG second;
+  do second = simfix::NextDraw(seed, 6);
+  while (group[second] == group[first]);
+  const SLONG q = 40 + simfix::NextDraw(seed, 21);
+  ASSERT_EQ(V(kal.numCreatures), 3);
+  Creature& child = kal.creatures[2];
+  EXPECT_EQ(V(child.species), speciesLookup[slots[first]][slots[second]]);
+  EXPECT_EQ(V(child.quality), q);
+  EXPECT_EQ(V(child.adultScale8), 16);
+  EXPECT_EQ(V(a->energy), ea - a->maxEnergy / 2);
+  EXPECT_EQ(V(b->energy), eb - b->maxEnergy / 2);
+  EXPECT_EQ(V(a->birthState), -2);
+  EXPECT_EQ(V(b->birthState), -1);  // not made ready again
+  EXPECT_EQ(V(a->state), CR_RESTING);
+  EXPECT_EQ(V(b->state), CR_RESTING);
+}
+
+TEST_F(BehaviourTest, TwoDinosAlwaysHaveADino) {
+  for (UWORD s = 1; s < 40; ++s) {
+    control.Seed = s;
+    Creature* a = Adult(WILD_PLAYER, CRS_DINO, at, 50);
+    Creature* b = Adult(WILD_PLAYER, CRS_DINO, at, 50);
+    a->state = b->state = CR_KISSING;
+    a->target = b;
+    b->target = a;
+    a->ZeroCR_KISSING();
+    for (Creature& c : kal.creatures)
+      if (c.Valid()) EXPECT_EQ(V(c.species), CRS_DINO);
+    for (Creature& c : kal.creatures)
+      if (c.Valid()) {
+        c.Tile()->Remove(&c);
+        c.Free();
+      }
+  }
+}
+
+}  // namespace

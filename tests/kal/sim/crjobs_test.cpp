@@ -1,0 +1,276 @@
+// Creature jobs and orders: what an order on a thing means, collecting and building with wood,
+// dragging, carrying by air, and the move order.
+#include <gtest/gtest.h>
+
+#include "kal/sim/species.h"
+#include "tests/kal/sim/team_fixture.h"
+
+using fixtures::V;
+using teamfix::Centre;
+using teamfix::Member;
+
+namespace {
+
+class CreatureJobTest : public teamfix::TeamTest {
+ protected:
+  Creature* Make(UBYTE player, UBYTE species, XY at) {
+    Creature* c = fixtures::PlaceCreature(at, player);
+    c->species = species;
+    c->adultScale8 = 255;
+    return c;
+  }
+  Plant* FelledTree(XY at) {
+    Plant* p = fixtures::PlacePlant(at, 4);
+    p->ChopDown();
+    p->health = 0;
+    p->wood = 5;
+    return p;
+  }
+};
+
+TEST_F(CreatureJobTest, AnOrderOnAThingMeansWhatTheCreaturesGenesAllow) {
+  Creature* mule = Make(0, CRS_MULE, Centre(30, 30));
+  Creature* crab = Make(0, CRS_CRAB, Centre(31, 30));
+  Creature* dino = Make(0, CRS_DINO, Centre(32, 30));
+  Creature* carrier = Make(0, CRS_BIRDDOMULE, Centre(33, 30));
+  Creature* enemy = Make(1, CRS_FROG, Centre(34, 30));
+  Creature* friendFrog = Make(0, CRS_FROG, Centre(35, 30));
+  Plant* tree = fixtures::PlacePlant(Centre(36, 30), 20);
+  Plant* felled = FelledTree(Centre(37, 30));
+  Building* hut = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(40, 40));
+  hut->build = 1;  // damaged
+  struct Case {
+    Creature* who;
+    Thing* on;
+    BBOOL force;
+    UBYTE expect;
+  } cases[] = {
+      {mule, tree, 0, CRU_CHOP},           {mule, felled, 0, CRU_COLLECT},  {crab, felled, 0, CRU_NOTHING},
+      {crab, hut, 0, CRU_BUILD},           {mule, hut, 0, CRU_NOTHING},     {dino, enemy, 0, CRU_ATTACK},
+      {dino, friendFrog, 0, CRU_NOTHING},  {dino, friendFrog, 1, CRU_ATTACK}, {dino, nullptr, 0, CRU_NOTHING},
+      {carrier, friendFrog, 0, CRU_PICKUP}, {carrier, enemy, 0, CRU_ATTACK}, {mule, mule, 1, CRU_NOTHING},
+      {friendFrog, enemy, 0, CRU_ATTACK},  {friendFrog, mule, 0, CRU_NOTHING},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.who->ActionOn(c.on, c.force, 0), c.expect) << c.who->GetName() << " on " << (c.on ? int(c.on->ttype) : -1);
+  // Unexplored ground hides the thing unless the caller says otherwise.
+  enemy->loc.GridtileAt()->explored = 0;
+  EXPECT_EQ(dino->ActionOn(enemy, 0, 0), CRU_NOTHING);
+  EXPECT_EQ(dino->ActionOn(enemy, 0, 1), CRU_ATTACK);
+}
+
+TEST_F(CreatureJobTest, AMuleTakesAStandingTreeToFellAndAFelledOneToFetch) {
+  Creature* mule = Make(0, CRS_MULE, Centre(30, 30));
+  Plant* tree = fixtures::PlacePlant(Centre(33, 30), 20);
+  ASSERT_TRUE(mule->SetWorkingOn(tree));
+  EXPECT_EQ(mule->mode, CRM_WORK);
+  EXPECT_EQ(mule->target.IsPlant(), tree);
+  EXPECT_EQ(tree->flags & PF_MARKED, PF_MARKED);
+  EXPECT_EQ(V(mule->flags) & CRF_WORKING, CRF_WORKING);
+  Plant* felled = FelledTree(Centre(35, 30));
+  ASSERT_TRUE(mule->SetWorkingOn(felled));
+  EXPECT_EQ(mule->utility.IsPlant(), felled);
+  // A frog takes no such job, and its mode stays.
+  Creature* frog = Make(0, CRS_FROG, Centre(31, 31));
+  frog->mode = CRM_NOTHING;
+  EXPECT_FALSE(frog->SetWorkingOn(felled));
+  EXPECT_EQ(frog->mode, CRM_NOTHING);
+}
+
+TEST_F(CreatureJobTest, ABuilderPicksTheNearerOfAFelledTreeAndASawmillWithWood) {
+  Building* site = fixtures::PlaceBuilding(0, BCID_FARM, Centre(50, 50));
+  site->flags = 0;  // not built
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(40, 30));
+  mill->Wood() = 3;
+  Creature* crab = Make(0, CRS_CRAB, Centre(36, 30));
+  crab->mode = CRM_NOTHING;
+  // The sawmill is 4 tiles away; no felled tree: the sawmill.
+  ASSERT_TRUE(crab->SetWorkingOn(site));
+  EXPECT_EQ(crab->mode, CRM_BUILD);
+  EXPECT_EQ(crab->utility.IsBuilding(), mill);
+  EXPECT_EQ(V(crab->flags) & CRF_BUILDING_JOB, CRF_BUILDING_JOB);
+  // A felled tree 2 tiles away is nearer.
+  Plant* tree = FelledTree(Centre(34, 30));
+  crab->flags = UWORD(crab->flags & ~CRF_BUILDING_JOB);
+  ASSERT_TRUE(crab->SetWorkingOn(site));
+  EXPECT_EQ(crab->utility.IsPlant(), tree);
+}
+
+TEST_F(CreatureJobTest, ABuilderTakesWoodOnlyWhenTheDiskIsMade) {
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(40, 30));
+  mill->Wood() = 3;
+  Creature* crab = Make(0, CRS_CRAB, Centre(40, 30));
+  crab->utility = mill;
+  crab->flags |= CRF_BUILDING_JOB;
+  crab->mflags |= MF_ARRIVED;
+  // A pool full of effects made this turn gives none up: no disk, and the wood stays.
+  for (int i = 0; i < MAX_EFFECTS; ++i) fixtures::PlaceEffect(Centre(1, 1), EF_SPARKLE)->tflags |= TF_NEW;
+  EXPECT_FALSE(crab->ZeroJOB_BUILD(crab->Tile()));
+  EXPECT_EQ(V(mill->Wood()), 3);
+  EXPECT_FALSE(crab->IsDraggingStuff());
+  // With room for the disk one wood goes.
+  kal.effects[5].tflags = 0;
+  crab->flags |= CRF_BUILDING_JOB;
+  crab->utility = mill;
+  EXPECT_TRUE(crab->ZeroJOB_BUILD(crab->Tile()));
+  EXPECT_EQ(V(mill->Wood()), 2);
+  EXPECT_TRUE(crab->IsDraggingStuff());
+  Effect* disk = crab->utility.IsEffect();
+  ASSERT_NE(disk, nullptr);
+  EXPECT_EQ(disk->type, EF_DRAGWOODDISK);
+}
+
+TEST_F(CreatureJobTest, ACarrierWhoseLoadVanishedRestsInsteadOfDraggingNothing) {
+  Creature* carrier = Make(0, CRS_BIRDDOMULE, Centre(30, 30));
+  Creature* load = Make(0, CRS_FROG, Centre(30, 30));
+  carrier->StartPickupThing(load);
+  EXPECT_EQ(carrier->state, CR_PICKUP);
+  EXPECT_EQ(carrier->target.IsCreature(), load);
+  load->Free();
+  carrier->mflags |= MF_ARRIVED;
+  carrier->ZeroCR_PICKUP(carrier->Tile());
+  EXPECT_EQ(carrier->state, CR_RESTING);
+  EXPECT_FALSE(carrier->IsDraggingStuff());
+}
+
+TEST_F(CreatureJobTest, APickUpOrderOnAnotherSidesThingIsNotCarriedOut) {
+  Creature* carrier = Make(0, CRS_BIRDDOMULE, Centre(30, 30));
+  Creature* enemy = Make(1, CRS_FROG, Centre(31, 30));
+  PlSpec* foe = Land(1, Member("Foe", RACE_HUMAN, CLASS_SHEPHERD), Centre(32, 30));
+  const std::vector<UBYTE> before = Image();
+  for (Thing* t : {static_cast<Thing*>(enemy), static_cast<Thing*>(foe)}) {
+    Packet p{};
+    p.SetPacket(PA_SET_SHEPHERD_THING, carrier->idx, t->ttype, t->idx, CRU_PICKUP);
+    ExecutePlayerPacket(0, p);
+    EXPECT_EQ(carrier->cua, CRU_NOTHING);
+    EXPECT_NE(carrier->state, CR_PICKUP);
+  }
+  EXPECT_TRUE(Image() == before);
+}
+
+TEST_F(CreatureJobTest, AMoveOrderDropsTheLoadButACarrierFliesItThere) {
+  Creature* mule = Make(0, CRS_MULE, Centre(30, 30));
+  Plant* tree = FelledTree(Centre(30, 30));
+  ASSERT_NE(mule->SetDraggingStuff(*tree, mule->Tile()), nullptr);
+  EXPECT_TRUE(mule->IsDraggingStuff());
+  mule->SetPlayerMoveTo(Centre(40, 40));
+  EXPECT_FALSE(mule->IsDraggingStuff());
+  EXPECT_EQ(mule->state, CR_MOVING);
+  EXPECT_EQ(mule->cua, CRU_PATROL);
+  EXPECT_EQ(V(mule->turf), Centre(40, 40));
+  EXPECT_EQ(V(mule->memory), Centre(40, 40));
+  EXPECT_EQ(mule->mode, CRM_NOTHING);
+
+  Creature* carrier = Make(0, CRS_BIRDDOMULE, Centre(20, 20));
+  Creature* load = Make(0, CRS_FROG, Centre(20, 20));
+  carrier->StartPickupThing(load);
+  carrier->mflags |= MF_ARRIVED;
+  carrier->ZeroCR_PICKUP(carrier->Tile());
+  ASSERT_TRUE(carrier->IsDraggingStuff());
+  EXPECT_EQ(V(load->flags) & CRF_BEING_DRAGGED, CRF_BEING_DRAGGED);
+  carrier->SetPlayerMoveTo(Centre(25, 25));
+  EXPECT_TRUE(carrier->IsDraggingStuff());
+  EXPECT_EQ(carrier->state, CR_PICKUP);
+  EXPECT_EQ(V(carrier->flags) & CRF_BEING_EATEN, CRF_BEING_EATEN);  // put it down there
+}
+
+TEST_F(CreatureJobTest, ACarriedSpecialistStopsItsJob) {
+  Creature* carrier = Make(0, CRS_BIRDDOMULE, Centre(30, 30));
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  s->ifc.go = 1;
+  s->mode = PLSM_FARMER;
+  ASSERT_EQ(carrier->SetDraggingStuff(*s, carrier->Tile()), s);
+  EXPECT_EQ(s->mode, PLSM_CARRIED);
+  EXPECT_EQ(s->ifc.go, 0);
+  EXPECT_EQ(carrier->utility.IsPls(), s);
+  // Effects cannot be dragged.
+  Effect* e = fixtures::PlaceEffect(Centre(30, 30), EF_SPARKLE);
+  EXPECT_EQ(carrier->SetDraggingStuff(*e, carrier->Tile()), nullptr);
+}
+
+TEST_F(CreatureJobTest, AMuleWithAFullSawmillAndNoFarmFindsNoWork) {
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(40, 30));
+  mill->Wood() = mill->MaxSawmillWood();
+  Creature* mule = Make(0, CRS_MULE, Centre(36, 30));
+  const ULONG draws = control.RndCount;
+  EXPECT_FALSE(mule->ZeroJOB_WORK(mule->Tile()));
+  EXPECT_EQ(mule->state, CR_RESTING);
+  EXPECT_EQ(V(control.RndCount) - draws, 1u);  // rnd(20) + 10
+  EXPECT_GE(V(mule->pixCount), 10);
+  EXPECT_LT(V(mule->pixCount), 30);
+}
+
+TEST_F(CreatureJobTest, AFelledTreeOnTheMulesTileIsDraggedToTheSawmill) {
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(40, 30));
+  Creature* mule = Make(0, CRS_MULE, Centre(36, 30));
+  Plant* tree = FelledTree(Centre(36, 30));
+  EXPECT_TRUE(mule->ZeroJOB_WORK(mule->Tile()));  // takes the tree as its job
+  EXPECT_EQ(mule->utility.IsPlant(), tree);
+  mule->mflags |= MF_ARRIVED;
+  EXPECT_TRUE(mule->ZeroJOB_WORK(mule->Tile()));  // picks it up and heads for the sawmill
+  EXPECT_TRUE(mule->IsDraggingStuff());
+  EXPECT_EQ(mule->target.IsBuilding(), mill);
+  Effect* drag = mule->utility.IsEffect();
+  ASSERT_NE(drag, nullptr);
+  EXPECT_EQ(drag->type, EF_DRAGTREE);
+  EXPECT_EQ(drag->thing.IsPlant(), tree);
+  EXPECT_EQ(tree->flags & PF_DRAGGED, PF_DRAGGED);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CreatureJobTest, AWoodDiskIsBuiltInForTwentyPointsAStageAndTwenty) {
+  Building* site = fixtures::PlaceBuilding(0, BCID_OPERATIONS, Centre(40, 40));
+  site->build = 10;
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(30, 30));
+  mill->stage = 1;
+  mill->Wood() = 4;
+  Creature* crab = Make(0, CRS_CRAB, Centre(40, 40));
+  ASSERT_NE(crab->SetDragWoodDisk(*mill), nullptr);
+  EXPECT_EQ(crab->utility.IsEffect()->state, 1);
+  const SWORD effects = kal.numEffects;
+  crab->ZeroCR_BUILDING(crab->Tile());
+  EXPECT_EQ(V(site->build), 10 + 20 * 1 + 20);
+  EXPECT_FALSE(crab->IsDraggingStuff());
+  EXPECT_EQ(kal.numEffects, effects - 1);
+  EXPECT_EQ(crab->state, CR_RESTING);
+  // With its material gone the builder only rests.
+  crab->flags |= CRF_DRAGGING;
+  crab->utility.Invalidate();
+  crab->ZeroCR_BUILDING(crab->Tile());
+  EXPECT_EQ(V(site->build), 50);
+  EXPECT_FALSE(crab->IsDraggingStuff());
+}
+
+TEST_F(CreatureJobTest, AGroupMoveSendsTheCreaturesAndTheChosenSpecialists) {
+  Creature* a = Make(0, CRS_FROG, Centre(30, 30));
+  Creature* b = Make(0, CRS_MULE, Centre(31, 30));
+  PlSpec* s0 = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(32, 30));
+  PlSpec* s1 = Land(0, Member("Bob", RACE_HUMAN, CLASS_FARMER), Centre(33, 30));
+  SWORD list[2] = {a->idx, b->idx};
+  Packet::dataBlast = list;
+  Packet::dataBlastSize = sizeof list;
+  Packet p{};
+  p.SetPacket(PA_GROUP, 0, SWORD(Centre(50, 50).x), SWORD(Centre(50, 50).y), 2, 0x02);  // slot 1 only
+  ExecutePlayerPacket(0, p);
+  Packet::dataBlast = nullptr;
+  Packet::dataBlastSize = 0;
+  EXPECT_EQ(a->cua, CRU_PATROL);
+  EXPECT_EQ(b->cua, CRU_PATROL);
+  EXPECT_EQ(V(a->turf), Centre(50, 50));
+  EXPECT_EQ(s0->newMode, 0);
+  EXPECT_EQ(s1->newMode, PLSN_MOVE);
+  // Released: no order any more.
+  p.SetPacket(PA_GROUP, 2, 0, 0, 2, 0);
+  Packet::dataBlast = list;
+  Packet::dataBlastSize = sizeof list;
+  ExecutePlayerPacket(0, p);
+  Packet::dataBlast = nullptr;
+  Packet::dataBlastSize = 0;
+  EXPECT_EQ(a->cua, CRU_NOTHING);
+  EXPECT_EQ(b->cua, CRU_NOTHING);
+}
+
+}  // namespace

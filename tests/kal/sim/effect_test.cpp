@@ -1,0 +1,294 @@
+// The effect pool: creation, the eviction rule of a full pool, the blast of an explosion, sparks
+// delivering power, pods, monoliths and dragged trees.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "tests/kal/world/fixtures.h"
+
+using fixtures::V;
+
+namespace {
+
+const Vector still(0, 0, 0);
+
+class EffectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::ResetWorld(11);
+    fixtures::FlatLand(1024);
+    control.NoPlayers = 2;
+    control.Turn = 77;
+  }
+  void TearDown() override { Effect::updating = nullptr; }
+  static XY At(SLONG tx, SLONG ty, SLONG dx = 128, SLONG dy = 128) { return XY(tx * 256 + dx, ty * 256 + dy); }
+  // Fills the pool with sparks, but for `other` (of that type) in slot `slot`.
+  void FillPool(UBYTE other = EF_SPARK, SLONG slot = -1) {
+    for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
+      Effect* e = Effect::Create(i == slot ? other : UBYTE(EF_SPARK), At(5 + i % 10, 5 + i / 10), 0, still);
+      ASSERT_NE(e, nullptr);
+      e->power = 10;
+    }
+    ASSERT_EQ(V(kal.numEffects), MAX_EFFECTS);
+  }
+  Building* Completed(UBYTE type, XY at, UBYTE p = 0) {
+    Building* b = kal.players[p].theBase.AddNewBuilding(type, at);
+    b->Build(0, 1);
+    return b;
+  }
+};
+
+TEST_F(EffectTest, AFullPoolOfImportantEffectsRefusesALessImportantOne) {
+  FillPool();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Effect::Create(EF_EXPLOSION_1, At(50, 50), 1024, still), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(V(kal.numEffects), MAX_EFFECTS);
+}
+
+TEST_F(EffectTest, AFullPoolGivesUpItsLeastImportantEffect) {
+  FillPool(EF_BLOOD, 37);
+  testing::internal::CaptureStdout();
+  Effect* e = Effect::Create(EF_SPLASH, At(50, 50), 1024, still);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Kicked out 32(37) for 48 on turn 77\n");
+  ASSERT_EQ(e, &kal.effects[37]);
+  EXPECT_EQ(V(e->type), EF_SPLASH);
+  EXPECT_EQ(V(kal.numEffects), MAX_EFFECTS);
+  // Equal numbers are not given up.
+  kal.effects[37].Free();
+  Effect::Create(EF_BLOOD, At(50, 50), 1024, still);
+  EXPECT_EQ(Effect::Create(EF_BLOOD, At(50, 51), 1024, still), nullptr);
+}
+
+TEST_F(EffectTest, AFullPoolNeverGivesUpNewEffectsOrTheOneAsking) {
+  FillPool(EF_BLOOD, 3);
+  Effect::updating = &kal.effects[3];
+  EXPECT_EQ(Effect::Create(EF_SPLASH, At(50, 50), 1024, still), nullptr);
+  EXPECT_TRUE(kal.effects[3].Valid());
+  Effect::updating = nullptr;
+  kal.effects[3].tflags |= TF_NEW;
+  EXPECT_EQ(Effect::Create(EF_SPLASH, At(50, 50), 1024, still), nullptr);
+}
+
+TEST_F(EffectTest, ASecondSoundTagAtOnePointIsTheFirst) {
+  Effect* a = Effect::Create(EF_SOUNDTAG, At(9, 9), 1024, still);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(Effect::Create(EF_SOUNDTAG, At(9, 9), 1024, still), a);
+  EXPECT_EQ(V(kal.numEffects), 1);
+  EXPECT_NE(Effect::Create(EF_SOUNDTAG, At(9, 9, 129), 1024, still), a);
+}
+
+TEST_F(EffectTest, SoundTagsEndByTheirOwnCount) {
+  Effect* a = Effect::Create(EF_SOUNDTAG, At(9, 9), 1024, still, 3);
+  for (int i = 0; i < 3; ++i) a->Update();
+  EXPECT_TRUE(a->Valid());
+  a->Update();
+  EXPECT_FALSE(a->Valid());
+}
+
+TEST_F(EffectTest, APelletFoundsABuildingOrNone) {
+  Effect* e = Effect::Create(EF_PELLETPOOF, At(20, 20), 1024, still, BCID_FARM, 1);
+  ASSERT_NE(e, nullptr);
+  Building* b = e->thing.IsBuilding();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(V(b->type), BCID_FARM);
+  EXPECT_EQ(V(b->player), 1);
+  EXPECT_EQ(V(kal.players[1].theBase.numBuildings), 1);
+  EXPECT_EQ(Effect::Create(EF_PELLETPOOF, At(20, 20), 1024, still, MAX_BUILDINGTYPES, 1), nullptr);
+  for (SLONG i = 1; i < MAX_BUILDINGS; ++i) kal.players[1].theBase.AddNewBuilding(BCID_SOLAR, At(30, 30));
+  Effect* f = Effect::Create(EF_PELLETPOOF, At(40, 40), 1024, still, BCID_FARM, 1);
+  ASSERT_NE(f, nullptr);
+  EXPECT_FALSE(f->thing.Valid());
+  f->Free();
+  e->Free();
+  EXPECT_EQ(V(kal.numEffects), 0);
+}
+
+// An EF_EXPLOSION_6 (k = 5) reaches 383: a building within 96 takes 48, farther 24.
+TEST_F(EffectTest, ExplosionDamagesBuildingsByDistance) {
+  Building* nearB = Completed(BCID_GOOPVAT, At(20, 20, 50, 128));
+  Building* farB = Completed(BCID_GOOPVAT, At(21, 20, 120, 128));  // 326 away
+  Building* outB = Completed(BCID_GOOPVAT, At(21, 20, 180, 128));  // 386 away
+  const XY blast = At(20, 20, 10, 128);
+  Effect::Create(EF_EXPLOSION_6, blast, blast.AltAt(), still);
+  EXPECT_EQ(V(nearB->build), 80 - 48);
+  EXPECT_EQ(V(farB->build), 80 - 24);
+  EXPECT_EQ(V(outB->build), 80);
+}
+
+// A thing destroyed by the blast leaves the tile's list; the walk goes on to the next one. The
+// genelab takes 48 from the blast and 48 more from the explosion the solar collector ends in.
+TEST_F(EffectTest, ExplosionWalksPastThingsItDestroys) {
+  TheBase& base = kal.players[0].theBase;
+  Building* sturdy = base.AddNewBuilding(BCID_GENELAB, At(20, 20));
+  sturdy->Build(0, 1);
+  Building* weak = base.AddNewBuilding(BCID_SOLAR, At(20, 20, 100, 100));
+  weak->Build(0, 1);
+  weak->build = 10;
+  ASSERT_EQ(fixtures::ListOf(*At(20, 20).GridtileAt()).front(), weak);
+  Effect::Create(EF_EXPLOSION_6, At(20, 20), At(20, 20).AltAt(), still);
+  EXPECT_FALSE(weak->Valid());
+  EXPECT_EQ(V(sturdy->build), 280 - 48 - 48);
+}
+
+TEST_F(EffectTest, SparksDeliverUpToTheReceiversCapacity) {
+  Building* vat = Completed(BCID_GOOPVAT, At(20, 20));
+  Building* dist = Completed(BCID_POWERSTATION, At(30, 30));
+  vat->power = 100;
+  dist->power = 1900;
+  Effect* s1 = Effect::Create(EF_SPARK, At(20, 20, 160, 128), 0, still);
+  s1->power = 255;
+  s1->thing = vat;
+  Effect* s2 = Effect::Create(EF_SPARK, At(30, 30, 128, 200), 0, still);
+  s2->power = 255;
+  s2->thing = dist;
+  s1->Update();
+  s2->Update();
+  EXPECT_EQ(V(vat->power), 200);
+  EXPECT_TRUE(vat->IsPowered());
+  EXPECT_EQ(V(dist->power), 2000);
+  EXPECT_FALSE(s1->Valid());
+  EXPECT_FALSE(s2->Valid());
+}
+
+TEST_F(EffectTest, ASparkWhoseReceiverWentFadesOut) {
+  Building* vat = Completed(BCID_GOOPVAT, At(20, 20));
+  Effect* s = Effect::Create(EF_SPARK, At(20, 20, 160, 128), 0, still);
+  s->power = 3;
+  s->thing = vat;
+  vat->Free();
+  s->Update();
+  s->Update();
+  EXPECT_TRUE(s->Valid());
+  EXPECT_EQ(V(s->power), 1);
+  s->Update();
+  EXPECT_FALSE(s->Valid());
+}
+
+// A pod made by a demolition carries its goop in power; owner byte 9 is for an architect only.
+TEST_F(EffectTest, PodsPayOnlyTheirRightfulCollector) {
+  PlSpec& s = kal.team[0][0];
+  s.Thing::Init(TT_PLS, At(20, 20), 0, 0);
+  s.crewIDX = 0;
+  kal.players[0].theShip.crew[0].specClass = CLASS_FARMER;
+  At(20, 20).GridtileAt()->Add(&s);
+  Effect* pod = Effect::Create(EF_POD, At(20, 20), At(20, 20).AltAt(), still, 5000, 9, 50);
+  ASSERT_NE(pod, nullptr);
+  EXPECT_EQ(V(pod->power), 50);
+  pod->Update();
+  EXPECT_TRUE(pod->Valid());
+  kal.players[0].theShip.crew[0].specClass = CLASS_ARCHITECT;
+  pod->Update();
+  EXPECT_FALSE(pod->Valid());
+  EXPECT_EQ(V(kal.players[0].theBase.startingGoop), 800);
+}
+
+TEST_F(EffectTest, AWildCreatureLeavesAGoopPodWaiting) {
+  fixtures::PlaceCreature(At(20, 20), WILD_PLAYER);
+  Effect* pod = Effect::Create(EF_POD, At(20, 20), At(20, 20).AltAt(), still, 5000, 5);
+  pod->Update();
+  EXPECT_TRUE(pod->Valid());
+  EXPECT_EQ(V(kal.players[0].theBase.goop), 0);
+}
+
+TEST_F(EffectTest, AMonolithOfNoDepthEndsOnItsFirstTouchedTurn) {
+  Effect* m = Effect::Create(EF_MONOLITH, At(20, 20), At(20, 20).AltAt(), still);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(V(m->state), -1);
+  EXPECT_EQ(V(m->pixCount), MONOLITH_DEPTH);
+  m->state = 1;
+  m->pixCount = 0;
+  m->power = 0;
+  m->Update();
+  EXPECT_FALSE(m->Valid());
+}
+
+TEST_F(EffectTest, ADragTreeWhosePlantWentFreesItself) {
+  Plant* p = fixtures::PlacePlant(At(20, 20));
+  Effect* d = Effect::Create(EF_DRAGTREE, At(20, 20), At(20, 20).AltAt(), still);
+  d->thing = p;
+  At(20, 20).GridtileAt()->Remove(p);  // a dragged plant is off its tile
+  p->Invalidate();
+  d->Update();
+  EXPECT_FALSE(d->Valid());
+}
+
+TEST_F(EffectTest, ShieldHitArcLivesNineTurns) {
+  Building* sh = Completed(BCID_SHIELD, At(20, 20));
+  Effect* a = Effect::Create(EF_SHIELDHITARC, At(25, 20), At(25, 20).AltAt(), still, 0, 0, 64, sh);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(V(a->state), -1);
+  EXPECT_EQ(V(a->pixCount), 5 * 256);
+  EXPECT_EQ(V(a->momentumSpeed), 768);
+  for (int i = 0; i < 8; ++i) a->Update();
+  EXPECT_TRUE(a->Valid());
+  a->Update();
+  EXPECT_FALSE(a->Valid());
+}
+
+// A healing pod walks the creatures at most to the end of the pool, whatever the base counts.
+TEST_F(EffectTest, AHealingPodStopsAtTheEndOfThePool) {
+  Creature* c = fixtures::PlaceCreature(At(20, 20), 0);
+  c->maxHealth = 90;
+  c->health = 10;
+  kal.players[0].theBase.numCreatures = 50;
+  Effect* pod = Effect::Create(EF_POD, At(20, 20), At(20, 20).AltAt(), still, 5000, 8);
+  pod->Update();
+  EXPECT_FALSE(pod->Valid());
+  EXPECT_EQ(V(c->health), 90);
+}
+
+// A standing monolith is touched by players' creatures and specialists, never by wild ones.
+TEST_F(EffectTest, AWildCreatureDoesNotTouchTheMonolith) {
+  Effect* m = Effect::Create(EF_MONOLITH, At(20, 20), At(20, 20).AltAt(), still);
+  m->state = 0;
+  m->pixCount = 0;
+  fixtures::PlaceCreature(At(20, 20, 150, 128), WILD_PLAYER);
+  for (int i = 0; i < 8; ++i, ++control.Turn) m->Update();
+  EXPECT_EQ(V(m->state), 0);
+}
+
+// A landing rocket whose pad was destroyed on the way still lands, and leaves the pad alone.
+TEST_F(EffectTest, ARocketLandsWhenItsPadIsGone) {
+  Building* pad = Completed(BCID_LAUNCHER, At(20, 20));
+  Effect* r = Effect::Create(EF_SMUGGLER, At(20, 20), At(20, 20).AltAt() + 100, Vector(0, 1024, 1088), 0, 0, 0, pad);
+  ASSERT_NE(r, nullptr);
+  EXPECT_TRUE(r->thing == pad);
+  pad->Free();
+  for (int i = 0; i < 400 && r->Valid() && r->state == 0; ++i, ++control.Turn) r->Update();
+  EXPECT_EQ(V(r->state), 1);
+  EXPECT_EQ(V(r->pixCount), 150);
+}
+
+// A flicker stands at the mean of its four ring points and shows while all are above ground.
+TEST_F(EffectTest, AShieldFlickerFollowsItsRingSlice) {
+  flickerHandler.Reset();
+  const SBYTE slot = flickerHandler.Create();
+  ASSERT_GE(slot, 0);
+  FlickerStuff& f = flickerHandler.flickers[slot];
+  f.uppers[3].Set(1000, 2000, 4000);
+  f.uppers[4].Set(1100, 2100, 4400);
+  f.lowers[3].Set(900, 1900, 2000);
+  f.lowers[4].Set(1000, 2000, 2400);
+  for (int i = 0; i < FLICKER_POINTS; ++i) f.uAbove[i] = f.lAbove[i] = 1;
+  f.lAbove[4] = 0;
+  Effect* e = Effect::Create(EF_SHIELDFLICKER, At(3, 7), 2048, still, 0, UBYTE(slot), 3);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(V(e->pixCount), 3);
+  EXPECT_EQ(V(e->state), slot);
+  e->Update();
+  EXPECT_TRUE(e->loc == XY(1000, 2000));
+  EXPECT_EQ(V(e->altitude), 3200);
+  EXPECT_EQ(V(e->power), 0);
+  f.lAbove[4] = 1;
+  e->Update();
+  EXPECT_EQ(V(e->power), 1);
+  flickerHandler.Free(UBYTE(slot));
+  e->Update();
+  EXPECT_FALSE(e->Valid());
+  EXPECT_EQ(V(kal.numEffects), 0);
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// Ethereal visits: the countdown, saucers and their probes, judgement, the monolith and every kind
+// of punishment.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "LIBRARY7/DOS/lqkeyboard.h"
+#include "tests/kal/world/fixtures.h"
+
+using fixtures::V;
+
+namespace {
+
+class EtherealTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::ResetWorld(9);
+    fixtures::FlatLand(1024);
+    control.NoPlayers = 1;
+    kal.planet.etherealVisit = 300;
+    kal.planet.etherealBadLimit = 1000;
+    kal.planet.etherealBonusMono = 50;
+    kal.players[0].dropSite = At(40, 40);
+  }
+  static XY At(SLONG tx, SLONG ty) { return XY(tx * 256 + 128, ty * 256 + 128); }
+  static Ethereal* Find(UBYTE type) {
+    for (Ethereal& e : kal.ethereals)
+      if (e.Valid() && e.type == type) return &e;
+    return nullptr;
+  }
+  struct Trace {
+    std::vector<UBYTE> saucer, putt;
+  };
+  // Runs turns until no Ethereal is left (or `turns` pass), recording the modes each goes through.
+  static Trace Visit(SLONG turns) {
+    Trace tr;
+    for (SLONG i = 0; i < turns; ++i) {
+      Ethereal::UpdateAll();
+      Effect::UpdateAll();
+      ++control.Turn;
+      if (Ethereal* s = Find(ET_SAUCER))
+        if (tr.saucer.empty() || tr.saucer.back() != s->mode) tr.saucer.push_back(s->mode);
+      if (Ethereal* p = Find(ET_PUTT))
+        if (tr.putt.empty() || tr.putt.back() != p->mode) tr.putt.push_back(p->mode);
+      if (!tr.saucer.empty() && kal.numEthereals == 0) break;
+    }
+    return tr;
+  }
+};
+
+TEST_F(EtherealTest, AGoodPlayerIsVisitedOverItsDropSiteAndGetsAMonolith) {
+  kal.etherealVisit = 1;
+  kal.players[0].ePointsGoodBad = 50;  // exactly the bonus
+  const Trace tr = Visit(20000);
+  EXPECT_EQ(tr.saucer, (std::vector<UBYTE>{ETSM_ENTRY, ETSM_WAITING, ETSM_MONOMAKE, ETSM_WAITINGTOGO, ETSM_EXIT}));
+  // No zone is active: the probe passes through zone mode on the turn it leaves the base.
+  EXPECT_EQ(tr.putt, (std::vector<UBYTE>{ETPM_ENTRY, ETPM_BASE, ETPM_EXIT}));
+  EXPECT_EQ(V(kal.numEthereals), 0);
+  EXPECT_EQ(V(kal.players[0].ePointsGoodBad), 0);
+  SLONG monoliths = 0;
+  for (Effect& e : kal.effects) monoliths += e.Valid() && e.type == EF_MONOLITH;
+  EXPECT_EQ(monoliths, 1);
+  // With no Ethereal left the next visit is counted down from the level's interval.
+  Ethereal::UpdateAll();
+  EXPECT_EQ(V(kal.etherealVisit), 300);
+}
+
+// The probe stays at an active zone, watching it, until the zone has nothing left to give.
+TEST_F(EtherealTest, TheProbeWatchesAZoneUntilItIsExhausted) {
+  EtherealZone& z = kal.ezHandler.eZones[1];
+  z.loc = At(50, 40);
+  z.type = 1;
+  z.totalPoints = z.pointsRemaining = 100;
+  kal.ezHandler.numZones = 2;
+  Ethereal* p = Ethereal::Create(ET_PUTT, At(40, 40), At(40, 40).AltAt() + 4800, 0);
+  p->mode = ETPM_ZONES;
+  p->phase = 0;
+  ASSERT_TRUE(p->GetNextPuttTarget());
+  EXPECT_EQ(V(p->phase), 2);
+  EXPECT_TRUE(p->targetXY == z.loc);
+  for (int i = 0; i < 3000 && p->pixCount < 1; ++i, ++control.Turn) p->Update();
+  ASSERT_GT(V(p->pixCount), 0);
+  EXPECT_EQ(V(z.etherealsWatching), 1);
+  // Zone 0, where the search began, has nothing to give; the probe watches zone 1.
+  p->Update();
+  EXPECT_EQ(V(p->mode), ETPM_ZONES);
+  z.Exhaust();
+  p->Update();
+  EXPECT_EQ(V(z.etherealsWatching), 0);
+  EXPECT_EQ(V(p->mode), ETPM_EXIT);
+}
+
+TEST_F(EtherealTest, TheSaucerComesOverTheDropSite) {
+  kal.etherealVisit = 1;
+  Ethereal::UpdateAll();
+  Ethereal* s = Find(ET_SAUCER);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->loc == At(40, 40));
+  EXPECT_EQ(V(s->mode), ETSM_ENTRY);
+  EXPECT_EQ(V(kal.numEthereals), 1);
+}
+
+TEST_F(EtherealTest, ALevelWithoutVisitsSchedulesNone) {
+  kal.planet.etherealVisit = 0;
+  for (int i = 0; i < 5; ++i) Ethereal::UpdateAll();
+  EXPECT_EQ(V(kal.etherealVisit), 0);
+  EXPECT_EQ(V(kal.numEthereals), 0);
+}
+
+// Level 25 (-100 of 1000): only the punishments of cost 16 may be drawn; level 256 allows all.
+TEST_F(EtherealTest, TheBadnessLevelBoundsThePunishmentsDrawn) {
+  Ethereal* s = Ethereal::Create(ET_SAUCER, At(20, 20), 30000, 0);
+  kal.players[0].ePointsGoodBad = -100;
+  for (int i = 0; i < 200; ++i) {
+    const UBYTE p = s->SelectPunishment();
+    EXPECT_TRUE(p == ETP_POTSHOTS || p == ETP_FIRE || p == ETP_NATURALIZE) << int(p);
+  }
+  kal.players[0].ePointsGoodBad = -1000;
+  BBOOL seen[MAX_ETHEREAL_PUNISHMENTS] = {};
+  for (int i = 0; i < 400; ++i) seen[s->SelectPunishment()] = 1;
+  for (UBYTE p = 1; p < MAX_ETHEREAL_PUNISHMENTS; ++p) EXPECT_TRUE(seen[p]) << int(p);
+  kal.players[0].ePointsGoodBad = -10;  // level 2
+  EXPECT_EQ(s->SelectPunishment(), ETP_POTSHOTS);
+  kal.players[0].ePointsGoodBad = 0;
+  EXPECT_EQ(s->SelectPunishment(), ETP_NONE);
+  // The level is worked out in 64 bits.
+  kal.planet.etherealBadLimit = 1;
+  kal.players[0].ePointsGoodBad = -2000000000;
+  EXPECT_EQ(s->SelectPunishment() != ETP_NONE, true);
+}
+
+TEST_F(EtherealTest, AbsolvingAnAbductionNeverLiftsTheBalanceAboveNothing) {
+  Ethereal* s = Ethereal::Create(ET_SAUCER, At(20, 20), 30000, 0);
+  s->punishment = ETP_ABDUCT;
+  s->phase = 5;
+  kal.players[0].ePointsGoodBad = -1000;
+  s->AbsolveBad();
+  EXPECT_EQ(V(kal.players[0].ePointsGoodBad), -125);  // + 1000 * 224 / 256 = 875
+  EXPECT_EQ(V(s->phase), 0);
+  s->AbsolveBad();
+  EXPECT_EQ(V(kal.players[0].ePointsGoodBad), 0);
+}
+
+// The only turret in slot 63, the walk starting at slot 0 going down: one step reaches it.
+TEST_F(EtherealTest, PunishBuildingsGoesForATurretAndDestroysIt) {
+  TheBase& base = kal.players[0].theBase;
+  Building* farm = base.AddNewBuilding(BCID_FARM, At(30, 30));
+  farm->Build(0, 1);
+  Building* turret = &kal.buildings[0][63];
+  turret->Init(0, BCID_TURRET, At(34, 30));
+  At(34, 30).GridtileAt()->Add(turret);
+  base.numBuildings = 2;
+  turret->Build(0, 1);
+  Ethereal* s = Ethereal::Create(ET_SAUCER, At(32, 30), At(32, 30).AltAt() + 16000, 0);
+  s->mode = ETSM_PUNISH;
+  s->punishment = ETP_BUILDING;
+  s->phase = 1;
+  kal.players[0].ePointsGoodBad = -500;
+  s->PunishBuildings();
+  EXPECT_TRUE(s->target == turret);
+  EXPECT_EQ(V(s->phase), 2);
+  for (int i = 0; i < 5000 && s->phase != 0; ++i, ++control.Turn) {
+    s->Update();
+    Effect::UpdateAll();
+    if (s->mode != ETSM_PUNISH) break;
+  }
+  EXPECT_FALSE(turret->Valid());
+  EXPECT_TRUE(farm->Valid());
+  EXPECT_EQ(V(kal.players[0].ePointsGoodBad), -500 + 437);  // 1000 * 112 / 256
+}
+
+// The count of turrets may be wrong: the walk goes once round and takes the first building met.
+TEST_F(EtherealTest, PunishBuildingsTrustsNoWrongTurretCount) {
+  TheBase& base = kal.players[0].theBase;
+  Building* farm = base.AddNewBuilding(BCID_FARM, At(30, 30));
+  farm->Build(0, 1);
+  base.builtStuff[BCID_TURRET] = 1;
+  Ethereal* s = Ethereal::Create(ET_SAUCER, At(32, 30), 30000, 0);
+  s->phase = 1;
+  s->PunishBuildings();
+  EXPECT_TRUE(s->target == farm);
+  EXPECT_EQ(V(s->phase), 2);
+  farm->Free();
+  s->phase = 1;
+  s->PunishBuildings();
+  EXPECT_EQ(V(s->phase), 0);
+}
+
+TEST_F(EtherealTest, PotshotsWithNoTargetGiveUpWithoutForgiving) {
+  Ethereal* s = Ethereal::Create(ET_SAUCER, At(32, 30), 30000, 0);
+  s->punishment = ETP_POTSHOTS;
+  s->phase = 1;
+  kal.players[0].ePointsGoodBad = -100;
+  s->PunishPotshots();
+  EXPECT_EQ(V(s->phase), 0);
+  EXPECT_EQ(V(kal.players[0].ePointsGoodBad), -100);
+}
+
+TEST_F(EtherealTest, PotshotsFireAtABuildingAndForgiveSixteenParts) {
+  Building* farm = kal.players[0].theBase.AddNewBuilding(BCID_FARM, At(30, 30));
+  farm->Build(0, 1);
+  Ethereal* s = Ethereal::Create(ET_SAUCER, At(30, 30), At(30, 30).AltAt() + 16000, 0);
+  s->mode = ETSM_PUNISH;
+  s->punishment = ETP_FIRE;
+  s->phase = 1;
+  kal.players[0].ePointsGoodBad = -100;
+  s->PunishPotshots();
+  EXPECT_TRUE(s->target == farm);
+  EXPECT_EQ(V(s->pixCount), 30);
+  SLONG shots = 0;
+  for (int i = 0; i < 3000 && s->phase != 0; ++i, ++control.Turn) s->Update();
+  for (Effect& e : kal.effects) shots += e.Valid() && e.type == EF_TURRET_SHOT_3;
+  EXPECT_EQ(shots, 1);
+  EXPECT_EQ(V(kal.players[0].ePointsGoodBad), -100 + 62);  // 1000 * 16 / 256
+}
+
+TEST_F(EtherealTest, AnAbductedSpecialistIsLiftedAndLost) {
+  Player& pl = kal.players[0];
+  PlSpec& m = kal.team[0][0];
+  m.Thing::Init(TT_PLS, At(30, 30), 0, 0);
+  m.flags = PLSF_ON_PLANET;
+  m.crewIDX = 0;
+  At(30, 30).GridtileAt()->Add(&m);
+  pl.teamNum = 1;
+  pl.teamIDX[0] = 0;
+  Ethereal* s = Ethereal::Create(ET_SAUCER, At(30, 30), At(30, 30).AltAt() + 16000, 0);
+  s->mode = ETSM_PUNISH;
+  s->punishment = ETP_ABDUCT;
+  s->phase = 1;
+  pl.ePointsGoodBad = -1000;
+  s->PunishAbduct();
+  EXPECT_TRUE(s->target == &m);
+  EXPECT_EQ(V(s->phase), 2);
+  std::vector<SBYTE> phases{s->phase};
+  for (int i = 0; i < 5000 && s->phase != 0; ++i, ++control.Turn) {
+    s->Update();
+    if (s->phase != phases.back()) phases.push_back(s->phase);
+  }
+  EXPECT_EQ(phases, (std::vector<SBYTE>{2, 3, 4, 5, 0}));
+  EXPECT_EQ(V(pl.ePointsGoodBad), -125);
+}
+
+// The judgement is the same on every machine, whatever keys this one holds.
+TEST_F(EtherealTest, HeldShiftKeysChangeNoPunishment) {
+  Ethereal* s = Ethereal::Create(ET_SAUCER, At(20, 20), 30000, 0);
+  s->mode = ETSM_PUNISH;
+  kal.players[0].ePointsGoodBad = -100;  // level 25: cost-16 punishments only
+  _lqKeyOn[0x2A] = 1;
+  _lqKeyOn[0x36] = 1;
+  for (int i = 0; i < 50; ++i) {
+    s->phase = 0;
+    s->mode = ETSM_PUNISH;
+    s->Update();
+    EXPECT_TRUE(s->punishment == ETP_POTSHOTS || s->punishment == ETP_FIRE || s->punishment == ETP_NATURALIZE)
+        << int(s->punishment);
+  }
+  _lqKeyOn[0x2A] = 0;
+  _lqKeyOn[0x36] = 0;
+}
+
+TEST_F(EtherealTest, EightEtherealsAreTheMost) {
+  for (int i = 0; i < MAX_ETHEREALS; ++i) ASSERT_NE(Ethereal::Create(ET_SAUCER, At(20, 20), 30000, 0), nullptr);
+  EXPECT_EQ(Ethereal::Create(ET_SAUCER, At(20, 20), 30000, 0), nullptr);
+}
+
+}  // namespace

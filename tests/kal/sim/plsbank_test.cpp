@@ -1,0 +1,78 @@
+// The specialists' shared anim banks: loaded once per race and class from the installation,
+// shared by every user, released with the last; and the placeholder names of the text table.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "tests/LIBRARY7/lq_machine_fixture.h"
+#include "tests/kal/sim/team_fixture.h"
+#include "tools/lib/specialist_data.h"
+
+namespace {
+
+class PlsBankTest : public LqMachineTest {
+ protected:
+  void SetUp() override {
+    LqMachineTest::SetUp();
+    ::testing::internal::CaptureStdout();
+    fixtures::ResetWorld(1);
+    plsLoader = PlSpecLoader{};
+  }
+  void TearDown() override {
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    if (HasFailure()) std::fputs(out.c_str(), stdout);
+    plsLoader = PlSpecLoader{};
+    LqMachineTest::TearDown();
+  }
+  PlSpec* Add(UBYTE race, UBYTE cls) {
+    Player& p = kal.players[0];
+    Specialist s = teamfix::Member(("M" + std::to_string(p.theShip.numCrew)).c_str(), race, cls);
+    p.theShip.AddASpecialist(s);
+    EXPECT_TRUE(p.AddTeamMember(SWORD(p.theShip.numCrew - 1)));
+    PlSpec* pls = p.GetTeam(UBYTE(p.teamNum - 1));
+    pls->Resync();
+    return pls;
+  }
+};
+
+TEST_F(PlsBankTest, ABankIsLoadedOnceAndSharedUntilItsLastUserGoes) {
+  ASSERT_TRUE(tools::writeSpecialistBanks(host("").string()));
+  PlSpec* a = Add(RACE_SAURIAN, CLASS_FARMER);
+  PlSpec* b = Add(RACE_SAURIAN, CLASS_FARMER);
+  PlSpec* c = Add(RACE_HUMAN, CLASS_SHEPHERD);
+  ASSERT_NE(a->anb, nullptr);
+  EXPECT_EQ(a->anb, b->anb);
+  EXPECT_NE(a->anb, c->anb);
+  EXPECT_GE(a->anb->numMSprites, PLS_SPRITES);
+  EXPECT_EQ(a->spr, plsLoader.tables[RACE_SAURIAN][CLASS_FARMER]);
+  EXPECT_EQ(plsLoader.counters[RACE_SAURIAN][CLASS_FARMER], 2);
+  kal.players[0].RemoveTeamMember(a->crewIDX, 1);
+  EXPECT_EQ(plsLoader.counters[RACE_SAURIAN][CLASS_FARMER], 1);
+  EXPECT_NE(plsLoader.anbs[RACE_SAURIAN][CLASS_FARMER], nullptr);
+  kal.players[0].RemoveTeamMember(b->crewIDX, 1);
+  EXPECT_EQ(plsLoader.anbs[RACE_SAURIAN][CLASS_FARMER], nullptr);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().size(), 0u);
+  ::testing::internal::CaptureStdout();
+}
+
+TEST_F(PlsBankTest, WithoutItsBankASpecialistIsNotDrawnButStillPlays) {
+  PlSpec* a = Add(RACE_BOHEMIAN, CLASS_ARCHITECT);
+  EXPECT_EQ(a->anb, nullptr);
+  EXPECT_EQ(a->spr, nullptr);
+  EXPECT_TRUE(a->AtAnimEnd());
+}
+
+TEST(SpecialistNames, EveryRaceHas32DifferentShortNames) {
+  for (int r = 0; r < 4; ++r) {
+    std::set<std::string> names;
+    for (int i = 0; i < 32; ++i) {
+      const std::string n = tools::specialistName(32 * r + i);
+      EXPECT_FALSE(n.empty());
+      EXPECT_LE(n.size(), 19u);
+      names.insert(n);
+    }
+    EXPECT_EQ(names.size(), 32u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// A specialist on the planet: its turn, walking to an ordered point, being hurt and stunned.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/kal/sim/team_fixture.h"
+
+using fixtures::V;
+using teamfix::Centre;
+using teamfix::Member;
+
+namespace {
+
+class PlSpecTest : public teamfix::TeamTest {
+ protected:
+  void Order(UBYTE sender, Packet p) { ExecutePlayerPacket(sender, p); }
+  static void Turns(int n) {
+    for (int i = 0; i < n; ++i) {
+      PlSpec::UpdateAll();
+      ++control.Turn;
+    }
+  }
+};
+
+TEST_F(PlSpecTest, ASpecialistWalksToTheOrderedPointAndWaitsThere) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  Packet p{};
+  p.SetPacket(PA_MOVE_TO, SWORD(34 * 256 + 128), SWORD(30 * 256 + 128), 0);
+  Order(0, p);
+  Turns(1);
+  EXPECT_EQ(s->mode, PLSM_WALKING);
+  EXPECT_EQ(s->ifcGo & PLSN_MOVE, PLSN_MOVE);
+  EXPECT_EQ(s->newMode, 0);
+  EXPECT_EQ(V(s->setSpeed), 960);  // a human's pace
+  int turns = 1;
+  while (s->mode == PLSM_WALKING && turns < 400) {
+    Turns(1);
+    ++turns;
+  }
+  EXPECT_EQ(s->mode, PLSM_WAITING);
+  EXPECT_EQ(s->ifcGo, 0);
+  EXPECT_LT(s->loc.SquareRangeTo(Centre(34, 30)), 256u * 256u);
+  EXPECT_GT(turns, 2);
+  const std::vector<Thing*> here = fixtures::ListOf(*s->loc.GridtileAt());
+  EXPECT_NE(std::find(here.begin(), here.end(), s), here.end());
+}
+
+TEST_F(PlSpecTest, ASaurianTakesHalfTheDamageAndAHitSpecialistIsStunnedOnce) {
+  PlSpec* s = Land(0, Member("Sid", RACE_SAURIAN, CLASS_SHEPHERD, 50, 40), Centre(30, 30));
+  Specialist& c = kal.players[0].theShip.crew[0];
+  s->pixCount = 17;
+  EXPECT_FALSE(s->Damage(3, nullptr));
+  EXPECT_EQ(c.currentStrength, 39);  // 3 >> 1 = 1
+  EXPECT_EQ(s->mode, PLSM_STUNNED);
+  EXPECT_EQ(s->saveMode, PLSM_WAITING);
+  EXPECT_EQ(V(s->savePixCount), 17);
+  EXPECT_EQ(V(s->pixCount), 10000);
+  EXPECT_FALSE(s->Damage(9, nullptr));
+  EXPECT_EQ(c.currentStrength, 35);  // 9 >> 1 = 4
+  EXPECT_EQ(s->saveMode, PLSM_WAITING);  // not saved a second time
+  EXPECT_EQ(V(s->savePixCount), 17);
+  EXPECT_FALSE(s->Damage(1, nullptr));
+  EXPECT_EQ(c.currentStrength, 34);  // at least 1
+}
+
+TEST_F(PlSpecTest, AKilledSpecialistDiesAndCannotBeHurtFurther) {
+  PlSpec* s = Land(0, Member("Hal", RACE_HUMAN, CLASS_ARCHITECT, 50, 10), Centre(30, 30));
+  Specialist& c = kal.players[0].theShip.crew[0];
+  s->ifc.go = 1;
+  EXPECT_TRUE(s->Damage(12, nullptr));
+  EXPECT_EQ(s->mode, PLSM_DYING);
+  EXPECT_EQ(V(s->flags) & PLSF_NO_ABORT, PLSF_NO_ABORT);
+  EXPECT_EQ(s->ifc.go, 0);
+  EXPECT_EQ(c.currentStrength, -2);
+  EXPECT_TRUE(s->Damage(5, nullptr));
+  EXPECT_EQ(c.currentStrength, -2);
+  // An abort order may not stop the dying, nor may a move.
+  Packet p{};
+  p.SetPacket(PA_IFC_ABORT_SPECIAL, 0);
+  Order(0, p);
+  EXPECT_EQ(s->mode, PLSM_DYING);
+  // Without a bank the dying animation is over at once: the member is lost with its crew record.
+  Turns(1);
+  EXPECT_FALSE(s->Valid());
+  EXPECT_EQ(kal.players[0].teamNum, 0);
+  EXPECT_FALSE(c.Valid());
+  EXPECT_EQ(kal.players[0].theShip.numCrew, 0);
+}
+
+TEST_F(PlSpecTest, AStaleJobModeWithoutAnOrderBecomesWaiting) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT), Centre(30, 30));
+  s->mode = PLSM_ARCHITECT;
+  s->ifcGo = 0;
+  Turns(1);
+  EXPECT_EQ(s->mode, PLSM_WAITING);
+}
+
+TEST_F(PlSpecTest, StrengthComesBackEvery256TurnsAndFasterForBohemians) {
+  PlSpec* h = Land(0, Member("Hu", RACE_HUMAN, CLASS_FARMER, 50, 40), Centre(30, 30));
+  PlSpec* b = Land(0, Member("Bo", RACE_BOHEMIAN, CLASS_FARMER, 50, 40), Centre(32, 30));
+  kal.players[0].theShip.crew[0].currentStrength = 30;
+  kal.players[0].theShip.crew[1].currentStrength = 30;
+  // Flat indices 0 and 1: the human on turns with (0 + turn) & 255 == 0, the bohemian on
+  // (1 + turn) & 127 == 0.
+  control.Turn = 0;
+  Turns(512);
+  EXPECT_EQ(kal.players[0].theShip.crew[0].currentStrength, 32);
+  EXPECT_EQ(kal.players[0].theShip.crew[1].currentStrength, 34);
+  (void)h;
+  (void)b;
+}
+
+TEST_F(PlSpecTest, ASpecialistOffThePlanetDoesNothing) {
+  Player& p = kal.players[0];
+  p.theShip.AddASpecialist(Member("Ann", RACE_HUMAN, CLASS_ARCHITECT));
+  p.AddTeamMember(0);
+  PlSpec* s = p.GetTeam(0);
+  const ULONG draws = control.RndCount;
+  s->mode = PLSM_ARCHITECT;
+  Turns(3);
+  EXPECT_EQ(s->mode, PLSM_ARCHITECT);
+  EXPECT_EQ(V(control.RndCount), draws);
+}
+
+}  // namespace
+
+namespace {
+
+class LiftOffTest : public PlSpecTest {};
+
+TEST_F(LiftOffTest, ASpecialistWalksToThePadWaitsForTheRocketAndLeaves) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_SCIENTIST), Centre(30, 30));
+  Building* pad = fixtures::PlaceBuilding(0, BCID_LAUNCHER, Centre(33, 30));
+  Packet p{};
+  p.SetPacket(PA_IFC_GO, 0, 0x0E00, SWORD(pad->idx << 8));
+  ExecutePlayerPacket(0, p);
+  Turns(1);
+  ASSERT_EQ(s->mode, PLSM_LIFTOFF);
+  // The first to gather goes to the point 384 from the pad at angle 1024 (straight down).
+  EXPECT_EQ(V(s->sp), pad->loc.AngleRangeFromXY(1024, 384));
+  int turns = 0;
+  while (!(s->flags & PLSF_WAITING) && turns < 600) {
+    Turns(1);
+    ++turns;
+  }
+  ASSERT_EQ(V(s->flags) & PLSF_WAITING, PLSF_WAITING);
+  EXPECT_EQ(pad->mode, 2);  // the rocket is called
+  // However long the wait and whatever mirror it draws, nobody leaves before the rocket is ready.
+  for (int i = 0; i < 300; ++i) {
+    s->flags |= PLSF_MIRROR;
+    Turns(1);
+    ASSERT_TRUE(s->Valid());
+    ASSERT_EQ(V(s->flags) & PLSF_WAITING, PLSF_WAITING);
+  }
+  pad->mode = 1;
+  turns = 0;
+  while (s->Valid() && turns < 600) {
+    Turns(1);
+    ++turns;
+  }
+  EXPECT_FALSE(s->Valid());
+  EXPECT_EQ(kal.players[0].teamNum, 0);
+  EXPECT_TRUE(kal.players[0].theShip.crew[0].Valid());  // back in the ship
+  EXPECT_FALSE(kal.players[0].theShip.crew[0].IsOnTeam());
+  EXPECT_FALSE(kal.players[0].theShip.crew[0].IsPlanetside());
+}
+
+TEST_F(LiftOffTest, WithoutItsPadTheJobEndsWithNoTargets) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_SCIENTIST), Centre(30, 30));
+  Building* pad = fixtures::PlaceBuilding(0, BCID_LAUNCHER, Centre(33, 30));
+  Packet p{};
+  p.SetPacket(PA_IFC_GO, 0, 0x0E00, SWORD(pad->idx << 8));
+  ExecutePlayerPacket(0, p);
+  Turns(1);
+  pad->Invalidate();
+  Turns(1);
+  EXPECT_EQ(s->error, PLSERR_NOTARGETS);
+  EXPECT_EQ(s->ifc.go, 0);
+  Turns(1);  // with no order left the stale mode gives way to waiting
+  EXPECT_EQ(s->mode, PLSM_WAITING);
+}
+
+}  // namespace

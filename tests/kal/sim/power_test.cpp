@@ -1,0 +1,230 @@
+// The power network (generators, distributors and sparks) and the turn of working buildings.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/services.h"
+#include "tests/kal/world/fixtures.h"
+
+using fixtures::V;
+
+namespace {
+
+class PowerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::ResetWorld(5);
+    fixtures::FlatLand(1024);
+    control.NoPlayers = 1;
+    control.Turn = 1;
+    kal.planet.solarEnergy = 50;
+  }
+  static XY At(SLONG tx, SLONG ty) { return XY(tx * 256 + 128, ty * 256 + 128); }
+  Building* Completed(UBYTE type, XY at, SWORD power) {
+    Building* b = kal.players[0].theBase.AddNewBuilding(type, at);
+    b->Build(0, 1);
+    b->power = power;
+    return b;
+  }
+  static void Turn() {
+    Building::UpdateAll();
+    Effect::UpdateAll();
+    ++control.Turn;
+  }
+  static std::vector<Effect*> Sparks() {
+    std::vector<Effect*> v;
+    for (Effect& e : kal.effects)
+      if (e.Valid() && e.type == EF_SPARK) v.push_back(&e);
+    return v;
+  }
+};
+
+// A solar collector sends 200 in equal shares to the distributors in whose range it stands.
+TEST_F(PowerTest, AGeneratorSharesTwoHundredAmongItsDistributors) {
+  Building* solar = Completed(BCID_SOLAR, At(20, 20), 150);
+  Building* d1 = Completed(BCID_POWERSTATION, At(23, 20), 0);
+  Building* d2 = Completed(BCID_POWERSTATION, At(20, 24), 0);
+  Completed(BCID_POWERSTATION, At(27, 20), 0);  // 1792 away: out of its 1536
+  Building::UpdateAll();
+  EXPECT_EQ(V(solar->power), 0);
+  EXPECT_TRUE(solar->IsPowered());
+  const auto sparks = Sparks();
+  ASSERT_EQ(sparks.size(), 2u);
+  EXPECT_EQ(V(sparks[0]->power), 100);
+  EXPECT_TRUE(sparks[0]->thing == d1);
+  EXPECT_EQ(V(sparks[1]->power), 100);
+  EXPECT_TRUE(sparks[1]->thing == d2);
+  EXPECT_EQ(V(sparks[0]->altitude), 1024 * 2 + 512);
+  EXPECT_EQ(V(kal.players[0].theBase.powerGenerated), 50 + 2 + 2 + 2);
+}
+
+TEST_F(PowerTest, AGeneratorWithNoDistributorLosesItsPower) {
+  Building* solar = Completed(BCID_SOLAR, At(20, 20), 150);
+  Building::UpdateAll();
+  EXPECT_EQ(V(solar->power), 0);
+  EXPECT_TRUE(Sparks().empty());
+}
+
+// A stage-0 distributor alone makes 2 a turn, shares on turns that are multiples of 64 and, with
+// nothing to feed, keeps its power up to 2000.
+TEST_F(PowerTest, ALoneDistributorFillsToTwoThousandAndStays) {
+  Building* d = Completed(BCID_POWERSTATION, At(20, 20), 0);
+  control.Turn = 63;
+  Turn();
+  EXPECT_EQ(V(d->power), 2);
+  Turn();  // turn 64: nobody to feed
+  EXPECT_EQ(V(d->power), 4);
+  EXPECT_EQ(d->Wood(), 0);
+  d->power = 1998;
+  Turn();
+  EXPECT_EQ(V(d->power), 2000);
+  Turn();
+  EXPECT_EQ(V(d->power), 2000);
+}
+
+// Consumers in range get equal shares; generators and switched-off buildings get none.
+TEST_F(PowerTest, ADistributorFeedsItsEnabledConsumers) {
+  Building* d = Completed(BCID_POWERSTATION, At(20, 20), 598);
+  Building* vat = Completed(BCID_GOOPVAT, At(22, 20), 200);
+  Building* lab = Completed(BCID_GENELAB, At(20, 17), 200);
+  Building* off = Completed(BCID_FARM, At(18, 20), 200);
+  off->flags |= BF_DISABLED;
+  Completed(BCID_SOLAR, At(20, 22), 0);
+  control.Turn = 64;
+  Building::UpdateAll();
+  EXPECT_EQ(V(d->power), 0);
+  EXPECT_EQ(d->Wood(), 2);
+  const auto sparks = Sparks();
+  ASSERT_EQ(sparks.size(), 2u);
+  EXPECT_TRUE(sparks[0]->thing == vat);
+  EXPECT_TRUE(sparks[1]->thing == lab);
+  EXPECT_EQ(V(sparks[0]->power), 255);  // 600 / 2 = 300, carried as 255
+  EXPECT_EQ(V(sparks[0]->vec.angle), 512);
+  EXPECT_EQ(V(sparks[0]->vec.length), 2048);
+}
+
+// A solar collector powers a distributor, which powers a goop vat, all through flying sparks: a
+// spark flies 32 a turn, arrives within 128 and loses 1 on every turn it does not arrive.
+TEST_F(PowerTest, AGeneratorPowersAConsumerThroughADistributor) {
+  Building* solar = Completed(BCID_SOLAR, At(17, 20), 150);
+  Building* d = Completed(BCID_POWERSTATION, At(20, 20), 0);
+  Building* vat = Completed(BCID_GOOPVAT, At(23, 20), 50);
+  Turn();  // turn 1: the collector reaches 200 and sends it
+  solar->flags |= BF_DISABLED;
+  while (control.Turn <= 20) Turn();
+  // 20 turns of 2, and the spark's 200 less 19 turns of flight.
+  EXPECT_EQ(V(d->power), 40 + 181);
+  while (control.Turn <= 63) Turn();
+  EXPECT_EQ(V(vat->power), 0);
+  EXPECT_FALSE(vat->IsPowered());
+  EXPECT_NE(V(kal.players[0].theBase.status[STATUS_LOW_POWER]), 0);
+  Turn();  // turn 64: 128 + 181 goes to the vat, carried as 255
+  EXPECT_EQ(V(d->power), 0);
+  while (control.Turn <= 82) Turn();
+  EXPECT_FALSE(vat->IsPowered());
+  Turn();  // turn 83: it arrives with 236, kept to 200
+  EXPECT_EQ(V(vat->power), 200);
+  EXPECT_TRUE(vat->IsPowered());
+  EXPECT_EQ(V(d->power), 38);
+  EXPECT_TRUE(Sparks().empty());
+}
+
+TEST_F(PowerTest, ATurretWithTwoOrThreeTurnsOneUnitATurn) {
+  Building* t = Completed(BCID_TURRET, At(20, 20), 4);  // 2 left after its draw of 2
+  Creature* c = fixtures::PlaceCreature(At(24, 20), 1);
+  t->angle = 0;
+  control.Turn = 2;
+  Building::UpdateAll();
+  EXPECT_TRUE(t->thingTgt == c);
+  EXPECT_EQ(V(t->angle), 1);
+  EXPECT_EQ(V(t->power), 2);
+  t->power = 2;  // 0 after the draw: it neither turns nor fires
+  Building::UpdateAll();
+  EXPECT_EQ(V(t->angle), 1);
+  EXPECT_FALSE(t->IsPowered());
+}
+
+TEST_F(PowerTest, AnObservatoryGainsGoodnessOnTheLastTurnsOfItsCycle) {
+  const SLONG want[3] = {6, 56, 106};
+  for (UBYTE stage = 0; stage < 3; ++stage) {
+    fixtures::ResetWorld(5);
+    fixtures::FlatLand(1024);
+    Building* o = Completed(BCID_OBSERVATORY, At(20, 20), 200);
+    o->stage = o->buildToStage = stage;
+    SLONG gains = 0;
+    for (int i = 0; i < 256; ++i) {
+      o->power = 200;
+      const SLONG before = kal.players[0].ePoints;
+      o->Update();
+      if (kal.players[0].ePoints > before) ++gains;
+    }
+    EXPECT_EQ(gains, want[stage]) << int(stage);
+  }
+}
+
+// The cut takes the tree at frame 5 only while it still stands on the west tile.
+TEST_F(PowerTest, ASawmillCutsOnlyATreeThatIsStillThere) {
+  Building* s = Completed(BCID_SAWMILL, At(20, 20), 200);
+  Plant* p = fixtures::PlacePlant(At(19, 20));
+  p->wood = 12;
+  s->mMs.current = 5;
+  s->mMs.delta = 1;
+  s->mMs.fullDelay = 5;
+  s->mMs.fullDelayCount = 5;
+  s->Update();
+  EXPECT_EQ(V(s->reload), 3);
+  EXPECT_FALSE(p->Valid());
+  s->reload = 0;
+  s->Update();  // still on frame 5, nothing left to cut
+  EXPECT_EQ(V(s->reload), 0);
+  EXPECT_EQ(V(kal.numPlants), 0);
+}
+
+TEST_F(PowerTest, AMineWithNothingInReachSwitchesItselfOff) {
+  Building* m = Completed(BCID_MINE, At(20, 20), 200);
+  kal.players[0].theBase.goopCapacity = 600;
+  m->mMs.current = 7;
+  m->mMs.delta = 1;
+  m->mMs.fullDelay = 5;
+  m->mMs.fullDelayCount = 5;
+  m->Update();
+  EXPECT_TRUE(m->IsMineMinedOut());
+  EXPECT_TRUE(m->IsDisabled());
+  At(22, 23).GridtileAt()->minerals = 5;  // three tiles off: in reach
+  m->flags = UWORD(m->flags & ~(BF_DISABLED | BF_MINED_OUT));
+  m->power = 200;
+  m->Update();
+  EXPECT_FALSE(m->IsDisabled());
+  EXPECT_EQ(V(At(22, 23).GridtileAt()->minerals), 3);
+  EXPECT_EQ(V(kal.players[0].theBase.goop), 4);
+}
+
+// A pad whose rocket cannot be made asks again next turn.
+TEST_F(PowerTest, ALandingPadKeepsCallingARocketThatCouldNotBeMade) {
+  Building* pad = Completed(BCID_LAUNCHER, At(20, 20), 200);
+  pad->mode = 2;
+  kal.players[0].theShip.rocket.Invalidate();
+  kal.players[0].theShip.rocketCounter = 0;
+  for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
+    Effect* e = Effect::Create(EF_SPARK, At(5 + i % 10, 5 + i / 10), 0, Vector(0, 0, 0));
+    ASSERT_NE(e, nullptr);
+  }
+  pad->Update();
+  EXPECT_EQ(V(pad->mode), 2);
+  kal.effects[0].Free();
+  pad->Update();
+  EXPECT_EQ(V(pad->mode), 0);
+}
+
+TEST_F(PowerTest, PowerColoursChangeAtTwentyAndFifty) {
+  colour_lookup[2] = 12;
+  colour_lookup[5] = 15;
+  colour_lookup[3] = 13;
+  const SWORD p[] = {-5, 19, 20, 49, 50, 200};
+  const UBYTE want[] = {12, 12, 15, 15, 13, 13};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(PowerGraph::PowerToColor(p[i]), want[i]) << p[i];
+}
+
+}  // namespace

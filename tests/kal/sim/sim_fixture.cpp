@@ -1,0 +1,131 @@
+#include "tests/kal/sim/sim_fixture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kal/core/control.h"
+#include "kal/display/nibble.h"
+#include "kal/sim/species.h"
+#include "kal/smemory.h"
+#include "tools/lib/creature_data.h"
+
+namespace simfix {
+
+namespace {
+
+MyAnimBank* creatureBank = nullptr;
+MyAnimBank* bonesBank = nullptr;
+
+MyAnimBank* place(const tools::AnbDescription& d) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!tools::buildAnimBank(d, bytes, &why)) {
+    ADD_FAILURE() << why;
+    return nullptr;
+  }
+  auto* mem = static_cast<UBYTE*>(LqMemoryAlloc(ULONG(bytes.size())));
+  if (mem == nullptr) return nullptr;
+  std::memcpy(mem, bytes.data(), bytes.size());
+  auto* bank = reinterpret_cast<MyAnimBank*>(mem);
+  InitMyAnimBank(bank);
+  return bank;
+}
+
+}  // namespace
+
+void InstallBanks() {
+  LqMemorySetup();
+  if (!creatureBank) creatureBank = place(tools::creatureBankDescription(kFrames, 3));
+  if (!bonesBank) bonesBank = place(tools::bonesBankDescription());
+  ASSERT_NE(creatureBank, nullptr);
+  ASSERT_NE(bonesBank, nullptr);
+  for (int s = 0; s < kCreatureBanks; ++s) {
+    ani_anb[s] = creatureBank;
+    ani_spr[s] = creatureBank->mySprites.get();
+  }
+  bones_anb = bonesBank;
+  bones_spr = bonesBank->mySprites.get();
+}
+
+void RemoveBanks() {
+  for (int s = 0; s < kCreatureBanks; ++s) {
+    ani_anb[s] = nullptr;
+    ani_spr[s] = nullptr;
+  }
+  bones_anb = nullptr;
+  bones_spr = nullptr;
+  if (creatureBank) LqMemoryFree(creatureBank);
+  if (bonesBank) LqMemoryFree(bonesBank);
+  creatureBank = bonesBank = nullptr;
+}
+
+SLONG NextDraw(UWORD& seed, SLONG n) {
+  seed = UWORD(ULONG(seed) * 0xE62Du);
+  return n == 0 ? 0 : SLONG((seed >> 8) & 0x7FFF) % n;
+}
+
+StdoutToFile::StdoutToFile() {
+  static int n = 0;
+  path_ = (std::filesystem::temp_directory_path() / ("soltarix_sim_out_" + std::to_string(::getpid()) + "_" +
+                                                     std::to_string(n++)))
+              .string();
+  std::fflush(stdout);
+  saved_ = ::dup(1);
+  const int fd = ::open(path_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+  if (fd >= 0) {
+    ::dup2(fd, 1);
+    ::close(fd);
+  }
+}
+
+std::string StdoutToFile::Take() {
+  if (saved_ < 0) return "";
+  std::fflush(stdout);
+  ::dup2(saved_, 1);
+  ::close(saved_);
+  saved_ = -1;
+  std::ifstream in(path_, std::ios::binary);
+  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  std::filesystem::remove(path_, ec);
+  return out;
+}
+
+StdoutToFile::~StdoutToFile() { Take(); }
+
+void SimTest::SetUp() {
+  LqMachineTest::SetUp();
+  fixtures::ResetWorld(4321);
+  fixtures::FlatLand(1024, TERRAIN_TEMPERATE_FLAT);
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.minerals = 40;
+  Event::InitArray();
+  kal.plantToUpdate = 0;
+  InstallBanks();
+}
+
+void SimTest::TearDown() {
+  RemoveBanks();
+  fixtures::ResetWorld(1);
+  Event::InitArray();
+  LqMachineTest::TearDown();
+}
+
+void SimTest::Steps(int n) {
+  for (int i = 0; i < n; ++i) {
+    Creature::UpdateAll();
+    Plant::UpdateAll();
+    Event::UpdateAll();
+    control.Turn += 1;
+  }
+}
+
+}  // namespace simfix

@@ -1,0 +1,48 @@
+// A small world for the simulation tests: flat temperate land with minerals, every pool empty,
+// and creature and bones banks of known frame counts in machine memory.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "kal/core/kalgame.h"
+#include "tests/LIBRARY7/lq_machine_fixture.h"
+#include "tests/kal/world/fixtures.h"
+
+namespace simfix {
+
+// Frames of every creature animation in the test banks (delay 0, so an animation of n frames
+// plays to its end in n ticks); the spitting animations turn back at their end.
+constexpr int kFrames = 4;
+
+// Installs the banks for all 25 species and the bones bank (idempotent).
+void InstallBanks();
+void RemoveBanks();
+
+// The draw the synchronised generator gives next from `seed` with range n, stepping the seed:
+// seed := seed * 0xE62D (16 bits), value ((seed >> 8) & 0x7FFF) mod n.
+SLONG NextDraw(UWORD& seed, SLONG n);
+
+// Standard output goes to a file while it lives (whatever capture another test left open); Take
+// gives what was printed and puts the output back.
+class StdoutToFile {
+ public:
+  StdoutToFile();
+  ~StdoutToFile();
+  std::string Take();
+
+ private:
+  int saved_ = -1;
+  std::string path_;
+};
+
+// A booted machine (the banks live in its memory) with the small world above.
+class SimTest : public LqMachineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Runs n whole simulation steps of the creature, plant and event pools, counting turns.
+  void Steps(int n);
+};
+
+}  // namespace simfix

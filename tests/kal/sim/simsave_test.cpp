@@ -1,0 +1,236 @@
+// A living planet across a save and in lockstep: the records the load check refuses, a game saved,
+// loaded and stepped that equals the same game stepped without the save, and machines that stay
+// identical with creatures, plants and events alive.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "kal/core/control.h"
+#include "kal/core/packet.h"
+#include "kal/core/savegame.h"
+#include "tests/kal/core/populate.h"
+#include "tests/kal/sim/sim_fixture.h"
+#include "tests/kal/support/lockstep_harness.h"
+
+using fixtures::V;
+using Bytes = std::vector<UBYTE>;
+
+namespace {
+
+template <typename T>
+void Put(Bytes& b, ULONG offset, T v) {
+  std::memcpy(&b[offset], &v, sizeof v);
+}
+
+ULONG EventAt(ULONG i) { return SaveLayout::EVENTS + i * Event::RECORD_SIZE; }
+
+struct BadRecord {
+  const char* name;
+  void (*spoil)(Bytes&);
+  const char* reason;
+};
+
+class BadRecordTest : public ::testing::TestWithParam<BadRecord> {
+ protected:
+  void SetUp() override { savefix::Populate(); }
+};
+
+TEST_P(BadRecordTest, IsRefused) {
+  const Bytes before = savefix::Image();
+  Bytes bad = before;
+  GetParam().spoil(bad);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(kal.ReadFromMemory(bad.data(), ULONG(bad.size())));
+  testing::internal::GetCapturedStdout();
+  EXPECT_NE(std::string(KalGame::LastError()).find(GetParam().reason), std::string::npos) << KalGame::LastError();
+  EXPECT_EQ(savefix::Image(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sim, BadRecordTest,
+    ::testing::Values(
+        BadRecord{"WildInOrbit", [](Bytes& b) { b[savefix::CreatureAt(1) + 86] = CR_ORBIT; },
+                  "creature 1 has state in orbit with owner 4"},
+        BadRecord{"NoEnergyCeiling", [](Bytes& b) { Put<SWORD>(b, savefix::CreatureAt(0) + 90, 0); },
+                  "creature 0 has maxEnergy 0"},
+        BadRecord{"NoHealthCeiling", [](Bytes& b) { Put<SWORD>(b, savefix::CreatureAt(2) + 92, 0); },
+                  "creature 2 has maxHealth 0"},
+        BadRecord{"OrderBeyondTheList", [](Bytes& b) { b[savefix::CreatureAt(0) + 112] = MAX_CRU; },
+                  "creature 0 has order 8"},
+        BadRecord{"TargetAFreeSlot", [](Bytes& b) { Put<SWORD>(b, savefix::CreatureAt(0) + 77, 100); },
+                  "creature 0 has target naming plant 100, a free slot"},
+        BadRecord{"TargetAnEvent",
+                  [](Bytes& b) {
+                    Put<SWORD>(b, savefix::CreatureAt(0) + 77, 4);
+                    b[savefix::CreatureAt(0) + 79] = TT_EVENT;
+                  },
+                  "creature 0 has target of thing type 6"},
+        BadRecord{"DraggingAPlant",
+                  [](Bytes& b) {
+                    Put<SWORD>(b, savefix::CreatureAt(0) + 83, 2);
+                    b[savefix::CreatureAt(0) + 85] = TT_PLANT;
+                  },
+                  "creature 0 has utility of thing type 2"},
+        BadRecord{"DraggingNothing", [](Bytes& b) { Put<UWORD>(b, savefix::CreatureAt(0) + 88, CRF_DRAGGING); },
+                  "creature 0 has a load to drag in flags 2"},
+        BadRecord{"ListedOnAnotherTile", [](Bytes& b) { Put<SWORD>(b, savefix::PlantAt(1) + 7, 100 * 256); },
+                  "plant 1 is in the list of tile (21, 30) but stands at (25600, "},
+        BadRecord{"PlantStageBeyondTheBank", [](Bytes& b) { b[savefix::PlantAt(1) + 25] = PLANT_SPRITES; },
+                  "plant 1 has growth stage 9"},
+        BadRecord{"EventType", [](Bytes& b) { b[EventAt(4) + 31] = MAX_EVENT_TYPES; }, "event 4 has type 9"},
+        BadRecord{"ArcWithoutARing",
+                  [](Bytes& b) {
+                    b[EventAt(4) + 31] = EV_SHIELDARCUP;
+                    Put<SWORD>(b, EventAt(4) + 35, 8);
+                  },
+                  "event 4 has shield ring 8"},
+        BadRecord{"ArcSliceOffTheDome",
+                  [](Bytes& b) {
+                    b[EventAt(4) + 31] = EV_SHIELDARCDOWN;
+                    Put<SWORD>(b, EventAt(4) + 35, 2);
+                    Put<SWORD>(b, EventAt(4) + 11, -3);
+                  },
+                  "event 4 has shield ring slice -3"}),
+    [](const ::testing::TestParamInfo<BadRecord>& i) { return std::string(i.param.name); });
+
+// ---- a living planet ---------------------------------------------------------------------------
+
+class LivingPlanetTest : public simfix::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    // No terrain morphs or zones left over from other games.
+    kal.topoMorpher = TopoMorpher();
+    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
+    kal.etherealVisit = 0;
+    for (int i = 0; i < 60; ++i) {
+      const XY at((20 + (i * 7) % 24) * 256 + 40 * (i % 5), (20 + (i * 11) % 24) * 256 + 30 * (i % 7));
+      Plant::Create(WILD_PLAYER, UBYTE(i % 12), at);
+    }
+    for (int i = 0; i < 40; ++i) {
+      const XY at((22 + (i * 5) % 20) * 256 + 100, (22 + (i * 3) % 20) * 256 + 60);
+      Creature* c = Creature::Create(i % 3 == 0 ? UBYTE(i % 2) : WILD_PLAYER, UBYTE(i % 25), at, UBYTE(30 + i));
+      if (i % 4 == 0) {  // some adults, ready to breed
+        c->lifeSpan = SWORD(c->Lifespan() - c->Childhood() - 1);
+        c->adultScale8 = c->AdultScale8();
+        c->UpdateGrowth();
+      }
+      if (i % 6 == 0) c->energy = 5;  // some hungry
+    }
+    Building* b = fixtures::PlaceBuilding(0, BCID_SHIELD, XY(30 * 256, 30 * 256));
+    simfix::StdoutToFile quiet;
+    Event::Create(EV_SHIELDARCUP, b->loc, 0, b);
+    Event::Create(EV_SHIELDARCDOWN, b->loc, 0, b);
+    Event::Create(EV_METEOR_STORM, XY(25 * 256, 40 * 256), WILD_PLAYER);
+    Event::Create(EV_LASER_BLAST, XY(35 * 256, 25 * 256), WILD_PLAYER);
+  }
+
+  // The creature, plant, event and effect pools, as the simulation step runs them.
+  static void Step() {
+    Creature::UpdateAll();
+    Plant::UpdateAll();
+    Event::UpdateAll();
+    Effect::UpdateAll();
+    control.Turn += 1;
+  }
+
+  // The save image with what a load resets (shade, drawing bits) set as a load sets it.
+  static Bytes Normalised() {
+    auto norm = [](Thing& t) {
+      t.shade = SHADE_NEUTRAL;
+      t.tflags = UWORD(t.tflags & ~TF_LOAD_CLEARED);
+    };
+    for (Creature& c : kal.creatures) norm(c);
+    for (Plant& p : kal.plants) norm(p);
+    for (Effect& e : kal.effects) norm(e);
+    for (Event& e : kal.events) norm(e);
+    for (auto& row : kal.buildings)
+      for (Building& b : row) norm(b);
+    Bytes out;
+    kal.WriteImage(out);
+    return out;
+  }
+};
+
+TEST_F(LivingPlanetTest, AGameSavedLoadedAndSteppedEqualsTheGameSteppedWithoutTheSave) {
+  auto run = [](int turns) {
+    simfix::StdoutToFile quiet;
+    for (int i = 0; i < turns; ++i) Step();
+  };
+  run(200);
+  const Bytes saved = Normalised();
+  ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
+  run(1000);
+  const Bytes straight = Normalised();
+  const ULONG lives = ULONG(kal.numCreatures), plants = ULONG(kal.numPlants);
+
+  ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
+  run(1000);
+  const Bytes loaded = Normalised();
+  ASSERT_EQ(straight.size(), loaded.size());
+  size_t first = 0;
+  while (first < straight.size() && straight[first] == loaded[first]) ++first;
+  EXPECT_EQ(first, straight.size()) << "first difference at byte " << first;
+  EXPECT_GT(lives, 0u);
+  EXPECT_GT(plants, 0u);
+}
+
+TEST_F(LivingPlanetTest, ADamagedCreaturePlantOrEventRecordIsRefusedOrPlaysSafely) {
+  auto run = [](int turns) {
+    simfix::StdoutToFile quiet;
+    for (int i = 0; i < turns; ++i) Step();
+  };
+  run(50);
+  const Bytes good = Normalised();
+  const ULONG from = SaveLayout::CREATURES, to = SaveLayout::DRONES;
+  UWORD seed = 77;
+  int accepted = 0;
+  for (int k = 0; k < 150; ++k) {
+    Bytes bad = good;
+    const ULONG at = from + (ULONG(simfix::NextDraw(seed, 255)) << 11 | ULONG(simfix::NextDraw(seed, 255)) << 3 |
+                             ULONG(simfix::NextDraw(seed, 8))) % (to - from);
+    bad[at] = UBYTE(simfix::NextDraw(seed, 255));
+    bool ok;
+    {
+      simfix::StdoutToFile quiet;
+      ok = kal.ReadFromMemory(bad.data(), ULONG(bad.size()));
+    }
+    if (ok) {
+      ++accepted;
+      run(20);
+    }
+    ASSERT_TRUE(kal.ReadFromMemory(good.data(), ULONG(good.size()))) << KalGame::LastError();
+  }
+  EXPECT_GT(accepted, 0);
+}
+
+class LockstepPlanetTest : public LivingPlanetTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LockstepPlanetTest, MachinesWithCreaturesPlantsAndEventsStayIdenticalForTenThousandTurns) {
+  const int machines = GetParam();
+  const auto saved = simulationStages[10].run;
+  simulationStages[10].run = [] {};  // the victory test reads players these machines never set up
+  control.Flags.Set(GF_GAME_START);
+  {
+    lockstep::Harness h(machines);
+    h.AddRegion(&flickerHandler, sizeof flickerHandler, "flickerHandler");
+    std::string out;
+    {
+      simfix::StdoutToFile capture;
+      h.RunTurns(10000, nullptr);
+      out = capture.Take();
+    }
+    EXPECT_EQ(out.find("OUT OF SYNC"), std::string::npos);
+    EXPECT_EQ(h.Compare(), "");
+    h.With(machines - 1, [] {
+      EXPECT_EQ(V(control.Turn), 10000u);
+      EXPECT_GT(V(kal.numCreatures), 0);
+    });
+  }
+  simulationStages[10].run = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, LockstepPlanetTest, ::testing::Values(2, 4));
+
+}  // namespace
