@@ -23,6 +23,8 @@ struct HostSettings {
   std::string dumpPath;    // SOLTARIX_DUMP: write the last presented frame there as a PNG (at
                            // shut-down, from a copy taken as each frame was presented)
   int64_t dumpFrame = -1;  // SOLTARIX_DUMP_FRAME: ...or the frame with this number, counted from 1
+  std::string keys;        // SOLTARIX_KEYS: scripted keyboard bytes, "frame:hh[+hh...],..." (hex
+                           // scan bytes, queued when that many frames have been presented)
 };
 HostSettings settingsFromEnvironment();
 

@@ -73,6 +73,7 @@ HostSettings settingsFromEnvironment() {
   number("SOLTARIX_FPS", s.fps, 1, 200, "a whole number from 1 to 200");
   number("SOLTARIX_FRAMES", s.frames, -1, INT64_MAX, "-1 or a number of frames");
   if (const char* v = env("SOLTARIX_DUMP")) s.dumpPath = v;
+  if (const char* v = env("SOLTARIX_KEYS")) s.keys = v;
   number("SOLTARIX_DUMP_FRAME", s.dumpFrame, -1, INT64_MAX, "-1 or a frame number from 1");
   if (s.dumpFrame == 0) {
     warn("SOLTARIX_DUMP_FRAME", "0", "-1 or a frame number from 1");

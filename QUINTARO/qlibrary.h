@@ -1,0 +1,15 @@
+// The credits program's own forms of a few system-library routines, beside the shared ones: the
+// screen set-up that always loads the palette, the screen reset that answers from the saved
+// video mode, and the sprite drawer through a colour table.
+#pragma once
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "LIBRARY7/GENERAL/lqsprite.h"
+#include "LIBRARY7/GENERAL/lqtypes.h"
+
+// Sets the mode with its palette (one must be given); 1, or -1 when the mode is not available.
+SLONG QLqScreenSetupAnyMode(TqScreenMode mode, ULONG width, ULONG height, UBYTE* palette);
+// Restores the video mode found before the first mode was set; -1 and nothing done when no mode
+// has been set yet.
+SLONG QLqScreenReset();
+// LqSpriteDraw with every opaque pixel p taken through table[p] (blended with DrawFlags 4 or 8).
+SLONG LqSpriteDrawRemap(SLONG x, SLONG y, TqSprite* sprite, const UBYTE* table);
