@@ -106,7 +106,7 @@ void resetScript() {
   farmer_lookup_flag = scientist_lookup_flag = shepherd_lookup_flag = 0;
   specialist_frame = 0;
   TextY = 480;
-  wait = 0;
+  wait_frames = 0;
   initialise_player = 0;
   animate_specialist = 1;
   spaceship_matrix[0].x = 100;
@@ -732,10 +732,10 @@ SLONG DrawMoveSpecialistToRocket() {
   if (walk_frame > 8) walk_frame = 1;
   if (xpos >= 130) {
     xpos = 130;
-    ++wait;
+    ++wait_frames;
     animate_specialist = 0;
-    if (wait > 10) {
-      wait = 0;
+    if (wait_frames > 10) {
+      wait_frames = 0;
       initialise_player = 0;
       animate_specialist = 1;
       return 1;

@@ -35,7 +35,7 @@ SLONG title_count;
 UBYTE pause_mode_flag, powerup_level, box_position, double_powerup, rapid_powerup, y_powerup, side_powerup;
 SLONG shield_level;
 ULONG invulnerable_powerup;
-SLONG wait;
+SLONG wait_frames;
 UBYTE initialise_player, animate_specialist;
 SLONG OldTime, NewTime;
 CBYTE* game_text;
@@ -373,7 +373,7 @@ SLONG GameControl::Process() {
         QSoundStopAll();
       } else if (draw_title_flag) {
         draw_title_flag = 0;
-        wait = 0;
+        wait_frames = 0;
         initialise_player = 0;
         animate_specialist = 1;
         QSoundStopAll();
@@ -421,7 +421,9 @@ void presentFrame() {
   }
 }
 
-void useCreditsPictures() {
+}  // namespace
+
+void CreditsPictures() {
   LoadWholeFile("s/data/back0-1.dat", space.BScreen, kScreenBytes);
   LoadWholeFile("s/data/Palet0-1.dat", space.Palette, 768);
   LoadWholeFile("s/data/glass0-1.dat", _ghost_table, sizeof _ghost_table);
@@ -431,9 +433,7 @@ void useCreditsPictures() {
   LqTextSetFont(space.Font[1].Start, space.Font[1].End);
 }
 
-}  // namespace
-
-SLONG GameObject::Setup() {
+void GameObject::Prepare() {
   if (!next_game_flag) {
     LqMemorySetup();
     if (!space.BScreen) space.BScreen = static_cast<UBYTE*>(LqMemoryAlloc(kScreenBytes));
@@ -455,7 +455,7 @@ SLONG GameObject::Setup() {
   SpaceNewGame();
   pause_mode_flag = 0;
   powerup_level = box_position = 0;
-  wait = 0;
+  wait_frames = 0;
   initialise_player = 0;
   animate_specialist = 1;
   load_palette_first_time_flag = 0;
@@ -468,9 +468,13 @@ SLONG GameObject::Setup() {
   draw_title_flag = 1;
   next_game_flag = 1;
   space.Setup();
+}
+
+SLONG GameObject::Setup() {
+  Prepare();
   while (draw_title_flag) {
     if (credit_sequence_flag) {
-      if (!load_palette_first_time_flag) useCreditsPictures();
+      if (!load_palette_first_time_flag) CreditsPictures();
       DoCreditSequence();
       load_palette_first_time_flag = 1;
     } else {
@@ -562,7 +566,7 @@ void QuintaroResetState() {
   pause_mode_flag = powerup_level = box_position = double_powerup = rapid_powerup = y_powerup = side_powerup = 0;
   shield_level = 0;
   invulnerable_powerup = 0;
-  wait = 0;
+  wait_frames = 0;
   initialise_player = animate_specialist = 0;
   OldTime = NewTime = 0;
   game_text = nullptr;

@@ -61,12 +61,17 @@ struct GameObject {
   SpritePointers TqSprite_, Pointer, Font[8];
   UBYTE SetupFlag = 0;
   UBYTE ActiveFlag = 0;
+  // The set-up before the title/credits loop: on the first call configuration, data, audio,
+  // strings, screen mode and mouse; on every call a new shooter game.
+  void Prepare();
   SLONG Setup();
   SLONG Process();
   SLONG Draw();
   SLONG Reset();
 };
 extern GameObject Game;
+// Loads the credits' background, palette and glass table and sets their colours and font.
+void CreditsPictures();
 
 enum ConfigLanguage : UBYTE { CFL_ENGLISH, CFL_FRENCH, CFL_GERMAN, CFL_SPANISH, CFL_SWEDISH, CFL_ITALIAN };
 enum ConfigInstall { CFI_INTRO, CFI_ANIMS, CFI_SOUNDS, CFI_LEVELS, CFI_DATA, MAX_CFI };
@@ -103,7 +108,8 @@ extern SLONG title_count;
 extern UBYTE pause_mode_flag, powerup_level, box_position, double_powerup, rapid_powerup, y_powerup, side_powerup;
 extern SLONG shield_level;
 extern ULONG invulnerable_powerup;
-extern SLONG wait;
+// Frames the specialist has stood beside the rocket (a plain "wait" would clash with the C library).
+extern SLONG wait_frames;
 extern UBYTE initialise_player, animate_specialist;
 extern SLONG OldTime, NewTime;
 extern CBYTE* game_text;
