@@ -772,6 +772,7 @@ SLONG DrawStats() {
   static const CBYTE* const formats[4] = {"%03d%% SHOT ACCURACY: %03d points", "%03d%% KILL BONUS: %03d points",
                                           "%03d%% SHIELD BONUS: %03d points", "%03d%% POWS COLLECTED: %03d points"};
   static const SLONG points[4] = {15, 10, 10, 10};
+  bool justDone = false;
   if (stage < 4) {
     SLONG& c = counts[stage];
     if (c < percent[stage]) {
@@ -782,7 +783,7 @@ SLONG DrawStats() {
     } else {
       c = percent[stage];
       PlayCreditSound(17, 100);
-      ++stage;
+      justDone = ++stage == 4;
     }
   }
   _lqDisplay.DrawFlags = Lq_DRAW_TEXT_CENTRE;
@@ -793,7 +794,8 @@ SLONG DrawStats() {
     LqTextDraw(0, 210 + 30 * k, line);
   }
   _lqDisplay.DrawFlags = 0;
-  if (stage < 4) return 0;
+  if (stage < 4 || justDone) return 0;
+  // The lines stay 50 frames, then the tally ends.
   if (hold++ == 0) PlayCreditSound(17, 100);
   if (hold <= 50) return 0;
   hold = 0;
