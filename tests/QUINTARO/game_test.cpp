@@ -280,7 +280,7 @@ TEST_F(GameTest, ARoundFromTheCreditsToTheShooterAndBack) {
   s.headless = true;
   // Space ends the credits, Space again starts the shooter; the fire key is held; Esc in play
   // returns to the title, and Esc there ends the program.
-  s.keys = "3:39+b9,6:39+b9,10:52,60:d2,70:01+81,80:01";
+  s.keys = "3:39,4:b9,6:39,7:b9,10:52,60:d2,70:01,71:81,80:01";
   pc::boot(s, pc::makeHeadlessHost(s));
   resetLibrary();
   QuintaroResetState();
