@@ -3,6 +3,7 @@
 // video mode, and the sprite drawer through a colour table.
 #pragma once
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "LIBRARY7/GENERAL/lqiff.h"
 #include "LIBRARY7/GENERAL/lqsprite.h"
 #include "LIBRARY7/GENERAL/lqtypes.h"
 
@@ -13,3 +14,8 @@ SLONG QLqScreenSetupAnyMode(TqScreenMode mode, ULONG width, ULONG height, UBYTE*
 SLONG QLqScreenReset();
 // LqSpriteDraw with every opaque pixel p taken through table[p] (blended with DrawFlags 4 or 8).
 SLONG LqSpriteDrawRemap(SLONG x, SLONG y, TqSprite* sprite, const UBYTE* table);
+// Loads an IFF picture ("PBM " or "ILBM" with BMHD, CMAP and BODY chunks) into pixels, unpacking
+// a packed body through work. 1, or -1 when the file cannot be opened or read, is not such a
+// picture, or does not fit: a CMAP longer than the palette, a BODY longer than the work buffer
+// or the pixels, runs that would unpack past Width x Height or pixels.
+SLONG QLqIffLoad(const CBYTE* name, UBYTE* pixels, ULONG pixelsSize, void* work, ULONG workSize, TqIff* iff);
