@@ -10,6 +10,7 @@
 #include "platform/devices/vga.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/dpmi.h"
+#include "platform/drivers/mscdex.h"
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 
@@ -27,6 +28,7 @@ void machineReset(uint32_t memorySize) {
   mouse::reset();
   dpmi::reset();
   dos::servicesReset();
+  cd::reset();
 }
 
 }  // namespace pc

@@ -2,11 +2,12 @@
 // the game starts and runs without any original data. Usage: makedata <folder>
 #include <cstdio>
 #include "tools/lib/installation.h"
+#include "tools/lib/sound_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: makedata <folder>\n");
     return 2;
   }
-  return tools::writeInstallation(argv[1]) ? 0 : 1;
+  return tools::writeInstallation(argv[1]) && tools::writeSoundData(argv[1]) ? 0 : 1;
 }

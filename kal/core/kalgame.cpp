@@ -47,6 +47,7 @@ void forget(ThingIDX& h, Thing* t) {
 
 void KalGame::RemoveTargetReferencesTo(Thing* t) {
   if (gameStateHooks.thingLeaving) gameStateHooks.thingLeaving(t);
+  snd.RegisterFreedThing(t);
   for (Creature& c : creatures) {
     if (!c.Valid()) continue;
     forget(c.tgtBuilding, t);

@@ -1,5 +1,5 @@
-// Stand-ins for the screens, the computer opponent, sound and network until those modules exist:
-// screens draw nothing, sound stays off, and this is the only machine.
+// Stand-ins for the screens, the computer opponent and network until those modules exist:
+// screens draw nothing, and this is the only machine.
 #include "kal/core/services.h"
 
 #include <algorithm>
@@ -96,37 +96,6 @@ void SetRefreshZones(SLONG x, SLONG y, SLONG w, SLONG h, UBYTE level) {
 // ---- Computer opponent ---------------------------------------------------------------------
 
 Computer computers[4];
-
-// ---- Sound ---------------------------------------------------------------------------------
-
-SoundManager snd;
-static SLONG sfxMasterVolume = 127;
-static UBYTE cdVolume = 255;  // 255: no CD audio
-static UBYTE soundActive = 0;
-
-void SetupAudioOptionDefaults(AudioInitOptions* o) {
-  *o = AudioInitOptions{};
-  o->IniPath = "Sound";
-  o->DriverPath = "Sound";
-  o->SoundDataPath = "Sound";
-  o->SoundType = 1622;
-  o->AbleFlags = 3;
-  o->MaxSamples = 10;
-  o->Stereo = 1;
-  o->AutoScan = 1;
-}
-void InitAudio(AudioInitOptions*) {}
-void FreeAudio() {}
-void StopMusic() {}
-UBYTE GetSoundActive() { return soundActive; }
-SLONG GetCurrentSoundMasterVolume() { return sfxMasterVolume; }
-UBYTE GetCDVolume() { return cdVolume; }
-void SetSoundMasterVolume(SLONG v) {
-  if (v >= 0 && v <= 127) sfxMasterVolume = v;
-}
-void SetCDVolume(SLONG) {}  // no CD audio: the volume stays "none"
-void SwitchOnSound() {}     // no digital driver: sound stays off
-void SwitchOffSound() { soundActive = 0; }
 
 // ---- Network -------------------------------------------------------------------------------
 

@@ -35,6 +35,9 @@ class Host {
   // Called at every poll point; must be cheap.
   virtual void pump() = 0;
   virtual int64_t clockTicks() = 0;        // 100 Hz
+  // The clock as it stands, without the step a read makes on a host that advances per read
+  // (the audio kit mixes up to it at every poll point).
+  virtual int64_t currentTicks() { return clockTicks(); }
   virtual void waitTicks(int64_t ticks) = 0;
   virtual bool verticalRetrace() = 0;      // the retrace bit of port 3DAh at this read
   // Seconds since 1 January 1970 of the local date and time, for the DOS date and time
