@@ -16,6 +16,7 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqtext.h"
 #include "QUINTARO/credits.h"
+#include "QUINTARO/qcd.h"
 #include "QUINTARO/qlibrary.h"
 #include "QUINTARO/qsound.h"
 #include "QUINTARO/space.h"
@@ -575,5 +576,6 @@ void QuintaroResetState() {
   refreshBackground = nullptr;
   SpaceResetState();
   CreditsResetState();
+  QCDResetState();
   std::memset(refresh_HR, 0, sizeof refresh_HR);
 }

@@ -16,6 +16,7 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "QUINTARO/credits.h"
+#include "SOUNDLIB/sound.h"
 #include "QUINTARO/game.h"
 #include "QUINTARO/qsound.h"
 #include "QUINTARO/space.h"
@@ -31,6 +32,7 @@ class QuintaroTest : public ::testing::Test {
             ("qt_" + std::string(info->name()) + "_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(root_);
     ASSERT_TRUE(tools::writeQuintaroData(root_.string()));
+    setenv("SOLTARIX_AUDIO", "null", 1);
     pc::bootHeadless(root_.string());
     resetLibrary();
     QuintaroResetState();
@@ -41,6 +43,7 @@ class QuintaroTest : public ::testing::Test {
   void TearDown() override {
     qsoundLogging = false;
     QuintaroResetState();
+    ResetSoundLibrary();
     LqMemoryReset();
     resetLibrary();
     pc::shutdown();
@@ -60,6 +63,7 @@ class QuintaroTest : public ::testing::Test {
     LqKeyboardResetState();
     LqPaletteResetState();
     _lqDisplay = TqDisplayStruct{};
+    ResetSoundLibrary();
   }
 
   // The first set-up of the program without its title/credits loop; what it prints is kept in
