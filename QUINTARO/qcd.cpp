@@ -16,6 +16,9 @@ namespace {
 HTIMER countdownHandle = -1;
 bool driveSetUp = false;
 
+// CD requests go only to a drive that is set up and not yet released.
+bool cdReady() { return _CDAble && driveSetUp; }
+
 void releaseCountdown() {
   if (countdownHandle >= 0) AIL_release_timer_handle(countdownHandle);
   countdownHandle = -1;
@@ -23,13 +26,17 @@ void releaseCountdown() {
 
 }  // namespace
 
+
+
 void QInitRedbook() {
   if (!cd_init()) {
     _CDAble = 0;
     return;
   }
   driveSetUp = true;
-  QInitialCDVolume = GetCDAudioVolume();
+  // The device layer reports the drive's volume halved (0 to 127); the start-up volume is kept
+  // on the drive's own scale.
+  QInitialCDVolume = UBYTE(GetCDAudioVolume() * 2);
   QInitialCDVolumeRead = 1;
 }
 
@@ -40,7 +47,7 @@ void QcbCDCountdown(uint32_t) {
 }
 
 void QPlayCDTrack(UWORD track) {
-  if (!_CDAble) return;
+  if (!cdReady()) return;
   if (QCDCountdown == 0) {
     QCurrentCDTrack = 0;
     releaseCountdown();
@@ -58,7 +65,7 @@ void QPlayCDTrack(UWORD track) {
 }
 
 void QStopCD() {
-  if (!_CDAble) return;
+  if (!cdReady()) return;
   if (QCurrentCDTrack) {
     QCurrentCDTrack = 0;
     releaseCountdown();
@@ -68,7 +75,7 @@ void QStopCD() {
 }
 
 void QSetCDVolume(UBYTE volume) {
-  if (!_CDAble) return;
+  if (!cdReady()) return;
   if (volume > 127) volume = 127;
   SetCDAudioVolume(UBYTE(volume * 2));
 }

@@ -10,6 +10,7 @@
 #include "tools/lib/colour_data.h"
 #include "tools/lib/file_writer.h"
 #include "tools/lib/palette_writer.h"
+#include "tools/lib/sound_writer.h"
 #include "tools/lib/startup_data.h"
 
 namespace tools {
@@ -76,6 +77,26 @@ std::vector<uint8_t> backdrop(bool title) {
 }
 
 bool bytes(const std::string& path, const std::vector<uint8_t>& b) { return writeFile(path, b.data(), b.size()); }
+
+// The program's sound folder: SOUND.DAT whose bank 2 holds the credits' 80 samples (banks 0 and
+// 1 are empty) in the 16-bit 22 kHz type, and the driver choice.
+bool writeQuintaroSound(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::vector<SoundDatBank> banks(3);
+  std::vector<SoundDatSample> samples;
+  for (int n = 1; n <= 80; ++n) {
+    char name[18];
+    std::snprintf(name, sizeof name, "q%02d.wav", n);
+    samples.push_back({name, wavImage(synthSound(300 + n, 22050, 80 + (n * 29) % 200), 22050, 1, 16)});
+  }
+  banks[2][2] = samples;
+  const std::vector<uint8_t> dat = soundDat(banks, false);
+  const std::string ini = digIni("SB16.DIG", "Creative Labs Sound Blaster 16");
+  const std::string drv = "placeholder digital sound driver\r\n";
+  return bytes((folder / "SOUND.DAT").string(), dat) && writeFile((folder / "DIG.INI").string(), ini.data(), ini.size()) &&
+         writeFile((folder / "SB16.DIG").string(), drv.data(), drv.size());
+}
 
 }  // namespace
 
@@ -173,7 +194,7 @@ bool writeQuintaroData(const std::string& folder) {
          writeSpriteSet(d + "font0-2.tab", d + "font0-2.dat", fontImages(12)) &&
          bytes(d + "back0-1.dat", backdrop(false)) && bytes(d + "title0-1.dat", backdrop(true)) &&
          writePalette(d + "Palet0-1.dat", pal) && writePalette(d + "tpalt0-1.dat", pal) &&
-         bytes(d + "glass0-1.dat", ghostTable(pal, kGhostPercent));
+         bytes(d + "glass0-1.dat", ghostTable(pal, kGhostPercent)) && writeQuintaroSound(root / "Sound");
 }
 
 }  // namespace tools
