@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "LIBRARY7/GENERAL/lqtext.h"
+#include "QUINTARO/qlibrary.h"
 #include "QUINTARO/zone.h"
 #include "quintaro_fixture.h"
 
@@ -111,6 +112,31 @@ TEST_F(ZoneTest, ColourCodesAndCharactersBeyondTheFontAreSafe) {
   for (SLONG i = 0; i < 640 * 480; ++i) drawn += _lqDisplay.WScreen[i] != 0;
   EXPECT_GT(drawn, 0);
   for (SLONG i = 0; i < 640 * 290; ++i) ASSERT_EQ(_lqDisplay.WScreen[i], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZoneTest, TheClipWindowStartsAtItsLimitedCorner) {
+  LqTextSetClipWindow(-50, -20, 100, 60);
+  EXPECT_EQ(_lqTextClipWindow.x, 0);
+  EXPECT_EQ(_lqTextClipWindow.y, 0);
+  EXPECT_EQ(_lqTextClipWindow.width, 50u);
+  EXPECT_EQ(_lqTextClipWindow.height, 40u);
+  EXPECT_EQ(_lqTextClipWindow.ptr, _lqDisplay.WScreen);
+}
+
+TEST_F(ZoneTest, RemappedSpritesAndTheScreenSetUpOfTheCreditsProgram) {
+  UBYTE table[256];
+  for (int i = 0; i < 256; ++i) table[i] = UBYTE(255 - i);
+  std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+  LqScreenSetGraphicsWindow(0, 0, 640, 480);
+  LqSpriteDrawRemap(100, 100, SpacePicture(24), table);  // the rocket: edge 1, body 210
+  EXPECT_EQ(_lqDisplay.WScreen[100 * 640 + 100], 254);
+  EXPECT_EQ(_lqDisplay.WScreen[110 * 640 + 110], 255 - 210);
+  EXPECT_EQ(marked(), 0);  // the library drawer marks nothing
+  EXPECT_EQ(QLqScreenSetupAnyMode(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), -1);
 }
 
 }  // namespace
