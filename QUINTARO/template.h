@@ -2,6 +2,9 @@
 // tool Template, which builds corner-blended tiles from a block picture and a template picture.
 // Nothing in the credits program reaches them.
 #pragma once
+#include <array>
+#include <vector>
+
 #include "LIBRARY7/GENERAL/lqtypes.h"
 
 constexpr SLONG kMapCells = 64;
@@ -45,6 +48,10 @@ struct TemplateBitmap {
 
 constexpr SLONG kTemplateWorkBlock = 32;
 
+struct TemplateRGB {
+  UBYTE Red, Green, Blue, Count;
+};
+
 struct Template {
   CBYTE BlockFileName[64] = "block.lbm";
   CBYTE TemplateFileName[64] = "template.lbm";
@@ -54,6 +61,17 @@ struct Template {
   // Reads the options, last to first; prints and answers 0 on an error or the help (the tool then
   // ends with code 1), else 1.
   SLONG Setup(int argc, const CBYTE* const* argv);
+  // Loads an IFF picture into bitmap (pixels, palette with 6-bit components); 1, or 0 after a
+  // message.
+  SLONG LoadIff(const CBYTE* name, TemplateBitmap& bitmap);
+  // Makes the tile of BlockSolution[number] and puts it into the output picture.
+  void MakeBlock(ULONG number);
+  // Loads both pictures, makes the tiles and saves the output; 1, or 0 after a message.
+  SLONG Process();
+  TemplateRGB BlockRGB[kTemplateWorkBlock][kTemplateWorkBlock] = {};
+  std::vector<std::array<UBYTE, 4>> BlockSolution = std::vector<std::array<UBYTE, 4>>(65536);
+  ULONG BlockSolutionAmount = 0;
+  std::vector<UBYTE> store[9];  // the buffers behind the three bitmaps
   // The layers of a block with corner colours c[0..3] (top left, top right, bottom left, bottom
   // right): the number of distinct layers the corners call for, with their kinds in kinds
   // (4 solid, 3, 2 or 1 corners alike).

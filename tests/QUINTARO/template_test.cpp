@@ -121,3 +121,49 @@ TEST_F(TemplateTest, PicturesThatDoNotFitTheirBuffersAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+class TemplateToolTest : public QuintaroTest {};
+
+TEST_F(TemplateToolTest, TheToolMakesItsFirstTwoTilesAndSavesThem) {
+  // Block picture: 8-pixel squares of colours 10, 11, ...; template: shape squares of 1s.
+  std::string blockBody(64 * 8, 0), templ(32 * 8, 0);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 64; ++x) blockBody[size_t(y * 64 + x)] = char(10 + x / 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 32; ++x) templ[size_t(y * 32 + x)] = char((x % 8) + y < 8 ? 1 : 0);
+  put("block.lbm", iff(64, 8, 0, blockBody, 768));
+  put("template.lbm", iff(32, 8, 0, templ, 768));
+  Template t;
+  const char* args[] = {"t", "-s8", "-b4", "-ooutput.lbm"};
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(t.Setup(4, args), 1);
+  EXPECT_EQ(t.Process(), 1);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("64, 8\n32, 8\nwidth 256, height 72\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Block 0000\n"), std::string::npos);
+  EXPECT_NE(out.find("Block 0001\ncount 0..2\n"), std::string::npos) << out;
+  // Tile 0 is solid colour 0's square; tile 1 (corners 0, 0, 0, 1) shows colour 1's texture.
+  UBYTE pixels[256 * 256];
+  UBYTE work[1];
+  TqIff info{};
+  ASSERT_EQ(QLqIffLoad("output.lbm", pixels, sizeof pixels, work, 0, &info), 1);
+  EXPECT_EQ(info.Height, 256);
+  EXPECT_EQ(pixels[0], 10);
+  EXPECT_EQ(pixels[7 * 256 + 7], 10);
+  SLONG ones = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 64; x < 72; ++x) ones += pixels[y * 256 + x] == 11;
+  EXPECT_GT(ones, 0);
+}
+
+TEST_F(TemplateToolTest, MissingPicturesAreReported) {
+  Template t;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(t.Process(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "ERROR: ( Block) Allocating/ Open/ Reading iff header or size of 0.\n");
+}
+
+}  // namespace
