@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "LIBRARY7/DOS/lqfile.h"
+#include "LIBRARY7/DOS/lqtime.h"
 #include "QUINTARO/qlibrary.h"
 #include "platform/devices/keyboard.h"
 #include "quintaro_fixture.h"
@@ -290,6 +291,31 @@ TEST_F(GameTest, ARoundFromTheCreditsToTheShooterAndBack) {
   // The shooter made its ship; a ship left from an ended game keeps its record.
   EXPECT_NE(space.Player[0].Thing, nullptr);
   EXPECT_GE(pc::framesPresented(), 80);
+}
+
+}  // namespace
+
+namespace {
+
+class FrameTimeTest : public QuintaroTest {};
+
+TEST_F(FrameTimeTest, AFrameLastsAtLeastSixteenMillisecondsOfItsDrawing) {
+  struct Case {
+    SLONG drawn;   // hundredths between the clock readings
+    ULONG least;   // milliseconds the limit must wait at least
+    ULONG most;
+  };
+  for (const Case c : {Case{0, 16, 40}, Case{1, 6, 30}, Case{2, 0, 0}, Case{5, 0, 0}}) {
+    OldTime = 100;
+    NewTime = 100 + c.drawn;
+    const ULONG before = LqTimerClock();
+    LimitGameSpeed(1);
+    const ULONG waited = LqTimerClock() - before;
+    // Each clock reading of the headless machine moves its clock by one hundredth.
+    EXPECT_GE(waited, c.least) << c.drawn;
+    if (c.most) EXPECT_LE(waited, c.most) << c.drawn;
+    else EXPECT_LE(waited, 10u) << c.drawn;
+  }
 }
 
 }  // namespace
