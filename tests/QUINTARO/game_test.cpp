@@ -319,3 +319,40 @@ TEST_F(FrameTimeTest, AFrameLastsAtLeastSixteenMillisecondsOfItsDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+class PromptTest : public QuintaroTest {
+ protected:
+  // A machine that has a window to answer from (its clock and frames those of the headless host).
+  void windowed() {
+    pc::HostSettings s;
+    s.root = root_.string();
+    s.headless = false;
+    pc::boot(s, pc::makeHeadlessHost(s));
+    resetLibrary();
+    QuintaroResetState();
+    LqIKeyboardOpen();
+  }
+};
+
+TEST_F(PromptTest, F10ContinuesAndEscEndsTheProgram) {
+  windowed();
+  pc::keyboard::pushScanCode(0x44);  // F10
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(Game.Error.Process("screen", 56, "UNABLE TO ALLOCATE VESA DATA"), 1);
+  EXPECT_EQ(Game.Error.Count, 1u);
+  pc::keyboard::pushScanCode(0xC4);
+  pc::keyboard::pushScanCode(0x01);  // Esc
+  try {
+    Game.Error.Process("screen", 62, "UNABLE TO ALLOCATE SCREEN MEMORY");
+    ADD_FAILURE() << "returned";
+  } catch (const ProgramEnd& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR(1)! (screen, 62) UNABLE TO ALLOCATE SCREEN MEMORY\n"), std::string::npos) << out;
+  LqIKeyboardClose();
+}
+
+}  // namespace
