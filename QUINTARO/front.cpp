@@ -14,6 +14,12 @@
 
 Front front;
 
+const CBYTE* const front_text_list[kFrontTexts] = {
+    "DEFAULT", "NEW\nGAME", "LOAD\nGAME", "LOAD\n", "SAVE\nGAME", "SAVE\n", "MULTI\nPLAYER", "JOIN\nGAME",
+    "QUIT TO\nSYSTEM", "QUIT TO SYSTEM", "RESUME\nGAME", "ABORT\nGAME", "START\nGAME", "SOUND\nOPTIONS",
+    "OPTIONS", "CANCEL", "DISCONNECT", "OK", "OK", "FILE EMPTY", "PLAYER NAME", "TRIBE AND COLOR", "TRIBE1",
+    "TRIBE2", "TRIBE3", "TRIBE4", "COLOR1", "COLOR2", "COLOR3", "COLOR4", "LEVEL", "SOUND FX", "MUSIC"};
+
 namespace {
 
 UBYTE colour(UBYTE r, UBYTE g, UBYTE b) {
@@ -303,9 +309,93 @@ SLONG FrontMainMenu::Initialise() {
   YSize = 480;
   const CBYTE* const names[4] = {"NEW\nGAME", "LOAD\nGAME", "MULTI\nPLAYER", "QUIT TO\nSYSTEM"};
   for (SLONG i = 0; i < 4; ++i) Icon[i].Initialise(this, 88 + 120 * i, 360, 104, 56, names[i]);
+  Icon[1].NewWindow = &front.LoadGame;
+  Icon[2].NewWindow = &front.Network;
   Icon[3].QuitToDos = 1;
   Icon[4].Initialise(this, 328, 300, 104, 56, "OPTIONS");
   Icon[4].NewWindow = &front.Options;
+  return 1;
+}
+
+namespace {
+
+// The five file slots of the load and save windows, and their two buttons.
+void fileWindow(FrontWindow& w, const CBYTE* action) {
+  w.XSize = 640;
+  w.YSize = 480;
+  w.Icon[0].Initialise(&w, 88, 360, 104, 56, "CANCEL");
+  w.Icon[0].Cancel = 1;
+  w.Icon[1].Initialise(&w, 448, 360, 104, 56, action);
+  w.Icon[1].Cancel = 1;
+  for (SLONG k = 0; k < 5; ++k) {
+    w.LocalIcon[k].Initialise(&w, 88, 96 + 40 * k, 256, 32, "FILE EMPTY");
+    w.LocalIcon[k].Number = &front.FileIndex;
+    w.LocalIcon[k].NumberEqual = k;
+  }
+}
+
+}  // namespace
+
+SLONG FrontLoadGame::Initialise() {
+  FrontWindow::Initialise();
+  fileWindow(*this, "LOAD\nGAME");
+  Text[0].Initialise(this, 312, 304, 256, 32, "");
+  return 1;
+}
+
+SLONG FrontSaveGame::Initialise() {
+  FrontWindow::Initialise();
+  fileWindow(*this, "SAVE\nGAME");
+  Input[0].Initialise(this, 312, 304, 256, 32, nullptr);
+  return 1;
+}
+
+SLONG FrontNetwork::Initialise() {
+  FrontWindow::Initialise();
+  XSize = 640;
+  YSize = 480;
+  Icon[0].Initialise(this, 88, 360, 104, 56, "CANCEL");
+  Icon[0].Cancel = 1;
+  Icon[1].Initialise(this, 328, 360, 104, 56, "JOIN\nGAME");
+  Icon[1].NewWindow = &front.NetworkJoin;
+  Icon[2].Initialise(this, 448, 360, 104, 56, "NEW\nGAME");
+  Icon[2].NewWindow = &front.NetworkNew;
+  Text[0].Initialise(this, 88, 72, 224, 24, "PLAYER NAME");
+  Input[0].Initialise(this, 88, 96, 224, 32, front.PlayerName);
+  Input[0].MaximumNumberOfCharacters = 47;
+  Text[1].Initialise(this, 384, 72, 224, 24, "TRIBE AND COLOR");
+  static const CBYTE* const tribes[4] = {"TRIBE1", "TRIBE2", "TRIBE3", "TRIBE4"};
+  static const CBYTE* const colours[4] = {"COLOR1", "COLOR2", "COLOR3", "COLOR4"};
+  const SLONG xs[4] = {328, 384, 440, 496};
+  for (SLONG k = 0; k < 4; ++k) {
+    LocalIcon[k].Initialise(this, xs[k], 96, 56, 32, tribes[k]);
+    LocalIcon[k].Number = &front.Race;
+    LocalIcon[k].NumberEqual = k;
+    LocalIcon[4 + k].Initialise(this, xs[k], 136, 56, 32, colours[k]);
+    LocalIcon[4 + k].Number = &front.RaceColor;
+    LocalIcon[4 + k].NumberEqual = k;
+  }
+  const SLONG sx[4] = {88, 88, 328, 328}, sy[4] = {176, 288, 176, 288};
+  for (SLONG k = 0; k < 4; ++k) {
+    LocalIcon[8 + k].Initialise(this, sx[k], sy[k], 224, 32, front.Session[k].Name);
+    LocalIcon[8 + k].Number = &front.NetworkGame;
+    LocalIcon[8 + k].NumberEqual = 1;
+    for (SLONG p = 0; p < 4; ++p)
+      Text[2 + 4 * k + p].Initialise(this, sx[k] + (p & 1) * 112, sy[k] + 36 + (p / 2) * 16, 104, 16,
+                                     front.Session[k].PlayerName[p]);
+  }
+  return 1;
+}
+
+SLONG FrontNetworkNew::Initialise() {
+  FrontWindow::Initialise();
+  XSize = 640;
+  YSize = 480;
+  Icon[0].Initialise(this, 88, 360, 104, 56, "CANCEL");
+  Icon[0].Cancel = 1;
+  Icon[1].Initialise(this, 448, 360, 104, 56, "START\nGAME");
+  for (SLONG k = 0; k < 4; ++k) Text[k].Initialise(this, 328, 96 + 40 * k, 224, 32, "PLAYER NAME");
+  for (SLONG k = 0; k < 5; ++k) Text[4 + k].Initialise(this, 328, 256 + 16 * k, 208, 16, "LEVEL");
   return 1;
 }
 
@@ -318,6 +408,10 @@ SLONG FrontOptions::Initialise() {
   Icon[1].NewWindow = &front.SoundOptions;
   Icon[2].Initialise(this, 88, 308, 224, 32, "QUIT TO SYSTEM");
   Icon[2].QuitToDos = 1;
+  Icon[3].Initialise(this, 208, 360, 104, 56, "LOAD\nGAME");
+  Icon[3].NewWindow = &front.LoadGame;
+  Icon[4].Initialise(this, 328, 360, 104, 56, "SAVE\nGAME");
+  Icon[4].NewWindow = &front.SaveGame;
   return 1;
 }
 

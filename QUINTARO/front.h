@@ -117,6 +117,20 @@ struct FrontWindow {
   void Append(FrontBox* box);
 };
 
+// Load and save: five file slots and the button that acts on the chosen one.
+struct FrontLoadGame : FrontWindow {
+  SLONG Initialise() override;
+};
+struct FrontSaveGame : FrontWindow {
+  SLONG Initialise() override;
+};
+// The network window: player name, tribe and colour, the four sessions.
+struct FrontNetwork : FrontWindow {
+  SLONG Initialise() override;
+};
+struct FrontNetworkNew : FrontWindow {
+  SLONG Initialise() override;
+};
 struct FrontMainMenu : FrontWindow {
   SLONG Initialise() override;
 };
@@ -127,17 +141,34 @@ struct FrontOptions : FrontWindow {
   SLONG Initialise() override;
 };
 
+struct FrontSession {
+  CBYTE Name[48];
+  CBYTE PlayerName[4][48];
+};
+
 struct Front {
   FrontMainMenu MainMenu;
+  FrontLoadGame LoadGame;
+  FrontSaveGame SaveGame;
+  FrontWindow MultiPlayer, NetworkJoin, Modem, Serial, VisualOptions;
+  FrontNetwork Network;
+  FrontNetworkNew NetworkNew;
   FrontOptions Options;
   FrontSoundOptions SoundOptions;
   FrontWindow* CurrentWindow = nullptr;
   FrontWindow* LastWindow = nullptr;
   SLONG StartUpCount = 0, LeftButtonCount = 0;
   SLONG SoundActive = 1, SoundVolume = 100, MusicActive = 1, MusicVolume = 100;
+  SLONG Race = 0, RaceColor = 0, FileIndex = 0, NetworkGame = 0;
+  CBYTE PlayerName[48] = {};
+  FrontSession Session[4] = {};
   UBYTE Quit : 1 = 0, QuitToDos : 1 = 0;
   SLONG Initialise();
   SLONG Process();
   SLONG Draw();
 };
 extern Front front;
+
+// The front end's texts.
+constexpr SLONG kFrontTexts = 33;
+extern const CBYTE* const front_text_list[kFrontTexts];

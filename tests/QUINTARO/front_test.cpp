@@ -123,3 +123,40 @@ TEST_F(FrontTest, IconsOpenWindowsGoBackAndQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+class FrontWindowsTest : public QuintaroTest {};
+
+TEST_F(FrontWindowsTest, TheNetworkWindowsChoicesSetTheirVariables) {
+  front = Front{};
+  front.Initialise();
+  FrontWindow& menu = front.MainMenu;
+  _lqDisplay.MouseX = _lqDisplay.MMouseX = 330;
+  _lqDisplay.MouseY = _lqDisplay.MMouseY = 365;
+  _lqDisplay.LeftButton = 1;
+  menu.Process();  // MULTI PLAYER
+  ASSERT_EQ(front.CurrentWindow, &front.Network);
+  auto clickAt = [](SLONG x, SLONG y) {
+    _lqDisplay.MouseX = _lqDisplay.MMouseX = x;
+    _lqDisplay.MouseY = _lqDisplay.MMouseY = y;
+    _lqDisplay.LeftButton = 1;
+    front.CurrentWindow->Process();
+  };
+  clickAt(445, 100);  // TRIBE3
+  EXPECT_EQ(front.Race, 2);
+  clickAt(500, 140);  // COLOR4
+  EXPECT_EQ(front.RaceColor, 3);
+  clickAt(330, 290);  // the fourth session
+  EXPECT_EQ(front.NetworkGame, 1);
+  clickAt(90, 365);  // CANCEL back to the main menu
+  EXPECT_EQ(front.CurrentWindow, &front.MainMenu);
+  clickAt(210, 365);  // LOAD GAME
+  ASSERT_EQ(front.CurrentWindow, &front.LoadGame);
+  clickAt(90, 96 + 40 * 3 + 5);  // the fourth file
+  EXPECT_EQ(front.FileIndex, 3);
+  EXPECT_STREQ(front_text_list[21], "TRIBE AND COLOR");
+  EXPECT_STREQ(front_text_list[32], "MUSIC");
+}
+
+}  // namespace
