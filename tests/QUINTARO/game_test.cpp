@@ -356,3 +356,38 @@ TEST_F(PromptTest, F10ContinuesAndEscEndsTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+class ScriptedRoundTest : public QuintaroTest {};
+
+// The keys of scripts/quintaro_round.sh: Space past the credits and the title, the developer key,
+// y, double and rapid fire bought, fire held, the ship swept right and left.
+std::string roundKeys(int last) {
+  std::string k = "3:39,4:b9,6:39,7:b9,50:07,51:87,52:4d,53:cd,54:4d,55:cd,56:4d,57:cd,58:39,59:b9,"
+                  "60:4b,61:cb,62:4b,63:cb,64:39,65:b9,66:4d,67:cd,68:39,69:b9,70:52";
+  for (int f = 72; f < last; f += 82)
+    k += "," + std::to_string(f) + ":e0+4d," + std::to_string(f + 40) + ":e0+cd," + std::to_string(f + 41) +
+         ":e0+4b," + std::to_string(f + 81) + ":e0+cb";
+  return k;
+}
+
+TEST_F(ScriptedRoundTest, AHeadlessRoundReachesItsTallyAndTheNextLevel) {
+  pc::HostSettings s;
+  s.root = root_.string();
+  s.headless = true;
+  s.frames = 1100;
+  s.keys = roundKeys(1100);
+  pc::boot(s, pc::makeHeadlessHost(s));
+  resetLibrary();
+  QuintaroResetState();
+  std::srand(1);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(quintaro_main(), 0);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(level_number, 2);
+  EXPECT_GT(high_score, 1000);
+  EXPECT_EQ(space.Player[0].Lifes, 4);
+}
+
+}  // namespace
