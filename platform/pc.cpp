@@ -53,6 +53,7 @@ std::vector<ScriptedKey> parseKeys(const std::string& text) {
       break;
     }
     bool bad = false;
+    std::vector<ScriptedKey> bytes;
     do {
       ++p;
       char* q = nullptr;
@@ -61,7 +62,7 @@ std::vector<ScriptedKey> parseKeys(const std::string& text) {
         bad = true;
         break;
       }
-      out.push_back({frame, uint8_t(byte)});
+      bytes.push_back({frame, uint8_t(byte)});
       p = q;
     } while (*p == '+');
     if (bad || *p) {
@@ -69,6 +70,7 @@ std::vector<ScriptedKey> parseKeys(const std::string& text) {
                    entry.c_str());
       break;
     }
+    out.insert(out.end(), bytes.begin(), bytes.end());
   }
   std::stable_sort(out.begin(), out.end(), [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
   return out;
