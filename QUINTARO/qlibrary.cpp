@@ -2,10 +2,14 @@
 #include "QUINTARO/qlibrary.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "LIBRARY7/DOS/lqfile.h"
 #include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/DOS/lqtime.h"
+#include "LIBRARY7/GENERAL/lqbuffer.h"
 #include "newmylib/drawers.h"
 
 SLONG QLqScreenSetupAnyMode(TqScreenMode mode, ULONG width, ULONG height, UBYTE* palette) {
@@ -102,4 +106,73 @@ SLONG QLqIffLoad(const CBYTE* name, UBYTE* pixels, ULONG pixelsSize, void* work,
   const SLONG r = iffLoad(f, pixels, pixelsSize, static_cast<UBYTE*>(work), workSize, iff);
   LqFileClose(f);
   return r;
+}
+
+namespace {
+
+ULONG error_log_initialised = 0, error_log_created = 0;
+ULONG error_log_flag = 0;
+CBYTE log_filename[128];
+
+bool writeText(TqFileHandle f, const CBYTE* text) {
+  const SLONG n = SLONG(std::strlen(text));
+  return LqFileWrite(f, text, ULONG(n)) == n;
+}
+
+}  // namespace
+
+SLONG QLqErrorLogSetup(const CBYTE* directory, const CBYTE* name, UBYTE flag) {
+  if (error_log_initialised) return -1;
+  error_log_flag = ULONG(SLONG(SBYTE(flag)));
+  error_log_created = 0;
+  if (LqFileMakeFullPath(1, directory ? directory : "", name ? name : "ERROR.LOG", log_filename,
+                         sizeof log_filename) < 0)
+    return -1;
+  error_log_initialised = 1;
+  return 1;
+}
+
+SLONG QLqErrorLogReset() {
+  if (!error_log_initialised) return -1;
+  error_log_initialised = 0;
+  return 1;
+}
+
+SLONG QLqErrorLog(const CBYTE* format, ...) {
+  if (!error_log_initialised) return -1;
+  // At most 511 characters: a longer message is cut, never written past the buffer.
+  CBYTE message[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  TqFileHandle f;
+  if (!error_log_created) {
+    const bool existed = LqFileExists(log_filename) == 1;
+    error_log_created = 1;
+    f = LqFileOpen(log_filename, error_log_flag == 1 ? Lq_FILE_MODE_NEW : Lq_FILE_MODE_OLD);
+    if (f == -1) return -1;
+    LqFileSeek(f, 0, Lq_FILE_SEEK_END);
+    TqDate d{};
+    TqTime t{};
+    LqDate(&d);
+    LqTime(&t);
+    CBYTE stamp[64];
+    std::snprintf(stamp, sizeof stamp, " @ %2d-%02d-%d %02d:%02d:%02d", d.Day, d.Month, d.Year, t.Hour, t.Minute,
+                  t.Second);
+    const bool added = existed && error_log_flag != 1;
+    if (added) writeText(f, "\r\n\r\n");
+    writeText(f, added ? "        New ErrorLog Started" : "        New ErrorLog Created");
+    writeText(f, stamp);
+    writeText(f, "\r\n        ------------------------------------------\r\n\r\n");
+  } else {
+    f = LqFileOpen(log_filename, Lq_FILE_MODE_OLD);
+    if (f == -1) return -1;
+    LqFileSeek(f, 0, Lq_FILE_SEEK_END);
+  }
+  writeText(f, "Error: ");
+  writeText(f, message);
+  writeText(f, "\r\n");
+  LqFileClose(f);
+  return 1;
 }

@@ -19,3 +19,11 @@ SLONG LqSpriteDrawRemap(SLONG x, SLONG y, TqSprite* sprite, const UBYTE* table);
 // picture, or does not fit: a CMAP longer than the palette, a BODY longer than the work buffer
 // or the pixels, runs that would unpack past Width x Height or pixels.
 SLONG QLqIffLoad(const CBYTE* name, UBYTE* pixels, ULONG pixelsSize, void* work, ULONG workSize, TqIff* iff);
+
+// The credits program's error log: a file in the current directory (or the one given) that gets a
+// heading on the run's first entry and a line "Error: <message>" for each entry, with DOS line
+// ends. Setup: 1, or -1 when already set up or the path does not fit; flag 1 starts a new file,
+// any other value adds to the old one. Every entry before a set-up answers -1 and writes nothing.
+SLONG QLqErrorLogSetup(const CBYTE* directory, const CBYTE* name, UBYTE flag);
+SLONG QLqErrorLogReset();
+SLONG QLqErrorLog(const CBYTE* format, ...) __attribute__((format(printf, 1, 2)));

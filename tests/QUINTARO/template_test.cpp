@@ -1,6 +1,7 @@
 // The skeleton map lists, the tile tool's options and its corner analysis, and the credits
 // program's IFF picture loader.
 #include <cstring>
+#include <iterator>
 
 #include "QUINTARO/qlibrary.h"
 #include "QUINTARO/template.h"
@@ -164,6 +165,44 @@ TEST_F(TemplateToolTest, MissingPicturesAreReported) {
   EXPECT_EQ(t.Process(), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "ERROR: ( Block) Allocating/ Open/ Reading iff header or size of 0.\n");
+}
+
+}  // namespace
+
+namespace {
+
+class ErrorLogTest : public QuintaroTest {
+ protected:
+  std::string file(const char* name) {
+    std::ifstream in(root_ / name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+};
+
+TEST_F(ErrorLogTest, TheLogIsCreatedOrAddedToWithItsHeading) {
+  EXPECT_EQ(QLqErrorLog("early %d", 1), -1);
+  EXPECT_FALSE(std::filesystem::exists(root_ / "ERROR.LOG"));
+  put("ERROR.LOG", "old\r\n");
+  ASSERT_EQ(QLqErrorLogSetup(nullptr, nullptr, 1), 1);
+  EXPECT_EQ(QLqErrorLogSetup(nullptr, nullptr, 1), -1);
+  EXPECT_EQ(QLqErrorLog("ERROR decompressing %s\n", "x.dat"), 1);
+  EXPECT_EQ(QLqErrorLog("%s", std::string(2000, 'z').c_str()), 1);
+  const std::string created = file("ERROR.LOG");
+  EXPECT_EQ(created.rfind("        New ErrorLog Created @ ", 0), 0u) << created;
+  EXPECT_NE(created.find("\r\n        ------------------------------------------\r\n\r\nError: ERROR decompressing x.dat\n\r\n"),
+            std::string::npos)
+      << created;
+  EXPECT_NE(created.find("Error: " + std::string(511, 'z') + "\r\n"), std::string::npos);
+  EXPECT_EQ(created.find("old"), std::string::npos);
+  EXPECT_EQ(QLqErrorLogReset(), 1);
+  EXPECT_EQ(QLqErrorLogReset(), -1);
+  ASSERT_EQ(QLqErrorLogSetup(nullptr, nullptr, 0), 1);
+  EXPECT_EQ(QLqErrorLog("second run"), 1);
+  const std::string added = file("ERROR.LOG");
+  EXPECT_EQ(added.rfind(created, 0), 0u);
+  EXPECT_NE(added.find(created + "\r\n\r\n        New ErrorLog Started @ "), std::string::npos);
+  EXPECT_NE(added.find("Error: second run\r\n"), std::string::npos);
+  QLqErrorLogReset();
 }
 
 }  // namespace
