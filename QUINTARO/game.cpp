@@ -2,6 +2,7 @@
 // the outer loop that runs the shooter, the key handler, the frame-time limit and the error prompt.
 #include "QUINTARO/game.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -302,7 +303,19 @@ SLONG PlayCreditSound(SLONG sample_number, SLONG pitch) {
 }
 
 bool LoadWholeFile(const CBYTE* name, void* buffer, ULONG capacity) {
-  return buffer && LqFileLoadAt(name, buffer, capacity) > 0;
+  if (!buffer) return false;
+  const SLONG length = LqFileLengthRnc(name), fileLength = LqFileLength(name);
+  if (length <= 0 || fileLength <= 0 || ULONG(length) > capacity) return false;
+  if (ULONG(fileLength) == ULONG(length)) return LqFileLoadAt(name, buffer, capacity) == length;
+  // A packed file unpacks in place with some room to spare: through a buffer of its own, and
+  // only a picture that fits reaches the caller's buffer.
+  const ULONG room = std::max<ULONG>(ULONG(length) + 512, ULONG(fileLength));
+  UBYTE* work = static_cast<UBYTE*>(LqMemoryAlloc(room));
+  if (!work) return false;
+  const bool ok = LqFileLoadAt(name, work, room) == length;
+  if (ok) std::memcpy(buffer, work, ULONG(length));
+  LqMemoryFree(work);
+  return ok;
 }
 
 void LoadProgramData() {

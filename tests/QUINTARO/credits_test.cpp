@@ -4,6 +4,7 @@
 #include <map>
 
 #include "quintaro_fixture.h"
+#include "tools/lib/rnc_pack.h"
 
 namespace {
 
@@ -157,6 +158,28 @@ TEST_F(CreditsTest, TheTitlePictureFillsTheScreen) {
   DrawTitle();
   EXPECT_EQ(_lqDisplay.WScreen[0], 3);          // the backdrop's top row
   EXPECT_EQ(_lqDisplay.WScreen[240 * 640 + 160], 140);  // an even square of the banner
+}
+
+}  // namespace
+
+
+namespace {
+
+class PackedDataTest : public QuintaroTest {};
+
+TEST_F(PackedDataTest, PackedPicturesLoadIntoTheirBuffersAndOversizedOnesAreRefused) {
+  prepare();
+  std::vector<uint8_t> pal(768, 7);
+  const std::vector<uint8_t> packed = tools::rncPacked(pal);
+  ASSERT_FALSE(packed.empty());
+  put("s/data/Palet0-1.dat", std::string(packed.begin(), packed.end()));
+  std::vector<UBYTE> into(768, 0);
+  EXPECT_TRUE(LoadWholeFile("s/data/Palet0-1.dat", into.data(), 768));
+  EXPECT_EQ(into[767], 7);
+  put("s/data/big.dat", std::string(769, 'x'));
+  std::vector<UBYTE> small(768, 1);
+  EXPECT_FALSE(LoadWholeFile("s/data/big.dat", small.data(), 768));
+  EXPECT_EQ(small[0], 1);
 }
 
 }  // namespace
