@@ -80,6 +80,15 @@ void QSetCDVolume(UBYTE volume) {
   SetCDAudioVolume(UBYTE(volume * 2));
 }
 
+SLONG QGetCDStatus() { return 0; }
+
+SLONG QMonitorCD() {
+  if (!cdReady()) return -1;
+  const bool playing = cd_getdevicestatus(cd_first) != 0x0100;
+  if (!playing) QCurrentCDTrack = 0;
+  return playing ? 1 : 0;
+}
+
 void QFreeAudio() {
   if (_CDAble && driveSetUp) {
     if (CD_Audio_Playing) cd_stop(cd_first);

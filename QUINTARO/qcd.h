@@ -16,6 +16,10 @@ void QcbCDCountdown(uint32_t user);
 void QPlayCDTrack(UWORD track);
 void QStopCD();
 void QSetCDVolume(UBYTE volume);
+// 0: the program keeps no CD status.
+SLONG QGetCDStatus();
+// -1 without CD audio; else whether the drive plays (a drive that has stopped forgets the track).
+SLONG QMonitorCD();
 // Shuts the sound library down: the CD layer first, then the kit when only the CD used it, then
 // music and sound.
 void QFreeAudio();

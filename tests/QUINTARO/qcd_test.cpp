@@ -73,6 +73,8 @@ TEST_F(QcdTest, TrackFiveRestartsAtTheFirstCallAfterItsCountdown) {
   QPlayCDTrack(5);
   EXPECT_EQ(QCDCountdown, 185);
   EXPECT_EQ(QCurrentCDTrack, 5);
+  EXPECT_EQ(QMonitorCD(), 1);
+  EXPECT_EQ(QGetCDStatus(), 0);
   seconds(10);
   QStopCD();
   EXPECT_EQ(QCurrentCDTrack, 0);
@@ -96,6 +98,7 @@ TEST_F(QcdTest, WithoutADriveCDAudioIsOffAndNothingIsRestored) {
   EXPECT_EQ(QInitialCDVolumeRead, 0);
   QPlayCDTrack(5);
   EXPECT_EQ(QCurrentCDTrack, 0);
+  EXPECT_EQ(QMonitorCD(), -1);
   QStopCD();
   QFreeAudio();
   EXPECT_EQ(QCDCountdown, 1);
