@@ -391,3 +391,29 @@ TEST_F(ScriptedRoundTest, AHeadlessRoundReachesItsTallyAndTheNextLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+class TitleLoopTest : public QuintaroTest {};
+
+TEST_F(TitleLoopTest, SpaceShowsTheTitleForTwoHundredAndOneFramesThenTheCreditsAgain) {
+  pc::HostSettings s;
+  s.root = root_.string();
+  s.headless = true;
+  s.keys = "3:39,4:b9";
+  s.frames = 4 + 201 + 10;
+  pc::boot(s, pc::makeHeadlessHost(s));
+  resetLibrary();
+  QuintaroResetState();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(quintaro_main(), 0);
+  ::testing::internal::GetCapturedStdout();
+  // The credits ran a few frames, the title 201, and the credits started again from frame 0
+  // (the program's end then clears the credits flag as the loop is left).
+  // Space arrives in pass 4 and ends the credits there; passes 5 to 205 show the title; the
+  // last 10 of the 215 frames are the new run's.
+  EXPECT_EQ(credit_count, 10u);
+  EXPECT_EQ(title_count, 0);
+}
+
+}  // namespace
