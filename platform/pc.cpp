@@ -6,11 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "platform/devices/keyboard.h"
 #include "platform/devices/vga.h"
 #include "platform/dos/files.h"
 #include "platform/machine.h"
@@ -29,6 +32,58 @@ vga::Frame g_lastFrame;
 bool g_haveLastFrame = false;
 bool g_dumped = false;
 bool g_dumpFailed = false;
+// Scripted keyboard bytes: each is queued once its frame count has been presented.
+struct ScriptedKey {
+  int64_t frame;
+  uint8_t byte;
+};
+std::vector<ScriptedKey> g_keys;
+size_t g_nextKey = 0;
+
+// "frame:hh[+hh...]" entries separated by commas; a malformed entry is reported and the rest
+// of the script dropped, so a typo never sends keys at the wrong time.
+std::vector<ScriptedKey> parseKeys(const std::string& text) {
+  std::vector<ScriptedKey> out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(',', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string entry = text.substr(at, end - at);
+    at = end + 1;
+    char* p = nullptr;
+    const long long frame = std::strtoll(entry.c_str(), &p, 10);
+    if (p == entry.c_str() || *p != ':' || frame < 0) {
+      std::fprintf(stderr, "warning: SOLTARIX_KEYS entry \"%s\" ignored with the rest: expected frame:hh[+hh]\n",
+                   entry.c_str());
+      break;
+    }
+    bool bad = false;
+    std::vector<ScriptedKey> bytes;
+    do {
+      ++p;
+      char* q = nullptr;
+      const unsigned long byte = std::strtoul(p, &q, 16);
+      if (q == p || byte > 0xFF) {
+        bad = true;
+        break;
+      }
+      bytes.push_back({frame, uint8_t(byte)});
+      p = q;
+    } while (*p == '+');
+    if (bad || *p) {
+      std::fprintf(stderr, "warning: SOLTARIX_KEYS entry \"%s\" ignored with the rest: expected frame:hh[+hh]\n",
+                   entry.c_str());
+      break;
+    }
+    out.insert(out.end(), bytes.begin(), bytes.end());
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ScriptedKey& a, const ScriptedKey& b) { return a.frame < b.frame; });
+  return out;
+}
+
+void queueScriptedKeys() {
+  while (g_nextKey < g_keys.size() && g_keys[g_nextKey].frame <= g_frames) keyboard::pushScanCode(g_keys[g_nextKey++].byte);
+}
 
 bool isFolder(const std::string& p) {
   struct stat st;
@@ -127,6 +182,8 @@ void boot(const HostSettings& settings, std::unique_ptr<Host> h) {
   g_dumped = false;
   g_dumpFailed = false;
   machineReset(kDefaultMemorySize);
+  g_keys = parseKeys(settings.keys);
+  g_nextKey = 0;
 
   dos::filesReset();
   if (!dos::mount(3, settings.root)) {
@@ -176,6 +233,7 @@ void endFrame() {
   if (!g_booted) return;
   g_host->endFrame();
   ++g_frames;
+  queueScriptedKeys();
   if (g_settings.dumpPath.empty()) return;
   if (g_settings.dumpFrame == g_frames) {
     dump(nullptr);

@@ -25,6 +25,8 @@ struct HostSettings {
   int64_t dumpFrame = -1;  // SOLTARIX_DUMP_FRAME: ...or the frame with this number, counted from 1
   std::string start;       // SOLTARIX_START: begin on a generated planet or a saved game (the game
                            // reads it; empty: the title screen as usual)
+  std::string keys;        // SOLTARIX_KEYS: scripted keyboard bytes, "frame:hh[+hh...],..." (hex
+                           // scan bytes, queued when that many frames have been presented)
 };
 HostSettings settingsFromEnvironment();
 

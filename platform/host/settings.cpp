@@ -84,6 +84,7 @@ HostSettings settingsFromEnvironment() {
   }
   if (const char* v = env("SOLTARIX_DUMP")) s.dumpPath = v;
   if (const char* v = env("SOLTARIX_START")) s.start = v;
+  if (const char* v = env("SOLTARIX_KEYS")) s.keys = v;
   number("SOLTARIX_DUMP_FRAME", s.dumpFrame, -1, INT64_MAX, "-1 or a frame number from 1");
   if (s.dumpFrame == 0) {
     warn("SOLTARIX_DUMP_FRAME", "0", "-1 or a frame number from 1");

@@ -10,6 +10,7 @@
 #include "tools/lib/config_writer.h"
 #include "tools/lib/creature_data.h"
 #include "tools/lib/building_data.h"
+#include "tools/lib/quintaro_data.h"
 #include "tools/lib/startup_data.h"
 
 namespace tools {
@@ -42,7 +43,8 @@ bool writeInstallation(const std::string& folder) {
     if (!makeFolder(root / f)) return false;
   return writeConfigIni((root / "config.ini").string(), ConfigIni{}) &&
          writeColourData(folder) && writeStartupData(folder) && writeCreatureBanks(folder) &&
-         writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder);
+         writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) &&
+         writeQuintaroData((root / "QUINTARO").string());
 }
 
 }  // namespace tools

@@ -1,0 +1,113 @@
+// The credits program's CD front over the sound library's device layer.
+#include "QUINTARO/qcd.h"
+
+#include "SOUNDLIB/cd_ctrl.h"
+#include "SOUNDLIB/sound.h"
+#include "platform/drivers/ail.h"
+
+UWORD QCurrentCDTrack = 0;
+ULONG QTrackLength = 0;
+SLONG QCDCountdown = 1;
+UBYTE QInitialCDVolume = 0;
+UBYTE QInitialCDVolumeRead = 0;
+
+namespace {
+
+HTIMER countdownHandle = -1;
+bool driveSetUp = false;
+
+// CD requests go only to a drive that is set up and not yet released.
+bool cdReady() { return _CDAble && driveSetUp; }
+
+void releaseCountdown() {
+  if (countdownHandle >= 0) AIL_release_timer_handle(countdownHandle);
+  countdownHandle = -1;
+}
+
+}  // namespace
+
+
+
+void QInitRedbook() {
+  if (!cd_init()) {
+    _CDAble = 0;
+    return;
+  }
+  driveSetUp = true;
+  // The device layer reports the drive's volume halved (0 to 127); the start-up volume is kept
+  // on the drive's own scale.
+  QInitialCDVolume = UBYTE(GetCDAudioVolume() * 2);
+  QInitialCDVolumeRead = 1;
+}
+
+void QcbCDCountdown(uint32_t) {
+  if (QCDCountdown <= 0) return;
+  QCDCountdown = QCDCountdown > 5 ? QCDCountdown - 5 : 0;
+  SoundProgress("CD Countdown = %d\n", QCDCountdown);
+}
+
+void QPlayCDTrack(UWORD track) {
+  if (!cdReady()) return;
+  if (QCDCountdown == 0) {
+    QCurrentCDTrack = 0;
+    releaseCountdown();
+  }
+  if (track == QCurrentCDTrack) return;
+  if (track == 0 || track < cd_lowest_track || track > cd_highest_track || !is_da_track[track]) return;
+  QStopCD();
+  QTrackLength = track_lengths[track] / 75;
+  QCDCountdown = SLONG(QTrackLength / 5) * 5 + 5;
+  countdownHandle = AIL_register_timer(QcbCDCountdown);
+  AIL_set_timer_period(countdownHandle, 5000000);
+  cd_play(cd_first, track_start_sector[track], track_lengths[track]);
+  AIL_start_timer(countdownHandle);
+  QCurrentCDTrack = track;
+}
+
+void QStopCD() {
+  if (!cdReady()) return;
+  if (QCurrentCDTrack) {
+    QCurrentCDTrack = 0;
+    releaseCountdown();
+  }
+  QCDCountdown = 1;
+  cd_stop(cd_first);
+}
+
+void QSetCDVolume(UBYTE volume) {
+  if (!cdReady()) return;
+  if (volume > 127) volume = 127;
+  SetCDAudioVolume(UBYTE(volume * 2));
+}
+
+SLONG QGetCDStatus() { return 0; }
+
+SLONG QMonitorCD() {
+  if (!cdReady()) return -1;
+  const bool playing = cd_getdevicestatus(cd_first) != 0x0100;
+  if (!playing) QCurrentCDTrack = 0;
+  return playing ? 1 : 0;
+}
+
+void QFreeAudio() {
+  if (_CDAble && driveSetUp) {
+    if (CD_Audio_Playing) cd_stop(cd_first);
+    // Only a volume that was read is put back: 0 would mute the drive.
+    if (QInitialCDVolumeRead) SetCDAudioVolume(QInitialCDVolume);
+  }
+  FreeCDAudio();
+  if (_CDAble && !_SoundAble && !_MusicAble) SoundKitShutdown();
+  FreeMusic();
+  FreeSound();
+  driveSetUp = false;
+}
+
+void QCDResetState() {
+  QCurrentCDTrack = 0;
+  QTrackLength = 0;
+  QCDCountdown = 1;
+  QInitialCDVolume = 0;
+  QInitialCDVolumeRead = 0;
+  countdownHandle = -1;
+  driveSetUp = false;
+}

@@ -1,0 +1,26 @@
+// The credits program's own CD-audio front and shut-down: track 5 asked for every frame plays
+// again from its start once its countdown has run out; the drive's start-up volume is read when
+// the drive is set up and put back at the end.
+#pragma once
+#include "LIBRARY7/GENERAL/lqtypes.h"
+
+extern UWORD QCurrentCDTrack;
+extern ULONG QTrackLength;
+extern SLONG QCDCountdown;  // 1 at start and after a stop, so the first call finds no ended track
+extern UBYTE QInitialCDVolume;  // raw drive scale, read when the drive was set up
+extern UBYTE QInitialCDVolumeRead;
+
+// Sets up the drive; without one, CD audio is switched off so no request goes to it.
+void QInitRedbook();
+void QcbCDCountdown(uint32_t user);
+void QPlayCDTrack(UWORD track);
+void QStopCD();
+void QSetCDVolume(UBYTE volume);
+// 0: the program keeps no CD status.
+SLONG QGetCDStatus();
+// -1 without CD audio; else whether the drive plays (a drive that has stopped forgets the track).
+SLONG QMonitorCD();
+// Shuts the sound library down: the CD layer first, then the kit when only the CD used it, then
+// music and sound.
+void QFreeAudio();
+void QCDResetState();

@@ -1,0 +1,419 @@
+// The program's frame: the key handler and its purchases, the configuration reader, the start
+// check, data that cannot be used, the error prompt and the exit codes.
+#include <cstring>
+
+#include "LIBRARY7/DOS/lqfile.h"
+#include "LIBRARY7/DOS/lqtime.h"
+#include "QUINTARO/qlibrary.h"
+#include "platform/devices/keyboard.h"
+#include "quintaro_fixture.h"
+
+namespace {
+
+class GameTest : public QuintaroTest {
+ protected:
+  // One key through the handler with the given shift flags; true when it was consumed.
+  static bool key(UBYTE code, UBYTE flags = 0) {
+    _lqInkey = code;
+    _lqInkeyFlags = flags;
+    Game.Control.Process();
+    return _lqInkey == 0;
+  }
+};
+
+TEST_F(GameTest, BoxesAreBoughtOnlyWhenAffordableAndWanted) {
+  struct Case {
+    UBYTE level, box;
+    SLONG shield;
+    UBYTE levelAfter;
+    SLONG shieldAfter;
+  };
+  const Case cases[] = {
+      {5, 5, 50, 0, 100},   // the shield bought
+      {5, 5, 100, 5, 100},  // a full shield is not bought again
+      {1, 5, 0, 1, 0},      // box 5 costs five
+      {6, 0, 0, 6, 0},      // box 0 buys nothing
+  };
+  for (const Case& c : cases) {
+    powerup_level = c.level;
+    box_position = c.box;
+    shield_level = c.shield;
+    qsoundLog.clear();
+    EXPECT_TRUE(key(57));
+    EXPECT_EQ(powerup_level, c.levelAfter) << int(c.level) << "/" << int(c.box);
+    EXPECT_EQ(shield_level, c.shieldAfter);
+    EXPECT_EQ(playedSample(17), c.levelAfter != c.level);
+  }
+  powerup_level = 3;
+  box_position = 1;
+  double_powerup = 0;
+  key(156);  // a released Enter buys too
+  EXPECT_EQ(double_powerup, 1);
+  EXPECT_EQ(powerup_level, 2);
+  EXPECT_TRUE(playedSample(24));
+}
+
+TEST_F(GameTest, TheSelectionMovesWithinThePowerUpLevel) {
+  powerup_level = 2;
+  box_position = 1;
+  qsoundLog.clear();
+  key(75);  // left on box 1 stays on box 1, silently
+  EXPECT_EQ(box_position, 1);
+  EXPECT_FALSE(playedSample(16));
+  key(77);
+  EXPECT_EQ(box_position, 2);
+  EXPECT_TRUE(playedSample(16));
+  key(54);
+  EXPECT_EQ(box_position, 2);
+  key(184);
+  EXPECT_EQ(box_position, 1);
+}
+
+TEST_F(GameTest, CtrlOrAltHeldLeavesKeysAlone) {
+  pause_mode_flag = 0;
+  EXPECT_FALSE(key(25, 0x20));
+  EXPECT_EQ(pause_mode_flag, 0);
+  EXPECT_FALSE(key(25, 0x40));
+  EXPECT_EQ(pause_mode_flag, 0);
+  EXPECT_TRUE(key(25));
+  EXPECT_EQ(pause_mode_flag, 1);
+}
+
+TEST_F(GameTest, EscEndsTheProgramFromTheTitleLoopAndTheShooterFromPlay) {
+  draw_title_flag = 1;
+  Game.ActiveFlag = 1;
+  EXPECT_FALSE(key(1));  // Esc stays in the latch
+  EXPECT_EQ(whole_game_active_flag, 0);
+  EXPECT_EQ(Game.ActiveFlag, 0);
+  whole_game_active_flag = 1;
+  draw_title_flag = 0;
+  Game.ActiveFlag = 1;
+  key(1);
+  EXPECT_EQ(whole_game_active_flag, 1);
+  EXPECT_EQ(Game.ActiveFlag, 0);
+}
+
+TEST_F(GameTest, SpaceEndsTheCreditsThenStartsTheShooter) {
+  draw_title_flag = 1;
+  credit_sequence_flag = 1;
+  key(57);
+  EXPECT_EQ(credit_sequence_flag, 0);
+  EXPECT_EQ(draw_title_flag, 1);
+  key(57);
+  EXPECT_EQ(draw_title_flag, 0);
+  EXPECT_EQ(animate_specialist, 1);
+}
+
+TEST_F(GameTest, TheDeveloperKeyFillsEverything) {
+  key(7);
+  EXPECT_EQ(powerup_level, 6);
+  EXPECT_EQ(shield_level, 100);
+  EXPECT_EQ(invulnerable_powerup, 1000u);
+}
+
+TEST_F(GameTest, TheConfigurationIsReadLineByLine) {
+  put("q/c.ini",
+      "InstallDrive=\"C:\\SOLTARIX\\\"\r\nCD=\"e:\\\"\r\nLanguage=\"german\"\r\nIntro=\"A\"\r\nAnims=\"a\"\r\n"
+      "Sounds=\"A\"\r\nLevels=\"A\"\r\nData=\"A\"\r\n");
+  ASSERT_EQ(config.GetConfigsFrom("q\\c.ini"), 1);
+  EXPECT_EQ(config.language, CFL_GERMAN);
+  EXPECT_EQ(config.installDriveNum, 3u);
+  EXPECT_EQ(config.cdDriveNum, 5u);
+  EXPECT_STREQ(config.installDir, "C:\\SOLTARIX\\");
+  EXPECT_STREQ(config.cdROMDir, "e:\\");
+  EXPECT_EQ(config.installedSegments[CFI_INTRO], 1);
+  EXPECT_EQ(config.installedSegments[CFI_ANIMS], 0);  // a small a is not installed
+  EXPECT_EQ(config.fullInstall, 0);
+  put("q/d.ini", "Language=\"KLINGON\"\r\n");
+  config = Config{};
+  config.GetConfigsFrom("q\\d.ini");
+  EXPECT_EQ(config.language, CFL_ENGLISH);
+  EXPECT_EQ(config.GetConfigsFrom("q\\none.ini"), 0);
+}
+
+TEST_F(GameTest, OverlongValuesAreCutAndLinesWithoutKeyOrValuePassedOver) {
+  const std::string longDir(200, 'x');
+  put("c.ini", "InstallDrive=\"c:\\" + longDir + "\"\r\nCD=\r\nCD\r\n=\r\n\r\nLanguage=\r\nCD=\"1:\\\"\r\nCD=\"" +
+                   std::string(60, 'd') + "\"\r\n");
+  ASSERT_EQ(config.GetConfigsFrom("c.ini"), 1);
+  // A line holds at most 79 characters, the field 127.
+  EXPECT_EQ(std::strlen(config.installDir), 79u - std::strlen("InstallDrive=\""));
+  EXPECT_EQ(config.installDriveNum, 3u);
+  EXPECT_EQ(std::strlen(config.cdROMDir), 31u);
+  EXPECT_EQ(config.cdDriveNum, 4u);
+  put("e.ini", "CD=\"1:\\\"\r\n");
+  config = Config{};
+  config.GetConfigsFrom("e.ini");
+  EXPECT_EQ(config.cdDriveNum, 0u);  // not a letter: no drive
+}
+
+TEST_F(GameTest, TheConfigurationComesFromTheParentFolder) {
+  std::filesystem::create_directories(root_ / "QUINTARO");
+  put("config.ini", "Language=\"FRENCH\"\r\n");
+  ASSERT_EQ(LqDirectoryChange("QUINTARO"), 1);
+  EXPECT_EQ(config.GetConfigs(), 1);
+  EXPECT_EQ(config.language, CFL_FRENCH);
+  EXPECT_EQ(config.sound.sfxVolume, 127);  // no sound.ini: the defaults
+  EXPECT_EQ(config.sound.musicVolume, 50);
+}
+
+TEST_F(GameTest, SetupStringsNeverReadsPastTheText) {
+  CBYTE text[] = {'a', 'b', 0, 'c', 'd'};
+  CBYTE* table[3];
+  EXPECT_EQ(SetupStrings(text, sizeof text, table, 3), 1);
+  EXPECT_STREQ(table[0], "ab");
+  EXPECT_STREQ(table[1], "");
+  EXPECT_STREQ(table[2], "");
+}
+
+TEST_F(GameTest, TheCreditFileOfTheLanguageIsLoaded) {
+  put("q/config.ini", "");
+  config.language = CFL_SWEDISH;
+  ::testing::internal::CaptureStdout();
+  LoadProgramData();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Loaded load_credit_file (s\\data\\creditsw.dat)\nLanguage is creditsw.dat\n"), std::string::npos);
+  EXPECT_STREQ(strings[0], "SWEDISH CREDITS PAGE 1");
+  EXPECT_STREQ(strings[174], "PAGE 13 NAME 12");
+}
+
+struct BadData {
+  const char* file;
+  std::string bytes;  // empty: the file is removed
+  const char* named;
+};
+
+TEST_F(GameTest, DataThatCannotBeUsedStopsTheProgramNamingTheFile) {
+  const std::string fewStrings = [] {
+    std::string t = tools::quintaroCreditText("ENGLISH");
+    return t.substr(0, t.size() - 1);  // the last string without its end
+  }();
+  const std::vector<tools::SpriteImage> pictures = tools::quintaroPictures();
+  const std::vector<tools::SpriteImage> few(pictures.begin(), pictures.begin() + 100);
+  tools::SpriteSetFiles fewSet;
+  ASSERT_TRUE(tools::buildSpriteSet(few, {}, fewSet));
+  const std::string fewTab(fewSet.tab.begin(), fewSet.tab.end()), fewDat(fewSet.dat.begin(), fewSet.dat.end());
+  const BadData cases[] = {
+      {"s/data/crediten.dat", "", "crediten.dat"},
+      {"s/data/crediten.dat", fewStrings, "crediten.dat"},
+      {"s/data/font0-2.dat", "", "s/data/font0-2.dat"},
+      {"s/data/point0-0.tab", "", "s/data/point0-0.tab"},
+      {"s/data/spr0-1.tab", fewTab, "s/data/spr0-1.dat"},
+  };
+  for (const BadData& c : cases) {
+    SCOPED_TRACE(c.file);
+    TearDown();
+    SetUp();
+    if (c.bytes.empty())
+      std::filesystem::remove(root_ / c.file);
+    else
+      put(c.file, c.bytes);
+    if (std::string(c.file) == "s/data/spr0-1.tab") put("s/data/spr0-1.dat", fewDat);
+    try {
+      prepare();
+      ADD_FAILURE() << "accepted";
+    } catch (const ProgramEnd& e) {
+      EXPECT_EQ(e.code, 1);
+      EXPECT_NE(printed_.find(c.named), std::string::npos) << printed_;
+    }
+  }
+  // A picture whose rows run past its data is refused when the bank is set up.
+  TearDown();
+  SetUp();
+  std::vector<tools::SpriteImage> all = tools::quintaroPictures();
+  tools::SpriteSetFiles set;
+  ASSERT_TRUE(tools::buildSpriteSet(all, {}, set));
+  set.dat.resize(set.dat.size() - 3);
+  put("s/data/spr0-1.tab", std::string(set.tab.begin(), set.tab.end()));
+  put("s/data/spr0-1.dat", std::string(set.dat.begin(), set.dat.end()));
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(prepare(), ProgramEnd);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(printed_.find("s/data/spr0-1.dat"), std::string::npos);
+}
+
+TEST_F(GameTest, TheScreenResetDoesNothingBeforeAModeWasSet) {
+  EXPECT_EQ(_lqDisplay.OldVideoMode, 0);
+  EXPECT_EQ(QLqScreenReset(), -1);
+  prepare();
+  EXPECT_NE(_lqDisplay.OldVideoMode, 0);
+  EXPECT_EQ(QLqScreenReset(), 1);
+}
+
+TEST_F(GameTest, TheErrorPromptOfAHeadlessRunEndsTheProgram) {
+  ::testing::internal::CaptureStdout();
+  try {
+    Game.Error.Process("screen", 35, "UNKNOWN SCREEN RESOLUTION");
+    ADD_FAILURE() << "returned";
+  } catch (const ProgramEnd& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "ERROR(0)! (screen, 35) UNKNOWN SCREEN RESOLUTION\nPress [F10] Continue, [ESC] Quit to system.\n");
+}
+
+TEST_F(GameTest, WithoutTheStartFileTheProgramEndsWithOne) {
+  std::filesystem::remove(root_ / "S.DAT");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(quintaro_main(), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "\nTHIS PROGRAM MUST BE EXECUTED BY THE SOLTARIX MAIN PROGRAM\n");
+  EXPECT_EQ(_lqDisplay.ScreenMode, 0);
+}
+
+TEST_F(GameTest, EscDuringTheCreditsEndsTheProgramWithZero) {
+  pc::HostSettings s;
+  s.root = root_.string();
+  s.headless = true;
+  s.keys = "5:01";
+  pc::boot(s, pc::makeHeadlessHost(s));
+  resetLibrary();
+  QuintaroResetState();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(quintaro_main(), 0);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_LT(credit_count, 20u);
+  EXPECT_GT(credit_count, 3u);
+}
+
+TEST_F(GameTest, ARoundFromTheCreditsToTheShooterAndBack) {
+  pc::HostSettings s;
+  s.root = root_.string();
+  s.headless = true;
+  // Space ends the credits, Space again starts the shooter; the fire key is held; Esc in play
+  // returns to the title, and Esc there ends the program.
+  s.keys = "3:39,4:b9,6:39,7:b9,10:52,60:d2,70:01,71:81,80:01";
+  pc::boot(s, pc::makeHeadlessHost(s));
+  resetLibrary();
+  QuintaroResetState();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(quintaro_main(), 0);
+  ::testing::internal::GetCapturedStdout();
+  // The shooter made its ship; a ship left from an ended game keeps its record.
+  EXPECT_NE(space.Player[0].Thing, nullptr);
+  EXPECT_GE(pc::framesPresented(), 80);
+}
+
+}  // namespace
+
+namespace {
+
+class FrameTimeTest : public QuintaroTest {};
+
+TEST_F(FrameTimeTest, AFrameLastsAtLeastSixteenMillisecondsOfItsDrawing) {
+  struct Case {
+    SLONG drawn;   // hundredths between the clock readings
+    ULONG least;   // milliseconds the limit must wait at least
+    ULONG most;
+  };
+  for (const Case c : {Case{0, 16, 40}, Case{1, 6, 30}, Case{2, 0, 0}, Case{5, 0, 0}}) {
+    OldTime = 100;
+    NewTime = 100 + c.drawn;
+    const ULONG before = LqTimerClock();
+    LimitGameSpeed(1);
+    const ULONG waited = LqTimerClock() - before;
+    // Each clock reading of the headless machine moves its clock by one hundredth.
+    EXPECT_GE(waited, c.least) << c.drawn;
+    if (c.most) EXPECT_LE(waited, c.most) << c.drawn;
+    else EXPECT_LE(waited, 10u) << c.drawn;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class PromptTest : public QuintaroTest {
+ protected:
+  // A machine that has a window to answer from (its clock and frames those of the headless host).
+  void windowed() {
+    pc::HostSettings s;
+    s.root = root_.string();
+    s.headless = false;
+    pc::boot(s, pc::makeHeadlessHost(s));
+    resetLibrary();
+    QuintaroResetState();
+    LqIKeyboardOpen();
+  }
+};
+
+TEST_F(PromptTest, F10ContinuesAndEscEndsTheProgram) {
+  windowed();
+  pc::keyboard::pushScanCode(0x44);  // F10
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(Game.Error.Process("screen", 56, "UNABLE TO ALLOCATE VESA DATA"), 1);
+  EXPECT_EQ(Game.Error.Count, 1u);
+  pc::keyboard::pushScanCode(0xC4);
+  pc::keyboard::pushScanCode(0x01);  // Esc
+  try {
+    Game.Error.Process("screen", 62, "UNABLE TO ALLOCATE SCREEN MEMORY");
+    ADD_FAILURE() << "returned";
+  } catch (const ProgramEnd& e) {
+    EXPECT_EQ(e.code, 1);
+  }
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("ERROR(1)! (screen, 62) UNABLE TO ALLOCATE SCREEN MEMORY\n"), std::string::npos) << out;
+  LqIKeyboardClose();
+}
+
+}  // namespace
+
+namespace {
+
+class ScriptedRoundTest : public QuintaroTest {};
+
+// The keys of scripts/quintaro_round.sh: Space past the credits and the title, the developer key,
+// y, double and rapid fire bought, fire held, the ship swept right and left.
+std::string roundKeys(int last) {
+  std::string k = "3:39,4:b9,6:39,7:b9,50:07,51:87,52:4d,53:cd,54:4d,55:cd,56:4d,57:cd,58:39,59:b9,"
+                  "60:4b,61:cb,62:4b,63:cb,64:39,65:b9,66:4d,67:cd,68:39,69:b9,70:52";
+  for (int f = 72; f < last; f += 82)
+    k += "," + std::to_string(f) + ":e0+4d," + std::to_string(f + 40) + ":e0+cd," + std::to_string(f + 41) +
+         ":e0+4b," + std::to_string(f + 81) + ":e0+cb";
+  return k;
+}
+
+TEST_F(ScriptedRoundTest, AHeadlessRoundReachesItsTallyAndTheNextLevel) {
+  pc::HostSettings s;
+  s.root = root_.string();
+  s.headless = true;
+  s.frames = 1100;
+  s.keys = roundKeys(1100);
+  pc::boot(s, pc::makeHeadlessHost(s));
+  resetLibrary();
+  QuintaroResetState();
+  std::srand(1);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(quintaro_main(), 0);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(level_number, 2);
+  EXPECT_GT(high_score, 1000);
+  EXPECT_EQ(space.Player[0].Lifes, 4);
+}
+
+}  // namespace
+
+namespace {
+
+class TitleLoopTest : public QuintaroTest {};
+
+TEST_F(TitleLoopTest, SpaceShowsTheTitleForTwoHundredAndOneFramesThenTheCreditsAgain) {
+  pc::HostSettings s;
+  s.root = root_.string();
+  s.headless = true;
+  s.keys = "3:39,4:b9";
+  s.frames = 4 + 201 + 10;
+  pc::boot(s, pc::makeHeadlessHost(s));
+  resetLibrary();
+  QuintaroResetState();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(quintaro_main(), 0);
+  ::testing::internal::GetCapturedStdout();
+  // The credits ran a few frames, the title 201, and the credits started again from frame 0
+  // (the program's end then clears the credits flag as the loop is left).
+  // Space arrives in pass 4 and ends the credits there; passes 5 to 205 show the title; the
+  // last 10 of the 215 frames are the new run's.
+  EXPECT_EQ(credit_count, 10u);
+  EXPECT_EQ(title_count, 0);
+}
+
+}  // namespace

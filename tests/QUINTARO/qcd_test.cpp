@@ -1,0 +1,107 @@
+// The credits program's CD front: track 5 asked for every frame restarts after its countdown,
+// a stop lets it start at once, the volume goes to the drive doubled, and a machine without a
+// CD drive sends it nothing.
+#include <stdlib.h>
+
+#include "QUINTARO/qcd.h"
+#include "SOUNDLIB/cd_ctrl.h"
+#include "platform/drivers/ail.h"
+#include "platform/test_machine.h"
+#include "quintaro_fixture.h"
+#include "tools/lib/sound_writer.h"
+
+namespace {
+
+class QcdTest : public QuintaroTest {
+ protected:
+  void SetUp() override {
+    QuintaroTest::SetUp();
+  }
+  // Reboots with a scripted clock, and with CD tracks 2 to 5 (track 5 lasting 3 minutes 2
+  // seconds) unless noCd.
+  void machine(bool noCd = false) {
+    if (!noCd) {
+      std::filesystem::create_directories(root_ / "cd");
+      for (int t = 2; t <= 5; ++t) {
+        const int secs = t == 5 ? 182 : 10;
+        auto wav = tools::wavImage(std::vector<int16_t>(size_t(8000 * secs), 9000), 8000, 1, 8);
+        char name[32];
+        std::snprintf(name, sizeof name, "cd/track%02d.wav", t);
+        std::ofstream(root_ / name, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
+                                                            std::streamsize(wav.size()));
+      }
+    }
+    pc::HostSettings s;
+    s.root = root_.string();
+    s.headless = true;
+    auto h = std::make_unique<pctest::ScriptedHost>();
+    host_ = h.get();
+    pc::boot(s, std::move(h));
+    resetLibrary();
+    QuintaroResetState();
+    ::testing::internal::CaptureStdout();
+    QSoundSetup();
+    ::testing::internal::GetCapturedStdout();
+  }
+  void seconds(int n) {
+    for (int i = 0; i < n; ++i) {
+      host_->ticks += 100;
+      pc::audio::serve();
+    }
+  }
+  pctest::ScriptedHost* host_ = nullptr;
+};
+
+TEST_F(QcdTest, TrackFiveRestartsAtTheFirstCallAfterItsCountdown) {
+  machine();
+  ASSERT_EQ(_CDAble, 1);
+  EXPECT_EQ(QInitialCDVolumeRead, 1);
+  // The drive's volume on its own scale (the device layer reports it halved).
+  auto raw = [] { return GetCDAudioVolume() * 2; };
+  EXPECT_EQ(raw(), 254);  // the start-up volume 127, doubled
+  EXPECT_EQ(QCDCountdown, 1);
+  QPlayCDTrack(5);
+  EXPECT_EQ(QCurrentCDTrack, 5);
+  EXPECT_EQ(QTrackLength, 182u);
+  EXPECT_EQ(QCDCountdown, 185);
+  seconds(180);
+  QPlayCDTrack(5);
+  EXPECT_EQ(QCDCountdown, 5);
+  seconds(5);
+  EXPECT_EQ(QCDCountdown, 0);
+  EXPECT_EQ(QCurrentCDTrack, 5);  // forgotten only by the next call
+  QPlayCDTrack(5);
+  EXPECT_EQ(QCDCountdown, 185);
+  EXPECT_EQ(QCurrentCDTrack, 5);
+  EXPECT_EQ(QMonitorCD(), 1);
+  EXPECT_EQ(QGetCDStatus(), 0);
+  seconds(10);
+  QStopCD();
+  EXPECT_EQ(QCurrentCDTrack, 0);
+  EXPECT_EQ(QCDCountdown, 1);
+  QPlayCDTrack(5);  // at once: the countdown is 1, not 0
+  EXPECT_EQ(QCurrentCDTrack, 5);
+  EXPECT_EQ(QCDCountdown, 185);
+  QSetCDVolume(200);
+  EXPECT_EQ(raw(), 254);
+  QSetCDVolume(10);
+  EXPECT_EQ(raw(), 20);
+  QFreeAudio();
+  QStopCD();  // after the release nothing goes to the drive
+  QPlayCDTrack(5);
+  EXPECT_EQ(QCurrentCDTrack, 5);
+}
+
+TEST_F(QcdTest, WithoutADriveCDAudioIsOffAndNothingIsRestored) {
+  machine(true);
+  EXPECT_EQ(_CDAble, 0);
+  EXPECT_EQ(QInitialCDVolumeRead, 0);
+  QPlayCDTrack(5);
+  EXPECT_EQ(QCurrentCDTrack, 0);
+  EXPECT_EQ(QMonitorCD(), -1);
+  QStopCD();
+  QFreeAudio();
+  EXPECT_EQ(QCDCountdown, 1);
+}
+
+}  // namespace

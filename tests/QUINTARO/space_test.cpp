@@ -1,0 +1,349 @@
+// The shooter on scripted input: the ship's movement and fire, collisions and scoring, energy and
+// shield, power-ups, the end of a wave and the level change through the tally.
+#include <cstring>
+
+#include "quintaro_fixture.h"
+
+namespace {
+
+class SpaceTest : public QuintaroTest {
+ protected:
+  void SetUp() override {
+    QuintaroTest::SetUp();
+    prepare();
+    std::memset(_lqKeyOn, 0, sizeof _lqKeyOn);
+  }
+  // A ship ready to play: walk over, no invincibility.
+  SpaceThing* ship() {
+    EXPECT_EQ(space.InitialisePlayer(0), 1);
+    initialise_player = 0;
+    invincible_count = 0;
+    return space.Player[0].Thing;
+  }
+  static SLONG countType(SLONG type) {
+    SLONG n = 0;
+    for (SLONG i = 1; i < kSpaceThings; ++i) n += space.Thing[i].Type == type;
+    return n;
+  }
+  static SpaceThing* firstOf(SLONG type) {
+    for (SLONG i = 1; i < kSpaceThings; ++i)
+      if (space.Thing[i].Type == type) return &space.Thing[i];
+    return nullptr;
+  }
+};
+
+TEST_F(SpaceTest, TheShipStartsAtTheRocketWithTheNextSpecialistWalking) {
+  struct Case {
+    SLONG lifes, xpos, start;
+  };
+  for (const Case c : {Case{4, 60, 29}, Case{3, 40, 38}, Case{2, 20, 47}, Case{1, 0, 56}}) {
+    space.Player[0].Lifes = c.lifes;
+    space.Player[0].Thing = nullptr;
+    for (SLONG i = 1; i < kSpaceThings; ++i) space.Thing[i] = {};
+    ASSERT_EQ(space.InitialisePlayer(0), 1);
+    SpaceThing* s = space.Player[0].Thing;
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->Type, 3);
+    EXPECT_EQ(s->X, 120);
+    EXPECT_EQ(s->Y, 391);
+    // Picture 24 is 20 x 40.
+    EXPECT_EQ(s->X1, 110);
+    EXPECT_EQ(s->Y1, 371);
+    EXPECT_EQ(s->X2, 130);
+    EXPECT_EQ(s->Y2, 411);
+    EXPECT_EQ(invincible_count, 200u);
+    EXPECT_EQ(initialise_player, 1);
+    EXPECT_EQ(xpos, c.xpos) << c.lifes;
+    EXPECT_EQ(specialist_start_frame, c.start) << c.lifes;
+  }
+  EXPECT_EQ(space.InitialisePlayer(1), 0);
+}
+
+TEST_F(SpaceTest, CursorKeysAccelerateByEightAndReleasedKeysSlowByOne) {
+  SpaceThing* s = ship();
+  _lqKeyOn[205] = 1;
+  s->Process();
+  EXPECT_EQ(s->DX, 8);
+  EXPECT_EQ(s->X, 128);
+  s->Process();
+  EXPECT_EQ(s->DX, 8);
+  EXPECT_EQ(s->X, 136);
+  _lqKeyOn[205] = 0;
+  s->Process();
+  EXPECT_EQ(s->DX, 7);
+  EXPECT_EQ(s->X, 143);
+  _lqKeyOn[200] = 1;
+  s->Process();
+  EXPECT_EQ(s->DY, -8);
+  EXPECT_EQ(s->Y, 383);
+  EXPECT_EQ(s->DX, 7);  // a held key stops the slowing of both
+  // At the left edge the ship stops rather than leave the screen.
+  _lqKeyOn[200] = 0;
+  _lqKeyOn[203] = 1;
+  s->X = 12;
+  s->Box();
+  s->DX = 0;
+  s->Process();
+  EXPECT_EQ(s->DX, 0);
+  EXPECT_EQ(s->X, 12);
+}
+
+TEST_F(SpaceTest, FireMakesOneShotAPressAndRapidFireEveryFourthFrame) {
+  SpaceThing* s = ship();
+  _lqKeyOn[82] = 1;
+  s->Process();
+  ASSERT_EQ(countType(1), 1);
+  const SpaceThing* shotMade = firstOf(1);
+  EXPECT_EQ(shotMade->X, 117);
+  EXPECT_EQ(shotMade->Y, 371);
+  EXPECT_EQ(shotMade->DY, -12);
+  EXPECT_EQ(shotMade->SpriteNumber, 108);
+  EXPECT_EQ(shotMade->PlayerNumber, 1);
+  EXPECT_TRUE(playedSample(1));
+  EXPECT_EQ(number_of_shots, 1u);
+  s->Process();
+  EXPECT_EQ(countType(1), 1);  // held: no second shot
+  _lqKeyOn[82] = 0;
+  s->Process();
+  _lqKeyOn[157] = 1;  // right Ctrl fires too
+  s->Process();
+  EXPECT_EQ(countType(1), 2);
+
+  for (SLONG i = 1; i < kSpaceThings; ++i)
+    if (space.Thing[i].Type == 1) space.Thing[i] = {};
+  _lqKeyOn[157] = 0;
+  s->Process();
+  rapid_powerup = 1;
+  _lqKeyOn[157] = 1;
+  for (int f = 0; f < 8; ++f) s->Process();
+  EXPECT_EQ(countType(1), 2);
+
+  for (SLONG i = 1; i < kSpaceThings; ++i)
+    if (space.Thing[i].Type == 1) space.Thing[i] = {};
+  rapid_powerup = 0;
+  _lqKeyOn[157] = 0;
+  s->Process();
+  double_powerup = side_powerup = 1;
+  _lqKeyOn[157] = 1;
+  qsoundLog.clear();
+  s->Process();
+  EXPECT_EQ(countType(1), 4);
+  EXPECT_TRUE(playedSample(2));
+  EXPECT_TRUE(playedSample(5));
+}
+
+TEST_F(SpaceTest, AShotKillsAOneHitEtherealForTwentyPoints) {
+  ship();
+  SpaceThing* e = space.GetVacant(2, 300, 100, 2, 0, 0);
+  ASSERT_NE(e, nullptr);
+  e->X = 300, e->Y = 100, e->DX = e->XDirection = 0;
+  e->Box();
+  EXPECT_EQ(e->Life, 1);
+  EXPECT_EQ(space.EtherealCount, 1);
+  SpaceThing* s = space.GetVacant(1, 300, 116, 1, 0, 0);
+  ASSERT_NE(s, nullptr);
+  qsoundLog.clear();
+  EXPECT_EQ(s->Process(), 0);  // moves to y 104 and hits
+  EXPECT_EQ(s->Type, 0);
+  EXPECT_EQ(space.Player[0].Score, 20);
+  EXPECT_EQ(highscore_counter, 20);
+  EXPECT_EQ(high_score, 20);
+  EXPECT_EQ(e->Life, 0);
+  EXPECT_EQ(number_of_kills, 1u);
+  EXPECT_TRUE(playedSample(8, 150));
+  EXPECT_EQ(e->Process(), 0);
+  EXPECT_EQ(space.EtherealCount, 0);
+  EXPECT_EQ(space.EtherealKilled, 1);
+  EXPECT_EQ(countType(4), 1);  // its explosion
+}
+
+TEST_F(SpaceTest, AShotFromAnotherTagPassesThingsOfItsOwnTag) {
+  ship();
+  SpaceThing* e = space.GetVacant(2, 300, 100, 2, 0, 0);
+  e->X = 300, e->Y = 100, e->DX = e->XDirection = 0;
+  e->Box();
+  SpaceThing* s = space.GetVacant(1, 300, 116, 2, 0, 0);  // same tag as the Ethereal
+  EXPECT_EQ(s->Process(), 1);
+  EXPECT_EQ(e->Life, 1);
+}
+
+TEST_F(SpaceTest, TheShieldTopsUpTheEnergy) {
+  ship();
+  fuel_level = 60;
+  shield_level = 15;
+  qsoundLog.clear();
+  Game.Process();
+  EXPECT_EQ(fuel_level, 75);
+  EXPECT_EQ(shield_level, 0);
+  EXPECT_TRUE(playedSample(29));
+  fuel_level = 60;
+  shield_level = 100;
+  Game.Process();
+  EXPECT_EQ(fuel_level, 80);
+  EXPECT_EQ(shield_level, 80);
+}
+
+TEST_F(SpaceTest, RunningOutOfEnergyCostsALifeAndThePowerUps) {
+  SpaceThing* s = ship();
+  double_powerup = rapid_powerup = y_powerup = side_powerup = 1;
+  invulnerable_powerup = 500;
+  fuel_level = 0;
+  Game.Process();
+  EXPECT_EQ(space.Player[0].Lifes, 3);
+  EXPECT_EQ(double_powerup + rapid_powerup + y_powerup + side_powerup, 0);
+  EXPECT_EQ(invulnerable_powerup, 0u);
+  EXPECT_EQ(fuel_level, 80);
+  // The ship blew up in the same frame's update, clearing the screen of all but small
+  // explosions (its own big one too), and a new one waits for its specialist.
+  EXPECT_EQ(countType(16), 0);
+  EXPECT_EQ(ship_dead, 0);
+  EXPECT_EQ(ship_dead_count, 30);
+  ASSERT_NE(space.Player[0].Thing, nullptr);
+  EXPECT_EQ(initialise_player, 1);
+  (void)s;
+  EXPECT_EQ(xpos, 40);  // three lives left: the shepherd walks
+}
+
+TEST_F(SpaceTest, TheTenThousandAndFirstPointGivesAnExtraLife) {
+  space.Player[0].Lifes = 4;
+  AddScore(10000);
+  EXPECT_EQ(space.Player[0].Lifes, 4);
+  AddScore(1);
+  EXPECT_EQ(space.Player[0].Lifes, 5);
+  EXPECT_EQ(highscore_counter, 1);
+  ship();
+  qsoundLog.clear();
+  Game.Process();
+  EXPECT_STREQ(message, "EXTRA LIFE!");
+  EXPECT_EQ(powerup_message, 100);
+  EXPECT_TRUE(playedSample(15));
+}
+
+TEST_F(SpaceTest, POWsRaiseThePowerUpLevelUpToSixThenScore) {
+  SpaceThing* s = ship();
+  powerup_level = 5;
+  SpaceThing* pow = space.GetVacant(7, s->X, s->Y, 7, 0, 0);
+  EXPECT_EQ(pow->Process(), 0);
+  EXPECT_EQ(powerup_level, 6);
+  EXPECT_EQ(shield_level, 100);
+  EXPECT_EQ(box_position, 6);
+  EXPECT_EQ(number_of_pickups, 1u);
+  pow = space.GetVacant(7, s->X, s->Y, 7, 0, 0);
+  pow->Process();
+  EXPECT_EQ(powerup_level, 6);
+  EXPECT_EQ(space.Player[0].Score, 2000);
+  EXPECT_STREQ(message, "2000 POINTS");
+  EXPECT_EQ(powerup_message, 100);
+}
+
+TEST_F(SpaceTest, DuringTheLevelMessageNothingHitsTheShipAndNoEtherealComes) {
+  SpaceThing* s = ship();
+  set_up_message = 50;
+  SpaceThing* e = space.GetVacant(5, s->X, s->Y - 8, 4, 0, 0);
+  fuel_level = 80;
+  e->Process();
+  EXPECT_EQ(fuel_level, 80);
+  EXPECT_EQ(space.GetVacant(2, 200, -40, 2, 0, 0), nullptr);
+}
+
+TEST_F(SpaceTest, AnEnemyShotBouncesOffAnInvulnerableShip) {
+  SpaceThing* s = ship();
+  invulnerable_powerup = 1000;
+  SpaceThing* e = space.GetVacant(5, s->X, s->Y - 8, 4, 0, 0);
+  EXPECT_EQ(e->Process(), 1);
+  EXPECT_EQ(e->Type, 1);
+  EXPECT_EQ(e->DY, -8);
+  EXPECT_EQ(fuel_level, 80);
+}
+
+TEST_F(SpaceTest, AWaveOfFortyOneEtherealsEndsWithAMothership) {
+  ship();
+  ethereals_spawned = 41;
+  Game.Process();
+  EXPECT_EQ(mothership_active_flag, 1);
+  EXPECT_EQ(mothership_count, 1);
+  EXPECT_EQ(number_of_ethereals, 41u);
+  EXPECT_EQ(ethereals_spawned, 0u);
+  ASSERT_NE(firstOf(9), nullptr);
+  EXPECT_EQ(firstOf(9)->Life, 36);
+  EXPECT_EQ(countType(9), 1);
+  // Forty are not yet a wave's end; on level 6 two motherships come.
+  for (SLONG i = 1; i < kSpaceThings; ++i)
+    if (space.Thing[i].Type == 9) space.Thing[i] = {};
+  level_number = 6;
+  ethereals_spawned = 90;
+  Game.Process();
+  EXPECT_EQ(countType(9), 0);
+  ethereals_spawned = 91;
+  Game.Process();
+  EXPECT_EQ(countType(9), 2);
+  EXPECT_EQ(firstOf(9)->Life, 126);
+}
+
+TEST_F(SpaceTest, TheTallyScoresItsFourStagesAndTheNextLevelBegins) {
+  ship();
+  initialise_player = 0;
+  level_complete_flag = 1;
+  number_of_shots = 10;
+  number_of_kills = 5;
+  number_of_ethereals = 41;
+  fuel_level = 80;
+  number_of_pows = 0;
+  space.Player[0].Score = 0;
+  highscore_counter = 0;
+  int frames = 0;
+  while (level_complete_flag) {
+    Game.Draw();
+    ASSERT_LT(++frames, 500);
+    if (level_complete_flag) EXPECT_EQ(stats_flag, 1);
+  }
+  // 50 % accuracy: 17 steps of 15; 12 % kills: 4 of 10; 100 % shield: 34 of 10; no POWs.
+  EXPECT_EQ(space.Player[0].Score, 17 * 15 + 4 * 10 + 34 * 10);
+  EXPECT_EQ(highscore_counter, 0);
+  EXPECT_EQ(frames, 18 + 5 + 35 + 1 + 51);
+  EXPECT_EQ(level_number, 2);
+  EXPECT_STREQ(message, "LEVEL 2");
+  EXPECT_EQ(set_up_message, 80);
+  EXPECT_EQ(get_ready_flag, 1);
+  EXPECT_EQ(stats_flag, 0);
+  EXPECT_EQ(number_of_shots, 0u);
+}
+
+TEST_F(SpaceTest, AfterLevelTenComesLevelOneOfTheNextCycleWithTougherEthereals) {
+  ship();
+  level_number = 10;
+  level_complete_flag = 1;
+  while (level_complete_flag) Game.Draw();
+  EXPECT_EQ(level_number, 1);
+  EXPECT_EQ(clocked_game, 1);
+  set_up_message = 0;
+  SpaceThing* e = space.GetVacant(2, 200, -40, 2, 0, 0);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Life, 3);
+}
+
+TEST_F(SpaceTest, TheLastLifeEndsTheGameAfterEightyEightFramesOfGameOver) {
+  space.Player[0].Lifes = 0;
+  space.Process();
+  EXPECT_EQ(game_over_count, 88);
+  EXPECT_TRUE(playedSample(33));
+  Game.ActiveFlag = 1;
+  int frames = 0;
+  while (Game.ActiveFlag) {
+    Game.Process();
+    Game.Draw();
+    ASSERT_LT(++frames, 200);
+  }
+  EXPECT_EQ(frames, 88);
+}
+
+TEST_F(SpaceTest, EtherealsComeAtMostOneAtATimeOnTheFirstLevel) {
+  space.Player[0].Lifes = 4;
+  ship();
+  space.EtherealRebirthCount = -1;
+  for (int f = 0; f < 60; ++f) space.Process();
+  EXPECT_LE(space.EtherealCount, 1);
+  EXPECT_GE(ethereals_spawned, 1u);
+}
+
+}  // namespace

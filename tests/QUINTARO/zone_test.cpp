@@ -1,0 +1,142 @@
+// Refresh cells of the credits program: what drawing marks, how the restore and copy passes count
+// marks down, and the text drawing the credits rely on (alignment, clipping, colour codes).
+#include <cstring>
+
+#include "LIBRARY7/GENERAL/lqtext.h"
+#include "QUINTARO/qlibrary.h"
+#include "QUINTARO/zone.h"
+#include "quintaro_fixture.h"
+
+namespace {
+
+class ZoneTest : public QuintaroTest {
+ protected:
+  void SetUp() override {
+    QuintaroTest::SetUp();
+    prepare();
+    std::memset(refresh_HR, 0, sizeof refresh_HR);
+  }
+  static SLONG marked() {
+    SLONG n = 0;
+    for (auto& row : refresh_HR)
+      for (UBYTE m : row) n += m != 0;
+    return n;
+  }
+};
+
+TEST_F(ZoneTest, ASpriteInTheBottomRightCornerMarksOnlyTheLastCell) {
+  DrawMySpriteHR(630, 470, SpacePicture(0));  // 16 x 16, cut to 10 x 10
+  EXPECT_EQ(refresh_HR[14][19], 3);
+  EXPECT_EQ(marked(), 1);
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  DrawMySpriteHR(-10, 40, SpacePicture(24));  // 20 x 40: only its right half shows
+  EXPECT_EQ(refresh_HR[1][0], 3);
+  EXPECT_EQ(refresh_HR[2][0], 3);
+  EXPECT_EQ(marked(), 2);
+}
+
+TEST_F(ZoneTest, AMarkOfThreeIsCopiedTwiceAndRestoredOnce) {
+  std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+  DrawMySpriteHR(40, 40, SpacePicture(24));
+  EXPECT_EQ(refresh_HR[1][1], 3);
+  RefreshToVRAM();
+  EXPECT_EQ(refresh_HR[1][1], 2);
+  RefreshFromBScreenNormal();  // the next frame: the picture's old place is restored
+  EXPECT_EQ(refresh_HR[1][1], 1);
+  EXPECT_EQ(_lqDisplay.WScreen[50 * 640 + 45], space.BScreen[50 * 640 + 45]);
+  EXPECT_EQ(_lqDisplay.WScreen[0], 0);  // an unmarked cell is left alone
+  RefreshToVRAM();
+  EXPECT_EQ(refresh_HR[1][1], 0);
+  EXPECT_EQ(marked(), 0);
+}
+
+TEST_F(ZoneTest, MarkingHelpersMarkTheirBoxes) {
+  SetTextClipWindowAndRefresh(300, 240, 150, 50);
+  EXPECT_EQ(refresh_HR[7][9], 3);
+  EXPECT_EQ(refresh_HR[8][14], 3);
+  EXPECT_EQ(refresh_HR[9][14], 3);  // rows 240 / 32 to 289 / 32, columns 300 / 32 to 449 / 32
+  EXPECT_EQ(marked(), 6 * 3);
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  DrawBoxAndRefresh(638, 478, 2, 2, 145);
+  EXPECT_EQ(_lqDisplay.WScreen[479 * 640 + 639], 145);
+  EXPECT_EQ(marked(), 1);
+  SetRefreshZones(-100, -100, 50, 50, 3);  // wholly off the screen
+  EXPECT_EQ(marked(), 1);
+}
+
+TEST_F(ZoneTest, CreditTextIsAlignedAndClipped) {
+  std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+  LqTextSetWindow(0, 0, 640, 480);
+  LqTextSetFont(space.Font[1].Start, space.Font[1].End);
+  const SLONG w = LqTextStringWidth("PAGE");
+  _lqDisplay.DrawFlags = Lq_DRAW_TEXT_RIGHT;
+  LqTextDraw(0, 10, "PAGE");
+  _lqDisplay.DrawFlags = 0;
+  // Right-aligned: the line ends at the window's right edge.
+  SLONG left = 640, right = -1;
+  for (SLONG y = 10; y < 30; ++y)
+    for (SLONG x = 0; x < 640; ++x)
+      if (_lqDisplay.WScreen[y * 640 + x]) left = std::min(left, x), right = std::max(right, x);
+  EXPECT_EQ(left, 640 - w);
+  EXPECT_EQ(right, 639);
+  // Clipped to the box of a centre wipe.
+  std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+  LqTextSetClipWindow(300, 0, 40, 480);
+  _lqDisplay.DrawFlags = Lq_DRAW_TEXT_CENTRE;
+  LqTextDraw(0, 10, "PAGE 4 NAME 7 IS A LONG LINE OF CREDITS");
+  _lqDisplay.DrawFlags = 0;
+  for (SLONG y = 0; y < 480; ++y)
+    for (SLONG x = 0; x < 640; ++x)
+      if (_lqDisplay.WScreen[y * 640 + x]) ASSERT_TRUE(x >= 300 && x < 340) << x << "," << y;
+}
+
+TEST_F(ZoneTest, ColourCodesAndCharactersBeyondTheFontAreSafe) {
+  std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+  LqTextSetWindow(0, 0, 640, 480);
+  LqTextSetFont(space.Font[1].Start, space.Font[1].End);
+  _lqDisplay.DrawFlags = Lq_DRAW_ONE_COLOUR;
+  LqTextDraw(0, 0, "A\x0e\x63" "B");
+  SLONG coloured = 0;
+  for (SLONG i = 0; i < 640 * 40; ++i) coloured += _lqDisplay.WScreen[i] == 0x63;
+  EXPECT_GT(coloured, 0);
+  // A colour code at the very end, and characters from 128 up that the font does not have.
+  const CBYTE tail[] = {'C', 14, 0, 'Z', 0};
+  LqTextDraw(0, 100, tail);
+  for (SLONG i = 0; i < 640 * 40; ++i) ASSERT_NE(_lqDisplay.WScreen[100 * 640 + i], 'Z');
+  std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+  LqTextDraw(0, 200, "\xC4\xE9\xFF");
+  _lqDisplay.DrawFlags = Lq_DRAW_TEXT_LEFT | Lq_DRAW_TEXT_JUSTIFY;
+  LqTextDraw(0, 300, "NOGAPSATALLINTHISLINEOFTEXTNOGAPSATALLINTHISLINEOFTEXTNOGAPSATALLINTHISLINE");
+  _lqDisplay.DrawFlags = 0;
+  SLONG drawn = 0;
+  for (SLONG i = 0; i < 640 * 480; ++i) drawn += _lqDisplay.WScreen[i] != 0;
+  EXPECT_GT(drawn, 0);
+  for (SLONG i = 0; i < 640 * 290; ++i) ASSERT_EQ(_lqDisplay.WScreen[i], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZoneTest, TheClipWindowStartsAtItsLimitedCorner) {
+  LqTextSetClipWindow(-50, -20, 100, 60);
+  EXPECT_EQ(_lqTextClipWindow.x, 0);
+  EXPECT_EQ(_lqTextClipWindow.y, 0);
+  EXPECT_EQ(_lqTextClipWindow.width, 50u);
+  EXPECT_EQ(_lqTextClipWindow.height, 40u);
+  EXPECT_EQ(_lqTextClipWindow.ptr, _lqDisplay.WScreen);
+}
+
+TEST_F(ZoneTest, RemappedSpritesAndTheScreenSetUpOfTheCreditsProgram) {
+  UBYTE table[256];
+  for (int i = 0; i < 256; ++i) table[i] = UBYTE(255 - i);
+  std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+  LqScreenSetGraphicsWindow(0, 0, 640, 480);
+  LqSpriteDrawRemap(100, 100, SpacePicture(24), table);  // the rocket: edge 1, body 210
+  EXPECT_EQ(_lqDisplay.WScreen[100 * 640 + 100], 254);
+  EXPECT_EQ(_lqDisplay.WScreen[110 * 640 + 110], 255 - 210);
+  EXPECT_EQ(marked(), 0);  // the library drawer marks nothing
+  EXPECT_EQ(QLqScreenSetupAnyMode(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), -1);
+}
+
+}  // namespace
