@@ -1,34 +1,439 @@
 // The in-game screen.
 #include "kal/screens/planetside.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "LIBRARY7/GENERAL/lqdraw.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
+#include "kal/core/random.h"
+#include "kal/display/font.h"
+#include "kal/display/mapdisplay.h"
+#include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/requester.h"
+#include "newmylib/drawers.h"
+#include "newmylib/gadgets.h"
 
 IFCPlanetside ifcPls;
+GroupSelect* screenGroup = &ifcPls.group;
+
+namespace {
+
+// Scan codes of the screen's keys.
+enum : UBYTE {
+  K_1 = 2, K_5 = 6, K_BACK = 14, K_TAB = 15, K_Q = 16, K_W = 17, K_E = 18, K_T = 20, K_O = 24, K_ENTER = 28,
+  K_LCTRL = 29, K_A = 30, K_S = 31, K_LSHIFT = 42, K_Z = 44, K_C = 46, K_B = 48, K_N = 49, K_RSHIFT = 54,
+  K_LALT = 56, K_F3 = 61, K_F5 = 63, K_F6 = 64, K_F7 = 65, K_F8 = 66, K_F9 = 67, K_F10 = 68, K_L = 38,
+  K_H = 35, K_G = 34, K_X = 45,
+};
+
+// Cheat codes of PA_CHEAT.
+enum : SWORD {
+  CHEAT_MORE_GOOP = 0, CHEAT_PLANT_TREE = 1, CHEAT_BUILDINGS = 2, CHEAT_GRENADE = 3, CHEAT_FIRE = 4,
+  CHEAT_FORCE_ETHEREAL = 6, CHEAT_DAMAGE = 8, CHEAT_DRAIN = 9, CHEAT_UPTECH = 10,
+};
+
+bool shiftFlag() { return (_lqInkeyFlags & Lq_KEY_FLAG_SHIFT) != 0; }
+bool altDown() { return _lqKeyOn[K_LALT] != 0; }
+bool ctrlDown() { return _lqKeyOn[K_LCTRL] != 0; }
+bool paused() { return runFlags.Paused != 0; }
+bool gameStarted() { return control.Flags.Has(GF_GAME_START); }
+
+Player* localPlayerRecord() { return localPlayer < NO_PLAYERS ? &kal.players[localPlayer] : nullptr; }
+
+// A specialist takes orders unless it is busy landing, leaving or being carried (modes 2 to 5);
+// bit 0 of its flags says it is on the planet and under the player's hand.
+BBOOL plsCanGetOrder(const PlSpec& s) { return !(s.mode >= 2 && s.mode <= 5) && (s.flags & 1); }
+
+bool ownThing(const Thing* t) { return t && t->player == localPlayer; }
+
+void cheatAtCursor(SWORD code) {
+  IFCBase::SetPacket(PA_CHEAT, code, mapDisplay.cursor.x, mapDisplay.cursor.y);
+}
+
+}  // namespace
 
 void IFCPlanetside::PlugIn() {
   currentIFC = this;
-  helper.SetColors(234, 228, 227, 232);
+  // Only a new game (no pad yet) starts with the basic pad; a return from the options finds
+  // its pad again.
+  if (mainPad == PAD_NONE) {
+    OpenPad(PAD_BASIC, nullptr);
+    control.Flags.Set(GF_GAME_START);
+  }
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
   if (planetsideStandIn.plugIn) planetsideStandIn.plugIn();
+  group.Init();
+  circleActive = -1;
+  SetOnOffSwitch(0);
+  SetupColorLookups();
+  helper.SetColors(234, 228, 227, 232);
 }
 
 void IFCPlanetside::PullOut() {
+  group.Close();
   if (planetsideStandIn.pullOut) planetsideStandIn.pullOut();
   paletteSet = 0;
   if (currentIFC == this) currentIFC = nullptr;
 }
 
+void IFCPlanetside::OpenPad(PadKind kind, Thing* thing) {
+  if (kind != PAD_GROUP) group.ResetGroup();
+  mainPad = kind;
+  activeThing = thing;
+}
+
+void IFCPlanetside::CloseActivePad() { OpenPad(PAD_BASIC, nullptr); }
+
+void IFCPlanetside::ClearInterfaceReferencesTo(Thing* thing) {
+  if (thing && activeThing == thing) activeThing = nullptr;
+}
+
+void IFCPlanetside::ResetForNewGame() {
+  mainPad = PAD_NONE;
+  activeThing = nullptr;
+  group.ResetGroup();
+  circleActive = -1;
+}
+
+void IFCPlanetside::SelectCircle(SBYTE n) {
+  Player* p = localPlayerRecord();
+  if (!p || n < 0 || n >= p->teamNum) return;
+  PlSpec* s = p->GetTeam(UBYTE(n));
+  if (!s) return;
+  OpenPad(PAD_WINDOW, s);
+  circleActive = n;
+}
+
+void IFCPlanetside::TgtFlagEffect(XY xy) {
+  tgtFlagXY = xy;
+  tgtFlagShown = 1;
+}
+
+void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
+  if (paused()) return;
+  if (rightButton) {
+    const bool landingChoice = mainPad == PAD_CLONE && activeThing == nullptr;
+    if (mainPad != PAD_BASIC && !landingChoice) CloseActivePad();
+    return;
+  }
+  const bool same = !group.IsAGroupCurrentlySelected() && under != nullptr && under == activeThing;
+  if (same) return;
+  if (under && under->shade != 0 && gameStarted()) {
+    switch (under->ttype) {
+      case TT_CREATURE:
+        circleActive = -1;
+        OpenPad(PAD_CREATURE, under);
+        return;
+      case TT_PLS:
+        if (!ownThing(under)) {
+          circleActive = -1;
+          OpenPad(PAD_WINDOW, under);
+        } else if (Player* p = localPlayerRecord()) {
+          for (SLONG n = 0; n < p->teamNum && n < MAX_TEAM; ++n)
+            if (p->GetTeam(UBYTE(n)) == under) SelectCircle(SBYTE(n));
+        }
+        return;
+      case TT_BUILDING: {
+        circleActive = -1;
+        const Building* b = static_cast<Building*>(under);
+        if (!ownThing(under))
+          OpenPad(PAD_BUILDING, under);
+        else if (b->type == BCID_GENELAB)
+          OpenPad(PAD_LAB, under);
+        else if (b->type == BCID_LAUNCHER)
+          OpenPad(PAD_CLONE, under);
+        else
+          OpenPad(PAD_BUILDING, under);
+        return;
+      }
+      default:
+        break;
+    }
+  }
+  // An order to the point.
+  if (group.IsAGroupCurrentlySelected()) {
+    group.SendMoveTo(point);
+    TgtFlagEffect(point);
+    return;
+  }
+  if (!ownThing(activeThing)) return;
+  if (activeThing->ttype == TT_CREATURE && mainPad == PAD_CREATURE) {
+    SetPacket(PA_SET_SENTINEL_ZONE, activeThing->idx, point.x, point.y, 0);
+    TgtFlagEffect(point);
+  } else if (activeThing->ttype == TT_PLS && mainPad == PAD_WINDOW) {
+    Player* p = localPlayerRecord();
+    if (p && plsCanGetOrder(*static_cast<PlSpec*>(activeThing)) && circleActive < p->teamNum) {
+      SetPacket(PA_MOVE_TO, point.x, point.y, activeThing->idx);
+      TgtFlagEffect(point);
+    }
+  }
+}
+
 void IFCPlanetside::Update() {
-  // The open requester takes the frame's click.
-  if (request.Update()) return;
+  // The open requester takes the frame's click; nothing else of the screen is handled.
+  if (request.Update()) {
+    gadID = -1;
+    mapPressed = 0;
+    return;
+  }
+  // The map gadget: a press on it, and a release of that press.
+  const XY pointer(SWORD(controller->PointerX), SWORD(controller->PointerY));
+  const bool onMap = pointer.x >= mapDisplay.leftEdge;
+  gadID = -1;
+  MyGActivate = 0;
+  if (onMap) {
+    gadID = PLGD_MAP;
+    if (controller->Get(CB_LEFT_PRESSED)) {
+      MyGActivate |= MYGA_IMMEDIATE;
+      mapPressed = 1;
+    }
+    if (controller->Get(CB_LEFT_RELEASED) && mapPressed) MyGActivate |= MYGA_LEFT;
+  }
+  if (controller->Get(CB_LEFT_RELEASED)) mapPressed = 0;
+  if (group.Update(gadID, mainPad != PAD_NONE)) OpenPad(PAD_GROUP, nullptr);
+  if (group.lastPick == 1) {
+    circleActive = -1;
+    OpenPad(PAD_CREATURE, &kal.creatures[group.lastSingle]);
+  } else if (group.lastPick == 2) {
+    SelectCircle(SBYTE(group.lastSingle));
+  }
+
+  // A right click that did not drag is a right release on the map.
+  bool rightRelease = false;
+  if (controller->Get(CB_RIGHT_PRESSED)) {
+    mapMouseScroll = pointer;
+    mapDisplay.SetRegisteredRightClick();
+  } else if (mapDisplay.IsRegisteredRightClick() && controller->Get(CB_RIGHT_RELEASED)) {
+    rightRelease = true;
+    mapDisplay.ClearRegisteredRightClick();
+  }
   if (planetsideStandIn.update) planetsideStandIn.update();
+
+  if (gadID == PLGD_MAP && !paused()) {
+    if (rightRelease)
+      MapClick(mapDisplay.cursor, nullptr, 1);
+    else if ((MyGActivate & MYGA_LEFT) && !group.IsGroupSelecting())
+      MapClick(mapDisplay.cursor, mapDisplay.thing, 0);
+  }
+  HandleKeys();
+  if (mainPad == PAD_NONE || (mainPad == PAD_CLONE && activeThing == nullptr && gameStarted()))
+    OpenPad(PAD_BASIC, nullptr);
+}
+
+// ---- Keys ----------------------------------------------------------------------------------
+
+void IFCPlanetside::HandleKeys() {
+  const UBYTE key = _lqInkey;
+  if (key == 0 || key > 127) return;
+  // Keys that change the game on this machine alone would put it out of step with the others
+  // (or show another player's side), so a network game ignores them.
+  const bool alone = !runFlags.Network;
+  Player* me = localPlayerRecord();
+  switch (key) {
+    case K_1:
+    case K_1 + 1:
+    case K_1 + 2:
+    case K_1 + 3:
+    case K_5: {
+      const SBYTE n = SBYTE(key - K_1);
+      if (key != K_5 && altDown()) {
+        if (n < control.NoPlayers && n < NO_PLAYERS) mapDisplay.CenterOn(kal.players[n].theBase.center);
+      } else if (key != K_5 && ctrlDown()) {
+        if (alone && n < control.NoPlayers && n < NO_PLAYERS) {
+          CloseActivePad();
+          localPlayer = UBYTE(n);
+        }
+      } else if (me && n < me->teamNum) {
+        if (n == circleActive) {
+          if (PlSpec* s = me->GetTeam(UBYTE(n))) mapDisplay.CenterOn(s->loc);
+        } else {
+          SelectCircle(n);
+        }
+      }
+      break;
+    }
+    case K_BACK:
+      CloseActivePad();
+      break;
+    case K_TAB:
+      if (mapDisplay.IsFullScreen())
+        mapDisplay.ClearFullScreen();
+      else
+        mapDisplay.SetFullScreen();
+      mapDisplay.ForceRedraw();
+      break;
+    case K_Q:
+      if (alone) RndDraw(20, "iface", 2239);
+      break;
+    case K_W:
+      if (alone) NewInterface(shiftFlag() ? static_cast<IFCBase&>(ifcLoseLevel) : static_cast<IFCBase&>(ifcWinLevel));
+      break;
+    case K_E:
+      SetPacket(PA_MOVE_TO, 32456, 22065, 3);
+      break;
+    case K_T:
+      mapDisplay.ToggleGlassBuildings();
+      break;
+    case K_O:
+      NewInterface(ifcOptions);
+      break;
+    case K_ENTER:
+      if (control.Flags.Has(GF_WON_LEVEL)) SetPacket(PA_WIN_LEVEL);
+      break;
+    case K_A:
+      cheatAtCursor(shiftFlag() ? CHEAT_DAMAGE : CHEAT_DRAIN);
+      break;
+    case K_S:
+      SetPacket(PA_CHEAT, CHEAT_UPTECH);
+      break;
+    case K_B:
+      SetPacket(PA_CHEAT, CHEAT_BUILDINGS);
+      break;
+    case K_N:
+      mapDisplay.CenterOn(mapDisplay.cursor);
+      break;
+    case K_Z:
+      if (alone && shiftFlag()) {
+        for (auto& row : kal.grid)
+          for (GridTile& g : row) {
+            g.explored = EXPLORED_FULL;
+            g.ReshadeNormalThings();
+          }
+        mapDisplay.ForceRedraw();
+      }
+      break;
+    case K_F5:
+      cheatAtCursor(CHEAT_PLANT_TREE);
+      break;
+    case K_F6:
+      cheatAtCursor(shiftFlag() ? CHEAT_FIRE : CHEAT_GRENADE);
+      break;
+    case K_F8:
+      if (alone) {
+        if (_lqKeyOn[K_LSHIFT] || _lqKeyOn[K_RSHIFT])
+          kal.planet.gravity = SWORD(kal.planet.gravity - 16);
+        else if (ctrlDown())
+          kal.planet.gravity = 0;
+        else
+          kal.planet.gravity = SWORD(kal.planet.gravity + 16);
+      }
+      break;
+    case K_F9:
+      SetPacket(PA_CHEAT, CHEAT_FORCE_ETHEREAL);
+      break;
+    case K_F10:
+      if (_lqKeyOn[K_LSHIFT]) {
+        if (alone && me) me->AddBad(10, nullptr);
+      } else if (_lqKeyOn[K_RSHIFT]) {
+        if (alone && me) me->AddGood(10, nullptr);
+      } else {
+        SetPacket(PA_CHEAT, CHEAT_MORE_GOOP, 0);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Drawing -------------------------------------------------------------------------------
+
+namespace {
+// Whether the local player can see what stands on a tile.
+bool visibleAt(XY loc) {
+  const GridTile* g = loc.GridtileAt();
+  return g && ((SLONG(g->Shade) * g->explored) >> 14) > 15;
+}
+}  // namespace
+
+void IFCPlanetside::DrawGameMap() {
+  IsoMapBuffer& radar = mapDisplay.isoMap;  // without a radar buffer nothing is plotted
+  const UBYTE fade = UBYTE(std::clamp<SLONG>(radar.fadeLevel, 0, kFadeLevels - 1));
+  // The walks stop at the end of the arrays whatever the counters say.
+  SLONG seen = 0;
+  for (SLONG i = 0; i < MAX_CREATURES && seen < kal.numCreatures; ++i) {
+    Creature& c = kal.creatures[i];
+    if (!c.Valid()) continue;
+    ++seen;
+    if (c.IsDead() || !visibleAt(c.loc)) continue;
+    const UBYTE k = c.IsIndy() ? 40 : UBYTE(c.player * 16 + 199);
+    radar.ProjectPixelOnWScreen(c.loc, _fade_table[fade][k]);
+  }
+  for (SLONG p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
+    const UBYTE colour = UBYTE(p * 16 + 199);
+    SLONG found = 0;
+    for (SLONG i = 0; i < MAX_BUILDINGS && found < kal.players[p].theBase.numBuildings; ++i) {
+      Building& b = kal.buildings[p][i];
+      if (!b.Valid()) continue;
+      ++found;
+      const UBYTE edge = b.FoundationSize();
+      if (edge <= 1) {
+        radar.ProjectPixelOnWScreen(b.loc, colour);
+        continue;
+      }
+      XY at;
+      if (!radar.GetXYFromMap(b.loc, at)) continue;
+      const SLONG size = edge == 2 ? 2 : 3;
+      const UWORD kept = _lqDisplay.DrawFlags;
+      _lqDisplay.DrawFlags = 0;
+      LqDrawBox(at.x - 1, at.y - 1, ULONG(size), ULONG(size), colour);
+      _lqDisplay.DrawFlags = kept;
+    }
+  }
+  SetRefreshZones(49, 18, 90, 91, 1);
+}
+
+void IFCPlanetside::DrawBadOMeter() {
+  Player* me = localPlayerRecord();
+  if (!me) return;
+  const UWORD kept = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  const SLONG g = me->ePointsGoodBad;
+  const bool blinkOn = (control.Turn & 4) == 0;
+  // A gauge whose limit is 0 has nothing to measure against and is not drawn.
+  if (g > 0 && kal.planet.etherealBonusMono > 0) {
+    const SLONG limit = kal.planet.etherealBonusMono;
+    if (g < limit || blinkOn) {
+      const SLONG w = std::min(g, limit) * 21 / limit;
+      LqDrawBox(9, 99, ULONG(w), 11, colour_lookup[3]);
+    }
+  } else if (g < 0 && kal.planet.etherealBadLimit > 0) {
+    const SLONG limit = kal.planet.etherealBadLimit;
+    if (-g < limit || blinkOn) {
+      const SLONG w = std::min(-g, limit) * 21 / limit;
+      LqDrawBox(30 - w, 96, ULONG(w), 11, colour_lookup[2]);
+    }
+  }
+  _lqDisplay.DrawFlags = kept;
+  SetRefreshZones(9, 44, 21, 69, 2);
 }
 
 void IFCPlanetside::Draw() {
-  if (planetsideStandIn.draw) {
+  if (planetsideStandIn.draw)
     planetsideStandIn.draw();
-  } else {
+  else
     fullCopyToVRAM = 1;
+  LqScreenSetGraphicsWindow(mapDisplay.leftEdge, 0, ULONG(_lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge),
+                            ULONG(_lqDisplay.GraphicsScreenHeight));
+  group.Draw();
+  LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
+  if (!mapDisplay.IsFullScreen() && mainPad != PAD_NONE) {
+    DrawGameMap();
+    DrawBadOMeter();
+  }
+  if (!runFlags.ScreenShots && localPlayer < NO_PLAYERS && font_info[1].SpaceSprite) {
+    CBYTE text[32];
+    std::snprintf(text, sizeof text, "%d Total", int(kal.players[localPlayer].theBase.numCreatures));
+    DrawFont(&font_info[1], 550, 0, text);
+    SetRefreshZones(550, 0, 90, 16, 3);
   }
   request.Draw();
 }

@@ -1,6 +1,38 @@
-// The in-game screen: the map view with its side panel, the help requester over it.
+// The in-game screen: the map view with the side panel, clicks on the map turned into orders for
+// the thing shown in the pad or for the selected group, the keys of the game, the help requester.
 #pragma once
+#include "kal/core/xy.h"
+#include "kal/screens/groupselect.h"
 #include "kal/screens/ifcbase.h"
+
+class Thing;
+
+// Which side-panel pad shows what (the pads' own drawing and orders come with them).
+enum PadKind : UBYTE {
+  PAD_NONE = 0,
+  PAD_BASIC,
+  PAD_WINDOW,    // a specialist
+  PAD_CREATURE,
+  PAD_BUILDING,
+  PAD_LAB,
+  PAD_CLONE,
+  PAD_GROUP,
+};
+
+// Gadget ids of the screen.
+enum : SWORD {
+  PLGD_CIRCLES = 0,
+  PLGD_MAP = 5,
+  PLGD_POWERGRAPH = 6,
+  PLGD_ONOFF = 7,
+  PLGD_BARS = 11,
+  PLGD_GOOPOMETER = 15,
+  PLGD_GOOPDOT = 16,
+  PLGD_BADOMETER = 17,
+  PLGD_BIGMAP = 18,
+  PLGD_HELP = 27,
+  PLGD_ESCOPE = 28,
+};
 
 class IFCPlanetside : public IFCBase {
  public:
@@ -9,4 +41,34 @@ class IFCPlanetside : public IFCBase {
   void PullOut() override;
   void Update() override;
   void Draw() override;
+
+  // The pad in the panel and the thing it shows.
+  void OpenPad(PadKind kind, Thing* thing);
+  void CloseActivePad();
+  BBOOL IsThingSelectedInPad(Thing* thing) const { return thing != nullptr && thing == activeThing; }
+  void SetOnOffSwitch(UBYTE on) { onOffSwitchState = on & 1; }
+  void ClearInterfaceReferencesTo(Thing* thing);
+  void ResetForNewGame();
+  void SelectCircle(SBYTE n);
+  void TgtFlagEffect(XY xy);
+  // A left release on the map (or the mini-map) at point, with what lies under the pointer.
+  void MapClick(XY point, Thing* under, BBOOL rightButton);
+
+  void HandleKeys();
+  void DrawGameMap();
+  void DrawBadOMeter();
+
+  PadKind mainPad = PAD_NONE;
+  Thing* activeThing = nullptr;
+  SBYTE circleActive = -1;
+  GroupSelect group;
+  BBOOL onOffSwitchState = 0;
+  BBOOL helpState = 0;
+  XY tgtFlagXY;
+  BBOOL tgtFlagShown = 0;
+  XY mapMouseScroll;
+  BBOOL mapPressed = 0;  // the left button went down on the map
 };
+
+extern IFCPlanetside ifcPls;
+extern GroupSelect* screenGroup;

@@ -1,0 +1,286 @@
+// The in-game screen driven by mouse and keys on a small fixture game: orders from the map for
+// the thing in the pad, a group dragged out and ordered, the game keys (and the ones a network
+// game ignores), the requester over the screen, the bad-o-meter and the mini-map's walks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "kal/core/kalgame.h"
+#include "kal/display/engine.h"
+#include "kal/display/mapdisplay.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/requester.h"
+#include "newmylib/drawers.h"
+#include "screens_fixture.h"
+
+namespace {
+
+enum : UBYTE { K_1 = 2, K_2 = 3, K_Q = 16, K_W = 17, K_E = 18, K_ENTER = 28, K_LCTRL = 29, K_A = 30,
+               K_LSHIFT = 42, K_F8 = 66 };
+
+std::vector<UBYTE> bytesOf(const Packet& p) {
+  const UBYTE* b = reinterpret_cast<const UBYTE*>(&p);
+  return std::vector<UBYTE>(b, b + sizeof p);
+}
+
+// The 19 bytes of a packet with the given fields and zero sync fields.
+std::vector<UBYTE> packetBytes(UBYTE action, SWORD x = 0, SWORD y = 0, SWORD z = 0, SWORD a = 0, SWORD b = 0) {
+  Packet p{};
+  p.SetPacket(action, x, y, z, a, b);
+  return bytesOf(p);
+}
+
+class PlanetsideTest : public screenstest::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    LqScreenResetState();
+    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
+    work.assign(640 * 480, 0);
+    _lqDisplay.WScreen = work.data();
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    LqMouseSetup(nullptr, 1, 1);
+    keptHooks = planetsideStandIn;
+    planetsideStandIn = PlanetsideStandIn{};  // the screen alone, without the map view's drawing
+    for (auto& row : kal.grid) std::memset(static_cast<void*>(row), 0, sizeof row);
+    for (Creature& c : kal.creatures) c.Invalidate();
+    for (auto& t : kal.team)
+      for (PlSpec& s : t) s.Invalidate();
+    kal.numCreatures = 0;
+    control.NoPlayers = 2;
+    kal.players[0].teamNum = 0;
+    mapDisplay.leftEdge = 128;
+    mapDisplay.thing = nullptr;
+    mapDisplay.cursor = XY(0, 0);
+    ifcPls.ResetForNewGame();
+    ifcPls.PlugIn();
+    request.Invalidate();
+  }
+  void TearDown() override {
+    ifcPls.PullOut();
+    ifcPls.ResetForNewGame();
+    planetsideStandIn = keptHooks;
+    request.Invalidate();
+    for (Creature& c : kal.creatures) c.Invalidate();
+    for (auto& t : kal.team)
+      for (PlSpec& s : t) s.Invalidate();
+    kal.numCreatures = 0;
+    kal.players[0].teamNum = 0;
+    _lqDisplay.WScreen = nullptr;
+    LqScreenReset();
+    ScreensTest::TearDown();
+  }
+  Creature& MakeCreature(SWORD i, UBYTE owner, XY at) {
+    Creature& c = kal.creatures[i];
+    c.Thing::Init(TT_CREATURE, at, owner, i);
+    c.shade = 200;
+    c.state = 0;
+    c.frozen = 0;
+    ++kal.numCreatures;
+    return c;
+  }
+  PlSpec& MakeSpecialist(UBYTE slot, XY at) {
+    PlSpec& s = kal.team[0][slot];
+    s.Thing::Init(TT_PLS, at, 0, SWORD(slot));
+    s.shade = 200;
+    s.mode = 0;
+    s.flags = 1;
+    kal.players[0].teamIDX[slot] = SBYTE(slot);
+    kal.players[0].teamNum = SBYTE(std::max<int>(kal.players[0].teamNum, slot + 1));
+    return s;
+  }
+  // A left click on the map with the given thing under the pointer and cursor point.
+  void ClickMap(Thing* under, XY point, int button = 0) {
+    mapDisplay.thing = under;
+    mapDisplay.cursor = point;
+    MoveTo(400, 240);
+    pc::mouse::hostButton(button, true);
+    Settle();
+    Frame();
+    pc::mouse::hostButton(button, false);
+    Settle();
+    Frame();
+  }
+  std::vector<UBYTE> work;
+  PlanetsideStandIn keptHooks;
+};
+
+TEST_F(PlanetsideTest, OwnCreatureInThePadIsSentToTheGround) {
+  Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  ClickMap(&mine, mine.loc);
+  EXPECT_EQ(ifcPls.mainPad, PAD_CREATURE);
+  EXPECT_EQ(ifcPls.activeThing, &mine);
+  EXPECT_EQ(packets[0].Action, PA_NULL) << "opening the pad is no order";
+  ClickMap(nullptr, XY(1000, 2000));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SENTINEL_ZONE, 7, 1000, 2000, 0));
+  EXPECT_TRUE(ifcPls.tgtFlagShown);
+  EXPECT_EQ(ifcPls.tgtFlagXY, XY(1000, 2000));
+
+  // Another player's creature in the pad takes no orders from here.
+  Creature& theirs = MakeCreature(9, 1, XY(0x2000, 0x1000));
+  ClickMap(&theirs, theirs.loc);
+  EXPECT_EQ(ifcPls.activeThing, &theirs);
+  ClickMap(nullptr, XY(1000, 2000));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  // A right click on the map goes back to the basic pad.
+  ClickMap(nullptr, XY(0, 0), 1);
+  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
+}
+
+TEST_F(PlanetsideTest, KeyPicksTheSpecialistWhoThenWalksWhereClicked) {
+  PlSpec& arch = MakeSpecialist(0, XY(0x1800, 0x1800));
+  MakeSpecialist(1, XY(0x1900, 0x1800));
+  Tap(K_2);
+  Frame();
+  EXPECT_EQ(ifcPls.circleActive, 1);
+  Tap(K_1);
+  Frame();
+  EXPECT_EQ(ifcPls.circleActive, 0);
+  EXPECT_EQ(ifcPls.activeThing, &arch);
+  ClickMap(nullptr, XY(0x2345, 0x1234));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_MOVE_TO, 0x2345, 0x1234, 0));
+  // A click on the specialist already shown does nothing.
+  ClickMap(&arch, arch.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  // While it lands (mode 2 to 5) it cannot take orders.
+  arch.mode = 3;
+  ClickMap(nullptr, XY(0x2345, 0x1234));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+}
+
+TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
+  // Creatures at map points whose screen positions lie in the map area.
+  // The view shows some tile: find one well inside the map area, and take two of its neighbours.
+  XY base(-1, -1);
+  for (SWORD ty = 0; ty < 128 && base.x < 0; ++ty)
+    for (SWORD tx = 0; tx < 128 && base.x < 0; ++tx) {
+      SLONG sx, sy;
+      mapxy_to_screenxy(&sx, &sy, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+      if (sx >= 100 && sx <= 400 && sy >= 100 && sy <= 350) base = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+    }
+  ASSERT_GE(base.x, 0);
+  const XY points[3] = {base, XY(SWORD(base.x + 256), base.y), XY(base.x, SWORD(base.y + 256))};
+  for (SWORD i = 0; i < 3; ++i) MakeCreature(SWORD(20 + i), 0, points[i]);
+  MakeCreature(40, 1, points[0]);  // another player's: never taken
+  SLONG minX = 1 << 20, minY = 1 << 20, maxX = -(1 << 20), maxY = -(1 << 20);
+  for (const XY& p : points) {
+    SLONG sx, sy;
+    mapxy_to_screenxy(&sx, &sy, p.x, p.y);
+    minX = std::min(minX, sx), maxX = std::max(maxX, sx), minY = std::min(minY, sy), maxY = std::max(maxY, sy);
+  }
+  const int x0 = int(minX + 128 - 3), y0 = int(minY - 3), x1 = int(maxX + 128 + 3), y1 = int(maxY + 3);
+  ASSERT_GE(x0, 128);
+  ASSERT_GE(y0, 0);
+  ASSERT_LT(x1, 640);
+  ASSERT_LT(y1, 480);
+  MoveTo(x0, y0);
+  Button(true);
+  Frame();
+  MoveTo(x1, y1);
+  Frame();
+  EXPECT_TRUE(ifcPls.group.IsGroupSelecting());
+  Button(false);
+  Frame();
+  EXPECT_FALSE(ifcPls.group.IsGroupSelecting());
+  EXPECT_EQ(ifcPls.mainPad, PAD_GROUP);
+  ASSERT_EQ(ifcPls.group.numGroupSelected, 3);
+  EXPECT_EQ(ifcPls.group.groupSelectedThings[0], 20);
+  EXPECT_EQ(ifcPls.group.groupSelectedThings[2], 22);
+
+  ClickMap(nullptr, XY(0x3000, 0x3100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_GROUP, 0, 0x3000, 0x3100, 3, 0));
+  EXPECT_EQ(Packet::dataBlast, ifcPls.group.groupSelectedThings);
+  EXPECT_EQ(Packet::dataBlastSize, 6u);
+}
+
+TEST_F(PlanetsideTest, GameKeysSendTheirPackets) {
+  Tap(K_E);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_MOVE_TO, 32456, 22065, 3));
+  mapDisplay.cursor = XY(300, 400);
+  Tap(K_A);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CHEAT, 9, 300, 400));
+  Tap(K_ENTER);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "not won yet";
+  control.Flags.Set(GF_WON_LEVEL);
+  Tap(K_ENTER);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_WIN_LEVEL));
+}
+
+TEST_F(PlanetsideTest, KeysThatChangeOnlyThisMachineDoNothingInANetworkGame) {
+  for (int network = 1; network >= 0; --network) {
+    SCOPED_TRACE(network);
+    runFlags.Network = UBYTE(network);
+    localPlayer = 0;
+    const ULONG draws = control.RndCount;
+    Tap(K_Q);
+    Frame();
+    EXPECT_EQ(control.RndCount - draws, network ? 0u : 1u);
+    const SWORD gravity = kal.planet.gravity;
+    Tap(K_F8);
+    Frame();
+    EXPECT_EQ(kal.planet.gravity - gravity, network ? 0 : 16);
+    kal.planet.gravity = gravity;
+    Tap(K_W);
+    Frame();
+    EXPECT_EQ(IFCBase::plugIn, network ? nullptr : static_cast<IFCBase*>(&ifcWinLevel));
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+    Press(K_LCTRL);
+    Tap(K_2);
+    Frame();
+    Release(K_LCTRL);
+    EXPECT_EQ(localPlayer, network ? 0 : 1);
+  }
+  localPlayer = 0;
+}
+
+TEST_F(PlanetsideTest, TheRequesterTakesTheClickAndTheKeys) {
+  request.Create("Title", "Some text.", nullptr, 0, IFRQ_NORMAL);
+  Tap(K_E);
+  Frame();
+  EXPECT_EQ(packets[0].Action, PA_NULL);
+  Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  ClickMap(&mine, mine.loc);
+  EXPECT_FALSE(request.IsUp());
+  EXPECT_NE(ifcPls.activeThing, &mine) << "the press closed the requester only";
+}
+
+TEST_F(PlanetsideTest, BadOMeterWithoutALimitDrawsNoGauge) {
+  kal.players[0].ePointsGoodBad = 5;
+  kal.planet.etherealBonusMono = 0;
+  kal.planet.etherealBadLimit = 0;
+  control.Turn = 0;
+  ifcPls.DrawBadOMeter();
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(work[99 * 640 + x], 0) << x;
+  kal.players[0].ePointsGoodBad = -5;
+  ifcPls.DrawBadOMeter();
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(work[96 * 640 + x], 0) << x;
+  // With a limit of 10, 5 good points fill 10 of the 21 pixels from x 9.
+  colour_lookup[3] = 77;
+  kal.planet.etherealBonusMono = 10;
+  kal.players[0].ePointsGoodBad = 5;
+  ifcPls.DrawBadOMeter();
+  EXPECT_EQ(work[99 * 640 + 8], 0);
+  EXPECT_EQ(work[99 * 640 + 9], 77);
+  EXPECT_EQ(work[109 * 640 + 18], 77);
+  EXPECT_EQ(work[99 * 640 + 19], 0);
+  EXPECT_EQ(refresh_HR[1][0], 2);
+  EXPECT_EQ(refresh_HR[3][0], 2);
+}
+
+TEST_F(PlanetsideTest, MiniMapWalksStopAtTheEndOfTheArrays) {
+  // Counters that claim more than the arrays hold.
+  MakeCreature(299, 0, XY(0x1000, 0x1000));
+  kal.numCreatures = 5000;
+  kal.players[0].theBase.numBuildings = 100;
+  ifcPls.DrawGameMap();
+  EXPECT_EQ(refresh_HR[0][1], 1);
+  kal.players[0].theBase.numBuildings = 0;
+}
+
+}  // namespace
