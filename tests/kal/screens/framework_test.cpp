@@ -18,6 +18,7 @@
 #include "kal/screens/requester.h"
 #include "newmylib/drawers.h"
 #include "screens_fixture.h"
+#include "tools/lib/screens_data.h"
 
 namespace {
 
@@ -271,6 +272,21 @@ TEST_F(EventHelpTest, RequesterPictureIsReadAndClippedToTheScreen) {
   _lqDisplay.WScreen = keptScreen;
   _lqDisplay.GraphicsScreenWidth = kw;
   _lqDisplay.GraphicsScreenHeight = kh;
+}
+
+TEST_F(EventHelpTest, GeneratedHelpPicturesServeEveryEventType) {
+  ASSERT_TRUE(tools::writeScreensData(root));
+  std::strcpy(config.installDir, "");
+  const std::vector<uint8_t> all = tools::requesterPictures(83, 64);
+  for (SLONG record : {0, 82}) {
+    request.Create("t", "x", "req", record, IFRQ_NORMAL);
+    ASSERT_TRUE(request.picActive) << record;
+    EXPECT_EQ(std::memcmp(request.picBuffer, all.data() + record * 7744, 7744), 0) << record;
+  }
+  request.Create("t", "x", "req", 83, IFRQ_NORMAL);
+  EXPECT_FALSE(request.picActive);
+  request.Create("t", "x", "preq", 4, IFRQ_BRIEFING);
+  EXPECT_TRUE(request.picActive);
 }
 
 // ---- Helpers -------------------------------------------------------------------------------
