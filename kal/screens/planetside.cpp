@@ -199,6 +199,27 @@ void IFCPlanetside::Update() {
     if (controller->Get(CB_LEFT_RELEASED) && mapPressed) MyGActivate |= MYGA_LEFT;
   }
   if (controller->Get(CB_LEFT_RELEASED)) mapPressed = 0;
+  // A panel gadget is activated by a release over the gadget the button went down on.
+  SWORD panelGad = -1;
+  BBOOL panelRight = 0;
+  if (!onMap) {
+    const SWORD under = PanelGadgetAt(pointer.x, pointer.y);
+    if (controller->Get(CB_LEFT_PRESSED)) pressedGadget = under;
+    if (controller->Get(CB_RIGHT_PRESSED)) rightGadget = under;
+    if (controller->Get(CB_LEFT_RELEASED) && under >= 0 && under == pressedGadget) panelGad = under;
+    if (controller->Get(CB_RIGHT_RELEASED) && under >= 0 && under == rightGadget) {
+      panelGad = under;
+      panelRight = 1;
+    }
+  }
+  if (controller->Get(CB_LEFT_RELEASED)) pressedGadget = -1;
+  if (controller->Get(CB_RIGHT_RELEASED)) rightGadget = -1;
+  if (panelGad >= 0) {
+    gadID = panelGad;
+    MyGActivate = panelRight ? MYGA_RIGHT : MYGA_LEFT;
+    MyGX = pointer.x;
+    MyGY = pointer.y;
+  }
   if (group.Update(gadID, mainPad != PAD_NONE)) OpenPad(PAD_GROUP, nullptr);
   if (group.lastPick == 1) {
     circleActive = -1;
@@ -218,11 +239,18 @@ void IFCPlanetside::Update() {
   }
   if (planetsideStandIn.update) planetsideStandIn.update();
 
+  if (gadID == PLGD_ONOFF || gadID == PLGD_HELP) PanelGadget(gadID, panelRight, MyGY);
+  if (PadUpdate(gadID)) {
+    if (mainPad == PAD_NONE) OpenPad(PAD_BASIC, nullptr);
+    return;
+  }
   if (gadID == PLGD_MAP && !paused()) {
     if (rightRelease)
       MapClick(mapDisplay.cursor, nullptr, 1);
     else if ((MyGActivate & MYGA_LEFT) && !group.IsGroupSelecting())
       MapClick(mapDisplay.cursor, mapDisplay.thing, 0);
+  } else if (gadID >= 0 && gadID != PLGD_ONOFF && gadID != PLGD_HELP) {
+    PanelGadget(gadID, panelRight, MyGY);
   }
   HandleKeys();
   if (mainPad == PAD_NONE || (mainPad == PAD_CLONE && activeThing == nullptr && gameStarted()))
@@ -428,6 +456,7 @@ void IFCPlanetside::Draw() {
   if (!mapDisplay.IsFullScreen() && mainPad != PAD_NONE) {
     DrawGameMap();
     DrawBadOMeter();
+    DrawPad();
   }
   if (!runFlags.ScreenShots && localPlayer < NO_PLAYERS && font_info[1].SpaceSprite) {
     CBYTE text[32];
@@ -436,4 +465,151 @@ void IFCPlanetside::Draw() {
     SetRefreshZones(550, 0, 90, 16, 3);
   }
   request.Draw();
+}
+
+// ---- Panel gadgets and pads ----------------------------------------------------------------
+
+namespace {
+struct PanelRect {
+  SWORD id, x, y, w, h;
+};
+// The panel's gadgets in the order of its table (circles first, the map view's gadget last).
+const PanelRect kPanel[] = {
+    {0, 19, 177, 35, 35},  {1, 19, 217, 35, 35},  {2, 19, 258, 35, 35},  {3, 19, 299, 35, 35},
+    {4, 19, 339, 35, 35},  {PLGD_BIGMAP, 50, 19, 88, 88}, {11, 116, 415, 45, 6}, {12, 116, 435, 45, 6},
+    {13, 116, 456, 45, 6}, {PLGD_BADOMETER, 9, 44, 21, 69}, {PLGD_GOOPOMETER, 58, 131, 59, 22},
+    {PLGD_GOOPDOT, 39, 131, 20, 22}, {PLGD_POWERGRAPH, 5, 6, 40, 20}, {PLGD_ONOFF, 3, 401, 17, 17},
+    {PLGD_HELP, 5, 452, 20, 22}, {PLGD_ESCOPE, 84, 178, 35, 172},
+};
+
+const char* const kPadNames[] = {"", "BASE", "SPECIALIST", "CREATURE", "BUILDING", "GENE LAB", "LAUNCHER", "GROUP"};
+}  // namespace
+
+SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
+  if (mapDisplay.IsFullScreen()) return -1;
+  for (const PanelRect& g : kPanel)
+    if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
+  return -1;
+}
+
+void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
+  Player* me = localPlayerRecord();
+  switch (id) {
+    case PLGD_ONOFF:
+      kal.evHelp.Log(EVH_ACTIVATE);
+      if (!paused()) SetOnOffSwitch(!onOffSwitchState);
+      break;
+    case PLGD_HELP:
+      helpState = !helpState;
+      eventHelpForceDisplay = helpState;
+      if (helpState && !kal.evHelp.shown[EVH_HELP]) kal.evHelp.Log(EVH_HELP);
+      break;
+    case PLGD_POWERGRAPH:
+      kal.evHelp.Log(EVH_POWERGRAPH);
+      break;
+    case PLGD_BARS:
+    case PLGD_BARS + 1:
+    case PLGD_BARS + 2:
+      if (mainPad == PAD_CREATURE)
+        kal.evHelp.Log(EVH_CREATUREPANEL);
+      else if (mainPad == PAD_BUILDING || mainPad == PAD_CLONE || mainPad == PAD_LAB)
+        kal.evHelp.Log(EVH_BUILDINGPANEL);
+      else if (mainPad == PAD_WINDOW)
+        kal.evHelp.Log(EVH_SPECPANEL);
+      break;
+    case PLGD_GOOPOMETER:
+    case PLGD_GOOPDOT:
+      kal.evHelp.Log(EVH_GOOPMETER);
+      break;
+    case PLGD_BADOMETER:
+      kal.evHelp.Log(gy > 92 ? EVH_BADOMETER : EVH_SCOREORAMA);
+      break;
+    case PLGD_ESCOPE:
+      if (gy >= 312 && me) {
+        char text[256];
+        char title[sizeof kal.planet.name + 1] = {};
+        std::memcpy(title, kal.planet.name, sizeof kal.planet.name);  // a level's name may fill it
+        kal.planet.GetMissionBriefingString(text, UBYTE(me->techLevel), sizeof text);
+        request.Create(title, text, "preq", me->techLevel, IFRQ_BRIEFING);
+      } else {
+        kal.evHelp.Log(EVH_ESCOPE);
+      }
+      break;
+    case PLGD_BIGMAP: {
+      XY point;
+      if (!mapDisplay.isoMap.XYOn(MyGX, MyGY, point)) break;
+      if (!right && !paused()) {
+        MapClick(point, nullptr, 0);
+        TgtFlagEffect(point);
+      } else if (right) {
+        mapDisplay.CenterOn(point);
+      }
+      break;
+    }
+    default:
+      if (id >= PLGD_CIRCLES && id < PLGD_CIRCLES + MAX_TEAM && !paused() && me) {
+        const SBYTE n = SBYTE(id - PLGD_CIRCLES);
+        if (n >= me->teamNum) {
+          SelectCircle(n);
+        } else if (n == circleActive) {
+          PlSpec* s = me->GetTeam(UBYTE(n));
+          if (right && s && (s->ifcGo & 2))
+            SetPacket(PA_ABORT_MOVE, SWORD(s->idx - MAX_TEAM * localPlayer));
+          else if (!right && s)
+            mapDisplay.CenterOn(s->loc);
+        } else if (right) {
+          if (PlSpec* s = me->GetTeam(UBYTE(n))) mapDisplay.CenterOn(s->loc);
+        } else {
+          SelectCircle(n);
+        }
+      }
+      break;
+  }
+}
+
+UBYTE IFCPlanetside::PadUpdate(SWORD id) {
+  if (id != PLGD_ONOFF) return 0;
+  switch (mainPad) {
+    case PAD_CREATURE:
+      // Only the local player's own creature is switched; another's pad shows its state alone.
+      if (ownThing(activeThing) && !static_cast<Creature*>(activeThing)->IsIndy())
+        SetPacket(PA_CREATURE_ACTION, activeThing->idx, 0);
+      return 1;
+    case PAD_BUILDING:
+    case PAD_LAB:
+    case PAD_CLONE:
+      if (activeThing && ownThing(activeThing)) {
+        Building* b = static_cast<Building*>(activeThing);
+        if (b->type == BCID_SHIELD)
+          SetPacket(PA_SET_SHIELD_MODE, b->idx, onOffSwitchState, b->mode);
+        else
+          SetPacket(PA_ACTIVATE_BUILDING, b->idx);
+      }
+      return 1;
+    case PAD_GROUP:
+      SetPacketDataBlast(group.groupSelectedThings, ULONG(group.numGroupSelected) * sizeof(SWORD));
+      SetPacket(PA_GROUP, 2, group.plsMask, 0, SWORD(group.numGroupSelected));
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void IFCPlanetside::DrawPad() {
+  const UWORD kept = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  LqDrawBox(0, 380, 128, 100, 0);
+  LqDrawBox(3, 401, 17, 17, onOffSwitchState ? colour_lookup[3] : colour_lookup[2]);
+  LqDrawBox(5, 452, 20, 22, helpState ? colour_lookup[5] : 8);
+  if (font_info[1].SpaceSprite && mainPad < sizeof kPadNames / sizeof kPadNames[0]) {
+    DrawFont(&font_info[1], 26, 384, kPadNames[mainPad]);
+    if (activeThing) {
+      CBYTE caption[32];
+      std::snprintf(caption, sizeof caption, "#%d of %s", int(activeThing->idx),
+                    activeThing->IsIndy() ? "wild" : (ownThing(activeThing) ? "yours" : "enemy"));
+      DrawFont(&font_info[1], 26, 398, caption);
+    }
+  }
+  _lqDisplay.DrawFlags = kept;
+  SetRefreshZones(0, 380, 128, 100, 2);
 }

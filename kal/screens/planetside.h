@@ -55,6 +55,14 @@ class IFCPlanetside : public IFCBase {
   void MapClick(XY point, Thing* under, BBOOL rightButton);
 
   void HandleKeys();
+  // The side panel's gadget under a screen position (-1: none).
+  SWORD PanelGadgetAt(SWORD x, SWORD y) const;
+  // The panel's own switches and the instruments' help (steps 7 and 9 of the frame).
+  void PanelGadget(SWORD id, BBOOL right, SWORD gy);
+  // The active pad's orders from its gadgets: 1 when it used the frame's gadget.
+  UBYTE PadUpdate(SWORD id);
+  // The pad in the panel: its name, caption and bars.
+  void DrawPad();
   void DrawGameMap();
   void DrawBadOMeter();
 
@@ -68,6 +76,8 @@ class IFCPlanetside : public IFCBase {
   BBOOL tgtFlagShown = 0;
   XY mapMouseScroll;
   BBOOL mapPressed = 0;  // the left button went down on the map
+  SWORD pressedGadget = -1;  // the panel gadget the left button went down on
+  SWORD rightGadget = -1;    // the panel gadget the right button went down on
 };
 
 extern IFCPlanetside ifcPls;

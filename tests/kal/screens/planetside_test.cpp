@@ -284,3 +284,81 @@ TEST_F(PlanetsideTest, MiniMapWalksStopAtTheEndOfTheArrays) {
 }
 
 }  // namespace
+
+namespace {
+
+class PadTest : public PlanetsideTest {
+ protected:
+  // A left click on the panel at (x, y).
+  void ClickPanel(int x, int y, int button = 0) {
+    MoveTo(x, y);
+    pc::mouse::hostButton(button, true);
+    Settle();
+    Frame();
+    pc::mouse::hostButton(button, false);
+    Settle();
+    Frame();
+  }
+};
+
+TEST_F(PadTest, TheOnOffSwitchOrdersOnlyTheLocalPlayersCreature) {
+  Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  Creature& theirs = MakeCreature(8, 1, XY(0x1000, 0x1000));
+  ifcPls.OpenPad(PAD_CREATURE, &mine);
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATURE_ACTION, 7, 0));
+  ifcPls.OpenPad(PAD_CREATURE, &theirs);
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  // A press on the switch released elsewhere is no click.
+  ifcPls.OpenPad(PAD_CREATURE, &mine);
+  MoveTo(10, 408);
+  Button(true);
+  Frame();
+  MoveTo(60, 300);
+  Button(false);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+}
+
+TEST_F(PadTest, TheGroupPadSwitchesItsGroupOff) {
+  ifcPls.OpenPad(PAD_GROUP, nullptr);
+  ifcPls.group.AddIdxToGroup(11);
+  ifcPls.group.AddIdxToGroup(12);
+  ifcPls.group.plsMask = 0x05;
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_GROUP, 2, 5, 0, 2));
+  EXPECT_EQ(Packet::dataBlast, ifcPls.group.groupSelectedThings);
+  EXPECT_EQ(Packet::dataBlastSize, 4u);
+}
+
+TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
+  std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
+  CBYTE* kept[2] = {strings[285 + 120], strings[286 + 120]};
+  strings[285 + 120] = const_cast<CBYTE*>("Help");
+  strings[286 + 120] = const_cast<CBYTE*>("The help button.");
+  ClickPanel(10, 460);
+  EXPECT_EQ(ifcPls.helpState, 1);
+  EXPECT_TRUE(kal.evHelp.shown[EVH_HELP]);
+  EXPECT_TRUE(request.IsUp());
+  ClickPanel(300, 300);  // the click closes the requester
+  EXPECT_FALSE(request.IsUp());
+  ClickPanel(10, 460);
+  EXPECT_EQ(ifcPls.helpState, 0);
+  EXPECT_FALSE(request.IsUp());
+
+  // The scope's upper part shows its help, the lower part the mission briefing.
+  ClickPanel(100, 200);
+  EXPECT_TRUE(kal.evHelp.shown[EVH_ESCOPE]);
+  request.Invalidate();
+  std::memset(kal.planet.name, 'N', sizeof kal.planet.name);  // no terminator
+  kal.players[0].techLevel = 1;
+  ClickPanel(100, 330);
+  EXPECT_TRUE(request.IsUp());
+  EXPECT_EQ(std::string(request.title), std::string(sizeof kal.planet.name, 'N'));
+  request.Invalidate();
+  strings[285 + 120] = kept[0];
+  strings[286 + 120] = kept[1];
+}
+
+}  // namespace
