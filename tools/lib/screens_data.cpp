@@ -1,4 +1,5 @@
-// The screens' placeholder pictures.
+// The screens' placeholder pictures: one help picture per event-help type, one briefing picture
+// per campaign planet (tech levels 0 to 23).
 #include "tools/lib/screens_data.h"
 
 #include <cstdio>
@@ -41,7 +42,7 @@ bool writeScreensData(const std::string& folder) {
     return false;
   }
   const std::vector<uint8_t> help = requesterPictures(83, 64);
-  const std::vector<uint8_t> briefing = requesterPictures(8, 112);
+  const std::vector<uint8_t> briefing = requesterPictures(24, 112);
   return writeFile((req / "req.dat").string(), help.data(), help.size()) &&
          writeFile((req / "preq.dat").string(), briefing.data(), briefing.size());
 }

@@ -1,5 +1,5 @@
 // The placeholder data of the player interface's screens: the help pictures of the information
-// box ("data/req/req.dat", one per event-help type, and "data/req/preq.dat", one per tech level
+// box ("data/req/req.dat", one per event-help type, and "data/req/preq.dat", one per tech level 0 to 23
 // for the mission briefing).
 #pragma once
 #include <cstdint>
