@@ -485,10 +485,18 @@ const PanelRect kPanel[] = {
 const char* const kPadNames[] = {"", "BASE", "SPECIALIST", "CREATURE", "BUILDING", "GENE LAB", "LAUNCHER", "GROUP"};
 }  // namespace
 
+// The gene lab's own gadgets, over the team circles (which are out of use in its pad).
+const PanelRect kLab[] = {{PLGD_LLEFT, 18, 277, 30, 53}, {PLGD_LRIGHT, 79, 277, 30, 53}, {PLGD_LMAKE, 26, 344, 75, 20}};
+
 SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
   if (mapDisplay.IsFullScreen()) return -1;
-  for (const PanelRect& g : kPanel)
+  if (mainPad == PAD_LAB)
+    for (const PanelRect& g : kLab)
+      if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
+  for (const PanelRect& g : kPanel) {
+    if (mainPad == PAD_LAB && g.id >= PLGD_CIRCLES && g.id < PLGD_CIRCLES + MAX_TEAM) continue;
     if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
+  }
   return -1;
 }
 
@@ -568,6 +576,7 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
 }
 
 UBYTE IFCPlanetside::PadUpdate(SWORD id) {
+  if (mainPad == PAD_LAB && LabUpdate(id)) return 1;
   if (id != PLGD_ONOFF) return 0;
   switch (mainPad) {
     case PAD_CREATURE:
@@ -595,6 +604,58 @@ UBYTE IFCPlanetside::PadUpdate(SWORD id) {
   }
 }
 
+// ---- Gene lab pad --------------------------------------------------------------------------
+
+namespace {
+// A lab is at work while its gene is still being made.
+bool labBusy(const Building& lab) { return lab.geneComplete > 0; }
+}  // namespace
+
+SBYTE IFCPlanetside::LabListPosition() const {
+  const Building* lab = static_cast<const Building*>(activeThing);
+  if (!lab || lab->player >= NO_PLAYERS || lab->idx < 0) return -1;
+  const ResearchGrid& g = kal.players[lab->player].grid;
+  const SLONG known = std::min<SLONG>(g.creaturesDiscovered, MAX_CSPECIES);
+  if (known <= 0) return -1;
+  const SLONG slot = lab->idx % MAX_BUILDINGS;
+  return SBYTE(std::clamp<SLONG>(labListPosition[lab->player][slot], 0, known - 1));
+}
+
+SLONG IFCPlanetside::LabProgress(const Building& lab) {
+  if (!labBusy(lab)) return 0;
+  const SLONG orig = lab.angle;  // the gene's size when the work began
+  // Without a size to measure against, the work is shown complete.
+  if (orig <= 0) return 1024;
+  return std::min<SLONG>(SLONG((int64_t(orig) - lab.geneComplete) * 1124 / orig), 1024);
+}
+
+UBYTE IFCPlanetside::LabUpdate(SWORD id) {
+  Building* lab = static_cast<Building*>(activeThing);
+  if (!lab || lab->player >= NO_PLAYERS || lab->idx < 0) return 0;
+  const SBYTE pos = LabListPosition();
+  const ResearchGrid& g = kal.players[lab->player].grid;
+  SBYTE& stored = labListPosition[lab->player][lab->idx % MAX_BUILDINGS];
+  switch (id) {
+    case PLGD_LLEFT:
+      if (pos > 0 && !labBusy(*lab)) stored = SBYTE(pos - 1);
+      return 1;
+    case PLGD_LRIGHT:
+      if (pos >= 0 && pos < g.creaturesDiscovered - 1 && !labBusy(*lab)) stored = SBYTE(pos + 1);
+      return 1;
+    case PLGD_LMAKE: {
+      if (pos < 0 || !ownThing(lab) || labBusy(*lab)) return 1;
+      const UBYTE species = g.discovered[pos];
+      if (species < MAX_CSPECIES && g.aGrid[species] != 0) SetPacket(PA_CREATE_A_CREATURE, species, lab->idx);
+      return 1;
+    }
+    case PLGD_ONOFF:
+      if (ownThing(lab)) SetPacket(PA_ACTIVATE_BUILDING, lab->idx);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 void IFCPlanetside::DrawPad() {
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
@@ -608,6 +669,18 @@ void IFCPlanetside::DrawPad() {
       std::snprintf(caption, sizeof caption, "#%d of %s", int(activeThing->idx),
                     activeThing->IsIndy() ? "wild" : (ownThing(activeThing) ? "yours" : "enemy"));
       DrawFont(&font_info[1], 26, 398, caption);
+    }
+    if (mainPad == PAD_LAB && activeThing) {
+      const SBYTE pos = LabListPosition();
+      CBYTE line[40];
+      if (pos < 0)
+        std::snprintf(line, sizeof line, "no species known");
+      else
+        std::snprintf(line, sizeof line, "< species %d >",
+                      int(kal.players[activeThing->player].grid.discovered[pos]));
+      DrawFont(&font_info[1], 26, 300, line);
+      DrawRangeHBar(26, 420, 90, 4, LabProgress(*static_cast<Building*>(activeThing)), 1024, colour_lookup[6]);
+      SetRefreshZones(0, 277, 128, 100, 2);
     }
   }
   _lqDisplay.DrawFlags = kept;

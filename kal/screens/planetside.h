@@ -6,6 +6,7 @@
 #include "kal/screens/ifcbase.h"
 
 class Thing;
+class Building;
 
 // Which side-panel pad shows what (the pads' own drawing and orders come with them).
 enum PadKind : UBYTE {
@@ -25,6 +26,9 @@ enum : SWORD {
   PLGD_MAP = 5,
   PLGD_POWERGRAPH = 6,
   PLGD_ONOFF = 7,
+  PLGD_LMAKE = 8,
+  PLGD_LLEFT = 9,
+  PLGD_LRIGHT = 10,
   PLGD_BARS = 11,
   PLGD_GOOPOMETER = 15,
   PLGD_GOOPDOT = 16,
@@ -63,6 +67,11 @@ class IFCPlanetside : public IFCBase {
   UBYTE PadUpdate(SWORD id);
   // The pad in the panel: its name, caption and bars.
   void DrawPad();
+  // The gene lab pad: its gadgets, the species shown (an index into the player's discovered
+  // species, -1 when none is discovered) and the work's progress, 0 to 1024.
+  UBYTE LabUpdate(SWORD id);
+  SBYTE LabListPosition() const;
+  static SLONG LabProgress(const Building& lab);
   void DrawGameMap();
   void DrawBadOMeter();
 
@@ -78,6 +87,9 @@ class IFCPlanetside : public IFCBase {
   BBOOL mapPressed = 0;  // the left button went down on the map
   SWORD pressedGadget = -1;  // the panel gadget the left button went down on
   SWORD rightGadget = -1;    // the panel gadget the right button went down on
+  // The species each gene lab shows in its pad: this machine's own choice, so it never enters
+  // the game state that the machines share.
+  SBYTE labListPosition[4][64] = {};
 };
 
 extern IFCPlanetside ifcPls;

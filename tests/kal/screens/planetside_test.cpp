@@ -362,3 +362,70 @@ TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
 }
 
 }  // namespace
+
+namespace {
+
+class LabPadTest : public PadTest {
+ protected:
+  void SetUp() override {
+    PadTest::SetUp();
+    Building& lab = kal.buildings[0][3];
+    lab.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 3);
+    lab.type = BCID_GENELAB;
+    lab.geneComplete = 0;
+    lab.angle = 0;
+    lab.mode = 0x5A;  // the shared byte the pad must leave alone
+    ResearchGrid& g = kal.players[0].grid;
+    g.creaturesDiscovered = 2;
+    g.discovered[0] = 4;
+    g.discovered[1] = 7;
+    g.aGrid[4] = 10;
+    g.aGrid[7] = 0;  // not studied yet
+    ifcPls.OpenPad(PAD_LAB, &lab);
+  }
+  void TearDown() override {
+    kal.buildings[0][3].Invalidate();
+    std::memset(ifcPls.labListPosition, 0, sizeof ifcPls.labListPosition);
+    kal.players[0].grid.creaturesDiscovered = 0;
+    PadTest::TearDown();
+  }
+};
+
+TEST_F(LabPadTest, ArrowsWalkTheDiscoveredSpeciesAndMakeOrdersTheShownOne) {
+  Building& lab = kal.buildings[0][3];
+  ClickPanel(30, 300);  // left at the first: stays
+  EXPECT_EQ(ifcPls.LabListPosition(), 0);
+  ClickPanel(30, 350);  // make
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATE_A_CREATURE, 4, 3));
+  ClickPanel(90, 300);  // right
+  ClickPanel(90, 300);  // right at the last: stays
+  EXPECT_EQ(ifcPls.LabListPosition(), 1);
+  ClickPanel(30, 350);  // species 7 is not studied: no order
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  EXPECT_EQ(lab.mode, 0x5A) << "the list position is this machine's alone";
+  // A list position beyond what is discovered (fewer species after a load) is held inside it.
+  ifcPls.labListPosition[0][3] = 40;
+  EXPECT_EQ(ifcPls.LabListPosition(), 1);
+  kal.players[0].grid.creaturesDiscovered = 0;
+  EXPECT_EQ(ifcPls.LabListPosition(), -1);
+  ClickPanel(30, 350);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+}
+
+TEST_F(LabPadTest, ProgressOfABusyLab) {
+  Building& lab = kal.buildings[0][3];
+  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 0);
+  lab.geneComplete = 50;
+  lab.angle = 100;
+  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 562);  // (100 - 50) * 1124 / 100
+  lab.geneComplete = 1;
+  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 1024);
+  lab.angle = 0;  // no size to measure against: complete, no division
+  lab.geneComplete = 5;
+  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 1024);
+  // The arrows do nothing while the lab works.
+  ClickPanel(90, 300);
+  EXPECT_EQ(ifcPls.LabListPosition(), 0);
+}
+
+}  // namespace
