@@ -89,6 +89,10 @@ void IFCPlanetside::OpenPad(PadKind kind, Thing* thing) {
   if (kind != PAD_GROUP) group.ResetGroup();
   mainPad = kind;
   activeThing = thing;
+  if (kind == PAD_WINDOW && ownThing(thing))
+    actionPalette.Create(thing);
+  else
+    actionPalette.Close();
 }
 
 void IFCPlanetside::CloseActivePad() { OpenPad(PAD_BASIC, nullptr); }
@@ -98,6 +102,8 @@ void IFCPlanetside::ClearInterfaceReferencesTo(Thing* thing) {
 }
 
 void IFCPlanetside::ResetForNewGame() {
+  actionPalette.Close();
+  actionPalette.Init();
   mainPad = PAD_NONE;
   activeThing = nullptr;
   group.ResetGroup();
@@ -240,7 +246,7 @@ void IFCPlanetside::Update() {
   if (planetsideStandIn.update) planetsideStandIn.update();
 
   if (gadID == PLGD_ONOFF || gadID == PLGD_HELP) PanelGadget(gadID, panelRight, MyGY);
-  if (PadUpdate(gadID)) {
+  if (actionPalette.Update(gadID, MyGY) || PadUpdate(gadID)) {
     if (mainPad == PAD_NONE) OpenPad(PAD_BASIC, nullptr);
     return;
   }
@@ -457,6 +463,7 @@ void IFCPlanetside::Draw() {
     DrawGameMap();
     DrawBadOMeter();
     DrawPad();
+    actionPalette.Draw();
   }
   if (!runFlags.ScreenShots && localPlayer < NO_PLAYERS && font_info[1].SpaceSprite) {
     CBYTE text[32];
@@ -490,6 +497,8 @@ const PanelRect kLab[] = {{PLGD_LLEFT, 18, 277, 30, 53}, {PLGD_LRIGHT, 79, 277, 
 
 SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
   if (mapDisplay.IsFullScreen()) return -1;
+  const SWORD palette = actionPalette.GadgetAt(x, y);
+  if (palette >= 0) return palette;
   if (mainPad == PAD_LAB)
     for (const PanelRect& g : kLab)
       if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
@@ -577,6 +586,7 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
 
 UBYTE IFCPlanetside::PadUpdate(SWORD id) {
   if (mainPad == PAD_LAB && LabUpdate(id)) return 1;
+  if (mainPad == PAD_WINDOW) return WindowUpdate(id);
   if (id != PLGD_ONOFF) return 0;
   switch (mainPad) {
     case PAD_CREATURE:
@@ -598,6 +608,46 @@ UBYTE IFCPlanetside::PadUpdate(SWORD id) {
     case PAD_GROUP:
       SetPacketDataBlast(group.groupSelectedThings, ULONG(group.numGroupSelected) * sizeof(SWORD));
       SetPacket(PA_GROUP, 2, group.plsMask, 0, SWORD(group.numGroupSelected));
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// ---- Specialist window pad -----------------------------------------------------------------
+
+UBYTE IFCPlanetside::WindowUpdate(SWORD id) {
+  PlSpec* pls = activeThing && activeThing->ttype == TT_PLS ? static_cast<PlSpec*>(activeThing) : nullptr;
+  if (!pls || !plsCanGetOrder(*pls) || paused()) return 0;
+  if (_lqKeyOn[57]) id = PLGD_ONOFF;  // Space holds the switch
+  if (id == PLGD_ONOFF) {
+    if (ownThing(pls)) SetPacket(PA_IFC_ABORT_SPECIAL, pls->idx);
+    return 1;
+  }
+  // Only a completed left click on the map with a choice in the palette is the pad's; without a
+  // choice the click is a plain walk there.
+  if (id != PLGD_MAP || !(MyGActivate & MYGA_LEFT) || !ownThing(pls) || !actionPalette.IsSelectActive()) return 0;
+  const SWORD sel = actionPalette.GetSelected();
+  const XY cursor = mapDisplay.cursor;
+  switch (pls->SpecClass()) {
+    case CLASS_ARCHITECT: {
+      const UBYTE type = UBYTE(sel);
+      const UBYTE size = type < MAX_BUILDINGTYPES ? foundationSizes[type] : 1;
+      const XY site = cursor.FoundationSiteAt(size);
+      const GridTile* g = site.GridtileAt();
+      // No building on ground not yet seen, nor on a site that cannot take it.
+      if (!g || g->explored == 0 || site.IsFoundationSiteWrong(size, type)) return 1;
+      SetPacket(PA_IFC_MOVE_GO, pls->idx, 10, SWORD(sel << 8), site.x, site.y);
+      TgtFlagEffect(site);
+      return 1;
+    }
+    case CLASS_FARMER:
+      SetPacket(PA_IFC_MOVE_GO, pls->idx, 0x0107, SWORD(sel << 8), cursor.x, cursor.y);
+      TgtFlagEffect(cursor);
+      return 1;
+    case CLASS_SHEPHERD:
+      SetPacket(PA_IFC_MOVE_GO, pls->idx, 6, sel, cursor.x, cursor.y);
+      TgtFlagEffect(cursor);
       return 1;
     default:
       return 0;

@@ -4,6 +4,7 @@
 #include "kal/core/xy.h"
 #include "kal/screens/groupselect.h"
 #include "kal/screens/ifcbase.h"
+#include "kal/screens/palette.h"
 
 class Thing;
 class Building;
@@ -70,6 +71,9 @@ class IFCPlanetside : public IFCBase {
   // The gene lab pad: its gadgets, the species shown (an index into the player's discovered
   // species, -1 when none is discovered) and the work's progress, 0 to 1024.
   UBYTE LabUpdate(SWORD id);
+  // The specialist window pad's orders: the on/off switch (or Space) aborts the specialist's
+  // work; with a choice in the palette a map click sets it to build, plant or herd there.
+  UBYTE WindowUpdate(SWORD id);
   SBYTE LabListPosition() const;
   static SLONG LabProgress(const Building& lab);
   void DrawGameMap();
@@ -79,6 +83,7 @@ class IFCPlanetside : public IFCBase {
   Thing* activeThing = nullptr;
   SBYTE circleActive = -1;
   GroupSelect group;
+  PaletteSelector actionPalette;
   BBOOL onOffSwitchState = 0;
   BBOOL helpState = 0;
   XY tgtFlagXY;

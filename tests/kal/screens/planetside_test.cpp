@@ -429,3 +429,55 @@ TEST_F(LabPadTest, ProgressOfABusyLab) {
 }
 
 }  // namespace
+
+namespace {
+
+class WindowPadTest : public PadTest {
+ protected:
+  PlSpec& MakeClass(UBYTE cls) {
+    PlSpec& s = MakeSpecialist(0, XY(0x1800, 0x1800));
+    s.crewIDX = 0;
+    kal.players[0].theShip.crew[0].specClass = cls;
+    return s;
+  }
+  void TearDown() override {
+    kal.players[0].theShip.crew[0].specClass = 0;
+    PadTest::TearDown();
+  }
+  // Chooses palette row r (the list starts at y 216, 32 pixels a row).
+  void Choose(int r) { ClickPanel(90, 216 + 32 * r + 5); }
+};
+
+TEST_F(WindowPadTest, FarmerPlantsOnlyWithAChoiceInThePalette) {
+  PlSpec& farmer = MakeClass(CLASS_FARMER);
+  Tap(K_1);
+  Frame();
+  ASSERT_EQ(ifcPls.mainPad, PAD_WINDOW);
+  ASSERT_TRUE(ifcPls.actionPalette.active);
+  // No choice: the click is a walk, never a planting of species -1.
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_MOVE_TO, 0x2000, 0x2100, 0));
+  Choose(2);
+  EXPECT_EQ(ifcPls.actionPalette.GetSelected(), 2);
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_MOVE_GO, 0, 0x0107, 0x0200, 0x2000, 0x2100));
+  Choose(2);  // a second click takes the choice back
+  EXPECT_FALSE(ifcPls.actionPalette.IsSelectActive());
+  // The switch stops the specialist's work.
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_ABORT_SPECIAL, 0));
+  (void)farmer;
+}
+
+TEST_F(WindowPadTest, ShepherdHerdsOnlyWithAChoice) {
+  MakeClass(CLASS_SHEPHERD);
+  Tap(K_1);
+  Frame();
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(packets[0].Action, PA_MOVE_TO);
+  Choose(1);  // fight
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_MOVE_GO, 0, 6, 1, 0x2000, 0x2100));
+}
+
+}  // namespace
