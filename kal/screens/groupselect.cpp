@@ -206,3 +206,38 @@ void GroupSelect::AssignXYToTeam(XY xy, UBYTE plsMask, UBYTE player) {
     if (groupOrderHooks.teamMoveTo) groupOrderHooks.teamMoveTo(player, p.teamIDX[n], near);
   }
 }
+
+void GroupSelect::GroupPacketHandler(UBYTE player, Packet& p) {
+  if (p.A < 0 || p.A > MAX_IN_GROUP || player >= NO_PLAYERS) {
+    std::printf("Group order of player %d refused: %d members\n", int(player), int(p.A));
+    std::fflush(stdout);
+    return;
+  }
+  SWORD list[MAX_IN_GROUP] = {};
+  Packet::ExchangeDataBlast(list, ULONG(p.A) * sizeof(SWORD), player);
+  if (!GroupPacketValid(p.A, list)) {
+    std::printf("Group order of player %d refused: a member is no creature\n", int(player));
+    std::fflush(stdout);
+    return;
+  }
+  switch (p.X) {
+    case 0:
+      AssignXYToGroup(XY(p.Y, p.Z), list, p.A, UBYTE(p.B), player);
+      break;
+    case 1: {
+      ThingIDX t;
+      t.idx = p.Z;
+      t.ttype = ThingType(p.Y);
+      // The handle's own address-of gives the thing it names (null outside its array).
+      Thing* target = (p.Y > TT_INVALID && p.Y <= TT_ETHEREAL) ? &t : nullptr;
+      if (target && !target->Valid()) target = nullptr;
+      AssignTargetToGroup(target, list, p.A, UBYTE(UWORD(p.B) >> 8), player, UBYTE(p.B));
+      break;
+    }
+    case 2:
+      SwitchOffGroup(list, p.A, UBYTE(p.Y), player);
+      break;
+    default:
+      break;
+  }
+}

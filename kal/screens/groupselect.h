@@ -45,6 +45,11 @@ class GroupSelect {
   // Whether a group packet's count and list may be carried out: count 0..MAX_IN_GROUP and every
   // index below the creature array's size.
   static BBOOL GroupPacketValid(SWORD count, const SWORD* group);
+  // The whole group packet as every machine runs it for the sending player: a count outside
+  // 0..MAX_IN_GROUP is refused before any transfer, the member list is brought from the sender,
+  // a list naming an index past the creature array is refused, then the order of X is given.
+  // Fits the turn's handler table.
+  static void GroupPacketHandler(UBYTE player, struct Packet& p);
 
   XY target;
   SWORD groupSelectedThings[MAX_IN_GROUP] = {};

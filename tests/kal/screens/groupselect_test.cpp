@@ -89,3 +89,38 @@ TEST_F(GroupOrderTest, ANullTargetOrABadListIsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GroupOrderTest, TheGroupPacketIsRefusedBeforeItsTransferWhenItsCountIsBad) {
+  SWORD sent[3] = {1, 5, 1};
+  Packet::dataBlast = sent;
+  Packet::dataBlastSize = sizeof sent;
+  Packet p{};
+  p.SetPacket(PA_GROUP, 0, 100, 200, 301, 0);
+  ::testing::internal::CaptureStdout();
+  GroupSelect::GroupPacketHandler(0, p);
+  p.A = -1;
+  GroupSelect::GroupPacketHandler(0, p);
+  sent[1] = 300;  // past the creature array
+  p.A = 2;
+  GroupSelect::GroupPacketHandler(0, p);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Group order of player 0 refused: 301 members\n"
+            "Group order of player 0 refused: -1 members\n"
+            "EXCHANGE COMPLETE"  // only the third got as far as the transfer
+            "Group order of player 0 refused: a member is no creature\n");
+  EXPECT_TRUE(seen.moved.empty());
+  sent[1] = 5;
+  p.A = 3;
+  p.B = 0x02;
+  ::testing::internal::CaptureStdout();
+  GroupSelect::GroupPacketHandler(0, p);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "EXCHANGE COMPLETE");
+  EXPECT_EQ(seen.moved, (std::vector<SWORD>{1, 1}));
+  EXPECT_EQ(seen.team, (std::vector<std::pair<UBYTE, SWORD>>{{0, 1}}));
+  Packet::dataBlast = nullptr;
+  Packet::dataBlastSize = 0;
+}
+
+}  // namespace
