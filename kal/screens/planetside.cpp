@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LIBRARY7/DOS/lqfile.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/control.h"
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
@@ -335,6 +338,9 @@ void IFCPlanetside::HandleKeys() {
     case K_N:
       mapDisplay.CenterOn(mapDisplay.cursor);
       break;
+    case K_G:
+      ToggleMapGrid();
+      break;
     case K_Z:
       if (alone && shiftFlag()) {
         for (auto& row : kal.grid)
@@ -376,6 +382,27 @@ void IFCPlanetside::HandleKeys() {
     default:
       break;
   }
+}
+
+// The terrain blocks with or without their grid lines, loaded into the block memory the start-up
+// sized; a file that does not fit is refused and the blocks stay as they are.
+void IFCPlanetside::ToggleMapGrid() {
+  ULONG capacity = 0;
+  for (TqLoadFiles* f = startup_files; f->Start; ++f)
+    if (f->Start == reinterpret_cast<void**>(&block_mem)) capacity = f->SLength;
+  const char* name = mapGrid ? "data\\block32.dat" : "data\\block32o.dat";
+  if (!block_mem || capacity == 0) return;
+  const SLONG got = LqFileLoadAt(name, block_mem, capacity);
+  if (got < SLONG((NUM_BLOCKS + 7) / 8) * 8192) {
+    std::printf("%s could not be loaded into the terrain blocks (%u bytes).\n", name, unsigned(capacity));
+    std::fflush(stdout);
+    if (got >= 0) LqFileLoadAt("data\\block32.dat", block_mem, capacity);  // put the plain blocks back
+    mapGrid = 0;
+  } else {
+    mapGrid = !mapGrid;
+  }
+  setup_map();
+  mapDisplay.ForceRedraw();
 }
 
 // ---- Drawing -------------------------------------------------------------------------------

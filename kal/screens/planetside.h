@@ -60,6 +60,7 @@ class IFCPlanetside : public IFCBase {
   void MapClick(XY point, Thing* under, BBOOL rightButton);
 
   void HandleKeys();
+  void ToggleMapGrid();
   // The side panel's gadget under a screen position (-1: none).
   SWORD PanelGadgetAt(SWORD x, SWORD y) const;
   // The panel's own switches and the instruments' help (steps 7 and 9 of the frame).
@@ -89,6 +90,7 @@ class IFCPlanetside : public IFCBase {
   XY tgtFlagXY;
   BBOOL tgtFlagShown = 0;
   XY mapMouseScroll;
+  BBOOL mapGrid = 0;  // the terrain blocks show their grid lines (G)
   BBOOL mapPressed = 0;  // the left button went down on the map
   SWORD pressedGadget = -1;  // the panel gadget the left button went down on
   SWORD rightGadget = -1;    // the panel gadget the right button went down on

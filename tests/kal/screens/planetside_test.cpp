@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqdata.h"
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
+#include <filesystem>
 #include "kal/display/engine.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
@@ -478,6 +481,43 @@ TEST_F(WindowPadTest, ShepherdHerdsOnlyWithAChoice) {
   Choose(1);  // fight
   ClickMap(nullptr, XY(0x2000, 0x2100));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_MOVE_GO, 0, 6, 1, 0x2000, 0x2100));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlanetsideTest, GridBlocksLoadOnlyWhenTheyFitTheBlockMemory) {
+  TqLoadFiles* entry = nullptr;
+  for (TqLoadFiles* f = startup_files; f->Start; ++f)
+    if (f->Start == reinterpret_cast<void**>(&block_mem)) entry = f;
+  ASSERT_NE(entry, nullptr);
+  const ULONG size = ULONG((NUM_BLOCKS + 7) / 8) * 8192u;
+  std::vector<UBYTE> blocks(size, 1);
+  UBYTE* keptMem = block_mem;
+  const ULONG keptLength = entry->SLength;
+  block_mem = blocks.data();
+  entry->SLength = size;
+  std::filesystem::create_directories(root + "/data");
+  coretest::writeHostFile(root + "/data/block32o.dat", std::string(size + 1, '\x07'));  // one byte too many
+  coretest::writeHostFile(root + "/data/block32.dat", std::string(size, '\x01'));
+  Tap(34);
+  EXPECT_EQ(Frame(), "data\\block32o.dat could not be loaded into the terrain blocks (" + std::to_string(size) +
+                         " bytes).\n");
+  EXPECT_EQ(ifcPls.mapGrid, 0);
+  EXPECT_EQ(blocks[size - 1], 1);
+  coretest::writeHostFile(root + "/data/block32o.dat", std::string(size, '\x07'));
+  Tap(34);
+  Frame();
+  EXPECT_EQ(ifcPls.mapGrid, 1);
+  EXPECT_EQ(blocks[size - 1], 7);
+  Tap(34);
+  Frame();
+  EXPECT_EQ(ifcPls.mapGrid, 0);
+  EXPECT_EQ(blocks[0], 1);
+  block_mem = keptMem;
+  entry->SLength = keptLength;
+  setup_map();
 }
 
 }  // namespace
