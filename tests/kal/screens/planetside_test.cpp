@@ -502,7 +502,10 @@ TEST_F(PlanetsideTest, GridBlocksLoadOnlyWhenTheyFitTheBlockMemory) {
   coretest::writeHostFile(root + "/data/block32o.dat", std::string(size + 1, '\x07'));  // one byte too many
   coretest::writeHostFile(root + "/data/block32.dat", std::string(size, '\x01'));
   Tap(34);
-  EXPECT_EQ(Frame(), "data\\block32o.dat could not be loaded into the terrain blocks (" + std::to_string(size) +
+  ::testing::internal::CaptureStderr();
+  const std::string said = Frame();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR: data\\block32o.dat does not fit in its buffer\n");
+  EXPECT_EQ(said, "data\\block32o.dat could not be loaded into the terrain blocks (" + std::to_string(size) +
                          " bytes).\n");
   EXPECT_EQ(ifcPls.mapGrid, 0);
   EXPECT_EQ(blocks[size - 1], 1);
