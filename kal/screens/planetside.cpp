@@ -17,6 +17,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
+#include "kal/display/engine.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/eventhelp.h"
@@ -125,6 +126,7 @@ void IFCPlanetside::SelectCircle(SBYTE n) {
 void IFCPlanetside::TgtFlagEffect(XY xy) {
   tgtFlagXY = xy;
   tgtFlagShown = 1;
+  tgtFlagFrames = 32;
 }
 
 void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
@@ -477,6 +479,48 @@ void IFCPlanetside::DrawBadOMeter() {
   SetRefreshZones(9, 44, 21, 69, 2);
 }
 
+// The flag planted where an order was given, in the local player's colour, for a moment.
+void IFCPlanetside::DrawTgtFlag() {
+  if (tgtFlagFrames <= 0) return;
+  --tgtFlagFrames;
+  SLONG sx, sy;
+  mapxy_to_screenxy(&sx, &sy, tgtFlagXY.x, tgtFlagXY.y);
+  const SLONG x = sx + mapDisplay.leftEdge;
+  if (x < mapDisplay.leftEdge || x + 10 >= _lqDisplay.GraphicsScreenWidth || sy < 16 ||
+      sy >= _lqDisplay.GraphicsScreenHeight)
+    return;
+  const UWORD kept = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  LqDrawLine(x, sy, x, sy - 15, colour_lookup[1]);
+  LqDrawBox(x + 1, sy - 15, 8, 6, UBYTE(localPlayer * 16 + 199));
+  _lqDisplay.DrawFlags = kept;
+  SetRefreshZones(x, sy - 15, 10, 16, 3);
+}
+
+// The five circles of the team: a member's in the player's colour, the selected one bright.
+void IFCPlanetside::DrawCircles() {
+  Player* me = localPlayerRecord();
+  if (!me) return;
+  const UWORD kept = _lqDisplay.DrawFlags;
+  static const SWORD kCircleY[MAX_TEAM] = {177, 217, 258, 299, 339};
+  for (SLONG n = 0; n < MAX_TEAM; ++n) {
+    const SLONG x = 19, y = kCircleY[n];
+    _lqDisplay.DrawFlags = Lq_DRAW_OUTLINE;
+    LqDrawBox(x, y, 35, 35, n == circleActive ? colour_lookup[5] : 8);
+    _lqDisplay.DrawFlags = 0;
+    if (n < me->teamNum && me->GetTeam(UBYTE(n))) {
+      LqDrawBox(x + 4, y + 4, 27, 27, UBYTE(localPlayer * 16 + 199 + (n == circleActive ? 4 : 0)));
+      if (font_info[1].SpaceSprite) {
+        CBYTE num[4];
+        std::snprintf(num, sizeof num, "%d", int(n + 1));
+        DrawFont(&font_info[1], x + 14, y + 12, num);
+      }
+    }
+  }
+  _lqDisplay.DrawFlags = kept;
+  SetRefreshZones(19, 177, 35, 197, 3);
+}
+
 void IFCPlanetside::Draw() {
   if (planetsideStandIn.draw)
     planetsideStandIn.draw();
@@ -486,10 +530,13 @@ void IFCPlanetside::Draw() {
                             ULONG(_lqDisplay.GraphicsScreenHeight));
   group.Draw();
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
+  DrawTgtFlag();
+  LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
   if (!mapDisplay.IsFullScreen() && mainPad != PAD_NONE) {
     DrawGameMap();
     DrawBadOMeter();
     DrawPad();
+    if (mainPad != PAD_LAB && mainPad != PAD_CLONE) DrawCircles();
     actionPalette.Draw();
   }
   if (!runFlags.ScreenShots && localPlayer < NO_PLAYERS && font_info[1].SpaceSprite) {
@@ -612,6 +659,10 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
 }
 
 UBYTE IFCPlanetside::PadUpdate(SWORD id) {
+  // The key 2 over any building but a shield generator activates it at the cursor.
+  if (mainPad == PAD_BUILDING && activeThing && _lqInkey == K_1 + 1 &&
+      static_cast<Building*>(activeThing)->type != BCID_SHIELD)
+    SetPacket(PA_ACTIVATE_BUILDING, activeThing->idx, mapDisplay.cursor.x, mapDisplay.cursor.y, 1);
   if (mainPad == PAD_LAB && LabUpdate(id)) return 1;
   if (mainPad == PAD_WINDOW) return WindowUpdate(id);
   if (id != PLGD_ONOFF) return 0;

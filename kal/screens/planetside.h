@@ -78,6 +78,8 @@ class IFCPlanetside : public IFCBase {
   SBYTE LabListPosition() const;
   static SLONG LabProgress(const Building& lab);
   void DrawGameMap();
+  void DrawTgtFlag();
+  void DrawCircles();
   void DrawBadOMeter();
 
   PadKind mainPad = PAD_NONE;
@@ -89,6 +91,7 @@ class IFCPlanetside : public IFCBase {
   BBOOL helpState = 0;
   XY tgtFlagXY;
   BBOOL tgtFlagShown = 0;
+  SWORD tgtFlagFrames = 0;  // frames the target flag still stands
   XY mapMouseScroll;
   BBOOL mapGrid = 0;  // the terrain blocks show their grid lines (G)
   BBOOL mapPressed = 0;  // the left button went down on the map

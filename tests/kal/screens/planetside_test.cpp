@@ -524,3 +524,24 @@ TEST_F(PlanetsideTest, GridBlocksLoadOnlyWhenTheyFitTheBlockMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PadTest, KeyTwoActivatesTheBuildingInThePadAtTheCursor) {
+  Building& b = kal.buildings[1][5];
+  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 1, SWORD(64 + 5));
+  b.type = BCID_SAWMILL;
+  ifcPls.OpenPad(PAD_BUILDING, &b);
+  mapDisplay.cursor = XY(0x0345, 0x0678);
+  Tap(K_2);
+  Frame();
+  // Another player's building too; the key then picks team member 1 as well when there is one.
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ACTIVATE_BUILDING, 69, 0x0345, 0x0678, 1));
+  b.type = BCID_SHIELD;
+  Tap(K_2);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  b.Invalidate();
+}
+
+}  // namespace
