@@ -506,7 +506,7 @@ void IFCPlanetside::DrawCircles() {
   for (SLONG n = 0; n < MAX_TEAM; ++n) {
     const SLONG x = 19, y = kCircleY[n];
     _lqDisplay.DrawFlags = Lq_DRAW_OUTLINE;
-    LqDrawBox(x, y, 35, 35, n == circleActive ? colour_lookup[5] : 8);
+    LqDrawBox(x, y, 35, 35, n == circleActive ? colour_lookup[5] : colour_lookup[0]);
     _lqDisplay.DrawFlags = 0;
     if (n < me->teamNum && me->GetTeam(UBYTE(n))) {
       LqDrawBox(x + 4, y + 4, 27, 27, UBYTE(localPlayer * 16 + 199 + (n == circleActive ? 4 : 0)));
