@@ -18,6 +18,7 @@
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/display/engine.h"
+#include "render/trig.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/eventhelp.h"
@@ -497,6 +498,35 @@ void IFCPlanetside::DrawTgtFlag() {
   SetRefreshZones(x, sy - 15, 10, 16, 3);
 }
 
+void IFCPlanetside::DrawArchitectFoundation() {
+  if (mainPad != PAD_WINDOW || !ownThing(activeThing) || activeThing->ttype != TT_PLS) return;
+  PlSpec* pls = static_cast<PlSpec*>(activeThing);
+  if (pls->SpecClass() != CLASS_ARCHITECT || !actionPalette.IsSelectActive()) return;
+  const UBYTE sel = UBYTE(actionPalette.GetSelected());
+  if (sel >= MAX_BUILDINGTYPES) return;
+  const UBYTE size = foundationSizes[sel];
+  const XY site = mapDisplay.cursor.FoundationSiteAt(size);
+  const GridTile* g = site.GridtileAt();
+  if (!g || g->explored == 0) return;
+  const UBYTE colour = site.IsFoundationSiteWrong(size, sel) ? colour_lookup[2]
+                       : sel == BCID_POWERSTATION             ? colour_lookup[1]
+                                                              : colour_lookup[5];
+  setup_vecs(_lqDisplay.WScreen + mapDisplay.leftEdge, nullptr, _lqDisplay.GraphicsScreenWidth,
+             _lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge, _lqDisplay.GraphicsScreenHeight);
+  static const XY kAround[8] = {XY(0, -256), XY(256, -256), XY(256, 0),   XY(256, 256),
+                                XY(0, 256),  XY(-256, 256), XY(-256, 0), XY(-256, -256)};
+  mapDisplay.DrawGlassTile(site, colour, 1);
+  if (size == 2) {
+    mapDisplay.DrawGlassTile(site + XY(0, -256), colour, 1);
+    mapDisplay.DrawGlassTile(site + XY(-256, -256), colour, 1);
+    mapDisplay.DrawGlassTile(site + XY(-256, 0), colour, 1);
+  } else if (size == 3) {
+    for (const XY& d : kAround) mapDisplay.DrawGlassTile(site + d, colour, 1);
+  }
+  setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
+             _lqDisplay.GraphicsScreenHeight);
+}
+
 // The five circles of the team: a member's in the player's colour, the selected one bright.
 void IFCPlanetside::DrawCircles() {
   Player* me = localPlayerRecord();
@@ -531,6 +561,7 @@ void IFCPlanetside::Draw() {
   group.Draw();
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
   DrawTgtFlag();
+  if (_lqDisplay.WScreen) DrawArchitectFoundation();
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
   if (!mapDisplay.IsFullScreen() && mainPad != PAD_NONE) {
     DrawGameMap();

@@ -79,6 +79,9 @@ class IFCPlanetside : public IFCBase {
   static SLONG LabProgress(const Building& lab);
   void DrawGameMap();
   void DrawTgtFlag();
+  // The architect's preview of the building chosen in the palette: its foundation under the
+  // cursor, red where it cannot stand, white for a power station, else yellow.
+  void DrawArchitectFoundation();
   void DrawCircles();
   void DrawBadOMeter();
 

@@ -12,6 +12,7 @@
 #include "kal/core/kalgame.h"
 #include <filesystem>
 #include "kal/display/engine.h"
+#include "kal/world/gridtile.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/requester.h"
@@ -542,6 +543,36 @@ TEST_F(PadTest, KeyTwoActivatesTheBuildingInThePadAtTheCursor) {
   Frame();
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
   b.Invalidate();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowPadTest, ArchitectPreviewsTheChosenBuildingOnlyOnExploredGround) {
+  MakeClass(CLASS_ARCHITECT);
+  Tap(K_1);
+  Frame();
+  Choose(1);  // the power station, one tile
+  ASSERT_EQ(ifcPls.actionPalette.GetSelected(), BCID_POWERSTATION);
+  // Some tile that the view shows inside the map area.
+  XY point(-1, -1);
+  SLONG px = 0, py = 0;
+  for (SWORD ty = 0; ty < 128 && point.x < 0; ++ty)
+    for (SWORD tx = 0; tx < 128 && point.x < 0; ++tx) {
+      mapxy_to_screenxy(&px, &py, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+      if (px >= 64 && px < 400 && py >= 64 && py < 400) point = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+    }
+  ASSERT_GE(point.x, 0);
+  mapDisplay.cursor = point;
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  ifcPls.DrawArchitectFoundation();
+  for (auto& row : refresh_HR)
+    for (UBYTE m : row) EXPECT_EQ(m, 0) << "nothing on unexplored ground";
+  point.GridtileAt()->explored = 63;
+  ifcPls.DrawArchitectFoundation();
+  EXPECT_EQ(refresh_HR[py / 32][(px + 128) / 32], 3);
+  point.GridtileAt()->explored = 0;
 }
 
 }  // namespace
