@@ -815,6 +815,33 @@ UBYTE IFCPlanetside::LabUpdate(SWORD id) {
   }
 }
 
+// The pad's three bars: a specialist's ability and strength (and what is left of it), a
+// creature's health, energy and life span, a building's power.
+void IFCPlanetside::DrawPadBars() {
+  if (!activeThing) return;
+  if (mainPad == PAD_WINDOW && activeThing->ttype == TT_PLS) {
+    const PlSpec* s = static_cast<const PlSpec*>(activeThing);
+    if (s->player >= NO_PLAYERS || s->crewIDX < 0 || s->crewIDX >= MAX_CREW) return;
+    const Specialist& c = kal.players[s->player].theShip.crew[s->crewIDX];
+    DrawRangeHBar(116, 415, 45, 6, c.ability, 100, 232);
+    DrawRangeHBar(116, 435, 45, 6, c.strength, 100, 196);
+    DrawRangeHBar(116, 435, 45, 6, c.currentStrength, 100, 200);
+    // A crew name may fill its 20 characters without a terminator.
+    CBYTE name[sizeof c.name + 1] = {};
+    std::memcpy(name, c.name, sizeof c.name);
+    if (font_info[1].SpaceSprite) DrawFont(&font_info[1], 26, 412, name);
+  } else if (mainPad == PAD_CREATURE && activeThing->ttype == TT_CREATURE) {
+    const Creature* c = static_cast<const Creature*>(activeThing);
+    DrawRangeHBar(116, 415, 45, 6, c->health, c->maxHealth, 232);
+    DrawRangeHBar(116, 435, 45, 6, c->energy, c->maxEnergy, 196);
+    DrawRangeHBar(116, 456, 45, 6, c->lifeSpan, 1000, 216);
+  } else if (activeThing->ttype == TT_BUILDING) {
+    const Building* b = static_cast<const Building*>(activeThing);
+    DrawRangeHBar(116, 435, 45, 6, b->power, 100, 196);
+  }
+  SetBarsRefresh(2);
+}
+
 void IFCPlanetside::DrawPad() {
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
@@ -829,6 +856,7 @@ void IFCPlanetside::DrawPad() {
                     activeThing->IsIndy() ? "wild" : (ownThing(activeThing) ? "yours" : "enemy"));
       DrawFont(&font_info[1], 26, 398, caption);
     }
+    DrawPadBars();
     if (mainPad == PAD_LAB && activeThing) {
       const SBYTE pos = LabListPosition();
       CBYTE line[40];

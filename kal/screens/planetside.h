@@ -3,6 +3,7 @@
 #pragma once
 #include "kal/core/xy.h"
 #include "kal/screens/groupselect.h"
+#include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/palette.h"
 
@@ -69,6 +70,9 @@ class IFCPlanetside : public IFCBase {
   UBYTE PadUpdate(SWORD id);
   // The pad in the panel: its name, caption and bars.
   void DrawPad();
+  void DrawPadBars();
+  // The area of the pad's three bars.
+  static void SetBarsRefresh(UBYTE set) { SetRefreshZones(94, 412, 67, 55, set); }
   // The gene lab pad: its gadgets, the species shown (an index into the player's discovered
   // species, -1 when none is discovered) and the work's progress, 0 to 1024.
   UBYTE LabUpdate(SWORD id);

@@ -576,3 +576,29 @@ TEST_F(WindowPadTest, ArchitectPreviewsTheChosenBuildingOnlyOnExploredGround) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowPadTest, TheSpecialistsBarsShowAbilityAndStrength) {
+  MakeClass(CLASS_FARMER);
+  Specialist& c = kal.players[0].theShip.crew[0];
+  std::memset(c.name, 'A', sizeof c.name);  // a full name without a terminator
+  c.ability = 50;
+  c.strength = 100;
+  c.currentStrength = 20;
+  Tap(K_1);
+  Frame();
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  ifcPls.DrawPadBars();
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  EXPECT_EQ(px(116, 415), 232);
+  EXPECT_EQ(px(137, 415), 232);  // 45 x 50 / 100 = 22 pixels
+  EXPECT_EQ(px(138, 415), 0);
+  EXPECT_EQ(px(124, 435), 200);  // what is left of the strength over the whole of it
+  EXPECT_EQ(px(125, 435), 196);
+  EXPECT_EQ(px(160, 435), 196);
+  EXPECT_EQ(refresh_HR[412 / 32][94 / 32], 2);
+  std::memset(&c, 0, sizeof c);
+}
+
+}  // namespace
