@@ -71,8 +71,16 @@ void IFCPlanetside::PlugIn() {
   // Only a new game (no pad yet) starts with the basic pad; a return from the options finds
   // its pad again.
   if (mainPad == PAD_NONE) {
-    OpenPad(PAD_BASIC, nullptr);
-    control.Flags.Set(GF_GAME_START);
+    // A custom game, or a campaign from its fifth planet on, starts with the choice of the
+    // landing team; the first campaign planets start at once.
+    const bool fromSetUp = pullOut == &ifcCustom || pullOut == &ifcGeneratePlanet;
+    const SBYTE tech = localPlayer < NO_PLAYERS ? kal.players[localPlayer].techLevel : 0;
+    if (fromSetUp && (!control.Flags.Has(GF_CONQUEST) || tech >= 4)) {
+      OpenPad(PAD_CLONE, nullptr);
+    } else {
+      OpenPad(PAD_BASIC, nullptr);
+      control.Flags.Set(GF_GAME_START);
+    }
   }
   std::memset(refresh_HR, 0, sizeof refresh_HR);
   if (planetsideStandIn.plugIn) planetsideStandIn.plugIn();
@@ -568,6 +576,7 @@ void IFCPlanetside::Draw() {
     DrawBadOMeter();
     DrawPad();
     if (mainPad != PAD_LAB && mainPad != PAD_CLONE) DrawCircles();
+    if (mainPad == PAD_CLONE) DrawClonePad();
     actionPalette.Draw();
   }
   if (!runFlags.ScreenShots && localPlayer < NO_PLAYERS && font_info[1].SpaceSprite) {
@@ -597,8 +606,10 @@ const PanelRect kPanel[] = {
 const char* const kPadNames[] = {"", "BASE", "SPECIALIST", "CREATURE", "BUILDING", "GENE LAB", "LAUNCHER", "GROUP"};
 }  // namespace
 
-// The gene lab's own gadgets, over the team circles (which are out of use in its pad).
+// The gene lab's and the launcher pad's own gadgets, over the team circles (which are out of
+// use in their pads).
 const PanelRect kLab[] = {{PLGD_LLEFT, 18, 277, 30, 53}, {PLGD_LRIGHT, 79, 277, 30, 53}, {PLGD_LMAKE, 26, 344, 75, 20}};
+const PanelRect kClone[] = {{PLGD_CADD, 18, 185, 90, 72}, {PLGD_CLAUNCH, 26, 344, 30, 30}, {PLGD_CREMOVE, 18, 277, 90, 52}};
 
 SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
   if (mapDisplay.IsFullScreen()) return -1;
@@ -607,8 +618,13 @@ SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
   if (mainPad == PAD_LAB)
     for (const PanelRect& g : kLab)
       if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
+  if (mainPad == PAD_CLONE)
+    for (const PanelRect& g : kClone)
+      if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
+  const bool circlesOut = mainPad == PAD_LAB || mainPad == PAD_CLONE;
   for (const PanelRect& g : kPanel) {
-    if (mainPad == PAD_LAB && g.id >= PLGD_CIRCLES && g.id < PLGD_CIRCLES + MAX_TEAM) continue;
+    if (circlesOut && g.id >= PLGD_CIRCLES && g.id < PLGD_CIRCLES + MAX_TEAM) continue;
+    if (mainPad == PAD_CLONE && g.id == PLGD_BIGMAP) continue;
     if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
   }
   return -1;
@@ -696,6 +712,7 @@ UBYTE IFCPlanetside::PadUpdate(SWORD id) {
     SetPacket(PA_ACTIVATE_BUILDING, activeThing->idx, mapDisplay.cursor.x, mapDisplay.cursor.y, 1);
   if (mainPad == PAD_LAB && LabUpdate(id)) return 1;
   if (mainPad == PAD_WINDOW) return WindowUpdate(id);
+  if (mainPad == PAD_CLONE) return CloneUpdate(id);
   if (id != PLGD_ONOFF) return 0;
   switch (mainPad) {
     case PAD_CREATURE:

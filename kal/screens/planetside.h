@@ -36,6 +36,9 @@ enum : SWORD {
   PLGD_GOOPDOT = 16,
   PLGD_BADOMETER = 17,
   PLGD_BIGMAP = 18,
+  PLGD_CADD = 24,
+  PLGD_CREMOVE = 25,
+  PLGD_CLAUNCH = 26,
   PLGD_HELP = 27,
   PLGD_ESCOPE = 28,
 };
@@ -79,6 +82,12 @@ class IFCPlanetside : public IFCBase {
   // The specialist window pad's orders: the on/off switch (or Space) aborts the specialist's
   // work; with a choice in the palette a map click sets it to build, plant or herd there.
   UBYTE WindowUpdate(SWORD id);
+  // The launcher pad: crew stacks, landing team slots, launch and the launcher's switch.
+  UBYTE CloneUpdate(SWORD id);
+  void DrawClonePad();
+  // The crew index of the pos-th best (by ability) of the local player's crew of a class that
+  // is fit, not on the landing team and not on the planet; -1 when there is none.
+  static SBYTE FindBestSpecialist(UBYTE spClass, UBYTE pos);
   SBYTE LabListPosition() const;
   static SLONG LabProgress(const Building& lab);
   void DrawGameMap();

@@ -293,15 +293,15 @@ namespace {
 
 class PadTest : public PlanetsideTest {
  protected:
-  // A left click on the panel at (x, y).
-  void ClickPanel(int x, int y, int button = 0) {
+  // A left click on the panel at (x, y); what the two frames printed is returned.
+  std::string ClickPanel(int x, int y, int button = 0) {
     MoveTo(x, y);
     pc::mouse::hostButton(button, true);
     Settle();
-    Frame();
+    std::string said = Frame();
     pc::mouse::hostButton(button, false);
     Settle();
-    Frame();
+    return said + Frame();
   }
 };
 
@@ -599,6 +599,82 @@ TEST_F(WindowPadTest, TheSpecialistsBarsShowAbilityAndStrength) {
   EXPECT_EQ(px(160, 435), 196);
   EXPECT_EQ(refresh_HR[412 / 32][94 / 32], 2);
   std::memset(&c, 0, sizeof c);
+}
+
+}  // namespace
+
+namespace {
+
+class ClonePadTest : public PadTest {
+ protected:
+  void SetUp() override {
+    PadTest::SetUp();
+    TheShip& ship = kal.players[0].theShip;
+    std::memset(static_cast<void*>(ship.crew), 0, sizeof ship.crew);
+    ship.rocket.Invalidate();
+    // Three farmers of abilities 40, 70 and 70 (the earlier stays ahead), one architect.
+    Crew(2, "Ann", CLASS_FARMER, 40);
+    Crew(5, "Bob", CLASS_FARMER, 70);
+    Crew(9, "Cid", CLASS_FARMER, 70);
+    Crew(11, "Dee", CLASS_ARCHITECT, 90);
+    ifcPls.ResetForNewGame();
+    control.Flags.Clear(GF_GAME_START);
+    IFCBase::pullOut = &ifcCustom;
+    ifcPls.PlugIn();
+    IFCBase::pullOut = nullptr;
+  }
+  void TearDown() override {
+    std::memset(static_cast<void*>(kal.players[0].theShip.crew), 0, sizeof kal.players[0].theShip.crew);
+    PadTest::TearDown();
+  }
+  void Crew(int i, const char* name, UBYTE cls, SBYTE ability) {
+    Specialist& s = kal.players[0].theShip.crew[i];
+    std::strncpy(s.name, name, sizeof s.name);
+    s.specClass = cls;
+    s.ability = ability;
+    s.currentStrength = 50;
+  }
+};
+
+TEST_F(ClonePadTest, ACustomGameStartsWithTheLandingChoice) {
+  EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
+  EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 0), 5);
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 1), 9);
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 2), 2);
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 3), -1);
+  // The farmers' stack is the lower left (class 1: column 0, row 1); its front position.
+  ClickPanel(30, 240);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ADD_TEAM_MEMBER, 5));
+  ClickPanel(42, 240);  // position 2 of the stack
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ADD_TEAM_MEMBER, 2));
+  ClickPanel(80, 200);  // the architects' stack, column 1 row 0
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "class 2 has nobody";
+  ClickPanel(75, 200);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  // A right click on the map keeps the landing choice.
+  ClickMap(nullptr, XY(0, 0), 1);
+  EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
+}
+
+TEST_F(ClonePadTest, LaunchSendsTheTeamDownWithoutALauncher) {
+  // Nobody on the team yet: the launch does nothing.
+  ClickPanel(40, 355);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  PlSpec& s = MakeSpecialist(0, XY(0x1000, 0x1000));
+  s.crewIDX = 5;
+  kal.players[0].theShip.crew[5].flags = 0x1;  // on the landing team, not yet down
+  // Taken off the team again from its slot.
+  ClickPanel(25, 300);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_REMOVE_TEAM_MEMBER, 5));
+  const std::string log = ClickPanel(40, 355);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 1, -1));
+  EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
+  EXPECT_EQ(log.rfind("I want to launch now please.\nNo launcher active. Landing on dropsite.\nSpec 0: , a:0, s:0\n", 0), 0u);
+  EXPECT_NE(log.find("Spec 5: Bob, a:70, s:0\n"), std::string::npos);
+  // Once the game runs, the landing choice gives way to the basic pad.
+  Frame();
+  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
 }
 
 }  // namespace
