@@ -609,7 +609,8 @@ const char* const kPadNames[] = {"", "BASE", "SPECIALIST", "CREATURE", "BUILDING
 // The gene lab's and the launcher pad's own gadgets, over the team circles (which are out of
 // use in their pads).
 const PanelRect kLab[] = {{PLGD_LLEFT, 18, 277, 30, 53}, {PLGD_LRIGHT, 79, 277, 30, 53}, {PLGD_LMAKE, 26, 344, 75, 20}};
-const PanelRect kClone[] = {{PLGD_CADD, 18, 185, 90, 72}, {PLGD_CLAUNCH, 26, 344, 30, 30}, {PLGD_CREMOVE, 18, 277, 90, 52}};
+const PanelRect kClone[] = {
+    {PLGD_CADD, 18, 185, 90, 72}, {PLGD_CLAUNCH, 26, 344, 30, 30}, {PLGD_CREMOVE, 18, 277, 90, 52}};
 
 SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
   if (mapDisplay.IsFullScreen()) return -1;

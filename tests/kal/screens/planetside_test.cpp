@@ -670,7 +670,10 @@ TEST_F(ClonePadTest, LaunchSendsTheTeamDownWithoutALauncher) {
   const std::string log = ClickPanel(40, 355);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 1, -1));
   EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
-  EXPECT_EQ(log.rfind("I want to launch now please.\nNo launcher active. Landing on dropsite.\nSpec 0: , a:0, s:0\n", 0), 0u);
+  EXPECT_EQ(log.rfind("I want to launch now please.\nNo launcher active. Landing on dropsite.\n"
+                      "Spec 0: , a:0, s:0\n",
+                      0),
+            0u);
   EXPECT_NE(log.find("Spec 5: Bob, a:70, s:0\n"), std::string::npos);
   // Once the game runs, the landing choice gives way to the basic pad.
   Frame();
