@@ -2,6 +2,7 @@
 // the game starts and runs without any original data. Usage: makedata <folder>
 #include <cstdio>
 #include "tools/lib/installation.h"
+#include "tools/lib/screens_data.h"
 #include "tools/lib/smacker_writer.h"
 #include "tools/lib/sound_writer.h"
 
@@ -10,5 +11,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: makedata <folder>\n");
     return 2;
   }
-  return tools::writeInstallation(argv[1]) && tools::writePlaceholderVideos(argv[1]) && tools::writeSoundData(argv[1]) ? 0 : 1;
+  return tools::writeInstallation(argv[1]) && tools::writePlaceholderVideos(argv[1]) &&
+                 tools::writeSoundData(argv[1]) && tools::writeScreensData(argv[1])
+             ? 0
+             : 1;
 }

@@ -31,6 +31,7 @@
 #include "kal/core/random.h"
 #include "kal/core/recorder.h"
 #include "kal/core/services.h"
+#include "newmylib/gadgets.h"
 #include "kal/smemory.h"
 #include "newmylib/animbank.h"
 #include "platform/clock.h"
@@ -559,6 +560,9 @@ UBYTE setup_game() {
   end_players = kal.players + NO_PLAYERS;
   if (control.PlayerNo < NO_PLAYERS) kal.players[control.PlayerNo].ControlType = 2;
   IFCBase::SetupPacket(&packets[0]);
+  // Gadget help shows in the screens' help box, placed as soon as the pointer rests.
+  MyGadgetHelpDraw = HelpDraw::GenericHelpDraw;
+  MyGHelpDelay = 1;
   ifcComputer.IFCPaletteSetMode(IFCP_FADE, palette);
   // Until the real front-end screens exist, the first screens shown fade in the game palette.
   ifcTitle.IFCPaletteSetMode(IFCP_FADE, palette);

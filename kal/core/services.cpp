@@ -1,5 +1,5 @@
-// Stand-ins for the screens and the computer opponent until those modules exist: screens draw
-// nothing. Sound and the network are the libraries' own.
+// Stand-ins for the computer opponent until it exists. The screens, sound and the network are
+// their own modules'.
 #include "kal/core/services.h"
 
 #include <algorithm>
@@ -11,103 +11,6 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/packet.h"
 #include "newmylib/drawers.h"
-
-// ---- Screens -------------------------------------------------------------------------------
-
-IFCBase* IFCBase::plugIn = nullptr;
-IFCBase* IFCBase::pullOut = nullptr;
-Packet* IFCBase::packet = nullptr;
-UBYTE IFCBase::fullCopyToVRAM = 0;
-IFCBase* currentIFC = nullptr;
-
-IFCBase ifcTitle("title"), ifcCustom("custom"), ifcPls("planetside", 1), ifcStartNetwork("network"),
-    ifcGeneratePlanet("generate"), ifcJoiningPlayer("joining"), ifcWinLevel("win"), ifcLoseLevel("lose"),
-    ifcStatScreen("statistics"), ifcOptions("options"), ifcLevel("level"), ifcEditor("editor"),
-    ifcCompEditor("compeditor");
-IFCComputer ifcComputer;
-TextEntry textEntry;
-ScreenLockHandler screenLock;
-UBYTE colour_lookup[8];
-
-PlanetsideStandIn planetsideStandIn;
-
-void IFCBase::PlugIn() {
-  currentIFC = this;
-  if (this == &ifcPls && planetsideStandIn.plugIn) planetsideStandIn.plugIn();
-}
-
-void IFCBase::PullOut() {
-  if (this == &ifcPls && planetsideStandIn.pullOut) planetsideStandIn.pullOut();
-}
-
-void IFCBase::Update() {
-  if (this == &ifcPls && planetsideStandIn.update) planetsideStandIn.update();
-}
-
-// A stand-in screen repaints the whole work screen, so the whole of it goes to video memory.
-void IFCBase::Draw() {
-  if (this == &ifcPls && planetsideStandIn.draw) {
-    planetsideStandIn.draw();
-    return;
-  }
-  LqScreenClear(0);
-  fullCopyToVRAM = 1;
-}
-
-void IFCComputer::PlugIn() {
-  if (currentIFC != this) saveIFC = currentIFC;
-  currentIFC = this;
-}
-
-void IFCBase::NewInterface(IFCBase& next) {
-  pullOut = this;
-  plugIn = &next;
-}
-
-BBOOL IFCBase::IsCurrent() const { return currentIFC == this ? 1 : 0; }
-
-void IFCBase::SetupColorLookups() {
-  // Black, white, red, green, blue, yellow, cyan and magenta, as 6-bit components.
-  static const UBYTE colours[8][3] = {{0, 0, 0},   {63, 63, 63}, {63, 0, 0},  {0, 63, 0},
-                                      {0, 0, 63},  {63, 63, 0},  {0, 63, 63}, {63, 0, 63}};
-  for (UBYTE i = 0; i < 8; ++i)
-    colour_lookup[i] = palette ? UBYTE(LqPaletteFindColour(palette, colours[i][0], colours[i][1], colours[i][2])) : i;
-}
-
-void IFCBase::SetupPacket(Packet* p) { packet = p; }
-
-void IFCBase::SetPacket(UBYTE action) {
-  if (packet) packet->Action = action;
-}
-
-void IFCBase::SetPacketDataBlast(void* mem, ULONG size) {
-  Packet::dataBlast = mem;
-  Packet::dataBlastSize = size;
-}
-
-SLONG ScreenLockHandler::NestLock() {
-  level += 1;
-  return 1;
-}
-
-SLONG ScreenLockHandler::NestUnlock() {
-  if (level > 0) level -= 1;
-  return 1;
-}
-
-void SetRefreshZones(SLONG x, SLONG y, SLONG w, SLONG h, UBYTE level) {
-  if (w <= 0 || h <= 0) return;
-  const SLONG lastColumn =
-      std::min<SLONG>(kRefreshColumns, _lqDisplay.GraphicsScreenWidth / kRefreshCellSize) - 1;
-  const SLONG lastRow = std::min<SLONG>(kRefreshRows, _lqDisplay.GraphicsScreenHeight / kRefreshCellSize) - 1;
-  // In 64 bits: a far corner past the screen only reaches the last cell.
-  const SLONG c0 = std::max<SLONG>(x, 0) / kRefreshCellSize;
-  const SLONG r0 = std::max<SLONG>(y, 0) / kRefreshCellSize;
-  const SLONG c1 = SLONG(std::min<int64_t>((int64_t(x) + w - 1) / kRefreshCellSize, lastColumn));
-  const SLONG r1 = SLONG(std::min<int64_t>((int64_t(y) + h - 1) / kRefreshCellSize, lastRow));
-  for (SLONG r = r0; r <= r1; ++r)
-    for (SLONG c = c0; c <= c1; ++c) refresh_HR[r][c] = std::max(refresh_HR[r][c], level);
-}
 
 // ---- Computer opponent ---------------------------------------------------------------------
 

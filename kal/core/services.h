@@ -1,5 +1,5 @@
 // What the game core calls of the screens, the computer opponent, sound and network, with
-// minimal stand-ins for screens that draw nothing; sound and the network are the libraries'.
+// minimal stand-ins for the computer opponent; screens, sound and the network are their modules'.
 // The real modules replace these definitions as they are built.
 #pragma once
 #include "LIBRARY7/GENERAL/lqtypes.h"
@@ -10,81 +10,10 @@ struct Packet;
 
 // ---- Screens -------------------------------------------------------------------------------
 
-enum IFCPaletteSetMode : UBYTE { IFCP_NOAUTOSET = 0, IFCP_INSTANT = 1, IFCP_FADE = 2 };
-
-class IFCBase {
- public:
-  explicit IFCBase(const char* name, BBOOL canPause = 0) : name(name), canPause(canPause) {}
-  virtual ~IFCBase() = default;
-  virtual void PlugIn();  // makes this screen current
-  virtual void PullOut();
-  virtual void Update();
-  virtual void Draw();  // stand-in: a blank work screen
-
-  // Records the switch; the main loop carries it out at the top of the next frame.
-  void NewInterface(IFCBase& next);
-  BBOOL IsCurrent() const;
-  void IFCPaletteSetMode(UBYTE mode, UBYTE* pal) { paletteMode = mode; palette = pal; paletteSet = 0; }
-  void SetupColorLookups();
-
-  static void SetupPacket(Packet* p);
-  static void SetPacket(UBYTE action);
-  static void SetPacketDataBlast(void* mem, ULONG size);
-
-  const char* name;
-  BBOOL canPause;
-  UBYTE paletteMode = IFCP_NOAUTOSET;
-  BBOOL paletteSet = 0;
-  UBYTE* palette = nullptr;
-
-  static IFCBase* plugIn;
-  static IFCBase* pullOut;
-  static Packet* packet;
-  static UBYTE fullCopyToVRAM;
-};
-
-// The computer opponent's developer screen remembers the screen it was entered from.
-class IFCComputer : public IFCBase {
- public:
-  IFCComputer() : IFCBase("computer", 0) {}
-  void PlugIn() override;
-  IFCBase* saveIFC = nullptr;
-};
-
-// Until the in-game screen exists, the map view stands in for it through these (null: a blank
-// screen like the others).
-struct PlanetsideStandIn {
-  void (*plugIn)() = nullptr;
-  void (*pullOut)() = nullptr;
-  void (*update)() = nullptr;
-  void (*draw)() = nullptr;
-};
-extern PlanetsideStandIn planetsideStandIn;
-
-extern IFCBase* currentIFC;
-extern IFCBase ifcTitle, ifcCustom, ifcPls, ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer,
-    ifcWinLevel, ifcLoseLevel, ifcStatScreen, ifcOptions, ifcLevel, ifcEditor, ifcCompEditor;
-extern IFCComputer ifcComputer;
-
-class TextEntry {
- public:
-  BBOOL IsActive() const { return active; }
-  void EnterText() {}
-  BBOOL active = 0;
-};
-extern TextEntry textEntry;
-
-class ScreenLockHandler {
- public:
-  SLONG NestLock();
-  SLONG NestUnlock();
-  SLONG level = 0;
-};
-extern ScreenLockHandler screenLock;
-
-extern UBYTE colour_lookup[8];
-extern UBYTE MyGHelpOn;
-void SetRefreshZones(SLONG x, SLONG y, SLONG w, SLONG h, UBYTE level);
+// The screens are the player interface's own (kal/screens).
+#include "kal/screens/helpers.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/planetside.h"
 
 // ---- Computer opponent ---------------------------------------------------------------------
 

@@ -78,6 +78,10 @@ std::vector<uint8_t> textTable() {
       std::snprintf(buf, sizeof buf, "LEVEL COMPLETE");
     else if (k >= 193 && k <= 256)
       std::snprintf(buf, sizeof buf, "Help %d|More help %d", k, k);
+    else if (k >= 285 && k <= 450 && (k - 285) % 2 == 0)
+      std::snprintf(buf, sizeof buf, "Event help %d", (k - 285) / 2 + 1);  // an event help's title
+    else if (k >= 285 && k <= 450)
+      std::snprintf(buf, sizeof buf, "What event %d is about, and what to do next.", (k - 285) / 2 + 1);
     else
       std::snprintf(buf, sizeof buf, "Text %d", k);
     out.insert(out.end(), buf, buf + std::strlen(buf) + 1);

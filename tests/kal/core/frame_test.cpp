@@ -37,7 +37,7 @@ class FrameTest : public CoreTest {
     _lqInkey = 0;
     ResetAllInputs();
     MyGHelpOn = 0;
-    textEntry.active = 0;
+    textEntry.status = TXT_NOT_ACTIVE;
   }
   void TearDown() override {
     std::memset(_lqKeyOn, 0, sizeof _lqKeyOn);
@@ -277,7 +277,7 @@ TEST_F(FrameTest, HelpKeyTogglesAndTextEntryTakesTheKeys) {
   _lqInkey = KEY_F1;
   Frame();
   EXPECT_EQ(MyGHelpOn, 0);
-  textEntry.active = 1;
+  textEntry.status = TXT_ENTERING;
   _lqKeyOn[KEY_LALT] = 1;
   _lqInkey = KEY_Q;
   EXPECT_EQ(Frame(), "");
@@ -363,7 +363,9 @@ TEST_F(FrameTest, OutOfSyncReportShowsThePacketsAndTheDrawsOldestFirst) {
   }
   control.Turn = 12;
   ::testing::internal::CaptureStdout();
+  screenLock.NestLock();  // the report runs inside the frame's drawing, which holds the lock
   out_of_sync_report();
+  screenLock.NestUnlock();
   std::string out = ::testing::internal::GetCapturedStdout();
   // The packets' text goes out with puts; the ring's entries are printed without line breaks.
   std::string expected = std::string(text) + "\n";
@@ -504,11 +506,13 @@ TEST_F(FrameTest, RefreshZonesRaiseTheCoveredCellsOnly) {
   SetRefreshZones(33, 33, 1, 1, 2);
   EXPECT_EQ(refresh_HR[1][1], 2);
   EXPECT_EQ(refresh_HR[1][0], 0);
-  // Negative corners count as 0, and a zone past the screen only reaches the last cells.
+  // Negative corners count as 0 with the size unchanged, and a zone past the screen only reaches
+  // the last cells.
   std::memset(refresh_HR, 0, sizeof refresh_HR);
   SetRefreshZones(-50, -50, 60, 60, 1);
   EXPECT_EQ(refresh_HR[0][0], 1);
-  EXPECT_EQ(refresh_HR[0][1], 0);
+  EXPECT_EQ(refresh_HR[0][1], 1);
+  EXPECT_EQ(refresh_HR[0][2], 0);
   SetRefreshZones(600, 450, 0x7FFFFFFF, 0x7FFFFFFF, 1);
   EXPECT_EQ(refresh_HR[kRefreshRows - 1][kRefreshColumns - 1], 1);
   EXPECT_EQ(refresh_HR[kRefreshRows - 2][kRefreshColumns - 2], 0);

@@ -128,7 +128,7 @@ TEST(StartupColoursTest, LookupsAreTheNearestEntriesOfTheScreensPalette) {
   put(40, 63, 63, 0);
   put(41, 0, 63, 63);
   put(100, 63, 0, 63);
-  IFCBase screen("colours");
+  IFCStandIn screen("colours");
   screen.IFCPaletteSetMode(IFCP_FADE, pal);
   screen.SetupColorLookups();
   const UBYTE expected[8] = {5, 9, 17, 20, 33, 40, 41, 100};
@@ -175,9 +175,9 @@ TEST_F(MainLoopTest, StartingAGameSendsTheStartAndLeavesThePauseToThePackets) {
 }
 
 // A screen that asks for another switch while it plugs in, and ends the loop.
-class RedirectingScreen : public IFCBase {
+class RedirectingScreen : public IFCStandIn {
  public:
-  RedirectingScreen() : IFCBase("redirect", 0) {}
+  RedirectingScreen() : IFCStandIn("redirect", 0) {}
   void PlugIn() override {
     currentIFC = this;
     ++plugIns;

@@ -1,0 +1,229 @@
+// The screen framework: switching, the command path, the stand-in screens, text entry and the
+// screen lock.
+#include "kal/screens/ifcbase.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/DOS/lqmouse.h"
+#include "LIBRARY7/DOS/lqpalette.h"
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "kal/core/control.h"
+#include "kal/core/frame.h"
+#include "kal/core/game.h"
+#include "kal/core/packet.h"
+#include "kal/display/font.h"
+#include "kal/screens/planetside.h"
+
+IFCBase* IFCBase::plugIn = nullptr;
+IFCBase* IFCBase::pullOut = nullptr;
+Packet* IFCBase::packet = nullptr;
+UBYTE IFCBase::fullCopyToVRAM = 0;
+SWORD IFCBase::gadID = -1;
+IFCBase* currentIFC = nullptr;
+
+IFCStandIn ifcTitle("title"), ifcCustom("custom"), ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
+    ifcJoiningPlayer("joining"), ifcWinLevel("win"), ifcLoseLevel("lose"), ifcStatScreen("statistics"),
+    ifcOptions("options", 1), ifcLevel("level"), ifcEditor("editor"), ifcCompEditor("compeditor");
+IFCComputer ifcComputer;
+PlanetsideStandIn planetsideStandIn;
+TextEntry textEntry;
+ScreenLockHandler screenLock;
+UBYTE colour_lookup[8];
+
+void IFCBase::NewInterface(IFCBase& next) {
+  pullOut = this;
+  plugIn = &next;
+}
+
+BBOOL IFCBase::IsCurrent() const { return currentIFC == this ? 1 : 0; }
+
+void IFCBase::SetupColorLookups() {
+  // Black, white, red, green, blue, yellow, cyan and magenta, as 6-bit components.
+  static const UBYTE colours[8][3] = {{0, 0, 0},  {63, 63, 63}, {63, 0, 0},  {0, 63, 0},
+                                      {0, 0, 63}, {63, 63, 0},  {0, 63, 63}, {63, 0, 63}};
+  for (UBYTE i = 0; i < 8; ++i)
+    colour_lookup[i] =
+        palette ? UBYTE(LqPaletteFindColour(palette, colours[i][0], colours[i][1], colours[i][2])) : i;
+}
+
+void IFCBase::ClearMousePointer() {
+  if (pointers_sprites) LqMouseChangeSprite(pointers_sprites);
+}
+
+void IFCBase::SetupPacket(Packet* p) { packet = p; }
+
+void IFCBase::SetPacket(UBYTE action) {
+  if (packet) packet->Action = action;
+}
+void IFCBase::SetPacket(UBYTE action, SWORD x) {
+  if (packet) packet->SetPacket(action, x);
+}
+void IFCBase::SetPacket(UBYTE action, SWORD x, SWORD y) {
+  if (packet) packet->SetPacket(action, x, y);
+}
+void IFCBase::SetPacket(UBYTE action, SWORD x, SWORD y, SWORD z) {
+  if (packet) packet->SetPacket(action, x, y, z);
+}
+void IFCBase::SetPacket(UBYTE action, SWORD x, SWORD y, SWORD z, SWORD a) {
+  if (packet) packet->SetPacket(action, x, y, z, a);
+}
+void IFCBase::SetPacket(UBYTE action, SWORD x, SWORD y, SWORD z, SWORD a, SWORD b) {
+  if (packet) packet->SetPacket(action, x, y, z, a, b);
+}
+
+UBYTE IFCBase::PacketAction() { return packet ? packet->Action : UBYTE(PA_NULL); }
+
+void IFCBase::SetPacketDataBlast(void* mem, ULONG size) {
+  Packet::dataBlast = mem;
+  Packet::dataBlastSize = size;
+}
+
+// ---- Stand-in screens ----------------------------------------------------------------------
+
+void IFCStandIn::PlugIn() { currentIFC = this; }
+
+void IFCStandIn::PullOut() {
+  if (currentIFC == this) currentIFC = nullptr;
+}
+
+void IFCStandIn::Update() {
+  if (this == &ifcTitle) return;
+  const bool key = _lqInkey != 0 && _lqInkey < 128;
+  if (key || (controller && controller->Get(CB_LEFT_PRESSED))) NewInterface(ifcTitle);
+}
+
+// A stand-in repaints the whole work screen, so the whole of it goes to video memory.
+void IFCStandIn::Draw() {
+  LqScreenClear(0);
+  if (font_info[1].SpaceSprite) {
+    const SLONG w = FontStringWidth(&font_info[1], name);
+    draw_text(1, (_lqDisplay.GraphicsScreenWidth - w) / 2, _lqDisplay.GraphicsScreenHeight / 2 - 6, name);
+  }
+  fullCopyToVRAM = 1;
+}
+
+// The screen it came from has already been pulled out (and so is no longer current).
+void IFCComputer::PlugIn() {
+  IFCBase* from = pullOut ? pullOut : currentIFC;
+  if (from && from != this) saveIFC = from;
+  currentIFC = this;
+}
+
+void IFCComputer::Update() {}
+
+// ---- Text entry ----------------------------------------------------------------------------
+
+void TextEntry::SetupText(CBYTE* Text, UBYTE MaxLen, UBYTE Ucase) {
+  text = Text;
+  ucase = Ucase;
+  if (MaxLen > MAX_TEXT_LENGTH) {
+    std::printf("WARNING! Request to enter text of more than MAX_TEXT_LENGTH(%d) length.\n", int(MAX_TEXT_LENGTH));
+    std::fflush(stdout);
+    MaxLen = MAX_TEXT_LENGTH;
+  }
+  maxlen = MaxLen;
+  alNum = 0;
+  // Only up to the caller's terminator: a shorter text is padded, never read past.
+  std::memset(oldText, 0, sizeof oldText);
+  if (Text) std::memcpy(oldText, Text, strnlen(Text, MaxLen));
+  status = TXT_ENTERING;
+}
+
+namespace {
+bool keepable(UBYTE c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ';
+}
+}  // namespace
+
+UBYTE TextEntry::EnterText() {
+  if (status == TXT_RETURN || status == TXT_ESCAPE) {
+    status = TXT_NOT_ACTIVE;
+    return 1;
+  }
+  if (status == TXT_NOT_ACTIVE || !text) return 1;
+  // The caller's buffer holds maxlen characters and the terminator; nothing past it is read.
+  const size_t len = strnlen(text, maxlen);
+  if (_lqInkey == 0 || _lqInkey > 127) return 0;
+  if (_lqKeyOn[14] && len > 0) {
+    _lqKeyOn[14] = 0;
+    text[len - 1] = 0;
+    return 0;
+  }
+  if (_lqInkey == 28) {
+    status = TXT_RETURN;
+    return 1;
+  }
+  if (_lqInkey == 1) {
+    status = TXT_ESCAPE;
+    const size_t n = strnlen(oldText, maxlen);
+    std::memcpy(text, oldText, n);
+    text[n] = 0;
+    return 1;
+  }
+  const UBYTE ch = _lqInkeyToAscii[_lqInkey];
+  if (ch < 32 || ch > 126 || len >= maxlen) return 0;
+  const bool shift = _lqKeyOn[42] || _lqKeyOn[54];
+  const UBYTE shifted = _lqInkeyToAsciiShift[_lqInkey];
+  UBYTE chosen;
+  if (ucase)
+    chosen = ((ch >= 'a' && ch <= 'z') || shift) ? shifted : ch;
+  else
+    chosen = shift ? shifted : ch;
+  if (keepable(chosen)) {
+    text[len] = CBYTE(chosen);
+    text[len + 1] = 0;
+  }
+  _lqInkey = 0;
+  return 0;
+}
+
+// ---- Screen lock ---------------------------------------------------------------------------
+
+SLONG ScreenLockHandler::NestLock() {
+  level += 1;
+  if (level == 1) {
+    const SLONG r = LqScreenLock();
+    if (r != 1) {
+      std::printf("screenLockStatus != Lq_OK.\n");
+      std::fflush(stdout);
+      level -= 1;
+    }
+    return r;
+  }
+  std::printf("WARNING!!! Nesting of LqScreenLock(). Nesting level %d.\n", int(level));
+  std::fflush(stdout);
+  return 1;
+}
+
+SLONG ScreenLockHandler::NestUnlock() {
+  level -= 1;
+  if (level == 0) return LqScreenUnlock();
+  std::printf("WARNING!!! Nesting of LqScreenUnlock(). Nesting level %d.\n", int(level));
+  std::fflush(stdout);
+  return 1;
+}
+
+SLONG ScreenLockHandler::LockForSwap() {
+  if (!screenLocked && level >= 1) {
+    const SLONG r = LqScreenLock();
+    if (r == 1) screenLocked = 1;
+    return r;
+  }
+  std::printf("LockForSwap: Screen Locked %s. Level: %d.\n", screenLocked ? "TRUE" : "FALSE", int(level));
+  std::fflush(stdout);
+  return 1;
+}
+
+SLONG ScreenLockHandler::UnlockForSwap() {
+  if (screenLocked) {
+    const SLONG r = LqScreenUnlock();
+    screenLocked = 0;
+    return r;
+  }
+  std::printf("WARNING!!!\n   Tried to unlock the screen Without it being locked.\n");
+  std::fflush(stdout);
+  return 1;
+}

@@ -1,0 +1,130 @@
+// The screen framework: the virtual base of every screen with its deferred switching and the
+// command path into the local player's packet, the fourteen screen objects, the one-line text
+// entry, the nested screen lock and the colour lookup.
+#pragma once
+#include "LIBRARY7/GENERAL/lqtypes.h"
+
+struct Packet;
+struct TqSprite;
+
+enum IFCPaletteSetMode : UBYTE { IFCP_NOAUTOSET = 0, IFCP_INSTANT = 1, IFCP_FADE = 2 };
+
+class IFCBase {
+ public:
+  explicit IFCBase(const char* name, BBOOL canPause = 0) : name(name), canPause(canPause) {}
+  virtual ~IFCBase() = default;
+  virtual void PlugIn() = 0;  // makes this screen current
+  virtual void PullOut() = 0;
+  virtual void Update() = 0;
+  virtual void Draw() = 0;
+
+  // Records the switch; the main loop carries it out at the top of the next frame. A later
+  // request in the same frame replaces this one.
+  void NewInterface(IFCBase& next);
+  BBOOL IsCurrent() const;
+  void IFCPaletteSetMode(UBYTE mode, UBYTE* pal) { paletteMode = mode; palette = pal; paletteSet = 0; }
+  void SetupColorLookups();
+  // Shows the first pointer sprite.
+  static void ClearMousePointer();
+
+  // The command of this frame: each overload writes the action and the fields it is given.
+  static void SetupPacket(Packet* p);
+  static void SetPacket(UBYTE action);
+  static void SetPacket(UBYTE action, SWORD x);
+  static void SetPacket(UBYTE action, SWORD x, SWORD y);
+  static void SetPacket(UBYTE action, SWORD x, SWORD y, SWORD z);
+  static void SetPacket(UBYTE action, SWORD x, SWORD y, SWORD z, SWORD a);
+  static void SetPacket(UBYTE action, SWORD x, SWORD y, SWORD z, SWORD a, SWORD b);
+  static UBYTE PacketAction();
+  // The block that a group order sends to every machine (size bytes readable at mem).
+  static void SetPacketDataBlast(void* mem, ULONG size);
+
+  const char* name;
+  BBOOL canPause;
+  UBYTE paletteMode = IFCP_NOAUTOSET;
+  BBOOL paletteSet = 0;
+  UBYTE* palette = nullptr;
+
+  static IFCBase* plugIn;
+  static IFCBase* pullOut;
+  static Packet* packet;
+  static UBYTE fullCopyToVRAM;
+  static SWORD gadID;
+};
+
+// A screen whose own workings come later: it shows its name and goes back to the title on a
+// click or a key.
+class IFCStandIn : public IFCBase {
+ public:
+  using IFCBase::IFCBase;
+  void PlugIn() override;
+  void PullOut() override;
+  void Update() override;
+  void Draw() override;
+};
+
+// The computer opponent's developer screen remembers the screen it was entered from.
+class IFCComputer : public IFCStandIn {
+ public:
+  IFCComputer() : IFCStandIn("computer", 0) {}
+  void PlugIn() override;
+  void Update() override;  // F4, handled by the game core, leaves it
+  IFCBase* saveIFC = nullptr;
+};
+
+class IFCPlanetside;
+extern IFCBase* currentIFC;
+extern IFCStandIn ifcTitle, ifcCustom, ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcWinLevel,
+    ifcLoseLevel, ifcStatScreen, ifcOptions, ifcLevel, ifcEditor, ifcCompEditor;
+extern IFCComputer ifcComputer;
+// The in-game screen (kal/screens/planetside.h).
+extern IFCPlanetside ifcPls;
+
+// Until the in-game screen's own parts take them over, the map view lends it these (null: none).
+struct PlanetsideStandIn {
+  void (*plugIn)() = nullptr;
+  void (*pullOut)() = nullptr;
+  void (*update)() = nullptr;
+  void (*draw)() = nullptr;
+};
+extern PlanetsideStandIn planetsideStandIn;
+
+enum TextEntryStatus : UBYTE { TXT_NOT_ACTIVE = 0, TXT_ENTERING = 1, TXT_RETURN = 2, TXT_ESCAPE = 3 };
+constexpr SLONG MAX_TEXT_LENGTH = 64;
+
+// One line of keyboard text typed into a caller's buffer, which must hold maxlen characters and
+// the terminator.
+class TextEntry {
+ public:
+  void SetupText(CBYTE* Text, UBYTE MaxLen, UBYTE Ucase);
+  // The per-frame keyboard step: 1 when the entry has ended (this call or earlier).
+  UBYTE EnterText();
+  BBOOL IsActive() const { return status != TXT_NOT_ACTIVE; }
+  BBOOL PressedReturn() const { return status == TXT_RETURN; }
+  BBOOL PressedEscape() const { return status == TXT_ESCAPE; }
+
+  CBYTE* text = nullptr;
+  UBYTE ucase = 0;
+  UBYTE maxlen = 0;
+  UBYTE status = TXT_NOT_ACTIVE;
+  BBOOL alNum = 0;
+  CBYTE oldText[MAX_TEXT_LENGTH + 1] = {};
+};
+extern TextEntry textEntry;
+
+// The work screen's lock, nested around whole frames, with the swap pair that lets go of it
+// around a copy to video memory.
+class ScreenLockHandler {
+ public:
+  SLONG NestLock();
+  SLONG NestUnlock();
+  SLONG LockForSwap();
+  SLONG UnlockForSwap();
+  SLONG level = 0;  // nested locks held
+  BBOOL screenLocked = 0;
+};
+extern ScreenLockHandler screenLock;
+
+// Black, white, red, green, blue, yellow, cyan and magenta in the current screen's palette.
+extern UBYTE colour_lookup[8];
+extern UBYTE MyGHelpOn;

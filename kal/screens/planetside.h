@@ -1,0 +1,122 @@
+// The in-game screen: the map view with the side panel, clicks on the map turned into orders for
+// the thing shown in the pad or for the selected group, the keys of the game, the help requester.
+#pragma once
+#include "kal/core/xy.h"
+#include "kal/screens/groupselect.h"
+#include "kal/screens/helpers.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/palette.h"
+
+class Thing;
+class Building;
+
+// Which side-panel pad shows what (the pads' own drawing and orders come with them).
+enum PadKind : UBYTE {
+  PAD_NONE = 0,
+  PAD_BASIC,
+  PAD_WINDOW,    // a specialist
+  PAD_CREATURE,
+  PAD_BUILDING,
+  PAD_LAB,
+  PAD_CLONE,
+  PAD_GROUP,
+};
+
+// Gadget ids of the screen.
+enum : SWORD {
+  PLGD_CIRCLES = 0,
+  PLGD_MAP = 5,
+  PLGD_POWERGRAPH = 6,
+  PLGD_ONOFF = 7,
+  PLGD_LMAKE = 8,
+  PLGD_LLEFT = 9,
+  PLGD_LRIGHT = 10,
+  PLGD_BARS = 11,
+  PLGD_GOOPOMETER = 15,
+  PLGD_GOOPDOT = 16,
+  PLGD_BADOMETER = 17,
+  PLGD_BIGMAP = 18,
+  PLGD_CADD = 24,
+  PLGD_CREMOVE = 25,
+  PLGD_CLAUNCH = 26,
+  PLGD_HELP = 27,
+  PLGD_ESCOPE = 28,
+};
+
+class IFCPlanetside : public IFCBase {
+ public:
+  IFCPlanetside() : IFCBase("planetside", 1) {}
+  void PlugIn() override;
+  void PullOut() override;
+  void Update() override;
+  void Draw() override;
+
+  // The pad in the panel and the thing it shows.
+  void OpenPad(PadKind kind, Thing* thing);
+  void CloseActivePad();
+  BBOOL IsThingSelectedInPad(Thing* thing) const { return thing != nullptr && thing == activeThing; }
+  void SetOnOffSwitch(UBYTE on) { onOffSwitchState = on & 1; }
+  void ClearInterfaceReferencesTo(Thing* thing);
+  void ResetForNewGame();
+  void SelectCircle(SBYTE n);
+  void TgtFlagEffect(XY xy);
+  // A left release on the map (or the mini-map) at point, with what lies under the pointer.
+  void MapClick(XY point, Thing* under, BBOOL rightButton);
+
+  void HandleKeys();
+  void ToggleMapGrid();
+  // The side panel's gadget under a screen position (-1: none).
+  SWORD PanelGadgetAt(SWORD x, SWORD y) const;
+  // The panel's own switches and the instruments' help (steps 7 and 9 of the frame).
+  void PanelGadget(SWORD id, BBOOL right, SWORD gy);
+  // The active pad's orders from its gadgets: 1 when it used the frame's gadget.
+  UBYTE PadUpdate(SWORD id);
+  // The pad in the panel: its name, caption and bars.
+  void DrawPad();
+  void DrawPadBars();
+  // The area of the pad's three bars.
+  static void SetBarsRefresh(UBYTE set) { SetRefreshZones(94, 412, 67, 55, set); }
+  // The gene lab pad: its gadgets, the species shown (an index into the player's discovered
+  // species, -1 when none is discovered) and the work's progress, 0 to 1024.
+  UBYTE LabUpdate(SWORD id);
+  // The specialist window pad's orders: the on/off switch (or Space) aborts the specialist's
+  // work; with a choice in the palette a map click sets it to build, plant or herd there.
+  UBYTE WindowUpdate(SWORD id);
+  // The launcher pad: crew stacks, landing team slots, launch and the launcher's switch.
+  UBYTE CloneUpdate(SWORD id);
+  void DrawClonePad();
+  // The crew index of the pos-th best (by ability) of the local player's crew of a class that
+  // is fit, not on the landing team and not on the planet; -1 when there is none.
+  static SBYTE FindBestSpecialist(UBYTE spClass, UBYTE pos);
+  SBYTE LabListPosition() const;
+  static SLONG LabProgress(const Building& lab);
+  void DrawGameMap();
+  void DrawTgtFlag();
+  // The architect's preview of the building chosen in the palette: its foundation under the
+  // cursor, red where it cannot stand, white for a power station, else yellow.
+  void DrawArchitectFoundation();
+  void DrawCircles();
+  void DrawBadOMeter();
+
+  PadKind mainPad = PAD_NONE;
+  Thing* activeThing = nullptr;
+  SBYTE circleActive = -1;
+  GroupSelect group;
+  PaletteSelector actionPalette;
+  BBOOL onOffSwitchState = 0;
+  BBOOL helpState = 0;
+  XY tgtFlagXY;
+  BBOOL tgtFlagShown = 0;
+  SWORD tgtFlagFrames = 0;  // frames the target flag still stands
+  XY mapMouseScroll;
+  BBOOL mapGrid = 0;  // the terrain blocks show their grid lines (G)
+  BBOOL mapPressed = 0;  // the left button went down on the map
+  SWORD pressedGadget = -1;  // the panel gadget the left button went down on
+  SWORD rightGadget = -1;    // the panel gadget the right button went down on
+  // The species each gene lab shows in its pad: this machine's own choice, so it never enters
+  // the game state that the machines share.
+  SBYTE labListPosition[4][64] = {};
+};
+
+extern IFCPlanetside ifcPls;
+extern GroupSelect* screenGroup;

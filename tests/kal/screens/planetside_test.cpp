@@ -1,0 +1,683 @@
+// The in-game screen driven by mouse and keys on a small fixture game: orders from the map for
+// the thing in the pad, a group dragged out and ordered, the game keys (and the ones a network
+// game ignores), the requester over the screen, the bad-o-meter and the mini-map's walks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqdata.h"
+#include "kal/core/game.h"
+#include "kal/core/kalgame.h"
+#include <filesystem>
+#include "kal/display/engine.h"
+#include "kal/world/gridtile.h"
+#include "kal/display/mapdisplay.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/requester.h"
+#include "newmylib/drawers.h"
+#include "screens_fixture.h"
+
+namespace {
+
+enum : UBYTE { K_1 = 2, K_2 = 3, K_Q = 16, K_W = 17, K_E = 18, K_ENTER = 28, K_LCTRL = 29, K_A = 30,
+               K_LSHIFT = 42, K_F8 = 66 };
+
+std::vector<UBYTE> bytesOf(const Packet& p) {
+  const UBYTE* b = reinterpret_cast<const UBYTE*>(&p);
+  return std::vector<UBYTE>(b, b + sizeof p);
+}
+
+// The 19 bytes of a packet with the given fields and zero sync fields.
+std::vector<UBYTE> packetBytes(UBYTE action, SWORD x = 0, SWORD y = 0, SWORD z = 0, SWORD a = 0, SWORD b = 0) {
+  Packet p{};
+  p.SetPacket(action, x, y, z, a, b);
+  return bytesOf(p);
+}
+
+class PlanetsideTest : public screenstest::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    LqScreenResetState();
+    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
+    work.assign(640 * 480, 0);
+    _lqDisplay.WScreen = work.data();
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    LqMouseSetup(nullptr, 1, 1);
+    keptHooks = planetsideStandIn;
+    planetsideStandIn = PlanetsideStandIn{};  // the screen alone, without the map view's drawing
+    for (auto& row : kal.grid) std::memset(static_cast<void*>(row), 0, sizeof row);
+    for (Creature& c : kal.creatures) c.Invalidate();
+    for (auto& t : kal.team)
+      for (PlSpec& s : t) s.Invalidate();
+    kal.numCreatures = 0;
+    control.NoPlayers = 2;
+    kal.players[0].teamNum = 0;
+    mapDisplay.leftEdge = 128;
+    mapDisplay.thing = nullptr;
+    mapDisplay.cursor = XY(0, 0);
+    ifcPls.ResetForNewGame();
+    ifcPls.PlugIn();
+    request.Invalidate();
+  }
+  void TearDown() override {
+    ifcPls.PullOut();
+    ifcPls.ResetForNewGame();
+    planetsideStandIn = keptHooks;
+    request.Invalidate();
+    for (Creature& c : kal.creatures) c.Invalidate();
+    for (auto& t : kal.team)
+      for (PlSpec& s : t) s.Invalidate();
+    kal.numCreatures = 0;
+    kal.players[0].teamNum = 0;
+    _lqDisplay.WScreen = nullptr;
+    LqScreenReset();
+    ScreensTest::TearDown();
+  }
+  Creature& MakeCreature(SWORD i, UBYTE owner, XY at) {
+    Creature& c = kal.creatures[i];
+    c.Thing::Init(TT_CREATURE, at, owner, i);
+    c.shade = 200;
+    c.state = 0;
+    c.frozen = 0;
+    ++kal.numCreatures;
+    return c;
+  }
+  PlSpec& MakeSpecialist(UBYTE slot, XY at) {
+    PlSpec& s = kal.team[0][slot];
+    s.Thing::Init(TT_PLS, at, 0, SWORD(slot));
+    s.shade = 200;
+    s.mode = 0;
+    s.flags = 1;
+    kal.players[0].teamIDX[slot] = SBYTE(slot);
+    kal.players[0].teamNum = SBYTE(std::max<int>(kal.players[0].teamNum, slot + 1));
+    return s;
+  }
+  // A left click on the map with the given thing under the pointer and cursor point.
+  void ClickMap(Thing* under, XY point, int button = 0) {
+    mapDisplay.thing = under;
+    mapDisplay.cursor = point;
+    MoveTo(400, 240);
+    pc::mouse::hostButton(button, true);
+    Settle();
+    Frame();
+    pc::mouse::hostButton(button, false);
+    Settle();
+    Frame();
+  }
+  std::vector<UBYTE> work;
+  PlanetsideStandIn keptHooks;
+};
+
+TEST_F(PlanetsideTest, OwnCreatureInThePadIsSentToTheGround) {
+  Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  ClickMap(&mine, mine.loc);
+  EXPECT_EQ(ifcPls.mainPad, PAD_CREATURE);
+  EXPECT_EQ(ifcPls.activeThing, &mine);
+  EXPECT_EQ(packets[0].Action, PA_NULL) << "opening the pad is no order";
+  ClickMap(nullptr, XY(1000, 2000));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SENTINEL_ZONE, 7, 1000, 2000, 0));
+  EXPECT_TRUE(ifcPls.tgtFlagShown);
+  EXPECT_EQ(ifcPls.tgtFlagXY, XY(1000, 2000));
+
+  // Another player's creature in the pad takes no orders from here.
+  Creature& theirs = MakeCreature(9, 1, XY(0x2000, 0x1000));
+  ClickMap(&theirs, theirs.loc);
+  EXPECT_EQ(ifcPls.activeThing, &theirs);
+  ClickMap(nullptr, XY(1000, 2000));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  // A right click on the map goes back to the basic pad.
+  ClickMap(nullptr, XY(0, 0), 1);
+  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
+}
+
+TEST_F(PlanetsideTest, KeyPicksTheSpecialistWhoThenWalksWhereClicked) {
+  PlSpec& arch = MakeSpecialist(0, XY(0x1800, 0x1800));
+  MakeSpecialist(1, XY(0x1900, 0x1800));
+  Tap(K_2);
+  Frame();
+  EXPECT_EQ(ifcPls.circleActive, 1);
+  Tap(K_1);
+  Frame();
+  EXPECT_EQ(ifcPls.circleActive, 0);
+  EXPECT_EQ(ifcPls.activeThing, &arch);
+  ClickMap(nullptr, XY(0x2345, 0x1234));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_MOVE_TO, 0x2345, 0x1234, 0));
+  // A click on the specialist already shown does nothing.
+  ClickMap(&arch, arch.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  // While it lands (mode 2 to 5) it cannot take orders.
+  arch.mode = 3;
+  ClickMap(nullptr, XY(0x2345, 0x1234));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+}
+
+TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
+  // Creatures at map points whose screen positions lie in the map area.
+  // The view shows some tile: find one well inside the map area, and take two of its neighbours.
+  XY base(-1, -1);
+  for (SWORD ty = 0; ty < 128 && base.x < 0; ++ty)
+    for (SWORD tx = 0; tx < 128 && base.x < 0; ++tx) {
+      SLONG sx, sy;
+      mapxy_to_screenxy(&sx, &sy, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+      if (sx >= 100 && sx <= 400 && sy >= 100 && sy <= 350) base = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+    }
+  ASSERT_GE(base.x, 0);
+  const XY points[3] = {base, XY(SWORD(base.x + 256), base.y), XY(base.x, SWORD(base.y + 256))};
+  for (SWORD i = 0; i < 3; ++i) MakeCreature(SWORD(20 + i), 0, points[i]);
+  MakeCreature(40, 1, points[0]);  // another player's: never taken
+  SLONG minX = 1 << 20, minY = 1 << 20, maxX = -(1 << 20), maxY = -(1 << 20);
+  for (const XY& p : points) {
+    SLONG sx, sy;
+    mapxy_to_screenxy(&sx, &sy, p.x, p.y);
+    minX = std::min(minX, sx), maxX = std::max(maxX, sx), minY = std::min(minY, sy), maxY = std::max(maxY, sy);
+  }
+  const int x0 = int(minX + 128 - 3), y0 = int(minY - 3), x1 = int(maxX + 128 + 3), y1 = int(maxY + 3);
+  ASSERT_GE(x0, 128);
+  ASSERT_GE(y0, 0);
+  ASSERT_LT(x1, 640);
+  ASSERT_LT(y1, 480);
+  MoveTo(x0, y0);
+  Button(true);
+  Frame();
+  MoveTo(x1, y1);
+  Frame();
+  EXPECT_TRUE(ifcPls.group.IsGroupSelecting());
+  Button(false);
+  Frame();
+  EXPECT_FALSE(ifcPls.group.IsGroupSelecting());
+  EXPECT_EQ(ifcPls.mainPad, PAD_GROUP);
+  ASSERT_EQ(ifcPls.group.numGroupSelected, 3);
+  EXPECT_EQ(ifcPls.group.groupSelectedThings[0], 20);
+  EXPECT_EQ(ifcPls.group.groupSelectedThings[2], 22);
+
+  ClickMap(nullptr, XY(0x3000, 0x3100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_GROUP, 0, 0x3000, 0x3100, 3, 0));
+  EXPECT_EQ(Packet::dataBlast, ifcPls.group.groupSelectedThings);
+  EXPECT_EQ(Packet::dataBlastSize, 6u);
+}
+
+TEST_F(PlanetsideTest, GameKeysSendTheirPackets) {
+  Tap(K_E);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_MOVE_TO, 32456, 22065, 3));
+  mapDisplay.cursor = XY(300, 400);
+  Tap(K_A);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CHEAT, 9, 300, 400));
+  Tap(K_ENTER);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "not won yet";
+  control.Flags.Set(GF_WON_LEVEL);
+  Tap(K_ENTER);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_WIN_LEVEL));
+}
+
+TEST_F(PlanetsideTest, KeysThatChangeOnlyThisMachineDoNothingInANetworkGame) {
+  for (int network = 1; network >= 0; --network) {
+    SCOPED_TRACE(network);
+    runFlags.Network = UBYTE(network);
+    localPlayer = 0;
+    const ULONG draws = control.RndCount;
+    Tap(K_Q);
+    Frame();
+    EXPECT_EQ(control.RndCount - draws, network ? 0u : 1u);
+    const SWORD gravity = kal.planet.gravity;
+    Tap(K_F8);
+    Frame();
+    EXPECT_EQ(kal.planet.gravity - gravity, network ? 0 : 16);
+    kal.planet.gravity = gravity;
+    Tap(K_W);
+    Frame();
+    EXPECT_EQ(IFCBase::plugIn, network ? nullptr : static_cast<IFCBase*>(&ifcWinLevel));
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+    Press(K_LCTRL);
+    Tap(K_2);
+    Frame();
+    Release(K_LCTRL);
+    EXPECT_EQ(localPlayer, network ? 0 : 1);
+  }
+  localPlayer = 0;
+}
+
+TEST_F(PlanetsideTest, TheRequesterTakesTheClickAndTheKeys) {
+  request.Create("Title", "Some text.", nullptr, 0, IFRQ_NORMAL);
+  Tap(K_E);
+  Frame();
+  EXPECT_EQ(packets[0].Action, PA_NULL);
+  Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  ClickMap(&mine, mine.loc);
+  EXPECT_FALSE(request.IsUp());
+  EXPECT_NE(ifcPls.activeThing, &mine) << "the press closed the requester only";
+}
+
+TEST_F(PlanetsideTest, BadOMeterWithoutALimitDrawsNoGauge) {
+  kal.players[0].ePointsGoodBad = 5;
+  kal.planet.etherealBonusMono = 0;
+  kal.planet.etherealBadLimit = 0;
+  control.Turn = 0;
+  ifcPls.DrawBadOMeter();
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(work[99 * 640 + x], 0) << x;
+  kal.players[0].ePointsGoodBad = -5;
+  ifcPls.DrawBadOMeter();
+  for (int x = 0; x < 40; ++x) EXPECT_EQ(work[96 * 640 + x], 0) << x;
+  // With a limit of 10, 5 good points fill 10 of the 21 pixels from x 9.
+  colour_lookup[3] = 77;
+  kal.planet.etherealBonusMono = 10;
+  kal.players[0].ePointsGoodBad = 5;
+  ifcPls.DrawBadOMeter();
+  EXPECT_EQ(work[99 * 640 + 8], 0);
+  EXPECT_EQ(work[99 * 640 + 9], 77);
+  EXPECT_EQ(work[109 * 640 + 18], 77);
+  EXPECT_EQ(work[99 * 640 + 19], 0);
+  EXPECT_EQ(refresh_HR[1][0], 2);
+  EXPECT_EQ(refresh_HR[3][0], 2);
+}
+
+TEST_F(PlanetsideTest, MiniMapWalksStopAtTheEndOfTheArrays) {
+  // Counters that claim more than the arrays hold.
+  MakeCreature(299, 0, XY(0x1000, 0x1000));
+  kal.numCreatures = 5000;
+  kal.players[0].theBase.numBuildings = 100;
+  ifcPls.DrawGameMap();
+  EXPECT_EQ(refresh_HR[0][1], 1);
+  kal.players[0].theBase.numBuildings = 0;
+}
+
+}  // namespace
+
+namespace {
+
+class PadTest : public PlanetsideTest {
+ protected:
+  // A left click on the panel at (x, y); what the two frames printed is returned.
+  std::string ClickPanel(int x, int y, int button = 0) {
+    MoveTo(x, y);
+    pc::mouse::hostButton(button, true);
+    Settle();
+    std::string said = Frame();
+    pc::mouse::hostButton(button, false);
+    Settle();
+    return said + Frame();
+  }
+};
+
+TEST_F(PadTest, TheOnOffSwitchOrdersOnlyTheLocalPlayersCreature) {
+  Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  Creature& theirs = MakeCreature(8, 1, XY(0x1000, 0x1000));
+  ifcPls.OpenPad(PAD_CREATURE, &mine);
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATURE_ACTION, 7, 0));
+  ifcPls.OpenPad(PAD_CREATURE, &theirs);
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  // A press on the switch released elsewhere is no click.
+  ifcPls.OpenPad(PAD_CREATURE, &mine);
+  MoveTo(10, 408);
+  Button(true);
+  Frame();
+  MoveTo(60, 300);
+  Button(false);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+}
+
+TEST_F(PadTest, TheGroupPadSwitchesItsGroupOff) {
+  ifcPls.OpenPad(PAD_GROUP, nullptr);
+  ifcPls.group.AddIdxToGroup(11);
+  ifcPls.group.AddIdxToGroup(12);
+  ifcPls.group.plsMask = 0x05;
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_GROUP, 2, 5, 0, 2));
+  EXPECT_EQ(Packet::dataBlast, ifcPls.group.groupSelectedThings);
+  EXPECT_EQ(Packet::dataBlastSize, 4u);
+}
+
+TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
+  std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
+  CBYTE* kept[2] = {strings[285 + 120], strings[286 + 120]};
+  strings[285 + 120] = const_cast<CBYTE*>("Help");
+  strings[286 + 120] = const_cast<CBYTE*>("The help button.");
+  ClickPanel(10, 460);
+  EXPECT_EQ(ifcPls.helpState, 1);
+  EXPECT_TRUE(kal.evHelp.shown[EVH_HELP]);
+  EXPECT_TRUE(request.IsUp());
+  ClickPanel(300, 300);  // the click closes the requester
+  EXPECT_FALSE(request.IsUp());
+  ClickPanel(10, 460);
+  EXPECT_EQ(ifcPls.helpState, 0);
+  EXPECT_FALSE(request.IsUp());
+
+  // The scope's upper part shows its help, the lower part the mission briefing.
+  ClickPanel(100, 200);
+  EXPECT_TRUE(kal.evHelp.shown[EVH_ESCOPE]);
+  request.Invalidate();
+  std::memset(kal.planet.name, 'N', sizeof kal.planet.name);  // no terminator
+  kal.players[0].techLevel = 1;
+  ClickPanel(100, 330);
+  EXPECT_TRUE(request.IsUp());
+  EXPECT_EQ(std::string(request.title), std::string(sizeof kal.planet.name, 'N'));
+  request.Invalidate();
+  strings[285 + 120] = kept[0];
+  strings[286 + 120] = kept[1];
+}
+
+}  // namespace
+
+namespace {
+
+class LabPadTest : public PadTest {
+ protected:
+  void SetUp() override {
+    PadTest::SetUp();
+    Building& lab = kal.buildings[0][3];
+    lab.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 3);
+    lab.type = BCID_GENELAB;
+    lab.geneComplete = 0;
+    lab.angle = 0;
+    lab.mode = 0x5A;  // the shared byte the pad must leave alone
+    ResearchGrid& g = kal.players[0].grid;
+    g.creaturesDiscovered = 2;
+    g.discovered[0] = 4;
+    g.discovered[1] = 7;
+    g.aGrid[4] = 10;
+    g.aGrid[7] = 0;  // not studied yet
+    ifcPls.OpenPad(PAD_LAB, &lab);
+  }
+  void TearDown() override {
+    kal.buildings[0][3].Invalidate();
+    std::memset(ifcPls.labListPosition, 0, sizeof ifcPls.labListPosition);
+    kal.players[0].grid.creaturesDiscovered = 0;
+    PadTest::TearDown();
+  }
+};
+
+TEST_F(LabPadTest, ArrowsWalkTheDiscoveredSpeciesAndMakeOrdersTheShownOne) {
+  Building& lab = kal.buildings[0][3];
+  ClickPanel(30, 300);  // left at the first: stays
+  EXPECT_EQ(ifcPls.LabListPosition(), 0);
+  ClickPanel(30, 350);  // make
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATE_A_CREATURE, 4, 3));
+  ClickPanel(90, 300);  // right
+  ClickPanel(90, 300);  // right at the last: stays
+  EXPECT_EQ(ifcPls.LabListPosition(), 1);
+  ClickPanel(30, 350);  // species 7 is not studied: no order
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  EXPECT_EQ(lab.mode, 0x5A) << "the list position is this machine's alone";
+  // A list position beyond what is discovered (fewer species after a load) is held inside it.
+  ifcPls.labListPosition[0][3] = 40;
+  EXPECT_EQ(ifcPls.LabListPosition(), 1);
+  kal.players[0].grid.creaturesDiscovered = 0;
+  EXPECT_EQ(ifcPls.LabListPosition(), -1);
+  ClickPanel(30, 350);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+}
+
+TEST_F(LabPadTest, ProgressOfABusyLab) {
+  Building& lab = kal.buildings[0][3];
+  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 0);
+  lab.geneComplete = 50;
+  lab.angle = 100;
+  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 562);  // (100 - 50) * 1124 / 100
+  lab.geneComplete = 1;
+  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 1024);
+  lab.angle = 0;  // no size to measure against: complete, no division
+  lab.geneComplete = 5;
+  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 1024);
+  // The arrows do nothing while the lab works.
+  ClickPanel(90, 300);
+  EXPECT_EQ(ifcPls.LabListPosition(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class WindowPadTest : public PadTest {
+ protected:
+  PlSpec& MakeClass(UBYTE cls) {
+    PlSpec& s = MakeSpecialist(0, XY(0x1800, 0x1800));
+    s.crewIDX = 0;
+    kal.players[0].theShip.crew[0].specClass = cls;
+    return s;
+  }
+  void TearDown() override {
+    kal.players[0].theShip.crew[0].specClass = 0;
+    PadTest::TearDown();
+  }
+  // Chooses palette row r (the list starts at y 216, 32 pixels a row).
+  void Choose(int r) { ClickPanel(90, 216 + 32 * r + 5); }
+};
+
+TEST_F(WindowPadTest, FarmerPlantsOnlyWithAChoiceInThePalette) {
+  PlSpec& farmer = MakeClass(CLASS_FARMER);
+  Tap(K_1);
+  Frame();
+  ASSERT_EQ(ifcPls.mainPad, PAD_WINDOW);
+  ASSERT_TRUE(ifcPls.actionPalette.active);
+  // No choice: the click is a walk, never a planting of species -1.
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_MOVE_TO, 0x2000, 0x2100, 0));
+  Choose(2);
+  EXPECT_EQ(ifcPls.actionPalette.GetSelected(), 2);
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_MOVE_GO, 0, 0x0107, 0x0200, 0x2000, 0x2100));
+  Choose(2);  // a second click takes the choice back
+  EXPECT_FALSE(ifcPls.actionPalette.IsSelectActive());
+  // The switch stops the specialist's work.
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_ABORT_SPECIAL, 0));
+  (void)farmer;
+}
+
+TEST_F(WindowPadTest, ShepherdHerdsOnlyWithAChoice) {
+  MakeClass(CLASS_SHEPHERD);
+  Tap(K_1);
+  Frame();
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(packets[0].Action, PA_MOVE_TO);
+  Choose(1);  // fight
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_MOVE_GO, 0, 6, 1, 0x2000, 0x2100));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlanetsideTest, GridBlocksLoadOnlyWhenTheyFitTheBlockMemory) {
+  TqLoadFiles* entry = nullptr;
+  for (TqLoadFiles* f = startup_files; f->Start; ++f)
+    if (f->Start == reinterpret_cast<void**>(&block_mem)) entry = f;
+  ASSERT_NE(entry, nullptr);
+  const ULONG size = ULONG((NUM_BLOCKS + 7) / 8) * 8192u;
+  std::vector<UBYTE> blocks(size, 1);
+  UBYTE* keptMem = block_mem;
+  const ULONG keptLength = entry->SLength;
+  block_mem = blocks.data();
+  entry->SLength = size;
+  std::filesystem::create_directories(root + "/data");
+  coretest::writeHostFile(root + "/data/block32o.dat", std::string(size + 1, '\x07'));  // one byte too many
+  coretest::writeHostFile(root + "/data/block32.dat", std::string(size, '\x01'));
+  Tap(34);
+  ::testing::internal::CaptureStderr();
+  const std::string said = Frame();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR: data\\block32o.dat does not fit in its buffer\n");
+  EXPECT_EQ(said, "data\\block32o.dat could not be loaded into the terrain blocks (" + std::to_string(size) +
+                         " bytes).\n");
+  EXPECT_EQ(ifcPls.mapGrid, 0);
+  EXPECT_EQ(blocks[size - 1], 1);
+  coretest::writeHostFile(root + "/data/block32o.dat", std::string(size, '\x07'));
+  Tap(34);
+  Frame();
+  EXPECT_EQ(ifcPls.mapGrid, 1);
+  EXPECT_EQ(blocks[size - 1], 7);
+  Tap(34);
+  Frame();
+  EXPECT_EQ(ifcPls.mapGrid, 0);
+  EXPECT_EQ(blocks[0], 1);
+  block_mem = keptMem;
+  entry->SLength = keptLength;
+  setup_map();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PadTest, KeyTwoActivatesTheBuildingInThePadAtTheCursor) {
+  Building& b = kal.buildings[1][5];
+  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 1, SWORD(64 + 5));
+  b.type = BCID_SAWMILL;
+  ifcPls.OpenPad(PAD_BUILDING, &b);
+  mapDisplay.cursor = XY(0x0345, 0x0678);
+  Tap(K_2);
+  Frame();
+  // Another player's building too; the key then picks team member 1 as well when there is one.
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ACTIVATE_BUILDING, 69, 0x0345, 0x0678, 1));
+  b.type = BCID_SHIELD;
+  Tap(K_2);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  b.Invalidate();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowPadTest, ArchitectPreviewsTheChosenBuildingOnlyOnExploredGround) {
+  MakeClass(CLASS_ARCHITECT);
+  Tap(K_1);
+  Frame();
+  Choose(1);  // the power station, one tile
+  ASSERT_EQ(ifcPls.actionPalette.GetSelected(), BCID_POWERSTATION);
+  // Some tile that the view shows inside the map area.
+  XY point(-1, -1);
+  SLONG px = 0, py = 0;
+  for (SWORD ty = 0; ty < 128 && point.x < 0; ++ty)
+    for (SWORD tx = 0; tx < 128 && point.x < 0; ++tx) {
+      mapxy_to_screenxy(&px, &py, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+      if (px >= 64 && px < 400 && py >= 64 && py < 400) point = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+    }
+  ASSERT_GE(point.x, 0);
+  mapDisplay.cursor = point;
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  ifcPls.DrawArchitectFoundation();
+  for (auto& row : refresh_HR)
+    for (UBYTE m : row) EXPECT_EQ(m, 0) << "nothing on unexplored ground";
+  point.GridtileAt()->explored = 63;
+  ifcPls.DrawArchitectFoundation();
+  EXPECT_EQ(refresh_HR[py / 32][(px + 128) / 32], 3);
+  point.GridtileAt()->explored = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowPadTest, TheSpecialistsBarsShowAbilityAndStrength) {
+  MakeClass(CLASS_FARMER);
+  Specialist& c = kal.players[0].theShip.crew[0];
+  std::memset(c.name, 'A', sizeof c.name);  // a full name without a terminator
+  c.ability = 50;
+  c.strength = 100;
+  c.currentStrength = 20;
+  Tap(K_1);
+  Frame();
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  ifcPls.DrawPadBars();
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  EXPECT_EQ(px(116, 415), 232);
+  EXPECT_EQ(px(137, 415), 232);  // 45 x 50 / 100 = 22 pixels
+  EXPECT_EQ(px(138, 415), 0);
+  EXPECT_EQ(px(124, 435), 200);  // what is left of the strength over the whole of it
+  EXPECT_EQ(px(125, 435), 196);
+  EXPECT_EQ(px(160, 435), 196);
+  EXPECT_EQ(refresh_HR[412 / 32][94 / 32], 2);
+  std::memset(&c, 0, sizeof c);
+}
+
+}  // namespace
+
+namespace {
+
+class ClonePadTest : public PadTest {
+ protected:
+  void SetUp() override {
+    PadTest::SetUp();
+    TheShip& ship = kal.players[0].theShip;
+    std::memset(static_cast<void*>(ship.crew), 0, sizeof ship.crew);
+    ship.rocket.Invalidate();
+    // Three farmers of abilities 40, 70 and 70 (the earlier stays ahead), one architect.
+    Crew(2, "Ann", CLASS_FARMER, 40);
+    Crew(5, "Bob", CLASS_FARMER, 70);
+    Crew(9, "Cid", CLASS_FARMER, 70);
+    Crew(11, "Dee", CLASS_ARCHITECT, 90);
+    ifcPls.ResetForNewGame();
+    control.Flags.Clear(GF_GAME_START);
+    IFCBase::pullOut = &ifcCustom;
+    ifcPls.PlugIn();
+    IFCBase::pullOut = nullptr;
+  }
+  void TearDown() override {
+    std::memset(static_cast<void*>(kal.players[0].theShip.crew), 0, sizeof kal.players[0].theShip.crew);
+    PadTest::TearDown();
+  }
+  void Crew(int i, const char* name, UBYTE cls, SBYTE ability) {
+    Specialist& s = kal.players[0].theShip.crew[i];
+    std::strncpy(s.name, name, sizeof s.name);
+    s.specClass = cls;
+    s.ability = ability;
+    s.currentStrength = 50;
+  }
+};
+
+TEST_F(ClonePadTest, ACustomGameStartsWithTheLandingChoice) {
+  EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
+  EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 0), 5);
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 1), 9);
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 2), 2);
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 3), -1);
+  // The farmers' stack is the lower left (class 1: column 0, row 1); its front position.
+  ClickPanel(30, 240);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ADD_TEAM_MEMBER, 5));
+  ClickPanel(42, 240);  // position 2 of the stack
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ADD_TEAM_MEMBER, 2));
+  ClickPanel(80, 200);  // the architects' stack, column 1 row 0
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "class 2 has nobody";
+  ClickPanel(75, 200);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  // A right click on the map keeps the landing choice.
+  ClickMap(nullptr, XY(0, 0), 1);
+  EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
+}
+
+TEST_F(ClonePadTest, LaunchSendsTheTeamDownWithoutALauncher) {
+  // Nobody on the team yet: the launch does nothing.
+  ClickPanel(40, 355);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  PlSpec& s = MakeSpecialist(0, XY(0x1000, 0x1000));
+  s.crewIDX = 5;
+  kal.players[0].theShip.crew[5].flags = 0x1;  // on the landing team, not yet down
+  // Taken off the team again from its slot.
+  ClickPanel(25, 300);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_REMOVE_TEAM_MEMBER, 5));
+  const std::string log = ClickPanel(40, 355);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 1, -1));
+  EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
+  EXPECT_EQ(log.rfind("I want to launch now please.\nNo launcher active. Landing on dropsite.\n"
+                      "Spec 0: , a:0, s:0\n",
+                      0),
+            0u);
+  EXPECT_NE(log.find("Spec 5: Bob, a:70, s:0\n"), std::string::npos);
+  // Once the game runs, the landing choice gives way to the basic pad.
+  Frame();
+  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// A headless machine with the keyboard handler and the mouse driver in place, so that screens are
+// driven as a player drives them: keys through the keyboard controller, pointer motion and clicks
+// through the mouse driver, one frame of the control step at a time.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "../core/core_fixture.h"
+#include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/DOS/lqmouse.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "kal/core/frame.h"
+#include "kal/screens/ifcbase.h"
+#include "platform/bios/mouse.h"
+#include "platform/devices/keyboard.h"
+#include "platform/interrupts.h"
+#include "platform/pc.h"
+
+namespace screenstest {
+
+class ScreensTest : public coretest::CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    LqKeyboardResetState();
+    LqIKeyboardOpen();
+    LqMouseResetState();
+    LqMouseSetup(nullptr, 1, 1);
+    std::memset(_lqKeyOn, 0, sizeof _lqKeyOn);
+    _lqInkey = 0;
+    ResetAllInputs();
+    textEntry = TextEntry{};
+  }
+  void TearDown() override {
+    LqIKeyboardClose();
+    LqMouseReset();
+    textEntry = TextEntry{};
+    CoreTest::TearDown();
+  }
+  static void Settle() {
+    for (int i = 0; i < 8; ++i) pc::poll();
+  }
+  // A key goes down (and stays down until Release).
+  static void Press(UBYTE code) {
+    pc::keyboard::pressKey(code);
+    Settle();
+  }
+  static void Release(UBYTE code) {
+    pc::keyboard::releaseKey(code);
+    Settle();
+  }
+  // A key pressed and let go again before the next frame reads the latch of the press.
+  static void Tap(UBYTE code) {
+    Press(code);
+    const UBYTE latch = _lqInkey;
+    Release(code);
+    _lqInkey = latch;
+  }
+  // Pointer to (x, y) on the screen.
+  static void MoveTo(int x, int y) {
+    pc::mouse::hostMotion(x - _lqDisplay.MMouseX, y - _lqDisplay.MMouseY);
+    Settle();
+  }
+  static void Button(bool down) {
+    pc::mouse::hostButton(0, down);
+    Settle();
+  }
+  // One control step as the main loop runs it; what it printed is returned.
+  static std::string Frame() {
+    ::testing::internal::CaptureStdout();
+    control_game();
+    return ::testing::internal::GetCapturedStdout();
+  }
+  static void SwitchScreens() {
+    if (!IFCBase::plugIn) return;
+    if (IFCBase::pullOut) IFCBase::pullOut->PullOut();
+    if (IFCBase::plugIn) IFCBase::plugIn->PlugIn();
+    IFCBase::plugIn = nullptr;
+  }
+};
+
+}  // namespace screenstest
