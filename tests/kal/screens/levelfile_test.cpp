@@ -13,6 +13,7 @@
 #include "kal/screens/levelfile.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/core/populate.h"
+#include "tests/kal/world/fixtures.h"
 
 namespace {
 
@@ -46,12 +47,24 @@ LevelHeader HandMadeHeader() {
   return h;
 }
 
+// A machine with a levels folder; what generating a level changes of the world's tables is put
+// back afterwards.
 class LevelFileTest : public LqMachineTest {
  protected:
   void SetUp() override {
     LqMachineTest::SetUp();
     std::filesystem::create_directories(host("levels"));
+    fixtures::ResetWorld(1);
+    savedVHow_.assign(reinterpret_cast<const UBYTE*>(v_how), reinterpret_cast<const UBYTE*>(v_how) + sizeof v_how);
   }
+  void TearDown() override {
+    std::memcpy(static_cast<void*>(v_how), savedVHow_.data(), sizeof v_how);
+    kal.topoMorpher = TopoMorpher();
+    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
+    defaultGridTile = GridTile{};
+    LqMachineTest::TearDown();
+  }
+  Bytes savedVHow_;
 };
 
 TEST(LevelFileNames, HeaderAndLevelNamesFollowNumberAndType) {
@@ -286,23 +299,32 @@ TEST_F(LevelFileTest, LoadingALevelWithAHeaderRegeneratesItAndWithoutOneReadsThe
   store.levelNumber = 3;
   std::strcpy(store.levelName, "CUST003.DAT");
   kal.planet = ::planet;
-  testing::internal::CaptureStdout();
-  ASSERT_TRUE(store.SaveLevel());
-  const std::string level = text("levels/CUST003.DAT");
+  std::string said;
+  auto quietly = [&said](auto call) {
+    testing::internal::CaptureStdout();
+    const UBYTE r = call();
+    said = testing::internal::GetCapturedStdout();
+    return r;
+  };
+  ASSERT_TRUE(quietly([&] { return store.SaveLevel(); })) << said << LevelFileError();
+  EXPECT_EQ(std::filesystem::file_size(host("levels/CUST003.DAT")), 375830u);
+  // With its header the level is regenerated from it.
+  kal.planet.seed = 1;
+  EXPECT_TRUE(quietly([&] { return store.LoadLevel(); })) << said;
+  EXPECT_EQ(UWORD(kal.planet.seed), UWORD(::planet.seed));
+  EXPECT_STREQ(store.lastStatus, "Generating");
   // With its header gone the level file is read.
   std::filesystem::remove(host("levels/hdrcu3.dat"));
   kal.planet.seed = 1;
-  EXPECT_TRUE(store.LoadLevel());
+  EXPECT_TRUE(quietly([&] { return store.LoadLevel(); })) << said;
   EXPECT_EQ(UWORD(kal.planet.seed), UWORD(::planet.seed));
   EXPECT_STREQ(store.lastStatus, "Loading");
   // With neither, the state stays and the editor says so.
   std::filesystem::remove(host("levels/CUST003.DAT"));
   kal.planet.seed = 2;
-  EXPECT_FALSE(store.LoadLevel());
-  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(quietly([&] { return store.LoadLevel(); }));
   EXPECT_STREQ(store.lastStatus, "Could not load");
   EXPECT_EQ(UWORD(kal.planet.seed), 2);
-  EXPECT_EQ(level.size(), 375830u);
 }
 
 }  // namespace
