@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 #include "kal/core/savegame.h"
+#include "kal/world/stuffcheck.h"
 
 namespace {
 
@@ -173,9 +174,8 @@ class Checker {
   }
 
   bool Level(const KalGameRaw& raw) {
-    for (SLONG i = 0; i < MAX_STUFF; ++i)
-      if (raw.planet.stuff[i].type >= MAX_STUFF_TYPES)
-        return Fail("placed item %d has type %d", int(i), int(raw.planet.stuff[i].type));
+    char item[96];
+    if (!PlanetItemsValid(raw.planet, item, sizeof item)) return Fail("%s", item);
     const TopoMorpher& tm = raw.topoMorpher;
     if (tm.numTopos > MAX_TOPOS) return Fail("the terrain morpher has %d grids", int(tm.numTopos));
     SLONG running = 0;

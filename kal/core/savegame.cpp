@@ -86,6 +86,8 @@ std::string WithExtension(const char* name, const char* ext) {
   return s + "." + ext;
 }
 
+}  // namespace
+
 // Writes the image to a temporary file and puts it in the place of the old one only once it is
 // whole and on the disk.
 bool WriteFileSafely(const char* name, const std::vector<UBYTE>& image, std::string& why) {
@@ -114,6 +116,8 @@ bool WriteFileSafely(const char* name, const std::vector<UBYTE>& image, std::str
   }
   return true;
 }
+
+namespace {
 
 void Report(const std::string& what) {
   lastError = what;

@@ -2,6 +2,7 @@
 // of the thing arrays, and the check of a whole stream before it may replace the running game.
 #pragma once
 #include <string>
+#include <vector>
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/services.h"
@@ -44,6 +45,10 @@ static_assert(SaveLayout::COMPUTERS == 368926);
 static_assert(SaveLayout::END == 375830);
 static_assert(SaveLayout::RAW_HEAD == 7721 && SaveLayout::RAW_TAIL == 267927);
 static_assert(4 + (SaveLayout::RAW_HEAD - 4) + SaveLayout::RAW_TAIL == SaveLayout::OLD_RAW_SIZE);
+
+// Writes the image to a temporary file beside name and puts it in name's place only once it is
+// whole and on the disk; on failure name is untouched and why says what went wrong.
+bool WriteFileSafely(const char* name, const std::vector<UBYTE>& image, std::string& why);
 
 // The scratch buffer a chunk of records travels in.
 constexpr ULONG SAVE_CHUNK_SIZE = 8192;

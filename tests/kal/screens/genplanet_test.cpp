@@ -1,0 +1,119 @@
+// Tests of loading a level for play: the file chosen, the held player laid over its slot only on
+// one machine, a refused level file stopping the start with the file named, and the seed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include "kal/core/services.h"
+#include "kal/screens/genplanet.h"
+#include "tests/LIBRARY7/lq_machine_fixture.h"
+#include "tests/kal/world/fixtures.h"
+#include "tools/lib/levels_data.h"
+
+namespace {
+
+class LoadForPlayTest : public LqMachineTest {
+ protected:
+  void SetUp() override {
+    LqMachineTest::SetUp();
+    fixtures::ResetWorld(1);
+    savedVHow_.assign(reinterpret_cast<const UBYTE*>(v_how), reinterpret_cast<const UBYTE*>(v_how) + sizeof v_how);
+    ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+    fixtures::ResetWorld(1);
+    control = GameControl{};
+    runFlags = RunTimeGameFlags{};
+    localPlayer = 1;
+  }
+  void TearDown() override {
+    runFlags = RunTimeGameFlags{};
+    localPlayer = 0;
+    std::memcpy(static_cast<void*>(v_how), savedVHow_.data(), sizeof v_how);
+    kal.topoMorpher = TopoMorpher();
+    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
+    defaultGridTile = GridTile{};
+    fixtures::ResetWorld(1);
+    LqMachineTest::TearDown();
+  }
+  std::vector<UBYTE> savedVHow_;
+};
+
+TEST_F(LoadForPlayTest, TheLevelFileFollowsTheGameKind) {
+  CBYTE name[32];
+  control.Flags.Set(GF_CONQUEST);
+  kal.players[1].techLevel = 0;
+  PlayLevelFileName(7, name, sizeof name);
+  EXPECT_STREQ(name, "levels\\conq001.dat");
+  control.Flags.Clear(GF_CONQUEST);
+  PlayLevelFileName(7, name, sizeof name);
+  EXPECT_STREQ(name, "levels\\cust007.dat");
+}
+
+// One machine keeps its own player's progress over the level's record; a network game starts
+// every machine from the level's own four records.
+TEST_F(LoadForPlayTest, TheHeldPlayerIsLaidOverOnlyOnOneMachine) {
+  for (const bool network : {false, true}) {
+    fixtures::ResetWorld(1);
+    localPlayer = 1;
+    runFlags.Network = network;
+    kal.players[1].techLevel = 9;
+    control.NoPlayers = 3;
+    std::string why;
+    testing::internal::CaptureStdout();
+    const UBYTE ok = LoadLevelForPlay(2, why);
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ok) << why;
+    EXPECT_EQ(kal.players[1].techLevel, network ? 0 : 9) << network;
+    EXPECT_STREQ(kal.planet.name, "Okrin Flats");
+    EXPECT_EQ(control.NoPlayers, 3);  // a custom game keeps its own count
+    EXPECT_EQ(kal.etherealVisit, 800);
+    EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
+  }
+}
+
+TEST_F(LoadForPlayTest, AMissingOrRefusedLevelStopsTheStartNamingTheFile) {
+  std::filesystem::resize_file(host("levels/cust003.dat"), 1000);
+  for (const UWORD level : {UWORD(3), UWORD(9)}) {
+    control = GameControl{};
+    std::string why;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(LoadLevelForPlay(level, why));
+    testing::internal::GetCapturedStdout();
+    char file[32];
+    std::snprintf(file, sizeof file, "levels\\cust%03d.dat", int(level));
+    EXPECT_EQ(why.rfind(std::string("Could not load ") + file + ": ", 0), 0u) << why;
+    EXPECT_FALSE(control.Flags.Has(GF_WORLD_GENERATED));
+  }
+}
+
+TEST_F(LoadForPlayTest, WithTheRecorderOneMachineTakesTheRecordedSeed) {
+  runFlags.RecorderActive = 1;
+  const UWORD saved = localRndSeed;
+  localRndSeed = 500;
+  std::string why;
+  EXPECT_TRUE(AgreeSeed(why));
+  EXPECT_EQ(control.Seed, 499);
+  localRndSeed = 0;
+  EXPECT_TRUE(AgreeSeed(why));
+  EXPECT_EQ(control.Seed, 0xFFFF);
+  localRndSeed = saved;
+}
+
+// Without a session the transfer fails, and the start says so rather than playing on its own seed.
+TEST_F(LoadForPlayTest, ANetworkGameWhoseSeedCannotBeExchangedDoesNotStart) {
+  runFlags.Network = 1;
+  runFlags.RecorderActive = 1;
+  control.Seed = 7;
+  std::string why;
+  testing::internal::CaptureStdout();
+  const UBYTE ok = AgreeSeed(why);
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(why.empty());
+  EXPECT_EQ(control.Seed, 7);
+}
+
+}  // namespace
