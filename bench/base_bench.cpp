@@ -3,39 +3,20 @@
 // of sparks, smoke, fire and shots.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_world.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 
 namespace {
 
 void clearWorld() {
-  for (Creature& c : kal.creatures) c.Invalidate();
-  for (Plant& p : kal.plants) p.Invalidate();
-  for (Effect& e : kal.effects) e.Invalidate();
-  for (Drone& d : kal.drones) d.Invalidate();
-  for (Ethereal& e : kal.ethereals) e.Invalidate();
-  for (auto& row : kal.buildings)
-    for (Building& b : row) b.Invalidate();
-  for (auto& row : kal.grid)
-    for (GridTile& g : row) {
-      g.things.Invalidate();
-      g.Alt = 1024;
-      g.Orientation = TERRAIN_TEMPERATE_FLAT;
-      g.Shade = 8192;
-      g.minerals = 40;
-      g.radiation = 0;
-      g.flags = 0;
-    }
+  ClearToFlatWorld();
   for (Player& p : kal.players) {
     p.theBase.Reset();
     p.dead = 0;
   }
-  kal.numCreatures = kal.numPlants = kal.numEffects = 0;
-  kal.numDrones = kal.numEthereals = 0;
   kal.etherealVisit = 0;
   kal.planet.etherealVisit = 0;
-  kal.planet.seaLevel = 100;
-  kal.planet.gravity = 64;
   kal.planet.solarEnergy = 20;
 }
 

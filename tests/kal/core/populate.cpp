@@ -1,7 +1,11 @@
 // A small but complete game for the save tests.
 #include "tests/kal/core/populate.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <string>
+
 #include "kal/core/control.h"
 #include "kal/core/savegame.h"
 #include "tests/kal/world/fixtures.h"
@@ -157,6 +161,15 @@ std::vector<UBYTE> Image() {
   std::vector<UBYTE> out;
   kal.WriteImage(out);
   return out;
+}
+
+void ExpectRefusedUntouched(void (*spoil)(std::vector<UBYTE>&), const char* reason) {
+  const std::vector<UBYTE> before = Image();
+  std::vector<UBYTE> bad = before;
+  spoil(bad);
+  EXPECT_FALSE(kal.ReadFromMemory(bad.data(), ULONG(bad.size())));
+  EXPECT_NE(std::string(KalGame::LastError()).find(reason), std::string::npos) << KalGame::LastError();
+  EXPECT_EQ(Image(), before);
 }
 
 }  // namespace savefix

@@ -18,4 +18,8 @@ ULONG BuildingAt(ULONG flat);
 // The bytes a save of the current `kal` holds.
 std::vector<UBYTE> Image();
 
+// Spoils a save of the current game and checks that loading it is refused with a message holding
+// `reason`, leaving the running game byte for byte as it was.
+void ExpectRefusedUntouched(void (*spoil)(std::vector<UBYTE>&), const char* reason);
+
 }  // namespace savefix

@@ -144,14 +144,7 @@ struct BadCase {
 class BadStreamTest : public SaveStreamTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadStreamTest, IsRefusedAndTheGameStaysAsItWas) {
-  const Bytes before = savefix::Image();
-  Bytes bad = before;
-  GetParam().spoil(bad);
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(kal.ReadFromMemory(bad.data(), ULONG(bad.size())));
-  testing::internal::GetCapturedStdout();
-  EXPECT_NE(std::string(KalGame::LastError()).find(GetParam().reason), std::string::npos) << KalGame::LastError();
-  EXPECT_EQ(savefix::Image(), before);
+  savefix::ExpectRefusedUntouched(GetParam().spoil, GetParam().reason);
   EXPECT_EQ(ULONG(control.Turn), 999u);
 }
 

@@ -52,14 +52,7 @@ TEST_F(SimCheckTest, EffectOwnerBytesOfPodsAndDeadSpecialistsLoad) {
 }
 
 TEST_P(SimCheckTest, IsRefusedAndTheGameStaysAsItWas) {
-  const Bytes before = savefix::Image();
-  Bytes bad = before;
-  GetParam().spoil(bad);
-  testing::internal::CaptureStdout();
-  EXPECT_FALSE(kal.ReadFromMemory(bad.data(), ULONG(bad.size())));
-  testing::internal::GetCapturedStdout();
-  EXPECT_NE(std::string(KalGame::LastError()).find(GetParam().reason), std::string::npos) << KalGame::LastError();
-  EXPECT_EQ(savefix::Image(), before);
+  savefix::ExpectRefusedUntouched(GetParam().spoil, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
