@@ -328,10 +328,13 @@ void Effect::Blast(Thing* creator) {
       if (r >= 64 * k + 64) continue;
       if (t->IsMovable() && t->IsMovingThing()) {
         MovingThing* m = static_cast<MovingThing*>(t);
-        Vector v;
+        // The throw's strength falls with the distance from the blast. Aiming in the air sets only
+        // the angles, so the same strength is given there too (left unset, it would be whatever
+        // the stack held, and machines would throw differently).
+        Vector v(0, 0, UWORD(ULONG(32 * k - SLONG(at.RangeTo(m->loc))) >> 5));
         if (m->AltAboveGround() < 1) {
           const SLONG az = 200 + rnd(312);
-          v = Vector(at.DirTo(m->loc), az, UWORD(ULONG(32 * k - SLONG(at.RangeTo(m->loc))) >> 5));
+          v = Vector(at.DirTo(m->loc), az, v.length);
         } else {
           at.AngleVectorTo(m->loc, v, alt, m->altitude);
         }

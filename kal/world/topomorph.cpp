@@ -2,6 +2,8 @@
 // and moving the ground toward them a limited amount every simulation step.
 #include "kal/world/topomorph.h"
 
+#include <cstring>
+
 #include "kal/world/gridtile.h"
 #include "kal/kalassert.h"
 #include "kal/core/kalgame.h"
@@ -242,6 +244,9 @@ BBOOL TopoGrid::Update() {
 // ---- the morpher -----------------------------------------------------------------------------
 
 TopoMorpher::TopoMorpher() {
+  // Every byte starts known: a slot filled in part (by a level or a test) never carries garbage
+  // into the heights it morphs toward, which would differ between machines.
+  std::memset(static_cast<void*>(topos), 0, sizeof topos);
   for (TopoGrid& t : topos) t.Invalidate();
   numTopos = 0;
 }
