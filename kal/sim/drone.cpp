@@ -2,6 +2,8 @@
 // their load home and then blow themselves up. The save record, field by field.
 #include "kal/sim/drone.h"
 
+#include "kal/display/mapdisplay.h"
+
 #include <cstdio>
 
 #include "kal/core/game.h"
@@ -241,6 +243,7 @@ UBYTE Drone::Update() {
   const UBYTE frames = sprIndex == DRONE_SPR_CHOP ? DRONE_CHOP_FRAMES : sprIndex == DRONE_SPR_BOOM ? DRONE_BOOM_FRAMES
                                                                                                    : DRONE_FLY_FRAMES;
   StepAnim(mMs, frames);
+  mapDisplay.PutThingInBucket(this);
   return 0;
 }
 

@@ -2,6 +2,8 @@
 // seeding, old age and radiation, withering, felling and the save record.
 #include "kal/sim/plant.h"
 
+#include "kal/display/mapdisplay.h"
+
 #include "kal/core/control.h"
 #include "kal/core/frame.h"
 #include "kal/core/game.h"
@@ -139,6 +141,7 @@ void Plant::UpdateAll() {
     ++seen;
     if (p.IsNew()) continue;
     if (i == kal.plantToUpdate) made += p.Update();
+    if (p.Valid() && !(p.flags & PF_DRAGGED)) mapDisplay.PutThingInBucket(&p);
   }
   if (made != 0)
     for (Plant& p : kal.plants)
