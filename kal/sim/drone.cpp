@@ -2,12 +2,11 @@
 // their load home and then blow themselves up. The save record, field by field.
 #include "kal/sim/drone.h"
 
-#include "kal/display/mapdisplay.h"
-
 #include <cstdio>
 
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/sim/base.h"
 #include "kal/world/thingrecord.h"
 

@@ -2,13 +2,13 @@
 // seeding, old age and radiation, withering, felling and the save record.
 #include "kal/sim/plant.h"
 
-#include "kal/display/mapdisplay.h"
 
 #include "kal/core/control.h"
 #include "kal/core/frame.h"
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/kalassert.h"
 #include "kal/sim/effect.h"
 #include "kal/world/geometry.h"
