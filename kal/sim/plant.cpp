@@ -2,7 +2,6 @@
 // seeding, old age and radiation, withering, felling and the save record.
 #include "kal/sim/plant.h"
 
-
 #include "kal/core/control.h"
 #include "kal/core/frame.h"
 #include "kal/core/game.h"
