@@ -10,7 +10,6 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/game.h"
-#include "newmylib/animbank.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/savegame.h"
 #include "kal/core/services.h"
@@ -80,49 +79,6 @@ bool parseNumber(const std::string& text, long lo, long hi, long& out) {
   return true;
 }
 
-// Things that no drawing of their own class has reached yet show the placeholder bank's first
-// picture through the shared drawing of things.
-void lendPictures() {
-  auto* bank = reinterpret_cast<MyAnimBank*>(plgbl_anb);
-  MySprite* sprites = bank ? bank->mySprites.get() : nullptr;
-  if (!sprites) return;
-  auto lend = [&](Thing& t, UBYTE row) {
-    if (!t.Valid() || t.spr) return;
-    t.spr = sprites;
-    t.sprIndex = row;
-    t.mMs.current = 0;
-  };
-  for (Thing& t : kal.plants) lend(t, 0);
-  for (Thing& t : kal.creatures) lend(t, 1);
-  for (auto& base : kal.buildings)
-    for (Thing& t : base) lend(t, 2);
-}
-
-// Until the actors can make their own, a grove of plants and a few creatures stand at the view's
-// centre so that things can be seen on the map; they are ordinary slots of the pools.
-void plantTestbedThings(XY centre) {
-  SLONG made = 0;
-  for (SLONG i = 0; i < MAX_PLANTS && made < 12; ++i) {
-    Plant& p = kal.plants[i];
-    if (p.Valid()) continue;
-    const XY at = centre + XY(SWORD((made % 4) * 300 - 450), SWORD((made / 4) * 300 - 300));
-    p.Thing::Init(TT_PLANT, at, 4, SWORD(i));
-    at.GridtileAt()->Add(&p);
-    kal.numPlants = SWORD(kal.numPlants + 1);
-    ++made;
-  }
-  made = 0;
-  for (SLONG i = 0; i < MAX_CREATURES && made < 4; ++i) {
-    Creature& c = kal.creatures[i];
-    if (c.Valid()) continue;
-    const XY at = centre + XY(SWORD(made * 200 - 300), SWORD(600 - made * 150));
-    c.Thing::Init(TT_CREATURE, at, 4, SWORD(i));
-    at.GridtileAt()->Add(&c);
-    kal.numCreatures = SWORD(kal.numCreatures + 1);
-    ++made;
-  }
-}
-
 // The default level with the given seed, everything explored.
 void generatePlanet(UWORD seed) {
   kal.planet = planet;
@@ -130,6 +86,12 @@ void generatePlanet(UWORD seed) {
   kal.planet.Generate();
   for (auto& row : kal.grid)
     for (GridTile& g : row) g.explored = 63;
+  // The herds and forests were placed on unexplored ground, unlit: they take the light of their
+  // now explored tiles.
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.ReshadeNormalThings();
+  for (Creature& c : kal.creatures)
+    if (c.Valid() && !(c.tflags & TF_SELF_LIT)) c.shade = UBYTE(c.loc.ShadeAt());
   control.Flags.Set(GF_WORLD_GENERATED);
 }
 
@@ -174,10 +136,6 @@ BBOOL StartFromHostSetting(const char* how) {
         break;
       }
   if (site == XY(0, 0)) site = XY(64 * 256, 64 * 256);
-  if (s.rfind("planet", 0) == 0) {
-    plantTestbedThings(site);
-    lendPictures();
-  }
   mapDisplay.CenterOn(site);
   ifcPls.PlugIn();
   return 1;

@@ -111,6 +111,9 @@ class Building : public StaticThing {
   void Resync() override;
   UBYTE Update() override;
   BBOOL IsDead() override { return build <= 0; }
+  void Draw(SWORD x, SWORD y) override;
+  // The planet-side icon over a building of the local player, or -1 for none.
+  SLONG StatusIcon() const;
 
   // ---- the pool ----
   static void InitArray();

@@ -2,6 +2,7 @@
 // sprite rows), the power network of distributors, generators and sparks, and each type's work.
 #include <cstdio>
 
+#include "kal/display/mapdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
@@ -248,6 +249,7 @@ UBYTE Building::Update() {
     mMs.current = buildToStage;
     AnimOff(*this);
   }
+  mapDisplay.PutThingInBucket(this);
   StepAnim(mMs, IsBuilt() && !IsBusted() ? buildingAnimFrames[type] : 3);
   return 0;
 }

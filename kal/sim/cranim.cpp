@@ -2,6 +2,7 @@
 // aiming a dive), its animation by state, its sprite bank, exploration and drawing.
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/core/control.h"
 #include "kal/core/game.h"
 #include "kal/core/services.h"
@@ -166,6 +167,7 @@ void Creature::AnimUpdate() {
   if (state == CR_ORBIT) return;
   AssignAnim();
   if (MySprite* s = currentSprite(*this); s && s->numFrames != 0) UpdateMyMinSprite(s, &mMs);
+  mapDisplay.PutThingInBucket(this);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/sim/base.h"
 #include "kal/world/thingrecord.h"
 
@@ -241,6 +242,7 @@ UBYTE Drone::Update() {
   const UBYTE frames = sprIndex == DRONE_SPR_CHOP ? DRONE_CHOP_FRAMES : sprIndex == DRONE_SPR_BOOM ? DRONE_BOOM_FRAMES
                                                                                                    : DRONE_FLY_FRAMES;
   StepAnim(mMs, frames);
+  mapDisplay.PutThingInBucket(this);
   return 0;
 }
 

@@ -108,6 +108,8 @@ class Effect : public MovingThing {
   void Resync() override;
   UBYTE Update() override;
   BBOOL IsDead() override { return 1; }
+  void DrawOnMap(SWORD x, SWORD y) override;
+  BBOOL IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) override;
 
   BBOOL MakeFire(GridTile* g, SLONG time);
   BBOOL CreateNewEffectFromOld(const EffectStats& s);

@@ -2,6 +2,7 @@
 // scans effects use (shots, stasis bolts, fire, the monolith's touch).
 #include <cstdio>
 
+#include "kal/display/mapdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
@@ -171,6 +172,14 @@ void Effect::UpdateAll() {
   }
   for (Effect& e : kal.effects)
     if (e.Valid()) e.tflags = UWORD(e.tflags & ~TF_NEW);
+  // The first numEffects live effects are drawn; sound tags have no picture.
+  SLONG filed = 0;
+  for (Effect& e : kal.effects) {
+    if (filed >= kal.numEffects) break;
+    if (!e.Valid()) continue;
+    ++filed;
+    if (e.type != EF_SOUNDTAG) mapDisplay.PutThingInBucket(&e);
+  }
   StepAnim(ezStarMMs, EZ_STAR_FRAMES);
 }
 

@@ -3,6 +3,7 @@
 // balance or punishing a bad one (shots, a destroyed building, an abducted specialist).
 #include <cstdio>
 
+#include "kal/display/mapdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
@@ -151,7 +152,10 @@ UBYTE Ethereal::Update() {
     UpdateSaucer();
   else
     UpdatePutt();
-  if (Valid()) StepAnim(mMs, ETHEREAL_FRAMES);
+  if (Valid()) {
+    mapDisplay.PutThingInBucket(this);
+    StepAnim(mMs, ETHEREAL_FRAMES);
+  }
   return 0;
 }
 

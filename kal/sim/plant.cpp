@@ -7,6 +7,7 @@
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/kalassert.h"
 #include "kal/sim/effect.h"
 #include "kal/world/geometry.h"
@@ -139,6 +140,7 @@ void Plant::UpdateAll() {
     ++seen;
     if (p.IsNew()) continue;
     if (i == kal.plantToUpdate) made += p.Update();
+    if (p.Valid() && !(p.flags & PF_DRAGGED)) mapDisplay.PutThingInBucket(&p);
   }
   if (made != 0)
     for (Plant& p : kal.plants)

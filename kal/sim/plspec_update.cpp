@@ -2,6 +2,7 @@
 // orders, moving, waiting, being hurt and dying, and the shared anim-bank counts.
 #include <cstdio>
 
+#include "kal/display/mapdisplay.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
@@ -229,6 +230,7 @@ UBYTE PlSpec::Update() {
     if ((control.Turn & every) == 0) s.currentResolve += 1;
   }
   ChooseSprite();
+  mapDisplay.PutThingInBucket(this);
   if (spr) UpdateMyMinSprite(&spr[sprIndex], &mMs);
   // Skid spray of a specialist sliding to a halt on land.
   if (TToggle4() && AltAboveGround() <= 0 && sprIndex == SPC8_SPR_WAIT && IsMoving() &&

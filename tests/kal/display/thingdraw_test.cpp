@@ -2,6 +2,8 @@
 // thing, the hit test, the static erase marks, a carried load's hang, and the mark-only pass.
 #include <gtest/gtest.h>
 
+#include "kal/sim/building.h"
+#include "kal/sim/effect.h"
 #include "kal/world/movingthing.h"
 #include "tests/kal/display/mapview_fixture.h"
 #include "tools/lib/animbank_writer.h"
@@ -127,6 +129,106 @@ TEST_F(ThingDrawTest, AStaticThingMarksWhereItWasWithoutDrawing) {
   EXPECT_EQ(workAt(100, 100), 0);
   EXPECT_EQ(reallyDraw, 1);
   EXPECT_EQ(setRefreshTo, 3);
+}
+
+// Effects: frame 0 covers (x .. x + 3, y .. y + 3) in colour 10, frame 1 rows y - 6 .. y - 3 in
+// colour 20; fade row r adds r.
+TEST_F(ThingDrawTest, AnEffectIsLiftedByItsHeightAndLitHalfAsMuchMore) {
+  Effect e;
+  dress(e, 10);
+  e.type = EF_SPLASH;
+  e.baseAlt = 0;
+  e.altitude = 8 * 64;  // lift 8, fade row 10 + 4
+  e.DrawOnMap(100, 100);
+  EXPECT_EQ(workAt(100, 92), 24);
+  EXPECT_EQ(workAt(103, 95), 24);
+  EXPECT_EQ(workAt(100, 96), 0);
+  EXPECT_EQ(e.IsScreenPointInside(100, 100, 101, 93), 1);
+  EXPECT_EQ(e.IsScreenPointInside(100, 100, 101, 97), 0);
+  e.type = EF_DRAGTREE;  // the tree it drags is what is hit
+  EXPECT_EQ(e.IsScreenPointInside(100, 100, 101, 93), 0);
+}
+
+TEST_F(ThingDrawTest, FireShowsOnlyAbove75AndCastsNoShadow) {
+  Effect e;
+  dress(e, 30);
+  e.type = EF_FIRE;
+  e.baseAlt = e.altitude = 0;
+  e.pixCount = 75;
+  e.DrawOnMap(100, 100);
+  for (SLONG y = 90; y < 120; ++y)
+    for (SLONG x = 90; x < 120; ++x) ASSERT_EQ(workAt(x, y), 0) << x << "," << y;
+  e.pixCount = 76;
+  e.DrawOnMap(100, 100);
+  EXPECT_EQ(workAt(100, 100), 10);
+  EXPECT_EQ(workAt(103, 103), 10);
+  for (SLONG y = 104; y < 120; ++y)
+    for (SLONG x = 90; x < 120; ++x) ASSERT_EQ(workAt(x, y), 0) << x << "," << y;
+}
+
+TEST_F(ThingDrawTest, ARisingMonolithIsCutAtItsGroundLine) {
+  Effect e;
+  dress(e, 10);
+  e.type = EF_MONOLITH;
+  e.baseAlt = e.altitude = 0;
+  e.state = 1;
+  e.pixCount = 4;  // frame 1 drawn 4 lower: rows 98 .. 101, of which 98 and 99 show
+  e.mMs.current = 1;
+  e.DrawOnMap(100, 100);
+  EXPECT_EQ(workAt(100, 97), 0);
+  EXPECT_EQ(workAt(100, 98), 30);
+  EXPECT_EQ(workAt(103, 99), 30);
+  EXPECT_EQ(workAt(100, 100), 0);
+  EXPECT_EQ(workAt(100, 101), 0);
+  EXPECT_EQ(_lqDisplay.GraphicsWindowHeight, 480);
+}
+
+TEST_F(ThingDrawTest, AShakenBuildingBeingWreckedDrawsItsFrameScaledAndShaded) {
+  Building b;
+  dress(b, 10);
+  b.ttype = TT_BUILDING;
+  b.type = BCID_GENELAB;
+  b.flags = BF_BUILT | BF_WRECKING;
+  b.WreckScale() = 256;
+  b.damageWobble = 3;  // odd: one pixel to the left
+  b.Draw(100, 100);
+  EXPECT_EQ(workAt(99, 100), 20);
+  EXPECT_EQ(workAt(102, 103), 20);
+  EXPECT_EQ(workAt(103, 100), 0);
+  b.damageWobble = 1;  // the last turn of shaking stands still
+  b.Draw(200, 100);
+  EXPECT_EQ(workAt(200, 100), 20);
+  EXPECT_EQ(workAt(199, 100), 0);
+}
+
+TEST_F(ThingDrawTest, TheStatusIconSaysWhatABuildingLacks) {
+  Building b;
+  b.type = BCID_GENELAB;
+  b.stage = b.buildToStage = 0;
+  const SWORD full = buildingBMax[BCID_GENELAB][0];
+  struct Case {
+    UWORD flags;
+    SWORD build;
+    UBYTE buildTo;
+    ULONG turn;
+    SLONG icon;
+  } cases[] = {
+      {BF_BUILT | BF_POWERED, full, 0, 0, -1},
+      {BF_BUILT | BF_POWERED | BF_DISABLED, full, 0, 0, 11},
+      {BF_BUILT, full, 0, 0, 2},
+      {BF_BUILT | BF_POWERED, SWORD(full - 1), 0, 0, 13},
+      {BF_BUILT, SWORD(full - 1), 0, 63, 2},
+      {BF_BUILT, SWORD(full - 1), 0, 64, 13},
+      {0, 10, 0, 0, -1},
+      {0, 10, 1, 0, 12},
+  };
+  for (const Case& c : cases) {
+    b.flags = c.flags;
+    b.build = c.build;
+    b.buildToStage = c.buildTo;
+    control.Turn = c.turn;
+    EXPECT_EQ(b.StatusIcon(), c.icon) << c.flags << " " << c.build << " " << c.turn;
+  }
 }
 
 TEST_F(ThingDrawTest, ALoadHangsUnderAFlyingCarrierByItsFramesFirstElement) {
