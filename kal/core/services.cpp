@@ -93,10 +93,6 @@ void SetRefreshZones(SLONG x, SLONG y, SLONG w, SLONG h, UBYTE level) {
     for (SLONG c = c0; c <= c1; ++c) refresh_HR[r][c] = std::max(refresh_HR[r][c], level);
 }
 
-// ---- Computer opponent ---------------------------------------------------------------------
-
-Computer computers[4];
-
 // ---- Sound ---------------------------------------------------------------------------------
 
 SoundManager snd;

@@ -76,17 +76,7 @@ void SetRefreshZones(SLONG x, SLONG y, SLONG w, SLONG h, UBYTE level);
 
 // ---- Computer opponent ---------------------------------------------------------------------
 
-#pragma pack(push, 1)
-struct Computer {
-  ULONG checksum = 1726;  // the record's own size, checked when a save is read
-  UBYTE body[1706] = {};
-  UBYTE oneTimeSteps = 0;  // bit 1: haveDoneInitialActions
-  UBYTE rest[15] = {};
-  void Update() {}
-};
-#pragma pack(pop)
-static_assert(sizeof(Computer) == 1726);
-extern Computer computers[4];
+#include "kal/computer/computer.h"  // the records travel raw in the save stream
 
 // ---- Sound ---------------------------------------------------------------------------------
 

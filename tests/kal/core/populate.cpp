@@ -133,9 +133,9 @@ void Populate() {
   control.Checksum = 0xabcdef;
   std::strcpy(control.SessionName, "net");
   *viewWindow = XY(1000, 2000);
-  for (Computer& c : computers) c = Computer();
+  for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
   computers[1].oneTimeSteps = 2;
-  computers[2].body[100] = 9;
+  computers[2].buildingInBase[19] = 3;
 
   for (Creature& c : kal.creatures) Normalise(c);
   for (Plant& p : kal.plants) Normalise(p);

@@ -1,0 +1,398 @@
+// The computer player's turn step, set-up, triggers and war, guard points from level items,
+// base queries and the check of its saved record, on small hand-made games.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "kal/computer/computer.h"
+#include "kal/core/services.h"
+#include "tests/kal/sim/team_fixture.h"
+
+using teamfix::Centre;
+
+namespace {
+
+class ComputerTest : public teamfix::TeamTest {
+ protected:
+  void SetUp() override {
+    TeamTest::SetUp();
+    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+    for (CreatureInfo& c : creatureInfo) c.Invalidate();
+    control.Turn = 0;
+  }
+  void TearDown() override {
+    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+    TeamTest::TearDown();
+  }
+  static ULONG Draws(const std::function<void()>& f) {
+    const ULONG before = control.RndCount;
+    f();
+    return control.RndCount - before;
+  }
+};
+
+// ---- turn step and set-up ---------------------------------------------------------------------
+
+TEST_F(ComputerTest, TheFullStepWaitsForTheLevelsStartTurnAndSlotZeroStartsAtOnce) {
+  kal.planet.computerStartOnTurn[0] = 5;  // player 1: 500 computer turns
+  kal.planet.computerStartOnTurn[1] = 0;
+  for (UBYTE p : {0, 1, 2}) kal.players[p].computer = 1;
+  // Player 0 has no start turn in the level: its full step runs on the first tenth frame.
+  computers[0].Update();
+  EXPECT_TRUE(computers[0].oneTimeSteps & Computer::INITIAL_ACTIONS);
+  computers[2].Update();
+  EXPECT_TRUE(computers[2].oneTimeSteps & Computer::INITIAL_ACTIONS);
+  // Player 1 is set up on its first turn but waits for its start.
+  for (ULONG t = 0; t < 499; ++t) {
+    control.Turn = t * 10;
+    computers[1].Update();
+  }
+  EXPECT_EQ(fixtures::V(computers[1].computerTurn), 499u);
+  EXPECT_EQ(computers[1].oneTimeSteps, Computer::SET_UP | Computer::INITIAL_CREATURE_ACTIONS);
+  computers[1].Update();
+  EXPECT_TRUE(computers[1].oneTimeSteps & Computer::INITIAL_ACTIONS);
+  // A human player's record is left alone.
+  kal.players[3].computer = 0;
+  computers[3].Update();
+  EXPECT_EQ(fixtures::V(computers[3].computerTurn), 0u);
+}
+
+TEST_F(ComputerTest, ResearchFollowsThePlayerZerosByTheCreaturePercentage) {
+  struct Case {
+    SBYTE percentage;
+    SLONG expected;
+  } cases[] = {{30, 80 << 11}, {90, 120 << 11}, {-70, 0}, {0, 50 << 11}};
+  for (const Case& c : cases) {
+    computers[1].Reset(1);
+    kal.players[0].grid.aGrid[3] = 50 << 11;
+    kal.players[0].grid.pGrid[7] = 1234;
+    kal.players[0].grid.discovered[2] = 9;
+    computers[1].personality.creaturePercentage = c.percentage;
+    computers[1].DoSetupComputerPlayer();
+    EXPECT_EQ(fixtures::V(kal.players[1].grid.aGrid[3]), c.expected) << int(c.percentage);
+    EXPECT_EQ(fixtures::V(kal.players[1].grid.pGrid[7]), 1234);
+    EXPECT_EQ(kal.players[1].grid.discovered[2], 9);
+    EXPECT_EQ(computers[1].gPoints[9].pointNo, 9);
+    EXPECT_EQ(computers[1].gPoints[9].player, 1);
+  }
+}
+
+TEST_F(ComputerTest, SetUpPutsTheBuildingsInBaseOneAndNamesThePowerStations) {
+  fixtures::PlaceBuilding(2, BCID_FARM, Centre(40, 40));
+  fixtures::PlaceBuilding(2, BCID_POWERSTATION, Centre(44, 40));
+  fixtures::PlaceBuilding(2, BCID_POWERSTATION, Centre(48, 40));
+  fixtures::PlaceBuilding(2, BCID_POWERSTATION, Centre(52, 40));
+  computers[2].DoSetupComputerPlayer();
+  EXPECT_EQ(computers[2].mainPowerstation[1], 1);
+  EXPECT_EQ(computers[2].backupPowerstation[1], 2);
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(computers[2].buildingInBase[s], 1);
+  EXPECT_EQ(computers[2].buildingInBase[4], 0);
+}
+
+// ---- triggers and war -------------------------------------------------------------------------
+
+TEST_F(ComputerTest, TriggersFireByTheirRules) {
+  fixtures::PlaceBuilding(0, BCID_FARM, Centre(40, 40));
+  fixtures::PlaceBuilding(0, BCID_FARM, Centre(44, 40));
+  fixtures::PlaceBuilding(0, BCID_MINE, Centre(48, 40));
+  fixtures::PlaceCreature(Centre(30, 30), 0)->species = 3;
+  fixtures::PlaceCreature(Centre(31, 30), 0)->species = 3;
+  kal.players[0].ePoints = 100;
+  computers[1].computerTurn = 2999;
+  struct Case {
+    UBYTE type, byte1, other;
+    UWORD amount;
+    BBOOL fires;
+  } cases[] = {
+      {TRIGGER_TIME, 3, 0, 0, 1},   // below 3000 computer turns
+      {TRIGGER_TIME, 2, 0, 0, 0},   // 2999 is past 2000
+      {TRIGGER_TIME, 0, 0, 0, 0},   // never
+      {TRIGGER_BUILDINGS, COMP_BUILDING_TYPES, 0, 0, 1},
+      {TRIGGER_BUILDINGS, BCID_FARM, 0, 2, 1},
+      {TRIGGER_BUILDINGS, BCID_FARM, 0, 3, 0},
+      {TRIGGER_BUILDINGS, BCID_FARM, 1, 1, 0},
+      {TRIGGER_CREATURES, 3, 0, 2, 1},
+      {TRIGGER_CREATURES, 3, 0, 3, 0},
+      {TRIGGER_POINTS, 0, 0, 99, 1},
+      {TRIGGER_POINTS, 0, 0, 100, 0},
+      // "All players" in the editor: no player's records are read past the four.
+      {TRIGGER_BUILDINGS, COMP_BUILDING_TYPES, 4, 0, 0},
+      {TRIGGER_CREATURES, COMP_ANY_SPECIES, 200, 0, 0},
+      {TRIGGER_POINTS, 0, 255, 0, 0},
+      {MAX_TRIGGER_TYPE, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Trigger t;
+    t.type = c.type;
+    t.speciesOrTurn = c.byte1;
+    t.otherPlayer = c.other;
+    t.amount = c.amount;
+    EXPECT_EQ(t.Update(1), c.fires) << int(c.type) << " " << int(c.byte1) << " " << int(c.other) << " " << c.amount;
+    t.doneThis = 1;
+    EXPECT_FALSE(t.Update(1));
+  }
+}
+
+TEST_F(ComputerTest, AFiringTriggerPutsTheAttackPointOnPlayerZerosNearestPowerStation) {
+  kal.players[0].theBase.center = Centre(50, 50);
+  fixtures::PlaceBuilding(0, BCID_POWERSTATION, Centre(30, 50));
+  fixtures::PlaceBuilding(0, BCID_POWERSTATION, Centre(46, 50));
+  fixtures::PlaceBuilding(0, BCID_POWERSTATION, Centre(54, 50));  // as near: the earlier slot holds
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  c.personality.triggers[3].type = TRIGGER_BUILDINGS;
+  c.personality.triggers[3].speciesOrTurn = COMP_BUILDING_TYPES;
+  c.personality.triggers[3].amount = 0;
+  EXPECT_FALSE(c.IsAtWarWith(0));
+  c.UpdateAllTriggers();
+  EXPECT_TRUE(c.IsAtWarWith(0));
+  EXPECT_EQ(c.atWarWith, 1);
+  const GuardPoint& gp = c.gPoints[0];
+  EXPECT_TRUE(gp.Valid());
+  EXPECT_EQ(gp.type, GPOINT_ATTACK);
+  EXPECT_EQ(fixtures::V(gp.loc), Centre(46, 50));
+  EXPECT_EQ(gp.base, 1);
+  EXPECT_EQ(gp.flags.bits, GPointFlags::CAN_WALK_TO);
+  // At war already: a later check changes nothing.
+  kal.players[0].theBase.center = Centre(30, 50);
+  c.UpdateAllTriggers();
+  EXPECT_EQ(fixtures::V(c.gPoints[0].loc), Centre(46, 50));
+  EXPECT_NE(Output().find("Placing a new guardpoint."), std::string::npos);
+}
+
+TEST_F(ComputerTest, WarFlagsFollowThePlayerCount) {
+  Computer& c = computers[2];
+  control.NoPlayers = 3;
+  c.SetAtWarWith(3);
+  EXPECT_EQ(c.atWarWith, 0);
+  c.SetAtWarWith(1);
+  EXPECT_TRUE(c.IsAtWarWith(1));
+  EXPECT_FALSE(c.IsAtWarWith(0));
+  EXPECT_TRUE(c.IsAtWarWith(0, 1));
+  EXPECT_FALSE(c.IsAtWarWith(2, 1));
+  c.ClearAtWarWith(1);
+  EXPECT_EQ(c.atWarWith, 0);
+}
+
+TEST_F(ComputerTest, ThePlayersOwnPointIsADefencePointThatTriggersOnEnemies) {
+  kal.players[3].dropSite = Centre(70, 70);
+  Computer& c = computers[3];
+  c.DoSetupComputerPlayer();
+  c.PlaceAttackPoint(3);
+  EXPECT_EQ(c.gPoints[3].type, GPOINT_DEFEND);
+  EXPECT_EQ(fixtures::V(c.gPoints[3].loc), Centre(70, 70));  // no power station: the drop site
+  EXPECT_EQ(c.gPoints[3].flags.bits, GPointFlags::CAN_WALK_TO | GPointFlags::TRIGGER_ON_ENEMIES);
+}
+
+// ---- guard points -----------------------------------------------------------------------------
+
+TEST_F(ComputerTest, LevelItemsSetUpGuardPointsAndOutOfRangeItemsArePassedOver) {
+  auto item = [](int k, XY at, UBYTE number, UBYTE player, UBYTE type) {
+    Stuff& s = kal.planet.stuff[k];
+    s.loc = at;
+    s.type = STUFF_COMP_GPOINT;
+    s.b5 = number;
+    s.b6 = UBYTE((type << 3) | player);
+  };
+  item(0, Centre(60, 60), 5, 2, GPOINT_BREED);
+  item(1, Centre(61, 60), 6, 1, GPOINT_WORK);      // another computer's
+  item(2, Centre(62, 60), 20, 2, GPOINT_STAGE);    // no point 20
+  item(3, Centre(63, 60), 7, 2, MAX_GPOINT_TYPES); // no such type
+  item(4, Centre(64, 60), 8, 2, 31);
+  item(5, Centre(100, 100), 4, 2, GPOINT_STAGE);
+  // A living dino (threat 4) and a plant (1) near item 5; item 0 stands on empty land.
+  fixtures::PlaceCreature(Centre(100, 102), WILD_PLAYER)->species = 0;
+  fixtures::PlacePlant(Centre(101, 100), 20);
+  Computer& c = computers[2];
+  c.DoSetupComputerPlayer();
+  kal.players[2].dropSite = Centre(10, 10);
+  // Empty land: one scan (two draws) and importance 1; item 5: two scans (four draws); then the
+  // defence point on empty land, two draws.
+  EXPECT_EQ(Draws([&] { c.DoInitialActions(); }), 2u + 4u + 2u);
+  EXPECT_TRUE(c.gPoints[5].Valid());
+  EXPECT_EQ(c.gPoints[5].type, GPOINT_BREED);
+  EXPECT_EQ(c.gPoints[5].base, 2);
+  EXPECT_EQ(fixtures::V(c.gPoints[5].importance), 1);
+  EXPECT_EQ(fixtures::V(c.gPoints[5].loc), Centre(60, 60));
+  EXPECT_TRUE(c.gPoints[4].Valid());
+  EXPECT_EQ(fixtures::V(c.gPoints[4].importance), 5);
+  for (int p : {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) EXPECT_FALSE(c.gPoints[p].Valid()) << p;
+  EXPECT_FALSE(computers[1].gPoints[6].Valid());
+  EXPECT_TRUE(c.gPoints[2].Valid());
+  EXPECT_EQ(c.gPoints[2].type, GPOINT_DEFEND);
+}
+
+TEST_F(ComputerTest, AScoringPointWithoutAZoneGetsNoZoneBonus) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  c.personality.goForScore = 70;
+  XY at = Centre(40, 40);
+  c.gPoints[6].SetupPoint(at, 1, GPOINT_SCORE, -1);
+  EXPECT_EQ(fixtures::V(c.gPoints[6].importance), 1 + (70 - 50) / 4);
+  EXPECT_EQ(fixtures::V(c.gPoints[6].EZone()), nullptr);
+  kal.ezHandler.eZones[3].pointsRemaining = 1250;
+  c.gPoints[7].SetupPoint(at, 1, GPOINT_SCORE, 3);
+  EXPECT_EQ(fixtures::V(c.gPoints[7].importance), 1 + 5 + 12);
+}
+
+TEST_F(ComputerTest, AFreeSlotForANewPointIsTheFirstUnusedFromFour) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  XY at = Centre(40, 40);
+  c.gPoints[4].SetupPoint(at, 1, GPOINT_WORK);
+  EXPECT_EQ(c.AssignGuardPointToBase(2, at, GPOINT_STAGE, -1), 5);
+  for (int p = 6; p < 16; ++p) c.gPoints[p].SetupPoint(at, 1, GPOINT_STAGE);
+  EXPECT_EQ(c.AssignGuardPointToBase(2, at, GPOINT_STAGE, -1), -1);
+  c.gPoints[9].ShutDownPoint();
+  EXPECT_EQ(c.AssignGuardPointToBase(2, at, GPOINT_STAGE, -1), 9);
+  EXPECT_EQ(c.gPoints[9].base, 2);
+}
+
+// ---- bases ------------------------------------------------------------------------------------
+
+TEST_F(ComputerTest, BaseQueriesCountTheirBaseOnly) {
+  Computer& c = computers[1];
+  Building* ps = fixtures::PlaceBuilding(1, BCID_POWERSTATION, Centre(40, 40));
+  Building* farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(43, 41));
+  fixtures::PlaceBuilding(1, BCID_FARM, Centre(80, 80));
+  c.DoSetupComputerPlayer();
+  c.buildingInBase[2] = 2;
+  c.numberOfBases = 2;
+  ps->stage = 1;
+  farm->stage = 2;
+  EXPECT_EQ(c.NumOfBuildings(BCID_FARM, 0), 2);
+  EXPECT_EQ(c.NumOfBuildings(BCID_FARM, 1), 1);
+  EXPECT_EQ(c.NumOfBuildings(COMP_BUILDING_TYPES, 1), 2);
+  EXPECT_EQ(c.GetBuilding(BCID_FARM, 2), &kal.buildings[1][2]);
+  EXPECT_EQ(c.BaseScore(1), 250u + 150u);
+  EXPECT_EQ(c.PowerOutput(1), 4);
+  // Tiles 40 and 43 average to 41 (truncating), 40 and 41 to 40.
+  EXPECT_EQ(c.CenterOfBase(1, COMP_BUILDING_TYPES), XY(41 * 256, 40 * 256));
+  EXPECT_EQ(c.CenterOfBase(3, COMP_BUILDING_TYPES), XY(0, 0));
+  EXPECT_EQ(c.ClosestBase(Centre(79, 79)), 2);
+  EXPECT_EQ(c.ClosestBase(Centre(2, 2)), 3);  // the empty bases sit at (0, 0)
+  EXPECT_EQ(c.NextBase(2), 1);
+  EXPECT_EQ(c.NextBase(0), 1);
+  EXPECT_EQ(c.NextBase(1), 2);
+}
+
+TEST_F(ComputerTest, TheBaseChangesEveryTimeInBaseTurnsAndIsFlaggedThresholdTurnsEarly) {
+  Computer& c = computers[1];
+  c.numberOfBases = 2;
+  c.personality.timeInBase = 100;
+  c.personality.baseChangeThreshold = 10;
+  c.computerTurn = 89;
+  c.ConsiderBaseChange();
+  EXPECT_EQ(c.personality.changingBase, 0);
+  c.computerTurn = 90;
+  c.ConsiderBaseChange();
+  EXPECT_EQ(c.personality.changingBase, 1);
+  EXPECT_EQ(c.currentBase, 1);
+  c.computerTurn = 100;
+  c.ConsiderBaseChange();
+  EXPECT_EQ(c.currentBase, 2);
+  EXPECT_EQ(c.personality.changingBase, 0);
+  EXPECT_EQ(fixtures::V(c.lastBaseChange), 100u);
+  c.computerTurn = 200;
+  c.ConsiderBaseChange();
+  EXPECT_EQ(c.currentBase, 1);
+}
+
+TEST_F(ComputerTest, AttackAndBuildingDelaysCountComputerTurns) {
+  Computer& c = computers[1];
+  c.personality.delayBetweenAttacks = 2;
+  c.personality.delayBetweenBuildings = 1;
+  c.computerTurn = 130;
+  c.lastAttackLaunched = 100;
+  EXPECT_EQ(c.TimeUntilAttack(), 70);
+  c.computerTurn = 300;
+  EXPECT_EQ(c.TimeUntilAttack(), 0);
+  EXPECT_TRUE(c.ReadyToBuildNewBuilding());
+  c.lastBuildingBuilt = 250;
+  EXPECT_FALSE(c.ReadyToBuildNewBuilding());
+  c.computerTurn = 301;
+  EXPECT_TRUE(c.ReadyToBuildNewBuilding());
+}
+
+TEST_F(ComputerTest, APointOnLineLiesBeyondTheTarget) {
+  EXPECT_EQ(Computer::PointOnLine(XY(1000, 1000), XY(1000, 2000), 512), XY(1000, 2512));
+  EXPECT_EQ(Computer::PointOnLine(XY(1000, 1000), XY(2000, 1000), 256), XY(2256, 1000));
+}
+
+// ---- the saved record -------------------------------------------------------------------------
+
+TEST_F(ComputerTest, ARecordWithAnIndexOutOfRangeIsRefused) {
+  Computer fresh;
+  fresh.Reset(2);
+  char why[96];
+  EXPECT_TRUE(fresh.RecordIsSound(2, why, sizeof why));
+  computers[2].DoSetupComputerPlayer();
+  EXPECT_TRUE(computers[2].RecordIsSound(2, why, sizeof why));
+  struct Case {
+    const char* what;
+    void (*spoil)(Computer&);
+  } cases[] = {
+      {"says it is player 1", [](Computer& c) { c.idx = 1; }},
+      {"has 0 bases", [](Computer& c) { c.numberOfBases = 0; }},
+      {"has 6 bases", [](Computer& c) { c.numberOfBases = 6; }},
+      {"main base 9", [](Computer& c) { c.mainBase = 9; }},
+      {"current base 0", [](Computer& c) { c.currentBase = 0; }},
+      {"creature base 6", [](Computer& c) { c.currentCreatureBase = 6; }},
+      {"scans base 7", [](Computer& c) { c.bScan.baseNo = 7; }},
+      {"power station slot 65", [](Computer& c) { c.mainPowerstation[3] = 65; }},
+      {"/ 200", [](Computer& c) { c.backupPowerstation[0] = 200; }},
+      {"upgrades building slot 70", [](Computer& c) { c.buildingBeingUpgraded = 70; }},
+      {"builds type 13 in base 6", [](Computer& c) { c.buildingInProgress[13] = 6; }},
+      {"slot 63 in base 8", [](Computer& c) { c.buildingInBase[63] = 8; }},
+      {"work point 16", [](Computer& c) { c.workPointNo = 16; }},
+      {"work point -2", [](Computer& c) { c.workPointNo = -2; }},
+      {"9 waypoints", [](Computer& c) { c.specNumOfWaypoints[4] = 9; }},
+      {"point 3 says it is point 3 of player 1", [](Computer& c) { c.gPoints[3].player = 1; }},
+      {"point 5 says it is point 6", [](Computer& c) { c.gPoints[5].pointNo = 6; }},
+      {"type 8", [](Computer& c) { c.gPoints[2].type = 8; }},
+      {"serves base 6", [](Computer& c) { c.gPoints[2].base = 6; }},
+      {"zone 64", [](Computer& c) {
+         c.gPoints[4].creaturesHere = 0, c.gPoints[4].type = GPOINT_SCORE, c.gPoints[4].byte12 = 64;
+       }},
+      {"effect 200", [](Computer& c) {
+         c.gPoints[4].creaturesHere = 0, c.gPoints[4].type = GPOINT_MONOLITH, c.gPoints[4].byte12 = 200;
+       }},
+      {"target 5 is 300 of kind 0", [](Computer& c) { c.gPoints[1].targets[5].NewTarget(300, CL_TGT_CR); }},
+      {"target 0 is 256 of kind 1", [](Computer& c) { c.gPoints[1].targets[0].NewTarget(256, CL_TGT_BLD); }},
+      {"target 0 is 20 of kind 2", [](Computer& c) { c.gPoints[1].targets[0].NewTarget(20, CL_TGT_PLS); }},
+      {"of kind 3", [](Computer& c) { c.gPoints[1].targets[0].NewTarget(0, CL_TGT_MAX); }},
+      {"target 2 is -5", [](Computer& c) { c.gPoints[1].targets[2].crNo = -5; }},
+  };
+  for (const Case& k : cases) {
+    Computer c = computers[2];
+    k.spoil(c);
+    why[0] = 0;
+    EXPECT_FALSE(c.RecordIsSound(2, why, sizeof why)) << k.what;
+    EXPECT_NE(std::strstr(why, k.what), nullptr) << why << " / " << k.what;
+  }
+  // The edges that are in range.
+  Computer c = computers[2];
+  c.numberOfBases = 5, c.mainPowerstation[5] = 64, c.workPointNo = 15, c.specNumOfWaypoints[0] = 100;
+  c.specNumOfWaypoints[1] = 8, c.gPoints[1].targets[0].NewTarget(299, CL_TGT_CR);
+  c.gPoints[4].creaturesHere = 0, c.gPoints[4].type = GPOINT_SCORE, c.gPoints[4].byte12 = 255;
+  EXPECT_TRUE(c.RecordIsSound(2, why, sizeof why)) << why;
+}
+
+TEST_F(ComputerTest, ASaveWithABadComputerRecordIsRefusedAndChangesNothing) {
+  computers[1].DoSetupComputerPlayer();
+  std::vector<UBYTE> good;
+  kal.WriteImage(good);
+  ASSERT_TRUE(kal.ReadFromMemory(good.data(), ULONG(good.size()))) << KalGame::LastError();
+  std::vector<UBYTE> bad = good;
+  const size_t at = good.size() - 4 * sizeof(Computer) + sizeof(Computer) + offsetof(Computer, workPointNo);
+  ASSERT_EQ(SBYTE(bad[at]), -1);
+  bad[at] = 40;
+  EXPECT_FALSE(kal.ReadFromMemory(bad.data(), ULONG(bad.size())));
+  EXPECT_NE(std::string(KalGame::LastError()).find("computer player 1's record has work point 40"), std::string::npos)
+      << KalGame::LastError();
+  EXPECT_EQ(computers[1].workPointNo, -1);
+}
+
+}  // namespace
