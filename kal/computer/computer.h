@@ -370,5 +370,9 @@ extern const SWORD buildScores[COMP_BUILDING_TYPES][3];
 // Points a living creature of each species adds to a guard point's importance.
 extern const UBYTE creatureThreatScores[25];
 
+// Reads personality file `number` ("levels\plr%d.dat") into computer player `player`'s record;
+// 0, leaving the record as it was, when the file is missing or is not exactly one record long.
+BBOOL ReadComputerPersonality(UBYTE player, UBYTE number);
+
 // A diagnostic line of the computer opponent on standard output, flushed at once.
 void compSay(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
