@@ -57,8 +57,7 @@ PacketHandler packetHandlers[PA_COUNT] = {
     playerOrder,     // PA_WIN_LEVEL
 };
 
-// Stages whose modules are not built yet are empty calls that keep their place in the order.
-static void notYetBuilt() {}
+// The stages that are not a pool's UpdateAll.
 static void etherealZones() { kal.ezHandler.Update(); }
 static void topoMorpherUpdate() { kal.topoMorpher.Update(); }
 static void checkForVictory() { kal.CheckForVictory(); }

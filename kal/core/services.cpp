@@ -139,10 +139,14 @@ SLONG LqNetworkExchange(void* pk, SLONG size) {
   return 1;  // alone: every slot already holds what this machine has
 }
 SLONG LqNetworkShutDownListeners() { return 1; }
-SLONG LqNetworkPlayerNumber() { return -1; }
+SLONG (*networkPlayerNumberHook)() = nullptr;
+SLONG (*networkMessageSendHook)(UWORD, void*, ULONG) = nullptr;
+SLONG LqNetworkPlayerNumber() { return networkPlayerNumberHook ? networkPlayerNumberHook() : -1; }
 SLONG LqNetworkHostPlayerNumber() { return 0; }
 SLONG LqNetworkSessionStop(SLONG) { return 1; }
 SLONG LqNetworkSend(UWORD, void*, ULONG) { return 1; }
 SLONG LqNetworkReceive(UWORD, void*, ULONG) { return 1; }
-SLONG LqNetworkMessageSend(UWORD, void*, ULONG) { return 1; }
+SLONG LqNetworkMessageSend(UWORD to, void* data, ULONG size) {
+  return networkMessageSendHook ? networkMessageSendHook(to, data, size) : 1;
+}
 SLONG LqNetworkMessageReceive(UWORD, void*, ULONG) { return 1; }

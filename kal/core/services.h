@@ -138,3 +138,6 @@ SLONG LqNetworkMessageReceive(UWORD from, void* data, ULONG size);
 // Stand-in hook: when set, LqNetworkExchange hands the packet array to it (the lockstep test
 // harness fills the other machines' slots this way).
 extern SLONG (*networkExchangeHook)(void* packets, SLONG size);
+// Stand-in hooks: when set, this machine's player number, and the point-to-point sends.
+extern SLONG (*networkPlayerNumberHook)();
+extern SLONG (*networkMessageSendHook)(UWORD to, void* data, ULONG size);

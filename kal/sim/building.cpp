@@ -1,5 +1,6 @@
 // The building's save record, field by field, and the footprint tables.
 #include "kal/sim/building.h"
+#include "kal/core/game.h"
 #include "kal/world/thingrecord.h"
 
 void Building::ToRecord(BuildingRecord& r) const {
@@ -76,4 +77,11 @@ BBOOL IsAPowerGenerator(UBYTE t) {
 BBOOL IsAGoopStorage(UBYTE t) { return t == BCID_FARM || t == BCID_MINE || t == BCID_GOOPVAT; }
 BBOOL IsObservable(UBYTE t) {
   return t == BCID_GENELAB || t == BCID_TURRET || t == BCID_FARM || t == BCID_OBSERVATORY || t == BCID_MINE;
+}
+
+// The building's pictures: the bank of its type (a type beyond the table shows none).
+void Building::Resync() {
+  StaticThing::Resync();
+  const auto* bank = type < MAX_BUILDINGTYPES ? reinterpret_cast<const MyAnimBank*>(building_anb[type]) : nullptr;
+  spr = bank ? bank->mySprites.get() : nullptr;
 }

@@ -108,7 +108,7 @@ class Building : public StaticThing {
   BBOOL Damage(SLONG hits, Thing* attacker) override;
   void Read(const UBYTE*& mem) override;
   void Write(UBYTE*& mem) override;
-  void Resync() override { StaticThing::Resync(); }
+  void Resync() override;
   UBYTE Update() override;
   BBOOL IsDead() override { return build <= 0; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/sim/base.h"
 #include "kal/world/thingrecord.h"
@@ -241,4 +242,10 @@ UBYTE Drone::Update() {
                                                                                                    : DRONE_FLY_FRAMES;
   StepAnim(mMs, frames);
   return 0;
+}
+
+// A drone shows rows 25-27 of the planet-side set.
+void Drone::Resync() {
+  const auto* bank = reinterpret_cast<const MyAnimBank*>(plgbl_anb);
+  spr = bank ? bank->mySprites.get() : nullptr;
 }

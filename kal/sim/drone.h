@@ -49,7 +49,7 @@ class Drone : public SmartMovingThing {
   BBOOL Damage(SLONG damage, Thing* attacker) override;
   void Read(const UBYTE*& mem) override;
   void Write(UBYTE*& mem) override;
-  void Resync() override { spr = nullptr; }
+  void Resync() override;
   UBYTE Update() override;
   BBOOL IsDead() override { return mode == DRM_BOOM; }
   void Discover() override {}

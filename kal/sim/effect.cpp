@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "kal/core/control.h"
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/sim/base.h"
@@ -406,4 +407,20 @@ void Effect::UnpackSpec(Specialist& s) const {
 
 EtherealZone& Effect::GetEZone() {
   return kal.ezHandler.eZones[pixCount >= 0 && pixCount < MAX_EZONES ? pixCount : 0];
+}
+
+// The effect's pictures: its row of the effects bank; a zone marker shows the icon of its zone's
+// kind from the planet-side set. A dead specialist's own bank is the specialist loader's.
+void Effect::Resync() {
+  anb = nullptr;
+  const auto* effects = reinterpret_cast<const MyAnimBank*>(effect_anb);
+  const auto* planetside = reinterpret_cast<const MyAnimBank*>(plgbl_anb);
+  spr = nullptr;
+  if (type == EF_ZONEMARKER) {
+    const SLONG kind = pixCount >= 0 && pixCount < MAX_EZONES ? kal.ezHandler.eZones[pixCount].type - STUFF_EZBIOMASS : 0;
+    const SLONG row = 21 + (kind < 0 ? 0 : kind);
+    if (planetside != nullptr && row < planetside->numMSprites) spr = planetside->mySprites.get() + row;
+  } else if (effects != nullptr && type < effects->numMSprites) {
+    spr = effects->mySprites.get() + type;
+  }
 }

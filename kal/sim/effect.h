@@ -105,7 +105,7 @@ class Effect : public MovingThing {
   BBOOL IsASplasher() override { return type < MAX_EFFECT_TYPES && effectStats[type].splash; }
   void Read(const UBYTE*& mem) override;
   void Write(UBYTE*& mem) override;
-  void Resync() override { anb = nullptr; spr = nullptr; }
+  void Resync() override;
   UBYTE Update() override;
   BBOOL IsDead() override { return 1; }
 

@@ -1,5 +1,6 @@
 // The Ethereal's save record, field by field.
 #include "kal/sim/ethereal.h"
+#include "kal/core/game.h"
 #include "kal/world/thingrecord.h"
 
 void Ethereal::ToRecord(EtherealRecord& r) const {
@@ -35,3 +36,10 @@ void Ethereal::Read(const UBYTE*& mem) { ReadThingRecord<Ethereal, EtherealRecor
 void Ethereal::Write(UBYTE*& mem) { WriteThingRecord<Ethereal, EtherealRecord>(*this, mem); }
 
 BBOOL Ethereal::operator==(Ethereal* o) { return SameThingRecord<Ethereal, EtherealRecord>(*this, o); }
+
+// The probe's facings start at row 0 of the Ethereal bank, the saucer's at row 8.
+void Ethereal::Resync() {
+  const auto* bank = reinterpret_cast<const MyAnimBank*>(ethereal_anb);
+  const SLONG row = type == ET_SAUCER ? 8 : 0;
+  spr = bank != nullptr && row < bank->numMSprites ? bank->mySprites.get() + row : nullptr;
+}

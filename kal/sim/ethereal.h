@@ -63,7 +63,7 @@ class Ethereal : public SmartMovingThing {
   BBOOL Damage(SLONG damage, Thing* attacker) override { return 0; }
   void Read(const UBYTE*& mem) override;
   void Write(UBYTE*& mem) override;
-  void Resync() override { spr = nullptr; }
+  void Resync() override;
   UBYTE Update() override;
   BBOOL IsDead() override { return 0; }
   BBOOL IsVectorable() override { return 1; }

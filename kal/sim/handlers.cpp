@@ -152,8 +152,11 @@ BBOOL PacketIsLegal(UBYTE sender, const Packet& p) {
     }
     case PA_SET_SHEPHERD_THING:
       if (!ownCreature(sender, p.X) || lo(p.A) >= MAX_CRU) return 0;
-      // A thing of no type clears the order; any other must name a live thing.
-      return lo(p.Y) == TT_INVALID || thingAt(p.Z, lo(p.Y)) != nullptr;
+      // A thing of no type clears the order; any other must name a live creature, plant,
+      // specialist or building, the things a creature's order can be about.
+      if (lo(p.Y) == TT_INVALID) return 1;
+      if (lo(p.Y) != TT_CREATURE && lo(p.Y) != TT_PLANT && lo(p.Y) != TT_PLS && lo(p.Y) != TT_BUILDING) return 0;
+      return thingAt(p.Z, lo(p.Y)) != nullptr;
     case PA_SET_SHIELD_MODE: {
       Building* b = ownBuilding(sender, p.X);
       return b && b->type == BCID_SHIELD;

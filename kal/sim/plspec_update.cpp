@@ -172,14 +172,16 @@ UBYTE PlSpec::Update() {
       Speech(8, BSM_QUEUED);
     } else if (DoMove(1)) {
       SetWaiting();
-      if (ifcGo & PLSN_SPECIAL) newMode |= PLSN_SPECIAL;
+      // An ordered job whose walk is over begins here.
+      if (ifc.go) newMode |= PLSN_SPECIAL;
     }
   }
 
   if (IsActionAbortable() && CanGetOrder()) {
     if (newMode & PLSN_MOVE) {
       error = PLSERR_NONE;
-      if (ifc.go) {
+      // A job already at work ends; one ordered with the walk waits for its end.
+      if (ifcGo & PLSN_SPECIAL) {
         AbortSpecial(1);
         newMode = SBYTE(newMode & ~PLSN_SPECIAL);
       }

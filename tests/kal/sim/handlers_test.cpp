@@ -239,6 +239,7 @@ TEST_F(HandlerTest, AShieldAskedForTheStateItHasOnlyTakesTheNewMode) {
 }
 
 TEST_F(HandlerTest, CreatureOrdersForCreaturesNotTheSendersAreRefused) {
+  fixtures::PlaceEffect(Centre(20, 20), EF_SPARKLE);  // effect 0: no creature's order is about it
   struct Case {
     Packet p;
     const char* why;
@@ -255,6 +256,7 @@ TEST_F(HandlerTest, CreatureOrdersForCreaturesNotTheSendersAreRefused) {
       {P(PA_SET_SHEPHERD_THING, SWORD(own->idx), TT_CREATURE, 300, CRU_ATTACK), "thing: creature 300"},
       {P(PA_SET_SHEPHERD_THING, SWORD(own->idx), TT_CREATURE, 150, CRU_ATTACK), "thing: a free slot"},
       {P(PA_SET_SHEPHERD_THING, SWORD(own->idx), 77, 0, CRU_ATTACK), "thing: type 77"},
+      {P(PA_SET_SHEPHERD_THING, SWORD(own->idx), TT_EFFECT, 0, CRU_ATTACK), "thing: an effect"},
       {P(PA_SET_SHEPHERD_THING, SWORD(own->idx), TT_BUILDING, -3, CRU_BUILD), "thing: building -3"},
   };
   for (const Case& c : cases) ExpectRefused(0, c.p, c.why);

@@ -1,6 +1,7 @@
 // Crews, research, the landing team, the landing and the rocket.
 #include <gtest/gtest.h>
 
+#include "kal/core/services.h"
 #include "tests/kal/sim/team_fixture.h"
 
 using fixtures::V;
@@ -365,6 +366,31 @@ TEST_F(PlayerTest, ReadinessCountsOnlyTheLandingsThatStartTheGame) {
   kal.players[0].PrepTeamForPlanetside(-1);
   EXPECT_EQ(control.PlayersReady, 2);
   runFlags.Network = 0;
+}
+
+}  // namespace
+
+namespace {
+
+int sends = 0;
+
+TEST_F(PlayerTest, TheHostHandsABlockOnlyToAnotherMachine) {
+  sends = 0;
+  networkPlayerNumberHook = [] { return SLONG(0); };  // this machine is the host, player 0
+  networkMessageSendHook = [](UWORD, void*, ULONG) {
+    ++sends;
+    return SLONG(1);
+  };
+  UBYTE v = 1;
+  EXPECT_FALSE(kal.players[0].DataRequestFromHost(&v, 1));  // its own player: nothing to send
+  EXPECT_EQ(sends, 0);
+  EXPECT_FALSE(kal.players[2].DataRequestFromHost(&v, 1));
+  EXPECT_EQ(sends, 1);
+  networkPlayerNumberHook = [] { return SLONG(2); };  // player 2's machine receives
+  EXPECT_TRUE(kal.players[2].DataRequestFromHost(&v, 1));
+  EXPECT_FALSE(kal.players[3].DataRequestFromHost(&v, 1));
+  networkPlayerNumberHook = nullptr;
+  networkMessageSendHook = nullptr;
 }
 
 }  // namespace

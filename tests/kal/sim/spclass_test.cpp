@@ -328,3 +328,65 @@ TEST_F(SpClassTest, OrdersOnPointsAnywhereOnTheMapWrap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole build: an order, the site levelled, the pellet tossed, the building raised and built.
+TEST_F(SpClassTest, AnArchitectBuildsANewBuildingFromTheOrderToTheEnd) {
+  PlSpec* a = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 80), Centre(30, 30));
+  Player& p = kal.players[0];
+  p.techLevel = 30;
+  p.theBase.buildingTypesBuilt = 0xFFFF;
+  p.theBase.startingGoop = 100000;
+  const XY site = Centre(34, 30);
+  ASSERT_TRUE(p.theBase.IsBuildable(BCID_SOLAR));
+  Packet o{};
+  o.SetPacket(PA_IFC_MOVE_GO, 0, 0x000A, SWORD(BCID_SOLAR << 8), site.x, site.y);
+  ASSERT_TRUE(PacketIsLegal(0, o));
+  ExecutePlayerPacket(0, o);
+  Building* b = nullptr;
+  int turns = 0;
+  for (; turns < 8000 && (a->ifc.go || a->newMode); ++turns) {
+    simulation_step();
+    ++control.Turn;
+    if (!b)
+      for (Building& x : kal.buildings[0])
+        if (x.Valid() && x.type == BCID_SOLAR) b = &x;
+  }
+  ASSERT_NE(b, nullptr) << "error " << int(a->error) << " phase " << a->ifc.builder.phase;
+  EXPECT_TRUE(b->IsBuilt());
+  EXPECT_EQ(a->ifc.go, 0);
+  EXPECT_EQ(a->error, PLSERR_NONE);
+  EXPECT_EQ(p.theBase.Goop(), 100000 - (buildingGoopCost[BCID_SOLAR] - 160) - 0);
+  EXPECT_LT(b->loc.SquareRangeTo(site), 512u * 512u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpClassTest, AShepherdWalksToTheZoneAndHerdsThere) {
+  PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 64), Centre(30, 30));
+  const XY zone = Centre(33, 31);
+  Packet o{};
+  o.SetPacket(PA_IFC_MOVE_GO, 0, 0x0006, 1, zone.x, zone.y);
+  ExecutePlayerPacket(0, o);
+  EXPECT_EQ(s->ifc.shepherd.mode, 1);
+  EXPECT_EQ(V(s->ifc.shepherd.zoneRange), 64 * 256 / 3200 + 768);  // 773, not squared
+  EXPECT_EQ(V(s->ifc.shepherd.targetXY), V(s->playerTgt));
+  Turns(1);
+  EXPECT_EQ(s->mode, PLSM_WALKING);
+  int turns = 0;
+  while (s->mode != PLSM_SHEPHERD && turns < 500) {
+    Turns(1);
+    ++turns;
+  }
+  ASSERT_EQ(s->mode, PLSM_SHEPHERD);
+  EXPECT_LT(s->loc.SquareRangeTo(zone), 256u * 256u);
+  EXPECT_EQ(s->specialShp, SHEP_SPR_HERD);
+  Turns(1);
+  EXPECT_EQ(V(s->flags) & PLSF_WORKING, PLSF_WORKING);
+  EXPECT_EQ(V(s->pixCount), 0);
+}
+
+}  // namespace
