@@ -62,11 +62,14 @@ void Computer::Update() {
   if (!(oneTimeSteps & INITIAL_CREATURE_ACTIONS)) DoInitialCreatureActions();
   UpdateAllGuardPoints();
   if (control.Turn % 10 != 0) return;
+  UpdateCreatures();
   if (computerTurn < StartTurn()) return;
   if (!(oneTimeSteps & INITIAL_ACTIONS)) DoInitialActions();
   UpdateAllTriggers();
   UpdateAttackPointLocations();
+  LaunchWave(0);
   CheckBuildings();
+  CheckEZones();
   compDebug.location = 1;
   ConsiderBaseChange();
   compDebug.location = 2;

@@ -106,6 +106,8 @@ struct CompTarget {
     targetType = t;
     creaturesOnThis = 0;
   }
+  // Sets the creature in slot attacker hunting this target.
+  void AssignCreatureToThis(SWORD attacker);
 };
 static_assert(sizeof(CompTarget) == 4);
 
@@ -136,6 +138,17 @@ struct GuardPoint {
   void AddCreature(SWORD crNo);
   void RemoveCreature(SWORD crNo);
   void ShutDownPoint();
+  BBOOL IsCreatureRightType(class Creature& c) const;
+  UBYTE TargetsHere() const;
+  BBOOL IsTarget(SWORD i, UBYTE type) const;
+  // The target kind (CL_TGT_*) at a place in the point's order of preference.
+  UBYTE BestTargetType(UBYTE position, SBYTE aggrMod) const;
+  // Fills the empty target slots from a ring scan when the point has no target left.
+  UBYTE ScanForTargets(SBYTE aggrMod = 0);
+  // The valid target with the fewest creatures sent at it; 6 when there is none.
+  SLONG ChooseTarget(UBYTE* out) const;
+  // Forgets targets gone out of range, dead, or (specialists) fully cloaked.
+  void DropTargets();
   // The zone a scoring point stands on; null when it has none or names no zone of the handler.
   EtherealZone* EZone() const;
 };
@@ -304,6 +317,16 @@ class Computer {
   // ---- guard points and attack waves ----
   void UpdateAllGuardPoints();
   SBYTE AssignGuardPointToBase(UBYTE base, XY& loc, UBYTE type, SBYTE zone);
+  BBOOL AssignCreatureToGuardPoint(SWORD crNo, SBYTE skipThisPoint = -1);
+  void LaunchWave(UBYTE player);
+  void CheckEZones();
+  void UpdateCreatures();
+  void ServeBreedingPoint(GuardPoint& gp);
+  void ServeScoringPoint(GuardPoint& gp);
+  void ServeAttackPoint(GuardPoint& gp);
+  void ServeDefencePoint(GuardPoint& gp);
+  // Stops the creature and sends it back to the point, through the players' packet check.
+  void OrderBack(GuardPoint& gp, SWORD c);
 
   // ---- bases ----
   UBYTE CurrentBase() const { return currentBase; }
@@ -364,6 +387,9 @@ static_assert(sizeof(Computer) == COMPUTER_RECORD_SIZE);
 
 extern Computer computers[4];
 extern CreatureInfo creatureInfo[300];
+
+// The thing a target names; null when it is empty or names no slot of its pool.
+Thing* TargetThing(const CompTarget& t);
 
 // The building scores a base sums, by type and stage.
 extern const SWORD buildScores[COMP_BUILDING_TYPES][3];

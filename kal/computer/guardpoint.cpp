@@ -130,8 +130,40 @@ SBYTE Computer::AssignGuardPointToBase(UBYTE base, XY& loc, UBYTE type, SBYTE zo
 void Computer::UpdateAllGuardPoints() {
   if (control.Turn % 16 != 0) return;
   GuardPoint& gp = gPoints[(control.Turn % 256) / 16];
-  if (!gp.Valid() || gp.type != GPOINT_BREED) return;
-  // A breeding point keeps four creatures and hands the rest to the open points with room.
+  if (!gp.Valid()) return;
+  gp.DropTargets();
+  switch (gp.type) {
+    case GPOINT_ATTACK:
+    case GPOINT_STAGE:
+      ServeAttackPoint(gp);
+      break;
+    case GPOINT_DEFEND:
+      ServeDefencePoint(gp);
+      break;
+    case GPOINT_BREED:
+      ServeBreedingPoint(gp);
+      break;
+    case GPOINT_SCORE:
+      ServeScoringPoint(gp);
+      break;
+    case GPOINT_WORK:
+    case GPOINT_MONOLITH:
+      break;  // the work and monolith rules belong to the specialists' and creatures' jobs
+    default:
+      compSay("Guard point %d player %d has an undefined type. (no %d)\n", int(gp.pointNo), int(gp.player),
+              int(gp.type));
+      break;
+  }
+}
+
+void Computer::OrderBack(GuardPoint& gp, SWORD c) {
+  kal.creatures[c].StopWhateverYouWereDoing();
+  XY at = gp.loc;
+  PA_MoveCreatureTo(&at, UWORD(c));
+}
+
+// A breeding point keeps four creatures and hands the rest to the open points with room.
+void Computer::ServeBreedingPoint(GuardPoint& gp) {
   const SWORD perPoint = personality.creaturesPerGuardPoint;
   for (UBYTE m = 0; m < COMP_GUARD_POINTS && gp.creaturesHere > 4; ++m) {
     GuardPoint& to = gPoints[m];
@@ -139,12 +171,37 @@ void Computer::UpdateAllGuardPoints() {
     SLONG send = perPoint - to.creaturesHere;
     if (gp.creaturesHere - 4 < send) send = gp.creaturesHere - 4;
     for (SWORD c = 0; c < MAX_CREATURES && send > 0; ++c) {
-      if (!gp.IsHere(c) || !living(c)) continue;
+      if (!gp.IsHere(c) || !living(c) || !to.IsCreatureRightType(kal.creatures[c])) continue;
       gp.RemoveCreature(c);
       to.AddCreature(c);
       --send;
       compSay("Player %d, sending creature %d from breeding point %d, to point %d.\n", int(gp.player), int(c),
               int(gp.pointNo), int(to.pointNo));
+    }
+  }
+}
+
+// The creatures of a scoring point stay inside its zone. A point without a zone has no range to
+// keep them in: its creatures leave it (no creature suits it) and are not called back.
+void Computer::ServeScoringPoint(GuardPoint& gp) {
+  const EtherealZone* z = gp.EZone();
+  for (SWORD c = 0; c < MAX_CREATURES; ++c) {
+    if (!gp.IsHere(c) || !living(c)) continue;
+    Creature& cr = kal.creatures[c];
+    if (!gp.IsCreatureRightType(cr)) gp.RemoveCreature(c);
+    if (!z) continue;
+    UBYTE r = UBYTE(z->range / 256);
+    if (kal.etherealVisit > 100) r = UBYTE(r + 8);
+    const ULONG inside = ULONG(r) * r * 65536;
+    CreatureInfo& info = creatureInfo[c];
+    if (cr.loc.SquareRangeTo(gp.loc) > inside) {
+      if (cr.CanGetOrders() && !info.MovingToPoint()) {
+        OrderBack(gp, c);
+        info.SetMovingToPoint(1);
+        compSay("Creature %d should get kicked back into scoring zone %d.\n", int(c), int(gp.pointNo));
+      }
+    } else {
+      info.SetMovingToPoint(0);
     }
   }
 }

@@ -2,6 +2,7 @@
 // game with computer players saved, loaded and continued equals the game continued.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "kal/computer/computer.h"
@@ -29,7 +30,7 @@ class ComputerGameTest : public teamfix::TeamTest {
       fixtures::PlaceBuilding(pl, BCID_GENELAB, Centre(26 + 20 * pl, 40));
       p.theBase.center = Centre(22 + 20 * pl, 40);
       p.theBase.goop = 3000;
-      for (int k = 0; k < 6; ++k) fixtures::PlaceCreature(Centre(20 + 20 * pl + k, 34), pl);
+      for (int k = 0; k < 6; ++k) Creature::Create(pl, UBYTE(k % 5), Centre(20 + 20 * pl + k, 34), 60);
       if (pl == 0) continue;
       p.computer = 1;
       Personality& per = computers[pl].personality;
@@ -57,22 +58,49 @@ void Human(int m, ULONG turn, Packet& p) {
   p.Z = 0;
 }
 
+// SOLTARIX_SOAK_TURNS lengthens the run (a soak outside the suite); the counts of what the computers
+// did are recorded as test properties.
 TEST_F(ComputerGameTest, FourMachinesWithThreeComputerPlayersStayEqualForTenThousandTurns) {
+  const char* env = std::getenv("SOLTARIX_SOAK_TURNS");
+  const int turns = env && std::atoi(env) > 20 ? std::atoi(env) : 10000;
   lockstep::Harness h(4);
   h.AddRegion(&flickerHandler, sizeof flickerHandler, "flickerHandler");
   h.AddRegion(creatureInfo, sizeof creatureInfo, "creatureInfo");
-  h.RunTurns(10000, Human);
+  h.RunTurns(20, Human);
+  // At their first turns the computers tie their creatures to their points.
+  SLONG tied[4] = {}, living[4] = {};
+  h.With(0, [&] {
+    for (SWORD n = 0; n < MAX_CREATURES; ++n) {
+      Creature& cr = kal.creatures[n];
+      if (!cr.Valid() || cr.IsDead() || cr.player >= NO_PLAYERS) continue;
+      living[cr.player] += 1;
+      tied[cr.player] += creatureInfo[n].guardPoint >= 0 ? 1 : 0;
+    }
+  });
+  SLONG hunts = 0;
+  h.RunTurns(turns - 20, [&](int m, ULONG turn, Packet& p) {
+    Human(m, turn, p);
+    if (m != 0) return;
+    for (Creature& cr : kal.creatures)
+      hunts += cr.Valid() && cr.player >= 1 && cr.player < NO_PLAYERS && cr.IsScrapping() ? 1 : 0;
+  });
+  RecordProperty("fightingCreatureTurns", int(hunts));
   EXPECT_EQ(Output().find("OUT OF SYNC"), std::string::npos);
+  for (UBYTE pl = 1; pl < 4; ++pl) {
+    EXPECT_GT(living[pl], 0) << int(pl);
+    EXPECT_EQ(tied[pl], living[pl]) << int(pl);
+  }
   EXPECT_EQ(h.Compare(), "");
-  h.With(0, [] {
-    EXPECT_EQ(+control.Turn, 10000u);
+  h.With(0, [turns] {
+    EXPECT_EQ(+control.Turn, ULONG(turns));
     for (UBYTE pl = 1; pl < 4; ++pl) {
       const Computer& c = computers[pl];
-      EXPECT_EQ(fixtures::V(c.computerTurn), 10000u) << int(pl);
+      EXPECT_EQ(fixtures::V(c.computerTurn), ULONG(turns)) << int(pl);
       EXPECT_EQ(c.oneTimeSteps, 7) << int(pl);
       EXPECT_TRUE(c.IsAtWarWith(0)) << int(pl);
       EXPECT_TRUE(c.gPoints[0].Valid()) << int(pl);
       EXPECT_TRUE(c.gPoints[pl].Valid()) << int(pl);
+      EXPECT_GT(fixtures::V(c.lastAttackLaunched), 0u) << int(pl);  // waves went out
     }
     EXPECT_EQ(fixtures::V(computers[0].computerTurn), 0u);
   });

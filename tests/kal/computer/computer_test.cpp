@@ -250,6 +250,189 @@ TEST_F(ComputerTest, AFreeSlotForANewPointIsTheFirstUnusedFromFour) {
   EXPECT_EQ(c.gPoints[9].base, 2);
 }
 
+// ---- creatures at points and attack waves ------------------------------------------------------
+
+SWORD Slot(Creature* c) { return SWORD(c - kal.creatures); }
+
+TEST_F(ComputerTest, AFreeCreatureJoinsTheMostWantingPointThatSuitsIt) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  c.personality.creaturesPerGuardPoint = 2;
+  XY at = Centre(40, 40);
+  for (int p : {4, 5, 6}) c.gPoints[p].SetupPoint(at, 1, GPOINT_STAGE);
+  c.gPoints[4].importance = 10, c.gPoints[4].creaturesHere = 1;  // worth 5
+  c.gPoints[5].importance = 5;                                    // worth 5: the lower number wins
+  c.gPoints[6].importance = 4;
+  c.gPoints[2].SetupPoint(at, 1, GPOINT_DEFEND);
+  c.gPoints[2].importance = 50;  // a fighter's point only
+  const SWORD n = Slot(fixtures::PlaceCreature(Centre(30, 30), 1));
+  EXPECT_TRUE(c.AssignCreatureToGuardPoint(n));
+  EXPECT_EQ(creatureInfo[n].guardPoint, 4);
+  EXPECT_FALSE(c.AssignCreatureToGuardPoint(n));  // it has a point
+  creatureInfo[n].guardPoint = -1;
+  EXPECT_TRUE(c.AssignCreatureToGuardPoint(n, 4));
+  EXPECT_EQ(creatureInfo[n].guardPoint, 5);
+  EXPECT_EQ(fixtures::V(kal.creatures[n].turf), at);
+  creatureInfo[n].guardPoint = -1;
+  creatureInfo[n].SetJob(C_JOB_FIGHT);
+  EXPECT_TRUE(c.AssignCreatureToGuardPoint(n));
+  EXPECT_EQ(creatureInfo[n].guardPoint, 2);
+}
+
+TEST_F(ComputerTest, AnAttackWaveTakesFightersOffOtherPointsUpToTheAttackPointsRoom) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  kal.players[0].dropSite = Centre(90, 90);
+  c.personality.creaturesPerGuardPoint = 3;
+  c.personality.delayBetweenAttacks = 1;
+  XY home = Centre(30, 30);
+  c.gPoints[5].SetupPoint(home, 1, GPOINT_STAGE);
+  c.gPoints[1].SetupPoint(home, 1, GPOINT_DEFEND);
+  SWORD cr[6];
+  for (int k = 0; k < 6; ++k) {
+    cr[k] = Slot(fixtures::PlaceCreature(Centre(30 + k, 32), 1));
+    creatureInfo[cr[k]].SetJob(k == 4 ? C_JOB_WORK : C_JOB_FIGHT);
+    (k == 2 ? c.gPoints[1] : c.gPoints[5]).AddCreature(cr[k]);
+  }
+  c.AttackHumanPlayer();
+  c.computerTurn = 10;
+  c.LaunchWave(0);  // 40 turns to wait: the point only closes
+  EXPECT_TRUE(c.gPoints[0].flags.Has(GPointFlags::POINT_CLOSED));
+  EXPECT_EQ(fixtures::V(c.gPoints[0].creaturesHere), 0);
+  EXPECT_FALSE(c.AssignCreatureToGuardPoint(Slot(fixtures::PlaceCreature(Centre(31, 36), 1)), 5));
+  c.computerTurn = 50;
+  c.LaunchWave(0);
+  EXPECT_EQ(fixtures::V(c.gPoints[0].creaturesHere), 3);
+  for (int k : {0, 1, 3}) {
+    EXPECT_EQ(creatureInfo[cr[k]].guardPoint, 0) << k;
+    EXPECT_EQ(fixtures::V(kal.creatures[cr[k]].turf), Centre(90, 90)) << k;
+  }
+  EXPECT_EQ(creatureInfo[cr[2]].guardPoint, 1);  // a defender stays
+  EXPECT_EQ(creatureInfo[cr[4]].guardPoint, 5);  // no fighter
+  EXPECT_EQ(creatureInfo[cr[5]].guardPoint, 5);  // no room left
+  EXPECT_EQ(fixtures::V(c.gPoints[5].creaturesHere), 2);
+  EXPECT_TRUE(c.gPoints[0].flags.Has(GPointFlags::POINT_CLOSED));
+  EXPECT_EQ(fixtures::V(c.lastAttackLaunched), 50u);
+  EXPECT_EQ(c.TimeUntilAttack(), 50);
+}
+
+TEST_F(ComputerTest, ScoringPointsFollowTheActiveZones) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  EtherealZoneHandler& h = kal.ezHandler;
+  h.numZones = 2;
+  h.zonesDone = 0;
+  h.eZones[0].type = STUFF_EZBIRD, h.eZones[0].loc = Centre(50, 50), h.eZones[0].pointsRemaining = 300;
+  h.eZones[1].type = STUFF_EZDINO, h.eZones[1].loc = Centre(60, 50), h.eZones[1].pointsRemaining = 0;
+  XY at = Centre(60, 50);
+  c.gPoints[7].SetupPoint(at, 1, GPOINT_SCORE, 1);
+  c.CheckEZones();  // -1 against 0: the first call looks
+  EXPECT_EQ(c.eZonesDone, 0);
+  EXPECT_TRUE(c.gPoints[4].Valid());
+  EXPECT_EQ(c.gPoints[4].type, GPOINT_SCORE);
+  EXPECT_EQ(c.gPoints[4].ZoneNumber(), 0);
+  EXPECT_EQ(fixtures::V(c.gPoints[4].loc), Centre(50, 50));
+  EXPECT_FALSE(c.gPoints[7].Valid());
+  // A bird zone suits creatures with the bird in their gene only.
+  Creature* dino = fixtures::PlaceCreature(Centre(50, 52), 1);
+  EXPECT_FALSE(c.gPoints[4].IsCreatureRightType(*dino));
+  c.CheckEZones();  // no change in the count: nothing happens
+  EXPECT_NE(Output().find("Making new guardpoint for BIRD zone number 0."), std::string::npos);
+}
+
+TEST_F(ComputerTest, AScoringPointWithoutAZoneTakesNoCreatureAndCallsNoneBack) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  XY at = Centre(40, 40);
+  c.gPoints[0].SetupPoint(at, 1, GPOINT_SCORE, -1);
+  const SWORD n = Slot(fixtures::PlaceCreature(Centre(70, 70), 1));
+  EXPECT_FALSE(c.gPoints[0].IsCreatureRightType(kal.creatures[n]));
+  EXPECT_FALSE(c.AssignCreatureToGuardPoint(n));
+  // One that joined anyhow leaves it when the point is served, and is not ordered back.
+  c.gPoints[0].AddCreature(n);
+  control.Turn = 0;
+  c.UpdateAllGuardPoints();
+  EXPECT_EQ(creatureInfo[n].guardPoint, -1);
+  EXPECT_FALSE(creatureInfo[n].MovingToPoint());
+  EXPECT_EQ(fixtures::V(c.gPoints[0].creaturesHere), 0);
+}
+
+TEST_F(ComputerTest, TargetKindsAreOrderedByAggression) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  struct Case {
+    UBYTE aggressive;
+    SBYTE mod;
+    UBYTE order[3];
+  } cases[] = {
+      {50, 0, {CL_TGT_CR, CL_TGT_PLS, CL_TGT_BLD}},
+      {50, 50, {CL_TGT_CR, CL_TGT_BLD, CL_TGT_PLS}},
+      {0, 0, {CL_TGT_PLS, CL_TGT_BLD, CL_TGT_CR}},
+  };
+  for (const Case& k : cases) {
+    c.personality.aggressive = k.aggressive;
+    for (UBYTE pos = 0; pos < 3; ++pos)
+      EXPECT_EQ(c.gPoints[4].BestTargetType(pos, k.mod), k.order[pos]) << int(k.aggressive) << " " << int(pos);
+  }
+  // Two creature targets held (40 off their score) put creatures last at aggression 50.
+  c.personality.aggressive = 50;
+  c.gPoints[4].targets[0].NewTarget(1, CL_TGT_CR);
+  c.gPoints[4].targets[3].NewTarget(2, CL_TGT_CR);
+  EXPECT_EQ(c.gPoints[4].BestTargetType(0, 0), CL_TGT_CR);  // lowest score first: -15
+  EXPECT_EQ(c.gPoints[4].ChooseTarget(nullptr), 0);
+  c.gPoints[4].targets[0].creaturesOnThis = 1;
+  UBYTE kind = 9;
+  EXPECT_EQ(c.gPoints[4].ChooseTarget(&kind), 3);
+  EXPECT_EQ(kind, CL_TGT_CR);
+}
+
+TEST_F(ComputerTest, ADefencePointDeclaresWarWhenEnoughEnemiesAreNear) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  kal.players[1].dropSite = Centre(40, 40);
+  c.PlaceAttackPoint(1);
+  control.Turn = 16;  // point 1 is served
+  c.personality.aggressive = 61;  // one target needed
+  c.UpdateAllGuardPoints();
+  EXPECT_FALSE(c.IsAtWarWith(0));
+  Creature* enemy = fixtures::PlaceCreature(Centre(42, 40), 0);
+  enemy->health = 50;
+  c.UpdateAllGuardPoints();
+  EXPECT_TRUE(c.IsAtWarWith(0));
+  EXPECT_TRUE(c.gPoints[0].Valid());
+  EXPECT_EQ(fixtures::V(c.gPoints[1].targets[0].crNo), Slot(enemy));
+  EXPECT_NE(Output().find("EnemyCreatureAlert... WAR!!!"), std::string::npos);
+}
+
+TEST_F(ComputerTest, AnAttackPointSetsItsCreaturesOnItsTargets) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  c.personality.creaturesPerGuardPoint = 4;
+  kal.players[0].dropSite = Centre(60, 60);
+  c.AttackHumanPlayer();
+  Creature* enemy = fixtures::PlaceCreature(Centre(62, 60), 0);
+  enemy->health = 50;
+  Creature* wild = fixtures::PlaceCreature(Centre(61, 60), WILD_PLAYER);  // not at war with the wild
+  wild->health = 50;
+  Creature* mine = fixtures::PlaceCreature(Centre(58, 60), 1);
+  mine->health = 50;
+  creatureInfo[Slot(mine)].SetJob(C_JOB_FIGHT);
+  c.gPoints[0].AddCreature(Slot(mine));
+  control.Turn = 0;
+  c.UpdateAllGuardPoints();
+  EXPECT_EQ(c.gPoints[0].TargetsHere(), 1);
+  EXPECT_EQ(fixtures::V(c.gPoints[0].targets[0].crNo), Slot(enemy));
+  EXPECT_EQ(c.gPoints[0].targets[0].creaturesOnThis, 1);
+  EXPECT_TRUE(mine->IsScrapping());
+  // A target that walks out of range is dropped at the next serving.
+  enemy->Tile()->Remove(enemy);
+  enemy->loc = Centre(90, 90);
+  enemy->loc.GridtileAt()->Add(enemy);
+  control.Turn = 256;
+  c.UpdateAllGuardPoints();
+  EXPECT_FALSE(c.gPoints[0].targets[0].Valid());
+}
+
 // ---- bases ------------------------------------------------------------------------------------
 
 TEST_F(ComputerTest, BaseQueriesCountTheirBaseOnly) {
