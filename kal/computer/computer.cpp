@@ -119,6 +119,7 @@ void Computer::DoInitialCreatureActions() {
 }
 
 void Computer::DoInitialActions() {
+  MakeTeam(-1);
   wantedNoSpecs = UBYTE(personality.wantedSpecTypes[0] + personality.wantedSpecTypes[1] +
                         personality.wantedSpecTypes[2] + personality.wantedSpecTypes[3]);
   for (const Stuff& s : kal.planet.stuff) {

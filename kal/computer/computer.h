@@ -301,6 +301,10 @@ class Computer {
   // at once for player 0 (the level keeps no start turn for it).
   ULONG StartTurn() const;
 
+  // ---- the landing team ----
+  BBOOL AddBestSpec(UBYTE spClass);
+  void MakeTeam(SLONG buildIdx);
+
   // ---- war and triggers ----
   void UpdateAllTriggers();
   void AttackHumanPlayer();

@@ -91,6 +91,26 @@ TEST_F(ComputerTest, SetUpPutsTheBuildingsInBaseOneAndNamesThePowerStations) {
   EXPECT_EQ(computers[2].buildingInBase[4], 0);
 }
 
+TEST_F(ComputerTest, TheTeamTakesTheBestCrewMemberOfEachWantedClassAndLands) {
+  Player& p = kal.players[1];
+  p.theShip.AddASpecialist(teamfix::Member("Arch1", 1, CLASS_ARCHITECT, 30, 40));
+  p.theShip.AddASpecialist(teamfix::Member("Arch2", 1, CLASS_ARCHITECT, 50, 40));
+  p.theShip.AddASpecialist(teamfix::Member("Farm1", 1, CLASS_FARMER, 20, 20));
+  p.theShip.AddASpecialist(teamfix::Member("Sci1", 1, CLASS_SCIENTIST, 90, 90));
+  Computer& c = computers[1];
+  c.personality.wantedSpecTypes[CLASS_ARCHITECT] = 1;
+  c.personality.wantedSpecTypes[CLASS_FARMER] = 2;  // only one to be had
+  c.MakeTeam(-1);
+  EXPECT_EQ(p.teamNum, 2);
+  EXPECT_EQ(c.specTypesInTeam[CLASS_ARCHITECT], 1);
+  EXPECT_EQ(c.specTypesInTeam[CLASS_FARMER], 1);
+  EXPECT_EQ(c.specTypesInTeam[CLASS_SCIENTIST], 0);
+  EXPECT_TRUE(p.theShip.crew[1].IsOnTeam());   // the abler architect
+  EXPECT_FALSE(p.theShip.crew[0].IsOnTeam());
+  EXPECT_FALSE(p.theShip.crew[3].IsOnTeam());
+  EXPECT_NE(Output().find("Landing player 1 turn 0 building -1:"), std::string::npos);
+}
+
 // ---- triggers and war -------------------------------------------------------------------------
 
 TEST_F(ComputerTest, TriggersFireByTheirRules) {
