@@ -242,3 +242,66 @@ void Computer::PA_ActivateBuilding(Building* b) {
   p.SetPacket(PA_ACTIVATE_BUILDING, b->idx);
   Send(p);
 }
+
+// ---- specialists' orders ----------------------------------------------------------------------
+
+void Computer::Order(PlSpec* pls, UBYTE action, SWORD y, SWORD z, SWORD a, SWORD b, BBOOL store) {
+  Packet p{};
+  p.SetPacket(action, pls->idx, y, z, a, b);
+  if (store) StorePacket(pls, p);
+  Send(p);
+}
+
+void Computer::PA_LaunchSpecialist(PlSpec* pls, Building* launcher) {
+  if (Me().theShip.rocketCounter != 0) return;
+  Order(pls, PA_IFC_GO, 0xE00, SWORD(launcher->idx << 8), 0, 0, 0);
+}
+
+void Computer::PA_WreckBuilding(Building* b, PlSpec* pls) { Order(pls, PA_IFC_GO, 0x10B, SWORD(b->idx << 8), 0, 0, 0); }
+
+BBOOL Computer::PA_UpgradeBuilding(Building* b, PlSpec* pls) {
+  if (!b->IsUpgradable()) return 0;
+  Order(pls, PA_IFC_GO, 0x40A, SWORD(b->idx << 8), 0, 0, 0);
+  return 1;
+}
+
+void Computer::PA_ScientistStudy(PlSpec* pls, Thing* thing, BBOOL store) {
+  Order(pls, PA_IFC_GO, 3, thing->idx, SWORD(thing->ttype), 0, store);
+}
+
+void Computer::PA_CowboyKill(PlSpec* pls, Thing* target, BBOOL store) {
+  Order(pls, PA_IFC_GO, 0x103, target->idx, SWORD(target->ttype), 0, store);
+}
+
+BBOOL Computer::PA_FixBuilding(Building* b, PlSpec* pls) {
+  if (b->type >= COMP_BUILDING_TYPES || b->stage > 2 || b->build >= buildingBMax[b->type][b->stage]) return 0;
+  Order(pls, PA_IFC_MOVE_GO, 10, SWORD(0x0E00 + (b->idx & 0xFF)), b->loc.x, b->loc.y, 0);
+  return 1;
+}
+
+void Computer::PA_BuilderBuild(PlSpec* pls, XY tgt, UBYTE building, UBYTE baseNo, BBOOL store) {
+  if (building < COMP_BUILDING_TYPES) buildingInProgress[building] = baseNo;
+  Order(pls, PA_IFC_MOVE_GO, 10, SWORD(building << 8), tgt.x, tgt.y, store);
+  const SLONG crew = pls->crewIDX;
+  const CBYTE* name = building < COMP_BUILDING_TYPES ? strings[139 + building] : nullptr;
+  compSay("Player %d, spec %s, is building a %s in base no %d\n", int(idx),
+          crew >= 0 && crew < MAX_CREW ? Me().theShip.crew[crew].name : "", name ? name : "", int(baseNo));
+}
+
+void Computer::PA_FarmerCollect(PlSpec* pls, XY tgt, BBOOL store) {
+  Order(pls, PA_IFC_MOVE_GO, 8, 0, tgt.x, tgt.y, store);
+}
+
+void Computer::PA_FarmerPlant(PlSpec* pls, XY tgt, UBYTE plant, BBOOL store) {
+  Order(pls, PA_IFC_MOVE_GO, 0x107, SWORD(plant << 8), tgt.x, tgt.y, store);
+}
+
+void Computer::PA_ShepherdDoStuff(PlSpec* pls, XY tgt, UBYTE mode, BBOOL store) {
+  Order(pls, PA_IFC_MOVE_GO, 6, mode, tgt.x, tgt.y, store);
+}
+
+void Computer::PA_Cheat(UBYTE cheatType) {
+  Packet p{};
+  p.SetPacket(PA_CHEAT, cheatType);
+  Send(p);
+}

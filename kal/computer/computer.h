@@ -359,6 +359,17 @@ class Computer {
   void PA_AbortAction(PlSpec* pls, BBOOL store = 0);
   void PA_AbortAll(PlSpec* pls);
   void PA_MoveCreatureTo(XY* moveTo, UWORD crIdx);
+  void PA_LaunchSpecialist(PlSpec* pls, Building* launcher);
+  void PA_WreckBuilding(Building* b, PlSpec* pls);
+  BBOOL PA_UpgradeBuilding(Building* b, PlSpec* pls);
+  void PA_ScientistStudy(PlSpec* pls, Thing* thing, BBOOL store = 1);
+  void PA_CowboyKill(PlSpec* pls, Thing* target, BBOOL store);
+  BBOOL PA_FixBuilding(Building* b, PlSpec* pls);
+  void PA_BuilderBuild(PlSpec* pls, XY tgt, UBYTE building, UBYTE baseNo, BBOOL store = 1);
+  void PA_FarmerCollect(PlSpec* pls, XY tgt, BBOOL store = 1);
+  void PA_FarmerPlant(PlSpec* pls, XY tgt, UBYTE plant, BBOOL store = 1);
+  void PA_ShepherdDoStuff(PlSpec* pls, XY tgt, UBYTE mode, BBOOL store);
+  void PA_Cheat(UBYTE cheatType);
   void PA_CreateACreature(UBYTE speci, SWORD buildIdx, UBYTE job);
   void PA_Landing(SLONG buildIdx);
   void PA_AddTeamMember(SWORD crewNum);
@@ -372,6 +383,8 @@ class Computer {
  private:
   Player& Me() const;
   void Send(Packet& p);
+  // A specialist's order: X is the specialist, the rest as given; stored first when asked.
+  void Order(PlSpec* pls, UBYTE action, SWORD y, SWORD z, SWORD a, SWORD b, BBOOL store);
 };
 #pragma pack(pop)
 

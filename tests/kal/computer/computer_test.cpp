@@ -111,6 +111,46 @@ TEST_F(ComputerTest, TheTeamTakesTheBestCrewMemberOfEachWantedClassAndLands) {
   EXPECT_NE(Output().find("Landing player 1 turn 0 building -1:"), std::string::npos);
 }
 
+TEST_F(ComputerTest, SpecialistsOrdersCarryTheirFieldsAndAreStoredWhenAsked) {
+  PlSpec* pls = Land(1, teamfix::Member("B1", 1, CLASS_ARCHITECT), Centre(30, 30));
+  ASSERT_NE(pls, nullptr);
+  Computer& c = computers[1];
+  const PacketData& d = c.specPackets[pls->idx % 5];
+  auto expect = [&](UBYTE action, SWORD y, SWORD z, SWORD a, SWORD b) {
+    const PacketData v = d;
+    EXPECT_EQ(v.Action, action);
+    EXPECT_EQ(v.X, pls->idx);
+    EXPECT_EQ(v.Y, y);
+    EXPECT_EQ(v.Z, z);
+    EXPECT_EQ(v.A, a);
+    EXPECT_EQ(v.B, b);
+  };
+  c.PA_BuilderBuild(pls, XY(1000, 2000), BCID_FARM, 2);
+  expect(PA_IFC_MOVE_GO, 10, 0x400, 1000, 2000);
+  EXPECT_EQ(c.buildingInProgress[BCID_FARM], 2);
+  c.PA_FarmerPlant(pls, XY(300, 400), 11);
+  expect(PA_IFC_MOVE_GO, 0x107, 0xB00, 300, 400);
+  c.PA_FarmerCollect(pls, XY(7, 9));
+  expect(PA_IFC_MOVE_GO, 8, 0, 7, 9);
+  c.PA_ShepherdDoStuff(pls, XY(5, 6), 2, 1);
+  expect(PA_IFC_MOVE_GO, 6, 2, 5, 6);
+  Creature* cr = fixtures::PlaceCreature(Centre(31, 30), 0);
+  c.PA_ScientistStudy(pls, cr);
+  expect(PA_IFC_GO, 3, cr->idx, TT_CREATURE, 0);
+  c.PA_CowboyKill(pls, cr, 0);  // not stored
+  expect(PA_IFC_GO, 3, cr->idx, TT_CREATURE, 0);
+  XY to(4000, 5000);
+  c.PA_MoveTo(&to, pls);
+  const PacketData move = d;
+  EXPECT_EQ(move.Action, PA_MOVE_TO);
+  EXPECT_EQ(move.X, 4000);
+  EXPECT_EQ(move.Y, 5000);
+  EXPECT_EQ(move.Z, pls->idx);
+  Building* b = fixtures::PlaceBuilding(1, BCID_FARM, Centre(40, 40));
+  b->build = buildingBMax[BCID_FARM][b->stage];
+  EXPECT_FALSE(c.PA_FixBuilding(b, pls));  // undamaged: nothing is sent
+}
+
 // ---- triggers and war -------------------------------------------------------------------------
 
 TEST_F(ComputerTest, TriggersFireByTheirRules) {
