@@ -9,8 +9,10 @@
 
 #include "bench/bench_world.h"
 #include "kal/core/control.h"
+#include "kal/core/frame.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
+#include "kal/core/services.h"
 #include "kal/sim/handlers.h"
 #include "kal/smemory.h"
 #include "platform/pc.h"
@@ -54,6 +56,9 @@ void BM_SimulationStepWithFourLandedTeams(benchmark::State& state) {
     pl.MakeValid();
     pl.InitAt(Centre(20 + 20 * p, 30));
     pl.theShip.rocket.Invalidate();
+    // With the argument set, all four are computer players and take their turn step as well.
+    pl.computer = BBOOL(state.range(0));
+    computers[p].Reset(p);
     for (UBYTE k = 0; k < MAX_TEAM; ++k) {
       Specialist s{};
       std::snprintf(s.name, sizeof s.name, "P%dM%d", int(p), int(k));
@@ -84,6 +89,7 @@ void BM_SimulationStepWithFourLandedTeams(benchmark::State& state) {
           Packet o = orderFor(p, k, turn);
           ExecutePlayerPacket(p, o);
         }
+    computer_players_update();
     simulation_step();
     control.Turn += 1;
     ++turn;
@@ -97,6 +103,6 @@ void BM_SimulationStepWithFourLandedTeams(benchmark::State& state) {
   LqMemoryReset();
   pc::shutdown();
 }
-BENCHMARK(BM_SimulationStepWithFourLandedTeams)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SimulationStepWithFourLandedTeams)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

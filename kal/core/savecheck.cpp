@@ -519,6 +519,11 @@ class Checker {
       if (own != sizeof(Computer))
         return Fail("computer player %d's record says it is %u bytes, not %u", int(i), unsigned(own),
                     unsigned(sizeof(Computer)));
+      Computer rec;
+      std::memcpy(static_cast<void*>(&rec), data_ + SaveLayout::COMPUTERS - shift_ + ULONG(i) * sizeof(Computer),
+                  sizeof rec);
+      char why[96];
+      if (!rec.RecordIsSound(UBYTE(i), why, sizeof why)) return Fail("computer player %d's record %s", int(i), why);
     }
     return true;
   }

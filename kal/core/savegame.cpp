@@ -255,7 +255,7 @@ UBYTE KalGame::ReadFromMemory(const UBYTE* data, ULONG size, SBYTE overlayPlayer
     std::memcpy(static_cast<void*>(computers), data + SaveLayout::COMPUTERS - shift, sizeof computers);
   } else {
     // A level saved without its computer players starts them afresh.
-    for (Computer& c : computers) c = Computer();
+    for (SLONG i = 0; i < 4; ++i) computers[i].Reset(UBYTE(i));
   }
   lastError.clear();
   return 1;

@@ -1,6 +1,5 @@
-// What the game core calls of the screens, the computer opponent, sound and network, with
-// minimal stand-ins for the computer opponent; screens, sound and the network are their modules'.
-// The real modules replace these definitions as they are built.
+// What the game core calls of the screens, the computer opponent, sound and network: one place
+// that brings in each module's interface.
 #pragma once
 #include "LIBRARY7/GENERAL/lqtypes.h"
 #include "SOUNDLIB/sound.h"
@@ -17,17 +16,7 @@ struct Packet;
 
 // ---- Computer opponent ---------------------------------------------------------------------
 
-#pragma pack(push, 1)
-struct Computer {
-  ULONG checksum = 1726;  // the record's own size, checked when a save is read
-  UBYTE body[1706] = {};
-  UBYTE oneTimeSteps = 0;  // bit 1: haveDoneInitialActions
-  UBYTE rest[15] = {};
-  void Update() {}
-};
-#pragma pack(pop)
-static_assert(sizeof(Computer) == 1726);
-extern Computer computers[4];
+#include "kal/computer/computer.h"  // the records travel raw in the save stream
 
 // ---- Sound ---------------------------------------------------------------------------------
 // The sound library (SOUNDLIB/sound.h) and the game's sound manager `snd`

@@ -52,6 +52,16 @@ TEST_F(Installation, WritesTheFolderTreeAndConfiguration) {
     EXPECT_TRUE(fs::is_directory(root / f)) << f;
   EXPECT_EQ(slurp(root / "config.ini"), kExpectedConfig);
   EXPECT_FALSE(fs::exists(root / "config.ini.tmp"));
+  // The default computer personalities: 142 bytes each, the name first, the triggers at 86.
+  const char* const names[] = {"Builder", "Breeder", "Raider"};
+  for (int n = 1; n <= 3; ++n) {
+    const std::string plr = slurp(root / "levels" / ("plr" + std::to_string(n) + ".dat"));
+    ASSERT_EQ(plr.size(), 142u) << n;
+    EXPECT_STREQ(plr.c_str(), names[n - 1]);
+    EXPECT_EQ(plr[86], 0) << n;       // a building-count trigger
+    EXPECT_EQ(plr[86 + 7], 1) << n;   // a creature-count trigger
+    EXPECT_EQ(plr[86 + 14], 4) << n;  // the rest are empty
+  }
 }
 
 // Reads the file as the game does: lines of at most 79 characters, each split at '=' and '"'

@@ -9,6 +9,7 @@
 #include "tools/lib/colour_data.h"
 #include "tools/lib/config_writer.h"
 #include "tools/lib/creature_data.h"
+#include "tools/lib/personality_data.h"
 #include "tools/lib/building_data.h"
 #include "tools/lib/quintaro_data.h"
 #include "tools/lib/startup_data.h"
@@ -43,7 +44,7 @@ bool writeInstallation(const std::string& folder) {
     if (!makeFolder(root / f)) return false;
   return writeConfigIni((root / "config.ini").string(), ConfigIni{}) &&
          writeColourData(folder) && writeStartupData(folder) && writeCreatureBanks(folder) &&
-         writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) &&
+         writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) && writePersonalities(folder) &&
          writeQuintaroData((root / "QUINTARO").string());
 }
 

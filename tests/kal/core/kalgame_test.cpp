@@ -19,7 +19,7 @@ class KalGameTest : public ::testing::Test {
     fixtures::FlatLand(400);
     IFCBase::plugIn = nullptr;
     IFCBase::pullOut = nullptr;
-    for (Computer& c : computers) c = Computer();
+    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
   }
 };
 

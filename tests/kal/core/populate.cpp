@@ -137,9 +137,9 @@ void Populate() {
   control.Checksum = 0xabcdef;
   std::strcpy(control.SessionName, "net");
   *viewWindow = XY(100, 200);  // a view origin as centring leaves it (0..255)
-  for (Computer& c : computers) c = Computer();
+  for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
   computers[1].oneTimeSteps = 2;
-  computers[2].body[100] = 9;
+  computers[2].buildingInBase[19] = 3;
 
   for (Creature& c : kal.creatures) Normalise(c);
   for (Plant& p : kal.plants) Normalise(p);

@@ -74,7 +74,7 @@ TEST_F(SaveStreamTest, ReadingASaveReproducesItByteForByte) {
   const Bytes first = savefix::Image();
   fixtures::ResetWorld(3);
   *viewWindow = XY(0, 0);
-  for (Computer& c : computers) c = Computer();
+  for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
   ASSERT_TRUE(kal.ReadFromMemory(first.data(), ULONG(first.size())));
   const Bytes again = savefix::Image();
   ASSERT_EQ(again.size(), first.size());
@@ -108,12 +108,12 @@ TEST_F(SaveStreamTest, TheOlderFormatLoadsWithTheDefaultPlanetTail) {
 TEST_F(SaveStreamTest, ASaveWithoutComputerPlayersStartsThemAfresh) {
   Bytes b = savefix::Image();
   b.resize(368926);
-  computers[3].body[0] = 42;
+  computers[3].testing = 42;
   ASSERT_TRUE(kal.ReadFromMemory(b.data(), ULONG(b.size())));
   for (const Computer& c : computers) {
     EXPECT_EQ(fixtures::V(c.checksum), 1726u);
     EXPECT_EQ(fixtures::V(c.oneTimeSteps), 0);
-    EXPECT_EQ(fixtures::V(c.body[0]), 0);
+    EXPECT_EQ(fixtures::V(c.testing), 0);
   }
   Bytes old = savefix::Image();
   old.erase(old.begin() + 7096 + 625, old.begin() + 7096 + 639);

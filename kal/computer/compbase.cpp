@@ -1,0 +1,307 @@
+// The computer player's bases (numbered groups of its buildings) and their queries, and the orders
+// it gives: every order is a packet that passes the players' check and handler, as a person's does.
+#include <cstdio>
+#include "LIBRARY7/GENERAL/lqmaths.h"
+#include "kal/computer/computer.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/sim/handlers.h"
+
+// ---- bases ------------------------------------------------------------------------------------
+
+void Computer::ConsiderBaseChange() {
+  if (numberOfBases <= 1) return;
+  if ((computerTurn - lastBaseChange) + personality.baseChangeThreshold < personality.timeInBase) return;
+  personality.changingBase = 1;
+  NewCurrentBase(CurrentBase() < numberOfBases ? UBYTE(CurrentBase() + 1) : UBYTE(1));
+}
+
+void Computer::NewCurrentBase(UBYTE newBase) {
+  if (computerTurn - lastBaseChange < personality.timeInBase) return;
+  if (newBase == currentBase) return;
+  currentBase = newBase;
+  lastBaseChange = computerTurn;
+  personality.changingBase = 0;
+}
+
+void Computer::CheckBuildings() {
+  Building* row = kal.buildings[idx & 3];
+  for (SLONG s = 0; s < 64; ++s)
+    if (!row[s].Valid()) buildingInBase[s] = 0;
+  for (SLONG t = 0; t < COMP_BUILDING_TYPES; ++t)
+    if (doNotUpgrade[t] > 0) doNotUpgrade[t] -= 10;
+  if (buildingBeingUpgraded < COMP_NO_SLOT && row[buildingBeingUpgraded].IsBuilt())
+    buildingBeingUpgraded = COMP_NO_SLOT;
+}
+
+namespace {
+// Calls f for every valid building of the player in the base (0: every base) of the type (14: any).
+template <class F>
+void eachBuilding(Computer& c, UBYTE base, UBYTE type, F f) {
+  Building* row = kal.buildings[c.idx & 3];
+  for (SLONG s = 0; s < 64; ++s) {
+    Building& b = row[s];
+    if (!b.Valid()) continue;
+    if (base != 0 && c.buildingInBase[s] != base) continue;
+    if (type != COMP_BUILDING_TYPES && b.type != type) continue;
+    f(b);
+  }
+}
+}  // namespace
+
+Building* Computer::GetBuilding(UBYTE type, UBYTE baseNo) {
+  Building* found = nullptr;
+  eachBuilding(*this, baseNo, type, [&](Building& b) {
+    if (!found) found = &b;
+  });
+  return found;
+}
+
+UBYTE Computer::NumOfBuildings(UBYTE type, UBYTE base) {
+  UBYTE n = 0;
+  eachBuilding(*this, base, type, [&](Building&) { ++n; });
+  return n;
+}
+
+UWORD Computer::PowerNeeded(UBYTE base) {
+  UWORD n = 0;
+  eachBuilding(*this, base, COMP_BUILDING_TYPES, [&](Building& b) { n = UWORD(n + buildingPower[b.type]); });
+  return n;
+}
+
+UWORD Computer::PowerOutput(UBYTE base) {
+  UWORD n = 0;
+  eachBuilding(*this, base, COMP_BUILDING_TYPES, [&](Building& b) {
+    switch (b.type) {
+      case BCID_POWERSTATION:
+        n = UWORD(n + 4 * b.stage);
+        break;
+      case BCID_SOLAR:
+        n = UWORD(n + b.stage + kal.planet.solarEnergy);
+        break;
+      case BCID_WIND: {
+        SLONG h = b.loc.AltAt() >> 12;
+        if (h > 8) h = 8;
+        n = UWORD(n + (b.stage + 1) * h);
+        break;
+      }
+      case BCID_NUCLEAR:
+        n = UWORD(n + 8 * (b.stage + 1));
+        break;
+      default:
+        break;
+    }
+  });
+  return n;
+}
+
+ULONG Computer::WorkNeeded(UBYTE baseNo) {
+  ULONG n = 0;
+  eachBuilding(*this, baseNo, COMP_BUILDING_TYPES, [&](Building& b) {
+    const SWORD upTo = b.buildToStage < 3 ? buildingBMax[b.type][b.buildToStage] : 0;
+    if (b.buildToStage > b.stage && b.build < upTo)
+      n += ULONG(upTo - b.build);
+    else if (b.build < buildingBMax[b.type][b.stage])
+      n += ULONG(buildingBMax[b.type][b.stage] - b.build);
+  });
+  return n;
+}
+
+ULONG Computer::BaseScore(UBYTE baseNo) {
+  ULONG n = 0;
+  eachBuilding(*this, baseNo, COMP_BUILDING_TYPES,
+               [&](Building& b) { n += ULONG(SLONG(buildScores[b.type][b.stage < 3 ? b.stage : 2])); });
+  return n;
+}
+
+XY Computer::CenterOfBase(UBYTE baseNo, UBYTE buildingType) {
+  if (baseNo == 0) return Me().theBase.center;
+  SLONG sx = 0, sy = 0, n = 0;
+  eachBuilding(*this, baseNo, buildingType, [&](Building& b) {
+    sx += b.loc.x / 256;
+    sy += b.loc.y / 256;
+    ++n;
+  });
+  if (n == 0) return XY(0, 0);
+  return XY(SWORD(sx / n * 256), SWORD(sy / n * 256));
+}
+
+SBYTE Computer::ClosestBase(XY loc) {
+  ULONG best = 1u << 30;
+  SBYTE found = 0;
+  for (UBYTE b = 1; b <= COMP_MAX_BASES; ++b) {
+    const ULONG r = CenterOfBase(b, COMP_BUILDING_TYPES).RangeTo(loc);
+    if (r < best) best = r, found = SBYTE(b);
+  }
+  return found;
+}
+
+XY Computer::PointOnLine(XY src, XY tgt, UWORD range) {
+  const SLONG a = (src.DirTo(tgt) - 512) & 2047;
+  return XY(SWORD(tgt.x + ((SLONG(range) * _lqSinTable[a + 512]) >> 16)),
+            SWORD(tgt.y + ((SLONG(range) * _lqSinTable[a]) >> 16)));
+}
+
+// ---- orders -----------------------------------------------------------------------------------
+
+void Computer::Send(Packet& p) { ExecutePlayerPacket(idx, p); }
+
+void Computer::StorePacket(PlSpec* pls, const Packet& pkt) {
+  PacketData& d = specPackets[pls->idx % 5];
+  d.X = pkt.X, d.Y = pkt.Y, d.Z = pkt.Z, d.A = pkt.A, d.B = pkt.B, d.Action = pkt.Action;
+}
+
+void Computer::DoStoredPacket(PlSpec* pls) {
+  const PacketData& d = specPackets[pls->idx % 5];
+  Packet p{};
+  p.SetPacket(d.Action, d.X, d.Y, d.Z, d.A, d.B);
+  const SLONG crew = pls->crewIDX;
+  compSay("Player %d, spec: %s, Doing stored packet ", int(idx),
+          crew >= 0 && crew < MAX_CREW ? Me().theShip.crew[crew].name : "");
+  switch (d.Action) {
+    case PA_NULL:
+      compSay("PA_NULL.\n");
+      return;
+    case PA_MOVE_TO:
+    case PA_ABORT_MOVE:
+    case PA_IFC_GO:
+    case PA_IFC_MOVE_GO:
+    case PA_IFC_ABORT_SPECIAL:
+    case PA_SET_SHEPHERD_THING:
+      Send(p);
+      compSay("%s.\n", d.Action == PA_MOVE_TO       ? "PA_MOVE_TO"
+                       : d.Action == PA_ABORT_MOVE  ? "PA_ABORT_MOVE"
+                       : d.Action == PA_IFC_GO      ? "PA_IFC_GO"
+                       : d.Action == PA_IFC_MOVE_GO ? "PA_IFC_MOVE_GO"
+                       : d.Action == PA_IFC_ABORT_SPECIAL ? "PA_IFC_ABORT_SPECIAL"
+                                                          : "PA_SET_SHEPHERD_THING");
+      return;
+    default:
+      compSay("default.\n");
+      compSay("Computer::DoStoredPacket probably needs a new case. The packet action was: %d\n", int(d.Action));
+      return;
+  }
+}
+
+void Computer::PA_MoveTo(XY* tmp, PlSpec* pls, BBOOL store) {
+  Packet p{};
+  p.SetPacket(PA_MOVE_TO, tmp->x, tmp->y, pls->idx);
+  if (store) StorePacket(pls, p);
+  Send(p);
+}
+
+void Computer::PA_AbortAction(PlSpec* pls, BBOOL store) {
+  Packet p{};
+  p.SetPacket(PA_IFC_ABORT_SPECIAL, pls->idx);
+  if (store) StorePacket(pls, p);
+  Send(p);
+}
+
+void Computer::PA_AbortAll(PlSpec* pls) {
+  PA_AbortAction(pls, 0);
+  specNumOfWaypoints[pls->idx % 5] = 0;
+}
+
+void Computer::PA_MoveCreatureTo(XY* moveTo, UWORD crIdx) {
+  Packet p{};
+  p.SetPacket(PA_SET_SENTINEL_ZONE, SWORD(crIdx), moveTo->x, moveTo->y, 0);
+  Send(p);
+}
+
+void Computer::PA_CreateACreature(UBYTE speci, SWORD buildIdx, UBYTE job) {
+  Building& lab = kal.buildings[idx & 3][UWORD(buildIdx) % 64];
+  lab.mode = job;  // a lab keeps the job of its next creature here
+  Packet p{};
+  p.SetPacket(PA_CREATE_A_CREATURE, speci, buildIdx);
+  Send(p);
+}
+
+void Computer::PA_Landing(SLONG buildIdx) {
+  Packet p{};
+  p.SetPacket(PA_LANDING, 1, SWORD(buildIdx));
+  Send(p);
+  compSay("Launching player %d turn %d for building %d\n", int(idx), int(control.Turn), int(buildIdx));
+}
+
+void Computer::PA_AddTeamMember(SWORD crewNum) {
+  Packet p{};
+  p.SetPacket(PA_ADD_TEAM_MEMBER, crewNum);
+  Send(p);
+}
+
+void Computer::PA_DisactivateBuilding(Building* b) {
+  if (b->IsDisabled()) return;
+  Packet p{};
+  p.SetPacket(PA_ACTIVATE_BUILDING, b->idx);
+  Send(p);
+}
+
+void Computer::PA_ActivateBuilding(Building* b) {
+  if (!b->IsDisabled()) return;
+  Packet p{};
+  p.SetPacket(PA_ACTIVATE_BUILDING, b->idx);
+  Send(p);
+}
+
+// ---- specialists' orders ----------------------------------------------------------------------
+
+void Computer::Order(PlSpec* pls, UBYTE action, SWORD y, SWORD z, SWORD a, SWORD b, BBOOL store) {
+  Packet p{};
+  p.SetPacket(action, pls->idx, y, z, a, b);
+  if (store) StorePacket(pls, p);
+  Send(p);
+}
+
+void Computer::PA_LaunchSpecialist(PlSpec* pls, Building* launcher) {
+  if (Me().theShip.rocketCounter != 0) return;
+  Order(pls, PA_IFC_GO, 0xE00, SWORD(launcher->idx << 8), 0, 0, 0);
+}
+
+void Computer::PA_WreckBuilding(Building* b, PlSpec* pls) { Order(pls, PA_IFC_GO, 0x10B, SWORD(b->idx << 8), 0, 0, 0); }
+
+BBOOL Computer::PA_UpgradeBuilding(Building* b, PlSpec* pls) {
+  if (!b->IsUpgradable()) return 0;
+  Order(pls, PA_IFC_GO, 0x40A, SWORD(b->idx << 8), 0, 0, 0);
+  return 1;
+}
+
+void Computer::PA_ScientistStudy(PlSpec* pls, Thing* thing, BBOOL store) {
+  Order(pls, PA_IFC_GO, 3, thing->idx, SWORD(thing->ttype), 0, store);
+}
+
+void Computer::PA_CowboyKill(PlSpec* pls, Thing* target, BBOOL store) {
+  Order(pls, PA_IFC_GO, 0x103, target->idx, SWORD(target->ttype), 0, store);
+}
+
+BBOOL Computer::PA_FixBuilding(Building* b, PlSpec* pls) {
+  if (b->type >= COMP_BUILDING_TYPES || b->stage > 2 || b->build >= buildingBMax[b->type][b->stage]) return 0;
+  Order(pls, PA_IFC_MOVE_GO, 10, SWORD(0x0E00 + (b->idx & 0xFF)), b->loc.x, b->loc.y, 0);
+  return 1;
+}
+
+void Computer::PA_BuilderBuild(PlSpec* pls, XY tgt, UBYTE building, UBYTE baseNo, BBOOL store) {
+  if (building < COMP_BUILDING_TYPES) buildingInProgress[building] = baseNo;
+  Order(pls, PA_IFC_MOVE_GO, 10, SWORD(building << 8), tgt.x, tgt.y, store);
+  const SLONG crew = pls->crewIDX;
+  const CBYTE* name = building < COMP_BUILDING_TYPES ? strings[139 + building] : nullptr;
+  compSay("Player %d, spec %s, is building a %s in base no %d\n", int(idx),
+          crew >= 0 && crew < MAX_CREW ? Me().theShip.crew[crew].name : "", name ? name : "", int(baseNo));
+}
+
+void Computer::PA_FarmerCollect(PlSpec* pls, XY tgt, BBOOL store) {
+  Order(pls, PA_IFC_MOVE_GO, 8, 0, tgt.x, tgt.y, store);
+}
+
+void Computer::PA_FarmerPlant(PlSpec* pls, XY tgt, UBYTE plant, BBOOL store) {
+  Order(pls, PA_IFC_MOVE_GO, 0x107, SWORD(plant << 8), tgt.x, tgt.y, store);
+}
+
+void Computer::PA_ShepherdDoStuff(PlSpec* pls, XY tgt, UBYTE mode, BBOOL store) {
+  Order(pls, PA_IFC_MOVE_GO, 6, mode, tgt.x, tgt.y, store);
+}
+
+void Computer::PA_Cheat(UBYTE cheatType) {
+  Packet p{};
+  p.SetPacket(PA_CHEAT, cheatType);
+  Send(p);
+}

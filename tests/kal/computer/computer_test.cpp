@@ -1,0 +1,641 @@
+// The computer player's turn step, set-up, triggers and war, guard points from level items,
+// base queries and the check of its saved record, on small hand-made games.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "kal/computer/computer.h"
+#include "kal/core/services.h"
+#include "tests/kal/sim/team_fixture.h"
+
+using teamfix::Centre;
+
+namespace {
+
+class ComputerTest : public teamfix::TeamTest {
+ protected:
+  void SetUp() override {
+    TeamTest::SetUp();
+    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+    for (CreatureInfo& c : creatureInfo) c.Invalidate();
+    control.Turn = 0;
+  }
+  void TearDown() override {
+    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+    TeamTest::TearDown();
+  }
+  static ULONG Draws(const std::function<void()>& f) {
+    const ULONG before = control.RndCount;
+    f();
+    return control.RndCount - before;
+  }
+};
+
+// ---- turn step and set-up ---------------------------------------------------------------------
+
+TEST_F(ComputerTest, TheFullStepWaitsForTheLevelsStartTurnAndSlotZeroStartsAtOnce) {
+  kal.planet.computerStartOnTurn[0] = 5;  // player 1: 500 computer turns
+  kal.planet.computerStartOnTurn[1] = 0;
+  for (UBYTE p : {0, 1, 2}) kal.players[p].computer = 1;
+  // Player 0 has no start turn in the level: its full step runs on the first tenth frame.
+  computers[0].Update();
+  EXPECT_TRUE(computers[0].oneTimeSteps & Computer::INITIAL_ACTIONS);
+  computers[2].Update();
+  EXPECT_TRUE(computers[2].oneTimeSteps & Computer::INITIAL_ACTIONS);
+  // Player 1 is set up on its first turn but waits for its start.
+  for (ULONG t = 0; t < 499; ++t) {
+    control.Turn = t * 10;
+    computers[1].Update();
+  }
+  EXPECT_EQ(fixtures::V(computers[1].computerTurn), 499u);
+  EXPECT_EQ(computers[1].oneTimeSteps, Computer::SET_UP | Computer::INITIAL_CREATURE_ACTIONS);
+  computers[1].Update();
+  EXPECT_TRUE(computers[1].oneTimeSteps & Computer::INITIAL_ACTIONS);
+  // A human player's record is left alone.
+  kal.players[3].computer = 0;
+  computers[3].Update();
+  EXPECT_EQ(fixtures::V(computers[3].computerTurn), 0u);
+}
+
+TEST_F(ComputerTest, ResearchFollowsThePlayerZerosByTheCreaturePercentage) {
+  struct Case {
+    SBYTE percentage;
+    SLONG expected;
+  } cases[] = {{30, 80 << 11}, {90, 120 << 11}, {-70, 0}, {0, 50 << 11}};
+  for (const Case& c : cases) {
+    computers[1].Reset(1);
+    kal.players[0].grid.aGrid[3] = 50 << 11;
+    kal.players[0].grid.pGrid[7] = 1234;
+    kal.players[0].grid.discovered[2] = 9;
+    computers[1].personality.creaturePercentage = c.percentage;
+    computers[1].DoSetupComputerPlayer();
+    EXPECT_EQ(fixtures::V(kal.players[1].grid.aGrid[3]), c.expected) << int(c.percentage);
+    EXPECT_EQ(fixtures::V(kal.players[1].grid.pGrid[7]), 1234);
+    EXPECT_EQ(kal.players[1].grid.discovered[2], 9);
+    EXPECT_EQ(computers[1].gPoints[9].pointNo, 9);
+    EXPECT_EQ(computers[1].gPoints[9].player, 1);
+  }
+}
+
+TEST_F(ComputerTest, SetUpPutsTheBuildingsInBaseOneAndNamesThePowerStations) {
+  fixtures::PlaceBuilding(2, BCID_FARM, Centre(40, 40));
+  fixtures::PlaceBuilding(2, BCID_POWERSTATION, Centre(44, 40));
+  fixtures::PlaceBuilding(2, BCID_POWERSTATION, Centre(48, 40));
+  fixtures::PlaceBuilding(2, BCID_POWERSTATION, Centre(52, 40));
+  computers[2].DoSetupComputerPlayer();
+  EXPECT_EQ(computers[2].mainPowerstation[1], 1);
+  EXPECT_EQ(computers[2].backupPowerstation[1], 2);
+  for (int s = 0; s < 4; ++s) EXPECT_EQ(computers[2].buildingInBase[s], 1);
+  EXPECT_EQ(computers[2].buildingInBase[4], 0);
+}
+
+TEST_F(ComputerTest, TheTeamTakesTheBestCrewMemberOfEachWantedClassAndLands) {
+  Player& p = kal.players[1];
+  p.theShip.AddASpecialist(teamfix::Member("Arch1", 1, CLASS_ARCHITECT, 30, 40));
+  p.theShip.AddASpecialist(teamfix::Member("Arch2", 1, CLASS_ARCHITECT, 50, 40));
+  p.theShip.AddASpecialist(teamfix::Member("Farm1", 1, CLASS_FARMER, 20, 20));
+  p.theShip.AddASpecialist(teamfix::Member("Sci1", 1, CLASS_SCIENTIST, 90, 90));
+  Computer& c = computers[1];
+  c.personality.wantedSpecTypes[CLASS_ARCHITECT] = 1;
+  c.personality.wantedSpecTypes[CLASS_FARMER] = 2;  // only one to be had
+  c.MakeTeam(-1);
+  EXPECT_EQ(p.teamNum, 2);
+  EXPECT_EQ(c.specTypesInTeam[CLASS_ARCHITECT], 1);
+  EXPECT_EQ(c.specTypesInTeam[CLASS_FARMER], 1);
+  EXPECT_EQ(c.specTypesInTeam[CLASS_SCIENTIST], 0);
+  EXPECT_TRUE(p.theShip.crew[1].IsOnTeam());   // the abler architect
+  EXPECT_FALSE(p.theShip.crew[0].IsOnTeam());
+  EXPECT_FALSE(p.theShip.crew[3].IsOnTeam());
+  EXPECT_NE(Output().find("Landing player 1 turn 0 building -1:"), std::string::npos);
+}
+
+TEST_F(ComputerTest, SpecialistsOrdersCarryTheirFieldsAndAreStoredWhenAsked) {
+  PlSpec* pls = Land(1, teamfix::Member("B1", 1, CLASS_ARCHITECT), Centre(30, 30));
+  ASSERT_NE(pls, nullptr);
+  Computer& c = computers[1];
+  const PacketData& d = c.specPackets[pls->idx % 5];
+  auto expect = [&](UBYTE action, SWORD y, SWORD z, SWORD a, SWORD b) {
+    const PacketData v = d;
+    EXPECT_EQ(v.Action, action);
+    EXPECT_EQ(v.X, pls->idx);
+    EXPECT_EQ(v.Y, y);
+    EXPECT_EQ(v.Z, z);
+    EXPECT_EQ(v.A, a);
+    EXPECT_EQ(v.B, b);
+  };
+  c.PA_BuilderBuild(pls, XY(1000, 2000), BCID_FARM, 2);
+  expect(PA_IFC_MOVE_GO, 10, 0x400, 1000, 2000);
+  EXPECT_EQ(c.buildingInProgress[BCID_FARM], 2);
+  c.PA_FarmerPlant(pls, XY(300, 400), 11);
+  expect(PA_IFC_MOVE_GO, 0x107, 0xB00, 300, 400);
+  c.PA_FarmerCollect(pls, XY(7, 9));
+  expect(PA_IFC_MOVE_GO, 8, 0, 7, 9);
+  c.PA_ShepherdDoStuff(pls, XY(5, 6), 2, 1);
+  expect(PA_IFC_MOVE_GO, 6, 2, 5, 6);
+  Creature* cr = fixtures::PlaceCreature(Centre(31, 30), 0);
+  c.PA_ScientistStudy(pls, cr);
+  expect(PA_IFC_GO, 3, cr->idx, TT_CREATURE, 0);
+  c.PA_CowboyKill(pls, cr, 0);  // not stored
+  expect(PA_IFC_GO, 3, cr->idx, TT_CREATURE, 0);
+  XY to(4000, 5000);
+  c.PA_MoveTo(&to, pls);
+  const PacketData move = d;
+  EXPECT_EQ(move.Action, PA_MOVE_TO);
+  EXPECT_EQ(move.X, 4000);
+  EXPECT_EQ(move.Y, 5000);
+  EXPECT_EQ(move.Z, pls->idx);
+  Building* b = fixtures::PlaceBuilding(1, BCID_FARM, Centre(40, 40));
+  b->build = buildingBMax[BCID_FARM][b->stage];
+  EXPECT_FALSE(c.PA_FixBuilding(b, pls));  // undamaged: nothing is sent
+}
+
+// ---- triggers and war -------------------------------------------------------------------------
+
+TEST_F(ComputerTest, TriggersFireByTheirRules) {
+  fixtures::PlaceBuilding(0, BCID_FARM, Centre(40, 40));
+  fixtures::PlaceBuilding(0, BCID_FARM, Centre(44, 40));
+  fixtures::PlaceBuilding(0, BCID_MINE, Centre(48, 40));
+  fixtures::PlaceCreature(Centre(30, 30), 0)->species = 3;
+  fixtures::PlaceCreature(Centre(31, 30), 0)->species = 3;
+  kal.players[0].ePoints = 100;
+  computers[1].computerTurn = 2999;
+  struct Case {
+    UBYTE type, byte1, other;
+    UWORD amount;
+    BBOOL fires;
+  } cases[] = {
+      {TRIGGER_TIME, 3, 0, 0, 1},   // below 3000 computer turns
+      {TRIGGER_TIME, 2, 0, 0, 0},   // 2999 is past 2000
+      {TRIGGER_TIME, 0, 0, 0, 0},   // never
+      {TRIGGER_BUILDINGS, COMP_BUILDING_TYPES, 0, 0, 1},
+      {TRIGGER_BUILDINGS, BCID_FARM, 0, 2, 1},
+      {TRIGGER_BUILDINGS, BCID_FARM, 0, 3, 0},
+      {TRIGGER_BUILDINGS, BCID_FARM, 1, 1, 0},
+      {TRIGGER_CREATURES, 3, 0, 2, 1},
+      {TRIGGER_CREATURES, 3, 0, 3, 0},
+      {TRIGGER_POINTS, 0, 0, 99, 1},
+      {TRIGGER_POINTS, 0, 0, 100, 0},
+      // "All players" in the editor: no player's records are read past the four.
+      {TRIGGER_BUILDINGS, COMP_BUILDING_TYPES, 4, 0, 0},
+      {TRIGGER_CREATURES, COMP_ANY_SPECIES, 200, 0, 0},
+      {TRIGGER_POINTS, 0, 255, 0, 0},
+      {MAX_TRIGGER_TYPE, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Trigger t;
+    t.type = c.type;
+    t.speciesOrTurn = c.byte1;
+    t.otherPlayer = c.other;
+    t.amount = c.amount;
+    EXPECT_EQ(t.Update(1), c.fires) << int(c.type) << " " << int(c.byte1) << " " << int(c.other) << " " << c.amount;
+    t.doneThis = 1;
+    EXPECT_FALSE(t.Update(1));
+  }
+}
+
+TEST_F(ComputerTest, AFiringTriggerPutsTheAttackPointOnPlayerZerosNearestPowerStation) {
+  kal.players[0].theBase.center = Centre(50, 50);
+  fixtures::PlaceBuilding(0, BCID_POWERSTATION, Centre(30, 50));
+  fixtures::PlaceBuilding(0, BCID_POWERSTATION, Centre(46, 50));
+  fixtures::PlaceBuilding(0, BCID_POWERSTATION, Centre(54, 50));  // as near: the earlier slot holds
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  c.personality.triggers[3].type = TRIGGER_BUILDINGS;
+  c.personality.triggers[3].speciesOrTurn = COMP_BUILDING_TYPES;
+  c.personality.triggers[3].amount = 0;
+  EXPECT_FALSE(c.IsAtWarWith(0));
+  c.UpdateAllTriggers();
+  EXPECT_TRUE(c.IsAtWarWith(0));
+  EXPECT_EQ(c.atWarWith, 1);
+  const GuardPoint& gp = c.gPoints[0];
+  EXPECT_TRUE(gp.Valid());
+  EXPECT_EQ(gp.type, GPOINT_ATTACK);
+  EXPECT_EQ(fixtures::V(gp.loc), Centre(46, 50));
+  EXPECT_EQ(gp.base, 1);
+  EXPECT_EQ(gp.flags.bits, GPointFlags::CAN_WALK_TO);
+  // At war already: a later check changes nothing.
+  kal.players[0].theBase.center = Centre(30, 50);
+  c.UpdateAllTriggers();
+  EXPECT_EQ(fixtures::V(c.gPoints[0].loc), Centre(46, 50));
+  EXPECT_NE(Output().find("Placing a new guardpoint."), std::string::npos);
+}
+
+TEST_F(ComputerTest, WarFlagsFollowThePlayerCount) {
+  Computer& c = computers[2];
+  control.NoPlayers = 3;
+  c.SetAtWarWith(3);
+  EXPECT_EQ(c.atWarWith, 0);
+  c.SetAtWarWith(1);
+  EXPECT_TRUE(c.IsAtWarWith(1));
+  EXPECT_FALSE(c.IsAtWarWith(0));
+  EXPECT_TRUE(c.IsAtWarWith(0, 1));
+  EXPECT_FALSE(c.IsAtWarWith(2, 1));
+  c.ClearAtWarWith(1);
+  EXPECT_EQ(c.atWarWith, 0);
+}
+
+TEST_F(ComputerTest, ThePlayersOwnPointIsADefencePointThatTriggersOnEnemies) {
+  kal.players[3].dropSite = Centre(70, 70);
+  Computer& c = computers[3];
+  c.DoSetupComputerPlayer();
+  c.PlaceAttackPoint(3);
+  EXPECT_EQ(c.gPoints[3].type, GPOINT_DEFEND);
+  EXPECT_EQ(fixtures::V(c.gPoints[3].loc), Centre(70, 70));  // no power station: the drop site
+  EXPECT_EQ(c.gPoints[3].flags.bits, GPointFlags::CAN_WALK_TO | GPointFlags::TRIGGER_ON_ENEMIES);
+}
+
+// ---- guard points -----------------------------------------------------------------------------
+
+TEST_F(ComputerTest, LevelItemsSetUpGuardPointsAndOutOfRangeItemsArePassedOver) {
+  auto item = [](int k, XY at, UBYTE number, UBYTE player, UBYTE type) {
+    Stuff& s = kal.planet.stuff[k];
+    s.loc = at;
+    s.type = STUFF_COMP_GPOINT;
+    s.b5 = number;
+    s.b6 = UBYTE((type << 3) | player);
+  };
+  item(0, Centre(60, 60), 5, 2, GPOINT_BREED);
+  item(1, Centre(61, 60), 6, 1, GPOINT_WORK);      // another computer's
+  item(2, Centre(62, 60), 20, 2, GPOINT_STAGE);    // no point 20
+  item(3, Centre(63, 60), 7, 2, MAX_GPOINT_TYPES); // no such type
+  item(4, Centre(64, 60), 8, 2, 31);
+  item(5, Centre(100, 100), 4, 2, GPOINT_STAGE);
+  // A living dino (threat 4) and a plant (1) near item 5; item 0 stands on empty land.
+  fixtures::PlaceCreature(Centre(100, 102), WILD_PLAYER)->species = 0;
+  fixtures::PlacePlant(Centre(101, 100), 20);
+  Computer& c = computers[2];
+  c.DoSetupComputerPlayer();
+  kal.players[2].dropSite = Centre(10, 10);
+  // Empty land: one scan (two draws) and importance 1; item 5: two scans (four draws); then the
+  // defence point on empty land, two draws.
+  EXPECT_EQ(Draws([&] { c.DoInitialActions(); }), 2u + 4u + 2u);
+  EXPECT_TRUE(c.gPoints[5].Valid());
+  EXPECT_EQ(c.gPoints[5].type, GPOINT_BREED);
+  EXPECT_EQ(c.gPoints[5].base, 2);
+  EXPECT_EQ(fixtures::V(c.gPoints[5].importance), 1);
+  EXPECT_EQ(fixtures::V(c.gPoints[5].loc), Centre(60, 60));
+  EXPECT_TRUE(c.gPoints[4].Valid());
+  EXPECT_EQ(fixtures::V(c.gPoints[4].importance), 5);
+  for (int p : {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}) EXPECT_FALSE(c.gPoints[p].Valid()) << p;
+  EXPECT_FALSE(computers[1].gPoints[6].Valid());
+  EXPECT_TRUE(c.gPoints[2].Valid());
+  EXPECT_EQ(c.gPoints[2].type, GPOINT_DEFEND);
+}
+
+TEST_F(ComputerTest, AScoringPointWithoutAZoneGetsNoZoneBonus) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  c.personality.goForScore = 70;
+  XY at = Centre(40, 40);
+  c.gPoints[6].SetupPoint(at, 1, GPOINT_SCORE, -1);
+  EXPECT_EQ(fixtures::V(c.gPoints[6].importance), 1 + (70 - 50) / 4);
+  EXPECT_EQ(fixtures::V(c.gPoints[6].EZone()), nullptr);
+  kal.ezHandler.eZones[3].pointsRemaining = 1250;
+  c.gPoints[7].SetupPoint(at, 1, GPOINT_SCORE, 3);
+  EXPECT_EQ(fixtures::V(c.gPoints[7].importance), 1 + 5 + 12);
+}
+
+TEST_F(ComputerTest, AFreeSlotForANewPointIsTheFirstUnusedFromFour) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  XY at = Centre(40, 40);
+  c.gPoints[4].SetupPoint(at, 1, GPOINT_WORK);
+  EXPECT_EQ(c.AssignGuardPointToBase(2, at, GPOINT_STAGE, -1), 5);
+  for (int p = 6; p < 16; ++p) c.gPoints[p].SetupPoint(at, 1, GPOINT_STAGE);
+  EXPECT_EQ(c.AssignGuardPointToBase(2, at, GPOINT_STAGE, -1), -1);
+  c.gPoints[9].ShutDownPoint();
+  EXPECT_EQ(c.AssignGuardPointToBase(2, at, GPOINT_STAGE, -1), 9);
+  EXPECT_EQ(c.gPoints[9].base, 2);
+}
+
+// ---- creatures at points and attack waves ------------------------------------------------------
+
+SWORD Slot(Creature* c) { return SWORD(c - kal.creatures); }
+
+TEST_F(ComputerTest, AFreeCreatureJoinsTheMostWantingPointThatSuitsIt) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  c.personality.creaturesPerGuardPoint = 2;
+  XY at = Centre(40, 40);
+  for (int p : {4, 5, 6}) c.gPoints[p].SetupPoint(at, 1, GPOINT_STAGE);
+  c.gPoints[4].importance = 10, c.gPoints[4].creaturesHere = 1;  // worth 5
+  c.gPoints[5].importance = 5;                                    // worth 5: the lower number wins
+  c.gPoints[6].importance = 4;
+  c.gPoints[2].SetupPoint(at, 1, GPOINT_DEFEND);
+  c.gPoints[2].importance = 50;  // a fighter's point only
+  const SWORD n = Slot(fixtures::PlaceCreature(Centre(30, 30), 1));
+  EXPECT_TRUE(c.AssignCreatureToGuardPoint(n));
+  EXPECT_EQ(creatureInfo[n].guardPoint, 4);
+  EXPECT_FALSE(c.AssignCreatureToGuardPoint(n));  // it has a point
+  creatureInfo[n].guardPoint = -1;
+  EXPECT_TRUE(c.AssignCreatureToGuardPoint(n, 4));
+  EXPECT_EQ(creatureInfo[n].guardPoint, 5);
+  EXPECT_EQ(fixtures::V(kal.creatures[n].turf), at);
+  creatureInfo[n].guardPoint = -1;
+  creatureInfo[n].SetJob(C_JOB_FIGHT);
+  EXPECT_TRUE(c.AssignCreatureToGuardPoint(n));
+  EXPECT_EQ(creatureInfo[n].guardPoint, 2);
+}
+
+TEST_F(ComputerTest, AnAttackWaveTakesFightersOffOtherPointsUpToTheAttackPointsRoom) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  kal.players[0].dropSite = Centre(90, 90);
+  c.personality.creaturesPerGuardPoint = 3;
+  c.personality.delayBetweenAttacks = 1;
+  XY home = Centre(30, 30);
+  c.gPoints[5].SetupPoint(home, 1, GPOINT_STAGE);
+  c.gPoints[1].SetupPoint(home, 1, GPOINT_DEFEND);
+  SWORD cr[6];
+  for (int k = 0; k < 6; ++k) {
+    cr[k] = Slot(fixtures::PlaceCreature(Centre(30 + k, 32), 1));
+    creatureInfo[cr[k]].SetJob(k == 4 ? C_JOB_WORK : C_JOB_FIGHT);
+    (k == 2 ? c.gPoints[1] : c.gPoints[5]).AddCreature(cr[k]);
+  }
+  c.AttackHumanPlayer();
+  c.computerTurn = 10;
+  c.LaunchWave(0);  // 40 turns to wait: the point only closes
+  EXPECT_TRUE(c.gPoints[0].flags.Has(GPointFlags::POINT_CLOSED));
+  EXPECT_EQ(fixtures::V(c.gPoints[0].creaturesHere), 0);
+  EXPECT_FALSE(c.AssignCreatureToGuardPoint(Slot(fixtures::PlaceCreature(Centre(31, 36), 1)), 5));
+  c.computerTurn = 50;
+  c.LaunchWave(0);
+  EXPECT_EQ(fixtures::V(c.gPoints[0].creaturesHere), 3);
+  for (int k : {0, 1, 3}) {
+    EXPECT_EQ(creatureInfo[cr[k]].guardPoint, 0) << k;
+    EXPECT_EQ(fixtures::V(kal.creatures[cr[k]].turf), Centre(90, 90)) << k;
+  }
+  EXPECT_EQ(creatureInfo[cr[2]].guardPoint, 1);  // a defender stays
+  EXPECT_EQ(creatureInfo[cr[4]].guardPoint, 5);  // no fighter
+  EXPECT_EQ(creatureInfo[cr[5]].guardPoint, 5);  // no room left
+  EXPECT_EQ(fixtures::V(c.gPoints[5].creaturesHere), 2);
+  EXPECT_TRUE(c.gPoints[0].flags.Has(GPointFlags::POINT_CLOSED));
+  EXPECT_EQ(fixtures::V(c.lastAttackLaunched), 50u);
+  EXPECT_EQ(c.TimeUntilAttack(), 50);
+}
+
+TEST_F(ComputerTest, ScoringPointsFollowTheActiveZones) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  EtherealZoneHandler& h = kal.ezHandler;
+  h.numZones = 2;
+  h.zonesDone = 0;
+  h.eZones[0].type = STUFF_EZBIRD, h.eZones[0].loc = Centre(50, 50), h.eZones[0].pointsRemaining = 300;
+  h.eZones[1].type = STUFF_EZDINO, h.eZones[1].loc = Centre(60, 50), h.eZones[1].pointsRemaining = 0;
+  XY at = Centre(60, 50);
+  c.gPoints[7].SetupPoint(at, 1, GPOINT_SCORE, 1);
+  c.CheckEZones();  // -1 against 0: the first call looks
+  EXPECT_EQ(c.eZonesDone, 0);
+  EXPECT_TRUE(c.gPoints[4].Valid());
+  EXPECT_EQ(c.gPoints[4].type, GPOINT_SCORE);
+  EXPECT_EQ(c.gPoints[4].ZoneNumber(), 0);
+  EXPECT_EQ(fixtures::V(c.gPoints[4].loc), Centre(50, 50));
+  EXPECT_FALSE(c.gPoints[7].Valid());
+  // A bird zone suits creatures with the bird in their gene only.
+  Creature* dino = fixtures::PlaceCreature(Centre(50, 52), 1);
+  EXPECT_FALSE(c.gPoints[4].IsCreatureRightType(*dino));
+  c.CheckEZones();  // no change in the count: nothing happens
+  EXPECT_NE(Output().find("Making new guardpoint for BIRD zone number 0."), std::string::npos);
+}
+
+TEST_F(ComputerTest, AScoringPointWithoutAZoneTakesNoCreatureAndCallsNoneBack) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  XY at = Centre(40, 40);
+  c.gPoints[0].SetupPoint(at, 1, GPOINT_SCORE, -1);
+  const SWORD n = Slot(fixtures::PlaceCreature(Centre(70, 70), 1));
+  EXPECT_FALSE(c.gPoints[0].IsCreatureRightType(kal.creatures[n]));
+  EXPECT_FALSE(c.AssignCreatureToGuardPoint(n));
+  // One that joined anyhow leaves it when the point is served, and is not ordered back.
+  c.gPoints[0].AddCreature(n);
+  control.Turn = 0;
+  c.UpdateAllGuardPoints();
+  EXPECT_EQ(creatureInfo[n].guardPoint, -1);
+  EXPECT_FALSE(creatureInfo[n].MovingToPoint());
+  EXPECT_EQ(fixtures::V(c.gPoints[0].creaturesHere), 0);
+}
+
+TEST_F(ComputerTest, TargetKindsAreOrderedByAggression) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  struct Case {
+    UBYTE aggressive;
+    SBYTE mod;
+    UBYTE order[3];
+  } cases[] = {
+      {50, 0, {CL_TGT_CR, CL_TGT_PLS, CL_TGT_BLD}},
+      {50, 50, {CL_TGT_CR, CL_TGT_BLD, CL_TGT_PLS}},
+      {0, 0, {CL_TGT_PLS, CL_TGT_BLD, CL_TGT_CR}},
+  };
+  for (const Case& k : cases) {
+    c.personality.aggressive = k.aggressive;
+    for (UBYTE pos = 0; pos < 3; ++pos)
+      EXPECT_EQ(c.gPoints[4].BestTargetType(pos, k.mod), k.order[pos]) << int(k.aggressive) << " " << int(pos);
+  }
+  // Two creature targets held (40 off their score) put creatures last at aggression 50.
+  c.personality.aggressive = 50;
+  c.gPoints[4].targets[0].NewTarget(1, CL_TGT_CR);
+  c.gPoints[4].targets[3].NewTarget(2, CL_TGT_CR);
+  EXPECT_EQ(c.gPoints[4].BestTargetType(0, 0), CL_TGT_CR);  // lowest score first: -15
+  EXPECT_EQ(c.gPoints[4].ChooseTarget(nullptr), 0);
+  c.gPoints[4].targets[0].creaturesOnThis = 1;
+  UBYTE kind = 9;
+  EXPECT_EQ(c.gPoints[4].ChooseTarget(&kind), 3);
+  EXPECT_EQ(kind, CL_TGT_CR);
+}
+
+TEST_F(ComputerTest, ADefencePointDeclaresWarWhenEnoughEnemiesAreNear) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  kal.players[1].dropSite = Centre(40, 40);
+  c.PlaceAttackPoint(1);
+  control.Turn = 16;  // point 1 is served
+  c.personality.aggressive = 61;  // one target needed
+  c.UpdateAllGuardPoints();
+  EXPECT_FALSE(c.IsAtWarWith(0));
+  Creature* enemy = fixtures::PlaceCreature(Centre(42, 40), 0);
+  enemy->health = 50;
+  c.UpdateAllGuardPoints();
+  EXPECT_TRUE(c.IsAtWarWith(0));
+  EXPECT_TRUE(c.gPoints[0].Valid());
+  EXPECT_EQ(fixtures::V(c.gPoints[1].targets[0].crNo), Slot(enemy));
+  EXPECT_NE(Output().find("EnemyCreatureAlert... WAR!!!"), std::string::npos);
+}
+
+TEST_F(ComputerTest, AnAttackPointSetsItsCreaturesOnItsTargets) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  c.personality.creaturesPerGuardPoint = 4;
+  kal.players[0].dropSite = Centre(60, 60);
+  c.AttackHumanPlayer();
+  Creature* enemy = fixtures::PlaceCreature(Centre(62, 60), 0);
+  enemy->health = 50;
+  Creature* wild = fixtures::PlaceCreature(Centre(61, 60), WILD_PLAYER);  // not at war with the wild
+  wild->health = 50;
+  Creature* mine = fixtures::PlaceCreature(Centre(58, 60), 1);
+  mine->health = 50;
+  creatureInfo[Slot(mine)].SetJob(C_JOB_FIGHT);
+  c.gPoints[0].AddCreature(Slot(mine));
+  control.Turn = 0;
+  c.UpdateAllGuardPoints();
+  EXPECT_EQ(c.gPoints[0].TargetsHere(), 1);
+  EXPECT_EQ(fixtures::V(c.gPoints[0].targets[0].crNo), Slot(enemy));
+  EXPECT_EQ(c.gPoints[0].targets[0].creaturesOnThis, 1);
+  EXPECT_TRUE(mine->IsScrapping());
+  // A target that walks out of range is dropped at the next serving.
+  enemy->Tile()->Remove(enemy);
+  enemy->loc = Centre(90, 90);
+  enemy->loc.GridtileAt()->Add(enemy);
+  control.Turn = 256;
+  c.UpdateAllGuardPoints();
+  EXPECT_FALSE(c.gPoints[0].targets[0].Valid());
+}
+
+// ---- bases ------------------------------------------------------------------------------------
+
+TEST_F(ComputerTest, BaseQueriesCountTheirBaseOnly) {
+  Computer& c = computers[1];
+  Building* ps = fixtures::PlaceBuilding(1, BCID_POWERSTATION, Centre(40, 40));
+  Building* farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(43, 41));
+  fixtures::PlaceBuilding(1, BCID_FARM, Centre(80, 80));
+  c.DoSetupComputerPlayer();
+  c.buildingInBase[2] = 2;
+  c.numberOfBases = 2;
+  ps->stage = 1;
+  farm->stage = 2;
+  EXPECT_EQ(c.NumOfBuildings(BCID_FARM, 0), 2);
+  EXPECT_EQ(c.NumOfBuildings(BCID_FARM, 1), 1);
+  EXPECT_EQ(c.NumOfBuildings(COMP_BUILDING_TYPES, 1), 2);
+  EXPECT_EQ(c.GetBuilding(BCID_FARM, 2), &kal.buildings[1][2]);
+  EXPECT_EQ(c.BaseScore(1), 250u + 150u);
+  EXPECT_EQ(c.PowerOutput(1), 4);
+  // Tiles 40 and 43 average to 41 (truncating), 40 and 41 to 40.
+  EXPECT_EQ(c.CenterOfBase(1, COMP_BUILDING_TYPES), XY(41 * 256, 40 * 256));
+  EXPECT_EQ(c.CenterOfBase(3, COMP_BUILDING_TYPES), XY(0, 0));
+  EXPECT_EQ(c.ClosestBase(Centre(79, 79)), 2);
+  EXPECT_EQ(c.ClosestBase(Centre(2, 2)), 3);  // the empty bases sit at (0, 0)
+  EXPECT_EQ(c.NextBase(2), 1);
+  EXPECT_EQ(c.NextBase(0), 1);
+  EXPECT_EQ(c.NextBase(1), 2);
+}
+
+TEST_F(ComputerTest, TheBaseChangesEveryTimeInBaseTurnsAndIsFlaggedThresholdTurnsEarly) {
+  Computer& c = computers[1];
+  c.numberOfBases = 2;
+  c.personality.timeInBase = 100;
+  c.personality.baseChangeThreshold = 10;
+  c.computerTurn = 89;
+  c.ConsiderBaseChange();
+  EXPECT_EQ(c.personality.changingBase, 0);
+  c.computerTurn = 90;
+  c.ConsiderBaseChange();
+  EXPECT_EQ(c.personality.changingBase, 1);
+  EXPECT_EQ(c.currentBase, 1);
+  c.computerTurn = 100;
+  c.ConsiderBaseChange();
+  EXPECT_EQ(c.currentBase, 2);
+  EXPECT_EQ(c.personality.changingBase, 0);
+  EXPECT_EQ(fixtures::V(c.lastBaseChange), 100u);
+  c.computerTurn = 200;
+  c.ConsiderBaseChange();
+  EXPECT_EQ(c.currentBase, 1);
+}
+
+TEST_F(ComputerTest, AttackAndBuildingDelaysCountComputerTurns) {
+  Computer& c = computers[1];
+  c.personality.delayBetweenAttacks = 2;
+  c.personality.delayBetweenBuildings = 1;
+  c.computerTurn = 130;
+  c.lastAttackLaunched = 100;
+  EXPECT_EQ(c.TimeUntilAttack(), 70);
+  c.computerTurn = 300;
+  EXPECT_EQ(c.TimeUntilAttack(), 0);
+  EXPECT_TRUE(c.ReadyToBuildNewBuilding());
+  c.lastBuildingBuilt = 250;
+  EXPECT_FALSE(c.ReadyToBuildNewBuilding());
+  c.computerTurn = 301;
+  EXPECT_TRUE(c.ReadyToBuildNewBuilding());
+}
+
+TEST_F(ComputerTest, APointOnLineLiesBeyondTheTarget) {
+  EXPECT_EQ(Computer::PointOnLine(XY(1000, 1000), XY(1000, 2000), 512), XY(1000, 2512));
+  EXPECT_EQ(Computer::PointOnLine(XY(1000, 1000), XY(2000, 1000), 256), XY(2256, 1000));
+}
+
+// ---- the saved record -------------------------------------------------------------------------
+
+TEST_F(ComputerTest, ARecordWithAnIndexOutOfRangeIsRefused) {
+  Computer fresh;
+  fresh.Reset(2);
+  char why[96];
+  EXPECT_TRUE(fresh.RecordIsSound(2, why, sizeof why));
+  computers[2].DoSetupComputerPlayer();
+  EXPECT_TRUE(computers[2].RecordIsSound(2, why, sizeof why));
+  struct Case {
+    const char* what;
+    void (*spoil)(Computer&);
+  } cases[] = {
+      {"says it is player 1", [](Computer& c) { c.idx = 1; }},
+      {"has 0 bases", [](Computer& c) { c.numberOfBases = 0; }},
+      {"has 6 bases", [](Computer& c) { c.numberOfBases = 6; }},
+      {"main base 9", [](Computer& c) { c.mainBase = 9; }},
+      {"current base 0", [](Computer& c) { c.currentBase = 0; }},
+      {"creature base 6", [](Computer& c) { c.currentCreatureBase = 6; }},
+      {"scans base 7", [](Computer& c) { c.bScan.baseNo = 7; }},
+      {"power station slot 65", [](Computer& c) { c.mainPowerstation[3] = 65; }},
+      {"/ 200", [](Computer& c) { c.backupPowerstation[0] = 200; }},
+      {"upgrades building slot 70", [](Computer& c) { c.buildingBeingUpgraded = 70; }},
+      {"builds type 13 in base 6", [](Computer& c) { c.buildingInProgress[13] = 6; }},
+      {"slot 63 in base 8", [](Computer& c) { c.buildingInBase[63] = 8; }},
+      {"work point 16", [](Computer& c) { c.workPointNo = 16; }},
+      {"work point -2", [](Computer& c) { c.workPointNo = -2; }},
+      {"9 waypoints", [](Computer& c) { c.specNumOfWaypoints[4] = 9; }},
+      {"point 3 says it is point 3 of player 1", [](Computer& c) { c.gPoints[3].player = 1; }},
+      {"point 5 says it is point 6", [](Computer& c) { c.gPoints[5].pointNo = 6; }},
+      {"type 8", [](Computer& c) { c.gPoints[2].type = 8; }},
+      {"serves base 6", [](Computer& c) { c.gPoints[2].base = 6; }},
+      {"zone 64", [](Computer& c) {
+         c.gPoints[4].creaturesHere = 0, c.gPoints[4].type = GPOINT_SCORE, c.gPoints[4].byte12 = 64;
+       }},
+      {"effect 200", [](Computer& c) {
+         c.gPoints[4].creaturesHere = 0, c.gPoints[4].type = GPOINT_MONOLITH, c.gPoints[4].byte12 = 200;
+       }},
+      {"target 5 is 300 of kind 0", [](Computer& c) { c.gPoints[1].targets[5].NewTarget(300, CL_TGT_CR); }},
+      {"target 0 is 256 of kind 1", [](Computer& c) { c.gPoints[1].targets[0].NewTarget(256, CL_TGT_BLD); }},
+      {"target 0 is 20 of kind 2", [](Computer& c) { c.gPoints[1].targets[0].NewTarget(20, CL_TGT_PLS); }},
+      {"of kind 3", [](Computer& c) { c.gPoints[1].targets[0].NewTarget(0, CL_TGT_MAX); }},
+      {"target 2 is -5", [](Computer& c) { c.gPoints[1].targets[2].crNo = -5; }},
+  };
+  for (const Case& k : cases) {
+    Computer c = computers[2];
+    k.spoil(c);
+    why[0] = 0;
+    EXPECT_FALSE(c.RecordIsSound(2, why, sizeof why)) << k.what;
+    EXPECT_NE(std::strstr(why, k.what), nullptr) << why << " / " << k.what;
+  }
+  // The edges that are in range.
+  Computer c = computers[2];
+  c.numberOfBases = 5, c.mainPowerstation[5] = 64, c.workPointNo = 15, c.specNumOfWaypoints[0] = 100;
+  c.specNumOfWaypoints[1] = 8, c.gPoints[1].targets[0].NewTarget(299, CL_TGT_CR);
+  c.gPoints[4].creaturesHere = 0, c.gPoints[4].type = GPOINT_SCORE, c.gPoints[4].byte12 = 255;
+  EXPECT_TRUE(c.RecordIsSound(2, why, sizeof why)) << why;
+}
+
+TEST_F(ComputerTest, ASaveWithABadComputerRecordIsRefusedAndChangesNothing) {
+  computers[1].DoSetupComputerPlayer();
+  std::vector<UBYTE> good;
+  kal.WriteImage(good);
+  ASSERT_TRUE(kal.ReadFromMemory(good.data(), ULONG(good.size()))) << KalGame::LastError();
+  std::vector<UBYTE> bad = good;
+  const size_t at = good.size() - 4 * sizeof(Computer) + sizeof(Computer) + offsetof(Computer, workPointNo);
+  ASSERT_EQ(SBYTE(bad[at]), -1);
+  bad[at] = 40;
+  EXPECT_FALSE(kal.ReadFromMemory(bad.data(), ULONG(bad.size())));
+  EXPECT_NE(std::string(KalGame::LastError()).find("computer player 1's record has work point 40"), std::string::npos)
+      << KalGame::LastError();
+  EXPECT_EQ(computers[1].workPointNo, -1);
+}
+
+}  // namespace
