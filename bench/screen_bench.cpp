@@ -1,12 +1,17 @@
-// Speed of the frame's whole-screen copy through the VESA banks and of building colour tables.
+// Speed of the frame's whole-screen copy through the VESA banks beside a plain memcpy, of a bank
+// switch, of the refresh of scattered cells, and of building colour tables.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
+#include <cstring>
 
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "LIBRARY7/DOS/lqvesa.h"
+#include "kal/display/refresh.h"
 #include "kal/smemory.h"
 #include "platform/pc.h"
 
@@ -48,6 +53,50 @@ void BM_ScreenSwap640x480(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
 }
 BENCHMARK(BM_ScreenSwap640x480);
+
+// The yardstick for the whole-screen copy: one plain memcpy of the 640x480 screen.
+void BM_MemcpyScreen640x480(benchmark::State& state) {
+  std::vector<UBYTE> from(640 * 480, 7), to(640 * 480);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * 640 * 480);
+}
+BENCHMARK(BM_MemcpyScreen640x480);
+
+// Two bank switches a round, each followed by a one-byte write through the window.
+void BM_BankSwitch(benchmark::State& state) {
+  Machine machine;
+  if (!machine.ready()) {
+    state.SkipWithError("the 640x480 VESA mode could not be set");
+    return;
+  }
+  for (auto _ : state) {
+    LqVesaSetPage(1);
+    _lqDisplay.PhysicalScreen[5] = 1;
+    LqVesaSetPage(2);
+    _lqDisplay.PhysicalScreen[5] = 2;
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 2);
+}
+BENCHMARK(BM_BankSwitch);
+
+// The copy pass with 30 cells marked over the whole screen, two of them on each band that
+// straddles a bank boundary.
+void BM_RefreshScatteredCells(benchmark::State& state) {
+  Machine machine;
+  if (!machine.ready()) {
+    state.SkipWithError("the 640x480 VESA mode could not be set");
+    return;
+  }
+  for (auto _ : state) {
+    for (SLONG i = 0; i < 30; ++i) refresh_HR[(i * 7) % kRefreshRows][(i * 13) % kRefreshColumns] = 1;
+    RefreshToVRAM();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 30);
+}
+BENCHMARK(BM_RefreshScatteredCells);
 
 // One 256-entry table: 256 nearest-colour searches over the palette.
 void BM_MakeFadeTable(benchmark::State& state) {

@@ -3,6 +3,8 @@
 #include "newmylib/drawers.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
@@ -75,8 +77,23 @@ Blend blendOf(UWORD flags) {
 
 // A pixel writer: rule(s, x, y, v) gives the value v for source pixel s at screen (x, y), or
 // false to leave the pixel alone.
+// A rule that writes the source pixel unchanged, or one colour everywhere, lets a whole run be
+// copied or filled at once.
+template <class Rule>
+constexpr bool copiesSource() {
+  if constexpr (requires { Rule::kCopiesSource; }) return Rule::kCopiesSource;
+  else return false;
+}
+template <class Rule>
+constexpr bool fillsColour() {
+  if constexpr (requires { Rule::kFillsColour; }) return Rule::kFillsColour;
+  else return false;
+}
+
 template <Blend B, class Rule>
 struct Put {
+  static constexpr bool kCopyRuns = B == Blend::Copy && copiesSource<Rule>();
+  static constexpr bool kFillRuns = B == Blend::Copy && fillsColour<Rule>();
   Rule rule;
   void operator()(UBYTE* d, UBYTE s, SLONG x, SLONG y) const {
     UBYTE v;
@@ -113,9 +130,32 @@ void walk(const SBYTE* p, SLONG w, SLONG h, const Box& b, UWORD flags, const P& 
     SLONG col = 0;
     for (SBYTE n; (n = *p++) != 0;) {
       if (n > 0) {
-        for (SLONG c = std::max(col, skip), e = std::min<SLONG>(col + n, end); c < e; ++c) {
-          const SLONG x = x0 + step * (c - skip);
-          put(row + x, UBYTE(p[c - col]), x, y);
+        const SLONG c0 = std::max(col, skip), e = std::min<SLONG>(col + n, end);
+        if constexpr (P::kCopyRuns) {
+          if (c0 < e && !mx) {
+            std::memcpy(row + x0 + (c0 - skip), p + (c0 - col), size_t(e - c0));
+          } else if (c0 < e) {
+            // Mirrored: the run lands reversed, eight bytes at a time with their order swapped.
+            const SLONG len = e - c0;
+            const UBYTE* src = reinterpret_cast<const UBYTE*>(p) + (c0 - col);
+            UBYTE* dst = row + x0 - (e - 1 - skip);
+            SLONG k = 0;
+            for (; k + 8 <= len; k += 8) {
+              uint64_t v;
+              std::memcpy(&v, src + len - 8 - k, 8);
+              v = __builtin_bswap64(v);
+              std::memcpy(dst + k, &v, 8);
+            }
+            for (; k < len; ++k) dst[k] = src[len - 1 - k];
+          }
+        } else if constexpr (P::kFillRuns) {
+          // Mirrored or not, the run covers one stretch of the row.
+          if (c0 < e) std::memset(row + (mx ? x0 - (e - 1 - skip) : x0 + (c0 - skip)), put.rule.colour, size_t(e - c0));
+        } else {
+          for (SLONG c = c0; c < e; ++c) {
+            const SLONG x = x0 + step * (c - skip);
+            put(row + x, UBYTE(p[c - col]), x, y);
+          }
         }
         p += n;
         col += n;
@@ -164,6 +204,7 @@ void drawUnscaled(SWORD x, SWORD y, TqSprite* spr, bool mark, const Rule& rule, 
 }
 
 struct CopyRule {
+  static constexpr bool kCopiesSource = true;
   bool operator()(UBYTE s, SLONG, SLONG, UBYTE& v) const { return v = s, true; }
 };
 struct RemapRule {
@@ -176,6 +217,7 @@ struct DitherRule {
   bool operator()(UBYTE s, SLONG x, SLONG y, UBYTE& v) const { return v = ((x + y) & 1) ? a[s] : b[s], true; }
 };
 struct ColourRule {
+  static constexpr bool kFillsColour = true;
   UBYTE colour;
   bool operator()(UBYTE, SLONG, SLONG, UBYTE& v) const { return v = colour, true; }
 };
@@ -275,12 +317,6 @@ void drawScaled(SWORD x, SWORD y, TqSprite* spr, ULONG scale, bool mark, const R
   if (mark) markBox(b);
   const SBYTE* data = spr->Data.get();
   if (!data) return;
-  const SBYTE* rowAt[256];
-  const SBYTE* p = data;
-  for (SLONG r = 0; r < h; ++r) {
-    rowAt[r] = p;
-    p = skipRow(p);
-  }
   const UWORD flags = _lqDisplay.DrawFlags;
   const bool mx = flags & 1, my = flags & 2;
   const SLONG firstRow = my ? H - b.bottom : b.top, lastRow = my ? H - 1 - b.top : b.bottom - 1;
@@ -289,31 +325,40 @@ void drawScaled(SWORD x, SWORD y, TqSprite* spr, ULONG scale, bool mark, const R
   const SLONG x0 = sx + (mx ? b.right - 1 : b.left), step = mx ? -1 : 1;
   UBYTE* const screen = _lqDisplay.WScreen;
   const SLONG pitch = _lqDisplay.GraphicsScreenWidth;
-  SWORD expanded[256];
+  const SLONG count = b.right - b.left;
   withBlend(blendOf(flags), rule, [&](const auto& put) {
+    // The source rows picked only grow with r, so the data is read forward, once.
+    const SBYTE* at = data;
+    SLONG atRow = 0;
     for (SLONG r = firstRow; r <= lastRow; ++r) {
       const SLONG src = SLONG(((r + 1) * ystep) >> 16);
       if (src >= h) break;
-      std::fill(expanded, expanded + w, SWORD(-1));
-      SLONG col = 0;
-      const SBYTE* q = rowAt[src];
-      for (SBYTE n; (n = *q++) != 0;) {
-        if (n > 0) {
-          for (SLONG i = 0; i < n; ++i)
-            if (col + i < w) expanded[col + i] = UBYTE(q[i]);
-          q += n;
-          col += n;
-        } else {
-          col -= n;
-        }
-      }
+      for (; atRow < src; ++atRow) at = skipRow(at);
       const SLONG screenY = sy + (my ? H - 1 - r : r);
       UBYTE* const row = screen + screenY * pitch;
-      for (SLONG j = 0; j < b.right - b.left; ++j) {
-        const int64_t c = (p0 + j * xstep) >> 16;
-        if (c >= w || expanded[c] < 0) continue;
-        const SLONG screenX = x0 + step * j;
-        put(row + screenX, UBYTE(expanded[c]), screenX, screenY);
+      // Output column j shows source column (p0 + j * xstep) >> 16, which only grows with j: the
+      // row's runs are walked once alongside, and only the picked pixels are read.
+      SLONG j = 0;
+      int64_t pos = p0;  // p0 + j * xstep
+      SLONG col = 0;
+      const SBYTE* q = at;
+      for (SBYTE n; j < count && (n = *q++) != 0;) {
+        const SLONG runEnd = col + (n > 0 ? n : -n);
+        if (n > 0) {
+          for (; j < count && (pos >> 16) < runEnd; ++j, pos += xstep) {
+            const int64_t c = pos >> 16;
+            if (c >= w) {
+              j = count;
+              break;
+            }
+            const SLONG screenX = x0 + step * j;
+            put(row + screenX, UBYTE(q[c - col]), screenX, screenY);
+          }
+          q += n;
+        } else {
+          for (; j < count && (pos >> 16) < runEnd; ++j) pos += xstep;
+        }
+        col = runEnd;
       }
     }
   });

@@ -1,6 +1,7 @@
 // The run-time clock and the DOS date and time, all taken from the host.
 #include "platform/clock.h"
 
+#include <chrono>
 #include <ctime>
 
 #include "platform/host/host.h"
@@ -42,6 +43,11 @@ void waitTicks(int64_t ticks) {
     g_bareTicks += ticks;
   }
   poll();
+}
+
+int64_t monotonicMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 void dosGetDate(DosDate& d) {

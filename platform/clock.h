@@ -12,6 +12,10 @@ int64_t clockTicks();
 // Waits the given number of ticks (headless: returns at once, the clock jumped to the end).
 void waitTicks(int64_t ticks);
 
+// Milliseconds of the host's monotonic wall clock. Network time limits use it: they must hold
+// in real time even where the run-time clock is virtual (headless).
+int64_t monotonicMilliseconds();
+
 // As DOS functions 2Ah and 2Ch report them.
 struct DosDate {
   uint8_t day, month;

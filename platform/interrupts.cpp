@@ -62,6 +62,8 @@ void registerService(uint8_t vector, ServiceFn fn) { g_services[vector] = fn; }
 
 bool hasService(uint8_t vector) { return g_services[vector] != nullptr; }
 
+ServiceFn serviceOf(uint8_t vector) { return g_services[vector]; }
+
 void dispatchService(uint8_t vector, Regs& r) {
   r.carry = false;
   if (ServiceFn fn = g_services[vector])

@@ -54,6 +54,8 @@ void int386(uint8_t vector, Regs& r);
 // cleared first, so a service sets it only on failure.
 void dispatchService(uint8_t vector, Regs& r);
 bool hasService(uint8_t vector);
+// The service of `vector`, so that a driver sharing an interrupt (2Fh) can chain to it.
+ServiceFn serviceOf(uint8_t vector);
 
 // Far code: a host function given to a driver as a call-back address (for example the mouse
 // event handler of interrupt 33h function 0Ch, passed in EDX). Addresses are never 0.

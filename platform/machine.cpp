@@ -7,9 +7,12 @@
 #include "platform/bios/video_bios.h"
 #include "platform/devices/keyboard.h"
 #include "platform/devices/pic.h"
+#include "platform/devices/uart.h"
 #include "platform/devices/vga.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/dpmi.h"
+#include "platform/drivers/ipx.h"
+#include "platform/drivers/mscdex.h"
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 
@@ -27,6 +30,10 @@ void machineReset(uint32_t memorySize) {
   mouse::reset();
   dpmi::reset();
   dos::servicesReset();
+  // The CD-ROM extensions take interrupt 2Fh first; the IPX driver chains to them for the rest.
+  cd::reset();
+  ipx::reset();
+  uart::reset();
 }
 
 }  // namespace pc

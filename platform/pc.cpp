@@ -2,11 +2,14 @@
 // program makes of the machine (presentation, frame count, PNG dump, quitting).
 #include "platform/pc.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/devices/vga.h"
 #include "platform/dos/files.h"
@@ -34,7 +37,7 @@ bool isFolder(const std::string& p) {
 
 std::unique_ptr<Host> chooseHost(const HostSettings& s) {
   if (!s.headless) {
-    if (auto h = makeSdlHost(s)) return h;
+    if (auto h = openSdlHost(s)) return h;
     std::fprintf(stderr, "No window could be opened: running headless.\n");
   }
   return makeHeadlessHost(s);
@@ -51,9 +54,51 @@ void dump(const vga::Frame* frame) {
 
 }  // namespace
 
-#ifndef SOLTARIX_HAVE_SDL
-std::unique_ptr<Host> makeSdlHost(const HostSettings&) { return nullptr; }
+namespace {
+
+// The window host's module, loaded once: beside the program first (an installed copy), then
+// where the build put it. It stays loaded for the rest of the run, since its code is in use.
+void* sdlModule() {
+#ifdef SOLTARIX_SDL_MODULE
+  static void* module = nullptr;
+  static bool tried = false;
+  if (tried) return module;
+  tried = true;
+  std::string beside;
+  char exe[4096];
+  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    beside.assign(exe, size_t(n));
+    beside = beside.substr(0, beside.rfind('/') + 1) + "soltarix_sdl.so";
+  }
+  for (const std::string& path : {beside, std::string(SOLTARIX_SDL_MODULE)}) {
+    if (path.empty()) continue;
+    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module) break;
+  }
+  return module;
+#else
+  return nullptr;
 #endif
+}
+
+}  // namespace
+
+std::unique_ptr<Host> openSdlHost(const HostSettings& s) {
+  void* module = sdlModule();
+  if (!module) return nullptr;
+  using Open = Host* (*)(const HostSettings*);
+  auto open = reinterpret_cast<Open>(dlsym(module, "soltarix_open_sdl_host"));
+  return open ? std::unique_ptr<Host>(open(&s)) : nullptr;
+}
+
+const audio::SdlAudioOutput* loadSdlAudioOutput() {
+  void* module = sdlModule();
+  if (!module) return nullptr;
+  using Output = const audio::SdlAudioOutput* (*)();
+  auto output = reinterpret_cast<Output>(dlsym(module, "soltarix_sdl_audio_output"));
+  return output ? output() : nullptr;
+}
 
 Host* currentHost() { return g_host.get(); }
 

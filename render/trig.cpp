@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "LIBRARY7/GENERAL/lqcolour.h"
@@ -83,6 +84,11 @@ void render_span(UBYTE* d, SLONG n, ULONG u, ULONG v, ULONG s, ULONG du, ULONG d
   constexpr bool kCoarseShade = (M == 5 || M == 26);
   const UBYTE col = _vec_colour;
   const UBYTE* map = _vec_map;
+  if constexpr (M == 0) {
+    // One colour: the span is filled at once.
+    std::memset(d, col, size_t(n > 0 ? n : 0));
+    return;
+  }
   if constexpr (kCoarseShade) {
     // The shade steps with only 8 fraction bits in these modes.
     s = ULONG(SLONG(s) >> 8);

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 packages=(g++ cmake make pkg-config libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev
-          libpng-dev libgtest-dev libgmock-dev libbenchmark-dev)
+          libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+          zlib1g-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,6 +4,7 @@
 #include "tools/lib/installation.h"
 #include "tools/lib/screens_data.h"
 #include "tools/lib/smacker_writer.h"
+#include "tools/lib/sound_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   return tools::writeInstallation(argv[1]) && tools::writePlaceholderVideos(argv[1]) &&
-                 tools::writeScreensData(argv[1])
+                 tools::writeScreensData(argv[1]) && tools::writeSoundData(argv[1])
              ? 0
              : 1;
 }

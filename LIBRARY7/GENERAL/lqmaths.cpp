@@ -1,9 +1,11 @@
 // The integer square root, the arctangent and the sine and arctangent tables. The two tables are
-// built at compile time from exact integer arithmetic, so no floating point is involved anywhere.
+// built at compile time from exact integer arithmetic; the square root takes a floating-point
+// estimate only as a start and settles the result by integer steps.
 #include "LIBRARY7/GENERAL/lqmaths.h"
 
 #include <array>
-#include <bit>
+#include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -103,14 +105,6 @@ static_assert(kSinTable[0] == 0 && kSinTable[512] == 65536 && kSinTable[1024] ==
               kSinTable[1536] == -65536 && kSinTable[2048 + 256] == kSinTable[256]);
 static_assert(kArcTanTable[0] == 0 && kArcTanTable[256] == 256);
 
-// Entry k: floor(sqrt(2^(k+1))), and 65535 for k = 31; at least the floor square root of every
-// argument whose top set bit is bit k, so Newton's descent from it ends on the exact floor.
-constexpr UWORD kSqrtSeed[32] = {
-    1,    2,    2,    4,     5,     8,     11,    16,    22,    32,    45,
-    64,   90,   128,  181,   256,   362,   512,   724,   1024,  1448,  2048,
-    2896, 4096, 5792, 8192,  11585, 16384, 23170, 32768, 46340, 65535,
-};
-
 }  // namespace
 
 // The public tables are plain arrays, filled element by element from the compile-time ones.
@@ -136,13 +130,13 @@ const UWORD _lqArcTanTable[257] = {LQ_E256(kArcTanTable, 0), kArcTanTable[256]};
 #undef LQ_E256
 
 ULONG LqSqrL(ULONG n) {
-  if (n == 0) return 0;
-  ULONG r = kSqrtSeed[31 - std::countl_zero(n)];
-  for (;;) {
-    const ULONG q = n / r;
-    if (q >= r) return r;
-    r = (r + q) >> 1;
-  }
+  // The hardware square root of a double is correctly rounded and so lands within one of the
+  // floor for every 32-bit n; the integer steps after it make the result the exact floor whatever
+  // the estimate, so no rounding can ever reach a caller.
+  uint64_t r = uint64_t(std::sqrt(double(n)));
+  while (r * r > n) --r;
+  while ((r + 1) * (r + 1) <= n) ++r;
+  return ULONG(r);
 }
 
 SLONG LqArcTan(SLONG dx, SLONG dy) {

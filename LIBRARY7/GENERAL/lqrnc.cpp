@@ -4,23 +4,48 @@
 
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 
 namespace {
 
-constexpr auto makeCrcTable() {
-  struct Table {
-    UWORD v[256];
-    constexpr UWORD operator[](ULONG i) const { return v[i]; }
+// The CRC is computed eight bytes a step: table k gives the CRC of a byte followed by k zero bytes.
+constexpr auto makeCrcTables() {
+  struct Tables {
+    UWORD v[8][256];
   } t{};
   for (ULONG i = 0; i < 256; ++i) {
     ULONG v = i;
     for (int j = 0; j < 8; ++j) v = (v & 1) ? (v >> 1) ^ 0xA001 : v >> 1;
-    t.v[i] = UWORD(v);
+    t.v[0][i] = UWORD(v);
   }
+  for (int k = 1; k < 8; ++k)
+    for (ULONG i = 0; i < 256; ++i) t.v[k][i] = UWORD((t.v[k - 1][i] >> 8) ^ t.v[0][t.v[k - 1][i] & 0xFF]);
   return t;
 }
-constexpr auto kCrcTable = makeCrcTable();
+constexpr auto kCrc = makeCrcTables();
+
+// The CRC register after kCrcLane zero bytes, as two tables for its low and high byte.
+constexpr ULONG kCrcLane = 256;
+constexpr auto makeCrcShift() {
+  struct Shift {
+    UWORD lo[256], hi[256];
+  } s{};
+  UWORD bit[16] = {};
+  for (int b = 0; b < 16; ++b) {
+    ULONG crc = 1u << b;
+    for (ULONG n = 0; n < kCrcLane; ++n) crc = (crc >> 8) ^ kCrc.v[0][crc & 0xFF];
+    bit[b] = UWORD(crc);
+  }
+  for (ULONG i = 0; i < 256; ++i)
+    for (int b = 0; b < 8; ++b)
+      if (i >> b & 1) {
+        s.lo[i] ^= bit[b];
+        s.hi[i] ^= bit[b + 8];
+      }
+  return s;
+}
+constexpr auto kCrcShift = makeCrcShift();
 
 ULONG be32(const UBYTE* p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; }
 UWORD be16(const UBYTE* p) { return UWORD(p[0] << 8 | p[1]); }
@@ -40,10 +65,11 @@ class BitReader {
   ULONG pos() const { return pos_; }
   ULONG peek(ULONG mask) const { return ULONG(buf_) & mask; }
 
-  void advance(int n) {
+  // Drops n bits, at most the 32 that are always held.
+  [[gnu::always_inline]] void advance(int n) {
     buf_ >>= n;
     counted_ -= n;
-    if (counted_ < 16) {
+    while (counted_ < 16) {
       if (pos_ >= size_) bad_ = true;
       pos_ += 2;
       buf_ |= uint64_t(word(pos_ + 2)) << (counted_ + 16);
@@ -72,8 +98,10 @@ class BitReader {
   }
 
  private:
-  ULONG byteAt(uint64_t i) const { return i < size_ ? in_[i] : 0; }
-  ULONG word(uint64_t i) const { return byteAt(i) | byteAt(i + 1) << 8; }
+  ULONG word(uint64_t i) const {
+    if (i + 2 <= size_) return ULONG(in_[i]) | ULONG(in_[i + 1]) << 8;
+    return i < size_ ? in_[i] : 0;
+  }
 
   const UBYTE* in_;
   ULONG size_;
@@ -90,9 +118,18 @@ struct HufEntry {
   UBYTE length;
 };
 
+// Codes up to kFastBits long are found with one probe of the next kFastBits bits; the slot holds
+// the first such code that matches them. Longer codes are tried in order after a miss.
+constexpr int kFastBits = 9;
+constexpr ULONG kFastMask = (1u << kFastBits) - 1;
+constexpr UBYTE kNoShortCode = 0;
+
 struct HufTable {
   HufEntry entry[32];
   SLONG count = 0;
+  SLONG firstLong = 0;  // entries are in order of length; this is the first one past kFastBits
+  UBYTE fastSymbol[1 << kFastBits];
+  UBYTE fastLength[1 << kFastBits];  // 0: no short code matches these bits
   bool loaded = false;
 };
 
@@ -111,7 +148,9 @@ bool readTable(BitReader& bits, HufTable& t) {
   for (int i = 0; i < n; ++i) lengths[i] = int(bits.read(4));
   ULONG code = 0;
   t.count = 0;
+  t.firstLong = -1;
   for (int length = 1; length <= 15; ++length) {
+    if (length > kFastBits && t.firstLong < 0) t.firstLong = t.count;
     for (int s = 0; s < n; ++s) {
       if (lengths[s] != length) continue;
       t.entry[t.count++] = HufEntry{mirror(code, length), (1u << length) - 1, UBYTE(s), UBYTE(length)};
@@ -119,25 +158,80 @@ bool readTable(BitReader& bits, HufTable& t) {
     }
     code <<= 1;
   }
+  // Filled from the last short code back, so that where codes of a corrupt table overlap the
+  // first one in order wins, as a search in order would find.
+  std::memset(t.fastLength, kNoShortCode, sizeof t.fastLength);
+  for (SLONG i = t.firstLong - 1; i >= 0; --i) {
+    const HufEntry& e = t.entry[i];
+    for (ULONG slot = e.code; slot <= kFastMask; slot += ULONG(1) << e.length) {
+      t.fastSymbol[slot] = e.symbol;
+      t.fastLength[slot] = e.length;
+    }
+  }
   t.loaded = true;
   return !bits.bad();
 }
 
 // A value: symbol s gives s itself below 2, else 2^(s-1) plus s-1 further bits.
-bool readValue(BitReader& bits, const HufTable& t, uint64_t& value) {
-  for (SLONG i = 0; i < t.count; ++i) {
-    const HufEntry& e = t.entry[i];
-    if (bits.peek(e.mask) != e.code) continue;
-    bits.advance(e.length);
-    if (e.symbol < 2) {
-      value = e.symbol;
-    } else {
-      value = uint64_t(1) << (e.symbol - 1);
-      value |= bits.read(e.symbol - 1);
-    }
-    return !bits.bad();
+[[gnu::always_inline]] inline bool readValue(BitReader& bits, const HufTable& t, uint64_t& value) {
+  const ULONG slot = bits.peek(kFastMask);
+  UBYTE symbol = t.fastSymbol[slot];
+  int length = t.fastLength[slot];
+  if (length == kNoShortCode) {
+    SLONG i = t.firstLong;
+    while (i < t.count && bits.peek(t.entry[i].mask) != t.entry[i].code) ++i;
+    if (i == t.count) return false;
+    symbol = t.entry[i].symbol;
+    length = t.entry[i].length;
   }
-  return false;
+  if (symbol < 2) {
+    bits.advance(length);
+    value = symbol;
+  } else if (length + symbol - 1 <= 32) {
+    // The code and its extra bits are both among the 32 bits held: one step for the two.
+    const int extra = symbol - 1;
+    value = uint64_t(1) << extra | ((bits.peek(~0u) >> length) & ((uint64_t(1) << extra) - 1));
+    bits.advance(length + extra);
+  } else {
+    bits.advance(length);
+    value = uint64_t(1) << (symbol - 1);
+    value |= bits.read(symbol - 1);
+  }
+  return !bits.bad();
+}
+
+// Copies a match of length bytes from distance bytes back. Overlapping copies repeat a pattern,
+// exactly as a byte-by-byte forward copy would. slack is how many bytes past the match may be
+// written over because nothing reads them before later output replaces them.
+[[gnu::always_inline]] inline void copyMatch(UBYTE* d, ULONG distance, ULONG length, ULONG slack) {
+  const UBYTE* from = d - distance;
+  if (distance >= 8 && slack >= 8) {
+    // Whole words: each one reads bytes at least 8 back, which are already final.
+    for (ULONG i = 0; i < length; i += 8) std::memcpy(d + i, from + i, 8);
+  } else if (distance >= length) {
+    std::memcpy(d, from, length);
+  } else if (distance == 1) {
+    std::memset(d, from[0], length);
+  } else {
+    // The written part stays a whole number of periods, so each copy from the match's start
+    // continues the pattern, and the copies double in length.
+    for (ULONG done = 0; done < length;) {
+      const ULONG step = distance + done < length - done ? distance + done : length - done;
+      std::memcpy(d + done, from, step);
+      done += step;
+    }
+  }
+}
+
+// Copies a literal run. In place the source may lie ahead of the output in the same buffer; the
+// result is that of a forward byte-by-byte copy in every case.
+void copyLiterals(UBYTE* d, const UBYTE* from, ULONG run) {
+  std::less<const UBYTE*> below;
+  if (!below(from, d + run) || !below(d, from + run) || below(d, from)) {
+    std::memmove(d, from, run);
+  } else {
+    for (ULONG i = 0; i < run; ++i) d[i] = from[i];
+  }
 }
 
 }  // namespace
@@ -151,10 +245,34 @@ ULONG RncUnpackedLength(const UBYTE* header) { return be32(header + 4); }
 UBYTE RncLeeway(const UBYTE* header) { return header[16]; }
 
 UWORD RncCrc(const UBYTE* data, ULONG length) {
+  const auto& t = kCrc.v;
+  auto step8 = [&t](ULONG crc, const UBYTE* p) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);  // little-endian, as the byte order of the tables below
+    x ^= crc;
+    return ULONG(t[7][x & 0xFF] ^ t[6][(x >> 8) & 0xFF] ^ t[5][(x >> 16) & 0xFF] ^ t[4][(x >> 24) & 0xFF] ^
+                 t[3][(x >> 32) & 0xFF] ^ t[2][(x >> 40) & 0xFF] ^ t[1][(x >> 48) & 0xFF] ^ t[0][x >> 56]);
+  };
   ULONG crc = 0;
-  for (ULONG i = 0; i < length; ++i) {
+  ULONG i = 0;
+  // Four lanes at once, each with its own CRC from zero, joined by shifting each earlier result
+  // over the lane after it: the CRC is linear, so that gives the CRC of the whole block.
+  for (; i + 4 * kCrcLane <= length; i += 4 * kCrcLane) {
+    ULONG c0 = crc, c1 = 0, c2 = 0, c3 = 0;
+    const UBYTE* p = data + i;
+    for (ULONG j = 0; j < kCrcLane; j += 8) {
+      c0 = step8(c0, p + j);
+      c1 = step8(c1, p + kCrcLane + j);
+      c2 = step8(c2, p + 2 * kCrcLane + j);
+      c3 = step8(c3, p + 3 * kCrcLane + j);
+    }
+    auto shift = [](ULONG c) { return ULONG(kCrcShift.lo[c & 0xFF] ^ kCrcShift.hi[c >> 8]); };
+    crc = shift(shift(shift(c0) ^ c1) ^ c2) ^ c3;
+  }
+  for (; i + 8 <= length; i += 8) crc = step8(crc, data + i);
+  for (; i < length; ++i) {
     crc ^= data[i];
-    crc = (crc >> 8) ^ kCrcTable[crc & 0xFF];
+    crc = (crc >> 8) ^ t[0][crc & 0xFF];
   }
   return UWORD(crc);
 }
@@ -191,6 +309,7 @@ SLONG UnpackM1(const UBYTE* source, UBYTE* destination, ULONG sourceCapacity, UL
   BitReader bits(in, packed);
   bits.read(2);  // two flag bits that method 1 does not use
   HufTable literals, distances, lengths;
+  const bool inPlace = source == destination;
   ULONG out = 0;
   for (ULONG chunk = 0; chunk < chunks; ++chunk) {
     if (!readTable(bits, literals) || !readTable(bits, distances) || !readTable(bits, lengths)) return -1;
@@ -202,8 +321,7 @@ SLONG UnpackM1(const UBYTE* source, UBYTE* destination, ULONG sourceCapacity, UL
       if (run) {
         ULONG at = bits.pos();
         if (at > packed || run > packed - at || run > unpacked - out) return -1;
-        // Byte by byte: in place, the output may reach bytes of the stream already read.
-        for (ULONG i = 0; i < run; ++i) destination[out + i] = in[at + i];
+        copyLiterals(destination + out, in + at, ULONG(run));
         out += ULONG(run);
         bits.resync(at + ULONG(run));
       }
@@ -213,9 +331,13 @@ SLONG UnpackM1(const UBYTE* source, UBYTE* destination, ULONG sourceCapacity, UL
       distance += 1;
       length += 2;
       if (distance > out || length > unpacked - out) return -1;
-      UBYTE* d = destination + out;
-      const UBYTE* from = d - distance;
-      for (ULONG i = 0; i < length; ++i) d[i] = from[i];  // overlapping copies repeat a pattern
+      // Past the match lies output still to come; in place it ends where the unread stream begins.
+      uint64_t slack = unpacked - out - length;
+      if (inPlace) {
+        const uint64_t unread = uint64_t(in - destination) + bits.pos();
+        slack = unread > uint64_t(out) + length ? std::min(slack, unread - out - length) : 0;
+      }
+      copyMatch(destination + out, ULONG(distance), ULONG(length), ULONG(std::min<uint64_t>(slack, 8)));
       out += ULONG(length);
     }
   }

@@ -17,6 +17,7 @@
 #include "kal/display/font.h"
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
+#include "kal/core/netplay.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/core/recorder.h"
@@ -182,6 +183,7 @@ void control_game() {
 
   computer_players_update();
   if (currentIFC) currentIFC->Update();
+  netplay_update();  // scripted network play, when the host asks for it
 
   if (textEntry.IsActive())
     textEntry.EnterText();

@@ -479,16 +479,16 @@ UBYTE setup_host() {
   std::snprintf(soundDir, sizeof soundDir, "sound");
   config.InsertInstallDir(soundDir, sizeof soundDir);
   audio.IniPath = soundDir;
-  audio.DriverPath = soundDir;
+  audio.SoundDriverPath = soundDir;
   audio.SoundDataPath = "sound";
   audio.SoundType = 1622;
   audio.AbleFlags = 2;
   audio.MaxSamples = 10;
-  audio.Stereo = 1;
+  audio.StereoOption = 1;
   audio.AutoScan = 1;
   audio.DisableDangerMusic = 1;
   audio.InitStreamedSound = 1;
-  audio.InitCDAudio = 1;
+  audio.InitRedbookAudio = 1;
   InitAudio(&audio);
   config.sound.Set();
 

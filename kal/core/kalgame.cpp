@@ -48,6 +48,7 @@ void forget(ThingIDX& h, Thing* t) {
 void KalGame::RemoveTargetReferencesTo(Thing* t) {
   if (gameStateHooks.thingLeaving) gameStateHooks.thingLeaving(t);
   if (gameStateHooks.viewForget) gameStateHooks.viewForget(t);
+  snd.RegisterFreedThing(t);
   for (Creature& c : creatures) {
     if (!c.Valid()) continue;
     forget(c.tgtBuilding, t);

@@ -83,10 +83,21 @@ void fill_sync_fields(Packet& p) {
   p.rndCount = UWORD(control.RndCount);
 }
 
-void get_players_packets() {
+bool get_players_packets() {
   int64_t start = pc::clockTicks();
-  LqNetworkExchange(packets, sizeof(Packet));
+  SLONG r = LqNetworkExchange(packets, sizeof(Packet));
   pktTotalTime += ULONG(pc::clockTicks() - start);
+  return r != Lq_NETWORK_GIVEN_UP;
+}
+
+void network_game_lost() {
+  CBYTE name[16];
+  SLONG missing = LqNetworkMissingPlayer(name);
+  std::printf("NETWORK GAME ENDED: NO ANSWER FROM PLAYER %d (%s)\n", int(missing), name);
+  std::fflush(stdout);
+  runFlags.Network = 0;
+  LqNetworkSessionStop(LqNetworkPlayerNumber());
+  control.Flags.Set(GF_QUIT_GAME);
 }
 
 void Packet::ExchangeDataBlast(void* mem, ULONG size, UBYTE originIndex) {
@@ -179,7 +190,11 @@ void process_packets() {
   if (runFlags.Network) {
     runFlags.OutOfSync = 0;
     fill_sync_fields(packets[localPlayer]);
-    get_players_packets();
+    // The other slots hold nothing of this turn: no order is applied and no step runs.
+    if (!get_players_packets()) {
+      network_game_lost();
+      return;
+    }
   }
 
   if (!control.Flags.Has(GF_GAME_START) && packets[0].Action == PA_STARTGAME) {

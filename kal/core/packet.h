@@ -106,7 +106,10 @@ extern SimulationStage simulationStages[SIMULATION_STAGES];
 
 // Writes the sync fields of the local packet as they go out in a network game.
 void fill_sync_fields(Packet& p);
-void get_players_packets();
+// One turn's exchange; false when the network gave up on a silent machine.
+bool get_players_packets();
+// Ends a network game whose exchange gave up, naming the machine that fell silent.
+void network_game_lost();
 void process_packets();
 // One simulation step in the fixed order (step 4 of the turn).
 void simulation_step();

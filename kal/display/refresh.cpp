@@ -166,14 +166,28 @@ void FragCopyBScreenToWScreenMap(XY scroll, SLONG leftEdge) {
 void RefreshToVRAM() {
   const bool copy = workScreenIs640x480() && bankedVideo();
   BankWriter out;
+  // A band's runs go out line by line across all of them, so the offsets only ever grow and a
+  // band that straddles two banks selects each of them once rather than once per run.
+  struct Run {
+    ULONG x, w;
+  };
+  Run runs[kRefreshColumns];
+  SLONG band = -1, count = 0;
+  auto flush = [&] {
+    for (SLONG i = 0; i < kRefreshCellSize && count; ++i)
+      for (SLONG r = 0; r < count; ++r) {
+        const ULONG offset = ULONG(band * kRefreshCellSize + i) * kW + runs[r].x;
+        out.write(offset, _lqDisplay.WScreen + offset, runs[r].w);
+      }
+    count = 0;
+  };
   forEachRun(wholeRow, countDown, [&](SLONG row, SLONG col, SLONG len) {
     if (!copy) return;
-    const ULONG x = ULONG(col * kRefreshCellSize), w = ULONG(len * kRefreshCellSize);
-    for (SLONG i = 0; i < kRefreshCellSize; ++i) {
-      const ULONG offset = ULONG(row * kRefreshCellSize + i) * kW + x;
-      out.write(offset, _lqDisplay.WScreen + offset, w);
-    }
+    if (row != band) flush();
+    band = row;
+    runs[count++] = Run{ULONG(col * kRefreshCellSize), ULONG(len * kRefreshCellSize)};
   });
+  flush();
 }
 
 void BlastScreens() {

@@ -3,6 +3,8 @@
 // explored map around a viewer.
 #include "kal/world/geometry.h"
 
+#include <cstdint>
+
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
@@ -32,10 +34,74 @@ struct V3 {
   SLONG x, y, z;
 };
 
+// q / d rounded toward zero, as the division operator gives it, by a multiplication with d's
+// reciprocal: with c = ceil(2^64 / d) the top half of c * |q| is exactly |q| / d for every
+// 32-bit |q| and d. The reciprocals of the lengths a normal usually has come from a table.
+constexpr ULONG kReciprocals = 1024;
+constexpr auto makeReciprocals() {
+  struct Table {
+    uint64_t c[kReciprocals];
+  } t{};
+  for (ULONG d = 2; d < kReciprocals; ++d) t.c[d] = ~uint64_t(0) / d + 1;
+  return t;
+}
+constexpr auto kReciprocal = makeReciprocals();
+
+struct Divisor {
+  uint64_t c;
+  ULONG d;
+  explicit Divisor(ULONG divisor)
+      : c(divisor < kReciprocals ? kReciprocal.c[divisor] : ~uint64_t(0) / divisor + 1), d(divisor) {}
+  SLONG operator()(SLONG q) const {
+    const uint64_t a = q < 0 ? uint64_t(-int64_t(q)) : uint64_t(q);
+    const uint64_t r = d > 1 ? uint64_t((unsigned __int128)c * a >> 64) : a;
+    return q < 0 ? -SLONG(r) : SLONG(r);
+  }
+};
+
 V3 normalise(V3 v) {
   ULONG len = LqSqrL(ULONG(v.x * v.x + v.y * v.y + v.z * v.z));
   if (len == 0) len = 1;
-  return V3{(v.x * 256) / SLONG(len), (v.y * 256) / SLONG(len), (v.z * 256) / SLONG(len)};
+  const Divisor by(len);
+  return V3{by(v.x * 256), by(v.y * 256), by(v.z * 256)};
+}
+
+// The ground's edges run one tile along an axis, (256, 0, dz), or along a diagonal, (256, 256, dz).
+// Normalised, they give 65536 / len across and |dz| * 256 / len up, with len the floor square root
+// of their squared length; for the usual small slopes those two come from a table.
+constexpr SLONG kEdgeRise = 1024;
+struct EdgeUnit {
+  UWORD across, up;
+};
+constexpr ULONG isqrt(ULONG n) {
+  ULONG lo = 0, hi = 65536;  // lo * lo <= n < hi * hi
+  while (hi - lo > 1) {
+    const ULONG mid = (lo + hi) / 2;
+    if (uint64_t(mid) * mid <= n) lo = mid;
+    else hi = mid;
+  }
+  return lo;
+}
+struct EdgeTable {
+  EdgeUnit axis[kEdgeRise], diagonal[kEdgeRise];
+};
+constexpr EdgeTable makeEdgeTable() {
+  EdgeTable t{};
+  for (SLONG dz = 0; dz < kEdgeRise; ++dz) {
+    const ULONG a = isqrt(ULONG(65536 + dz * dz)), b = isqrt(ULONG(131072 + dz * dz));
+    t.axis[dz] = EdgeUnit{UWORD(65536 / a), UWORD(ULONG(dz) * 256 / a)};
+    t.diagonal[dz] = EdgeUnit{UWORD(65536 / b), UWORD(ULONG(dz) * 256 / b)};
+  }
+  return t;
+}
+constexpr EdgeTable kEdges = makeEdgeTable();
+
+// The unit of (across, across or 0, dz) where across is 256 or -256: the result's x (and y for a
+// diagonal) is the across part with that sign, its z the up part with the sign of dz.
+V3 edgeUnit(SLONG sx, SLONG sy, SLONG dz) {
+  if (dz <= -kEdgeRise || dz >= kEdgeRise) return normalise(V3{sx * 256, sy * 256, dz});
+  const EdgeUnit& e = (sx != 0 && sy != 0) ? kEdges.diagonal[dz < 0 ? -dz : dz] : kEdges.axis[dz < 0 ? -dz : dz];
+  return V3{sx * SLONG(e.across), sy * SLONG(e.across), dz < 0 ? -SLONG(e.up) : SLONG(e.up)};
 }
 
 SLONG altOf(SLONG c, SLONG r) { return kal.grid[r & MAP_MASK][c & MAP_MASK].Alt >> 3; }
@@ -86,26 +152,97 @@ BBOOL clearWalk(XY from, XY tgt, XY& obstructedXY, P passable) {
 
 }  // namespace
 
-Normal XY::NormalAt() const {
-  const SLONG c = (x >> 8) & 255, r = (y >> 8) & 255;
-  const V3 p0{0, 0, altOf(c, r)};
-  V3 p1, p2;
-  if ((y & 255) > (x & 255)) {
-    p1 = V3{256, 256, altOf(c + 1, r + 1)};
-    p2 = V3{0, 256, altOf(c, r + 1)};
-  } else {
-    p1 = V3{256, 0, altOf(c + 1, r)};
-    p2 = V3{256, 256, altOf(c + 1, r + 1)};
-  }
-  const V3 v = normalise(V3{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z});
-  const V3 w = normalise(V3{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z});
-  const V3 n = normalise(
+namespace {
+
+// The normal of the ground's triangle under a point. Below the tile's diagonal its edges run from
+// the north-west corner across to the south-east one (rising dzA) and back west (rising dzB);
+// above it east (dzA) and then south (dzB).
+V3 triangleNormal(bool below, SLONG dzA, SLONG dzB) {
+  const V3 v = below ? edgeUnit(1, 1, dzA) : edgeUnit(1, 0, dzA);
+  const V3 w = below ? edgeUnit(-1, 0, dzB) : edgeUnit(0, 1, dzB);
+  return normalise(
       V3{(v.y * w.z - v.z * w.y) >> 8, (v.z * w.x - v.x * w.z) >> 8, (v.x * w.y - v.y * w.x) >> 8});
+}
+
+// The rises of the triangle's two edges (heights >> 3) and which triangle of the tile it is.
+bool triangleAt(XY p, SLONG& dzA, SLONG& dzB) {
+  const SLONG c = (p.x >> 8) & 255, r = (p.y >> 8) & 255;
+  const SLONG a0 = altOf(c, r), aSE = altOf(c + 1, r + 1);
+  if ((p.y & 255) > (p.x & 255)) {
+    dzA = aSE - a0;
+    dzB = altOf(c, r + 1) - aSE;
+    return true;
+  }
+  const SLONG aE = altOf(c + 1, r);
+  dzA = aE - a0;
+  dzB = aSE - aE;
+  return false;
+}
+
+// The light of a triangle depends on its two rises only; the usual small ones are worked out once
+// and kept (as light + kLightBias, 0 while not yet known).
+constexpr SLONG kLightRise = 128;
+constexpr SLONG kLightBias = 1024;
+UWORD lightKept[2][2 * kLightRise][2 * kLightRise];
+
+SLONG lightOf(const V3& n) { return ((n.x * 181) >> 8) + ((n.y * 0) >> 8) + ((n.z * -181) >> 8); }
+
+}  // namespace
+
+Normal XY::NormalAt() const {
+  SLONG dzA, dzB;
+  const bool below = triangleAt(*this, dzA, dzB);
+  const V3 n = triangleNormal(below, dzA, dzB);
   Normal out;
   out.NX = n.x;
   out.NY = n.y;
   out.NZ = n.z;
   return out;
+}
+
+namespace {
+
+SLONG keptLight(bool below, SLONG dzA, SLONG dzB) {
+  if (dzA < -kLightRise || dzA >= kLightRise || dzB < -kLightRise || dzB >= kLightRise)
+    return lightOf(triangleNormal(below, dzA, dzB));
+  UWORD& kept = lightKept[below][dzA + kLightRise][dzB + kLightRise];
+  if (kept == 0) kept = UWORD(lightOf(triangleNormal(below, dzA, dzB)) + kLightBias);
+  return SLONG(kept) - kLightBias;
+}
+
+}  // namespace
+
+SLONG GroundLight(XY p) {
+  SLONG dzA, dzB;
+  const bool below = triangleAt(p, dzA, dzB);
+  return keptLight(below, dzA, dzB);
+}
+
+namespace {
+
+// The last light worked out at each corner with the three rises it came from (as light +
+// kLightBias, 0 while none): the terrain upkeep lights the same corners again and again, mostly
+// on unchanged ground, and these lie in the order the upkeep walks them.
+struct CornerKept {
+  SWORD up, across, down;
+  UWORD light;
+};
+CornerKept cornerKept[MAP_TILES][MAP_TILES];
+
+}  // namespace
+
+SLONG CornerLight(XY corner) {
+  // West of the corner: the lower triangle of the tile up and to the left, and the upper one of
+  // the tile to the left (the points 16 west and 2 north or south of the corner lie in them).
+  const SLONG c = ((corner.x - 16) >> 8) & 255, r = ((corner.y - 2) >> 8) & 255;
+  const SLONG nw = altOf(c, r), w = altOf(c, r + 1), here = altOf(c + 1, r + 1), s = altOf(c + 1, r + 2);
+  const SLONG up = here - nw, across = here - w, down = s - here;
+  CornerKept& kept = cornerKept[(r + 1) & MAP_MASK][(c + 1) & MAP_MASK];
+  if (kept.light != 0 && kept.up == up && kept.across == across && kept.down == down)
+    return SLONG(kept.light) - kLightBias;
+  const SLONG light = (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
+  kept = CornerKept{SWORD(up), SWORD(across), SWORD(down), UWORD(light + kLightBias)};
+  return light;
 }
 
 Building* XY::BuildingAt(UBYTE flags) const {

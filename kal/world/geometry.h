@@ -13,6 +13,13 @@ extern const UBYTE lzBlockTypes[9];
 extern const UBYTE lzBlockOrientations[9];
 extern const XY landingPadDevFromBuilding;
 
+// How much light the ground's triangle under p takes from the sun in the north-west: the normal's
+// components weighted by 181, 0 and -181 (each product >> 8), as the tile shading sums them.
+SLONG GroundLight(XY p);
+// The light at a tile corner: the mean of GroundLight 16 west and 2 north of it and 16 west and
+// 2 south of it.
+SLONG CornerLight(XY corner);
+
 enum : UBYTE {
   XYFNDERR_NONE = 0,
   XYFNDERR_TOOCLOSE = 1,

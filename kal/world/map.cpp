@@ -7,6 +7,7 @@
 #include "kal/sim/building.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
+#include "kal/world/geometry.h"
 
 GridTile defaultGridTile;
 VMod v_how[4096];
@@ -212,9 +213,20 @@ void GridTile::GrowTile() {
 }
 
 void GridTile::InsureOrientation(SLONG sLoc) {
-  GridTile* c[4] = {Neighbour(sLoc, 0, 0), Neighbour(sLoc, 1, 0), Neighbour(sLoc, 1, 1), Neighbour(sLoc, 0, 1)};
-  SLONG count[256] = {};
-  for (GridTile* g : c) count[g->Orientation]++;
+  // The corners of the tile, found from its place once (an off-map tile stands for all four).
+  GridTile* const self = At(sLoc);
+  const SLONG at = self->Index();
+  GridTile* c[4] = {self, self, self, self};
+  if (at >= 0) {
+    const SLONG tx = at & MAP_MASK, ty = at >> 7;
+    c[1] = &tileAt(tx + 1, ty);
+    c[2] = &tileAt(tx + 1, ty + 1);
+    c[3] = &tileAt(tx, ty + 1);
+  }
+  // Only the counts of types 0 to 6 are ever asked for; other orientation bytes are not counted.
+  SLONG count[8] = {};
+  for (GridTile* g : c)
+    if (g->Orientation < 8) count[g->Orientation]++;
   BBOOL northTouched = 0;
   // Only the first rule feeds its changes back into the counts (the hot edges it makes count as
   // type 5 from then on); the later rules test the counts as they were.
@@ -254,11 +266,7 @@ void GridTile::LightShade(SLONG sLoc) {
     g->Shade = SWORD(8192 - ((SLONG(kal.planet.seaLevel) - g->Alt) << 12) / seaDivisor());
     return;
   }
-  const XY p = g->GetXY();
-  const XY p1(p.x - 16, p.y - 2);
-  const XY p2(p1.x, p1.y + 4);
-  auto dot = [](const Normal& n) { return ((n.NX * 181) >> 8) + ((n.NY * 0) >> 8) + ((n.NZ * -181) >> 8); };
-  const SLONG s = (dot(p1.NormalAt()) + dot(p2.NormalAt())) / 2;
+  const SLONG s = CornerLight(g->GetXY());
   if (s < -164) {
     g->Shade = 8192;
     return;
@@ -366,13 +374,12 @@ void GridTile::FlattenShores(SLONG sLoc) {
 void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
   const SLONG left = topLeft.x >> 8, top = topLeft.y >> 8;
   const SLONG right = farEdge(left, bottomRight.x >> 8), bottom = farEdge(top, bottomRight.y >> 8);
-  for (SLONG y = top; y <= bottom; ++y)
-    for (SLONG x = left; x <= right; ++x) {
-      static const SBYTE touching[4][2] = {{0, 0}, {-1, 0}, {-1, -1}, {0, -1}};
-      for (const auto& t : touching) {
-        GridTile& g = tileAt(x + t[0], y + t[1]);
-        if (!(g.Orientation & ORIENT_FIXED)) g.Block = BLOCK_REPICK;
-      }
+  // Every tile touching a corner of the area, the area and one more tile up and to the left,
+  // is marked once.
+  for (SLONG y = top - 1; y <= bottom; ++y)
+    for (SLONG x = left - 1; x <= right; ++x) {
+      GridTile& g = tileAt(x, y);
+      if (!(g.Orientation & ORIENT_FIXED)) g.Block = BLOCK_REPICK;
     }
   for (SLONG y = top - 1; y <= bottom; ++y)
     for (SLONG x = left - 1; x <= right; ++x) {

@@ -12,6 +12,7 @@
 #include "kal/kalassert.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
+#include "kal/sound/soundmanager.h"
 
 // ---- ThingIDX --------------------------------------------------------------------------------
 
@@ -125,11 +126,20 @@ BBOOL Thing::IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) {
 void Thing::Discover() { loc.DiscoverMap(1024); }
 void Thing::Undiscover() { loc.UndiscoverMap(1024); }
 
-void Thing::Sound(SampleID sample, UBYTE type, UBYTE loop, UBYTE volume, ULONG pitch) {}
-void Thing::StopSound(SampleID sample) {}
-void Thing::FadeSound(SampleID sample, SWORD volume, UBYTE speed) {}
-void Thing::FadeOutSound(SampleID sample, UBYTE speed) {}
-BBOOL Thing::IsSoundPlaying(SampleID sample) { return 0; }
+// Sounds are keyed by the thing's address; none of them feeds back into the game state.
+void Thing::Sound(SampleID sample, UBYTE type, UBYTE loop, UBYTE volume, ULONG pitch) {
+  snd.Sound(this, sample, type, loop, volume, pitch);
+}
+void Thing::StopSound(SampleID sample) { StopSample(reinterpret_cast<SoundSourceID>(this), SWORD(sample)); }
+void Thing::FadeSound(SampleID sample, SWORD volume, UBYTE speed) {
+  FadeSample(reinterpret_cast<SoundSourceID>(this), SWORD(sample), volume, speed, 0);
+}
+void Thing::FadeOutSound(SampleID sample, UBYTE speed) {
+  FadeSample(reinterpret_cast<SoundSourceID>(this), SWORD(sample), 0, speed, 1);
+}
+BBOOL Thing::IsSoundPlaying(SampleID sample) {
+  return snd.GetSoundReq(reinterpret_cast<SoundSourceID>(this), sample) != nullptr;
+}
 
 void Thing::WriteThingPart(ThingRecord& r) const {
   r.prev = prev;

@@ -5,14 +5,13 @@
 #include "LIBRARY7/GENERAL/lqtypes.h"
 #include "kal/core/xy.h"
 #include "kal/display/minsprite.h"
+#include "kal/sound/sampleid.h"
 
 class Player;
 struct TheBase;
 struct GridTile;
 
 // Sample numbers of the sound banks, and the ones the game core plays.
-typedef UWORD SampleID;
-enum : SampleID { S_EARTHMOV = 0, S_SKID = 1, S_TREEHIT = 2 };
 
 enum : UWORD {
   TF_NEW = 0x0001,

@@ -38,7 +38,8 @@ SLONG absOf(SLONG v) { return v < 0 ? -v : v; }
 // ---- one grid --------------------------------------------------------------------------------
 
 GridTile* TopoGrid::CornerAt(SLONG i, SLONG j) const {
-  return GridTile::GetRealGrid(SWORD(topLeft.x + j * 256), SWORD(topLeft.y + i * 256));
+  // As GridTile::GetRealGrid of the corner's point: the tile bits survive its 16-bit wrap.
+  return &kal.grid[((topLeft.y + i * 256) >> 8) & MAP_MASK][((topLeft.x + j * 256) >> 8) & MAP_MASK];
 }
 
 void TopoGrid::SetTimer() {

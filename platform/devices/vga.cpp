@@ -2,7 +2,10 @@
 // palette on ports 3C6h-3C9h and the input status port 3DAh.
 #include "platform/devices/vga.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "platform/host/host.h"
 #include "platform/memory.h"
@@ -26,8 +29,17 @@ const std::vector<ModeInfo> kModes = {
 
 enum DacState : uint8_t { kDacWriting = 0x00, kDacReading = 0x03 };
 
+// Video memory from calloc, which hands out fresh zero pages without writing them.
+struct FreeDeleter {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+
 struct State {
-  std::vector<uint8_t> video = std::vector<uint8_t>(kVideoMemorySize);
+  std::unique_ptr<uint8_t, FreeDeleter> videoBytes{static_cast<uint8_t*>(std::calloc(kVideoMemorySize, 1))};
+  uint8_t* video() { return videoBytes.get(); }
+  // True while video memory is known to be all zero: nothing has been stored into it since it was
+  // made or cleared, so clearing it again can be skipped.
+  bool videoZero = true;
   const ModeInfo* mode = &kModes[0];
   uint16_t granularityKB = 64;
   uint16_t position = 0;  // windows A and B share one mapping
@@ -41,6 +53,10 @@ struct State {
 };
 State& st() {
   static State s;
+  if (!s.videoBytes) {
+    std::fprintf(stderr, "virtual PC: cannot allocate the video memory\n");
+    std::abort();
+  }
   return s;
 }
 
@@ -48,12 +64,21 @@ uint8_t* window() { return memPtr(kVideoWindow, kVideoWindowSize); }
 
 void storeWindow() {
   State& s = st();
-  if (uint8_t* w = window()) std::memcpy(s.video.data() + s.offset, w, kVideoWindowSize);
+  if (uint8_t* w = window()) {
+    std::memcpy(s.video() + s.offset, w, kVideoWindowSize);
+    s.videoZero = false;
+  }
 }
 
 void loadWindow() {
   State& s = st();
-  if (uint8_t* w = window()) std::memcpy(w, s.video.data() + s.offset, kVideoWindowSize);
+  if (uint8_t* w = window()) std::memcpy(w, s.video() + s.offset, kVideoWindowSize);
+}
+
+void clearVideo() {
+  State& s = st();
+  if (!s.videoZero) std::memset(s.video(), 0, kVideoMemorySize);
+  s.videoZero = true;
 }
 
 void clearTextBuffer() {
@@ -136,7 +161,7 @@ void reset() {
   s.writeIndex = s.writeComponent = s.readIndex = s.readComponent = 0;
   s.dacState = kDacWriting;
   s.statusReads = 0;
-  std::fill(s.video.begin(), s.video.end(), 0);
+  clearVideo();
   if (uint8_t* w = window()) std::memset(w, 0, kVideoWindowSize);
   clearTextBuffer();
   for (uint16_t port = 0x3C6; port <= 0x3C9; ++port) registerPort(port, readPort, writePort);
@@ -150,7 +175,7 @@ bool setMode(uint16_t number, bool clearMemory) {
   if (!m) return false;
   State& s = st();
   if (clearMemory) {
-    std::fill(s.video.begin(), s.video.end(), 0);
+    clearVideo();
     if (!m->graphics) clearTextBuffer();
   } else {
     storeWindow();
@@ -201,7 +226,7 @@ void syncWindow() { storeWindow(); }
 
 const uint8_t* videoMemory() {
   storeWindow();
-  return st().video.data();
+  return st().video();
 }
 
 const uint8_t* dacPalette() { return st().palette; }

@@ -125,6 +125,8 @@ void service31(Regs& r) {
 
 void reset() {
   for (auto& v : g_realVectors) v = FarPtr{kBiosSegment, kIretOffset};
+  // The BIOS's spare IRET that unused real-mode vectors point at.
+  if (uint8_t* iret = memPtr(uint32_t(kBiosSegment) * 16u + kIretOffset)) *iret = 0xCF;
   registerService(0x31, service31);
 }
 

@@ -21,6 +21,7 @@ class HeadlessHost final : public Host {
   const char* name() const override { return "headless"; }
   void pump() override {}
   int64_t clockTicks() override { return ticks_++; }
+  int64_t currentTicks() override { return ticks_; }
   void waitTicks(int64_t ticks) override {
     if (ticks > 0) ticks_ += ticks;
   }

@@ -35,6 +35,9 @@ class Host {
   // Called at every poll point; must be cheap.
   virtual void pump() = 0;
   virtual int64_t clockTicks() = 0;        // 100 Hz
+  // The clock as it stands, without the step a read makes on a host that advances per read
+  // (the audio kit mixes up to it at every poll point).
+  virtual int64_t currentTicks() { return clockTicks(); }
   virtual void waitTicks(int64_t ticks) = 0;
   virtual bool verticalRetrace() = 0;      // the retrace bit of port 3DAh at this read
   // Seconds since 1 January 1970 of the local date and time, for the DOS date and time
@@ -50,7 +53,17 @@ Host& host();
 Host* currentHost();  // nullptr before boot and after shutdown
 
 std::unique_ptr<Host> makeHeadlessHost(const HostSettings& s);
-std::unique_ptr<Host> makeSdlHost(const HostSettings& s);  // nullptr when SDL is unavailable
+// The SDL2 host, from the window host module beside the program; nullptr when the module or a
+// display is unavailable. Only this loads SDL2.
+std::unique_ptr<Host> openSdlHost(const HostSettings& s);
+namespace audio {
+struct SdlAudioOutput;
+}
+// The SDL2 audio output of the same module, or null when the module cannot be loaded.
+const audio::SdlAudioOutput* loadSdlAudioOutput();
+// The SDL2 host itself, defined in the module's code (nullptr when no window can be opened); a
+// program calls it only when it links that code in, as the host's tests do.
+std::unique_ptr<Host> makeSdlHost(const HostSettings& s);
 
 // Writes the display's current picture as an 8-bit RGB PNG (6-bit DAC values scaled to 8 bits as
 // v * 255 / 63). A text mode gives a black 640x400 picture. The file appears whole or not at all

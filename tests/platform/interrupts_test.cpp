@@ -235,13 +235,13 @@ uint8_t readPort(uint16_t port) { return uint8_t(port); }
 void writePort(uint16_t, uint8_t v) { g_written = v; }
 
 TEST_F(MachineTest, PortsDispatchToTheirOwner) {
-  EXPECT_EQ(pc::inp(0x2F8), 0xFF);  // nobody owns it
-  pc::outp(0x2F8, 1);               // ignored
-  pc::registerPort(0x2F8, readPort, writePort);
+  EXPECT_EQ(pc::inp(0x2A8), 0xFF);  // nobody owns it
+  pc::outp(0x2A8, 1);               // ignored
+  pc::registerPort(0x2A8, readPort, writePort);
   int pumps = host->pumps;
-  EXPECT_EQ(pc::inp(0x2F8), 0xF8);
+  EXPECT_EQ(pc::inp(0x2A8), 0xA8);
   EXPECT_EQ(host->pumps, pumps + 1);  // a port read is a poll point
-  pc::outp(0x2F8, 0x33);
+  pc::outp(0x2A8, 0x33);
   EXPECT_EQ(g_written, 0x33);
   EXPECT_EQ(host->pumps, pumps + 1);  // a write is not
 }

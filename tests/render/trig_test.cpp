@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "LIBRARY7/GENERAL/lqcolour.h"
@@ -604,6 +605,32 @@ TEST_F(TrigTest, LineClipsToTheWindow) {
   PolyPoint i = P(-5, 8), j = P(-1, 2);
   poly_line(&i, &j);
   EXPECT_EQ(w.changedCount(), 0);
+}
+
+// The flat fill writes whole spans at once; shading with one level everywhere still walks pixel by
+// pixel and covers exactly the same pixels. Random triangles (any winding, reaching past every
+// edge) in random windows must give the same picture both ways.
+TEST(TrigSpans, FlatFillCoversExactlyThePixelsOfThePerPixelWalk) {
+  std::mt19937 rng(8);
+  int drawn = 0;
+  for (int t = 0; t < 2000; ++t) {
+    const SLONG w = SLONG(1 + rng() % 48), h = SLONG(1 + rng() % 36);
+    const UBYTE colour = UBYTE(rng());
+    PolyPoint p[3];
+    for (PolyPoint& v : p) v = PolyPoint{SLONG(rng() % 80) - 16, SLONG(rng() % 60) - 12, 0, 0, SLONG(colour) * kOne};
+    Canvas flat(w, h);
+    _vec_mode = 0;
+    _vec_colour = colour;
+    trig(&p[0], &p[1], &p[2]);
+    Canvas walked(w, h);
+    _vec_mode = 1;
+    trig(&p[0], &p[1], &p[2]);
+    for (SLONG y = -Canvas::kOy; y < Canvas::kRows - Canvas::kOy; ++y)
+      for (SLONG x = -Canvas::kOx; x < Canvas::kStride - Canvas::kOx; ++x)
+        ASSERT_EQ(flat.at(x, y), walked.at(x, y)) << "triangle " << t << " at " << x << "," << y;
+    drawn += flat.changedCount() > 0;
+  }
+  EXPECT_GT(drawn, 500);
 }
 
 }  // namespace

@@ -34,16 +34,23 @@ int symbolOf(uint32_t v) { return v < 2 ? int(v) : std::bit_width(v); }
 class BitWriter {
  public:
   BitWriter() : out_(2, 0) {}
+  // The low n bits of value (n up to 32), as many at a time as the current word takes.
   void put(uint32_t value, int n) {
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n;) {
       if (used_ == 16) {
         word_ = out_.size();
         out_.push_back(0);
         out_.push_back(0);
         used_ = 0;
       }
-      if ((value >> i) & 1) out_[word_ + used_ / 8] |= uint8_t(1u << (used_ % 8));
-      ++used_;
+      const int k = std::min(n - i, 16 - used_);
+      const uint32_t bits = (value >> i) & ((1u << k) - 1);
+      uint32_t w = uint32_t(out_[word_]) | uint32_t(out_[word_ + 1]) << 8;
+      w |= bits << used_;
+      out_[word_] = uint8_t(w);
+      out_[word_ + 1] = uint8_t(w >> 8);
+      used_ += k;
+      i += k;
     }
   }
   void bytes(const uint8_t* p, size_t n) { out_.insert(out_.end(), p, p + n); }
@@ -185,8 +192,7 @@ class MatchFinder {
     for (int32_t cand = head_[hash(pos)]; cand >= 0 && depth-- > 0; cand = prev_[cand]) {
       size_t d = pos - size_t(cand);
       if (d > window_) break;
-      size_t n = 0;
-      while (n < limit && data_[cand + n] == data_[pos + n]) ++n;
+      const size_t n = common(size_t(cand), pos, limit);
       if (n > length) {
         length = uint32_t(n);
         distance = uint32_t(d);
@@ -198,6 +204,19 @@ class MatchFinder {
   }
 
  private:
+  // How many bytes from a and from b agree, at most limit: eight at a time while both sides have
+  // them, the first differing byte ending the run.
+  size_t common(size_t a, size_t b, size_t limit) const {
+    size_t n = 0;
+    for (; n + 8 <= limit; n += 8) {
+      uint64_t x, y;
+      std::memcpy(&x, data_ + a + n, 8);
+      std::memcpy(&y, data_ + b + n, 8);
+      if (x != y) return n + size_t(std::countr_zero(x ^ y) / 8);  // little-endian: lowest byte first
+    }
+    while (n < limit && data_[a + n] == data_[b + n]) ++n;
+    return n;
+  }
   uint32_t hash(size_t pos) const {
     return ((uint32_t(data_[pos]) << 8 ^ uint32_t(data_[pos + 1]) << 4 ^ data_[pos + 2]) * 2654435761u) >> 16;
   }

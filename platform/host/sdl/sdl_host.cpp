@@ -302,3 +302,8 @@ std::unique_ptr<Host> makeSdlHost(const HostSettings& s) {
 }
 
 }  // namespace pc
+
+// The module's entry: the window host, or null when no window can be opened.
+extern "C" __attribute__((visibility("default"))) pc::Host* soltarix_open_sdl_host(const pc::HostSettings* s) {
+  return pc::makeSdlHost(*s).release();
+}

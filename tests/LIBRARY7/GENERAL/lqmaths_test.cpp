@@ -24,10 +24,13 @@ TEST(LqSqrL, EdgesOfTheRange) {
 }
 
 TEST(LqSqrL, ExactAroundEverySquareAndEveryPowerOfTwo) {
+  // Every step of the floor square root begins at a square: n² - 1, n² and n² + 1 for every n of
+  // the range, and the top of each step, (n + 1)² - 1, pin it over all 32-bit inputs.
   for (uint64_t r = 1; r <= 65535; ++r) {
     const uint64_t sq = r * r;
     ASSERT_EQ(LqSqrL(ULONG(sq)), r);
     ASSERT_EQ(LqSqrL(ULONG(sq - 1)), r - 1);
+    ASSERT_EQ(LqSqrL(ULONG(sq + 1)), r);
     ASSERT_EQ(LqSqrL(ULONG(sq + 2 * r)), r);  // (r + 1)² - 1
   }
   for (int k = 0; k < 32; ++k) {

@@ -69,10 +69,145 @@ SLONG unpackInPlace(const Bytes& file, ULONG capacity, Bytes* out = nullptr) {
   return r;
 }
 
+// The decoder as it was first written, kept to compare against: a bit at a time through the
+// table entries in order, bytes copied one by one, a CRC by bytes. It ends before the check of
+// the unpacked CRC and returns how many bytes it wrote, or -1.
+namespace reference {
+
+struct Reader {
+  const UBYTE* in;
+  ULONG size, pos = 0;
+  uint64_t buf = 0;
+  int counted = 16;
+  bool bad = false;
+  ULONG word(uint64_t i) const { return (i < size ? in[i] : 0) | (i + 1 < size ? in[i + 1] : 0) << 8; }
+  Reader(const UBYTE* p, ULONG n) : in(p), size(n) { buf = word(0) | uint64_t(word(2)) << 16; }
+  void advance(int n) {
+    buf >>= n;
+    counted -= n;
+    if (counted < 16) {
+      if (pos >= size) bad = true;
+      pos += 2;
+      buf |= uint64_t(word(pos + 2)) << (counted + 16);
+      counted += 16;
+    }
+  }
+  ULONG read(int n) {
+    if (n > 16) {
+      ULONG low = read(16);
+      return low | read(n - 16) << 16;
+    }
+    ULONG v = ULONG(buf) & ((1u << n) - 1);
+    advance(n);
+    return v;
+  }
+  void resync(ULONG p) {
+    pos = p;
+    counted -= 16;
+    buf &= (uint64_t(1) << counted) - 1;
+    buf |= uint64_t(word(pos)) << counted | uint64_t(word(pos + 2)) << (counted + 16);
+    counted += 16;
+  }
+};
+
+struct Table {
+  ULONG code[32], mask[32];
+  UBYTE symbol[32], length[32];
+  int count = 0;
+  bool loaded = false;
+};
+
+bool readTable(Reader& r, Table& t) {
+  int n = int(r.read(5));
+  if (n == 0) return t.loaded;
+  int lengths[32];
+  for (int i = 0; i < n; ++i) lengths[i] = int(r.read(4));
+  ULONG code = 0;
+  t.count = 0;
+  for (int length = 1; length <= 15; ++length, code <<= 1)
+    for (int s = 0; s < n; ++s)
+      if (lengths[s] == length) {
+        ULONG m = 0;
+        for (int i = 0; i < length; ++i) m |= ((code >> i) & 1) << (length - 1 - i);
+        t.code[t.count] = m, t.mask[t.count] = (1u << length) - 1;
+        t.symbol[t.count] = UBYTE(s), t.length[t.count++] = UBYTE(length);
+        ++code;
+      }
+  t.loaded = true;
+  return !r.bad;
+}
+
+bool readValue(Reader& r, const Table& t, uint64_t& v) {
+  for (int i = 0; i < t.count; ++i) {
+    if ((ULONG(r.buf) & t.mask[i]) != t.code[i]) continue;
+    r.advance(t.length[i]);
+    v = t.symbol[i] < 2 ? t.symbol[i] : (uint64_t(1) << (t.symbol[i] - 1)) | r.read(t.symbol[i] - 1);
+    return !r.bad;
+  }
+  return false;
+}
+
+UWORD crc(const UBYTE* p, ULONG n) {
+  ULONG c = 0;
+  for (ULONG i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int j = 0; j < 8; ++j) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
+  }
+  return UWORD(c);
+}
+
+// Unpacks a well-formed header's stream into its own buffer (the in-place move does not change
+// what is decoded).
+SLONG unpack(const Bytes& file, Bytes& out) {
+  const ULONG unpacked = ULONG(file[4]) << 24 | file[5] << 16 | file[6] << 8 | file[7];
+  const ULONG packed = ULONG(file.size() - 18);
+  out.assign(unpacked, 0);
+  const UBYTE* in = file.data() + 18;
+  if (crc(in, packed) != UWORD(file[14] << 8 | file[15])) return -1;
+  Reader r(in, packed);
+  r.read(2);
+  Table lit, dist, len;
+  ULONG o = 0;
+  for (ULONG chunk = 0; chunk < file[17]; ++chunk) {
+    if (!readTable(r, lit) || !readTable(r, dist) || !readTable(r, len)) return -1;
+    ULONG pairs = r.read(16);
+    if (r.bad) return -1;
+    for (ULONG pair = 0; pair < pairs; ++pair) {
+      uint64_t run, d, n;
+      if (!readValue(r, lit, run)) return -1;
+      if (run) {
+        ULONG at = r.pos;
+        if (at > packed || run > packed - at || run > unpacked - o) return -1;
+        for (ULONG i = 0; i < run; ++i) out[o + i] = in[at + i];
+        o += ULONG(run);
+        r.resync(at + ULONG(run));
+      }
+      if (pair + 1 == pairs) break;
+      if (!readValue(r, dist, d) || !readValue(r, len, n)) return -1;
+      d += 1, n += 2;
+      if (d > o || n > unpacked - o) return -1;
+      for (ULONG i = 0; i < n; ++i) out[o + i] = out[o - d + i];
+      o += ULONG(n);
+    }
+  }
+  return SLONG(o);
+}
+
+}  // namespace reference
+
 TEST(RncCrc, IsCrc16WithPolynomialA001FromZero) {
   const char* check = "123456789";
   EXPECT_EQ(RncCrc(reinterpret_cast<const UBYTE*>(check), 9), 0xBB3D);
   EXPECT_EQ(RncCrc(nullptr, 0), 0);
+  // Every length around the steps of eight bytes and the blocks of four lanes.
+  std::mt19937 rng(5);
+  Bytes data(5000);
+  for (auto& b : data) b = UBYTE(rng());
+  for (ULONG n : {1u, 7u, 8u, 9u, 1023u, 1024u, 1025u, 2047u, 2048u, 2057u, 4999u, 5000u})
+    for (ULONG at : {0u, 3u}) {
+      if (at + n > data.size()) continue;
+      EXPECT_EQ(RncCrc(data.data() + at, n), reference::crc(data.data() + at, n)) << n << " from " << at;
+    }
 }
 
 TEST(UnpackM1, DecodesAHandBuiltStream) {
@@ -271,6 +406,48 @@ TEST(UnpackM1, CorruptTailsOfRealStreamsAreRefusedAndStayInBounds) {
     refused += separate == -1;
   }
   EXPECT_GT(refused, 290);
+}
+
+// Real streams with a few bits flipped, the packed CRC made right again and the unpacked CRC set
+// to what the first decoder makes of them: the decoder must give the same result and the same
+// bytes, separate and in place. Flipped code lengths make tables whose codes overlap or run out.
+TEST(UnpackM1, DecodesSpoiltStreamsExactlyAsTheFirstDecoderDid) {
+  tools::RncPackOptions small;
+  small.chunkBytes = 300;
+  std::string text = sampleText(3000);
+  Bytes periodic;
+  for (int i = 0; i < 3000; ++i) periodic.push_back(UBYTE("0123456789abcdef"[i % 13] + (i / 500)));
+  std::vector<Bytes> files(2);
+  ASSERT_TRUE(tools::rncPack(reinterpret_cast<const uint8_t*>(text.data()), text.size(), files[0], small));
+  ASSERT_TRUE(tools::rncPack(periodic.data(), periodic.size(), files[1], small));
+  std::mt19937 rng(21);
+  int decoded = 0;
+  for (int trial = 0; trial < 4000; ++trial) {
+    Bytes bad = files[trial % 2];
+    const int flips = 1 + int(rng() % 3);
+    // Mostly near the chunk starts' tables, where a flip changes codes rather than data.
+    for (int f = 0; f < flips; ++f) {
+      size_t at = 18 + (trial % 3 ? rng() % 24 : rng() % (bad.size() - 18));
+      bad[at] ^= UBYTE(1u << (rng() % 8));
+    }
+    fixPackedCrc(bad);
+    Bytes expected;
+    SLONG want = reference::unpack(bad, expected);
+    if (want == SLONG(expected.size())) putBE(bad, 12, RncCrc(expected.data(), ULONG(expected.size())), 2);
+    else want = -1;
+    Bytes out;
+    const ULONG capacity = ULONG(expected.size());
+    ASSERT_EQ(unpackGuarded(bad, capacity, &out), want) << trial;
+    if (want >= 0) {
+      ASSERT_TRUE(out == expected) << trial;
+    }
+    ASSERT_EQ(unpackInPlace(bad, std::max<ULONG>(capacity + 256, ULONG(bad.size())), &out), want) << trial;
+    if (want >= 0) {
+      ASSERT_TRUE(out == expected) << trial;
+    }
+    decoded += want >= 0;
+  }
+  EXPECT_GT(decoded, 100);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core_fixture.h"
+#include "SOUNDLIB/sound.h"
 #include "kal/core/config.h"
 #include "platform/dos/files.h"
 #include "tools/lib/config_writer.h"
@@ -169,6 +170,11 @@ TEST_F(ConfigTest, SoundIniMustBeExactlyTenBytes) {
 }
 
 TEST_F(ConfigTest, SoundIniIsWrittenFromTheSoundSettings) {
+  // The sound library started on a machine without DIG.INI: no driver is installed.
+  ResetSoundLibrary();
+  AudioInitOptions audio;
+  SetupAudioOptionDefaults(&audio);
+  InitAudio(&audio);
   SoundConfig s{};
   control.Flags.Set(GF_MUSIC_ON);
   ASSERT_EQ(s.Write("sound.ini"), 1);

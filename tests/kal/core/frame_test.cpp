@@ -428,6 +428,7 @@ TEST_F(FrameTest, FullCopyRequestStaysForTheScreensToClear) {
 }
 
 TEST_F(FrameTest, StatusLineText) {
+  snd.Reset();  // no sound requests left by earlier tests
   control.Turn = 345;
   control.NoPlayers = 2;
   kal.players[0].techLevel = 3;

@@ -53,7 +53,8 @@ class MainRunTest : public ::testing::Test {
   }
   int Run(const std::string& args, int frames, std::string* out, const std::string& env = "") {
     std::string log = root + "/run.log";
-    std::string cmd = env + " SOLTARIX_ROOT='" + root + "' SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" + std::to_string(frames) +
+    // Without an IPX driver: the launcher prints nothing before the game's banner.
+    std::string cmd = env + " SOLTARIX_ROOT='" + root + "' SOLTARIX_IPX=0 SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" + std::to_string(frames) +
                       " SOLTARIX_CD='' '" + binary + "' " + args + " > '" + log + "' 2>&1 < /dev/null";
     int status = std::system(cmd.c_str());
     auto bytes = coretest::readHostFile(log);
@@ -84,6 +85,17 @@ TEST_F(MainRunTest, AMissingCreatureBankStopsTheStartUp) {
   EXPECT_EQ(Run("", 5, &out), 1) << out;
   EXPECT_NE(out.find("ERROR: creature bank data/creature/frogbird.anb: cannot be read"), std::string::npos) << out;
   EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
+}
+
+// The loader's own report of the libraries it opens: the window host and SDL2 stay out of a
+// headless run.
+TEST_F(MainRunTest, AHeadlessRunLoadsNoDisplayLibrary) {
+  std::string out;
+  EXPECT_EQ(Run("", 3, &out, "LD_DEBUG=files"), 0) << out;
+  if (out.find("libc.so") == std::string::npos) GTEST_SKIP() << "the loader does not report its files";
+  EXPECT_EQ(out.find("libSDL2"), std::string::npos) << out;
+  EXPECT_EQ(out.find("soltarix_sdl"), std::string::npos) << out;
+  EXPECT_NE(out.find("total time = "), std::string::npos) << out;
 }
 
 TEST_F(MainRunTest, ARecordedAltQQuitsTheGame) {

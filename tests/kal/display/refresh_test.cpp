@@ -103,6 +103,24 @@ TEST_F(RefreshTest, EveryCellMarkedCopiesTheWholeScreenThroughEachBankOnce) {
     for (UBYTE cell : row) EXPECT_EQ(cell, 0);
 }
 
+// Band 3 (lines 96-127) straddles banks 0 and 1 at line 102, column 256; band 6 (lines 192-223)
+// straddles banks 1 and 2. Two runs on band 3 and one on band 6 go out with each bank selected
+// once, in order.
+TEST_F(RefreshTest, CopyPassSelectsEachBankOnceWhereBandsStraddleThem) {
+  refresh_HR[3][0] = 1;
+  refresh_HR[3][15] = 1;
+  refresh_HR[6][2] = 1;
+  RefreshToVRAM();
+  EXPECT_EQ(biosCalls(), bankCalls({1, 2}));
+  EXPECT_TRUE(videoShowsWork(0, 96, 32, 32));
+  EXPECT_TRUE(videoShowsWork(480, 96, 32, 32));
+  EXPECT_TRUE(videoShowsWork(64, 192, 32, 32));
+  EXPECT_EQ(videoAt(32, 96), 0) << "an unmarked cell stays as it was";
+  EXPECT_EQ(refresh_HR[3][0], 0);
+  EXPECT_EQ(refresh_HR[3][15], 0);
+  EXPECT_EQ(refresh_HR[6][2], 0);
+}
+
 TEST_F(RefreshTest, ACellDrawnOnceIsCopiedRestoredAndCopiedAgainThenLeftAlone) {
   work[40 * kW + 40] = 0xF1;  // something drawn in cell (1, 1)
   refresh_HR[1][1] = 3;

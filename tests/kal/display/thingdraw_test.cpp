@@ -307,17 +307,23 @@ TEST_F(OverlayTest, AnUnpoweredBuildingOfTheLocalPlayerIsRedrawnEvery32ndTurn) {
 }
 
 TEST_F(OverlayTest, TheAmbientSoundFollowsTheExploredTerrainInView) {
+  snd.Reset();
   for (auto& row : kal.grid)
     for (GridTile& g : row) g.Orientation = 6;  // cold: barren
   for (SLONG tx = 0; tx < 128; ++tx) kal.grid[10][tx].Orientation = 2;  // a row of hot flats
   mapDisplay.SetFullScreen();
-  EXPECT_EQ(snd.ambientSample, 4);
+  // The ambient loop of hot flats (sample 4) is asked for under the ambient owner.
+  const SoundRequest* ambient = snd.GetSoundReq(kAmbientOwner, SampleID(4));
+  ASSERT_NE(ambient, nullptr);
+  EXPECT_EQ(snd.NumRequests(), 1);
   EXPECT_EQ(mapDisplay.IsExploredTerrainInView(), 1);
   for (auto& row : kal.grid)
     for (GridTile& g : row) g.explored = 0;
+  snd.ambientSampleNum = SampleID(4);  // as once the loop has started playing
   mapDisplay.SelectAmbientSound();
-  EXPECT_EQ(snd.ambientSample, 0);
+  EXPECT_EQ(snd.ambientSampleNum, 0);
   EXPECT_EQ(mapDisplay.IsExploredTerrainInView(), 0);
+  snd.Reset();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // a ridge and the explored map around a viewer.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <vector>
 #include "kal/core/control.h"
 #include "kal/world/geometry.h"
@@ -33,6 +35,87 @@ TEST_F(GeometryTest, NormalsPointAwayFromTheSlope) {
   EXPECT_EQ(n.NX, -62);
   EXPECT_EQ(n.NY, 0);
   EXPECT_EQ(n.NZ, 249);
+}
+
+// The normal as first written: each edge normalised by three divisions by its length, the floor
+// square root found by a plain search.
+Normal straightNormal(XY p) {
+  struct V { SLONG x, y, z; };
+  auto root = [](ULONG n) {
+    uint64_t r = 0;
+    for (uint64_t bit = uint64_t(1) << 16; bit; bit >>= 1)
+      if ((r + bit) * (r + bit) <= n) r += bit;
+    return ULONG(r);
+  };
+  auto unit = [&](V v) {
+    ULONG len = root(ULONG(v.x * v.x + v.y * v.y + v.z * v.z));
+    if (len == 0) len = 1;
+    return V{v.x * 256 / SLONG(len), v.y * 256 / SLONG(len), v.z * 256 / SLONG(len)};
+  };
+  auto alt = [](SLONG c, SLONG r) { return SLONG(kal.grid[r & MAP_MASK][c & MAP_MASK].Alt >> 3); };
+  const SLONG c = (p.x >> 8) & 255, r = (p.y >> 8) & 255;
+  const V p0{0, 0, alt(c, r)};
+  V p1, p2;
+  if ((p.y & 255) > (p.x & 255)) {
+    p1 = V{256, 256, alt(c + 1, r + 1)};
+    p2 = V{0, 256, alt(c, r + 1)};
+  } else {
+    p1 = V{256, 0, alt(c + 1, r)};
+    p2 = V{256, 256, alt(c + 1, r + 1)};
+  }
+  const V v = unit(V{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z});
+  const V w = unit(V{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z});
+  const V n = unit(V{(v.y * w.z - v.z * w.y) >> 8, (v.z * w.x - v.x * w.z) >> 8, (v.x * w.y - v.y * w.x) >> 8});
+  Normal out;
+  out.NX = n.x, out.NY = n.y, out.NZ = n.z;
+  return out;
+}
+
+// Gentle slopes, steep ones past any table and the extremes of the height range, on both
+// triangles of every tile.
+TEST_F(GeometryTest, NormalsAreExactlyThoseOfTheStraightComputation) {
+  std::mt19937 rng(17);
+  const SLONG spreads[] = {64, 4096, 16384, 65536};
+  for (SLONG k = 0; k < 4; ++k)
+    for (SLONG ty = 0; ty < MAP_TILES / 4; ++ty)
+      for (SLONG tx = 0; tx < 33; ++tx)
+        kal.grid[ty + MAP_TILES / 4 * k][tx].Alt = SWORD(SLONG(rng() % ULONG(spreads[k])) - spreads[k] / 2);
+  for (SLONG i = 0; i < 20000; ++i) {
+    const XY p(SLONG(rng() % (32 * 256)), SLONG(rng() % (256 * 256)) - 32768);
+    const Normal want = straightNormal(p), got = p.NormalAt();
+    ASSERT_EQ(got.NX, want.NX) << p.x << "," << p.y;
+    ASSERT_EQ(got.NY, want.NY) << p.x << "," << p.y;
+    ASSERT_EQ(got.NZ, want.NZ) << p.x << "," << p.y;
+  }
+}
+
+// The light kept per slope pair is that of the normal itself, for gentle and steep ground (past
+// the kept range), and a corner's light is the mean of the triangles 16 west and 2 north and
+// south of it, also on the map's seams.
+TEST_F(GeometryTest, GroundLightIsThatOfTheNormalAndCornersTakeTheMeanWestOfThem) {
+  std::mt19937 rng(23);
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx)
+      kal.grid[ty][tx].Alt = SWORD(SLONG(rng() % ULONG(ty < 64 ? 1024 : 8192)) + (ty < 64 ? 2000 : 0));
+  auto light = [](XY p) {
+    const Normal n = p.NormalAt();
+    return ((n.NX * 181) >> 8) + ((n.NY * 0) >> 8) + ((n.NZ * -181) >> 8);
+  };
+  for (SLONG i = 0; i < 20000; ++i) {
+    const XY p(SLONG(rng() % 65536) - 32768, SLONG(rng() % 65536) - 32768);
+    ASSERT_EQ(GroundLight(p), light(p)) << p.x << "," << p.y;
+  }
+  // Twice over, with some heights changed between: a corner lit before must follow its new
+  // heights and keep its light where they did not change.
+  for (int pass = 0; pass < 3; ++pass) {
+    for (SLONG ty = 0; ty < MAP_TILES; ty += 3)
+      for (SLONG tx = 0; tx < MAP_TILES; tx += (ty == 0 ? 1 : 5)) {
+        const XY corner(tx * 256, ty * 256);
+        ASSERT_EQ(CornerLight(corner), (light(XY(corner.x - 16, corner.y - 2)) + light(XY(corner.x - 16, corner.y + 2))) / 2)
+            << tx << "," << ty << " pass " << pass;
+      }
+    for (int i = 0; i < 3000; ++i) kal.grid[rng() % MAP_TILES][rng() % MAP_TILES].Alt += SWORD(SLONG(rng() % 64) - 32);
+  }
 }
 
 TEST_F(GeometryTest, BuildingAtProbesTheTilesAroundAFoundation) {

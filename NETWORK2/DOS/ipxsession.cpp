@@ -1,0 +1,749 @@
+// The IPX back end. Every datagram is checked before use by rules that read only what arrived
+// and the session record (header, a player below 8 naming a row in use whose node sent it, the
+// host for advertisements and broadcasts), so a malformed one is dropped as if lost and the
+// resends recover it. Every wait ends after the network time limit, naming the silent player.
+#include "NETWORK2/DOS/ipxsession.h"
+
+#include <cstdio>
+#include <cstdint>
+#include <cstring>
+#include <strings.h>
+
+#include "NETWORK2/DOS/lqnetwork.h"
+#include "NETWORK2/DOS/netwait.h"
+#include "platform/interrupts.h"
+#include "platform/memory.h"
+
+IPXServiceBlock* _IPXHandler = nullptr;
+IPXSession _IPXPlayerHeader;
+SLONG last_pkt_size = 0;
+SLONG ipx_missing_player = -1;
+CBYTE ipx_missing_name[16];
+
+namespace {
+
+IPXHeader _loggon_header;
+UBYTE player_loggon = 0;
+UBYTE last_pkt[1024];
+ULONG ipx_send_packet_count[8][8];
+ULONG ipx_got_player_send_packet_count[8];
+IPXDatagramBackup datagram_backup[8];
+SLONG advertClock = 0;
+bool advertClockStarted = false;
+uint32_t callStruct = 0;  // the DPMI real-mode call structure, in conventional memory
+
+IPXHeader& tmpl() { return _IPXPlayerHeader.header; }
+IPXPlayerRow* rows() { return _IPXPlayerHeader.rows; }
+UBYTE ownPlayer() { return _IPXHandler->ownPlayer; }
+UBYTE hostPlayer() { return _IPXHandler->hostPlayer; }
+bool inSession() { return _IPXHandler && _IPXHandler->state != 0; }
+bool rowInUse(SLONG p) { return p >= 0 && p < 8 && rows()[p].inUse == 1; }
+
+SLONG run(TqNetworkFunction f) { return f ? f() : 0; }
+
+// Names the silent player once per wait, keeping its name before its row may be freed.
+void setMissing(SLONG p) {
+  if (ipx_missing_player >= 0 || p < 0 || p > 7) return;
+  ipx_missing_player = p;
+  std::memcpy(ipx_missing_name, _IPXPlayerHeader.rows[p].name, 16);
+  ipx_missing_name[15] = 0;
+}
+
+void terminate(CBYTE* s, size_t n) { s[n - 1] = 0; }
+
+bool sameName(const CBYTE* a, const CBYTE* b, size_t n) { return strncasecmp(a, b, n) == 0; }
+
+bool magicOk(const IPXHeader& h) {
+  return (h.magic[0] == 'Q' || h.magic[0] == 'q') && (h.magic[1] == 'Z' || h.magic[1] == 'z');
+}
+
+bool is_header_valid(const IPXHeader& h) {
+  return magicOk(h) && sameName(h.sessionName, tmpl().sessionName, 8) && h.gameId == tmpl().gameId;
+}
+
+// A peer's datagram inside the session: its player names a row in use whose node sent it.
+bool fromMember(const IPXHeader& h) {
+  return h.player < 8 && rowInUse(h.player) && std::memcmp(rows()[h.player].node, h.node, 6) == 0;
+}
+
+// Makes a received session record safe: names terminated, counts within 8, the limit 1-8.
+void sanitize(IPXSession& s) {
+  terminate(s.header.sessionName, 8);
+  terminate(s.header.playerName, 16);
+  for (IPXPlayerRow& r : s.rows) {
+    terminate(r.name, 16);
+    if (r.inUse != 1) r.inUse = 0;
+  }
+  if (s.numPlayers > 8) s.numPlayers = 8;
+  if (s.maxPlayers < 1) s.maxPlayers = 1;
+  if (s.maxPlayers > 8) s.maxPlayers = 8;
+}
+
+// An advertisement names its host: the sender's row is in use and holds the sender's node.
+bool advertValid(const IPXSession& s) {
+  return s.header.player < 8 && s.rows[s.header.player].inUse == 1 &&
+         std::memcmp(s.rows[s.header.player].node, s.header.node, 6) == 0;
+}
+
+const IPXHeader& slotHeader(UBYTE i) { return *reinterpret_cast<const IPXHeader*>(_IPXHandler->slots[i]); }
+const UBYTE* slotData(UBYTE i) { return _IPXHandler->slots[i] + sizeof(IPXHeader); }
+
+void CallIPX(UWORD command) {
+  _IPXHandler->command = command;
+  UBYTE* c = pc::memPtr(callStruct, 50);
+  if (!c) return;
+  std::memset(c, 0, 50);
+  pc::Regs r;
+  r.setAx(0x0300);
+  r.setBl(UBYTE(_IPXHandler->vector));
+  r.setCx(0);
+  r.edi = callStruct;
+  pc::int386(0x31, r);
+}
+
+void poll() { CallIPX(IPXC_POLL); }
+
+// Header template with the given type and the data behind it into slot 0.
+void fillSlot0(UBYTE type, const void* data, ULONG size) {
+  tmpl().type = type;
+  std::memcpy(_IPXHandler->slots[0], &tmpl(), sizeof(IPXHeader));
+  if (data && size) std::memcpy(_IPXHandler->slots[0] + sizeof(IPXHeader), data, size);
+  _IPXHandler->length = UWORD(sizeof(IPXHeader) + size);
+}
+
+SLONG send_to_player(SLONG p, const void* data, ULONG size, UBYTE type, UWORD command) {
+  if (p < 0 || p > 7 || !rowInUse(p) || sizeof(IPXHeader) + size > IPX_SLOT_SIZE) return -1;
+  fillSlot0(type, data, size);
+  std::memcpy(_IPXHandler->destNetwork, rows()[p].network, 4);
+  std::memcpy(_IPXHandler->destNode, rows()[p].node, 6);
+  CallIPX(command);
+  return 1;
+}
+
+// Every other row in use, in row order, into the send rows; the number written.
+UBYTE fillSendRows(bool counted) {
+  IPXSendRow* sr = ipx_send_rows(_IPXHandler);
+  UBYTE n = 0;
+  for (SLONG p = 0; p < 8; ++p) {
+    if (!rowInUse(p) || p == ownPlayer()) continue;
+    std::memcpy(sr[n].network, rows()[p].network, 4);
+    std::memcpy(sr[n].node, rows()[p].node, 6);
+    sr[n].counter = counted ? ipx_send_packet_count[p][p] : 0;
+    ++n;
+  }
+  return n;
+}
+
+void ipx_send_packet_to_all(const void* data, ULONG size, UBYTE type) {
+  if (_IPXPlayerHeader.numPlayers == 0 || sizeof(IPXHeader) + size > IPX_SLOT_SIZE) return;
+  fillSlot0(type, data, size);
+  // The rows share their bytes with slot 1, which the handler leaves alone when sending.
+  _IPXHandler->rowCount = fillSendRows(false);
+  CallIPX(IPXC_SEND_ROWS);
+}
+
+void ipx_send_last_packet(SLONG p) {
+  if (last_pkt_size == 0 || !rowInUse(p)) return;
+  std::memcpy(_IPXHandler->slots[0], last_pkt, size_t(last_pkt_size));
+  _IPXHandler->length = UWORD(last_pkt_size);
+  std::memcpy(_IPXHandler->destNetwork, rows()[p].network, 4);
+  std::memcpy(_IPXHandler->destNode, rows()[p].node, 6);
+  CallIPX(IPXC_SEND);
+}
+
+void clearTransfers() {
+  std::memset(ipx_send_packet_count, 0, sizeof ipx_send_packet_count);
+  std::memset(ipx_got_player_send_packet_count, 0, sizeof ipx_got_player_send_packet_count);
+  std::memset(datagram_backup, 0, sizeof datagram_backup);
+}
+
+void send_old_player_datagram(SLONG p) {
+  if (p < 0 || p > 7 || !datagram_backup[p].valid) return;
+  ULONG keep = tmpl().turn;
+  tmpl().turn = datagram_backup[p].sequence;
+  send_to_player(p, datagram_backup[p].data, datagram_backup[p].size, IPXT_PIECE, IPXC_SEND);
+  tmpl().turn = keep;
+}
+
+void backup_old_player_datagram(SLONG p, ULONG sequence, const void* data, ULONG n) {
+  datagram_backup[p].sequence = sequence;
+  datagram_backup[p].size = n;
+  datagram_backup[p].valid = 1;
+  std::memcpy(datagram_backup[p].data, data, n);
+}
+
+void ipx_add_new_player(const IPXHeader& request) {
+  player_loggon = 0;
+  if (_IPXPlayerHeader.numPlayers >= _IPXPlayerHeader.maxPlayers) return;
+  for (const IPXPlayerRow& r : _IPXPlayerHeader.rows)
+    if (r.inUse == 1 && std::memcmp(r.node, request.node, 6) == 0) return;
+  for (IPXPlayerRow& r : _IPXPlayerHeader.rows) {
+    if (r.inUse == 1) continue;
+    r.inUse = 1;
+    std::memcpy(r.network, request.network, 4);
+    std::memcpy(r.node, request.node, 6);
+    std::memcpy(r.name, request.playerName, 16);
+    terminate(r.name, 16);
+    _IPXPlayerHeader.numPlayers += 1;
+    return;
+  }
+}
+
+// A join request for this session: the header check covers session name and game.
+bool joinRequest(const IPXHeader& h) { return h.type == IPXT_JOIN && is_header_valid(h); }
+
+// The host drops players that stayed silent past the time limit and tells the others with the
+// session record, in which their rows are free: each remaining machine then ends the game
+// naming them.
+void host_drop_silent(const bool heard[8]) {
+  for (SLONG p = 0; p < 8; ++p) {
+    if (p == ownPlayer() || heard[p] || !rowInUse(p)) continue;
+    setMissing(p);
+    rows()[p] = IPXPlayerRow{};
+    if (_IPXPlayerHeader.numPlayers) _IPXPlayerHeader.numPlayers -= 1;
+  }
+  for (int i = 0; i < 5; ++i) ipx_send_packet_to_all(reinterpret_cast<UBYTE*>(&_IPXPlayerHeader) + sizeof(IPXHeader),
+                                                      sizeof(IPXSession) - sizeof(IPXHeader), IPXT_ADVERT);
+}
+
+SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
+  bool heard[8] = {};
+  heard[ownPlayer()] = true;
+  const SLONG start = net_ticks();
+  NetDeadline deadline;
+  for (;;) {
+    bool complete = true;
+    for (SLONG p = 0; p < 8; ++p)
+      if (rowInUse(p) && !heard[p]) complete = false;
+    if (complete) return 1;
+    if (deadline.Expired()) {
+      host_drop_silent(heard);
+      return Lq_NETWORK_GIVEN_UP;
+    }
+    poll();
+    const bool gatheringLong = net_ticks() - start > IPX_RESEND_TICKS;
+    for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
+      if (!_IPXHandler->arrived[i]) continue;
+      _IPXHandler->arrived[i] = 0;
+      const IPXHeader& h = slotHeader(i);
+      if (!is_header_valid(h)) continue;
+      if (h.type == IPXT_JOIN) {
+        if (!player_loggon) {
+          _loggon_header = h;
+          player_loggon = 1;
+        }
+        continue;
+      }
+      // The host's own number never counts: only a member's packet from its own node does.
+      if (!fromMember(h) || h.player == ownPlayer()) continue;
+      if (h.type == IPXT_TURN) {
+        if (h.turn == tmpl().turn) {
+          if (!heard[h.player]) {
+            std::memcpy(slots + size * h.player, slotData(i), size_t(size));
+            heard[h.player] = true;
+            deadline.Restart();
+          }
+        } else if (gatheringLong) {
+          ipx_send_last_packet(h.player);
+        }
+      } else if (h.type == IPXT_REQUEST) {
+        std::printf("SENDING DATAGRAM\n");
+        std::fflush(stdout);
+        send_old_player_datagram(h.player);
+      }
+    }
+    ipx_update();
+    if (run(_NetworkServiceFunction.SessionExchange) == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
+  }
+}
+
+enum HostPacket { HP_NONE, HP_CAME, HP_DROPPED };
+
+// Reads the host's broadcast of this turn; an advertisement that frees a row in use means the
+// host dropped that player.
+HostPacket ipx_get_host_packet(UBYTE* slots, SLONG bytes) {
+  HostPacket result = HP_NONE;
+  for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
+    if (!_IPXHandler->arrived[i]) continue;
+    _IPXHandler->arrived[i] = 0;
+    const IPXHeader& h = slotHeader(i);
+    if (!is_header_valid(h) || !fromMember(h)) continue;
+    if (h.type == IPXT_REQUEST) {
+      send_old_player_datagram(h.player);
+      continue;
+    }
+    if (h.player != hostPlayer()) continue;
+    if (h.type == IPXT_TURN && h.turn == tmpl().turn && result == HP_NONE) {
+      std::memcpy(slots, slotData(i), size_t(bytes));
+      UBYTE count = h.count > 8 ? 8 : h.count;
+      tmpl().count = count;
+      _IPXPlayerHeader.numPlayers = count;
+      result = HP_CAME;
+    } else if (h.type == IPXT_ADVERT) {
+      IPXSession s;
+      std::memcpy(&s, _IPXHandler->slots[i], sizeof s);
+      sanitize(s);
+      for (SLONG p = 0; p < 8; ++p)
+        if (rows()[p].inUse == 1 && s.rows[p].inUse != 1) setMissing(p == ownPlayer() ? hostPlayer() : p);
+      std::memcpy(_IPXPlayerHeader.rows, s.rows, sizeof s.rows);
+      _IPXPlayerHeader.numPlayers = s.numPlayers;
+      tmpl().count = s.numPlayers;
+      _IPXPlayerHeader.maxPlayers = s.maxPlayers;
+      if (ipx_missing_player >= 0 && result == HP_NONE) result = HP_DROPPED;
+    }
+  }
+  return result;
+}
+
+void clear_ipx_info() {
+  _IPXHandler->state = 0;
+  tmpl().type = 0;
+  tmpl().turn = 0;
+  _IPXPlayerHeader.numPlayers = 0;
+  std::memset(_IPXPlayerHeader.rows, 0, sizeof _IPXPlayerHeader.rows);
+  std::memset(tmpl().sessionName, 0, sizeof tmpl().sessionName);
+}
+
+// Waits for piece `sequence` of player p (a request every 100 ticks).
+SLONG ipx_network_receive(SLONG p, UBYTE* buffer, ULONG n) {
+  if (n == 0) return 0;
+  const UBYTE own = ownPlayer();
+  ULONG sequence = ++ipx_send_packet_count[own][p];
+  auto request = [&] {
+    ULONG keep = tmpl().turn;
+    tmpl().turn = sequence;
+    send_to_player(p, nullptr, 0, IPXT_REQUEST, IPXC_SEND_POLL);
+    tmpl().turn = keep;
+  };
+  request();
+  SLONG asked = net_ticks();
+  NetDeadline deadline;
+  for (;;) {
+    for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
+      if (!_IPXHandler->arrived[i]) continue;
+      _IPXHandler->arrived[i] = 0;
+      const IPXHeader& h = slotHeader(i);
+      if (h.type != IPXT_PIECE || !is_header_valid(h) || !fromMember(h) || h.player != p || h.turn != sequence)
+        continue;
+      std::memcpy(buffer, slotData(i), n);
+      return 0;
+    }
+    if (deadline.Expired() || !rowInUse(p)) {
+      setMissing(p);
+      return Lq_NETWORK_GIVEN_UP;
+    }
+    if (run(_NetworkServiceFunction.SessionExchange) == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
+    if (net_ticks() - asked > IPX_RESEND_TICKS) {
+      request();
+      asked = net_ticks();
+    } else {
+      poll();
+    }
+  }
+}
+
+void adopt(SLONG r, ULONG sequence) {
+  if (!ipx_got_player_send_packet_count[r]) {
+    ipx_send_packet_count[r][r] = sequence;
+    ipx_got_player_send_packet_count[r] = 1;
+  }
+}
+
+// Sends one piece in answer to the receivers' requests.
+SLONG ipx_network_send(UWORD to, const UBYTE* data, ULONG n) {
+  if (n == 0) return 0;
+  const UBYTE own = ownPlayer();
+  SLONG others = 0;
+  for (SLONG p = 0; p < 8; ++p)
+    if (rowInUse(p) && p != own) ++others;
+  for (SLONG p = 0; p < 8; ++p) {
+    bool dest = to == Lq_NETWORK_ALL_PLAYERS ? (rowInUse(p) && p != own) : p == to;
+    if (dest && ipx_got_player_send_packet_count[p]) ipx_send_packet_count[p][p] += 1;
+  }
+  bool ready[8] = {};
+  SLONG readyCount = 0;
+  NetDeadline deadline;
+  for (;;) {
+    poll();
+    for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
+      if (!_IPXHandler->arrived[i]) continue;
+      _IPXHandler->arrived[i] = 0;
+      const IPXHeader& h = slotHeader(i);
+      if (h.type != IPXT_REQUEST || !is_header_valid(h) || !fromMember(h) || h.player == own) continue;
+      const SLONG r = h.player;
+      if (to != Lq_NETWORK_ALL_PLAYERS && r == to) {
+        adopt(r, h.turn);
+        if (h.turn == ipx_send_packet_count[r][r]) {
+          ULONG keep = tmpl().turn;
+          tmpl().turn = ipx_send_packet_count[r][r];
+          send_to_player(r, data, n, IPXT_PIECE, IPXC_SEND);
+          tmpl().turn = keep;
+          backup_old_player_datagram(r, ipx_send_packet_count[r][r], data, n);
+          return 1;
+        }
+        std::printf("SENT\n");
+        std::fflush(stdout);
+        send_old_player_datagram(r);
+      } else if (to == Lq_NETWORK_ALL_PLAYERS) {
+        adopt(r, h.turn);
+        if (h.turn == ipx_send_packet_count[r][r]) {
+          if (!ready[r]) {
+            ready[r] = true;
+            ++readyCount;
+            deadline.Restart();
+          }
+          if (readyCount >= others) {
+            fillSlot0(IPXT_PIECE, data, n);
+            _IPXHandler->rowCount = fillSendRows(true);
+            CallIPX(IPXC_SEND_ROWS_COUNTED);
+            for (SLONG p = 0; p < 8; ++p)
+              if (rowInUse(p) && p != own) backup_old_player_datagram(p, ipx_send_packet_count[p][p], data, n);
+            return 1;
+          }
+        } else {
+          send_old_player_datagram(r);
+        }
+      } else {
+        std::printf("SENT\n");
+        std::fflush(stdout);
+        send_old_player_datagram(r);
+      }
+    }
+    if (deadline.Expired()) {
+      if (to == Lq_NETWORK_ALL_PLAYERS) {
+        for (SLONG p = 0; p < 8; ++p)
+          if (rowInUse(p) && p != own && !ready[p]) setMissing(p);
+      } else {
+        setMissing(to);
+      }
+      return Lq_NETWORK_GIVEN_UP;
+    }
+    if (run(_NetworkServiceFunction.SessionExchange) == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
+  }
+}
+
+}  // namespace
+
+bool ipx_set_block(void* address) {
+  if (!address || !pc::memContains(address)) return false;
+  const uint32_t linear = pc::memLinear(address);
+  // The whole block lies in conventional memory, and its handler is one the launcher can hold.
+  if (linear == 0 || linear + sizeof(IPXServiceBlock) > pc::kConventionalEnd) return false;
+  uint16_t segment = 0, selector = 0, largest = 0;
+  if (!pc::dosAllocParagraphs(4, segment, selector, largest)) return false;
+  callStruct = uint32_t(segment) * 16u;
+  _IPXHandler = static_cast<IPXServiceBlock*>(address);
+  advertClockStarted = false;
+  return true;
+}
+
+void ipx_clear_session_record(UWORD gameId) {
+  std::memset(&_IPXPlayerHeader, 0, sizeof _IPXPlayerHeader);
+  tmpl().gameId = gameId;
+  last_pkt_size = 0;
+  player_loggon = 0;
+  ipx_missing_player = -1;
+  advertClockStarted = false;
+  clearTransfers();
+}
+
+SLONG ipx_session_list(IPXSession* buffer, SLONG limit) {
+  if (!_IPXHandler || inSession()) return -1;
+  poll();
+  SLONG stored = 0;
+  for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
+    if (!_IPXHandler->arrived[i]) continue;
+    _IPXHandler->arrived[i] = 0;
+    const IPXHeader& h = slotHeader(i);
+    if (!magicOk(h) || h.gameId != tmpl().gameId || h.type != IPXT_ADVERT) continue;
+    IPXSession s;
+    std::memcpy(&s, _IPXHandler->slots[i], sizeof s);
+    if (!advertValid(s)) continue;
+    sanitize(s);
+    SLONG k = 0;
+    while (k < stored && std::memcmp(buffer[k].header.node, s.header.node, 6) != 0) ++k;
+    if (k < stored) {
+      buffer[k] = s;
+    } else if (stored < limit) {
+      buffer[stored++] = s;
+    } else {
+      break;
+    }
+  }
+  return stored;
+}
+
+SLONG ipx_create_session(CBYTE* sessionName, const CBYTE* playerName) {
+  if (!_IPXHandler || inSession()) return -1;
+  sessionName[7] = 0;  // the name travels in 8 bytes with its terminator
+  const SLONG start = net_ticks();
+  while (net_ticks() - start <= 300) {
+    poll();
+    for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
+      if (!_IPXHandler->arrived[i]) continue;
+      _IPXHandler->arrived[i] = 0;
+      const IPXHeader& h = slotHeader(i);
+      if (h.gameId == tmpl().gameId && sameName(h.sessionName, sessionName, 8)) return -1;
+    }
+    if (run(_NetworkServiceFunction.SessionCreate) == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
+  }
+  std::memset(_IPXHandler->ownName, 0, sizeof _IPXHandler->ownName);
+  std::strncpy(_IPXHandler->ownName, playerName, 15);
+  tmpl().magic[0] = 'Q';
+  tmpl().magic[1] = 'Z';
+  tmpl().type = IPXT_ADVERT;
+  std::memcpy(tmpl().node, _IPXHandler->ownNode, 6);
+  std::memcpy(tmpl().network, _IPXHandler->ownNetwork, 4);
+  _IPXHandler->ownInUse = 1;
+  std::memset(tmpl().sessionName, 0, 8);
+  std::strncpy(tmpl().sessionName, sessionName, 7);
+  std::memcpy(&rows()[0], _IPXHandler->ownNetwork, sizeof(IPXPlayerRow));
+  std::memcpy(tmpl().playerName, _IPXHandler->ownName, 16);
+  clearTransfers();
+  _IPXHandler->state = 1;
+  _IPXHandler->ownPlayer = 0;
+  _IPXHandler->hostPlayer = 0;
+  _IPXPlayerHeader.numPlayers = 1;
+  if (_IPXPlayerHeader.maxPlayers < 1) _IPXPlayerHeader.maxPlayers = 1;
+  if (_IPXPlayerHeader.maxPlayers > 8) _IPXPlayerHeader.maxPlayers = 8;
+  tmpl().turn = 0;
+  last_pkt_size = 0;
+  ipx_missing_player = -1;
+  return 1;
+}
+
+SLONG ipx_join_session(IPXSession* work, const CBYTE* playerName) {
+  if (!_IPXHandler || inSession()) return -1;
+  IPXHeader request{};
+  request.magic[0] = 'Q';
+  request.magic[1] = 'Z';
+  request.type = IPXT_JOIN;
+  std::memcpy(request.node, _IPXHandler->ownNode, 6);
+  std::memcpy(request.network, _IPXHandler->ownNetwork, 4);
+  std::strncpy(request.playerName, playerName, 15);
+  std::memcpy(request.sessionName, work->header.sessionName, 7);
+  request.gameId = tmpl().gameId;
+  const SLONG start = net_ticks();
+  SLONG row = -1;
+  IPXSession advert;
+  while (row < 0 && net_ticks() - start <= 500) {
+    std::memcpy(_IPXHandler->slots[0], &request, sizeof request);
+    _IPXHandler->length = sizeof request;
+    std::memcpy(_IPXHandler->destNode, work->header.node, 6);
+    std::memcpy(_IPXHandler->destNetwork, work->header.network, 4);
+    CallIPX(IPXC_SEND);
+    poll();
+    for (UBYTE i = 1; i < IPX_SLOTS && row < 0; ++i) {
+      if (!_IPXHandler->arrived[i]) continue;
+      _IPXHandler->arrived[i] = 0;
+      const IPXHeader& h = slotHeader(i);
+      if (!magicOk(h) || h.type != IPXT_ADVERT || h.gameId != tmpl().gameId ||
+          !sameName(h.sessionName, request.sessionName, 8))
+        continue;
+      std::memcpy(&advert, _IPXHandler->slots[i], sizeof advert);
+      if (!advertValid(advert)) continue;
+      sanitize(advert);
+      for (SLONG r = 0; r < 8; ++r)
+        if (advert.rows[r].inUse == 1 && std::memcmp(advert.rows[r].node, _IPXHandler->ownNode, 6) == 0) row = r;
+    }
+    if (row < 0 && run(_NetworkServiceFunction.SessionJoin) == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
+  }
+  if (row < 0) return -1;
+  tmpl().magic[0] = 'Q';
+  tmpl().magic[1] = 'Z';
+  tmpl().type = 0;
+  std::memcpy(tmpl().node, _IPXHandler->ownNode, 6);
+  std::memcpy(tmpl().network, _IPXHandler->ownNetwork, 4);
+  tmpl().player = UBYTE(row);
+  std::memset(tmpl().playerName, 0, 16);
+  std::strncpy(tmpl().playerName, playerName, 15);
+  std::memcpy(tmpl().sessionName, advert.header.sessionName, 8);
+  _IPXHandler->ownPlayer = UBYTE(row);
+  _IPXHandler->state = 1;
+  _IPXHandler->hostPlayer = advert.header.player;
+  _IPXPlayerHeader.numPlayers = advert.numPlayers;
+  _IPXPlayerHeader.maxPlayers = advert.maxPlayers;
+  tmpl().turn = advert.header.turn;
+  tmpl().count = advert.numPlayers;
+  std::memcpy(_IPXPlayerHeader.rows, advert.rows, sizeof advert.rows);
+  clearTransfers();
+  last_pkt_size = 0;
+  ipx_missing_player = -1;
+  return 1;
+}
+
+void ipx_update() {
+  if (!_IPXHandler || _IPXHandler->state != 1 || ownPlayer() != hostPlayer()) return;
+  const SLONG now = net_ticks();
+  if (!advertClockStarted) {
+    advertClockStarted = true;
+    advertClock = now;
+  }
+  if (now - advertClock > IPX_RESEND_TICKS) {
+    advertClock = now;
+    tmpl().type = IPXT_ADVERT;
+    tmpl().count = _IPXPlayerHeader.numPlayers;
+    std::memcpy(_IPXHandler->slots[0], &_IPXPlayerHeader, sizeof _IPXPlayerHeader);
+    _IPXHandler->length = sizeof _IPXPlayerHeader;
+    CallIPX(IPXC_BROADCAST);
+  }
+  if (_IPXPlayerHeader.numPlayers == 1) {
+    poll();
+    for (UBYTE i = 1; i < IPX_SLOTS && _IPXPlayerHeader.numPlayers < 8; ++i) {
+      if (!_IPXHandler->arrived[i]) continue;
+      _IPXHandler->arrived[i] = 0;
+      if (joinRequest(slotHeader(i))) ipx_add_new_player(slotHeader(i));
+    }
+  } else if (player_loggon) {
+    ipx_add_new_player(_loggon_header);
+  }
+}
+
+SLONG ipx_exchange_packets(void* slotsIn, SLONG size) {
+  if (!_IPXHandler) return -1;
+  // A turn of eight slots travels in slot 0 behind the header.
+  if (size < 1 || size > IPX_MAX_TURN_SIZE) return -1;
+  UBYTE* slots = static_cast<UBYTE*>(slotsIn);
+  if (!inSession() || _IPXPlayerHeader.numPlayers <= 1) {
+    ipx_update();
+    return 1;
+  }
+  ipx_missing_player = -1;
+  ipx_missing_name[0] = 0;
+  SLONG result = 1;
+  if (ownPlayer() == hostPlayer()) {
+    tmpl().turn += 1;
+    result = ipx_get_players_packets(slots, size);
+    if (result == 1) {
+      tmpl().count = _IPXPlayerHeader.numPlayers;
+      ipx_send_packet_to_all(slots, ULONG(8 * size), IPXT_TURN);
+      std::memcpy(last_pkt, &tmpl(), sizeof(IPXHeader));
+      std::memcpy(last_pkt + sizeof(IPXHeader), slots, size_t(8 * size));
+      last_pkt_size = SLONG(sizeof(IPXHeader) + 8 * size);
+    }
+  } else {
+    const SLONG host = hostPlayer();
+    send_to_player(host, slots + size * ownPlayer(), ULONG(size), IPXT_TURN, IPXC_SEND_POLL);
+    SLONG sent = net_ticks();
+    NetDeadline deadline(net_time_limit_ms() + net_time_limit_ms() / 2);  // the host's limit comes first
+    for (;;) {
+      HostPacket got = ipx_get_host_packet(slots, 8 * size);
+      if (got == HP_CAME) break;
+      if (got == HP_DROPPED) {
+        result = Lq_NETWORK_GIVEN_UP;
+        break;
+      }
+      if (deadline.Expired()) {
+        setMissing(host);
+        result = Lq_NETWORK_GIVEN_UP;
+        break;
+      }
+      if (net_ticks() - sent > IPX_RESEND_TICKS) {
+        send_to_player(host, slots + size * ownPlayer(), ULONG(size), IPXT_TURN, IPXC_SEND);
+        sent = net_ticks();
+      } else {
+        poll();
+      }
+      if (run(_NetworkServiceFunction.SessionExchange) == Lq_NETWORK_GIVEN_UP) {
+        result = Lq_NETWORK_GIVEN_UP;
+        break;
+      }
+    }
+    if (result == 1) tmpl().turn += 1;
+  }
+  ipx_update();
+  return result;
+}
+
+void ipx_stop_network(SLONG player) {
+  if (!_IPXHandler || player < 0 || player > 7) return;
+  if (player == ownPlayer()) {
+    if (ownPlayer() == hostPlayer() && _IPXPlayerHeader.numPlayers > 1) {
+      const SLONG start = net_ticks();
+      NetDeadline deadline;
+      while (net_ticks() - start <= 500 && !deadline.Expired())
+        for (SLONG p = 0; p < 8; ++p) ipx_send_last_packet(p);
+    }
+    clear_ipx_info();
+    return;
+  }
+  ipx_got_player_send_packet_count[player] = 0;
+  ipx_send_packet_count[player][player] = 0;
+  ipx_send_packet_count[ownPlayer()][player] = 0;
+  if (_IPXPlayerHeader.numPlayers != 0) {
+    _IPXPlayerHeader.numPlayers -= 1;
+    rows()[player] = IPXPlayerRow{};
+  }
+  if (player == hostPlayer()) {
+    for (SLONG p = 0; p < 8; ++p) {
+      if (!rowInUse(p)) continue;
+      _IPXHandler->hostPlayer = UBYTE(p);
+      last_pkt_size = 0;
+      if (p == ownPlayer() && tmpl().turn != 0) tmpl().turn -= 1;
+      break;
+    }
+  }
+}
+
+void ipx_shutdown_listeners() {
+  if (_IPXHandler && _IPXHandler->state == 1) _IPXHandler->state = 2;
+}
+
+void ipx_openup_listeners() {
+  if (_IPXHandler && _IPXHandler->state == 2) _IPXHandler->state = 1;
+}
+
+SLONG ipx_get_player_number() { return inSession() ? tmpl().player : -1; }
+SLONG ipx_get_host_player_number() { return inSession() ? hostPlayer() : -1; }
+
+SLONG ipx_get_player_name(CBYTE* buffer16, SLONG player) {
+  if (player < 0 || player > 7 || !inSession() || !rowInUse(player)) return -1;
+  std::memcpy(buffer16, rows()[player].name, 16);
+  buffer16[15] = 0;
+  return 1;
+}
+
+SLONG ipx_send_packet_to_player_wait(UWORD player, const void* data, ULONG size) {
+  if (size == 0) return 1;
+  if (!_IPXHandler || tmpl().count == 0) return -1;
+  if (player > 7 && player != Lq_NETWORK_ALL_PLAYERS) return -1;
+  if (player == ownPlayer()) return -1;
+  if (player != Lq_NETWORK_ALL_PLAYERS && !rowInUse(player)) return -1;
+  ipx_missing_player = -1;
+  const UBYTE* d = static_cast<const UBYTE*>(data);
+  for (ULONG at = 0; at < size; at += IPX_PIECE_SIZE) {
+    ULONG n = size - at < IPX_PIECE_SIZE ? size - at : IPX_PIECE_SIZE;
+    if (ipx_network_send(player, d + at, n) == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
+  }
+  return 1;
+}
+
+SLONG ipx_receive_packet_from_player_wait(UWORD player, void* buffer, ULONG size) {
+  if (size == 0) return 1;
+  if (!_IPXHandler || tmpl().count == 0 || player > 7 || player == ownPlayer() || !rowInUse(player)) return -1;
+  ipx_missing_player = -1;
+  UBYTE* b = static_cast<UBYTE*>(buffer);
+  for (ULONG at = 0; at < size; at += IPX_PIECE_SIZE) {
+    ULONG n = size - at < IPX_PIECE_SIZE ? size - at : IPX_PIECE_SIZE;
+    if (ipx_network_receive(player, b + at, n) == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
+  }
+  return 1;
+}
+
+SLONG ipx_send_packet_to_player_nowait(UWORD player, const void* data, ULONG size) {
+  if (!_IPXHandler || player > 7 || !rowInUse(player) || size > IPX_PIECE_SIZE) return -1;
+  return send_to_player(player, data, size, IPXT_PIECE, IPXC_SEND);
+}
+
+SLONG ipx_receive_packet_from_player_nowait(UWORD player, void* buffer, ULONG size) {
+  if (!_IPXHandler || size > IPX_PIECE_SIZE) return 0;
+  for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
+    if (!_IPXHandler->arrived[i]) continue;
+    _IPXHandler->arrived[i] = 0;
+    const IPXHeader& h = slotHeader(i);
+    if (h.type != IPXT_PIECE || !is_header_valid(h) || !fromMember(h) || h.player != player) continue;
+    std::memcpy(buffer, slotData(i), size);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,83 @@
+// The IPX back end: sessions with one host, the host-relayed turn exchange and reliable block
+// transfers, all through the launcher's service block and its real-mode handler.
+#pragma once
+#include <cstddef>
+
+#include "LIBRARY7/GENERAL/lqtypes.h"
+#include "launcher/ipxblock.h"
+
+#pragma pack(push, 1)
+// The 45-byte header of every packet this back end sends.
+struct IPXHeader {
+  CBYTE magic[2];  // "QZ"
+  UWORD gameId;
+  CBYTE sessionName[8];
+  CBYTE playerName[16];
+  UBYTE node[6];
+  UBYTE network[4];
+  ULONG turn;  // turn number (types 1, 3) or piece sequence number (types 4, 5)
+  UBYTE type;
+  UBYTE player;
+  UBYTE count;
+};
+static_assert(sizeof(IPXHeader) == 45);
+static_assert(offsetof(IPXHeader, turn) == 38);
+
+struct IPXPlayerRow {
+  UBYTE network[4];
+  UBYTE node[6];
+  CBYTE name[16];
+  UWORD inUse;
+};
+static_assert(sizeof(IPXPlayerRow) == 28);
+
+// The session record, laid out as an advertisement.
+struct IPXSession {
+  IPXHeader header;
+  IPXPlayerRow rows[8];
+  UBYTE numPlayers;
+  UBYTE maxPlayers;
+};
+static_assert(sizeof(IPXSession) == 271);
+
+struct IPXDatagramBackup {
+  ULONG sequence;
+  ULONG size;
+  UWORD valid;
+  UBYTE data[540];
+};
+#pragma pack(pop)
+
+enum : UBYTE { IPXT_ADVERT = 1, IPXT_JOIN = 2, IPXT_TURN = 3, IPXT_PIECE = 4, IPXT_REQUEST = 5 };
+
+constexpr ULONG IPX_PIECE_SIZE = 400;
+constexpr SLONG IPX_MAX_TURN_SIZE = 61;  // 45 + 8 x 61 fits slot 0
+constexpr SLONG IPX_RESEND_TICKS = 100;
+
+extern IPXServiceBlock* _IPXHandler;
+extern IPXSession _IPXPlayerHeader;
+extern SLONG last_pkt_size;
+
+// Records the block; false (nothing recorded) unless it lies whole in conventional memory.
+bool ipx_set_block(void* address);
+void ipx_clear_session_record(UWORD gameId);
+
+SLONG ipx_create_session(CBYTE* sessionName, const CBYTE* playerName);
+SLONG ipx_join_session(IPXSession* work, const CBYTE* playerName);
+SLONG ipx_session_list(IPXSession* buffer, SLONG limit);
+void ipx_update();
+SLONG ipx_exchange_packets(void* slots, SLONG size);
+void ipx_stop_network(SLONG player);
+void ipx_shutdown_listeners();
+void ipx_openup_listeners();
+SLONG ipx_get_player_number();
+SLONG ipx_get_host_player_number();
+SLONG ipx_get_player_name(CBYTE* buffer16, SLONG player);
+SLONG ipx_send_packet_to_player_wait(UWORD player, const void* data, ULONG size);
+SLONG ipx_receive_packet_from_player_wait(UWORD player, void* buffer, ULONG size);
+SLONG ipx_send_packet_to_player_nowait(UWORD player, const void* data, ULONG size);
+SLONG ipx_receive_packet_from_player_nowait(UWORD player, void* buffer, ULONG size);
+
+// The player whose silence ended the last wait (-1: none), and its name as it was then.
+extern SLONG ipx_missing_player;
+extern CBYTE ipx_missing_name[16];

@@ -1,0 +1,107 @@
+// The network library's front end: one `LqNetwork` interface over the IPX back end (sessions on
+// the launcher's service block) and the serial back end, chosen by the service started last.
+// Results: 1 success, -1 failure or an operation the current link lacks, -7 given up (by a
+// wait call-back or because a peer stayed silent past the network time limit).
+#pragma once
+#include <cstddef>
+
+#include "LIBRARY7/GENERAL/lqtypes.h"
+
+constexpr SLONG Lq_NETWORK_GIVEN_UP = -7;
+constexpr UWORD Lq_NETWORK_ALL_PLAYERS = 0xFFFF;
+constexpr SLONG Lq_NETWORK_MAX_PLAYERS = 8;
+
+enum : UWORD { NST_NONE = 0, NST_IPX = 1, NST_COM1 = 2, NST_COM2 = 3, NST_COM3 = 4, NST_COM4 = 5 };
+
+struct TqNetworkService {
+  void* Id;  // the running service's handle (session record or serial device)
+  UWORD GameId;
+  UWORD Type;
+  UWORD Flags;
+};
+
+#pragma pack(push, 1)
+struct TqNetworkSession {
+  SWORD Id;
+  ULONG GameId;
+  CBYTE Name[8];
+  SWORD HostPlayerNumber;
+  SWORD MaxPlayers;
+  SWORD Flags;
+  UBYTE Reserved[20];  // 0-3 the host's network number, 4-9 its node address
+};
+static_assert(sizeof(TqNetworkSession) == 40);
+
+struct TqNetworkPlayer {
+  SWORD Id;  // 1 when the row is in use
+  ULONG PlayerNumber;
+  CBYTE Name[16];
+};
+static_assert(sizeof(TqNetworkPlayer) == 22);
+
+struct TqNetworkSessionList {
+  TqNetworkSession Session;
+  TqNetworkPlayer Player[8];
+  SWORD NumberOfPlayers;
+};
+#pragma pack(pop)
+
+// Wait call-backs; -7 from one makes the waiting create, join or exchange give up.
+typedef SLONG (*TqNetworkFunction)();
+struct NetworkServiceFunction {
+  TqNetworkFunction SessionCreate, SessionJoin, SessionExchange, Init, Dial, Answer, HangUp, Current;
+};
+extern NetworkServiceFunction _NetworkServiceFunction;
+extern TqNetworkService Network_Service_List[6];
+extern TqNetworkService NetworkServicePtr;
+
+SLONG LqNetworkServiceList();
+SLONG LqNetworkServiceStart(const TqNetworkService* service);
+SLONG LqNetworkSetupIPXAddress(void* address);
+SLONG LqNetworkSessionList(TqNetworkSessionList* list, SLONG n);
+SLONG LqNetworkSessionCreate(TqNetworkSession* session, const CBYTE* playerName);
+SLONG LqNetworkSessionJoin(TqNetworkSession* session, const CBYTE* playerName);
+SLONG LqNetworkExchange(void* packets, SLONG size);
+SLONG LqNetworkSessionStop(SLONG player);
+SLONG LqNetworkReset();
+SLONG LqNetworkSessionActive();
+SLONG LqNetworkShutDownListeners();
+SLONG LqNetworkOpenUpListeners();
+SLONG LqNetworkHostPlayerNumber();
+SLONG LqNetworkPlayerNumber();
+SLONG LqNetworkSessionNumberPlayers();
+SLONG LqNetworkSend(UWORD to, void* data, ULONG size);
+SLONG LqNetworkReceive(UWORD from, void* data, ULONG size);
+SLONG LqNetworkMessageSend(UWORD to, void* data, ULONG size);
+SLONG LqNetworkMessageReceive(UWORD from, void* data, ULONG size);
+SLONG LqNetworkSendNoWait(UWORD to, void* data, ULONG size);
+SLONG LqNetworkReceiveNoWait(UWORD from, void* data, ULONG size);
+SLONG LqNetworkInit();
+SLONG LqNetworkDial(const CBYTE* number);
+SLONG LqNetworkAnswer();
+SLONG LqNetworkHangUp();
+SLONG LqNetworkReadConfig(const CBYTE* fileName);
+SLONG LqNetworkSetBaud(SLONG bitsPerSecond);
+SLONG LqNetworkUpdate();
+SLONG LqNetworkSetSessionCreateFunction(TqNetworkFunction f);
+SLONG LqNetworkSetSessionJoinFunction(TqNetworkFunction f);
+SLONG LqNetworkSetSessionExchangeFunction(TqNetworkFunction f);
+SLONG LqNetworkSetSessionInitFunction(TqNetworkFunction f);
+SLONG LqNetworkSetSessionDialFunction(TqNetworkFunction f);
+SLONG LqNetworkSetSessionAnswerFunction(TqNetworkFunction f);
+SLONG LqNetworkSetSessionHangUpFunction(TqNetworkFunction f);
+
+// A player's name; the buffer holds a whole name slot (15 characters and the terminator).
+SLONG LqNetworkPlayerNameTo(CBYTE* buffer16, SLONG player);
+template <size_t N>
+SLONG LqNetworkPlayerName(CBYTE (&buffer)[N], SLONG player) {
+  static_assert(N >= 16, "a player name needs 16 bytes");
+  return LqNetworkPlayerNameTo(buffer, player);
+}
+
+// The player whose silence made the last wait give up (-1 when none did); its name goes into
+// name16 when given.
+SLONG LqNetworkMissingPlayer(CBYTE* name16 = nullptr);
+
+// Test seam of the game core: when set, LqNetworkExchange hands the packet array to it instead.
+extern SLONG (*networkExchangeHook)(void* packets, SLONG size);

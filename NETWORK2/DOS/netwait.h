@@ -1,0 +1,24 @@
+// Time in the network library: the process clock (100 ticks a second) that paces resends, and
+// the time limit of every wait, kept on the host's monotonic clock so that it holds in real time.
+#pragma once
+#include "LIBRARY7/GENERAL/lqtypes.h"
+
+// The process clock in ticks.
+SLONG net_ticks();
+
+// How long any wait may go without hearing what it waits for, in milliseconds: the host setting
+// SOLTARIX_NET_TIMEOUT (seconds, 1-3600; default 20). Changeable for tests.
+SLONG net_time_limit_ms();
+void net_set_time_limit_ms(SLONG ms);
+
+// One wait's limit: started when the wait begins, restarted when progress is heard.
+class NetDeadline {
+ public:
+  explicit NetDeadline(SLONG limitMs = net_time_limit_ms());
+  void Restart();
+  bool Expired() const;
+
+ private:
+  SLONG limit_;
+  long long start_;
+};

@@ -1,0 +1,83 @@
+// Speed of one simulation step on a generated planet with every pool full and the terrain
+// morpher running its 25 largest morphs (hills and dips of 9 x 9 corners) all the time.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
+#include "kal/world/planet.h"
+#include "tests/kal/world/fixtures.h"
+
+namespace {
+
+// A spread of land points, stepping through the map in a fixed pattern.
+XY landPoint(ULONG& k) {
+  for (;;) {
+    k = k * 1664525u + 1013904223u;
+    const XY p(SLONG((k >> 8) & 0xFFFF), SLONG((k >> 16) & 0xFFFF) ^ SLONG(k & 0xFF00));
+    if (p.GridtileAt()->Type() != TERRAIN_WATER) return p;
+  }
+}
+
+void buildWorld() {
+  fixtures::ResetWorld(7);
+  GenerateBlockTable();
+  kal.planet = planet;
+  kal.planet.Generate();
+  ULONG k = 99;
+  while (fixtures::PlaceCreature(landPoint(k))) {
+  }
+  while (fixtures::PlacePlant(landPoint(k))) {
+  }
+  for (SLONG i = 0; i < MAX_EFFECTS; ++i) fixtures::PlaceEffect(landPoint(k), 1);
+  control.NoPlayers = 1;
+}
+
+// Keeps every slot of the morpher busy with a large hill or dip.
+void fillMorphs(ULONG& k) {
+  while (kal.topoMorpher.numTopos < MAX_TOPOS) {
+    const SLONG delta = (k & 1) ? 2048 : -2048;
+    if (!kal.topoMorpher.Create(landPoint(k), 2, delta, 32)) break;
+  }
+}
+
+void BM_TurnFullPoolsLargestMorphs(benchmark::State& state) {
+  buildWorld();
+  ULONG k = 5;
+  fillMorphs(k);
+  for (auto _ : state) {
+    simulation_step();
+    if (kal.topoMorpher.numTopos < MAX_TOPOS) {
+      state.PauseTiming();
+      fillMorphs(k);
+      state.ResumeTiming();
+    }
+  }
+  state.counters["creatures"] = kal.numCreatures;
+  state.counters["plants"] = kal.numPlants;
+  state.counters["morphs"] = kal.topoMorpher.numTopos;
+}
+BENCHMARK(BM_TurnFullPoolsLargestMorphs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// 300 turns of the same run, then a 32-bit FNV-1a hash of the tile map and the draw count: two
+// builds that keep the lockstep give the same numbers.
+void BM_TurnStateAfter300(benchmark::State& state) {
+  for (auto _ : state) {
+    buildWorld();
+    ULONG k = 5;
+    for (int turn = 0; turn < 300; ++turn) {
+      fillMorphs(k);
+      simulation_step();
+    }
+  }
+  uint32_t hash = 2166136261u;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&kal.grid);
+  for (size_t i = 0; i < sizeof kal.grid; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+  state.counters["grid_hash"] = double(hash);
+  state.counters["rnd_count"] = double(control.RndCount);
+}
+BENCHMARK(BM_TurnStateAfter300)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

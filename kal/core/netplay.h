@@ -1,0 +1,18 @@
+// Scripted network play, a host setting for tests and soak runs: the machine hosts or joins an
+// IPX session, the host starts the game once every player is in, then every machine gives a
+// random order each turn, writes its game after a set number of turns and all quit together.
+//   SOLTARIX_NETPLAY        "host:<players>" (2-4) or "join" over IPX; "host:2:com<n>" or
+//                           "join:com<n>" over serial port n (its line set by SOLTARIX_COM<n>)
+//   SOLTARIX_NETPLAY_DIAL   over a modem: the joiner dials this number, the host answers
+//   SOLTARIX_NETPLAY_TURNS  turns of game before the save and the quit (default 2000)
+//   SOLTARIX_NETPLAY_SEED   seed of this machine's random orders (default 1)
+//   SOLTARIX_NETPLAY_SAVE   DOS file the game is written to at the end (default none)
+// The session name is the game's own (option -x).
+#pragma once
+#include "LIBRARY7/GENERAL/lqtypes.h"
+
+// Reads the settings; false when scripted play is off (or its settings are unusable).
+bool netplay_setup();
+bool netplay_active();
+// Called once per frame after the current screen's Update, before the turn is processed.
+void netplay_update();

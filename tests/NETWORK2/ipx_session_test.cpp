@@ -1,0 +1,296 @@
+// The network front end over the IPX back end, against a stand-in launcher: service start,
+// session listing, create, admission, the host's gathering and broadcast, the joiner's resends,
+// time limits naming the silent player, block transfers in pieces, and the refusal of every
+// datagram that does not come from a member of the session.
+#include <gtest/gtest.h>
+
+#include "fake_launcher.h"
+
+namespace {
+
+using namespace nettest;
+
+Bytes turnData(uint8_t fill, size_t n = 19) { return Bytes(n, fill); }
+
+TEST_F(NetFixture, AServiceStartWithoutABlockSelectsNoService) {
+  EXPECT_EQ(LqNetworkServiceList(), 5);
+  TqNetworkService s{nullptr, 7, NST_IPX, 2};
+  EXPECT_EQ(LqNetworkServiceStart(&s), -1);
+  EXPECT_EQ(NetworkServicePtr.Type, NST_NONE);
+  // Nothing afterwards reaches an absent block.
+  EXPECT_EQ(LqNetworkPlayerNumber(), -1);
+  EXPECT_EQ(LqNetworkSessionActive(), 0);
+  Bytes slots(8 * 19, 0xAB);
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  EXPECT_EQ(slots, Bytes(8 * 19, 0xAB));
+  EXPECT_TRUE(net.sent.empty());
+}
+
+TEST_F(NetFixture, TheBlockAddressMustLieWholeInConventionalMemory) {
+  EXPECT_EQ(LqNetworkSetupIPXAddress(nullptr), -1);
+  uint32_t high = pc::xmsAlloc(sizeof(IPXServiceBlock));
+  ASSERT_NE(high, 0u);
+  EXPECT_EQ(LqNetworkSetupIPXAddress(pc::memPtr(high, sizeof(IPXServiceBlock))), -1);
+  // Starting 100 bytes below 640 KB, the block would run into video memory.
+  EXPECT_EQ(LqNetworkSetupIPXAddress(pc::memPtr(pc::kConventionalEnd - 100, 100)), -1);
+  EXPECT_EQ(LqNetworkSetupIPXAddress(net.block), 1);
+  TqNetworkService s{nullptr, 7, NST_IPX, 2};
+  EXPECT_EQ(LqNetworkServiceStart(&s), 1);
+  IPXSession expected{};
+  expected.header.gameId = 7;
+  EXPECT_EQ(std::memcmp(&_IPXPlayerHeader, &expected, sizeof expected), 0);
+  EXPECT_EQ(LqNetworkPlayerNumber(), -1);
+  EXPECT_EQ(LqNetworkHostPlayerNumber(), -1);
+}
+
+TEST_F(NetFixture, ListingTakesOnlyAdvertisementsThatNameTheirHost) {
+  startService();
+  TqNetworkSessionList list[2];
+  EXPECT_EQ(LqNetworkSessionList(list, 1), 0);
+  TqNetworkSessionList zero{};
+  EXPECT_EQ(std::memcmp(&list[0], &zero, sizeof zero), 0);
+
+  IPXPlayerRow longName = row(2, "");
+  std::memset(longName.name, 'N', 16);  // no terminator
+  Bytes badPlayer = advert(9, {{2, row(2, "X")}});
+  Bytes freeRow = advert(3, {{2, row(2, "X")}});
+  Bytes wrongNode = advert(2, {{2, row(2, "X")}});
+  reinterpret_cast<IPXHeader*>(wrongNode.data())->node[0] = 9;
+  Bytes good = advert(2, {{2, longName}, {5, row(5, "EVE")}}, 0, "GAMEGAMEGAME");
+  good[269] = 200;  // numPlayers
+  good[270] = 0;    // maxPlayers
+  net.inbox = {badPlayer, freeRow, wrongNode, good};
+  EXPECT_EQ(LqNetworkSessionList(list, 2), 1);
+  const TqNetworkSessionList& e = list[0];
+  EXPECT_EQ(+e.NumberOfPlayers, 8);
+  EXPECT_EQ(+e.Session.HostPlayerNumber, 2);
+  EXPECT_EQ(+e.Session.GameId, 7u);
+  EXPECT_STREQ(e.Session.Name, "GAMEGAM");
+  EXPECT_EQ(std::string(e.Player[2].Name), std::string(15, 'N'));
+  EXPECT_EQ(+e.Player[5].Id, 1);
+  EXPECT_EQ(+e.Player[5].PlayerNumber, 5u);
+  EXPECT_EQ(+e.Player[0].Id, 0);
+  const uint8_t reserved[10] = {0, 0, 0, 1, 2, 0, 0, 0, 0, 3};
+  EXPECT_EQ(std::memcmp(e.Session.Reserved, reserved, 10), 0);
+}
+
+TEST_F(NetFixture, CreatingCutsTheNameClampsTheLimitAndYieldsToAnAdvertisedName) {
+  startService();
+  TqNetworkSession s{};
+  std::memcpy(s.Name, "ABCDEFGH", 8);  // unterminated
+  s.MaxPlayers = 20;
+  net.inbox.push_back(advert(1, {{1, row(1, "X")}}, 0, "abcdefg"));
+  EXPECT_EQ(LqNetworkSessionCreate(&s, "HOST"), -1);
+  EXPECT_STREQ(s.Name, "ABCDEFG");
+  EXPECT_EQ(LqNetworkSessionCreate(&s, "A VERY LONG PLAYER NAME"), 1);
+  EXPECT_EQ(_IPXPlayerHeader.maxPlayers, 8);
+  EXPECT_STREQ(_IPXPlayerHeader.header.sessionName, "ABCDEFG");
+  EXPECT_STREQ(net.block->ownName, "A VERY LONG PLA");
+  EXPECT_EQ(LqNetworkPlayerNumber(), 0);
+  EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
+  EXPECT_EQ(LqNetworkSessionActive(), 1);
+  EXPECT_EQ(LqNetworkSessionCreate(&s, "HOST"), -1);  // already in a session
+  CBYTE name[16];
+  EXPECT_EQ(LqNetworkPlayerName(name, 0), 1);
+  EXPECT_STREQ(name, "A VERY LONG PLA");
+  std::memset(name, 'x', sizeof name);
+  EXPECT_EQ(LqNetworkPlayerName(name, 8), -1);
+  EXPECT_EQ(name[0], 'x');
+}
+
+TEST_F(NetFixture, TheHostAdmitsJoinRequestsForItsOwnSessionOnceEachUpToItsLimit) {
+  host({}, 3);
+  IPXHeader a = header(IPXT_JOIN, 0, 0), b = header(IPXT_JOIN, 0, 0), c = header(IPXT_JOIN, 0, 0);
+  a.node[5] = 0xA;
+  b.node[5] = 0xB;
+  c.node[5] = 0xC;
+  std::strcpy(a.playerName, "ANN");
+  std::strcpy(b.playerName, "BEN");
+  IPXHeader other = a, foreign = a;
+  other.node[5] = 0xD;
+  std::strcpy(other.sessionName, "OTHER");
+  foreign.node[5] = 0xE;
+  foreign.gameId = 8;
+  net.inbox = {datagram(other), datagram(foreign), datagram(a), datagram(a), datagram(b), datagram(c)};
+  EXPECT_EQ(LqNetworkUpdate(), 1);
+  EXPECT_EQ(LqNetworkSessionNumberPlayers(), 3);
+  EXPECT_EQ(_IPXPlayerHeader.rows[1].node[5], 0xA);
+  EXPECT_STREQ(_IPXPlayerHeader.rows[1].name, "ANN");
+  EXPECT_EQ(_IPXPlayerHeader.rows[2].node[5], 0xB);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[3].inUse, 0);
+}
+
+TEST_F(NetFixture, TheHostCountsOneValidPacketFromEveryMemberAndBroadcastsTheTurn) {
+  host({{1, "ONE"}, {2, "TWO"}});
+  Bytes slots(8 * 19, 0);
+  slots.assign(slots.size(), 0);
+  std::fill(slots.begin(), slots.begin() + 19, 0x10);  // the host's own order
+  IPXHeader unused = header(IPXT_TURN, 5, 1), asHost = header(IPXT_TURN, 0, 1), spoofed = header(IPXT_TURN, 1, 1),
+            stale = header(IPXT_TURN, 1, 0);
+  std::memcpy(asHost.node, kOwnNode, 6);
+  spoofed.node[0] = 7;
+  net.inbox = {datagram(unused, turnData(0x55)),  datagram(asHost, turnData(0x66)),
+               datagram(spoofed, turnData(0x77)), datagram(stale, turnData(0x88)),
+               datagram(header(IPXT_TURN, 1, 1), turnData(0x11)), datagram(header(IPXT_TURN, 2, 1), turnData(0x22))};
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  Bytes expected(8 * 19, 0);
+  std::fill(expected.begin(), expected.begin() + 19, 0x10);
+  std::fill(expected.begin() + 19, expected.begin() + 38, 0x11);
+  std::fill(expected.begin() + 38, expected.begin() + 57, 0x22);
+  EXPECT_EQ(slots, expected);
+  ASSERT_EQ(net.sent.size(), 1u);
+  const Sent& s = net.sent[0];
+  EXPECT_EQ(s.command, 5);
+  EXPECT_EQ(s.bytes.size(), 45u + 8 * 19);
+  EXPECT_EQ(s.header().type, IPXT_TURN);
+  EXPECT_EQ(+s.header().turn, 1u);
+  EXPECT_EQ(s.header().count, 3);
+  EXPECT_EQ(Bytes(s.bytes.begin() + 45, s.bytes.end()), expected);
+  ASSERT_EQ(s.rows.size(), 2u);
+  EXPECT_EQ(s.rows[0].node[5], 2);
+  EXPECT_EQ(s.rows[1].node[5], 3);
+}
+
+TEST_F(NetFixture, ATurnPacketOfMoreThan61BytesPerPlayerIsRefused) {
+  host({{1, "ONE"}});
+  Bytes slots(8 * 62, 0);
+  EXPECT_EQ(ipx_exchange_packets(slots.data(), 62), -1);
+  EXPECT_TRUE(net.sent.empty());
+  EXPECT_EQ(+_IPXPlayerHeader.header.turn, 0u);
+}
+
+TEST_F(NetFixture, AJoinerResendsItsPacketUntilTheHostsBroadcastComes) {
+  join(1, {{0, row(0, "HOST")}}, 5);
+  EXPECT_EQ(LqNetworkPlayerNumber(), 1);
+  EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
+  int sends = 0;
+  Bytes broadcast(8 * 19, 0x44);
+  net.onSend = [&](const Sent& s) {
+    ++sends;
+    EXPECT_EQ(s.header().type, IPXT_TURN);
+    EXPECT_EQ(+s.header().turn, 5u);
+    EXPECT_EQ(s.bytes.size(), 45u + 19);
+    EXPECT_EQ(s.node[5], 1);  // to the host
+    EXPECT_EQ(s.command, sends == 1 ? 4 : 2);
+    if (sends == 3) {
+      IPXHeader h = header(IPXT_TURN, 0, 5);
+      h.count = 2;
+      net.inbox.push_back(datagram(header(IPXT_TURN, 0, 4), Bytes(8 * 19, 0x99)));  // an older turn
+      net.inbox.push_back(datagram(h, broadcast));
+    }
+  };
+  Bytes slots(8 * 19, 0);
+  const int64_t before = pc::clockTicks();
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  EXPECT_EQ(sends, 3);
+  EXPECT_GT(pc::clockTicks() - before, 2 * IPX_RESEND_TICKS);
+  EXPECT_EQ(slots, broadcast);
+  EXPECT_EQ(+_IPXPlayerHeader.header.turn, 6u);
+}
+
+TEST_F(NetFixture, TheHostGivesUpOnASilentPlayerAndTellsTheOthers) {
+  host({{1, "SILENT"}, {2, "TWO"}});
+  net_set_time_limit_ms(100);
+  net.inbox = {datagram(header(IPXT_TURN, 2, 1), turnData(0x22))};
+  Bytes slots(8 * 19, 0);
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), Lq_NETWORK_GIVEN_UP);
+  CBYTE name[16];
+  EXPECT_EQ(LqNetworkMissingPlayer(name), 1);
+  EXPECT_STREQ(name, "SILENT");
+  const Sent* told5 = nullptr;
+  for (const Sent& x : net.sent)
+    if (x.command == 5) told5 = &x;
+  ASSERT_NE(told5, nullptr);
+  const Sent& s = *told5;
+  EXPECT_EQ(s.header().type, IPXT_ADVERT);
+  ASSERT_EQ(s.rows.size(), 1u);
+  EXPECT_EQ(s.rows[0].node[5], 3);  // to player 2 only
+  const IPXSession& told = *reinterpret_cast<const IPXSession*>(s.bytes.data());
+  EXPECT_EQ(+told.rows[1].inUse, 0);
+  EXPECT_EQ(+told.rows[2].inUse, 1);
+  EXPECT_EQ(told.numPlayers, 2);
+}
+
+TEST_F(NetFixture, AJoinerEndsTheGameWhenTheHostDropsAPlayerOrFallsSilent) {
+  join(2, {{0, row(0, "HOST")}, {1, row(1, "GONE")}});
+  IPXPlayerRow mine = row(2, "ME");
+  std::memcpy(mine.node, kOwnNode, 6);
+  net.inbox.push_back(advert(0, {{0, row(0, "HOST")}, {2, mine}}));
+  Bytes slots(8 * 19, 0);
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), Lq_NETWORK_GIVEN_UP);
+  CBYTE name[16];
+  EXPECT_EQ(LqNetworkMissingPlayer(name), 1);
+  EXPECT_STREQ(name, "GONE");
+
+  net_set_time_limit_ms(60);
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), Lq_NETWORK_GIVEN_UP);
+  EXPECT_EQ(LqNetworkMissingPlayer(name), 0);
+  EXPECT_STREQ(name, "HOST");
+}
+
+TEST_F(NetFixture, ABlockGoesInPiecesOf400AnsweringTheReceiversRequests) {
+  host({{1, "ONE"}});
+  _IPXPlayerHeader.header.count = 2;
+  Bytes block(1000);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i * 7);
+  std::vector<size_t> pieces;
+  uint32_t asked = 0;
+  int backups = 0;
+  net.onSend = [&](const Sent& s) {
+    if (s.header().type != IPXT_PIECE) return;
+    if (s.header().turn + 1 == asked) {  // the backup of the piece before, sent again
+      ++backups;
+      EXPECT_EQ(s.bytes.size() - 45, pieces.back());
+      return;
+    }
+    EXPECT_EQ(+s.header().turn, asked);
+    EXPECT_EQ(Bytes(s.bytes.begin() + 45, s.bytes.end()),
+              Bytes(block.begin() + 400 * pieces.size(), block.begin() + 400 * pieces.size() + (s.bytes.size() - 45)));
+    pieces.push_back(s.bytes.size() - 45);
+    // A request for a piece already sent is answered from the backup.
+    net.inbox.push_back(datagram(header(IPXT_REQUEST, 1, asked)));
+    net.inbox.push_back(datagram(header(IPXT_REQUEST, 1, ++asked)));
+  };
+  net.inbox.push_back(datagram(header(IPXT_REQUEST, 5, 1)));  // from an unused row: ignored
+  net.inbox.push_back(datagram(header(IPXT_REQUEST, 1, ++asked)));
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LqNetworkSend(1, block.data(), ULONG(block.size())), 1);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(pieces, (std::vector<size_t>{400, 400, 200}));
+  EXPECT_EQ(backups, 2);
+  EXPECT_EQ(out, "SENT\nSENT\n");
+}
+
+TEST_F(NetFixture, AReceiverTakesOnlyThePieceItAskedForFromThatPlayer) {
+  join(1, {{0, row(0, "HOST")}, {2, row(2, "TWO")}});
+  _IPXPlayerHeader.header.count = 3;
+  Bytes got(500, 0);
+  net.onSend = [&](const Sent& s) {
+    if (s.header().type != IPXT_REQUEST) return;
+    uint32_t seq = s.header().turn;
+    IPXHeader fromOther = header(IPXT_PIECE, 2, seq), old = header(IPXT_PIECE, 0, seq - 1),
+              right = header(IPXT_PIECE, 0, seq);
+    net.inbox.push_back(datagram(fromOther, Bytes(400, 0xEE)));
+    net.inbox.push_back(datagram(old, Bytes(400, 0xDD)));
+    net.inbox.push_back(datagram(right, Bytes(400, uint8_t(seq))));
+  };
+  EXPECT_EQ(LqNetworkReceive(0, got.data(), 500), 1);
+  Bytes expected(400, 1);
+  expected.resize(500, 2);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(LqNetworkReceive(1, got.data(), 10), -1);  // from itself
+  EXPECT_EQ(LqNetworkReceive(3, got.data(), 10), -1);  // a free row
+}
+
+TEST_F(NetFixture, WhenTheHostLeavesTheFirstRowInUseHostsAndStepsItsTurnBack) {
+  join(1, {{0, row(0, "HOST")}, {2, row(2, "TWO")}}, 9);
+  LqNetworkSessionStop(0);
+  EXPECT_EQ(LqNetworkHostPlayerNumber(), 1);
+  EXPECT_EQ(+_IPXPlayerHeader.header.turn, 8u);
+  EXPECT_EQ(LqNetworkSessionNumberPlayers(), 2);
+  LqNetworkSessionStop(1);
+  EXPECT_EQ(LqNetworkSessionActive(), 0);
+  EXPECT_EQ(LqNetworkPlayerNumber(), -1);
+}
+
+}  // namespace

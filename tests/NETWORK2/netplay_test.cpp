@@ -1,0 +1,217 @@
+// Whole games over the loopback: two, three and four `main` processes join one session through
+// the virtual IPX driver, play two thousand turns of random orders with datagrams lost and
+// reordered, and write saves that must be byte-identical; a machine killed mid-game makes the
+// others stop within the time limit, naming it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/lib/colour_data.h"
+#include "tools/lib/installation.h"
+#include "tools/lib/startup_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string mainBinary() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "";
+  fs::path candidate = exe.parent_path().parent_path() / "main";
+  return fs::exists(candidate, ec) ? candidate.string() : "";
+}
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The order trace of the game itself: every applied order after the start, in turn order.
+std::string gameTrace(const std::string& log) {
+  size_t start = log.find("NETWORK GAME STARTED");
+  if (start == std::string::npos) return "";
+  std::string out;
+  size_t at = log.find('\n', start);
+  while (at != std::string::npos && at + 1 < log.size()) {
+    size_t end = log.find('\n', at + 1);
+    std::string line = log.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    if (!line.empty() && line[0] >= '0' && line[0] <= '9' && line.find(":(") != std::string::npos) out += line + "\n";
+    at = end;
+  }
+  return out;
+}
+
+class NetplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary = mainBinary();
+    if (binary.empty()) GTEST_SKIP() << "the game program is not built beside the tests";
+    root = fs::temp_directory_path() / ("soltarix_netplay_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    ASSERT_TRUE(tools::writeInstallation(root.string()));
+    ASSERT_TRUE(tools::writeColourData(root.string()));
+    ASSERT_TRUE(tools::writeStartupData(root.string()));
+    // A port list of its own, apart from other tests and other runs.
+    firstPort = 40000 + (::getpid() % 2000) * 8;
+  }
+  void TearDown() override {
+    if (!root.empty()) fs::remove_all(root);
+  }
+
+  // Starts machine i of n; returns its process id.
+  pid_t Start(int i, int n, const std::string& session, long turns, int timeoutSeconds, int lossPercent,
+              int reorderPercent) {
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    std::string log = (root / ("machine" + std::to_string(i) + ".log")).string();
+    FILE* out = std::freopen(log.c_str(), "w", stdout);
+    if (!out || !std::freopen(log.c_str(), "a", stderr)) ::_exit(99);
+    ::setenv("SOLTARIX_ROOT", root.c_str(), 1);
+    ::setenv("SOLTARIX_HEADLESS", "1", 1);
+    ::setenv("SOLTARIX_CD", "", 1);
+    ::unsetenv("SOLTARIX_FRAMES");
+    ::setenv("SOLTARIX_IPX", "1", 1);
+    ::setenv("SOLTARIX_IPX_PORT", std::to_string(firstPort).c_str(), 1);
+    ::setenv("SOLTARIX_IPX_PORTS", "8", 1);
+    ::setenv("SOLTARIX_IPX_LOSS", std::to_string(lossPercent).c_str(), 1);
+    ::setenv("SOLTARIX_IPX_REORDER", std::to_string(reorderPercent).c_str(), 1);
+    ::setenv("SOLTARIX_IPX_SEED", std::to_string(17 + i).c_str(), 1);
+    ::setenv("SOLTARIX_NET_TIMEOUT", std::to_string(timeoutSeconds).c_str(), 1);
+    ::setenv("SOLTARIX_NETPLAY", i == 0 ? ("host:" + std::to_string(n)).c_str() : "join", 1);
+    ::setenv("SOLTARIX_NETPLAY_TURNS", std::to_string(turns).c_str(), 1);
+    ::setenv("SOLTARIX_NETPLAY_SEED", std::to_string(101 * (i + 1)).c_str(), 1);
+    ::setenv("SOLTARIX_NETPLAY_SAVE", ("save\\net" + std::to_string(i) + ".sav").c_str(), 1);
+    for (auto& [name, value] : extraEnv[i]) ::setenv(name.c_str(), value.c_str(), 1);
+    std::string x = "-x" + session;
+    ::execl(binary.c_str(), binary.c_str(), x.c_str(), static_cast<char*>(nullptr));
+    ::_exit(98);
+  }
+
+  // Waits for a process at most `seconds`; its exit code, or -1 (then it is killed).
+  static int Wait(pid_t pid, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      int status = 0;
+      pid_t r = ::waitpid(pid, &status, WNOHANG);
+      if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+      if (std::chrono::steady_clock::now() > until) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  std::string Log(int i) { return readFile(root / ("machine" + std::to_string(i) + ".log")); }
+
+  void PlayWhole(int n, long turns = 2000) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < n; ++i) {
+      pids.push_back(Start(i, n, "SOAK" + std::to_string(n), turns, 20, 1, 3));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], 240), 0) << "machine " << i << ":\n" << Log(i);
+    const std::string save0 = readFile(root / "save" / "net0.sav");
+    const std::string trace0 = gameTrace(Log(0));
+    ASSERT_GT(save0.size(), 0u) << Log(0);
+    // About three orders in four turns from every player.
+    EXPECT_GT(trace0.size(), size_t(n) * turns / 2 * 20);
+    for (int i = 0; i < n; ++i) {
+      std::string log = Log(i);
+      EXPECT_NE(log.find("NETWORK GAME STARTED WITH " + std::to_string(n) + " PLAYERS"), std::string::npos) << log;
+      EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns)), std::string::npos) << log;
+      EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << log;
+      EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << log;
+      EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save0) << "save of machine " << i;
+      EXPECT_TRUE(gameTrace(log) == trace0) << "orders seen by machine " << i;
+    }
+  }
+
+  std::string binary;
+  fs::path root;
+  int firstPort = 0;
+  std::vector<std::pair<std::string, std::string>> extraEnv[4];
+};
+
+TEST_F(NetplayTest, TwoMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(2); }
+TEST_F(NetplayTest, ThreeMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(3); }
+TEST_F(NetplayTest, FourMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(4); }
+
+
+// Two machines over a null-modem cable on COM1, then over a pair of modems on COM2 (the joiner
+// dials the host's modem, which answers the ring): the same lockstep game.
+TEST_F(NetplayTest, TwoMachinesPlayInLockstepOverACableAndOverModems) {
+  const std::string port = std::to_string(firstPort + 7);
+  extraEnv[0] = {{"SOLTARIX_COM1", "listen:" + port}, {"SOLTARIX_NETPLAY", "host:2:com1"}, {"SOLTARIX_IPX", "0"}};
+  extraEnv[1] = {{"SOLTARIX_COM1", "connect:" + port}, {"SOLTARIX_NETPLAY", "join:com1"}, {"SOLTARIX_IPX", "0"}};
+  PlayWhole(2, 300);
+  EXPECT_NE(Log(0).find("PORT 0x3f8 INT 0xc IRQ 0x4\n"), std::string::npos);
+
+  extraEnv[0] = {{"SOLTARIX_COM2", "modem:" + port},
+                 {"SOLTARIX_NETPLAY", "host:2:com2"},
+                 {"SOLTARIX_NETPLAY_DIAL", "answer"},
+                 {"SOLTARIX_IPX", "0"}};
+  extraEnv[1] = {{"SOLTARIX_COM2", "modem"},
+                 {"SOLTARIX_NETPLAY", "join:com2"},
+                 {"SOLTARIX_NETPLAY_DIAL", port},
+                 {"SOLTARIX_IPX", "0"}};
+  PlayWhole(2, 300);
+  EXPECT_NE(Log(0).find("RING\nITS RINGING\nCONNECT 9600\n"), std::string::npos) << Log(0);
+  EXPECT_NE(Log(1).find("CONNECT 9600\n"), std::string::npos) << Log(1);
+}
+
+// Kills a joiner, then (in a new game) the host, once all play: the others stop within the time
+// limit and name the player the killed machine was.
+TEST_F(NetplayTest, KillingAMachineStopsTheOthersNamingIt) {
+  for (int victim : {2, 0}) {
+    const int n = 3, limit = 2;
+    std::vector<pid_t> pids;
+    for (int i = 0; i < n; ++i) {
+      pids.push_back(Start(i, n, "KILL" + std::to_string(victim), 100000000, limit, 0, 0));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    auto allPlaying = [&] {
+      for (int i = 0; i < n; ++i)
+        if (Log(i).find("NETWORK GAME STARTED") == std::string::npos) return false;
+      return true;
+    };
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!allPlaying() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(allPlaying()) << Log(0) << Log(1) << Log(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The victim's player number and name, as it announced them.
+    std::string vlog = Log(victim);
+    size_t at = vlog.find("NETPLAY: player ");
+    ASSERT_NE(at, std::string::npos);
+    const int number = std::atoi(vlog.c_str() + at + 16);
+    const std::string name = "MACHINE" + std::to_string(101 * (victim + 1));
+    ::kill(pids[victim], SIGKILL);
+    ::waitpid(pids[victim], nullptr, 0);
+    auto killed = std::chrono::steady_clock::now();
+    for (int i = 0; i < n; ++i) {
+      if (i == victim) continue;
+      // The host gives up after the limit, the others after one and a half times it.
+      EXPECT_EQ(Wait(pids[i], 3 * limit + 5), 0) << "machine " << i << " did not stop:\n" << Log(i);
+      std::string log = Log(i);
+      std::string expected =
+          "NETWORK GAME ENDED: NO ANSWER FROM PLAYER " + std::to_string(number) + " (" + name + ")";
+      EXPECT_NE(log.find(expected), std::string::npos) << "machine " << i << ":\n" << log;
+    }
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    EXPECT_LT(took, 3.0 * limit + 5);
+  }
+}
+
+}  // namespace

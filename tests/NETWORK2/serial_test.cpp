@@ -1,0 +1,244 @@
+// The serial back end on the virtual UARTs: opening a port (device block fields, vector, IRQ
+// mask), speeds, the frame format and checksum, the time limit of an exchange, a full receive
+// ring, modem answers, the modem configuration file and the dial number's length.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "NETWORK2/DOS/lqnetwork.h"
+#include "NETWORK2/DOS/netwait.h"
+#include "NETWORK2/DOS/serial.h"
+#include "platform/clock.h"
+#include "platform/devices/uart.h"
+#include "platform/interrupts.h"
+#include "platform/memory.h"
+#include "platform/pc.h"
+#include "platform/ports.h"
+
+namespace {
+
+// Offsets of the device block.
+constexpr uint32_t kBase = 14, kVector = 16, kIrq = 18, kTxWrite = 20, kRxWrite = 28, kRxRead = 32, kBps = 36,
+                   kPort = 44, kCreator = 45, kSequence = 46, kUartType = 47, kDialType = 48, kState = 49,
+                   kNames = 50, kTx = 336, kRx = 2384;
+
+class SerialTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() / ("soltarix_serial_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    pc::bootHeadless(root.string());
+    net_set_time_limit_ms(60000);
+    _NetworkServiceFunction = {};
+  }
+  void TearDown() override {
+    testing::internal::CaptureStdout();  // closing a port reports it
+    LqNetworkReset();
+    testing::internal::GetCapturedStdout();
+    pc::shutdown();
+    std::filesystem::remove_all(root);
+  }
+  uint8_t* Open(SLONG port) {
+    testing::internal::CaptureStdout();
+    dev = LqCommInit(port);
+    out = testing::internal::GetCapturedStdout();
+    return reinterpret_cast<uint8_t*>(dev);
+  }
+  static uint32_t get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
+  static uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+  // Puts bytes into the receive ring as the interrupt handler would.
+  void Receive(uint8_t* d, const std::string& bytes) {
+    uint32_t w = get32(d + kRxWrite);
+    for (char c : bytes) d[kRx + (w++ % 2048)] = uint8_t(c);
+    std::memcpy(d + kRxWrite, &w, 4);
+  }
+  std::string Frame(char letter, uint8_t seq, const std::string& data) {
+    uint8_t x = 0;
+    for (char c : data) x ^= uint8_t(c);
+    return std::string{'P', letter, char(x), char(seq)} + data;
+  }
+  TqSerialDev* dev = nullptr;
+  std::string out;
+  std::filesystem::path root;
+};
+
+TEST_F(SerialTest, OpeningCom2FillsTheDeviceHooksVectorBAndUnmasksIrq3) {
+  uint8_t* d = Open(1);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(out.substr(0, 27), "NEW ALLOCATION \nsize 300\nSD");
+  EXPECT_NE(out.find("FLAGS = 1\nSTANDARD UART 16550\nPORT 0x2f8 INT 0xb IRQ 0x3\n"), std::string::npos) << out;
+  EXPECT_EQ(pc::memLinear(d) % 16, 0u);
+  EXPECT_LT(pc::memLinear(d) + 4448, pc::kConventionalEnd);
+  EXPECT_EQ(d[0], 0xEB);
+  EXPECT_EQ(get16(d + kBase), 0x2F8);
+  EXPECT_EQ(get16(d + kVector), 0x0B);
+  EXPECT_EQ(get16(d + kIrq), 3);
+  EXPECT_EQ(get32(d + kBps), 9600u);
+  EXPECT_EQ(d[kPort], 1);
+  EXPECT_EQ(d[kUartType], 1);
+  EXPECT_EQ(d[kDialType], 1);
+  EXPECT_EQ(d[kState], 2);
+  EXPECT_NE(pc::getVector(0x0B), nullptr);
+  EXPECT_EQ(pc::inp(0x21) & 0x08, 0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LqCommDeInit(dev), 1);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("SD->ID = 1, PTR "), std::string::npos);
+  EXPECT_EQ(pc::inp(0x21) & 0x08, 0x08);
+  EXPECT_EQ(pc::getVector(0x0B), nullptr);
+  uint8_t* again = Open(1);
+  EXPECT_EQ(again, d);
+  EXPECT_EQ(out.substr(0, 18), "ALREADY ALLOCATED\n");
+  EXPECT_EQ(LqCommInit(4), nullptr);
+}
+
+TEST_F(SerialTest, SpeedsAreLimitedTo300And115200) {
+  uint8_t* d = Open(0);
+  EXPECT_EQ(LqCommSetBaud(50, 0), 1);
+  EXPECT_EQ(get32(d + kBps), 300u);
+  pc::outp(0x3FB, 0x83);
+  EXPECT_EQ(pc::inp(0x3F8) | pc::inp(0x3F9) << 8, 384);
+  pc::outp(0x3FB, 3);
+  EXPECT_EQ(LqCommSetBaud(1000000, 0), 1);
+  EXPECT_EQ(get32(d + kBps), 115200u);
+  EXPECT_EQ(LqCommSetBaud(9600, 2), -1);  // not opened
+}
+
+TEST_F(SerialTest, TheCreatorTakesTheFrameWithTheRightChecksumAndAnswersInKind) {
+  uint8_t* d = Open(0);
+  d[kCreator] = 1;
+  std::string good = "ABCDEFGHIJK";
+  std::string bad = Frame('k', 1, good);
+  bad[2] ^= 1;  // wrong checksum
+  Receive(d, bad + Frame('k', 1, good));
+  uint8_t own[11], got[11] = {};
+  std::memcpy(own, "abcdefghijk", 11);
+  const uint32_t tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqCommSend(dev, own, 11, got), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(got), 11), good);
+  EXPECT_EQ(d[kSequence], 1);
+  std::string sent(reinterpret_cast<char*>(d + kTx + tx), get32(d + kTxWrite) - tx);
+  EXPECT_EQ(sent, Frame('h', 1, "abcdefghijk"));
+}
+
+TEST_F(SerialTest, AJoinerWithNoAnswerGivesUpNamingTheCreator) {
+  uint8_t* d = Open(0);
+  d[kCreator] = 0;
+  net_set_time_limit_ms(50);
+  uint8_t slots[2 * 19] = {};
+  std::memset(slots + 19, 'j', 19);
+  EXPECT_EQ(LqCommExchange(0, slots, 19), Lq_NETWORK_GIVEN_UP);
+  EXPECT_EQ(serial_missing_player(), 0);
+  // Its frame, written again and again: the joiner's letter and eleven bytes of its slot.
+  std::string last;
+  for (uint32_t i = get32(d + kTxWrite) - 15; i != get32(d + kTxWrite); ++i) last += char(d[kTx + i % 2048]);
+  EXPECT_EQ(last, Frame('k', 1, std::string(11, 'j')));
+}
+
+TEST_F(SerialTest, AFullReceiveRingDropsBytesInsteadOfOverrunningThem) {
+  const std::string lines[4] = {"listen:" + std::to_string(30000 + ::getpid() % 20000),
+                                "connect:" + std::to_string(30000 + ::getpid() % 20000), "", ""};
+  pc::uart::reset(lines);
+  uint8_t* d = Open(0);
+  Open(1);
+  for (int i = 0; i < 200 && !(pc::uart::connected(0) && pc::uart::connected(1)); ++i) pc::waitTicks(1);
+  ASSERT_TRUE(pc::uart::connected(0));
+  // Full: 2048 unread bytes.
+  uint32_t w = 5000, r = w - 2048;
+  std::memcpy(d + kRxWrite, &w, 4);
+  std::memcpy(d + kRxRead, &r, 4);
+  std::memset(d + kRx, 0x77, 2048);
+  for (char c : std::string("OVERRUN")) pc::outp(0x2F8, uint8_t(c));
+  for (int i = 0; i < 50; ++i) pc::inp(0x3FD);  // the bytes arrive and the handler runs
+  EXPECT_EQ(get32(d + kRxWrite), 5000u);
+  for (int i = 0; i < 2048; ++i) ASSERT_EQ(d[kRx + i], 0x77) << i;
+}
+
+TEST_F(SerialTest, AFrameThatDoesNotFitBesideUnsentBytesDropsThemWhole) {
+  const std::string lines[4] = {"connect:" + std::to_string(30000 + ::getpid() % 20000 + 1),
+                                "listen:" + std::to_string(30000 + ::getpid() % 20000 + 1), "", ""};
+  pc::uart::reset(lines);
+  uint8_t* d = Open(0);
+  for (int i = 0; i < 200 && !(pc::uart::connected(0) && pc::uart::connected(1)); ++i) pc::waitTicks(1);
+  ASSERT_TRUE(pc::uart::connected(1));
+  // 2040 bytes wait unsent: a frame of 5 data bytes needs 9 and does not fit beside them.
+  uint32_t w = 3000, r = w - 2040;
+  std::memcpy(d + kTxWrite, &w, 4);
+  std::memcpy(d + 24, &r, 4);
+  std::memset(d + kTx, 0xEE, 2048);
+  net_set_time_limit_ms(20);
+  uint8_t own[5] = {1, 2, 3, 4, 5}, got[5];
+  EXPECT_EQ(LqCommSend(dev, own, 5, got), Lq_NETWORK_GIVEN_UP);
+  // The far end (COM2's line, read at its UART) hears the frame first, none of the old bytes.
+  std::string heard;
+  for (int i = 0; i < 100 && heard.size() < 9; ++i)
+    if (pc::inp(0x2FD) & 1) heard += char(pc::inp(0x2F8));
+  EXPECT_EQ(heard.substr(0, 9), Frame('k', 1, std::string("\x01\x02\x03\x04\x05", 5)));
+}
+
+TEST_F(SerialTest, ModemAnswersAreMatchedByPrefixFromLinesOfAtMost79Characters) {
+  uint8_t* d = Open(0);
+  Receive(d, std::string(100, 'X') + "\r\nNO CARRIER\r\n");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LqModemInit(0), 6);
+  Receive(d, "\r\nconnect 14400/ARQ\r\n");
+  EXPECT_EQ(LqModemInit(0), 2);
+  std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(printed, "NO CARRIER\nconnect 14400/ARQ\n");
+}
+
+TEST_F(SerialTest, ADialNumberOfMoreThan75CharactersIsRefusedUnsent) {
+  uint8_t* d = Open(0);
+  const uint32_t tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqModemDial(0, std::string(76, '5').c_str()), -1);
+  EXPECT_EQ(get32(d + kTxWrite), tx);
+  LqModemRingType(0, 2);
+  net_set_time_limit_ms(20);
+  EXPECT_EQ(LqModemDial(0, "5551234"), -1);  // no modem answers
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(d + kTx + tx), 12), "ATDP5551234\r");
+}
+
+TEST_F(SerialTest, PlayerNamesTakeFifteenCharactersAndATerminator) {
+  TqNetworkService s{nullptr, 7, NST_COM1, 1};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(LqNetworkServiceStart(&s), 1);
+  testing::internal::GetCapturedStdout();
+  uint8_t* d = reinterpret_cast<uint8_t*>(NetworkServicePtr.Id);
+  serial_set_name(static_cast<TqSerialDev*>(NetworkServicePtr.Id), 0, "A NAME OF TWENTY CHRS");
+  EXPECT_STREQ(reinterpret_cast<char*>(d + kNames), "A NAME OF TWENT");
+  EXPECT_EQ(d[kNames + 16], 0);  // the joiner's slot untouched
+  std::memset(d + kNames + 16, 'Q', 16);  // a peer's name without a terminator
+  CBYTE name[16];
+  EXPECT_EQ(LqNetworkPlayerName(name, 1), 1);
+  EXPECT_EQ(std::string(name), std::string(15, 'Q'));
+  EXPECT_EQ(LqNetworkPlayerName(name, 2), -1);
+  EXPECT_EQ(LqNetworkPlayerNumber(), 1);
+  EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
+}
+
+TEST_F(SerialTest, TheModemFileNeedsKnownPortsAndIrqsFrom2To7) {
+  auto write = [&](const std::string& text) {
+    std::ofstream(root / "modem.cfg", std::ios::binary) << text;
+    return std::string("c:\\modem.cfg");
+  };
+  const std::string ports = "COM1\r\n3F8\r\n4\r\nCOM2\r\n2F8\r\n3\r\nCOM3\r\n3E8\r\n5\r\nCOM4\r\n2E8\r\n7\r\n";
+  const std::string strings = "MODEM\r\nAT&F\r\nATDT\r\nATH0\r\nATA\r\n";
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LqModemReadConfig(write("COM1\r\n1234\r\n4\r\n" + ports.substr(13) + strings).c_str()), -1);
+  EXPECT_EQ(LqModemReadConfig(write("COM1\r\n3F8\r\n9\r\n" + ports.substr(13) + strings).c_str()), -1);
+  EXPECT_EQ(LqModemReadConfig("c:\\missing.cfg"), 1);
+  EXPECT_EQ(LqModemReadConfig(write(ports + strings).c_str()), 1);
+  testing::internal::GetCapturedStdout();
+  // COM3 now on IRQ 5.
+  uint8_t* d = Open(2);
+  EXPECT_EQ(get16(d + kIrq), 5);
+  EXPECT_EQ(get16(d + kBase), 0x3E8);
+  const uint32_t tx = get32(d + kTxWrite);
+  net_set_time_limit_ms(20);
+  LqModemInit(2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(d + kTx + tx), 5), "AT&F\r");
+}
+
+}  // namespace

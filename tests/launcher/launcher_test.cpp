@@ -1,0 +1,210 @@
+// The launcher: its command line, its NET ADDRESS line, the choice and restoring of the handler's
+// vector, the handler's commands on the block (refusals, the poll's flags and zeroed tails, the
+// re-posting of every completed receive) and the exit code it hands back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "launcher/launcher.h"
+#include "platform/drivers/ipx.h"
+#include "platform/interrupts.h"
+#include "platform/memory.h"
+#include "platform/pc.h"
+
+namespace {
+
+namespace ecb = pc::ipx::ecb;
+namespace hdr = pc::ipx::hdr;
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() / ("soltarix_launcher_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    pc::bootHeadless(root.string());
+    pc::ipx::Settings s;
+    s.firstPort = uint16_t(20000 + ::getpid() % 20000);
+    s.ports = 4;
+    pc::ipx::reset(s);
+  }
+  void TearDown() override {
+    launcher_release();
+    pc::shutdown();
+    std::filesystem::remove_all(root);
+  }
+  // Points real-mode vector v at seg:off.
+  void setRealVector(uint8_t v, uint16_t seg, uint16_t off) {
+    pc::Regs r;
+    r.setAx(0x0201);
+    r.setBl(v);
+    r.setCx(seg);
+    r.setDx(off);
+    pc::int386(0x31, r);
+  }
+  std::pair<uint16_t, uint16_t> realVector(uint8_t v) {
+    pc::Regs r;
+    r.setAx(0x0200);
+    r.setBl(v);
+    pc::int386(0x31, r);
+    return {r.cx(), r.dx()};
+  }
+  uint8_t* ecbBuffer(uint32_t i) {
+    return pc::memPtr(launcher_block_linear() + sizeof(IPXServiceBlock) + i * ECB_BUFFER_SIZE, ECB_BUFFER_SIZE);
+  }
+  // Completes receive buffer i as the driver would, with `data` behind the IPX header.
+  void complete(uint32_t i, const std::vector<uint8_t>& data, uint8_t code = 0) {
+    uint8_t* e = ecbBuffer(i);
+    uint32_t total = hdr::kSize + uint32_t(data.size());
+    uint8_t* h = e + ecb::kSize;
+    h[hdr::kLength] = uint8_t(total >> 8);
+    h[hdr::kLength + 1] = uint8_t(total);
+    std::memcpy(h + hdr::kSize, data.data(), data.size());
+    e[ecb::kCompletion] = code;
+    e[ecb::kInUse] = 0;
+  }
+  std::filesystem::path root;
+};
+
+TEST_F(LauncherTest, TheCommandLineCarriesTheWordsAndTheBlockAddress) {
+  const char* argv[] = {"MAIN.EXE", "-x", "-t"};
+  char words[LAUNCHER_TEXT_SIZE], line[LAUNCHER_TEXT_SIZE];
+  ASSERT_TRUE(join_words(3, const_cast<char**>(argv), words));
+  EXPECT_STREQ(words, "MAIN.EXE -x -t ");
+  ASSERT_TRUE(build_command(words, 123456, line));
+  EXPECT_STREQ(line, "DOS4GW MAIN.EXE -x -t  -i 123456");
+  ASSERT_TRUE(build_command(words, 0, line));
+  EXPECT_STREQ(line, "DOS4GW MAIN.EXE -x -t ");
+
+  // 127 characters (word and blank) fit with the terminator; one more does not.
+  std::string w(126, 'a');
+  const char* fits[] = {w.c_str()};
+  EXPECT_TRUE(join_words(1, const_cast<char**>(fits), words));
+  std::string longer(127, 'a');
+  const char* tooLong[] = {longer.c_str()};
+  EXPECT_FALSE(join_words(1, const_cast<char**>(tooLong), words));
+  EXPECT_STREQ(words, "");
+  EXPECT_FALSE(build_command(std::string(110, 'b').c_str(), 4294967295u, line));
+  EXPECT_STREQ(line, "");
+}
+
+TEST_F(LauncherTest, TheNetAddressLinePrintsEachByteSigned) {
+  char out[48];
+  const uint8_t one[4] = {0, 0, 0, 1}, high[4] = {0xFF, 0, 0, 1};
+  format_net_address(one, out, sizeof out);
+  EXPECT_STREQ(out, "NET ADDRESS = 0001");
+  format_net_address(high, out, sizeof out);
+  EXPECT_STREQ(out, "NET ADDRESS = -1001");
+}
+
+TEST_F(LauncherTest, TheHandlerTakesTheFirstFreeVectorAndGivesItBack) {
+  // 60h and 61h point at code of other programs; 62h at nothing.
+  *pc::memPtr(0x5000) = 0x90;
+  setRealVector(0x60, 0x0500, 0);
+  setRealVector(0x61, 0x0500, 0);
+  setRealVector(0x62, 0, 0);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(ipx_detect());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "NET ADDRESS = 0001\n");
+  IPXServiceBlock* b = launcher_block();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->vector, 0x62);
+  EXPECT_TRUE(pc::hasService(0x62));
+  EXPECT_NE(realVector(0x62), std::make_pair(uint16_t(0), uint16_t(0)));
+  // Nineteen receives are posted.
+  for (uint32_t i = 1; i <= 19; ++i) EXPECT_EQ(ecbBuffer(i)[ecb::kInUse], 0xFE) << i;
+  restore_vector();
+  EXPECT_FALSE(pc::hasService(0x62));
+  EXPECT_EQ(realVector(0x62), std::make_pair(uint16_t(0), uint16_t(0)));
+}
+
+TEST_F(LauncherTest, APollFlagsWhatCameZeroesShortTailsAndRepostsEveryCompletion) {
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(ipx_detect());
+  testing::internal::GetCapturedStdout();
+  IPXServiceBlock* b = launcher_block();
+  b->arrived[7] = 1;
+  std::memset(b->slots[2], 0x5A, IPX_SLOT_SIZE);
+  complete(2, std::vector<uint8_t>(100, 0x11));
+  complete(3, std::vector<uint8_t>(50, 0x22), 0xFC);  // completed with an error
+  b->command = IPXC_POLL;
+  ipx_handler_command(b);
+  EXPECT_EQ(b->arrived[2], 1);
+  EXPECT_EQ(b->arrived[3], 0);
+  EXPECT_EQ(b->arrived[7], 0);
+  std::vector<uint8_t> expected(IPX_SLOT_SIZE, 0);
+  std::fill(expected.begin(), expected.begin() + 100, 0x11);
+  EXPECT_EQ(std::vector<uint8_t>(b->slots[2], b->slots[2] + IPX_SLOT_SIZE), expected);
+  // Both buffers listen again, the erroneous one too.
+  EXPECT_EQ(ecbBuffer(2)[ecb::kInUse], 0xFE);
+  EXPECT_EQ(ecbBuffer(3)[ecb::kInUse], 0xFE);
+  b->command = IPXC_POLL;
+  ipx_handler_command(b);
+  for (uint32_t i = 0; i < IPX_SLOTS; ++i) EXPECT_EQ(b->arrived[i], 0) << i;
+}
+
+TEST_F(LauncherTest, SendsRefuseOverlongBlocksAndABroadcastSetsAllOnes) {
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(ipx_detect());
+  testing::internal::GetCapturedStdout();
+  IPXServiceBlock* b = launcher_block();
+  uint8_t* send = ecbBuffer(0);
+  b->length = 541;
+  b->command = IPXC_SEND;
+  ipx_handler_command(b);
+  EXPECT_EQ(send[ecb::kFragmentCount], 0);  // nothing was prepared
+  b->length = 45;
+  b->rowCount = 9;
+  b->command = IPXC_SEND_ROWS;
+  ipx_handler_command(b);
+  EXPECT_EQ(send[ecb::kFragmentCount], 0);
+  b->command = IPXC_BROADCAST;
+  ipx_handler_command(b);
+  EXPECT_EQ(send[ecb::kFragmentCount], 2);
+  const uint8_t ones[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  EXPECT_EQ(std::memcmp(b->destNode, ones, 6), 0);
+  EXPECT_EQ(std::memcmp(b->destNetwork, ones, 4), 0);
+  // A send to node 0 or to this machine itself is refused by the driver.
+  uint64_t refused = pc::ipx::refusedSends();
+  std::memset(b->destNode, 0, 6);
+  b->command = IPXC_SEND;
+  ipx_handler_command(b);
+  std::memcpy(b->destNode, b->ownNode, 6);
+  ipx_handler_command(b);
+  EXPECT_EQ(pc::ipx::refusedSends(), refused + 2);
+}
+
+int g_seenArgc = 0;
+std::vector<std::string> g_seenArgs;
+int programFailing(int argc, char** argv) {
+  g_seenArgc = argc;
+  g_seenArgs.assign(argv, argv + argc);
+  return 3;
+}
+
+TEST_F(LauncherTest, TheLauncherStartsTheProgramWithTheBlockAndReturnsItsExitCode) {
+  const char* argv[] = {"main", "-xGAME"};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(launcher_main(2, const_cast<char**>(argv), programFailing), 3);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(g_seenArgc, 4);
+  EXPECT_EQ(g_seenArgs[0], "main");
+  EXPECT_EQ(g_seenArgs[1], "-xGAME");
+  EXPECT_EQ(g_seenArgs[2], "-i");
+  uint32_t linear = uint32_t(std::stoul(g_seenArgs[3]));
+  EXPECT_GT(linear, 0u);
+  EXPECT_LE(linear + sizeof(IPXServiceBlock), pc::kConventionalEnd);
+  // The vector is back and the block is gone after the program.
+  EXPECT_EQ(launcher_block(), nullptr);
+  for (uint8_t v = 0x60; v <= 0x65; ++v) EXPECT_FALSE(pc::hasService(v));
+
+  pc::ipx::Settings none;
+  none.present = false;
+  pc::ipx::reset(none);
+  EXPECT_EQ(launcher_main(2, const_cast<char**>(argv), programFailing), 3);
+  EXPECT_EQ(g_seenArgs, (std::vector<std::string>{"main", "-xGAME"}));
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// Writers of the sound data and the placeholder sound installation.
+#include "tools/lib/sound_writer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "tools/lib/file_writer.h"
+#include "tools/lib/rnc_pack.h"
+
+namespace tools {
+namespace {
+
+void put16(std::vector<uint8_t>& v, uint32_t x) {
+  v.push_back(uint8_t(x));
+  v.push_back(uint8_t(x >> 8));
+}
+void put32(std::vector<uint8_t>& v, uint32_t x) {
+  put16(v, x & 0xFFFF);
+  put16(v, x >> 16);
+}
+void set32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
+}
+
+constexpr int kTypes[9] = {1644, 1640, 1622, 1620, 1611, 1610, 822, 811, 800};
+
+int typeRate(int t) {
+  switch (t) {
+    case 1644: case 1640: return 44100;
+    case 1622: case 1620: case 822: return 22050;
+    default: return 11025;
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> wavImage(const std::vector<int16_t>& pcm, int rate, int channels, int bits) {
+  std::vector<uint8_t> v;
+  uint32_t dataBytes = uint32_t(pcm.size()) * uint32_t(bits / 8);
+  v.insert(v.end(), {'R', 'I', 'F', 'F'});
+  put32(v, 36 + dataBytes + (dataBytes & 1));
+  v.insert(v.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put32(v, 16);
+  put16(v, 1);
+  put16(v, uint32_t(channels));
+  put32(v, uint32_t(rate));
+  put32(v, uint32_t(rate * channels * bits / 8));
+  put16(v, uint32_t(channels * bits / 8));
+  put16(v, uint32_t(bits));
+  v.insert(v.end(), {'d', 'a', 't', 'a'});
+  put32(v, dataBytes);
+  for (int16_t s : pcm) {
+    if (bits == 8)
+      v.push_back(uint8_t((s >> 8) + 128));
+    else
+      put16(v, uint16_t(s));
+  }
+  if (dataBytes & 1) v.push_back(0);
+  return v;
+}
+
+std::vector<int16_t> synthSound(int voice, int rate, int ms) {
+  const int n = rate * ms / 1000;
+  const double freq = 180.0 + (voice * 53) % 900;
+  const int shape = voice % 4;
+  std::vector<int16_t> out(size_t(n > 0 ? n : 1));
+  uint32_t noise = 0x12345u + uint32_t(voice) * 2654435761u;
+  for (int i = 0; i < n; ++i) {
+    double t = double(i) / rate;
+    double env = std::exp(-3.0 * double(i) / n) * std::min(1.0, i / (0.005 * rate));
+    double ph = std::fmod(t * freq * (1.0 + 0.3 * shape * t), 1.0);
+    double v;
+    switch (shape) {
+      case 0: v = std::sin(2 * M_PI * ph); break;
+      case 1: v = ph < 0.5 ? 0.6 : -0.6; break;
+      case 2: v = 2.0 * ph - 1.0; break;
+      default:
+        noise = noise * 1664525u + 1013904223u;
+        v = 0.5 * std::sin(2 * M_PI * ph) + 0.4 * (double(noise >> 16) / 32768.0 - 1.0);
+        break;
+    }
+    out[size_t(i)] = int16_t(v * env * 20000.0);
+  }
+  return out;
+}
+
+std::vector<uint8_t> soundDat(const std::vector<SoundDatBank>& banks, bool pack) {
+  std::vector<uint8_t> file;
+  int32_t largest[9][2] = {};
+  struct Entry {
+    uint32_t table = 0, data = 0xFFFFFFFFu, tableSize = 0, dataSize = 0;
+  };
+  std::vector<std::array<Entry, 9>> entries(banks.size());
+  for (size_t b = 0; b < banks.size(); ++b)
+    for (int t = 0; t < 9; ++t) {
+      if (!banks[b][t]) continue;
+      std::vector<uint8_t> data, table(32, 0);
+      for (const auto& s : *banks[b][t]) {
+        std::vector<uint8_t> rec(32, 0);
+        std::snprintf(reinterpret_cast<char*>(rec.data()), 18, "%s", s.name.c_str());
+        uint32_t off = uint32_t(data.size());
+        for (int i = 0; i < 4; ++i) rec[18 + i] = uint8_t(off >> (8 * i));
+        table.insert(table.end(), rec.begin(), rec.end());
+        data.insert(data.end(), s.image.begin(), s.image.end());
+      }
+      if (data.size() < 8) data.resize(8, 0);
+      largest[t][0] = std::max<int32_t>(largest[t][0], int32_t(data.size()));
+      largest[t][1] = std::max<int32_t>(largest[t][1], int32_t(table.size()));
+      if (pack) {
+        auto pd = rncPacked(data), pt = rncPacked(table);
+        if (!pd.empty()) data = pd;
+        if (!pt.empty()) table = pt;
+      }
+      Entry& e = entries[b][t];
+      e.data = uint32_t(file.size());
+      e.dataSize = uint32_t(data.size());
+      file.insert(file.end(), data.begin(), data.end());
+      e.table = uint32_t(file.size());
+      e.tableSize = uint32_t(table.size());
+      file.insert(file.end(), table.begin(), table.end());
+    }
+  const uint32_t dir = uint32_t(file.size());
+  for (int t = 0; t < 9; ++t) {
+    uint32_t count = 0;
+    for (size_t b = 0; b < banks.size(); ++b)
+      if (banks[b][t]) count = uint32_t(b + 1);
+    put16(file, count);
+  }
+  for (size_t b = 0; b < banks.size(); ++b)
+    for (int t = 0; t < 9; ++t) {
+      const Entry& e = entries[b][t];
+      put32(file, e.table);
+      put32(file, e.data);
+      put32(file, e.tableSize);
+      put32(file, e.dataSize);
+    }
+  for (int t = 0; t < 9; ++t) {
+    put32(file, uint32_t(largest[t][0]));
+    put32(file, uint32_t(largest[t][1]));
+  }
+  put32(file, dir);
+  return file;
+}
+
+std::vector<uint8_t> speechBank(const std::vector<std::vector<uint8_t>>& images) {
+  std::vector<uint8_t> v;
+  put32(v, uint32_t(images.size()));
+  uint32_t at = 4 + 8 * uint32_t(images.size());
+  for (const auto& im : images) {
+    put32(v, at);
+    put32(v, uint32_t(im.size()));
+    at += uint32_t(im.size());
+  }
+  for (const auto& im : images) v.insert(v.end(), im.begin(), im.end());
+  return v;
+}
+
+std::vector<uint8_t> adpcmWav(int channels, int rate, int blockAlign, uint32_t totalSamples,
+                              const std::vector<uint8_t>& blocks) {
+  static const int16_t coeffs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+  std::vector<uint8_t> v;
+  v.insert(v.end(), {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  put32(v, 50);
+  put16(v, 2);
+  put16(v, uint32_t(channels));
+  put32(v, uint32_t(rate));
+  put32(v, uint32_t(rate * blockAlign / 500));
+  put16(v, uint32_t(blockAlign));
+  put16(v, 4);
+  put16(v, 32);
+  put16(v, uint32_t((blockAlign - 7 * channels) * 8 / (channels * 4) + 2));
+  put16(v, 7);
+  for (auto& c : coeffs) {
+    put16(v, uint16_t(c[0]));
+    put16(v, uint16_t(c[1]));
+  }
+  v.insert(v.end(), {'f', 'a', 'c', 't'});
+  put32(v, 4);
+  put32(v, totalSamples);
+  v.insert(v.end(), {'d', 'a', 't', 'a'});
+  put32(v, uint32_t(blocks.size()));
+  v.insert(v.end(), blocks.begin(), blocks.end());
+  set32(v, 4, uint32_t(v.size() - 8));
+  return v;
+}
+
+std::string digIni(const std::string& driver, const std::string& device) {
+  return "DRIVER_NAME=" + driver + "\r\nDEVICE_NAME=" + device + "\r\nIO_ADDR=220\r\nIRQ=7\r\nDMA_8_BIT=1\r\nDMA_16_BIT=5\r\n";
+}
+
+bool writeSoundData(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const fs::path root(folder);
+  std::error_code ec;
+  for (const char* f : {"sound", "speech", "cd"}) fs::create_directories(root / f, ec);
+
+  // Bank 0: the game's 93 samples; bank 1: the 12 front-end samples; bank 2: the credits'.
+  const int bankSizes[3] = {93, 12, 16};
+  std::vector<SoundDatBank> banks(3);
+  for (int b = 0; b < 3; ++b)
+    for (int ti : {2, 4, 6}) {  // 1622, 1611 and 822
+      const int rate = typeRate(kTypes[ti]);
+      const int bits = kTypes[ti] >= 1000 ? 16 : 8;
+      std::vector<SoundDatSample> samples;
+      for (int n = 1; n <= bankSizes[b]; ++n) {
+        char name[18];
+        std::snprintf(name, sizeof name, "b%dsnd%02d.wav", b, n);
+        // The ambient sounds (1 to 4 of the game bank) loop: they are longer and steadier.
+        int ms = b == 0 && n <= 4 ? 1200 : 120 + (n * 37) % 260;
+        samples.push_back({name, wavImage(synthSound(b * 100 + n, rate, ms), rate, 1, bits)});
+      }
+      banks[size_t(b)][size_t(ti)] = samples;
+    }
+  auto dat = soundDat(banks, true);
+  if (!writeFile((root / "sound" / "SOUND.DAT").string(), dat.data(), dat.size())) return false;
+  std::string ini = digIni("SB16.DIG", "Creative Labs Sound Blaster 16");
+  if (!writeFile((root / "sound" / "DIG.INI").string(), ini.data(), ini.size())) return false;
+  std::string drv = "placeholder digital sound driver\r\n";
+  if (!writeFile((root / "sound" / "SB16.DIG").string(), drv.data(), drv.size())) return false;
+
+  // Speech: 16 specialist banks, the narrator's and the miscellaneous lines.
+  static const char* const kBanks[18] = {"hbot", "heng", "hgen", "hran", "sbot", "seng", "sgen", "sran", "zbot",
+                                         "zeng", "zgen", "zran", "bbot", "beng", "bgen", "bran", "narr", "misc"};
+  for (int b = 0; b < 18; ++b) {
+    int lines = b == 16 ? 100 : 24;
+    std::vector<std::vector<uint8_t>> images;
+    for (int i = 0; i < lines; ++i)
+      images.push_back(wavImage(synthSound(1000 + b * 100 + i, 11025, 300), 11025, 1, 8));
+    auto bank = speechBank(images);
+    if (!writeFile((root / "speech" / (std::string(kBanks[b]) + ".spe")).string(), bank.data(), bank.size()))
+      return false;
+  }
+  // The streamed introduction: raw 16-bit 22050 Hz mono.
+  auto intro = synthSound(4000, 22050, 1500);
+  if (!writeFile((root / "speech" / "nintro04.raw").string(), intro.data(), intro.size() * 2)) return false;
+
+  // CD audio tracks 2 to 4 (track 1 is the data): short stereo tunes at 44100 Hz.
+  for (int track = 2; track <= 4; ++track) {
+    std::vector<int16_t> stereo;
+    for (int note = 0; note < 8; ++note) {
+      auto s = synthSound(5000 + track * 10 + note, 44100, 250);
+      for (int16_t x : s) {
+        stereo.push_back(x);
+        stereo.push_back(int16_t(x / 2));
+      }
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "track%02d.wav", track);
+    auto wav = wavImage(stereo, 44100, 2, 16);
+    if (!writeFile((root / "cd" / name).string(), wav.data(), wav.size())) return false;
+  }
+  return true;
+}
+
+}  // namespace tools
