@@ -73,9 +73,14 @@ class IFCComputer : public IFCStandIn {
 };
 
 class IFCPlanetside;
+class IFCTitle;
+class IFCOptions;
+// The title and options screens (kal/screens/title.h, options.h).
+extern IFCTitle ifcTitle;
+extern IFCOptions ifcOptions;
 extern IFCBase* currentIFC;
-extern IFCStandIn ifcTitle, ifcCustom, ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcWinLevel,
-    ifcLoseLevel, ifcStatScreen, ifcOptions, ifcLevel, ifcEditor, ifcCompEditor;
+extern IFCStandIn ifcCustom, ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcWinLevel,
+    ifcLoseLevel, ifcStatScreen, ifcLevel, ifcEditor, ifcCompEditor;
 extern IFCComputer ifcComputer;
 // The in-game screen (kal/screens/planetside.h).
 extern IFCPlanetside ifcPls;

@@ -18,6 +18,7 @@
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"
+#include "kal/screens/options.h"
 #include "kal/screens/requester.h"
 #include "newmylib/drawers.h"
 #include "newmylib/gadgets.h"

@@ -7,6 +7,7 @@
 
 #include "tools/lib/colour_data.h"
 #include "tools/lib/config_writer.h"
+#include "tools/lib/frontend_data.h"
 #include "tools/lib/startup_data.h"
 
 namespace tools {
@@ -38,7 +39,7 @@ bool writeInstallation(const std::string& folder) {
   for (const char* f : kFolders)
     if (!makeFolder(root / f)) return false;
   return writeConfigIni((root / "config.ini").string(), ConfigIni{}) &&
-         writeColourData(folder) && writeStartupData(folder);
+         writeColourData(folder) && writeStartupData(folder) && writeFrontEndData(folder);
 }
 
 }  // namespace tools
