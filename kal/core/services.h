@@ -16,6 +16,7 @@ struct Packet;
 #include "kal/screens/options.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/title.h"
+#include "kal/screens/winlose.h"
 
 // ---- Computer opponent ---------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "kal/core/frame.h"
 #include "kal/screens/options.h"
 #include "kal/screens/title.h"
+#include "kal/screens/winlose.h"
 #include "kal/core/game.h"
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
@@ -27,7 +28,7 @@ SWORD IFCBase::gadID = -1;
 IFCBase* currentIFC = nullptr;
 
 IFCStandIn ifcCustom("custom"), ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
-    ifcJoiningPlayer("joining"), ifcWinLevel("win"), ifcLoseLevel("lose"), ifcStatScreen("statistics"),
+    ifcJoiningPlayer("joining"),
     ifcLevel("level"), ifcEditor("editor"), ifcCompEditor("compeditor");
 IFCComputer ifcComputer;
 PlanetsideStandIn planetsideStandIn;

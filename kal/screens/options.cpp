@@ -19,6 +19,7 @@
 #include "kal/screens/helpers.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/title.h"
+#include "kal/screens/winlose.h"
 #include "kal/sound/soundmanager.h"
 #include "kal/world/planet.h"
 #include "newmylib/gadgets.h"

@@ -20,6 +20,7 @@
 #include "kal/screens/helpers.h"
 #include "kal/screens/options.h"
 #include "kal/screens/requester.h"
+#include "kal/screens/winlose.h"
 #include "newmylib/drawers.h"
 #include "newmylib/gadgets.h"
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <string>
 #include <vector>
 
 #include "tools/lib/animbank_writer.h"
@@ -83,6 +84,13 @@ bool writeFrontEndData(const std::string& folder) {
   std::vector<uint8_t> gla(256 * 256);
   for (int a = 0; a < 256; ++a)
     for (int b = 0; b < 256; ++b) gla[size_t(a * 256 + b)] = uint8_t(a);
+  // The end-of-level screens: a background each under their own palette.
+  for (const char* screen : {"winscr", "losescr", "statscr"}) {
+    const std::vector<uint8_t> b = background({{60, 60, 520, 140}});
+    if (!writePalette(file((std::string(screen) + ".pal").c_str()), pal) ||
+        !writeFile(file((std::string(screen) + ".dat").c_str()), b.data(), b.size()))
+      return false;
+  }
   return writeAnimBank(file("iftitle.anb"), bank({box(254, 50, 28, 1)})) && writePalette(file("titlescr.pal"), pal) &&
          writeFile(file("titlescr.dat"), title.data(), title.size()) &&
          writeFile(file("rocket.dat"), rocket.data(), rocket.size()) &&

@@ -74,20 +74,20 @@ TEST_F(FrameworkTest, EachSetPacketWritesItsActionAndLeadingFieldsOnly) {
 }
 
 TEST_F(FrameworkTest, StandInScreensShowTheirNameAndGoBackToTheTitle) {
-  ifcStatScreen.PlugIn();
+  ifcJoiningPlayer.PlugIn();
   Frame();
   EXPECT_EQ(IFCBase::plugIn, nullptr);
   MoveTo(100, 100);
   Button(true);
   Frame();
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
-  EXPECT_EQ(IFCBase::pullOut, &ifcStatScreen);
+  EXPECT_EQ(IFCBase::pullOut, &ifcJoiningPlayer);
   Button(false);
   IFCBase::plugIn = nullptr;
   Tap(K_A);
   Frame();
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle) << "a key leads there too";
-  ifcStatScreen.PullOut();
+  ifcJoiningPlayer.PullOut();
 }
 
 // The caller's buffer holds exactly maxlen characters and the terminator, on the heap, so that
