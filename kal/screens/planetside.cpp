@@ -5,15 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LIBRARY7/DOS/lqfile.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/control.h"
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
+#include "kal/display/engine.h"
+#include "render/trig.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/eventhelp.h"
@@ -68,8 +73,16 @@ void IFCPlanetside::PlugIn() {
   // Only a new game (no pad yet) starts with the basic pad; a return from the options finds
   // its pad again.
   if (mainPad == PAD_NONE) {
-    OpenPad(PAD_BASIC, nullptr);
-    control.Flags.Set(GF_GAME_START);
+    // A custom game, or a campaign from its fifth planet on, starts with the choice of the
+    // landing team; the first campaign planets start at once.
+    const bool fromSetUp = pullOut == &ifcCustom || pullOut == &ifcGeneratePlanet;
+    const SBYTE tech = localPlayer < NO_PLAYERS ? kal.players[localPlayer].techLevel : 0;
+    if (fromSetUp && (!control.Flags.Has(GF_CONQUEST) || tech >= 4)) {
+      OpenPad(PAD_CLONE, nullptr);
+    } else {
+      OpenPad(PAD_BASIC, nullptr);
+      control.Flags.Set(GF_GAME_START);
+    }
   }
   std::memset(refresh_HR, 0, sizeof refresh_HR);
   if (planetsideStandIn.plugIn) planetsideStandIn.plugIn();
@@ -124,6 +137,7 @@ void IFCPlanetside::SelectCircle(SBYTE n) {
 void IFCPlanetside::TgtFlagEffect(XY xy) {
   tgtFlagXY = xy;
   tgtFlagShown = 1;
+  tgtFlagFrames = 32;
 }
 
 void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
@@ -337,6 +351,9 @@ void IFCPlanetside::HandleKeys() {
     case K_N:
       mapDisplay.CenterOn(mapDisplay.cursor);
       break;
+    case K_G:
+      ToggleMapGrid();
+      break;
     case K_Z:
       if (alone && shiftFlag()) {
         for (auto& row : kal.grid)
@@ -378,6 +395,27 @@ void IFCPlanetside::HandleKeys() {
     default:
       break;
   }
+}
+
+// The terrain blocks with or without their grid lines, loaded into the block memory the start-up
+// sized; a file that does not fit is refused and the blocks stay as they are.
+void IFCPlanetside::ToggleMapGrid() {
+  ULONG capacity = 0;
+  for (TqLoadFiles* f = startup_files; f->Start; ++f)
+    if (f->Start == reinterpret_cast<void**>(&block_mem)) capacity = f->SLength;
+  const char* name = mapGrid ? "data\\block32.dat" : "data\\block32o.dat";
+  if (!block_mem || capacity == 0) return;
+  const SLONG got = LqFileLoadAt(name, block_mem, capacity);
+  if (got < SLONG((NUM_BLOCKS + 7) / 8) * 8192) {
+    std::printf("%s could not be loaded into the terrain blocks (%u bytes).\n", name, unsigned(capacity));
+    std::fflush(stdout);
+    if (got >= 0) LqFileLoadAt("data\\block32.dat", block_mem, capacity);  // put the plain blocks back
+    mapGrid = 0;
+  } else {
+    mapGrid = !mapGrid;
+  }
+  setup_map();
+  mapDisplay.ForceRedraw();
 }
 
 // ---- Drawing -------------------------------------------------------------------------------
@@ -452,6 +490,77 @@ void IFCPlanetside::DrawBadOMeter() {
   SetRefreshZones(9, 44, 21, 69, 2);
 }
 
+// The flag planted where an order was given, in the local player's colour, for a moment.
+void IFCPlanetside::DrawTgtFlag() {
+  if (tgtFlagFrames <= 0) return;
+  --tgtFlagFrames;
+  SLONG sx, sy;
+  mapxy_to_screenxy(&sx, &sy, tgtFlagXY.x, tgtFlagXY.y);
+  const SLONG x = sx + mapDisplay.leftEdge;
+  if (x < mapDisplay.leftEdge || x + 10 >= _lqDisplay.GraphicsScreenWidth || sy < 16 ||
+      sy >= _lqDisplay.GraphicsScreenHeight)
+    return;
+  const UWORD kept = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  LqDrawLine(x, sy, x, sy - 15, colour_lookup[1]);
+  LqDrawBox(x + 1, sy - 15, 8, 6, UBYTE(localPlayer * 16 + 199));
+  _lqDisplay.DrawFlags = kept;
+  SetRefreshZones(x, sy - 15, 10, 16, 3);
+}
+
+void IFCPlanetside::DrawArchitectFoundation() {
+  if (mainPad != PAD_WINDOW || !ownThing(activeThing) || activeThing->ttype != TT_PLS) return;
+  PlSpec* pls = static_cast<PlSpec*>(activeThing);
+  if (pls->SpecClass() != CLASS_ARCHITECT || !actionPalette.IsSelectActive()) return;
+  const UBYTE sel = UBYTE(actionPalette.GetSelected());
+  if (sel >= MAX_BUILDINGTYPES) return;
+  const UBYTE size = foundationSizes[sel];
+  const XY site = mapDisplay.cursor.FoundationSiteAt(size);
+  const GridTile* g = site.GridtileAt();
+  if (!g || g->explored == 0) return;
+  const UBYTE colour = site.IsFoundationSiteWrong(size, sel) ? colour_lookup[2]
+                       : sel == BCID_POWERSTATION             ? colour_lookup[1]
+                                                              : colour_lookup[5];
+  setup_vecs(_lqDisplay.WScreen + mapDisplay.leftEdge, nullptr, _lqDisplay.GraphicsScreenWidth,
+             _lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge, _lqDisplay.GraphicsScreenHeight);
+  static const XY kAround[8] = {XY(0, -256), XY(256, -256), XY(256, 0),   XY(256, 256),
+                                XY(0, 256),  XY(-256, 256), XY(-256, 0), XY(-256, -256)};
+  mapDisplay.DrawGlassTile(site, colour, 1);
+  if (size == 2) {
+    mapDisplay.DrawGlassTile(site + XY(0, -256), colour, 1);
+    mapDisplay.DrawGlassTile(site + XY(-256, -256), colour, 1);
+    mapDisplay.DrawGlassTile(site + XY(-256, 0), colour, 1);
+  } else if (size == 3) {
+    for (const XY& d : kAround) mapDisplay.DrawGlassTile(site + d, colour, 1);
+  }
+  setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
+             _lqDisplay.GraphicsScreenHeight);
+}
+
+// The five circles of the team: a member's in the player's colour, the selected one bright.
+void IFCPlanetside::DrawCircles() {
+  Player* me = localPlayerRecord();
+  if (!me) return;
+  const UWORD kept = _lqDisplay.DrawFlags;
+  static const SWORD kCircleY[MAX_TEAM] = {177, 217, 258, 299, 339};
+  for (SLONG n = 0; n < MAX_TEAM; ++n) {
+    const SLONG x = 19, y = kCircleY[n];
+    _lqDisplay.DrawFlags = Lq_DRAW_OUTLINE;
+    LqDrawBox(x, y, 35, 35, n == circleActive ? colour_lookup[5] : colour_lookup[0]);
+    _lqDisplay.DrawFlags = 0;
+    if (n < me->teamNum && me->GetTeam(UBYTE(n))) {
+      LqDrawBox(x + 4, y + 4, 27, 27, UBYTE(localPlayer * 16 + 199 + (n == circleActive ? 4 : 0)));
+      if (font_info[1].SpaceSprite) {
+        CBYTE num[4];
+        std::snprintf(num, sizeof num, "%d", int(n + 1));
+        DrawFont(&font_info[1], x + 14, y + 12, num);
+      }
+    }
+  }
+  _lqDisplay.DrawFlags = kept;
+  SetRefreshZones(19, 177, 35, 197, 3);
+}
+
 void IFCPlanetside::Draw() {
   if (planetsideStandIn.draw)
     planetsideStandIn.draw();
@@ -461,10 +570,15 @@ void IFCPlanetside::Draw() {
                             ULONG(_lqDisplay.GraphicsScreenHeight));
   group.Draw();
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
+  DrawTgtFlag();
+  if (_lqDisplay.WScreen) DrawArchitectFoundation();
+  LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
   if (!mapDisplay.IsFullScreen() && mainPad != PAD_NONE) {
     DrawGameMap();
     DrawBadOMeter();
     DrawPad();
+    if (mainPad != PAD_LAB && mainPad != PAD_CLONE) DrawCircles();
+    if (mainPad == PAD_CLONE) DrawClonePad();
     actionPalette.Draw();
   }
   if (!runFlags.ScreenShots && localPlayer < NO_PLAYERS && font_info[1].SpaceSprite) {
@@ -494,8 +608,11 @@ const PanelRect kPanel[] = {
 const char* const kPadNames[] = {"", "BASE", "SPECIALIST", "CREATURE", "BUILDING", "GENE LAB", "LAUNCHER", "GROUP"};
 }  // namespace
 
-// The gene lab's own gadgets, over the team circles (which are out of use in its pad).
+// The gene lab's and the launcher pad's own gadgets, over the team circles (which are out of
+// use in their pads).
 const PanelRect kLab[] = {{PLGD_LLEFT, 18, 277, 30, 53}, {PLGD_LRIGHT, 79, 277, 30, 53}, {PLGD_LMAKE, 26, 344, 75, 20}};
+const PanelRect kClone[] = {
+    {PLGD_CADD, 18, 185, 90, 72}, {PLGD_CLAUNCH, 26, 344, 30, 30}, {PLGD_CREMOVE, 18, 277, 90, 52}};
 
 SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
   if (mapDisplay.IsFullScreen()) return -1;
@@ -504,8 +621,13 @@ SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
   if (mainPad == PAD_LAB)
     for (const PanelRect& g : kLab)
       if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
+  if (mainPad == PAD_CLONE)
+    for (const PanelRect& g : kClone)
+      if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
+  const bool circlesOut = mainPad == PAD_LAB || mainPad == PAD_CLONE;
   for (const PanelRect& g : kPanel) {
-    if (mainPad == PAD_LAB && g.id >= PLGD_CIRCLES && g.id < PLGD_CIRCLES + MAX_TEAM) continue;
+    if (circlesOut && g.id >= PLGD_CIRCLES && g.id < PLGD_CIRCLES + MAX_TEAM) continue;
+    if (mainPad == PAD_CLONE && g.id == PLGD_BIGMAP) continue;
     if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
   }
   return -1;
@@ -587,8 +709,13 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
 }
 
 UBYTE IFCPlanetside::PadUpdate(SWORD id) {
+  // The key 2 over any building but a shield generator activates it at the cursor.
+  if (mainPad == PAD_BUILDING && activeThing && _lqInkey == K_1 + 1 &&
+      static_cast<Building*>(activeThing)->type != BCID_SHIELD)
+    SetPacket(PA_ACTIVATE_BUILDING, activeThing->idx, mapDisplay.cursor.x, mapDisplay.cursor.y, 1);
   if (mainPad == PAD_LAB && LabUpdate(id)) return 1;
   if (mainPad == PAD_WINDOW) return WindowUpdate(id);
+  if (mainPad == PAD_CLONE) return CloneUpdate(id);
   if (id != PLGD_ONOFF) return 0;
   switch (mainPad) {
     case PAD_CREATURE:
@@ -708,6 +835,33 @@ UBYTE IFCPlanetside::LabUpdate(SWORD id) {
   }
 }
 
+// The pad's three bars: a specialist's ability and strength (and what is left of it), a
+// creature's health, energy and life span, a building's power.
+void IFCPlanetside::DrawPadBars() {
+  if (!activeThing) return;
+  if (mainPad == PAD_WINDOW && activeThing->ttype == TT_PLS) {
+    const PlSpec* s = static_cast<const PlSpec*>(activeThing);
+    if (s->player >= NO_PLAYERS || s->crewIDX < 0 || s->crewIDX >= MAX_CREW) return;
+    const Specialist& c = kal.players[s->player].theShip.crew[s->crewIDX];
+    DrawRangeHBar(116, 415, 45, 6, c.ability, 100, 232);
+    DrawRangeHBar(116, 435, 45, 6, c.strength, 100, 196);
+    DrawRangeHBar(116, 435, 45, 6, c.currentStrength, 100, 200);
+    // A crew name may fill its 20 characters without a terminator.
+    CBYTE name[sizeof c.name + 1] = {};
+    std::memcpy(name, c.name, sizeof c.name);
+    if (font_info[1].SpaceSprite) DrawFont(&font_info[1], 26, 412, name);
+  } else if (mainPad == PAD_CREATURE && activeThing->ttype == TT_CREATURE) {
+    const Creature* c = static_cast<const Creature*>(activeThing);
+    DrawRangeHBar(116, 415, 45, 6, c->health, c->maxHealth, 232);
+    DrawRangeHBar(116, 435, 45, 6, c->energy, c->maxEnergy, 196);
+    DrawRangeHBar(116, 456, 45, 6, c->lifeSpan, 1000, 216);
+  } else if (activeThing->ttype == TT_BUILDING) {
+    const Building* b = static_cast<const Building*>(activeThing);
+    DrawRangeHBar(116, 435, 45, 6, b->power, 100, 196);
+  }
+  SetBarsRefresh(2);
+}
+
 void IFCPlanetside::DrawPad() {
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
@@ -722,6 +876,7 @@ void IFCPlanetside::DrawPad() {
                     activeThing->IsIndy() ? "wild" : (ownThing(activeThing) ? "yours" : "enemy"));
       DrawFont(&font_info[1], 26, 398, caption);
     }
+    DrawPadBars();
     if (mainPad == PAD_LAB && activeThing) {
       const SBYTE pos = LabListPosition();
       CBYTE line[40];

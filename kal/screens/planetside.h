@@ -3,6 +3,7 @@
 #pragma once
 #include "kal/core/xy.h"
 #include "kal/screens/groupselect.h"
+#include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/palette.h"
 
@@ -35,6 +36,9 @@ enum : SWORD {
   PLGD_GOOPDOT = 16,
   PLGD_BADOMETER = 17,
   PLGD_BIGMAP = 18,
+  PLGD_CADD = 24,
+  PLGD_CREMOVE = 25,
+  PLGD_CLAUNCH = 26,
   PLGD_HELP = 27,
   PLGD_ESCOPE = 28,
 };
@@ -60,6 +64,7 @@ class IFCPlanetside : public IFCBase {
   void MapClick(XY point, Thing* under, BBOOL rightButton);
 
   void HandleKeys();
+  void ToggleMapGrid();
   // The side panel's gadget under a screen position (-1: none).
   SWORD PanelGadgetAt(SWORD x, SWORD y) const;
   // The panel's own switches and the instruments' help (steps 7 and 9 of the frame).
@@ -68,15 +73,29 @@ class IFCPlanetside : public IFCBase {
   UBYTE PadUpdate(SWORD id);
   // The pad in the panel: its name, caption and bars.
   void DrawPad();
+  void DrawPadBars();
+  // The area of the pad's three bars.
+  static void SetBarsRefresh(UBYTE set) { SetRefreshZones(94, 412, 67, 55, set); }
   // The gene lab pad: its gadgets, the species shown (an index into the player's discovered
   // species, -1 when none is discovered) and the work's progress, 0 to 1024.
   UBYTE LabUpdate(SWORD id);
   // The specialist window pad's orders: the on/off switch (or Space) aborts the specialist's
   // work; with a choice in the palette a map click sets it to build, plant or herd there.
   UBYTE WindowUpdate(SWORD id);
+  // The launcher pad: crew stacks, landing team slots, launch and the launcher's switch.
+  UBYTE CloneUpdate(SWORD id);
+  void DrawClonePad();
+  // The crew index of the pos-th best (by ability) of the local player's crew of a class that
+  // is fit, not on the landing team and not on the planet; -1 when there is none.
+  static SBYTE FindBestSpecialist(UBYTE spClass, UBYTE pos);
   SBYTE LabListPosition() const;
   static SLONG LabProgress(const Building& lab);
   void DrawGameMap();
+  void DrawTgtFlag();
+  // The architect's preview of the building chosen in the palette: its foundation under the
+  // cursor, red where it cannot stand, white for a power station, else yellow.
+  void DrawArchitectFoundation();
+  void DrawCircles();
   void DrawBadOMeter();
 
   PadKind mainPad = PAD_NONE;
@@ -88,7 +107,9 @@ class IFCPlanetside : public IFCBase {
   BBOOL helpState = 0;
   XY tgtFlagXY;
   BBOOL tgtFlagShown = 0;
+  SWORD tgtFlagFrames = 0;  // frames the target flag still stands
   XY mapMouseScroll;
+  BBOOL mapGrid = 0;  // the terrain blocks show their grid lines (G)
   BBOOL mapPressed = 0;  // the left button went down on the map
   SWORD pressedGadget = -1;  // the panel gadget the left button went down on
   SWORD rightGadget = -1;    // the panel gadget the right button went down on

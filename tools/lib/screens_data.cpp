@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "tools/lib/file_writer.h"
+#include "tools/lib/startup_data.h"
 
 namespace tools {
 
@@ -41,6 +42,14 @@ bool writeScreensData(const std::string& folder) {
     std::fprintf(stderr, "makedata: cannot create %s: %s\n", req.string().c_str(), ec.message().c_str());
     return false;
   }
+  // The terrain blocks with their grid lines drawn bright, for the G key.
+  std::vector<uint8_t> grid = terrainBlocks();
+  for (size_t i = 0; i < grid.size(); ++i) {
+    const size_t x = i % 256 % 32, y = i / 256 % 32;
+    if (x == 0 || y == 0) grid[i] = 15;
+  }
+  if (!writeFile((std::filesystem::path(folder) / "data" / "block32o.dat").string(), grid.data(), grid.size()))
+    return false;
   const std::vector<uint8_t> help = requesterPictures(83, 64);
   const std::vector<uint8_t> briefing = requesterPictures(24, 112);
   return writeFile((req / "req.dat").string(), help.data(), help.size()) &&

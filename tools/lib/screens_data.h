@@ -1,6 +1,6 @@
 // The placeholder data of the player interface's screens: the help pictures of the information
 // box ("data/req/req.dat", one per event-help type, and "data/req/preq.dat", one per tech level 0 to 23
-// for the mission briefing).
+// for the mission briefing) and the terrain blocks with grid lines ("data/block32o.dat").
 #pragma once
 #include <cstdint>
 #include <string>

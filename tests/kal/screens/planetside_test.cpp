@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqdata.h"
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
+#include <filesystem>
 #include "kal/display/engine.h"
+#include "kal/world/gridtile.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/requester.h"
@@ -289,15 +293,15 @@ namespace {
 
 class PadTest : public PlanetsideTest {
  protected:
-  // A left click on the panel at (x, y).
-  void ClickPanel(int x, int y, int button = 0) {
+  // A left click on the panel at (x, y); what the two frames printed is returned.
+  std::string ClickPanel(int x, int y, int button = 0) {
     MoveTo(x, y);
     pc::mouse::hostButton(button, true);
     Settle();
-    Frame();
+    std::string said = Frame();
     pc::mouse::hostButton(button, false);
     Settle();
-    Frame();
+    return said + Frame();
   }
 };
 
@@ -478,6 +482,202 @@ TEST_F(WindowPadTest, ShepherdHerdsOnlyWithAChoice) {
   Choose(1);  // fight
   ClickMap(nullptr, XY(0x2000, 0x2100));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_MOVE_GO, 0, 6, 1, 0x2000, 0x2100));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlanetsideTest, GridBlocksLoadOnlyWhenTheyFitTheBlockMemory) {
+  TqLoadFiles* entry = nullptr;
+  for (TqLoadFiles* f = startup_files; f->Start; ++f)
+    if (f->Start == reinterpret_cast<void**>(&block_mem)) entry = f;
+  ASSERT_NE(entry, nullptr);
+  const ULONG size = ULONG((NUM_BLOCKS + 7) / 8) * 8192u;
+  std::vector<UBYTE> blocks(size, 1);
+  UBYTE* keptMem = block_mem;
+  const ULONG keptLength = entry->SLength;
+  block_mem = blocks.data();
+  entry->SLength = size;
+  std::filesystem::create_directories(root + "/data");
+  coretest::writeHostFile(root + "/data/block32o.dat", std::string(size + 1, '\x07'));  // one byte too many
+  coretest::writeHostFile(root + "/data/block32.dat", std::string(size, '\x01'));
+  Tap(34);
+  ::testing::internal::CaptureStderr();
+  const std::string said = Frame();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ERROR: data\\block32o.dat does not fit in its buffer\n");
+  EXPECT_EQ(said, "data\\block32o.dat could not be loaded into the terrain blocks (" + std::to_string(size) +
+                         " bytes).\n");
+  EXPECT_EQ(ifcPls.mapGrid, 0);
+  EXPECT_EQ(blocks[size - 1], 1);
+  coretest::writeHostFile(root + "/data/block32o.dat", std::string(size, '\x07'));
+  Tap(34);
+  Frame();
+  EXPECT_EQ(ifcPls.mapGrid, 1);
+  EXPECT_EQ(blocks[size - 1], 7);
+  Tap(34);
+  Frame();
+  EXPECT_EQ(ifcPls.mapGrid, 0);
+  EXPECT_EQ(blocks[0], 1);
+  block_mem = keptMem;
+  entry->SLength = keptLength;
+  setup_map();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PadTest, KeyTwoActivatesTheBuildingInThePadAtTheCursor) {
+  Building& b = kal.buildings[1][5];
+  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 1, SWORD(64 + 5));
+  b.type = BCID_SAWMILL;
+  ifcPls.OpenPad(PAD_BUILDING, &b);
+  mapDisplay.cursor = XY(0x0345, 0x0678);
+  Tap(K_2);
+  Frame();
+  // Another player's building too; the key then picks team member 1 as well when there is one.
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ACTIVATE_BUILDING, 69, 0x0345, 0x0678, 1));
+  b.type = BCID_SHIELD;
+  Tap(K_2);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  b.Invalidate();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowPadTest, ArchitectPreviewsTheChosenBuildingOnlyOnExploredGround) {
+  MakeClass(CLASS_ARCHITECT);
+  Tap(K_1);
+  Frame();
+  Choose(1);  // the power station, one tile
+  ASSERT_EQ(ifcPls.actionPalette.GetSelected(), BCID_POWERSTATION);
+  // Some tile that the view shows inside the map area.
+  XY point(-1, -1);
+  SLONG px = 0, py = 0;
+  for (SWORD ty = 0; ty < 128 && point.x < 0; ++ty)
+    for (SWORD tx = 0; tx < 128 && point.x < 0; ++tx) {
+      mapxy_to_screenxy(&px, &py, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+      if (px >= 64 && px < 400 && py >= 64 && py < 400) point = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+    }
+  ASSERT_GE(point.x, 0);
+  mapDisplay.cursor = point;
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  ifcPls.DrawArchitectFoundation();
+  for (auto& row : refresh_HR)
+    for (UBYTE m : row) EXPECT_EQ(m, 0) << "nothing on unexplored ground";
+  point.GridtileAt()->explored = 63;
+  ifcPls.DrawArchitectFoundation();
+  EXPECT_EQ(refresh_HR[py / 32][(px + 128) / 32], 3);
+  point.GridtileAt()->explored = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowPadTest, TheSpecialistsBarsShowAbilityAndStrength) {
+  MakeClass(CLASS_FARMER);
+  Specialist& c = kal.players[0].theShip.crew[0];
+  std::memset(c.name, 'A', sizeof c.name);  // a full name without a terminator
+  c.ability = 50;
+  c.strength = 100;
+  c.currentStrength = 20;
+  Tap(K_1);
+  Frame();
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  ifcPls.DrawPadBars();
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  EXPECT_EQ(px(116, 415), 232);
+  EXPECT_EQ(px(137, 415), 232);  // 45 x 50 / 100 = 22 pixels
+  EXPECT_EQ(px(138, 415), 0);
+  EXPECT_EQ(px(124, 435), 200);  // what is left of the strength over the whole of it
+  EXPECT_EQ(px(125, 435), 196);
+  EXPECT_EQ(px(160, 435), 196);
+  EXPECT_EQ(refresh_HR[412 / 32][94 / 32], 2);
+  std::memset(&c, 0, sizeof c);
+}
+
+}  // namespace
+
+namespace {
+
+class ClonePadTest : public PadTest {
+ protected:
+  void SetUp() override {
+    PadTest::SetUp();
+    TheShip& ship = kal.players[0].theShip;
+    std::memset(static_cast<void*>(ship.crew), 0, sizeof ship.crew);
+    ship.rocket.Invalidate();
+    // Three farmers of abilities 40, 70 and 70 (the earlier stays ahead), one architect.
+    Crew(2, "Ann", CLASS_FARMER, 40);
+    Crew(5, "Bob", CLASS_FARMER, 70);
+    Crew(9, "Cid", CLASS_FARMER, 70);
+    Crew(11, "Dee", CLASS_ARCHITECT, 90);
+    ifcPls.ResetForNewGame();
+    control.Flags.Clear(GF_GAME_START);
+    IFCBase::pullOut = &ifcCustom;
+    ifcPls.PlugIn();
+    IFCBase::pullOut = nullptr;
+  }
+  void TearDown() override {
+    std::memset(static_cast<void*>(kal.players[0].theShip.crew), 0, sizeof kal.players[0].theShip.crew);
+    PadTest::TearDown();
+  }
+  void Crew(int i, const char* name, UBYTE cls, SBYTE ability) {
+    Specialist& s = kal.players[0].theShip.crew[i];
+    std::strncpy(s.name, name, sizeof s.name);
+    s.specClass = cls;
+    s.ability = ability;
+    s.currentStrength = 50;
+  }
+};
+
+TEST_F(ClonePadTest, ACustomGameStartsWithTheLandingChoice) {
+  EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
+  EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 0), 5);
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 1), 9);
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 2), 2);
+  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 3), -1);
+  // The farmers' stack is the lower left (class 1: column 0, row 1); its front position.
+  ClickPanel(30, 240);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ADD_TEAM_MEMBER, 5));
+  ClickPanel(42, 240);  // position 2 of the stack
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ADD_TEAM_MEMBER, 2));
+  ClickPanel(80, 200);  // the architects' stack, column 1 row 0
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "class 2 has nobody";
+  ClickPanel(75, 200);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  // A right click on the map keeps the landing choice.
+  ClickMap(nullptr, XY(0, 0), 1);
+  EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
+}
+
+TEST_F(ClonePadTest, LaunchSendsTheTeamDownWithoutALauncher) {
+  // Nobody on the team yet: the launch does nothing.
+  ClickPanel(40, 355);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  PlSpec& s = MakeSpecialist(0, XY(0x1000, 0x1000));
+  s.crewIDX = 5;
+  kal.players[0].theShip.crew[5].flags = 0x1;  // on the landing team, not yet down
+  // Taken off the team again from its slot.
+  ClickPanel(25, 300);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_REMOVE_TEAM_MEMBER, 5));
+  const std::string log = ClickPanel(40, 355);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 1, -1));
+  EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
+  EXPECT_EQ(log.rfind("I want to launch now please.\nNo launcher active. Landing on dropsite.\n"
+                      "Spec 0: , a:0, s:0\n",
+                      0),
+            0u);
+  EXPECT_NE(log.find("Spec 5: Bob, a:70, s:0\n"), std::string::npos);
+  // Once the game runs, the landing choice gives way to the basic pad.
+  Frame();
+  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
 }
 
 }  // namespace
