@@ -320,6 +320,9 @@ SWORD checkHeld(SWORD px, SWORD py) {
         baseY = keepY;
       }
       dragFirstX = -1;
+    } else if (inside) {
+      // A plain button whose press delay has run out acts when let go over it.
+      result = g->id;
     }
     g->pressed = 0;
     activeG = nullptr;

@@ -655,7 +655,7 @@ static void testerAutosave() {
 
 void game() {
   LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
-  if (editorMode || !StartFromHostSetting(pc::settings().start.c_str())) (editorMode ? ifcEditor : ifcTitle).PlugIn();
+  if (editorMode || !StartFromHostSetting(pc::settings().start.c_str())) (editorMode ? static_cast<IFCBase&>(ifcEditor) : static_cast<IFCBase&>(ifcTitle)).PlugIn();
   gameStartTime = ULONG(pc::clockTicks());
   ULONG lastSecond = gameStartTime / 100u;
   ULONG turnAtSecond = control.Turn;

@@ -12,7 +12,10 @@ struct Packet;
 // The screens are the player interface's own (kal/screens).
 #include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
+#include "kal/screens/options.h"
 #include "kal/screens/planetside.h"
+#include "kal/screens/title.h"
+#include "kal/screens/winlose.h"
 
 // ---- Computer opponent ---------------------------------------------------------------------
 

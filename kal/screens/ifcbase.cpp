@@ -12,6 +12,9 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
 #include "kal/core/frame.h"
+#include "kal/screens/options.h"
+#include "kal/screens/title.h"
+#include "kal/screens/winlose.h"
 #include "kal/core/game.h"
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
@@ -24,9 +27,9 @@ UBYTE IFCBase::fullCopyToVRAM = 0;
 SWORD IFCBase::gadID = -1;
 IFCBase* currentIFC = nullptr;
 
-IFCStandIn ifcTitle("title"), ifcCustom("custom"), ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
-    ifcJoiningPlayer("joining"), ifcWinLevel("win"), ifcLoseLevel("lose"), ifcStatScreen("statistics"),
-    ifcOptions("options", 1), ifcLevel("level"), ifcEditor("editor"), ifcCompEditor("compeditor");
+IFCStandIn ifcCustom("custom"), ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
+    ifcJoiningPlayer("joining"),
+    ifcLevel("level"), ifcEditor("editor"), ifcCompEditor("compeditor");
 IFCComputer ifcComputer;
 PlanetsideStandIn planetsideStandIn;
 TextEntry textEntry;
@@ -90,7 +93,6 @@ void IFCStandIn::PullOut() {
 }
 
 void IFCStandIn::Update() {
-  if (this == &ifcTitle) return;
   const bool key = _lqInkey != 0 && _lqInkey < 128;
   if (key || (controller && controller->Get(CB_LEFT_PRESSED))) NewInterface(ifcTitle);
 }

@@ -73,9 +73,20 @@ class IFCComputer : public IFCStandIn {
 };
 
 class IFCPlanetside;
+class IFCTitle;
+class IFCOptions;
+class IFCWinLevel;
+class IFCLoseLevel;
+class IFCStatScreen;
+// The title and options screens (kal/screens/title.h, options.h).
+extern IFCTitle ifcTitle;
+extern IFCOptions ifcOptions;
+// The end-of-level screens (kal/screens/winlose.h).
+extern IFCWinLevel ifcWinLevel;
+extern IFCLoseLevel ifcLoseLevel;
+extern IFCStatScreen ifcStatScreen;
 extern IFCBase* currentIFC;
-extern IFCStandIn ifcTitle, ifcCustom, ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcWinLevel,
-    ifcLoseLevel, ifcStatScreen, ifcOptions, ifcLevel, ifcEditor, ifcCompEditor;
+extern IFCStandIn ifcCustom, ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcLevel, ifcEditor, ifcCompEditor;
 extern IFCComputer ifcComputer;
 // The in-game screen (kal/screens/planetside.h).
 extern IFCPlanetside ifcPls;

@@ -23,7 +23,9 @@
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"
+#include "kal/screens/options.h"
 #include "kal/screens/requester.h"
+#include "kal/screens/winlose.h"
 #include "newmylib/drawers.h"
 #include "newmylib/gadgets.h"
 

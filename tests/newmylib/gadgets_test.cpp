@@ -310,6 +310,23 @@ TEST_F(GadgetTest, FrameAndAnimatedButtonsTakeTheirSizeAndDelayFromTheirAnimatio
   EXPECT_EQ(list[1].mSpr.mMs, nullptr);
 }
 
+// With the front end's press delay of one frame a button acts when let go over it, and not when
+// the pointer has left it before the release.
+TEST_F(GadgetTest, OneFrameDelayButtonActsOnRelease) {
+  MySprite* anims = loadAnims();
+  MyGadget list[2] = {area(MYG_LEFT | MYG_FRAME, 100, 100, 0, 0, 7), {}};
+  list[0].offset.off = 0;
+  ASSERT_EQ(PrepMyGadgets(list, sprites, anims), 1u);
+  MyGadgets = list;
+  MyGDelay = 1;
+  EXPECT_EQ(frame(101, 101, MYGA_LEFT), -2);
+  EXPECT_EQ(frame(101, 101, 0, MYGA_LEFT), 7);
+  EXPECT_EQ(MyGActivate & MYGA_LEFT, ULONG(MYGA_LEFT));
+  EXPECT_EQ(frame(101, 101, MYGA_LEFT), -2);
+  EXPECT_EQ(frame(300, 300, 0, MYGA_LEFT), -1);
+  FreeMyGadgets(list);
+}
+
 TEST(GadgetStrings, FileNameAndEditingHelpers) {
   struct Ext {
     const char *name, *ext, *want;

@@ -12,6 +12,7 @@
 #include "tools/lib/personality_data.h"
 #include "tools/lib/building_data.h"
 #include "tools/lib/quintaro_data.h"
+#include "tools/lib/frontend_data.h"
 #include "tools/lib/startup_data.h"
 
 namespace tools {
@@ -45,7 +46,8 @@ bool writeInstallation(const std::string& folder) {
   return writeConfigIni((root / "config.ini").string(), ConfigIni{}) &&
          writeColourData(folder) && writeStartupData(folder) && writeCreatureBanks(folder) &&
          writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) && writePersonalities(folder) &&
-         writeQuintaroData((root / "QUINTARO").string());
+         writeQuintaroData((root / "QUINTARO").string()) &&
+         writeFrontEndData(folder);
 }
 
 }  // namespace tools

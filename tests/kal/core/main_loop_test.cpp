@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/DOS/lqtime.h"
@@ -17,6 +18,7 @@
 #include "kal/core/game.h"
 #include "kal/core/recorder.h"
 #include "platform/dos/files.h"
+#include "tools/lib/frontend_data.h"
 
 namespace {
 
@@ -194,9 +196,14 @@ TEST_F(MainLoopTest, ASwitchAskedForWhilePluggingInIsDropped) {
   runFlags.Paused = 1;
   IFCBase::pullOut = &ifcTitle;
   IFCBase::plugIn = &redirect;
+  ASSERT_TRUE(tools::writeFrontEndData(root));  // the loop starts at the title
+  std::vector<UBYTE> back(640 * 480);
+  UBYTE* keptB = b_screen;
+  b_screen = back.data();
   ::testing::internal::CaptureStdout();
   game();
   ::testing::internal::GetCapturedStdout();
+  b_screen = keptB;
   EXPECT_EQ(redirect.plugIns, 1);
   EXPECT_EQ(currentIFC, &redirect);
   EXPECT_EQ(IFCBase::plugIn, nullptr);

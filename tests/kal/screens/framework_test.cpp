@@ -74,20 +74,20 @@ TEST_F(FrameworkTest, EachSetPacketWritesItsActionAndLeadingFieldsOnly) {
 }
 
 TEST_F(FrameworkTest, StandInScreensShowTheirNameAndGoBackToTheTitle) {
-  ifcOptions.PlugIn();
+  ifcJoiningPlayer.PlugIn();
   Frame();
   EXPECT_EQ(IFCBase::plugIn, nullptr);
   MoveTo(100, 100);
   Button(true);
   Frame();
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
-  EXPECT_EQ(IFCBase::pullOut, &ifcOptions);
+  EXPECT_EQ(IFCBase::pullOut, &ifcJoiningPlayer);
   Button(false);
-  SwitchScreens();
-  EXPECT_TRUE(ifcTitle.IsCurrent());
+  IFCBase::plugIn = nullptr;
   Tap(K_A);
   Frame();
-  EXPECT_EQ(IFCBase::plugIn, nullptr) << "the title stays";
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle) << "a key leads there too";
+  ifcJoiningPlayer.PullOut();
 }
 
 // The caller's buffer holds exactly maxlen characters and the terminator, on the heap, so that
@@ -103,7 +103,7 @@ struct Entry {
 TEST_F(FrameworkTest, TypedTextStopsAtItsLengthAndEscPutsTheOldTextBack) {
   Entry e("ab", 8);
   textEntry.SetupText(e.buf.get(), 8, 0);
-  ifcTitle.PlugIn();
+  ifcCustom.PlugIn();
   const UBYTE keys[] = {K_Q, K_W, K_E, K_1, K_SPACE, K_A, K_S, K_D, K_A};
   for (UBYTE k : keys) {
     Tap(k);

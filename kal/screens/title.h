@@ -1,0 +1,25 @@
+// The title screen: the hub of the front end, leading to the campaign, the custom game, the
+// options, the level editor, or out of the program.
+#pragma once
+#include "kal/screens/frontend.h"
+#include "kal/screens/ifcbase.h"
+
+struct MyGadget;
+
+enum TitleGadget : SWORD { TITLE_SINGLE_PLAYER = 0, TITLE_MULTI_PLAYER = 1, TITLE_QUIT = 2, TITLE_OPTIONS = 3 };
+
+class IFCTitle : public IFCBase {
+ public:
+  IFCTitle();
+  void PlugIn() override;
+  void PullOut() override;
+  void Update() override;
+  void Draw() override;
+
+  MyGadget* gad;
+  FrontBank bank;
+  UBYTE pal[768] = {};
+};
+
+// The captions of the four buttons, top to bottom.
+extern const CBYTE* const titleCaptions[4];

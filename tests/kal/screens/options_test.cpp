@@ -1,0 +1,243 @@
+// The options screen driven by mouse and keys on the generated front-end data and a populated
+// game: saving into a slot with a typed or a default name, Escape putting the slot back, loading,
+// the failures of both reported and harmless, the sliders' volumes, the way back, Abandon, and
+// what a network game leaves alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/core/config.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/screens/options.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/title.h"
+#include "kal/world/gridtile.h"
+#include "kal/world/planet.h"
+#include "newmylib/gadgets.h"
+#include "../core/populate.h"
+#include "screens_fixture.h"
+#include "tools/lib/frontend_data.h"
+
+namespace {
+
+enum : UBYTE { K_ESC = 1, K_A = 30, K_B = 48, K_ENTER = 28 };
+
+class OptionsScreenTest : public screenstest::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    ASSERT_TRUE(tools::writeFrontEndData(root));
+    std::filesystem::create_directories(std::filesystem::path(root) / "save");
+    LqScreenResetState();
+    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
+    work.assign(640 * 480, 0);
+    back.assign(640 * 480, 0);
+    _lqDisplay.WScreen = work.data();
+    keptB = b_screen;
+    b_screen = back.data();
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    LqMouseSetup(nullptr, 1, 1);
+    MyGadgetsResetState();
+    std::strcpy(config.installDir, "");
+    InitRedbook();  // the sound settings written on leaving read the CD volume
+    savefix::Populate();
+    kal.players[localPlayer].ControlType = 2;  // this machine's player works the mouse
+    control.Flags.bits = GF_GAME_START;
+    runFlags.Network = 0;
+    runFlags.Paused = 0;
+    ifcOptions.selectedSlot = 0;
+    IFCBase::plugIn = nullptr;
+  }
+  void TearDown() override {
+    if (currentIFC == &ifcOptions) ifcOptions.PullOut();
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+    control.Flags.bits = 0;
+    runFlags.Network = 0;
+    runFlags.Paused = 0;
+    b_screen = keptB;
+    _lqDisplay.WScreen = nullptr;
+    LqScreenReset();
+    ScreensTest::TearDown();
+  }
+  // The options screen entered from the given screen.
+  void Open(IFCBase& from) {
+    IFCBase::pullOut = &from;
+    ifcOptions.PlugIn();
+    IFCBase::pullOut = nullptr;
+  }
+  void Click(int x, int y) {
+    MoveTo(x, y);
+    Button(true);
+    Frame();
+    Button(false);
+    Frame();
+  }
+  void Type(UBYTE key) {
+    Tap(key);
+    Frame();
+  }
+  std::string Host(const char* rel) { return (std::filesystem::path(root) / rel).string(); }
+  void SelectSlot(int slot) { Click(240, 197 + 12 * slot + 5); }
+  std::vector<UBYTE> work, back;
+  UBYTE* keptB = nullptr;
+};
+
+TEST_F(OptionsScreenTest, SaveWithATypedNameAndWithTheDefaultName) {
+  Open(ifcPls);
+  EXPECT_EQ(runFlags.Paused, 1);
+  Click(450, 215);  // Save into slot 0
+  ASSERT_EQ(ifcOptions.saveTextEntrySlot, 0);
+  ifcOptions.slotNames[0][0] = 0;
+  Type(K_A);
+  Type(K_B);
+  Type(K_ENTER);
+  Frame();
+  EXPECT_EQ(ifcOptions.saveTextEntrySlot, -1);
+  char name[16];
+  ASSERT_TRUE(kal.ReadName("save\\save0.sav", name));
+  EXPECT_STREQ(name, "ab");
+
+  SelectSlot(2);
+  EXPECT_EQ(ifcOptions.selectedSlot, 2);
+  Click(450, 215);
+  Type(K_ENTER);
+  Frame();
+  ASSERT_TRUE(kal.ReadName("save\\save2.sav", name));
+  EXPECT_STREQ(name, "Save 3");
+  EXPECT_STREQ(ifcOptions.slotNames[2], "Save 3");
+  EXPECT_TRUE(ifcOptions.slotUsed[2]);
+}
+
+TEST_F(OptionsScreenTest, EscapePutsTheSlotBack) {
+  Open(ifcPls);
+  SelectSlot(3);
+  Click(450, 215);
+  EXPECT_TRUE(ifcOptions.slotUsed[3]);
+  Type(K_A);
+  Type(K_ESC);
+  Frame();
+  EXPECT_EQ(ifcOptions.saveTextEntrySlot, -1);
+  EXPECT_FALSE(ifcOptions.slotUsed[3]);
+  EXPECT_STREQ(ifcOptions.slotNames[3], "");
+  EXPECT_FALSE(std::filesystem::exists(Host("save/save3.sav")));
+}
+
+// A save that cannot be written says so and leaves the slot as it was.
+TEST_F(OptionsScreenTest, FailedSaveIsReportedAndTheSlotKept) {
+  std::filesystem::remove_all(Host("save"));
+  { std::ofstream(Host("save")) << "x"; }  // no folder to save into
+  Open(ifcPls);
+  Click(450, 215);
+  Type(K_A);
+  Type(K_ENTER);
+  Frame();
+  EXPECT_STREQ(ifcOptions.failure, "Save failed");
+  EXPECT_FALSE(ifcOptions.slotUsed[0]);
+  EXPECT_STREQ(ifcOptions.slotNames[0], "");
+}
+
+// A save that does not read stays on the options screen, says so, and sets nothing.
+TEST_F(OptionsScreenTest, FailedLoadStaysAndTheGameGoesOn) {
+  { std::ofstream(Host("save/save1.sav")) << std::string(64, 'z'); }
+  Open(ifcPls);
+  ASSERT_TRUE(ifcOptions.slotUsed[1]);
+  SelectSlot(1);
+  const ULONG seed = control.Seed;
+  Click(150, 215);
+  EXPECT_EQ(IFCBase::plugIn, nullptr);
+  EXPECT_FALSE(control.Flags.Has(GF_CONQUEST));
+  EXPECT_EQ(control.Seed, seed);
+  EXPECT_STREQ(ifcOptions.failure, "Load failed");
+}
+
+TEST_F(OptionsScreenTest, LoadGoesToTheGameAsACampaign) {
+  // The load builds the block tables, which other tests expect as they find them.
+  std::vector<OriBlock> keptCandidates(std::begin(blockCandidates), std::end(blockCandidates));
+  std::vector<VMod> keptHow(std::begin(v_how), std::end(v_how));
+  struct Restore {
+    std::vector<OriBlock>& c;
+    std::vector<VMod>& h;
+    ~Restore() {
+      std::copy(c.begin(), c.end(), blockCandidates);
+      std::copy(h.begin(), h.end(), v_how);
+    }
+  } restore{keptCandidates, keptHow};
+  ASSERT_TRUE(kal.Write("save\\save4.sav", 0));
+  Open(ifcPls);
+  SelectSlot(4);
+  Click(150, 215);
+  EXPECT_EQ(IFCBase::plugIn, &ifcPls);
+  EXPECT_TRUE(control.Flags.Has(GF_CONQUEST));
+}
+
+TEST(OptionsSlider, PointerGivesTheVolumeHeldAtTheEnds) {
+  struct Case { SLONG x, left, want; };
+  for (const Case& c : {Case{169, 169, 0}, Case{200, 169, 33}, Case{285, 169, 127}, Case{20, 169, 0},
+                        Case{630, 338, 127}, Case{400, 338, 67}, Case{337, 338, 0}}) {
+    EXPECT_EQ(OptionsSliderVolume(c.x, c.left), c.want) << c.x << " " << c.left;
+  }
+}
+
+// The music switch flips the music flag and its off mark (the first frame of sprite 3, colour 2
+// in the placeholder bank) appears at (164, 98) over the switch.
+TEST_F(OptionsScreenTest, MusicSwitchAndItsMark) {
+  control.Flags.Set(GF_MUSIC_ON);
+  Open(ifcPls);
+  ifcOptions.Draw();
+  EXPECT_NE(work[size_t(110 * 640 + 180)], 2);
+  Click(200, 110);
+  EXPECT_FALSE(control.Flags.Has(GF_MUSIC_ON));
+  ifcOptions.Draw();
+  EXPECT_EQ(work[size_t(110 * 640 + 180)], 2);
+  Click(200, 110);
+  EXPECT_TRUE(control.Flags.Has(GF_MUSIC_ON));
+}
+
+TEST_F(OptionsScreenTest, ResumeAbandonAndTheTitlesMissingAbandon) {
+  runFlags.Paused = 0;
+  Open(ifcPls);
+  Click(300, 400);
+  EXPECT_EQ(IFCBase::plugIn, &ifcPls);
+  IFCBase::plugIn = nullptr;
+  ifcOptions.PullOut();
+  EXPECT_EQ(runFlags.Paused, 0);
+
+  Open(ifcPls);
+  Click(360, 335);
+  EXPECT_EQ(IFCBase::plugIn, &ifcLoseLevel);
+  IFCBase::plugIn = nullptr;
+  ifcOptions.PullOut();
+
+  control.Flags.bits = 0;
+  Open(ifcTitle);
+  Click(360, 335);
+  EXPECT_EQ(IFCBase::plugIn, nullptr);  // no Abandon button over the title
+}
+
+// One machine of a network game neither loads nor abandons, and leaves the shared pause alone.
+TEST_F(OptionsScreenTest, NetworkGameLeavesSharedStateAlone) {
+  ASSERT_TRUE(kal.Write("save\\save0.sav", 0));
+  runFlags.Network = 1;
+  runFlags.Paused = 0;
+  Open(ifcPls);
+  EXPECT_EQ(runFlags.Paused, 0);
+  Click(150, 215);
+  EXPECT_EQ(IFCBase::plugIn, nullptr);
+  EXPECT_FALSE(control.Flags.Has(GF_CONQUEST));
+  Click(360, 335);
+  EXPECT_EQ(IFCBase::plugIn, nullptr);
+  runFlags.Paused = 1;  // a pause packet arrived meanwhile
+  ifcOptions.PullOut();
+  EXPECT_EQ(runFlags.Paused, 1);
+  Click(250, 335);
+  EXPECT_FALSE(control.Flags.Has(GF_QUIT_GAME));  // the screen is gone
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The title screen driven by mouse and keys on the generated front-end data: each button leads
+// where it should, the keys of the title act, the buttons are drawn where the table puts them,
+// and a bank that cannot be loaded stops the program with its name.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "kal/core/control.h"
+#include "kal/screens/title.h"
+#include "newmylib/gadgets.h"
+#include "screens_fixture.h"
+#include "tools/lib/frontend_data.h"
+
+namespace {
+
+class TitleTest : public screenstest::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    ASSERT_TRUE(tools::writeFrontEndData(root));
+    LqScreenResetState();
+    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
+    work.assign(640 * 480, 0);
+    back.assign(640 * 480, 0);
+    _lqDisplay.WScreen = work.data();
+    keptB = b_screen;
+    b_screen = back.data();
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    LqMouseSetup(nullptr, 1, 1);
+    MyGadgetsResetState();
+    control.Flags.bits = 0;
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+  }
+  void TearDown() override {
+    if (currentIFC == &ifcTitle) ifcTitle.PullOut();
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+    control.Flags.bits = 0;
+    b_screen = keptB;
+    _lqDisplay.WScreen = nullptr;
+    LqScreenReset();
+    ScreensTest::TearDown();
+  }
+  // A left click at (x, y) and the frames that let the button come up again.
+  void Click(int x, int y) {
+    MoveTo(x, y);
+    Button(true);
+    Frame();
+    Button(false);
+    for (int i = 0; i < 4 && !IFCBase::plugIn && !control.Flags.Has(GF_QUIT_GAME); ++i) Frame();
+  }
+  std::vector<UBYTE> work, back;
+  UBYTE* keptB = nullptr;
+};
+
+TEST_F(TitleTest, EachButtonLeadsToItsScreen) {
+  struct Case { int y; IFCBase* next; bool quits; };
+  for (const Case& c : {Case{95, &ifcLevel, false}, Case{166, &ifcCustom, false},
+                        Case{237, &ifcOptions, false}, Case{308, nullptr, true}}) {
+    ifcTitle.PlugIn();
+    ASSERT_EQ(currentIFC, &ifcTitle);
+    Click(150, c.y);
+    EXPECT_EQ(IFCBase::plugIn, c.next) << c.y;
+    EXPECT_EQ(control.Flags.Has(GF_QUIT_GAME), c.quits) << c.y;
+    ifcTitle.PullOut();
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+    control.Flags.bits = 0;
+  }
+}
+
+TEST_F(TitleTest, ClickBesideTheButtonsDoesNothing) {
+  ifcTitle.PlugIn();
+  Click(100, 95);
+  Click(150, 140);
+  EXPECT_EQ(IFCBase::plugIn, nullptr);
+  EXPECT_FALSE(control.Flags.Has(GF_QUIT_GAME));
+}
+
+TEST_F(TitleTest, EditorAndCustomKeys) {
+  ifcTitle.PlugIn();
+  Tap(0x12);
+  Frame();
+  EXPECT_EQ(IFCBase::plugIn, &ifcEditor);
+  IFCBase::plugIn = nullptr;
+  Tap(0x2E);
+  Frame();
+  EXPECT_EQ(IFCBase::plugIn, &ifcCustom);
+}
+
+// The button picture (254 x 50, framed in colour 1, filled with 28) lies at each gadget's
+// position over the background's blue ramp (48 + y * 32 / 480 on line y).
+TEST_F(TitleTest, ButtonsDrawnAtTheirPlaces) {
+  ifcTitle.PlugIn();
+  ifcTitle.Draw();
+  for (int y : {85, 156, 227, 298}) {
+    EXPECT_EQ(work[size_t((y + 10) * 640 + 150)], 28) << y;
+    EXPECT_EQ(work[size_t(y * 640 + 150)], 1) << y;
+    EXPECT_EQ(work[size_t((y + 10) * 640 + 139)], 48 + (y + 10) * 32 / 480) << y;
+    EXPECT_EQ(work[size_t((y + 10) * 640 + 394)], 48 + (y + 10) * 32 / 480) << y;
+  }
+}
+
+TEST_F(TitleTest, MissingBankStopsWithItsName) {
+  std::filesystem::remove(std::filesystem::path(root) / "data" / "iftitle.anb");
+  EXPECT_EXIT(ifcTitle.PlugIn(), ::testing::ExitedWithCode(1), "ERROR: cannot load data/iftitle.anb");
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The end-of-level screens on the generated data: the win screen's counted-up figures, where its
+// click leads in and after the campaign, the lose screen's way to the title, the level messages
+// kept within the campaign's text entries, and the statistics screen's leave packet.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
+#include "kal/screens/title.h"
+#include "kal/screens/winlose.h"
+#include "screens_fixture.h"
+#include "tools/lib/frontend_data.h"
+
+namespace {
+
+class EndScreenTest : public screenstest::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    ASSERT_TRUE(tools::writeFrontEndData(root));
+    LqScreenResetState();
+    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
+    work.assign(640 * 480, 0);
+    back.assign(640 * 480, 0);
+    _lqDisplay.WScreen = work.data();
+    keptB = b_screen;
+    b_screen = back.data();
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    LqMouseSetup(nullptr, 1, 1);
+    runFlags.Debug = 1;  // no videos
+    kal.players[localPlayer].ControlType = 2;
+    kal.players[localPlayer].techLevel = 0;
+    control.Flags.bits = GF_GAME_START | GF_CONQUEST;
+    IFCBase::plugIn = nullptr;
+  }
+  void TearDown() override {
+    if (currentIFC) currentIFC->PullOut();
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+    control.Flags.bits = 0;
+    runFlags.Debug = 0;
+    kal.players[localPlayer].techLevel = 0;
+    b_screen = keptB;
+    _lqDisplay.WScreen = nullptr;
+    LqScreenReset();
+    ScreensTest::TearDown();
+  }
+  void Click() {
+    MoveTo(300, 300);
+    Button(true);
+    Frame();
+    Button(false);
+  }
+  std::vector<UBYTE> work, back;
+  UBYTE* keptB = nullptr;
+};
+
+// Biomass and goop and points count 5 a frame, buildings one every 4 frames, creatures one every
+// 2, each up to its final figure.
+TEST(WinCounts, CountUpToTheFinalFigure) {
+  struct Case { ULONG final, turn; UBYTE line; ULONG want; };
+  for (const Case& c : {Case{100, 3, 0, 15}, Case{100, 30, 0, 100}, Case{7, 9, 1, 2}, Case{1, 9, 1, 1},
+                        Case{50, 9, 2, 4}, Case{12, 2, 3, 10}, Case{12, 3, 4, 12}, Case{0, 0, 0, 0}}) {
+    EXPECT_EQ(WinCount(c.final, c.turn, c.line), c.want) << c.final << " " << c.turn << " " << int(c.line);
+  }
+}
+
+TEST_F(EndScreenTest, WinningACampaignLevelLeadsToTheNextPlanet) {
+  ifcWinLevel.PlugIn();
+  EXPECT_EQ(kal.players[localPlayer].techLevel, 1);
+  EXPECT_EQ(+control.Turn, 0u);
+  EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
+  Click();
+  EXPECT_EQ(IFCBase::plugIn, &ifcLevel);
+  EXPECT_TRUE(control.Flags.Has(GF_CONQUEST));
+}
+
+// After the last of the 24 levels there is no next planet: the click leads to the title.
+TEST_F(EndScreenTest, WinningTheLastLevelLeadsToTheTitle) {
+  kal.players[localPlayer].techLevel = 23;
+  ifcWinLevel.PlugIn();
+  Click();
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+}
+
+TEST_F(EndScreenTest, CustomWinAndAnyLoseLeadToTheTitle) {
+  control.Flags.bits = GF_GAME_START;
+  ifcWinLevel.PlugIn();
+  Click();
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+  ifcWinLevel.PullOut();
+  IFCBase::plugIn = nullptr;
+  control.Flags.bits = GF_GAME_START | GF_CONQUEST;
+  ifcLoseLevel.PlugIn();
+  Click();
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+}
+
+// A level raised far past the campaign (a developer command) draws no message and reads no text
+// entry beyond the table.
+TEST_F(EndScreenTest, LevelMessagesStayWithinTheCampaign) {
+  kal.players[localPlayer].techLevel = 126;
+  ifcWinLevel.PlugIn();
+  EXPECT_EQ(kal.players[localPlayer].techLevel, 127);
+  ifcWinLevel.Draw();
+  ifcWinLevel.PullOut();
+  ifcLoseLevel.PlugIn();
+  ifcLoseLevel.Draw();
+  kal.players[localPlayer].techLevel = -5;
+  ifcLoseLevel.Draw();
+  EXPECT_EQ(currentIFC, &ifcLoseLevel);
+}
+
+TEST_F(EndScreenTest, StatisticsLeaveOnAKeyOrAClick) {
+  ifcStatScreen.PlugIn();
+  Frame();
+  EXPECT_EQ(packets[localPlayer].Action, PA_NULL);
+  Tap(30);
+  Frame();
+  EXPECT_EQ(packets[localPlayer].Action, PA_LEAVE_STAT_SCREEN);
+  MoveTo(100, 100);
+  Button(true);
+  Frame();
+  EXPECT_EQ(packets[localPlayer].Action, PA_LEAVE_STAT_SCREEN);
+  Button(false);
+}
+
+// The background is on the work screen as soon as the screen opens: the framed panel at (60, 60)
+// in colour 1 over the ramp.
+TEST_F(EndScreenTest, BackgroundShownOnOpening) {
+  ifcLoseLevel.PlugIn();
+  EXPECT_EQ(work[size_t(60 * 640 + 60)], 1);
+  EXPECT_EQ(work[size_t(100 * 640 + 100)], 20);
+  EXPECT_EQ(work[size_t(300 * 640 + 30)], 48 + 300 * 32 / 480);
+}
+
+}  // namespace

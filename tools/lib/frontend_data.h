@@ -1,0 +1,13 @@
+// The front-end screens' placeholder data: the title and the options screen's banks, palettes,
+// backgrounds, the rocket table and the options screen's translucency table; the win, lose and
+// statistics screens' palettes and backgrounds.
+#pragma once
+#include <string>
+
+namespace tools {
+
+// Writes every file those screens load into folder/data. False, with a message
+// on standard error, when a file cannot be written.
+bool writeFrontEndData(const std::string& folder);
+
+}  // namespace tools
