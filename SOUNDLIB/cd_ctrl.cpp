@@ -69,6 +69,9 @@ UBYTE* requestBlock() { return pc::memPtr(ULONG(requestSegment) * 16, 32); }
 UBYTE* controlBlock() { return pc::memPtr(ULONG(controlSegment) * 16, 4096); }
 
 UWORD ioctl(UBYTE drive, UBYTE command, UBYTE* cb, UWORD length, UWORD segment) {
+  // Before the request blocks are taken (or after they were released) there is no drive to ask:
+  // the answer is an error, and nothing is written at conventional address 0.
+  if (requestSegment == 0 || segment == 0) return 0x8000 | 0x0C;
   UBYTE* req = requestBlock();
   std::memset(req, 0, 32);
   req[0] = 26;
@@ -82,6 +85,10 @@ UWORD ioctl(UBYTE drive, UBYTE command, UBYTE* cb, UWORD length, UWORD segment) 
 }
 
 UWORD info(UBYTE drive, UBYTE code, UBYTE* answer, UWORD length, UBYTE arg = 0) {
+  if (controlSegment == 0) {
+    if (answer) std::memset(answer, 0, length);
+    return 0x8000 | 0x0C;
+  }
   UBYTE* cb = controlBlock();
   std::memset(cb, 0, length);
   cb[0] = code;

@@ -165,6 +165,14 @@ TEST_F(NoTracksTest, NoCdAudio) {
   EXPECT_EQ(CDTrackPlaying(), -1);
 }
 
+// Asking the drive's volume before the CD audio was started (the options screen can) answers
+// without a drive: the request blocks were never taken, so nothing is written through them.
+TEST_F(SoundTest, VolumeAskedBeforeTheStartAnswersWithoutADrive) {
+  capture();
+  EXPECT_EQ(GetCDVolume(), 0);
+  captured();
+}
+
 // A drive that answers with values of its own, to check what the library does with them.
 struct FakeDrive {
   UBYTE lowest = 1, highest = 2;
