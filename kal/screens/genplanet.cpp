@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include "LIBRARY7/DOS/lqtime.h"
+#include "SOUNDLIB/sound.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
@@ -36,6 +37,9 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
   GenerateBlockTable();
   screenLock.NestUnlock();
   control.Flags.Set(GF_WORLD_GENERATED);
+  // The game's sound bank; a machine without sound simply plays on silent.
+  config.CDToSegment(CFI_SOUNDS);
+  LoadSounds(0);
   return 1;
 }
 

@@ -12,6 +12,7 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
+#include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
@@ -26,6 +27,7 @@
 #include "kal/screens/options.h"
 #include "kal/screens/requester.h"
 #include "kal/screens/winlose.h"
+#include "kal/sound/soundmanager.h"
 #include "newmylib/drawers.h"
 #include "newmylib/gadgets.h"
 
@@ -70,9 +72,19 @@ void cheatAtCursor(SWORD code) {
 
 void IFCPlanetside::PlugIn() {
   currentIFC = this;
+  // The planet's music: a return from the options screen resumes the paused track, a new game
+  // starts the track of its tech level.
+  if (control.Flags.Has(GF_MUSIC_ON)) {
+    if (snd.IsCDPlaying())
+      ResumeCD();
+    else
+      snd.PlayCDTrack(UBYTE((localPlayer < NO_PLAYERS ? kal.players[localPlayer].techLevel : 0) % 3 + 2));
+  }
   // Only a new game (no pad yet) starts with the basic pad; a return from the options finds
   // its pad again.
   if (mainPad == PAD_NONE) {
+    // A new game fades its effects in from silence (see Update).
+    SetSoundMasterVolume(0);
     // A custom game, or a campaign from its fifth planet on, starts with the choice of the
     // landing team; the first campaign planets start at once.
     const bool fromSetUp = pullOut == &ifcCustom || pullOut == &ifcGeneratePlanet;
@@ -86,18 +98,29 @@ void IFCPlanetside::PlugIn() {
   }
   std::memset(refresh_HR, 0, sizeof refresh_HR);
   if (planetsideStandIn.plugIn) planetsideStandIn.plugIn();
+  snd.ChangeAmbientVolume(50);
   group.Init();
   circleActive = -1;
   SetOnOffSwitch(0);
   SetupColorLookups();
   helper.SetColors(234, 228, 227, 232);
+  masterSoundVolume = UBYTE(GetCurrentSoundMasterVolume());
+  SetSoundMasterVolume(masterSoundVolume);
 }
 
 void IFCPlanetside::PullOut() {
   group.Close();
   if (planetsideStandIn.pullOut) planetsideStandIn.pullOut();
+  snd.SilenceAmbientSample();
+  snd.CloseAllSpeech();
+  // The options screen pauses the music so that its return resumes it.
+  if (plugIn == &ifcOptions)
+    PauseCD();
+  else
+    snd.StopCD();
   paletteSet = 0;
   if (currentIFC == this) currentIFC = nullptr;
+  snd.KillAllSounds();
 }
 
 void IFCPlanetside::OpenPad(PadKind kind, Thing* thing) {
@@ -201,6 +224,8 @@ void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
 }
 
 void IFCPlanetside::Update() {
+  // A new game's effects come up by one step a frame to the configured volume.
+  if (masterSoundVolume < config.sound.sfxVolume) SetSoundMasterVolume(++masterSoundVolume);
   // The open requester takes the frame's click; nothing else of the screen is handled.
   if (request.Update()) {
     gadID = -1;

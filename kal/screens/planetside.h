@@ -108,6 +108,8 @@ class IFCPlanetside : public IFCBase {
   XY tgtFlagXY;
   BBOOL tgtFlagShown = 0;
   SWORD tgtFlagFrames = 0;  // frames the target flag still stands
+  // The master sound volume being faded up to the configured effects volume after a new game.
+  UBYTE masterSoundVolume = 0;
   XY mapMouseScroll;
   BBOOL mapGrid = 0;  // the terrain blocks show their grid lines (G)
   BBOOL mapPressed = 0;  // the left button went down on the map

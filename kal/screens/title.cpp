@@ -49,6 +49,9 @@ void IFCTitle::PlugIn() {
   currentIFC = this;
   MyGDelay = 1;
   fullCopyToVRAM = 1;
+  // The front end's sounds; the sound data lies where its segment was installed.
+  config.CDToSegment(CFI_SOUNDS);
+  LoadSounds(1);
   control.NoPlayers = 1;
 }
 

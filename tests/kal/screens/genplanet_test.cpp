@@ -2,6 +2,8 @@
 // one machine, a refused level file stopping the start with the file named, and the seed.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -10,9 +12,12 @@
 #include "kal/core/random.h"
 #include "kal/core/services.h"
 #include "kal/screens/genplanet.h"
+#include "kal/smemory.h"
+#include "SOUNDLIB/sound.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/world/fixtures.h"
 #include "tools/lib/levels_data.h"
+#include "tools/lib/sound_writer.h"
 
 namespace {
 
@@ -72,6 +77,31 @@ TEST_F(LoadForPlayTest, TheHeldPlayerIsLaidOverOnlyOnOneMachine) {
     EXPECT_EQ(kal.etherealVisit, 800);
     EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
   }
+}
+
+// The generated planet comes with the game's sound bank in place of the front end's.
+TEST_F(LoadForPlayTest, ALoadedLevelLoadsTheGamesSoundBank) {
+  setenv("SOLTARIX_AUDIO", "null", 1);
+  unsetenv("DEBUG_MW_AUDIO");
+  unsetenv("MDSOUND");
+  ResetSoundLibrary();
+  ASSERT_TRUE(tools::writeSoundData(root_.string()));
+  AudioInitOptions o;
+  SetupAudioOptionDefaults(&o);
+  o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
+  o.AbleFlags = 2;
+  testing::internal::CaptureStdout();
+  InitAudio(&o);
+  const UBYTE front = LoadSounds(1);
+  std::string why;
+  const UBYTE ok = LoadLevelForPlay(2, why);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(front, 0);
+  ASSERT_TRUE(ok) << why;
+  EXPECT_EQ(_CurrentSoundBank, 0);
+  EXPECT_GT(_NumberOfSamples, 0);
+  ResetSoundLibrary();
+  LqMemoryReset();
 }
 
 TEST_F(LoadForPlayTest, AMissingOrRefusedLevelStopsTheStartNamingTheFile) {

@@ -2,17 +2,21 @@
 // where it should, the keys of the title act, the buttons are drawn where the table puts them,
 // and a bank that cannot be loaded stops the program with its name.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "LIBRARY7/DOS/lqscreen.h"
+#include "SOUNDLIB/sound.h"
 #include "kal/core/control.h"
 #include "kal/screens/title.h"
+#include "kal/smemory.h"
 #include "newmylib/gadgets.h"
 #include "screens_fixture.h"
 #include "tools/lib/frontend_data.h"
+#include "tools/lib/sound_writer.h"
 
 namespace {
 
@@ -100,6 +104,27 @@ TEST_F(TitleTest, ButtonsDrawnAtTheirPlaces) {
     EXPECT_EQ(work[size_t((y + 10) * 640 + 139)], 48 + (y + 10) * 32 / 480) << y;
     EXPECT_EQ(work[size_t((y + 10) * 640 + 394)], 48 + (y + 10) * 32 / 480) << y;
   }
+}
+
+// The title brings the front end's sound bank, whose button sounds reach a voice.
+TEST_F(TitleTest, TheTitleLoadsTheFrontEndsSoundBank) {
+  setenv("SOLTARIX_AUDIO", "null", 1);
+  unsetenv("DEBUG_MW_AUDIO");
+  unsetenv("MDSOUND");
+  ResetSoundLibrary();
+  ASSERT_TRUE(tools::writeSoundData(root));
+  AudioInitOptions o;
+  SetupAudioOptionDefaults(&o);
+  o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
+  o.AbleFlags = 2;
+  InitAudio(&o);
+  ASSERT_EQ(GetSoundInstalled(), 1);
+  ifcTitle.PlugIn();
+  EXPECT_EQ(_CurrentSoundBank, 1);
+  EXPECT_GT(_NumberOfSamples, 0);
+  ifcTitle.PullOut();
+  ResetSoundLibrary();
+  LqMemoryReset();
 }
 
 TEST_F(TitleTest, MissingBankStopsWithItsName) {

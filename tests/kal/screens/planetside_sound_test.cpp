@@ -1,0 +1,127 @@
+// The in-game screen's sound with the null audio device: the planet's CD track, the effects
+// faded in from silence, a thing's sound in view reaching a voice, and what leaving the screen
+// stops, pauses or keeps.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <vector>
+
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/core/config.h"
+#include "kal/core/kalgame.h"
+#include "kal/display/mapdisplay.h"
+#include "kal/screens/options.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/title.h"
+#include "kal/smemory.h"
+#include "kal/sound/soundmanager.h"
+#include "screens_fixture.h"
+#include "tools/lib/sound_writer.h"
+
+extern XY soundListeningPoint;
+
+namespace {
+
+class PlanetsideSoundTest : public screenstest::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    LqScreenResetState();
+    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
+    work.assign(640 * 480, 0);
+    _lqDisplay.WScreen = work.data();
+    keptHooks = planetsideStandIn;
+    planetsideStandIn = PlanetsideStandIn{};
+    setenv("SOLTARIX_AUDIO", "null", 1);
+    unsetenv("DEBUG_MW_AUDIO");
+    unsetenv("MDSOUND");
+    snd.Reset();
+    ResetSoundLibrary();
+    ASSERT_TRUE(tools::writeSoundData(root));
+    AudioInitOptions o;
+    SetupAudioOptionDefaults(&o);
+    o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
+    o.AbleFlags = 2;
+    testing::internal::CaptureStdout();
+    InitAudio(&o);
+    // The game's bank, as the planet generation and a loaded game leave it.
+    const UBYTE loaded = LoadSounds(0);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(loaded, 0);
+    ASSERT_EQ(_CurrentSoundBank, 0);
+    ASSERT_GT(_NumberOfSamples, 0);
+    keptSfx = config.sound.sfxVolume;
+    config.sound.sfxVolume = 100;
+    control.Flags.Set(GF_MUSIC_ON);
+    kal.players[0].techLevel = 7;
+    ifcPls.ResetForNewGame();
+  }
+  void TearDown() override {
+    if (currentIFC == &ifcPls) ifcPls.PullOut();
+    ifcPls.ResetForNewGame();
+    planetsideStandIn = keptHooks;
+    config.sound.sfxVolume = keptSfx;
+    kal.players[0].techLevel = 0;
+    snd.Reset();
+    ResetSoundLibrary();
+    LqMemoryReset();
+    _lqDisplay.WScreen = nullptr;
+    LqScreenReset();
+    ScreensTest::TearDown();
+  }
+  PlanetsideStandIn keptHooks;
+  std::vector<UBYTE> work;
+  SLONG keptSfx = 0;
+};
+
+TEST_F(PlanetsideSoundTest, ANewGamePlaysItsTechLevelsTrackAndFadesTheEffectsIn) {
+  ifcPls.PlugIn();
+  // Tech level 7: track 7 mod 3 + 2.
+  EXPECT_EQ(snd.playingCDTrack, 3);
+  EXPECT_EQ(GetCurrentSoundMasterVolume(), 0);
+  EXPECT_EQ(snd.ambientSampleVolume, 50);
+  ifcPls.Update();
+  EXPECT_EQ(GetCurrentSoundMasterVolume(), 1);
+  for (int i = 0; i < 120; ++i) ifcPls.Update();
+  EXPECT_EQ(GetCurrentSoundMasterVolume(), 100);  // up to the configured volume, never past it
+}
+
+TEST_F(PlanetsideSoundTest, MusicSwitchedOffStartsNoTrack) {
+  control.Flags.Clear(GF_MUSIC_ON);
+  ifcPls.PlugIn();
+  EXPECT_EQ(snd.playingCDTrack, 0);
+}
+
+TEST_F(PlanetsideSoundTest, AThingsSoundInViewReachesAVoice) {
+  control.Flags.Set(GF_GAME_START);
+  ifcPls.PlugIn();
+  Creature& c = kal.creatures[0];
+  c.loc = soundListeningPoint;
+  c.player = 0;
+  snd.Sound(&c, S_TREEHIT, 2, 0, 127, 100);
+  ASSERT_EQ(snd.NumRequests(), 1);
+  SampleInfo* v = snd.GetSampleInfo(reinterpret_cast<SoundSourceID>(&c), S_TREEHIT);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->SampleNumber, S_TREEHIT);
+  // Leaving for another screen stops the music and every sound.
+  IFCBase::plugIn = &ifcTitle;
+  ifcPls.PullOut();
+  EXPECT_EQ(snd.playingCDTrack, 0);
+  EXPECT_EQ(snd.NumRequests(), 0);
+}
+
+TEST_F(PlanetsideSoundTest, TheOptionsScreenPausesTheTrackAndTheReturnKeepsIt) {
+  ifcPls.PlugIn();
+  ASSERT_EQ(snd.playingCDTrack, 3);
+  IFCBase::plugIn = &ifcOptions;
+  ifcPls.PullOut();
+  EXPECT_EQ(snd.playingCDTrack, 3);
+  kal.players[0].techLevel = 8;  // a new track would be 4
+  IFCBase::plugIn = &ifcPls;
+  ifcPls.PlugIn();
+  EXPECT_EQ(snd.playingCDTrack, 3);
+}
+
+}  // namespace
