@@ -102,6 +102,7 @@ TEST_F(PlanetsideSoundTest, AThingsSoundInViewReachesAVoice) {
   c.player = 0;
   snd.Sound(&c, S_TREEHIT, 2, 0, 127, 100);
   ASSERT_EQ(snd.NumRequests(), 1);
+  snd.ProcessSounds();  // the frame's pass hands the request to a voice
   SampleInfo* v = snd.GetSampleInfo(reinterpret_cast<SoundSourceID>(&c), S_TREEHIT);
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->SampleNumber, S_TREEHIT);
