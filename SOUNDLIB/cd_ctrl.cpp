@@ -65,6 +65,10 @@ UWORD request(UBYTE drive, UBYTE* req) {
   return UWORD(req[3] | req[4] << 8);
 }
 
+// The status of a request made with no request block taken (before start-up or after release):
+// an error, with nothing written at conventional address 0.
+constexpr UWORD kNoDrive = 0x8000 | 0x0C;
+
 UBYTE* requestBlock() { return pc::memPtr(ULONG(requestSegment) * 16, 32); }
 UBYTE* controlBlock() { return pc::memPtr(ULONG(controlSegment) * 16, 4096); }
 
@@ -225,6 +229,7 @@ void FreeCDAudio() {
 }
 
 UWORD cd_play(UBYTE drive, ULONG start, ULONG count) {
+  if (requestSegment == 0) return kNoDrive;
   UBYTE* req = requestBlock();
   std::memset(req, 0, 32);
   req[0] = 22;
@@ -239,6 +244,7 @@ UWORD cd_play(UBYTE drive, ULONG start, ULONG count) {
 
 namespace {
 UWORD simple(UBYTE drive, UBYTE command) {
+  if (requestSegment == 0) return kNoDrive;
   UBYTE* req = requestBlock();
   std::memset(req, 0, 32);
   req[0] = 13;
@@ -256,6 +262,7 @@ UWORD cd_resume(UBYTE drive) {
   return simple(drive, 136);
 }
 UWORD cd_seek(UBYTE drive, ULONG sector) {
+  if (requestSegment == 0) return kNoDrive;
   UBYTE* req = requestBlock();
   std::memset(req, 0, 32);
   req[0] = 24;

@@ -668,7 +668,10 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
     case PLGD_HELP:
       helpState = !helpState;
       eventHelpForceDisplay = helpState;
-      if (helpState && !kal.evHelp.shown[EVH_HELP]) kal.evHelp.Log(EVH_HELP);
+      if (helpState) {
+        snd.Sound(localPlayer, config.InstalledFile("speech\\misc16.wav"), BSM_ONECHANCE);
+        if (!kal.evHelp.shown[EVH_HELP]) kal.evHelp.Log(EVH_HELP);
+      }
       break;
     case PLGD_POWERGRAPH:
       kal.evHelp.Log(EVH_POWERGRAPH);

@@ -173,6 +173,18 @@ TEST_F(SoundTest, VolumeAskedBeforeTheStartAnswersWithoutADrive) {
   captured();
 }
 
+// Leaving the planet screen stops or pauses the music, also on a machine whose CD audio was never
+// started: the calls send nothing and change nothing.
+TEST_F(SoundTest, StopPauseAndResumeBeforeTheStartSendNothing) {
+  capture();
+  StopCD();
+  PauseCD();
+  ResumeCD();
+  PlayCDTrack(2);
+  captured();
+  EXPECT_EQ(CurrentCDTrack, 0);
+}
+
 // A drive that answers with values of its own, to check what the library does with them.
 struct FakeDrive {
   UBYTE lowest = 1, highest = 2;

@@ -113,6 +113,20 @@ TEST_F(PlanetsideSoundTest, AThingsSoundInViewReachesAVoice) {
   EXPECT_EQ(snd.NumRequests(), 0);
 }
 
+// The help button turned on says its line; turned off it says nothing.
+TEST_F(PlanetsideSoundTest, TheHelpButtonSpeaksWhenTurnedOn) {
+  control.Flags.Set(GF_GAME_START);
+  ifcPls.PlugIn();
+  ifcPls.PanelGadget(PLGD_HELP, 0, 0);
+  ASSERT_EQ(ifcPls.helpState, 1);
+  ASSERT_EQ(snd.NumRequests(), 1);
+  EXPECT_EQ(snd.requests[0].sampleNum, S_SPEECH);
+  snd.KillAllSounds();
+  ifcPls.PanelGadget(PLGD_HELP, 0, 0);
+  EXPECT_EQ(ifcPls.helpState, 0);
+  EXPECT_EQ(snd.NumRequests(), 0);
+}
+
 TEST_F(PlanetsideSoundTest, TheOptionsScreenPausesTheTrackAndTheReturnKeepsIt) {
   ifcPls.PlugIn();
   ASSERT_EQ(snd.playingCDTrack, 3);
