@@ -72,6 +72,8 @@ void cheatAtCursor(SWORD code) {
 
 void IFCPlanetside::PlugIn() {
   currentIFC = this;
+  // While the music plays the drive is left to it.
+  if (!snd.IsCDPlaying()) config.CDToSegment(CFI_DATA);
   // The planet's music: a return from the options screen resumes the paused track, a new game
   // starts the track of its tech level.
   if (control.Flags.Has(GF_MUSIC_ON)) {
@@ -388,6 +390,10 @@ void IFCPlanetside::HandleKeys() {
           }
         mapDisplay.ForceRedraw();
       }
+      break;
+    case K_X:
+      // A test of the streamed sound on this machine alone.
+      PlayStreamedSample(config.InstalledFile("speech\\nintro04.raw"), 1622, 0, 0);
       break;
     case K_F5:
       cheatAtCursor(CHEAT_PLANT_TREE);
