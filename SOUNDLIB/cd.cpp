@@ -104,7 +104,9 @@ SLONG CDAudioStatus() { return _CDAble ? 0 : -1; }
 // Without CD audio nothing plays.
 UBYTE IsCDPlaying() {
   if (!_CDAble) return 0;
-  return cd_getdevicestatus(cd_first) != 0x0100 ? 1 : 0;
+  const UWORD status = cd_getdevicestatus(cd_first);
+  if (status & 0x8000) return 0;  // no drive answered (the CD audio never started): nothing plays
+  return status != 0x0100 ? 1 : 0;
 }
 
 ULONG GetCDCountdown() { return CDCountdown; }

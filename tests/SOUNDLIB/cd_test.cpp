@@ -170,6 +170,7 @@ TEST_F(NoTracksTest, NoCdAudio) {
 TEST_F(SoundTest, VolumeAskedBeforeTheStartAnswersWithoutADrive) {
   capture();
   EXPECT_EQ(GetCDVolume(), 0);
+  EXPECT_EQ(IsCDPlaying(), 0);
   captured();
 }
 

@@ -233,7 +233,7 @@ TEST_F(LevelFileTest, APersonalityIsReadOnlyWhole) {
   store.compValid = 0x0E;
   store.ReadCompPlayer(3, 99);  // missing
   EXPECT_EQ(store.compValid, 0x06);
-  computers[2] = Computer();
+  computers[2].Reset(2);
 }
 
 TEST_F(LevelFileTest, AMapDumpIsReadOnlyWhole) {
