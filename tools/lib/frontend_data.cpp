@@ -91,6 +91,20 @@ bool writeFrontEndData(const std::string& folder) {
         !writeFile(file((std::string(screen) + ".dat").c_str()), b.data(), b.size()))
       return false;
   }
+  // The level select: its bank, a background and palette for each solar system, and the colour
+  // rows it shades with (row r darkens towards black below 32, as the normal table does).
+  const std::vector<SpriteImage> planets = {box(40, 40, 36, 1), box(32, 32, 40, 1), box(24, 24, 44, 1)};
+  for (int system = 1; system <= 4; ++system) {
+    const std::vector<uint8_t> b = background({{0, 0, 640, 20}, {500, 350, 127, 100}});
+    const std::string stem = "levscr0" + std::to_string(system);
+    if (!writePalette(file((stem + ".pal").c_str()), pal) || !writeFile(file((stem + ".dat").c_str()), b.data(), b.size()))
+      return false;
+  }
+  std::vector<uint8_t> plFade(64 * 256);
+  for (int r = 0; r < 64; ++r)
+    for (int c = 0; c < 256; ++c) plFade[size_t(r * 256 + c)] = uint8_t(r < 32 ? (c * r) / 32 : c);
+  if (!writeAnimBank(file("planets.anb"), bank(planets)) || !writeFile(file("plFade.dat"), plFade.data(), plFade.size()))
+    return false;
   return writeAnimBank(file("iftitle.anb"), bank({box(254, 50, 28, 1)})) && writePalette(file("titlescr.pal"), pal) &&
          writeFile(file("titlescr.dat"), title.data(), title.size()) &&
          writeFile(file("rocket.dat"), rocket.data(), rocket.size()) &&

@@ -10,6 +10,7 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "kal/core/control.h"
 #include "kal/screens/title.h"
+#include "kal/screens/levelselect.h"
 #include "newmylib/gadgets.h"
 #include "screens_fixture.h"
 #include "tools/lib/frontend_data.h"
