@@ -1,12 +1,14 @@
 // The level select screen.
 #include "kal/screens/levelselect.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/DOS/lqpalette.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/frame.h"
@@ -31,7 +33,44 @@ bool leftPressed() { return controller && controller->Get(CB_LEFT_PRESSED); }
 // which the S key never lets the level reach).
 UWORD planetOf(SLONG techLevel) { return UWORD(techLevel % PLANETS_PER_SYSTEM + 1); }
 
+constexpr UBYTE kLineColour = 241;
+
+// A filled box drawn plainly, whatever mirroring the draw flags hold.
+void DrawRefreshedBox(SLONG x, SLONG y, SLONG w, SLONG h, UBYTE colour) {
+  const auto flags = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  if (w > 0 && h > 0) LqDrawBoxClip(x, y, w, h, colour);
+  _lqDisplay.DrawFlags = flags;
+}
+
+// Lines two pixels thick; a negative length runs back from the start.
+void DrawHLine(SLONG x, SLONG y, SLONG length, UBYTE colour) {
+  if (length < 0) DrawRefreshedBox(x + length, y, -length, 2, colour);
+  else DrawRefreshedBox(x, y, length, 2, colour);
+}
+void DrawVLine(SLONG x, SLONG y, SLONG length, UBYTE colour) {
+  if (length < 0) DrawRefreshedBox(x, y + length, 2, -length, colour);
+  else DrawRefreshedBox(x, y, 2, length, colour);
+}
+
 }  // namespace
+
+// The screen's frame lines grow over 16 frames from turn 32, the gizmo box's over 8 from turn 88.
+void IFCLevel::DrawLines() {
+  if (phase < LDP_LINES) return;
+  const SLONG a = std::min<SLONG>(SLONG(control.Turn) - 32, 16);
+  DrawHLine(12, 0, a * 551 / 16, kLineColour);
+  DrawHLine(22, 478, a * 605 / 16, kLineColour);
+  DrawVLine(0, 13, a * 448 / 16, kLineColour);
+  DrawVLine(638, 451, a * -380 / 16, kLineColour);
+  DrawVLine(626, 464, a * 15 / 16, kLineColour);
+  if (phase < LDP_EXPANDBOXLINES) return;
+  const SLONG b = std::min<SLONG>(SLONG(control.Turn) - 88, 8);
+  DrawHLine(515, 348, b * 112 / 8, kLineColour);
+  DrawHLine(613, 451, b * -113 / 8, kLineColour);
+  DrawVLine(626, 437, b * -89 / 8, kLineColour);
+  DrawVLine(500, 363, b * 89 / 8, kLineColour);
+}
 
 void IFCLevel::LoadLevelHeader() {
   if (!currentLevel.LoadHeader(UBYTE(local().techLevel + 1), 0)) {
@@ -152,6 +191,7 @@ void IFCLevel::StepSequence() {
 void IFCLevel::Draw() {
   if (b_screen && _lqDisplay.WScreen) std::memcpy(_lqDisplay.WScreen, b_screen, kScreenBytes);
   StepSequence();
+  DrawLines();
   if (font_info[1].SpaceSprite) {
     font_info[1].PenColour = 254;
     font_info[1].OutlineColour = 249;

@@ -46,6 +46,7 @@ class IFCLevel : public IFCBase {
   void LoadLevelHeader();
   void Confirm();
   void StepSequence();
+  void DrawLines();
   // The normal fade table, kept while the screen's own colour rows stand in it.
   UBYTE keptFade[kFadeLevels][256] = {};
 };

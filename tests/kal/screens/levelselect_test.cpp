@@ -183,6 +183,44 @@ TEST_F(LevelSelectTest, BackgroundOfTheSystem) {
   EXPECT_EQ(work[size_t(350 * 640 + 510)], 1);           // the box's frame
 }
 
+// Eight frames into the lines (turn 40) they stand at half length in colour 241, two pixels
+// thick: the top one 275 pixels from x 12, the right one 190 pixels up from y 451, the short
+// one 7 pixels down from y 464; at turn 92 the gizmo box's lines stand at half length too.
+TEST_F(LevelSelectTest, FrameLinesGrow) {
+  Open(7);
+  while (control.Turn < 40) Step();
+  Frame();
+  ifcLevel.Draw();
+  const auto at = [&](int x, int y) { return int(work[size_t(y * 640 + x)]); };
+  const auto ramp = [](int y) { return 48 + y * 32 / 480; };
+  EXPECT_EQ(at(12, 0), 241);
+  EXPECT_EQ(at(286, 1), 241);
+  EXPECT_EQ(at(287, 0), 1);  // the top panel's frame beyond the line
+  EXPECT_EQ(at(11, 0), 1);
+  EXPECT_EQ(at(638, 261), 241);
+  EXPECT_EQ(at(639, 450), 241);
+  EXPECT_EQ(at(638, 260), ramp(260));
+  EXPECT_EQ(at(638, 451), ramp(451));
+  EXPECT_EQ(at(627, 470), 241);
+  EXPECT_EQ(at(626, 471), ramp(471));
+  EXPECT_EQ(at(515, 348), ramp(348));  // the box's lines have not begun
+  control.Turn += 1;
+  while (control.Turn < 92) Step();
+  Frame();
+  ifcLevel.Draw();
+  // b = 4 (lengths truncate toward zero): (515, 348) for 56; (613, 451) back 56 to x 557;
+  // (626, 437) up 44 to y 393; (500, 363) down 44 to y 406.
+  EXPECT_EQ(at(570, 349), 241);
+  EXPECT_EQ(at(571, 348), ramp(348));
+  EXPECT_EQ(at(557, 451), 241);
+  EXPECT_EQ(at(612, 452), 241);
+  EXPECT_EQ(at(556, 451), ramp(451));
+  EXPECT_EQ(at(627, 393), 241);
+  EXPECT_EQ(at(627, 392), ramp(392));
+  EXPECT_EQ(at(501, 406), 241);
+  EXPECT_EQ(at(501, 407), 20);  // inside the box panel
+}
+
 TEST_F(LevelSelectTest, MissingFilesStopWithTheirNames) {
   for (const char* f : {"planets.anb", "plFade.dat", "levscr02.dat"}) {
     ASSERT_TRUE(tools::writeFrontEndData(root));
