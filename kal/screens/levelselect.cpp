@@ -98,6 +98,8 @@ void IFCLevel::PlugIn() {
   fullCopyToVRAM = 0;
 
   bank.Load("data/planets.anb");
+  planetBlocks.assign(PLANET_PAGE_BYTES, 0);
+  LoadFrontFile("data/planets.dat", planetBlocks.data(), PLANET_PAGE_BYTES);
   // The screen's own colour rows replace the fade table while it is up; the normal one is kept
   // so that leaving puts it back whether or not its file can be read again.
   std::memcpy(keptFade, _fade_table, sizeof keptFade);
@@ -120,6 +122,7 @@ void IFCLevel::PlugIn() {
 
 void IFCLevel::PullOut() {
   bank.Free();
+  planetBlocks = {};
   LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
   paletteSet = 0;
   if (currentIFC == this) currentIFC = nullptr;

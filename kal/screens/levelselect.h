@@ -2,6 +2,7 @@
 // level picked out, its name, and after a confirmation its briefing; a second confirmation starts
 // the level.
 #pragma once
+#include <vector>
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "kal/screens/frontend.h"
 #include "kal/screens/ifcbase.h"
@@ -23,6 +24,7 @@ enum LevelDrawPhase : UBYTE {
 // The campaign: four solar systems of six planets.
 constexpr SLONG PLANETS_PER_SYSTEM = 6;
 constexpr SLONG CAMPAIGN_SYSTEMS = 4;
+constexpr ULONG PLANET_PAGE_BYTES = 256 * (640 + 256);
 
 class IFCLevel : public IFCBase {
  public:
@@ -41,6 +43,9 @@ class IFCLevel : public IFCBase {
   UBYTE autopilotStatus = 0;
   BBOOL startLevel = 0;
   LevelHeader currentLevel;
+  // The texture page of the bodies: rows of 256 bytes, the planets' pictures, the small bodies'
+  // below them from row 512 and the galaxy from row 640.
+  std::vector<UBYTE> planetBlocks;
 
  private:
   void LoadLevelHeader();

@@ -222,12 +222,19 @@ TEST_F(LevelSelectTest, FrameLinesGrow) {
 }
 
 TEST_F(LevelSelectTest, MissingFilesStopWithTheirNames) {
-  for (const char* f : {"planets.anb", "plFade.dat", "levscr02.dat"}) {
+  for (const char* f : {"planets.anb", "planets.dat", "plFade.dat", "levscr02.dat"}) {
     ASSERT_TRUE(tools::writeFrontEndData(root));
     std::filesystem::remove(std::filesystem::path(root) / "data" / f);
     local().techLevel = 7;
     EXPECT_EXIT(ifcLevel.PlugIn(), ::testing::ExitedWithCode(1), std::string("ERROR: cannot load data.") + f) << f;
   }
+}
+
+// A texture page cut short of the galaxy's last row is refused.
+TEST_F(LevelSelectTest, ShortTexturePageStops) {
+  std::filesystem::resize_file(std::filesystem::path(root) / "data" / "planets.dat", 256 * 896 - 1);
+  local().techLevel = 7;
+  EXPECT_EXIT(ifcLevel.PlugIn(), ::testing::ExitedWithCode(1), "ERROR: cannot load data/planets.dat");
 }
 
 }  // namespace
