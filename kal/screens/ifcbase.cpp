@@ -29,7 +29,7 @@ IFCBase* currentIFC = nullptr;
 
 IFCStandIn ifcCustom("custom"), ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
     ifcJoiningPlayer("joining"),
-    ifcLevel("level"), ifcEditor("editor"), ifcCompEditor("compeditor");
+    ifcEditor("editor"), ifcCompEditor("compeditor");
 IFCComputer ifcComputer;
 PlanetsideStandIn planetsideStandIn;
 TextEntry textEntry;

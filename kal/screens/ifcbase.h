@@ -78,6 +78,8 @@ class IFCOptions;
 class IFCWinLevel;
 class IFCLoseLevel;
 class IFCStatScreen;
+class IFCLevel;
+extern IFCLevel ifcLevel;
 // The title and options screens (kal/screens/title.h, options.h).
 extern IFCTitle ifcTitle;
 extern IFCOptions ifcOptions;
@@ -86,7 +88,7 @@ extern IFCWinLevel ifcWinLevel;
 extern IFCLoseLevel ifcLoseLevel;
 extern IFCStatScreen ifcStatScreen;
 extern IFCBase* currentIFC;
-extern IFCStandIn ifcCustom, ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcLevel, ifcEditor, ifcCompEditor;
+extern IFCStandIn ifcCustom, ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcEditor, ifcCompEditor;
 extern IFCComputer ifcComputer;
 // The in-game screen (kal/screens/planetside.h).
 extern IFCPlanetside ifcPls;

@@ -1,5 +1,6 @@
 // The title screen.
 #include "kal/screens/title.h"
+#include "kal/screens/levelselect.h"
 
 #include <cstring>
 

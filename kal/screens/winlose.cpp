@@ -1,5 +1,6 @@
 // The win, lose and statistics screens.
 #include "kal/screens/winlose.h"
+#include "kal/screens/levelselect.h"
 
 #include <algorithm>
 #include <cstdio>

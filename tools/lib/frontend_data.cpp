@@ -91,6 +91,26 @@ bool writeFrontEndData(const std::string& folder) {
         !writeFile(file((std::string(screen) + ".dat").c_str()), b.data(), b.size()))
       return false;
   }
+  // The level select: its bank, a background and palette for each solar system, and the colour
+  // rows it shades with (row r darkens towards black below 32, as the normal table does).
+  const std::vector<SpriteImage> planets = {box(40, 40, 36, 1), box(32, 32, 40, 1), box(24, 24, 44, 1)};
+  for (int system = 1; system <= 4; ++system) {
+    const std::vector<uint8_t> b = background({{0, 0, 640, 20}, {500, 350, 127, 100}});
+    const std::string stem = "levscr0" + std::to_string(system);
+    if (!writePalette(file((stem + ".pal").c_str()), pal) || !writeFile(file((stem + ".dat").c_str()), b.data(), b.size()))
+      return false;
+  }
+  std::vector<uint8_t> plFade(64 * 256);
+  for (int r = 0; r < 64; ++r)
+    for (int c = 0; c < 256; ++c) plFade[size_t(r * 256 + c)] = uint8_t(r < 32 ? (c * r) / 32 : c);
+  // The bodies' texture page: each picture filled with a colour of its own, the galaxy a ramp.
+  std::vector<uint8_t> page(256 * 896);
+  for (int y = 0; y < 896; ++y)
+    for (int x = 0; x < 256; ++x)
+      page[size_t(y * 256 + x)] = uint8_t(y < 512 ? 80 + (y / 128) * 2 + x / 128 : y < 640 ? 90 + ((y - 512) / 64) * 4 + x / 64 : 48 + (y - 640) / 8);
+  if (!writeFile(file("planets.dat"), page.data(), page.size())) return false;
+  if (!writeAnimBank(file("planets.anb"), bank(planets)) || !writeFile(file("plFade.dat"), plFade.data(), plFade.size()))
+    return false;
   return writeAnimBank(file("iftitle.anb"), bank({box(254, 50, 28, 1)})) && writePalette(file("titlescr.pal"), pal) &&
          writeFile(file("titlescr.dat"), title.data(), title.size()) &&
          writeFile(file("rocket.dat"), rocket.data(), rocket.size()) &&

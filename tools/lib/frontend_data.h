@@ -1,6 +1,7 @@
 // The front-end screens' placeholder data: the title and the options screen's banks, palettes,
 // backgrounds, the rocket table and the options screen's translucency table; the win, lose and
-// statistics screens' palettes and backgrounds.
+// statistics screens' palettes and backgrounds; the level select's bank, backgrounds, palettes
+// and colour rows.
 #pragma once
 #include <string>
 

@@ -12,6 +12,7 @@
 #include "SOUNDLIB/sound.h"
 #include "kal/core/control.h"
 #include "kal/screens/title.h"
+#include "kal/screens/levelselect.h"
 #include "kal/smemory.h"
 #include "newmylib/gadgets.h"
 #include "screens_fixture.h"

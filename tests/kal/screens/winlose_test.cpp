@@ -11,6 +11,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/screens/title.h"
+#include "kal/screens/levelselect.h"
 #include "kal/screens/winlose.h"
 #include "screens_fixture.h"
 #include "tools/lib/frontend_data.h"
