@@ -78,6 +78,7 @@ class IFCOptions;
 class IFCWinLevel;
 class IFCLoseLevel;
 class IFCStatScreen;
+class IFCCustom;
 // The title and options screens (kal/screens/title.h, options.h).
 extern IFCTitle ifcTitle;
 extern IFCOptions ifcOptions;
@@ -86,7 +87,9 @@ extern IFCWinLevel ifcWinLevel;
 extern IFCLoseLevel ifcLoseLevel;
 extern IFCStatScreen ifcStatScreen;
 extern IFCBase* currentIFC;
-extern IFCStandIn ifcCustom, ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcLevel, ifcEditor, ifcCompEditor;
+// The custom game screen (kal/screens/custom.h).
+extern IFCCustom ifcCustom;
+extern IFCStandIn ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcLevel, ifcEditor, ifcCompEditor;
 extern IFCComputer ifcComputer;
 // The in-game screen (kal/screens/planetside.h).
 extern IFCPlanetside ifcPls;
