@@ -251,6 +251,23 @@ TEST_F(CustomTest, ACreateAsPlayerFourCountsAsFailed) {
   EXPECT_EQ(control.PlayerNo, 0);
 }
 
+// A session heard twice on the network is listed once; another name is listed after it.
+TEST_F(CustomTest, HeardSessionsAreListedOnce) {
+  Enter();
+  const auto hostRow = std::vector<std::pair<int, IPXPlayerRow>>{{0, nettest::row(0, "KAHUNA")}};
+  net.inbox.push_back(nettest::advert(0, hostRow, 0, "SOLT3"));
+  ifcCustom.Draw();
+  net.inbox.push_back(nettest::advert(0, hostRow, 0, "SOLT3"));
+  ifcCustom.Draw();
+  ASSERT_EQ(ifcCustom.session_index, 1);
+  EXPECT_STREQ(ifcCustom.t_session[0].Session.Name, "SOLT3");
+  EXPECT_STREQ(ifcCustom.t_session[0].Players[0].Name, "KAHUNA");
+  net.inbox.push_back(nettest::advert(0, hostRow, 0, "SOLT5"));
+  ifcCustom.Draw();
+  ASSERT_EQ(ifcCustom.session_index, 2);
+  EXPECT_STREQ(ifcCustom.t_session[1].Session.Name, "SOLT5");
+}
+
 TEST_F(CustomTest, ACreateEntersTheSessionAsItsHost) {
   Enter();
   const std::string out = Click(192, 148);
