@@ -10,6 +10,7 @@ struct Packet;
 // ---- Screens -------------------------------------------------------------------------------
 
 // The screens are the player interface's own (kal/screens).
+#include "kal/screens/custom.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/options.h"

@@ -27,7 +27,7 @@ UBYTE IFCBase::fullCopyToVRAM = 0;
 SWORD IFCBase::gadID = -1;
 IFCBase* currentIFC = nullptr;
 
-IFCStandIn ifcCustom("custom"), ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
+IFCStandIn ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
     ifcJoiningPlayer("joining"),
     ifcEditor("editor"), ifcCompEditor("compeditor");
 IFCComputer ifcComputer;

@@ -80,6 +80,7 @@ class IFCLoseLevel;
 class IFCStatScreen;
 class IFCLevel;
 extern IFCLevel ifcLevel;
+class IFCCustom;
 // The title and options screens (kal/screens/title.h, options.h).
 extern IFCTitle ifcTitle;
 extern IFCOptions ifcOptions;
@@ -88,7 +89,9 @@ extern IFCWinLevel ifcWinLevel;
 extern IFCLoseLevel ifcLoseLevel;
 extern IFCStatScreen ifcStatScreen;
 extern IFCBase* currentIFC;
-extern IFCStandIn ifcCustom, ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcEditor, ifcCompEditor;
+// The custom game screen (kal/screens/custom.h).
+extern IFCCustom ifcCustom;
+extern IFCStandIn ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcEditor, ifcCompEditor;
 extern IFCComputer ifcComputer;
 // The in-game screen (kal/screens/planetside.h).
 extern IFCPlanetside ifcPls;

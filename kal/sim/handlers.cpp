@@ -445,10 +445,7 @@ void Player::pPA_RANDOM_SEED(Packet* p) { control.Seed = UWORD(p->X); }
 
 void Player::pPA_JOINSESSION(Packet*) { control.NoPlayers += 1; }
 
-void Player::pPA_SETUPSTUFF(Packet*) {
-  // The custom-game screen keeps the selected level and loads its header; until that screen
-  // exists the order changes nothing of the shared state.
-}
+void Player::pPA_SETUPSTUFF(Packet* p) { ifcCustom.SetupStuff(p->X, p->Y); }
 
 void Player::pPA_SESSIONINFOREQUEST(Packet*) {
   UBYTE v = control.Flags.Has(GF_WORLD_GENERATED) ? 1 : 0;

@@ -111,6 +111,14 @@ bool writeFrontEndData(const std::string& folder) {
   if (!writeFile(file("planets.dat"), page.data(), page.size())) return false;
   if (!writeAnimBank(file("planets.anb"), bank(planets)) || !writeFile(file("plFade.dat"), plFade.data(), plFade.size()))
     return false;
+  // Custom game: the arrows (previous, next), the two race buttons, the session button and the
+  // Go/Cancel button, over a background with panels for the sessions and the two choices.
+  const std::vector<SpriteImage> custom = {box(24, 16, 29, 1), box(24, 16, 30, 1), box(80, 30, 31, 1),
+                                           box(80, 30, 32, 1), box(90, 24, 33, 1), box(70, 30, 34, 1)};
+  const std::vector<uint8_t> customBack = background({{130, 78, 140, 40}, {356, 78, 140, 40}, {0, 28, 96, 164}});
+  if (!writeAnimBank(file("ifcustom.anb"), bank(custom)) || !writePalette(file("custom.pal"), pal) ||
+      !writeFile(file("custom.dat"), customBack.data(), customBack.size()))
+    return false;
   return writeAnimBank(file("iftitle.anb"), bank({box(254, 50, 28, 1)})) && writePalette(file("titlescr.pal"), pal) &&
          writeFile(file("titlescr.dat"), title.data(), title.size()) &&
          writeFile(file("rocket.dat"), rocket.data(), rocket.size()) &&

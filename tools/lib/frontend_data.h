@@ -1,4 +1,4 @@
-// The front-end screens' placeholder data: the title and the options screen's banks, palettes,
+// The front-end screens' placeholder data: the title, options and custom game screens' banks, palettes,
 // backgrounds, the rocket table and the options screen's translucency table; the win, lose and
 // statistics screens' palettes and backgrounds; the level select's bank, backgrounds, palettes
 // and colour rows.

@@ -172,7 +172,7 @@ TEST_F(FrameTest, QuitKeysNeedAlt) {
 }
 
 TEST_F(FrameTest, PauseKeySendsAPacketOnlyOnAPausableScreen) {
-  ifcCustom.PlugIn();
+  ifcStartNetwork.PlugIn();
   _lqInkey = KEY_P;
   Frame();
   EXPECT_EQ(packets[0].Action, PA_NULL);
@@ -402,7 +402,7 @@ TEST_F(FrameTest, DrawingAimsTheRasteriserAtTheWorkScreen) {
   runFlags.ScreenShots = 1;
   UBYTE elsewhere[16];
   setup_vecs(elsewhere, nullptr, 4, 4, 4);
-  ifcCustom.PlugIn();
+  ifcStartNetwork.PlugIn();
   draw_game();
   EXPECT_EQ(_vec_screen, screen.data());
   EXPECT_EQ(_vec_screen_width, 640);

@@ -256,12 +256,12 @@ TEST_F(PacketTest, SyncCheckIsSkippedWhileAPlayerJoinsAndClearedEachTurn) {
 }
 
 TEST_F(PacketTest, StartGameInSlotZeroLeadsToPlanetGeneration) {
-  ifcCustom.PlugIn();
+  ifcStartNetwork.PlugIn();
   runFlags.Paused = 1;  // left over from the last game
   packets[0].Action = PA_STARTGAME;
   RunTurnCapturingOutput();
   EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
-  EXPECT_EQ(IFCBase::pullOut, &ifcCustom);
+  EXPECT_EQ(IFCBase::pullOut, &ifcStartNetwork);
   EXPECT_EQ(runFlags.Paused, 0) << "the new game starts unpaused";
 
   IFCBase::plugIn = nullptr;

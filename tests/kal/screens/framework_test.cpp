@@ -103,7 +103,7 @@ struct Entry {
 TEST_F(FrameworkTest, TypedTextStopsAtItsLengthAndEscPutsTheOldTextBack) {
   Entry e("ab", 8);
   textEntry.SetupText(e.buf.get(), 8, 0);
-  ifcCustom.PlugIn();
+  ifcStartNetwork.PlugIn();
   const UBYTE keys[] = {K_Q, K_W, K_E, K_1, K_SPACE, K_A, K_S, K_D, K_A};
   for (UBYTE k : keys) {
     Tap(k);

@@ -1,0 +1,285 @@
+// The custom game screen.
+#include "kal/screens/custom.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/DOS/lqpalette.h"
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "kal/core/config.h"
+#include "kal/core/control.h"
+#include "kal/core/frame.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
+#include "kal/display/font.h"
+#include "kal/screens/genplanet.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/title.h"
+#include "kal/sound/soundmanager.h"
+#include "newmylib/gadgets.h"
+#include "platform/clock.h"
+
+namespace {
+
+#define BUTTON(x, y, id, sprite) \
+  {MYG_SPRITE | MYG_LEFT, x, y, 0, 0, id, nullptr, {{SLONG(sprite * sizeof(TqSprite)), SLONG(sprite * sizeof(TqSprite))}}, nullptr, {0}, 0, 0}
+
+MyGadget ifcCustom_gads[] = {
+    BUTTON(99, 92, CUSTOM_SLOT_1, 0),       BUTTON(277, 91, CUSTOM_SLOT_2, 1),   BUTTON(325, 92, CUSTOM_PREV_LEVEL, 0),
+    BUTTON(502, 91, CUSTOM_NEXT_LEVEL, 1),  BUTTON(256, 376, CUSTOM_RACE_1, 2),  BUTTON(355, 377, CUSTOM_RACE_2, 3),
+    BUTTON(263, 422, CUSTOM_GO, 5),         BUTTON(341, 422, CUSTOM_CANCEL, 5),  BUTTON(192, 148, CUSTOM_CREATE, 4),
+    BUTTON(304, 146, CUSTOM_JOIN, 4),       BUTTON(417, 148, CUSTOM_LEAVE, 4),
+    {0, 0, 0, 0, 0, 0, nullptr, {{0, 0}}, nullptr, {0}, 0, 0},
+};
+
+constexpr ULONG kScreenBytes = 640 * 480;
+
+struct Label { SLONG x, y; const CBYTE* text; };
+constexpr Label kLabels[] = {{204, 82, "Session"}, {432, 82, "Level"}, {205, 178, "Create"}, {317, 178, "Join"},
+                             {430, 178, "Leave"}};
+// The names of the eight session slots.
+const CBYTE* const kSlotNames[8] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5", "Slot 6", "Slot 7", "Slot 8"};
+
+void play(SampleID s) { snd.Sound(localPlayer, s); }
+ULONG now() { return ULONG(pc::clockTicks()); }
+
+}  // namespace
+
+IFCCustom ifcCustom;
+UBYTE localRace = 0, localVictory = 0;
+
+IFCCustom::IFCCustom() : IFCBase("custom"), gad(ifcCustom_gads) {
+  service.GameId = 7;
+  service.Type = NST_IPX;
+}
+
+void IFCCustom::PlugIn() {
+  if (LqNetworkServiceStart(&service) != 1) {
+    // Without the network service there is nothing this screen can set up; the player is told
+    // and stays on the title screen.
+    std::printf("The network service could not be started.\n");
+    std::fflush(stdout);
+    ifcTitle.PlugIn();
+    return;
+  }
+  config.CDToSegment(CFI_DATA);
+  std::memset(static_cast<void*>(t_session), 0, sizeof t_session);
+  session_index = 0;
+  networkActive = 1;
+  IFCPaletteSetMode(IFCP_FADE, pal);
+  bank.Load("data/ifcustom.anb");
+  LoadFrontFile("data/custom.pal", pal, sizeof pal);
+  LoadFrontFile("data/custom.dat", b_screen, kScreenBytes);
+  PrepMyGadgets(gad, bank.sprites, bank.spr);
+  MyGadgets = gad;
+  currentIFC = this;
+  MyGDelay = 1;
+  fullCopyToVRAM = 1;
+  level = CUSTOM_FIRST_LEVEL;
+  currentLevelValid = currentLevel.LoadHeader(level, MAPTYPE_CUSTOM) ? 1 : currentLevelValid;
+  control.Flags.Clear(GF_CONQUEST);
+  networkSlot = 0;
+  race = 0;
+  etherealStrictness = 1;
+  std::memset(control.SessionName, 0, sizeof control.SessionName);
+  std::strcpy(control.SessionName, "SOLT0");
+  SetupColorLookups();
+}
+
+void IFCCustom::PullOut() {
+  LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
+  // A game set up in a session plays over the service; otherwise it is ended here.
+  if (!runFlags.Network) LqNetworkReset();
+  FreeMyGadgets(gad);
+  MyGadgets = nullptr;
+  if (currentIFC == this) currentIFC = nullptr;
+  bank.Free();
+  paletteSet = 0;
+}
+
+BBOOL IFCCustom::IsHost() const {
+  if (!runFlags.Network) return 1;
+  return LqNetworkHostPlayerNumber() == SLONG(localPlayer) ? 1 : 0;
+}
+
+void IFCCustom::PlanetName(CBYTE out[19]) const {
+  if (currentLevelValid)
+    currentLevel.Name(out);
+  else
+    std::strcpy(out, "Invalid");
+}
+
+void IFCCustom::SetupStuff(SWORD gadget, SWORD newLevel) {
+  if (gadget != CUSTOM_PREV_LEVEL && gadget != CUSTOM_NEXT_LEVEL) return;
+  // The level comes from another machine's packet: only a level that exists is taken.
+  if (newLevel < CUSTOM_FIRST_LEVEL || newLevel > CUSTOM_LAST_LEVEL) return;
+  level = UBYTE(newLevel);
+  currentLevelValid = currentLevel.LoadHeader(level, MAPTYPE_CUSTOM);
+}
+
+void IFCCustom::DrawAvailableSessions(SessionInfo* sessions) {
+  if (runFlags.Network) return;
+  if (session_index < CUSTOM_MAX_SESSIONS && LqNetworkSessionList(&session_list, 1) == 1) {
+    SessionInfo* e = nullptr;
+    for (UBYTE i = 0; i < session_index && !e; ++i)
+      if (std::strncmp(sessions[i].Session.Name, session_list.Session.Name, sizeof session_list.Session.Name) == 0)
+        e = &sessions[i];
+    if (!e) e = &sessions[session_index++];
+    e->Session = session_list.Session;
+    std::memcpy(e->Players, session_list.Player, 4 * sizeof(TqNetworkPlayer));
+    e->StartTime = now();
+  }
+  for (UBYTE i = 0; i < session_index; ++i) {
+    CBYTE name[9] = {};
+    std::memcpy(name, sessions[i].Session.Name, 8);
+    if (font_info[1].SpaceSprite) draw_text(1, 0, 32 + 16 * i, name);
+  }
+  for (UBYTE i = 0; i < session_index;) {
+    sessions[i].EndTime = now();
+    if (sessions[i].EndTime - sessions[i].StartTime > CUSTOM_SESSION_TIMEOUT) {
+      for (UBYTE j = i; j + 1 < session_index; ++j) sessions[j] = sessions[j + 1];
+      sessions[session_index - 1].Selected = 0;
+      --session_index;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void IFCCustom::Draw() {
+  if (b_screen && _lqDisplay.WScreen) std::memcpy(_lqDisplay.WScreen, b_screen, kScreenBytes);
+  DrawAvailableSessions(t_session);
+  DrawAllMyGadgets();
+  font_info[5].ControlFlags |= 0x20;
+  if (font_info[0].SpaceSprite) {
+    font_info[0].PenColour = colour_lookup[1];
+    font_info[0].OutlineColour = colour_lookup[4];
+    CBYTE line[32];
+    std::snprintf(line, sizeof line, "PLAYERS %d", int(control.NoPlayers));
+    draw_text(0, 0, 100, line);
+    std::snprintf(line, sizeof line, "TECH LEVEL %d", int(kal.players[localPlayer & 3].techLevel));
+    draw_text(0, 0, 108, line);
+  }
+  for (const Label& l : kLabels) DrawCentred(5, l.x, l.y, l.text);
+  DrawCentred(5, 204, 103, kSlotNames[networkSlot & 7]);
+  CBYTE name[19];
+  PlanetName(name);
+  DrawCentred(5, 432, 103, name);
+  fullCopyToVRAM = 1;
+}
+
+BBOOL IFCCustom::EnterSession(SLONG result) {
+  if (result != 1) return 0;
+  const SLONG me = LqNetworkPlayerNumber();
+  // The local player number picks one of the four player records.
+  if (me < 0 || me >= NO_PLAYERS) {
+    std::printf("PLAYER NUMBER %d IS NOT ONE OF THE FOUR PLAYERS\n", int(me));
+    LqNetworkSessionStop(me);
+    return 0;
+  }
+  runFlags.Network = 1;
+  control.PlayerNo = UBYTE(me);
+  localPlayer = UBYTE(me);
+  return 1;
+}
+
+void IFCCustom::Leave() {
+  if (!runFlags.Network) return;
+  SetPacket(PA_LEAVESESSION);
+  std::printf("DISCONNECTING...............");
+}
+
+void IFCCustom::StartOnThisMachine() {
+  std::string why;
+  if (!LoadLevelForPlay(level, why) || !AgreeSeed(why)) {
+    std::printf("%s\n", why.c_str());
+    NewInterface(ifcTitle);
+    return;
+  }
+  for (UBYTE i = 0; i < NO_PLAYERS; ++i) {
+    Player& p = kal.players[i];
+    p.MakeValid();
+    p.dropSite = kal.planet.dropSites[i];
+    if (i < control.NoPlayers) p.theBase.startingGoop = 2000;
+  }
+  NewInterface(ifcPls);
+}
+
+void IFCCustom::Update() {
+  gadID = CheckMyGadgetsOnly();
+  switch (_lqInkey) {
+    case 0x14: NewInterface(ifcTitle); break;
+    case 0x1F: kal.players[localPlayer & 3].techLevel += _lqKeyOn[KEY_LSHIFT] ? -1 : 1; break;
+    default: break;
+  }
+  if (!(MyGActivate & MYGA_LEFT)) return;
+  switch (gadID) {
+    case CUSTOM_SLOT_1:
+    case CUSTOM_SLOT_2:
+      play(S_BUTTON2);
+      if (gadID == CUSTOM_SLOT_1 ? networkSlot > 0 : networkSlot < 7) {
+        networkSlot = UBYTE(networkSlot + (gadID == CUSTOM_SLOT_1 ? -1 : 1));
+        std::snprintf(control.SessionName, sizeof control.SessionName, "SOLT%d", int(networkSlot));
+      }
+      break;
+    case CUSTOM_PREV_LEVEL:
+    case CUSTOM_NEXT_LEVEL: {
+      if (!IsHost()) break;
+      play(S_BUTTON3);
+      if (gadID == CUSTOM_PREV_LEVEL && level > CUSTOM_FIRST_LEVEL) --level;
+      if (gadID == CUSTOM_NEXT_LEVEL && level < CUSTOM_LAST_LEVEL) ++level;
+      // Also at either end, unchanged: every machine then reads the header anew.
+      SetPacket(PA_SETUPSTUFF, gadID, level);
+      break;
+    }
+    case CUSTOM_RACE_1:
+    case CUSTOM_RACE_2:
+      play(S_BUTTON6);
+      race = gadID == CUSTOM_RACE_1 ? 0 : 1;
+      break;
+    case CUSTOM_CREATE:
+    case CUSTOM_JOIN: {
+      if (runFlags.Network) break;
+      std::memcpy(session.Name, control.SessionName, sizeof session.Name);
+      session.MaxPlayers = 4;
+      if (gadID == CUSTOM_CREATE) {
+        std::printf("ATTEMPTING TO CREATE SESSION\n");
+        if (EnterSession(LqNetworkSessionCreate(&session, "KAHUNA")))
+          std::printf("****************************************CREATED SESSION\n");
+        else
+          std::printf("COULDNT CREATE SESSION\n");
+      } else {
+        std::printf("ATTEMPTING TO JOIN SESSION\n");
+        if (EnterSession(LqNetworkSessionJoin(&t_session[0].Session, "QOBANTIS2"))) {
+          SetupPacket(&packets[control.PlayerNo]);
+          SetPacket(PA_JOINSESSION);
+          control.NoPlayers = localPlayer;
+          std::printf("JOINED SESSION AS %d\n", int(control.NoPlayers));
+        } else {
+          std::printf("COULDNT JOIN SESSION\n");
+        }
+      }
+      break;
+    }
+    case CUSTOM_LEAVE: Leave(); break;
+    case CUSTOM_GO:
+      if (!IsHost()) break;
+      localRace = race;
+      localVictory = victory;
+      play(S_BUTTON1);
+      if (runFlags.Network)
+        SetPacket(PA_STARTGAME);
+      else
+        StartOnThisMachine();
+      break;
+    case CUSTOM_CANCEL:
+      Leave();
+      NewInterface(ifcTitle);
+      break;
+    default: break;
+  }
+  std::fflush(stdout);
+}

@@ -1,0 +1,78 @@
+// The custom game screen: choosing one of the custom levels and starting it, on this machine
+// alone or with the players gathered in a network session (create, join, leave).
+#pragma once
+#include "NETWORK2/DOS/lqnetwork.h"
+#include "kal/screens/frontend.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/levelfile.h"
+
+struct MyGadget;
+
+enum CustomGadget : SWORD {
+  CUSTOM_SLOT_1 = 1, CUSTOM_SLOT_2 = 2, CUSTOM_PREV_LEVEL = 10, CUSTOM_NEXT_LEVEL = 11, CUSTOM_RACE_1 = 18,
+  CUSTOM_RACE_2 = 19, CUSTOM_GO = 22, CUSTOM_CREATE = 23, CUSTOM_JOIN = 24, CUSTOM_LEAVE = 25, CUSTOM_CANCEL = 26,
+};
+enum : UBYTE { CUSTOM_VICTORY_TOTHEDEATH = 0 };
+constexpr UBYTE CUSTOM_FIRST_LEVEL = 1, CUSTOM_LAST_LEVEL = 20;
+constexpr UBYTE CUSTOM_MAX_SESSIONS = 10;
+// A session not heard for longer than this (clock ticks, 100 a second) drops off the list.
+constexpr ULONG CUSTOM_SESSION_TIMEOUT = 400;
+
+// One session heard on the network. Session and Players lie as in a TqNetworkSessionList, so
+// an entry can be handed to the join call.
+#pragma pack(push, 1)
+struct SessionInfo {
+  ULONG StartTime;  // clock when the session was last heard
+  ULONG EndTime;    // clock of the last check
+  TqNetworkSession Session;
+  TqNetworkPlayer Players[8];
+  BBOOL Selected;
+};
+#pragma pack(pop)
+
+class IFCCustom : public IFCBase {
+ public:
+  IFCCustom();
+  void PlugIn() override;
+  void PullOut() override;
+  void Update() override;
+  void Draw() override;
+  void DrawAvailableSessions(SessionInfo* sessions);
+  // The level order from a machine's packet: X is the level button (10 or 11), Y the level.
+  // The header of the new level is read; its planet is "Invalid" when it cannot be.
+  void SetupStuff(SWORD gadget, SWORD newLevel);
+  // Whether the level and Go buttons act here: the session's host in a network game, and this
+  // machine itself when it plays alone.
+  BBOOL IsHost() const;
+  // The planet name of the chosen level as shown.
+  void PlanetName(CBYTE out[19]) const;
+
+  MyGadget* gad;
+  FrontBank bank;
+  UBYTE pal[768] = {};
+  UBYTE level = CUSTOM_FIRST_LEVEL;
+  UBYTE victory = CUSTOM_VICTORY_TOTHEDEATH;
+  UBYTE race = 0;
+  UBYTE etherealStrictness = 1;
+  UBYTE networkActive = 1;
+  UBYTE networkSlot = 0;
+  LevelHeader currentLevel;
+  BBOOL currentLevelValid = 0;
+  char chatString[4][64] = {};
+  TqNetworkService service = {};
+  TqNetworkSession session = {};
+  TqNetworkSessionList session_list = {};
+  SessionInfo t_session[CUSTOM_MAX_SESSIONS] = {};
+  UBYTE session_index = 0;
+  BBOOL canEnterGame = 0;
+
+ private:
+  void StartOnThisMachine();
+  // A create or join result: in the session as player number n, or left again when n is not
+  // one of the four players.
+  BBOOL EnterSession(SLONG result);
+  void Leave();
+};
+
+extern IFCCustom ifcCustom;
+extern UBYTE localRace, localVictory;

@@ -1,0 +1,295 @@
+// The custom game screen driven by mouse and keys on the generated front-end data and custom
+// levels, with a stand-in network driver: the level and session-slot buttons and their limits,
+// the level order shared through the packet, starting a level on one machine, a level that cannot
+// be read, a create whose player number is not one of the four, and a network service that
+// cannot be started.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
+#include "kal/screens/custom.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/title.h"
+#include "kal/world/planet.h"
+#include "newmylib/gadgets.h"
+#include "screens_fixture.h"
+#include "tests/NETWORK2/fake_launcher.h"
+#include "tests/kal/world/fixtures.h"
+#include "tools/lib/frontend_data.h"
+#include "tools/lib/levels_data.h"
+
+namespace {
+
+SLONG playerNumberFour() { return 4; }
+
+class CustomTest : public screenstest::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    keptDisplay = _lqDisplay;
+    fixtures::ResetWorld(1);
+    savedVHow.assign(reinterpret_cast<const UBYTE*>(v_how), reinterpret_cast<const UBYTE*>(v_how) + sizeof v_how);
+    ASSERT_TRUE(tools::writeFrontEndData(root));
+    ASSERT_TRUE(tools::writeCustomLevels(root));
+    fixtures::ResetWorld(1);
+    coretest::resetCoreGlobals();
+    LqScreenResetState();
+    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
+    work.assign(640 * 480, 0);
+    back.assign(640 * 480, 0);
+    _lqDisplay.WScreen = work.data();
+    keptB = b_screen;
+    b_screen = back.data();
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    LqMouseSetup(nullptr, 1, 1);
+    MyGadgetsResetState();
+    control.NoPlayers = 1;
+    // The network driver's block in conventional memory with a stand-in handler behind it.
+    uint16_t segment = 0, selector = 0, largest = 0;
+    ASSERT_TRUE(pc::dosAllocParagraphs((sizeof(IPXServiceBlock) + 15) / 16, segment, selector, largest));
+    net.block = reinterpret_cast<IPXServiceBlock*>(pc::memPtr(uint32_t(segment) * 16u, sizeof(IPXServiceBlock)));
+    std::memset(net.block, 0, sizeof(IPXServiceBlock));
+    net.block->vector = 0x60;
+    std::memcpy(net.block->ownNode, nettest::kOwnNode, 6);
+    std::memcpy(net.block->ownNetwork, nettest::kNetwork, 4);
+    nettest::g_net = &net;
+    pc::registerService(0x60, nettest::fakeHandler);
+  }
+  void TearDown() override {
+    if (currentIFC) currentIFC->PullOut();
+    networkPlayerNumberHook = nullptr;
+    LqNetworkReset();
+    _IPXHandler = nullptr;
+    nettest::g_net = nullptr;
+    b_screen = keptB;
+    std::memcpy(static_cast<void*>(v_how), savedVHow.data(), sizeof v_how);
+    kal.topoMorpher = TopoMorpher();
+    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
+    defaultGridTile = GridTile{};
+    fixtures::ResetWorld(1);
+    _lqDisplay.WScreen = nullptr;
+    LqScreenReset();
+    LqScreenResetState();
+    // The drawing window goes back to what the next test expects.
+    _lqDisplay.GraphicsWindowPtr = keptDisplay.GraphicsWindowPtr;
+    _lqDisplay.GraphicsWindowX = keptDisplay.GraphicsWindowX;
+    _lqDisplay.GraphicsWindowY = keptDisplay.GraphicsWindowY;
+    _lqDisplay.GraphicsWindowWidth = keptDisplay.GraphicsWindowWidth;
+    _lqDisplay.GraphicsWindowHeight = keptDisplay.GraphicsWindowHeight;
+    ScreensTest::TearDown();
+  }
+  // The screen plugged in with the network driver present; what it printed is returned.
+  std::string Enter() {
+    EXPECT_EQ(LqNetworkSetupIPXAddress(net.block), 1);
+    ::testing::internal::CaptureStdout();
+    ifcCustom.PlugIn();
+    return ::testing::internal::GetCapturedStdout();
+  }
+  // One turn as the main loop runs it: the screen's step, then the packets.
+  std::string Turn() {
+    ::testing::internal::CaptureStdout();
+    control_game();
+    process_packets();
+    return ::testing::internal::GetCapturedStdout();
+  }
+  // A left click on the gadget whose top left corner is (x, y), and the turns until it is up.
+  std::string Click(int x, int y) {
+    MoveTo(x + 5, y + 5);
+    Button(true);
+    std::string out = Turn();
+    Button(false);
+    for (int i = 0; i < 3; ++i) out += Turn();
+    return out;
+  }
+  std::string Planet() {
+    CBYTE name[19];
+    ifcCustom.PlanetName(name);
+    return name;
+  }
+  nettest::FakeNet net;
+  std::vector<UBYTE> work, back, savedVHow;
+  UBYTE* keptB = nullptr;
+  TqDisplayStruct keptDisplay = {};
+};
+
+constexpr int kPrevLevel[2] = {325, 92}, kNextLevel[2] = {502, 91}, kSlot1[2] = {99, 92}, kSlot2[2] = {277, 91};
+
+TEST_F(CustomTest, EntryChoosesTheFirstLevelAndSlot) {
+  control.Flags.Set(GF_CONQUEST);
+  Enter();
+  ASSERT_EQ(currentIFC, &ifcCustom);
+  EXPECT_EQ(ifcCustom.level, 1);
+  EXPECT_EQ(Planet(), "Tessaly");
+  EXPECT_STREQ(control.SessionName, "SOLT0");
+  EXPECT_FALSE(control.Flags.Has(GF_CONQUEST));
+  EXPECT_EQ(ifcCustom.etherealStrictness, 1);
+}
+
+// The level order goes out in the local packet and every machine's turn takes it: it stays
+// within 1 to 20, is sent also when unchanged, and a level without a header names no planet.
+TEST_F(CustomTest, LevelButtonsStepWithinTheLevelsThroughThePacket) {
+  Enter();
+  Click(kPrevLevel[0], kPrevLevel[1]);
+  EXPECT_EQ(ifcCustom.level, 1);
+  EXPECT_EQ(Planet(), "Tessaly");
+  const std::string out = Click(kNextLevel[0], kNextLevel[1]);
+  EXPECT_NE(out.find("(29)[p=0]11,2,0,0,0"), std::string::npos) << out;
+  EXPECT_EQ(ifcCustom.level, 2);
+  EXPECT_EQ(Planet(), "Okrin Flats");
+  Click(kNextLevel[0], kNextLevel[1]);
+  EXPECT_EQ(Planet(), "Mirewater");
+  Click(kNextLevel[0], kNextLevel[1]);
+  EXPECT_EQ(ifcCustom.level, 4);
+  EXPECT_EQ(Planet(), "Invalid");
+  for (int i = 0; i < 20; ++i) Click(kNextLevel[0], kNextLevel[1]);
+  EXPECT_EQ(ifcCustom.level, 20);
+  const std::string atEnd = Click(kNextLevel[0], kNextLevel[1]);
+  EXPECT_NE(atEnd.find("(29)[p=0]11,20,0,0,0"), std::string::npos) << atEnd;
+}
+
+// A level order from a packet is taken only for a level that exists.
+TEST_F(CustomTest, ALevelOrderOutsideTheLevelsIsIgnored) {
+  Enter();
+  for (SWORD bad : {SWORD(0), SWORD(21), SWORD(-1), SWORD(300)}) {
+    ifcCustom.SetupStuff(CUSTOM_NEXT_LEVEL, bad);
+    EXPECT_EQ(ifcCustom.level, 1) << bad;
+  }
+  ifcCustom.SetupStuff(5, 3);  // not a level button
+  EXPECT_EQ(ifcCustom.level, 1);
+  ifcCustom.SetupStuff(CUSTOM_PREV_LEVEL, 3);
+  EXPECT_EQ(Planet(), "Mirewater");
+}
+
+TEST_F(CustomTest, SessionSlotsRunFromZeroToSeven) {
+  Enter();
+  Click(kSlot1[0], kSlot1[1]);
+  EXPECT_STREQ(control.SessionName, "SOLT0");
+  Click(kSlot2[0], kSlot2[1]);
+  EXPECT_STREQ(control.SessionName, "SOLT1");
+  for (int i = 0; i < 9; ++i) Click(kSlot2[0], kSlot2[1]);
+  EXPECT_EQ(ifcCustom.networkSlot, 7);
+  EXPECT_STREQ(control.SessionName, "SOLT7");
+  Click(kSlot1[0], kSlot1[1]);
+  EXPECT_STREQ(control.SessionName, "SOLT6");
+}
+
+TEST_F(CustomTest, RaceButtonsAndKeys) {
+  Enter();
+  Click(355, 377);
+  EXPECT_EQ(ifcCustom.race, 1);
+  Click(256, 376);
+  EXPECT_EQ(ifcCustom.race, 0);
+  kal.players[0].techLevel = 3;
+  Tap(0x1F);
+  Turn();
+  EXPECT_EQ(kal.players[0].techLevel, 4);
+  Press(KEY_LSHIFT);
+  Tap(0x1F);
+  Turn();
+  Release(KEY_LSHIFT);
+  EXPECT_EQ(kal.players[0].techLevel, 3);
+  Tap(0x14);
+  Turn();
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+}
+
+// Go on one machine reads the chosen level, places every player at its drop site, gives the
+// playing ones their starting goop and goes to play.
+TEST_F(CustomTest, GoStartsTheChosenLevelOnThisMachine) {
+  Enter();
+  Click(kNextLevel[0], kNextLevel[1]);
+  ifcCustom.race = 1;
+  Click(263, 422);
+  EXPECT_EQ(IFCBase::plugIn, &ifcPls);
+  EXPECT_EQ(localRace, 1);
+  EXPECT_EQ(localVictory, 0);
+  EXPECT_STREQ(kal.planet.name, "Okrin Flats");
+  EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
+  EXPECT_EQ(control.NoPlayers, 1);
+  for (int i = 0; i < 4; ++i) {
+    const XY got = kal.players[i].dropSite, want = kal.planet.dropSites[i];
+    EXPECT_EQ(got.x, want.x) << i;
+    EXPECT_EQ(got.y, want.y) << i;
+  }
+  const SLONG goop0 = kal.players[0].theBase.startingGoop, goop1 = kal.players[1].theBase.startingGoop;
+  EXPECT_EQ(goop0, 2000);
+  EXPECT_EQ(goop1, 0);
+}
+
+// A chosen level whose file is missing is named, and the title is the way on.
+TEST_F(CustomTest, GoOnALevelWithoutItsFileReturnsToTheTitle) {
+  Enter();
+  for (int i = 0; i < 4; ++i) Click(kNextLevel[0], kNextLevel[1]);
+  ASSERT_EQ(ifcCustom.level, 5);
+  const std::string out = Click(263, 422);
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+  EXPECT_NE(out.find("Could not load levels\\cust005.dat: "), std::string::npos) << out;
+  EXPECT_FALSE(control.Flags.Has(GF_WORLD_GENERATED));
+}
+
+TEST_F(CustomTest, CancelGoesBackToTheTitle) {
+  Enter();
+  Click(341, 422);
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+}
+
+// A session whose player number does not pick one of the four players is not entered.
+TEST_F(CustomTest, ACreateAsPlayerFourCountsAsFailed) {
+  Enter();
+  networkPlayerNumberHook = playerNumberFour;
+  const std::string out = Click(192, 148);
+  EXPECT_NE(out.find("ATTEMPTING TO CREATE SESSION\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("COULDNT CREATE SESSION\n"), std::string::npos) << out;
+  EXPECT_EQ(runFlags.Network, 0);
+  EXPECT_EQ(localPlayer, 0);
+  EXPECT_EQ(control.PlayerNo, 0);
+}
+
+// A session heard twice on the network is listed once; another name is listed after it.
+TEST_F(CustomTest, HeardSessionsAreListedOnce) {
+  Enter();
+  const auto hostRow = std::vector<std::pair<int, IPXPlayerRow>>{{0, nettest::row(0, "KAHUNA")}};
+  net.inbox.push_back(nettest::advert(0, hostRow, 0, "SOLT3"));
+  ifcCustom.Draw();
+  net.inbox.push_back(nettest::advert(0, hostRow, 0, "SOLT3"));
+  ifcCustom.Draw();
+  ASSERT_EQ(ifcCustom.session_index, 1);
+  EXPECT_STREQ(ifcCustom.t_session[0].Session.Name, "SOLT3");
+  EXPECT_STREQ(ifcCustom.t_session[0].Players[0].Name, "KAHUNA");
+  net.inbox.push_back(nettest::advert(0, hostRow, 0, "SOLT5"));
+  ifcCustom.Draw();
+  ASSERT_EQ(ifcCustom.session_index, 2);
+  EXPECT_STREQ(ifcCustom.t_session[1].Session.Name, "SOLT5");
+}
+
+TEST_F(CustomTest, ACreateEntersTheSessionAsItsHost) {
+  Enter();
+  const std::string out = Click(192, 148);
+  EXPECT_NE(out.find("CREATED SESSION\n"), std::string::npos) << out;
+  EXPECT_EQ(runFlags.Network, 1);
+  EXPECT_EQ(localPlayer, 0);
+  EXPECT_TRUE(ifcCustom.IsHost());
+}
+
+// Without the network driver the screen cannot be used: the player is told and the title is
+// the current screen again.
+TEST_F(CustomTest, ANetworkServiceThatCannotStartLeavesTheTitleCurrent) {
+  ::testing::internal::CaptureStdout();
+  ifcCustom.PlugIn();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(currentIFC, &ifcTitle);
+  EXPECT_NE(out.find("The network service could not be started.\n"), std::string::npos) << out;
+}
+
+TEST_F(CustomTest, MissingBankStopsWithItsName) {
+  std::filesystem::remove(std::filesystem::path(root) / "data" / "ifcustom.anb");
+  EXPECT_EXIT(Enter(), ::testing::ExitedWithCode(1), "ERROR: cannot load data/ifcustom.anb");
+}
+
+}  // namespace
