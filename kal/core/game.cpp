@@ -655,6 +655,7 @@ static void testerAutosave() {
 
 void game() {
   LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
+  InstallPlanetsideView();  // every game's in-game screen shows the map view
   if (editorMode || !StartFromHostSetting(pc::settings().start.c_str())) (editorMode ? static_cast<IFCBase&>(ifcEditor) : static_cast<IFCBase&>(ifcTitle)).PlugIn();
   gameStartTime = ULONG(pc::clockTicks());
   ULONG lastSecond = gameStartTime / 100u;

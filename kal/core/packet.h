@@ -88,7 +88,7 @@ class Thing;
 // The map view files a thing for this frame's drawing (set by the map view; null without one).
 extern void (*putThingInBucketHook)(Thing* t);
 
-// Handler of one action for the sending player; stand-ins until the players' handlers exist.
+// Handler of one action for the sending player (the players' checked handlers, kal/sim/handlers).
 typedef void (*PacketHandler)(UBYTE player, Packet& p);
 // Indexed by action; null entries are consumed without effect. Inline actions (quit, quit all,
 // leave session, pause) are carried out by process_packets itself and have no entry.

@@ -1,4 +1,4 @@
-// The map view as the in-game screen's stand-in, and the start on a generated planet or a save.
+// The map view's part of the in-game screen, and the start on a generated planet or a save.
 #include "kal/display/planetview.h"
 
 #include <cstdio>
@@ -98,10 +98,10 @@ void generatePlanet(UWORD seed) {
 }  // namespace
 
 void InstallPlanetsideView() {
-  planetsideStandIn.plugIn = plugIn;
-  planetsideStandIn.pullOut = pullOut;
-  planetsideStandIn.update = update;
-  planetsideStandIn.draw = draw;
+  planetsideMapView.plugIn = plugIn;
+  planetsideMapView.pullOut = pullOut;
+  planetsideMapView.update = update;
+  planetsideMapView.draw = draw;
 }
 
 BBOOL StartFromHostSetting(const char* how) {
@@ -121,7 +121,6 @@ BBOOL StartFromHostSetting(const char* how) {
     std::fprintf(stderr, "SOLTARIX_START: \"%s\" is not planet, planet:<0-65535> or save:<0-7>\n", how);
     return 0;
   }
-  InstallPlanetsideView();
   // Where there is something to see: the first herd or forest, else the first drop site.
   XY site = kal.planet.dropSites[0];
   for (const Creature& c : kal.creatures)

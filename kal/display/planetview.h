@@ -1,10 +1,10 @@
-// The map view standing in for the in-game screen until that screen exists (scrolling, the
-// terrain and things, the radar in the side panel), and the host's testing aid that starts a run
-// straight on a generated planet or a saved game so that the view can be seen.
+// The map view's part of the in-game screen (scrolling, the terrain and things, the radar in the
+// side panel), and the host's testing aid that starts a run straight on a generated planet or a
+// saved game so that the view can be seen.
 #pragma once
 #include "LIBRARY7/GENERAL/lqtypes.h"
 
-// Makes the in-game screen show the map view.
+// Makes the in-game screen show the map view (done once at start-up).
 void InstallPlanetsideView();
 
 // Starts as the host setting asks: "planet" or "planet:<seed>" generates a planet (seed 0-65535,

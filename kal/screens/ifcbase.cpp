@@ -31,7 +31,7 @@ IFCStandIn ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
     ifcJoiningPlayer("joining"),
     ifcEditor("editor"), ifcCompEditor("compeditor");
 IFCComputer ifcComputer;
-PlanetsideStandIn planetsideStandIn;
+PlanetsideMapView planetsideMapView;
 TextEntry textEntry;
 ScreenLockHandler screenLock;
 UBYTE colour_lookup[8];

@@ -96,14 +96,16 @@ extern IFCComputer ifcComputer;
 // The in-game screen (kal/screens/planetside.h).
 extern IFCPlanetside ifcPls;
 
-// Until the in-game screen's own parts take them over, the map view lends it these (null: none).
-struct PlanetsideStandIn {
+// The map view's part of the in-game screen (scrolling, terrain and things, the radar), installed
+// at start-up by the display (kal/display/planetview); null members draw nothing, so a test can run
+// the screen alone.
+struct PlanetsideMapView {
   void (*plugIn)() = nullptr;
   void (*pullOut)() = nullptr;
   void (*update)() = nullptr;
   void (*draw)() = nullptr;
 };
-extern PlanetsideStandIn planetsideStandIn;
+extern PlanetsideMapView planetsideMapView;
 
 enum TextEntryStatus : UBYTE { TXT_NOT_ACTIVE = 0, TXT_ENTERING = 1, TXT_RETURN = 2, TXT_ESCAPE = 3 };
 constexpr SLONG MAX_TEXT_LENGTH = 64;

@@ -100,7 +100,7 @@ void IFCPlanetside::PlugIn() {
     }
   }
   std::memset(refresh_HR, 0, sizeof refresh_HR);
-  if (planetsideStandIn.plugIn) planetsideStandIn.plugIn();
+  if (planetsideMapView.plugIn) planetsideMapView.plugIn();
   snd.ChangeAmbientVolume(50);
   group.Init();
   circleActive = -1;
@@ -113,7 +113,7 @@ void IFCPlanetside::PlugIn() {
 
 void IFCPlanetside::PullOut() {
   group.Close();
-  if (planetsideStandIn.pullOut) planetsideStandIn.pullOut();
+  if (planetsideMapView.pullOut) planetsideMapView.pullOut();
   snd.SilenceAmbientSample();
   snd.CloseAllSpeech();
   // The options screen pauses the music so that its return resumes it.
@@ -287,7 +287,7 @@ void IFCPlanetside::Update() {
     rightRelease = true;
     mapDisplay.ClearRegisteredRightClick();
   }
-  if (planetsideStandIn.update) planetsideStandIn.update();
+  if (planetsideMapView.update) planetsideMapView.update();
 
   if (gadID == PLGD_ONOFF || gadID == PLGD_HELP) PanelGadget(gadID, panelRight, MyGY);
   if (actionPalette.Update(gadID, MyGY) || PadUpdate(gadID)) {
@@ -594,8 +594,8 @@ void IFCPlanetside::DrawCircles() {
 }
 
 void IFCPlanetside::Draw() {
-  if (planetsideStandIn.draw)
-    planetsideStandIn.draw();
+  if (planetsideMapView.draw)
+    planetsideMapView.draw();
   else
     fullCopyToVRAM = 1;
   LqScreenSetGraphicsWindow(mapDisplay.leftEdge, 0, ULONG(_lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge),

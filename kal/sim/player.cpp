@@ -132,7 +132,7 @@ void Player::AddBad(SLONG points, Thing* at) {
 
 void Player::AddBad(SLONG points, XY at) {
   ePointsGoodBad -= points;
-  // The sound request keeps its own copy of the point; the stand-in thing only lends its place
+  // The sound request keeps its own copy of the point; the temporary thing only lends its place
   // to the sparkles, which are made here and now.
   snd.SoundAt(localPlayer, at.x, at.y, S_CHEAT, 2, 1, 60, 200);
   Plant spot{};

@@ -14,10 +14,10 @@
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/core/services.h"
+#include "kal/sim/species.h"
 
 EtherealZoneHooks ezHooks;
 
-using namespace ezstandin;
 
 namespace {
 
@@ -35,24 +35,10 @@ Effect* createEffect(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time,
   return Effect::Create(type, loc, alt, v, time, owner, fullDelay, nullptr);
 }
 
-// ---- stand-ins for modules not built yet ---------------------------------------------------
-// Each does what its module is to do, as far as the zones rely on it; the module replaces it.
-namespace standin {
-
-// The species gene table {dominant, recessive} (Creature::Gene).
-const UBYTE genes[MAX_CSPECIES][2] = {
-    {CRB_DINO, CRB_DINO}, {CRB_CRAB, CRB_CRAB}, {CRB_FROG, CRB_FROG}, {CRB_BIRD, CRB_BIRD},
-    {CRB_MULE, CRB_MULE}, {CRB_DINO, CRB_CRAB}, {CRB_DINO, CRB_FROG}, {CRB_DINO, CRB_BIRD},
-    {CRB_DINO, CRB_MULE}, {CRB_CRAB, CRB_FROG}, {CRB_CRAB, CRB_BIRD}, {CRB_CRAB, CRB_MULE},
-    {CRB_FROG, CRB_BIRD}, {CRB_FROG, CRB_MULE}, {CRB_BIRD, CRB_MULE}, {CRB_CRAB, CRB_DINO},
-    {CRB_FROG, CRB_DINO}, {CRB_FROG, CRB_CRAB}, {CRB_BIRD, CRB_DINO}, {CRB_BIRD, CRB_CRAB},
-    {CRB_BIRD, CRB_FROG}, {CRB_MULE, CRB_DINO}, {CRB_MULE, CRB_CRAB}, {CRB_MULE, CRB_FROG},
-    {CRB_MULE, CRB_BIRD},
-};
-UBYTE dominant(const Creature& c) { return c.species < MAX_CSPECIES ? genes[c.species][0] : UBYTE(MAX_CRB); }
-UBYTE recessive(const Creature& c) { return c.species < MAX_CSPECIES ? genes[c.species][1] : UBYTE(MAX_CRB); }
-
-}  // namespace standin
+// The base species a creature carries as its dominant and recessive allele (none for a species
+// outside the table).
+UBYTE dominant(const Creature& c) { return c.species < NUM_SPECIES ? genes[c.species].dominant : UBYTE(MAX_CRB); }
+UBYTE recessive(const Creature& c) { return c.species < NUM_SPECIES ? genes[c.species].recessive : UBYTE(MAX_CRB); }
 
 // A narration for the local player only; nothing of the game depends on it.
 void narrate(UBYTE type, UBYTE base) {
@@ -107,8 +93,8 @@ void EtherealZone::ScoreCreatures(UBYTE crb) {
     if (crb == MAX_CRB) {
       scored = ScoreToPlayer(10, c->player, c);
     } else {
-      if (standin::dominant(*c) == crb) scored = ScoreToPlayer(16, c->player, c);
-      if (standin::recessive(*c) == crb) scored = ScoreToPlayer(8, c->player, c);
+      if (dominant(*c) == crb) scored = ScoreToPlayer(16, c->player, c);
+      if (recessive(*c) == crb) scored = ScoreToPlayer(8, c->player, c);
     }
     if (!scored) continue;
     Vector v = c->vec;

@@ -4,18 +4,13 @@
 #include <cstddef>
 #include "LIBRARY7/GENERAL/lqtypes.h"
 #include "kal/core/xy.h"
+#include "kal/sim/species.h"  // the base species the zones score by
 
 constexpr SLONG MAX_EZONES = 64;
 
 struct Planet;
 class Thing;
 class Effect;
-
-// Numbers owned by modules that do not exist yet (the effect table, the help log, the species
-// genes). They move to those modules, and out of here, once they are built.
-namespace ezstandin {
-enum : UBYTE { CRB_DINO = 0, CRB_CRAB = 1, CRB_FROG = 2, CRB_BIRD = 3, CRB_MULE = 4, MAX_CRB = 5 };
-}  // namespace ezstandin
 
 // Where the zones reach effects and sound. Sound is machine-local and decides nothing here; the
 // narration call only tells a listener (a test) what was requested.
@@ -45,7 +40,7 @@ struct EtherealZone {
 
   // One scoring step; each kind of scorer acts only on its own turn of every 64.
   void Score();
-  void ScoreCreatures(UBYTE crb);          // ezstandin::MAX_CRB: every creature
+  void ScoreCreatures(UBYTE crb);          // MAX_CRB: every creature
   void ScorePlants(UBYTE plantSpecies);    // MAX_PSPECIES: every plant
   void ScoreTemples();
   // Pays up to `score` from the budget to `player` (4: every player, a quarter as much); 1 when

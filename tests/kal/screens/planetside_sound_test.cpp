@@ -32,8 +32,8 @@ class PlanetsideSoundTest : public screenstest::ScreensTest {
     ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
     work.assign(640 * 480, 0);
     _lqDisplay.WScreen = work.data();
-    keptHooks = planetsideStandIn;
-    planetsideStandIn = PlanetsideStandIn{};
+    keptHooks = planetsideMapView;
+    planetsideMapView = PlanetsideMapView{};
     setenv("SOLTARIX_AUDIO", "null", 1);
     unsetenv("DEBUG_MW_AUDIO");
     unsetenv("MDSOUND");
@@ -61,7 +61,7 @@ class PlanetsideSoundTest : public screenstest::ScreensTest {
   void TearDown() override {
     if (currentIFC == &ifcPls) ifcPls.PullOut();
     ifcPls.ResetForNewGame();
-    planetsideStandIn = keptHooks;
+    planetsideMapView = keptHooks;
     config.sound.sfxVolume = keptSfx;
     kal.players[0].techLevel = 0;
     snd.Reset();
@@ -71,7 +71,7 @@ class PlanetsideSoundTest : public screenstest::ScreensTest {
     LqScreenReset();
     ScreensTest::TearDown();
   }
-  PlanetsideStandIn keptHooks;
+  PlanetsideMapView keptHooks;
   std::vector<UBYTE> work;
   SLONG keptSfx = 0;
 };

@@ -46,8 +46,8 @@ class PlanetsideTest : public screenstest::ScreensTest {
     _lqDisplay.WScreen = work.data();
     LqScreenSetGraphicsWindow(0, 0, 640, 480);
     LqMouseSetup(nullptr, 1, 1);
-    keptHooks = planetsideStandIn;
-    planetsideStandIn = PlanetsideStandIn{};  // the screen alone, without the map view's drawing
+    keptHooks = planetsideMapView;
+    planetsideMapView = PlanetsideMapView{};  // the screen alone, without the map view's drawing
     for (auto& row : kal.grid) std::memset(static_cast<void*>(row), 0, sizeof row);
     for (Creature& c : kal.creatures) c.Invalidate();
     for (auto& t : kal.team)
@@ -65,7 +65,7 @@ class PlanetsideTest : public screenstest::ScreensTest {
   void TearDown() override {
     ifcPls.PullOut();
     ifcPls.ResetForNewGame();
-    planetsideStandIn = keptHooks;
+    planetsideMapView = keptHooks;
     request.Invalidate();
     for (Creature& c : kal.creatures) c.Invalidate();
     for (auto& t : kal.team)
@@ -108,7 +108,7 @@ class PlanetsideTest : public screenstest::ScreensTest {
     Frame();
   }
   std::vector<UBYTE> work;
-  PlanetsideStandIn keptHooks;
+  PlanetsideMapView keptHooks;
 };
 
 TEST_F(PlanetsideTest, OwnCreatureInThePadIsSentToTheGround) {

@@ -16,7 +16,6 @@
 
 namespace ezfix {
 
-using namespace ezstandin;
 
 // One effect the zones asked for, with the generator's seed at that moment.
 struct Made {
