@@ -1,4 +1,4 @@
-// A stand-in for the launcher's handler on vector 60h: a poll moves queued datagrams into the
+// A fake of the launcher's handler on vector 60h: a poll moves queued datagrams into the
 // block's slots (zeroing what is behind them), every send is recorded, and a test's peer can
 // answer a send by queueing datagrams. Datagram builders for the back end's packet formats.
 #pragma once

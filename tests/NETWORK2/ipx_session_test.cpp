@@ -1,4 +1,4 @@
-// The network front end over the IPX back end, against a stand-in launcher: service start,
+// The network front end over the IPX back end, against a fake launcher: service start,
 // session listing, create, admission, the host's gathering and broadcast, the joiner's resends,
 // time limits naming the silent player, block transfers in pieces, and the refusal of every
 // datagram that does not come from a member of the session.

@@ -1,5 +1,5 @@
 // A fresh machine with the display library in its power-on state and a 640x480 work screen in
-// machine memory, plus helpers: a recording stand-in for interrupt 10h's bank switch, patterned
+// machine memory, plus helpers: a recording fake of interrupt 10h's bank switch, patterned
 // screens and pointer sprites loaded into machine memory.
 #pragma once
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ namespace display_test {
 
 constexpr int kW = 640, kH = 480;
 
-// Interrupt 10h calls seen by the recording stand-in.
+// Interrupt 10h calls seen by the recording fake.
 struct BiosCall {
   uint16_t ax, bx, dx;
   bool operator==(const BiosCall&) const = default;

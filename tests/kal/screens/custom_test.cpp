@@ -1,5 +1,5 @@
 // The custom game screen driven by mouse and keys on the generated front-end data and custom
-// levels, with a stand-in network driver: the level and session-slot buttons and their limits,
+// levels, with a fake network driver: the level and session-slot buttons and their limits,
 // the level order shared through the packet, starting a level on one machine, a level that cannot
 // be read, a create whose player number is not one of the four, and a network service that
 // cannot be started.
@@ -50,7 +50,7 @@ class CustomTest : public screenstest::ScreensTest {
     LqMouseSetup(nullptr, 1, 1);
     MyGadgetsResetState();
     control.NoPlayers = 1;
-    // The network driver's block in conventional memory with a stand-in handler behind it.
+    // The network driver's block in conventional memory with a fake handler behind it.
     uint16_t segment = 0, selector = 0, largest = 0;
     ASSERT_TRUE(pc::dosAllocParagraphs((sizeof(IPXServiceBlock) + 15) / 16, segment, selector, largest));
     net.block = reinterpret_cast<IPXServiceBlock*>(pc::memPtr(uint32_t(segment) * 16u, sizeof(IPXServiceBlock)));

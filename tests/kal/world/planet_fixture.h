@@ -1,4 +1,4 @@
-// A reset world for the planet-generation tests, and stand-in plant, creature and building
+// A reset world for the planet-generation tests, and fake plant, creature and building
 // makers that record every request generation makes of those modules.
 #pragma once
 #include <gtest/gtest.h>
