@@ -200,9 +200,11 @@ TEST_F(MainLoopTest, ASwitchAskedForWhilePluggingInIsDropped) {
   std::vector<UBYTE> back(640 * 480);
   UBYTE* keptB = b_screen;
   b_screen = back.data();
+  const PlanetsideMapView keptView = planetsideMapView;  // the loop installs the map view
   ::testing::internal::CaptureStdout();
   game();
   ::testing::internal::GetCapturedStdout();
+  planetsideMapView = keptView;
   b_screen = keptB;
   EXPECT_EQ(redirect.plugIns, 1);
   EXPECT_EQ(currentIFC, &redirect);
