@@ -20,20 +20,10 @@ namespace {
 
 constexpr UBYTE KEY_ESC = 1, KEY_ENTER = 28, KEY_S = 31, KEY_LSHIFT = 42;
 
-class LevelSelectTest : public screenstest::ScreensTest {
+class LevelSelectTest : public screenstest::FrontEndScreenTest {
  protected:
   void SetUp() override {
-    ScreensTest::SetUp();
-    ASSERT_TRUE(tools::writeFrontEndData(root));
-    LqScreenResetState();
-    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
-    work.assign(640 * 480, 0);
-    back.assign(640 * 480, 0);
-    _lqDisplay.WScreen = work.data();
-    keptB = b_screen;
-    b_screen = back.data();
-    LqScreenSetGraphicsWindow(0, 0, 640, 480);
-    LqMouseSetup(nullptr, 1, 1);
+    FrontEndScreenTest::SetUp();
     control.Flags.bits = 0;
     IFCBase::plugIn = IFCBase::pullOut = nullptr;
     // A normal fade table to tell from the level select's own rows.
@@ -44,10 +34,7 @@ class LevelSelectTest : public screenstest::ScreensTest {
     if (currentIFC == &ifcLevel) ifcLevel.PullOut();
     IFCBase::plugIn = IFCBase::pullOut = nullptr;
     control.Flags.bits = 0;
-    b_screen = keptB;
-    _lqDisplay.WScreen = nullptr;
-    LqScreenReset();
-    ScreensTest::TearDown();
+    FrontEndScreenTest::TearDown();
   }
   static Player& local() { return kal.players[localPlayer]; }
   void Open(SBYTE techLevel) {
@@ -63,8 +50,6 @@ class LevelSelectTest : public screenstest::ScreensTest {
   void StepUntil(UBYTE phase, int limit = 400) {
     for (int i = 0; i < limit && ifcLevel.phase != phase; ++i) Step();
   }
-  std::vector<UBYTE> work, back;
-  UBYTE* keptB = nullptr;
   UBYTE normalFade[kFadeLevels][256];
 };
 

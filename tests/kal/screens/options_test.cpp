@@ -29,21 +29,11 @@ namespace {
 
 enum : UBYTE { K_ESC = 1, K_A = 30, K_B = 48, K_ENTER = 28 };
 
-class OptionsScreenTest : public screenstest::ScreensTest {
+class OptionsScreenTest : public screenstest::FrontEndScreenTest {
  protected:
   void SetUp() override {
-    ScreensTest::SetUp();
-    ASSERT_TRUE(tools::writeFrontEndData(root));
+    FrontEndScreenTest::SetUp();
     std::filesystem::create_directories(std::filesystem::path(root) / "save");
-    LqScreenResetState();
-    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
-    work.assign(640 * 480, 0);
-    back.assign(640 * 480, 0);
-    _lqDisplay.WScreen = work.data();
-    keptB = b_screen;
-    b_screen = back.data();
-    LqScreenSetGraphicsWindow(0, 0, 640, 480);
-    LqMouseSetup(nullptr, 1, 1);
     MyGadgetsResetState();
     std::strcpy(config.installDir, "");
     InitRedbook();  // the sound settings written on leaving read the CD volume
@@ -61,10 +51,7 @@ class OptionsScreenTest : public screenstest::ScreensTest {
     control.Flags.bits = 0;
     runFlags.Network = 0;
     runFlags.Paused = 0;
-    b_screen = keptB;
-    _lqDisplay.WScreen = nullptr;
-    LqScreenReset();
-    ScreensTest::TearDown();
+    FrontEndScreenTest::TearDown();
   }
   // The options screen entered from the given screen.
   void Open(IFCBase& from) {
@@ -85,8 +72,6 @@ class OptionsScreenTest : public screenstest::ScreensTest {
   }
   std::string Host(const char* rel) { return (std::filesystem::path(root) / rel).string(); }
   void SelectSlot(int slot) { Click(240, 197 + 12 * slot + 5); }
-  std::vector<UBYTE> work, back;
-  UBYTE* keptB = nullptr;
 };
 
 TEST_F(OptionsScreenTest, SaveWithATypedNameAndWithTheDefaultName) {

@@ -6,17 +6,21 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "../core/core_fixture.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/DOS/lqmouse.h"
+#include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "kal/core/control.h"
 #include "kal/core/frame.h"
 #include "kal/screens/ifcbase.h"
 #include "platform/bios/mouse.h"
 #include "platform/devices/keyboard.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
+#include "tools/lib/frontend_data.h"
 
 namespace screenstest {
 
@@ -79,6 +83,33 @@ class ScreensTest : public coretest::CoreTest {
     if (IFCBase::plugIn) IFCBase::plugIn->PlugIn();
     IFCBase::plugIn = nullptr;
   }
+};
+
+// The front-end screens (title, options, level select, end screens): their placeholder files and a
+// 640x480 work screen and background screen of the test's own, in the 640x480 mode.
+class FrontEndScreenTest : public ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    ASSERT_TRUE(tools::writeFrontEndData(root));
+    LqScreenResetState();
+    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
+    work.assign(640 * 480, 0);
+    back.assign(640 * 480, 0);
+    _lqDisplay.WScreen = work.data();
+    keptB = b_screen;
+    b_screen = back.data();
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    LqMouseSetup(nullptr, 1, 1);
+  }
+  void TearDown() override {
+    b_screen = keptB;
+    _lqDisplay.WScreen = nullptr;
+    LqScreenReset();
+    ScreensTest::TearDown();
+  }
+  std::vector<UBYTE> work, back;
+  UBYTE* keptB = nullptr;
 };
 
 }  // namespace screenstest

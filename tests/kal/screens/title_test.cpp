@@ -21,20 +21,10 @@
 
 namespace {
 
-class TitleTest : public screenstest::ScreensTest {
+class TitleTest : public screenstest::FrontEndScreenTest {
  protected:
   void SetUp() override {
-    ScreensTest::SetUp();
-    ASSERT_TRUE(tools::writeFrontEndData(root));
-    LqScreenResetState();
-    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
-    work.assign(640 * 480, 0);
-    back.assign(640 * 480, 0);
-    _lqDisplay.WScreen = work.data();
-    keptB = b_screen;
-    b_screen = back.data();
-    LqScreenSetGraphicsWindow(0, 0, 640, 480);
-    LqMouseSetup(nullptr, 1, 1);
+    FrontEndScreenTest::SetUp();
     MyGadgetsResetState();
     control.Flags.bits = 0;
     IFCBase::plugIn = IFCBase::pullOut = nullptr;
@@ -43,10 +33,7 @@ class TitleTest : public screenstest::ScreensTest {
     if (currentIFC == &ifcTitle) ifcTitle.PullOut();
     IFCBase::plugIn = IFCBase::pullOut = nullptr;
     control.Flags.bits = 0;
-    b_screen = keptB;
-    _lqDisplay.WScreen = nullptr;
-    LqScreenReset();
-    ScreensTest::TearDown();
+    FrontEndScreenTest::TearDown();
   }
   // A left click at (x, y) and the frames that let the button come up again.
   void Click(int x, int y) {
@@ -56,8 +43,6 @@ class TitleTest : public screenstest::ScreensTest {
     Button(false);
     for (int i = 0; i < 4 && !IFCBase::plugIn && !control.Flags.Has(GF_QUIT_GAME); ++i) Frame();
   }
-  std::vector<UBYTE> work, back;
-  UBYTE* keptB = nullptr;
 };
 
 TEST_F(TitleTest, EachButtonLeadsToItsScreen) {

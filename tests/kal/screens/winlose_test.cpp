@@ -18,20 +18,10 @@
 
 namespace {
 
-class EndScreenTest : public screenstest::ScreensTest {
+class EndScreenTest : public screenstest::FrontEndScreenTest {
  protected:
   void SetUp() override {
-    ScreensTest::SetUp();
-    ASSERT_TRUE(tools::writeFrontEndData(root));
-    LqScreenResetState();
-    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
-    work.assign(640 * 480, 0);
-    back.assign(640 * 480, 0);
-    _lqDisplay.WScreen = work.data();
-    keptB = b_screen;
-    b_screen = back.data();
-    LqScreenSetGraphicsWindow(0, 0, 640, 480);
-    LqMouseSetup(nullptr, 1, 1);
+    FrontEndScreenTest::SetUp();
     runFlags.Debug = 1;  // no videos
     kal.players[localPlayer].ControlType = 2;
     kal.players[localPlayer].techLevel = 0;
@@ -44,10 +34,7 @@ class EndScreenTest : public screenstest::ScreensTest {
     control.Flags.bits = 0;
     runFlags.Debug = 0;
     kal.players[localPlayer].techLevel = 0;
-    b_screen = keptB;
-    _lqDisplay.WScreen = nullptr;
-    LqScreenReset();
-    ScreensTest::TearDown();
+    FrontEndScreenTest::TearDown();
   }
   void Click() {
     MoveTo(300, 300);
@@ -55,8 +42,6 @@ class EndScreenTest : public screenstest::ScreensTest {
     Frame();
     Button(false);
   }
-  std::vector<UBYTE> work, back;
-  UBYTE* keptB = nullptr;
 };
 
 // Biomass and goop and points count 5 a frame, buildings one every 4 frames, creatures one every
