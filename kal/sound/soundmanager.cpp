@@ -125,19 +125,28 @@ BBOOL SoundManager::CanSamplePlay(SoundSourceID id, SampleID sample, UBYTE type)
   return 1;
 }
 
-void SoundManager::Sound(Thing* thing, SampleID sample, UBYTE type, UBYTE loop, UBYTE volume, ULONG pitch) {
-  if (!thing || !control.Flags.Has(GF_GAME_START)) return;
-  SoundSourceID id = reinterpret_cast<SoundSourceID>(thing);
-  if (!CanSamplePlay(id, sample, type) || ComputeVolume(thing->loc, volume) == 0) return;
+namespace {
+// A request of one sample for the owner `id`, in the middle unless panned.
+SoundRequest sampleRequest(SoundSourceID id, SampleID sample, UBYTE type, UBYTE loop, UBYTE volume, ULONG pitch,
+                           UBYTE pan = 64) {
   SoundRequest r{};
-  r.thing = thing;
   r.id = id;
   r.pitch = pitch;
   r.sampleNum = sample;
   r.volume = volume;
   r.loop = SBYTE(loop);
   r.type = type;
-  r.pan = 64;
+  r.pan = pan;
+  return r;
+}
+}  // namespace
+
+void SoundManager::Sound(Thing* thing, SampleID sample, UBYTE type, UBYTE loop, UBYTE volume, ULONG pitch) {
+  if (!thing || !control.Flags.Has(GF_GAME_START)) return;
+  SoundSourceID id = reinterpret_cast<SoundSourceID>(thing);
+  if (!CanSamplePlay(id, sample, type) || ComputeVolume(thing->loc, volume) == 0) return;
+  SoundRequest r = sampleRequest(id, sample, type, loop, volume, pitch);
+  r.thing = thing;
   SubmitSoundRequest(r);
 }
 
@@ -147,16 +156,9 @@ void SoundManager::SoundAt(UBYTE playerNum, SWORD x, SWORD y, SampleID sample, U
   const XY at{x, y};
   SoundSourceID id = PlayerKey(playerNum);
   if (!CanSamplePlay(id, sample, type) || ComputeVolume(at, volume) == 0) return;
-  SoundRequest r{};
+  SoundRequest r = sampleRequest(id, sample, type, loop, volume, pitch);
   r.atPoint = 1;
   r.at = at;
-  r.id = id;
-  r.pitch = pitch;
-  r.sampleNum = sample;
-  r.volume = volume;
-  r.loop = SBYTE(loop);
-  r.type = type;
-  r.pan = 64;
   SubmitSoundRequest(r);
 }
 
@@ -165,14 +167,7 @@ void SoundManager::Sound(UBYTE playerNum, SampleID sample, UBYTE type, UBYTE loo
   if (playerNum != localPlayer) return;
   SoundSourceID id = PlayerKey(playerNum);
   if (!CanSamplePlay(id, sample, type)) return;
-  SoundRequest r{};
-  r.id = id;
-  r.pitch = pitch;
-  r.sampleNum = sample;
-  r.volume = volume;
-  r.loop = SBYTE(loop);
-  r.type = type;
-  r.pan = pan;
+  SoundRequest r = sampleRequest(id, sample, type, loop, volume, pitch, pan);
   SubmitSoundRequest(r);
 }
 
