@@ -148,10 +148,12 @@ UBYTE MapDisplay::ScrollHandler() {
   ClearModified();
   SLONG sx = 0, sy = 0;
   const SLONG px = controller ? controller->PointerX : -1, py = controller ? controller->PointerY : -1;
-  if (_lqKeyOn[KEY_UP_ARROW] || py == 0) sx -= 1, sy -= 1;
-  if (_lqKeyOn[KEY_DOWN_ARROW] || py == kSH - 1) sx += 1, sy += 1;
-  if (_lqKeyOn[KEY_RIGHT_ARROW] || px == kSW - 1) sx += 1, sy -= 1;
-  if (_lqKeyOn[KEY_LEFT_ARROW] || px == 0) sx -= 1, sy += 1;
+  if (!(scrollHeld && scrollHeld())) {
+    if (_lqKeyOn[KEY_UP_ARROW] || py == 0) sx -= 1, sy -= 1;
+    if (_lqKeyOn[KEY_DOWN_ARROW] || py == kSH - 1) sx += 1, sy += 1;
+    if (_lqKeyOn[KEY_RIGHT_ARROW] || px == kSW - 1) sx += 1, sy -= 1;
+    if (_lqKeyOn[KEY_LEFT_ARROW] || px == 0) sx -= 1, sy += 1;
+  }
   sx = std::clamp<SLONG>(sx, -1, 1);
   sy = std::clamp<SLONG>(sy, -1, 1);
   if (sx == 0 && sy == 0) {

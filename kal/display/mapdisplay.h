@@ -79,7 +79,10 @@ class MapDisplay {
   UBYTE IsOnScreen(SWORD x, SWORD y) const;
 
   // ---- scrolling ----
+  // Scrolls one step by the arrow keys or the screen edge the pointer touches; true when the view
+  // moved. Nothing scrolls while `scrollHeld` (set by the screen that owns the view) says so.
   UBYTE ScrollHandler();
+  BBOOL (*scrollHeld)() = nullptr;
   void SetScrolled() { scrollCount = 2; }
   UBYTE IsScrolling() const { return scrollCount >= 2; }
   void DrawTopRow(SWORD ht);

@@ -22,6 +22,7 @@
 #include "render/trig.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
+#include "kal/smemory.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"
@@ -42,7 +43,7 @@ enum : UBYTE {
   K_1 = 2, K_5 = 6, K_BACK = 14, K_TAB = 15, K_Q = 16, K_W = 17, K_E = 18, K_T = 20, K_O = 24, K_ENTER = 28,
   K_LCTRL = 29, K_A = 30, K_S = 31, K_LSHIFT = 42, K_Z = 44, K_C = 46, K_B = 48, K_N = 49, K_RSHIFT = 54,
   K_LALT = 56, K_F3 = 61, K_F5 = 63, K_F6 = 64, K_F7 = 65, K_F8 = 66, K_F9 = 67, K_F10 = 68, K_L = 38,
-  K_H = 35, K_G = 34, K_X = 45,
+  K_H = 35, K_G = 34, K_X = 45, K_U = 22, K_D = 32,
 };
 
 // Cheat codes of PA_CHEAT.
@@ -99,6 +100,9 @@ void IFCPlanetside::PlugIn() {
       control.Flags.Set(GF_GAME_START);
     }
   }
+  jumpBuilding = localPlayer < NO_PLAYERS ? &kal.buildings[localPlayer][0] : nullptr;
+  // The view holds still while a band is dragged out on it.
+  mapDisplay.scrollHeld = [] { return ifcPls.group.IsGroupSelecting(); };
   std::memset(refresh_HR, 0, sizeof refresh_HR);
   if (planetsideMapView.plugIn) planetsideMapView.plugIn();
   snd.ChangeAmbientVolume(50);
@@ -113,6 +117,7 @@ void IFCPlanetside::PlugIn() {
 
 void IFCPlanetside::PullOut() {
   group.Close();
+  mapDisplay.scrollHeld = nullptr;
   if (planetsideMapView.pullOut) planetsideMapView.pullOut();
   snd.SilenceAmbientSample();
   snd.CloseAllSpeech();
@@ -396,6 +401,36 @@ void IFCPlanetside::HandleKeys() {
       // A test of the streamed sound on this machine alone.
       PlayStreamedSample(config.InstalledFile("speech\\nintro04.raw"), 1622, 0, 0);
       break;
+    case K_H:
+      JumpToNextBuilding();
+      break;
+    case K_L:
+      // A monolith standing on the ground at the cursor, on this machine only.
+      if (alone) Effect::Create(EF_MONOLITH, mapDisplay.cursor, mapDisplay.cursor.AltAt(), Vector(0, 0, 0), 0, 0, 0, nullptr);
+      break;
+    case K_C:
+      if (alone && me) me->grid.CheatGetAllCreatures();
+      break;
+    case K_F3:
+      if (alone) {
+        const XY at = mapDisplay.cursor;
+        if (shiftFlag())
+          kal.topoMorpher.Flat(at, 2, GridTile::GetRealGrid(at)->AverageTile(-1), 128);
+        else
+          kal.topoMorpher.Crater(at.CenterFrom(), 1);
+      }
+      break;
+    case K_F7:
+      // A spit from above the cursor at the thing in the pad.
+      if (alone && mainPad != PAD_NONE && activeThing) {
+        const XY at = mapDisplay.cursor;
+        const SLONG alt = at.AltAt() + 3200;
+        Vector v;
+        at.AngleVectorTo(activeThing->loc, v, alt, activeThing->Altitude());
+        v.length = 4096;
+        Effect::Create(EF_SPIT, at, alt, v, 64, 0, 0, activeThing);
+      }
+      break;
     case K_F5:
       cheatAtCursor(CHEAT_PLANT_TREE);
       break;
@@ -426,6 +461,23 @@ void IFCPlanetside::HandleKeys() {
       break;
     default:
       break;
+  }
+}
+
+// Centres the view on the local player's next power station after the one shown last; without
+// one, on the base's centre when the base has buildings, else on the drop site.
+void IFCPlanetside::JumpToNextBuilding() {
+  Player* me = localPlayerRecord();
+  if (!me) return;
+  TheBase& base = me->theBase;
+  if (jumpBuilding == nullptr) jumpBuilding = &kal.buildings[localPlayer][0];
+  if (Building* next = base.JumpToNextPowerStation(jumpBuilding)) {
+    jumpBuilding = next;
+    mapDisplay.CenterOn(next->loc);
+  } else if (base.numBuildings > 0) {
+    mapDisplay.CenterOn(base.center);
+  } else {
+    mapDisplay.CenterOn(me->dropSite);
   }
 }
 
@@ -613,6 +665,10 @@ void IFCPlanetside::Draw() {
     if (mainPad == PAD_CLONE) DrawClonePad();
     actionPalette.Draw();
   }
+  if (_lqDisplay.WScreen && !textEntry.IsActive()) {
+    if (_lqKeyOn[K_U]) DrawColourTables();
+    if (_lqKeyOn[K_D]) DrawMapProbe();
+  }
   if (!runFlags.ScreenShots && localPlayer < NO_PLAYERS && font_info[1].SpaceSprite) {
     CBYTE text[32];
     std::snprintf(text, sizeof text, "%d Total", int(kal.players[localPlayer].theBase.numCreatures));
@@ -620,6 +676,43 @@ void IFCPlanetside::Draw() {
     SetRefreshZones(550, 0, 90, 16, 3);
   }
   request.Draw();
+}
+
+// While U is held: the fade table's 64 rows, the two cyan rows and the 24 ice rows, one colour
+// byte a pixel, down the left of the screen from y 64.
+void IFCPlanetside::DrawColourTables() {
+  const SLONG w = _lqDisplay.GraphicsScreenWidth;
+  if (w < 256 || _lqDisplay.GraphicsScreenHeight < 154) return;
+  auto rows = [&](const UBYTE (*table)[256], SLONG n, SLONG y) {
+    for (SLONG r = 0; r < n; ++r) std::memcpy(_lqDisplay.WScreen + (y + r) * w, table[r], 256);
+  };
+  rows(_fade_table, kFadeLevels, 64);
+  rows(cyanTables, 2, 128);
+  rows(iceTables, 24, 130);
+  SetRefreshZones(0, 64, 256, 90, 3);
+}
+
+// While D is held: what lies under the cursor (gravity, effects, building, tile and ground),
+// memory and the frame rate.
+void IFCPlanetside::DrawMapProbe() {
+  const XY at = mapDisplay.cursor;
+  GridTile* g = GridTile::GetRealGrid(at);
+  const Normal n = at.NormalAt();
+  CBYTE text[200];
+  std::snprintf(text, sizeof text, "g=%d e=%d %c\n(%d,%d) o=0x%X a=%d, s=0x%x n=(%d,%d,%d))", int(kal.planet.gravity),
+                int(kal.numEffects), at.BuildingAt(0) ? '*' : ' ', int(at.x), int(at.y), unsigned(g->Orientation),
+                int(at.AltAt()), unsigned(UWORD(g->Shade)), int(n.NX), int(n.NY), int(n.NZ));
+  DrawFont(&font_info[1], 0, 30, text);
+  std::snprintf(text, sizeof text, "g(f=%d,o=%d)", (g->flags & 0x10) ? 1 : 0, (g->Orientation & 0x80) ? 1 : 0);
+  DrawFont(&font_info[1], 0, 56, text);
+  std::snprintf(text, sizeof text, "MemAvail: %d (%d,%d)", int(_lqMemoryAvailable.TotalBytesFree),
+                int(_lqMemoryAvailable.LargestBlock), int(_lqMemoryAvailable.SmallestBlock));
+  DrawFont(&font_info[1], 0, 100, text);
+  std::snprintf(text, sizeof text, "FPS: %d", int(persecond));
+  DrawFont(&font_info[1], 0, 108, text);
+  if (g->IsFoundation()) DrawFont(&font_info[1], 0, 64, "*");
+  SetRefreshZones(0, 0, 400, 200, 3);
+  _lqDisplay.DrawFlags = UWORD(_lqDisplay.DrawFlags & ~0x40u);
 }
 
 // ---- Panel gadgets and pads ----------------------------------------------------------------

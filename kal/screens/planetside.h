@@ -65,6 +65,11 @@ class IFCPlanetside : public IFCBase {
 
   void HandleKeys();
   void ToggleMapGrid();
+  // H: the view to the next power station of the local player's base.
+  void JumpToNextBuilding();
+  // The views shown while U (the colour tables) or D (what lies under the cursor) is held.
+  void DrawColourTables();
+  void DrawMapProbe();
   // The side panel's gadget under a screen position (-1: none).
   SWORD PanelGadgetAt(SWORD x, SWORD y) const;
   // The panel's own switches and the instruments' help (steps 7 and 9 of the frame).
@@ -112,6 +117,7 @@ class IFCPlanetside : public IFCBase {
   UBYTE masterSoundVolume = 0;
   XY mapMouseScroll;
   BBOOL mapGrid = 0;  // the terrain blocks show their grid lines (G)
+  Building* jumpBuilding = nullptr;  // the power station H centred on last
   BBOOL mapPressed = 0;  // the left button went down on the map
   SWORD pressedGadget = -1;  // the panel gadget the left button went down on
   SWORD rightGadget = -1;    // the panel gadget the right button went down on

@@ -107,6 +107,25 @@ TEST_F(MapViewTest, PointerInTheTopRightCornerScrollsAlongTheTileAxis) {
   EXPECT_EQ(mapDisplay.isoMap.topY, 79);
 }
 
+// The screen that owns the view holds it still (a band being dragged out): the pointer at the
+// edge then scrolls nothing, and the scrolling count runs down as on a frame without input.
+TEST_F(MapViewTest, AHeldViewDoesNotScroll) {
+  mapDisplay.ClearFullScreen();
+  mapDisplay.Draw();
+  mapDisplay.SetScrolled();
+  static BBOOL held = 1;
+  mapDisplay.scrollHeld = [] { return held; };
+  localController.PointerX = 639;
+  localController.PointerY = 0;
+  EXPECT_EQ(mapDisplay.ScrollHandler(), 0);
+  EXPECT_EQ(V(mapDisplay.win), XY(0, 0));
+  EXPECT_EQ(mapDisplay.scrollCount, 1);
+  held = 0;
+  EXPECT_EQ(mapDisplay.ScrollHandler(), 1);
+  EXPECT_EQ(V(mapDisplay.win), XY(0, 127));
+  mapDisplay.scrollHeld = nullptr;
+}
+
 TEST_F(MapViewTest, OpposedKeysDoNotScrollAndTheCountRunsDown) {
   mapDisplay.ClearFullScreen();
   mapDisplay.SetScrolled();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
@@ -21,8 +22,8 @@
 
 namespace {
 
-enum : UBYTE { K_1 = 2, K_2 = 3, K_Q = 16, K_W = 17, K_E = 18, K_ENTER = 28, K_LCTRL = 29, K_A = 30,
-               K_LSHIFT = 42, K_F8 = 66 };
+enum : UBYTE { K_1 = 2, K_2 = 3, K_Q = 16, K_W = 17, K_E = 18, K_U = 22, K_ENTER = 28, K_LCTRL = 29, K_A = 30,
+               K_H = 35, K_L = 38, K_C = 46, K_LSHIFT = 42, K_F3 = 61, K_F7 = 65, K_F8 = 66 };
 
 std::vector<UBYTE> bytesOf(const Packet& p) {
   const UBYTE* b = reinterpret_cast<const UBYTE*>(&p);
@@ -241,6 +242,131 @@ TEST_F(PlanetsideTest, KeysThatChangeOnlyThisMachineDoNothingInANetworkGame) {
     EXPECT_EQ(localPlayer, network ? 0 : 1);
   }
   localPlayer = 0;
+}
+
+// The debugging keys that make things on this machine alone: a monolith (L), every creature
+// discovered (C), a crater (F3) and a spit at the thing in the pad (F7).
+TEST_F(PlanetsideTest, DebugKeysMakeThingsOnlyOutsideANetworkGame) {
+  Effect::InitArray();
+  kal.numEffects = 0;
+  kal.topoMorpher = TopoMorpher();
+  Creature& target = MakeCreature(9, 0, XY(0x2400, 0x2000));
+  for (int network = 1; network >= 0; --network) {
+    SCOPED_TRACE(network);
+    runFlags.Network = UBYTE(network);
+    mapDisplay.cursor = XY(0x2000, 0x2000);
+    Tap(K_L);
+    Frame();
+    ASSERT_EQ(kal.numEffects, network ? 0 : 1);
+    if (!network) {
+      EXPECT_EQ(kal.effects[0].type, EF_MONOLITH);
+      EXPECT_EQ(kal.effects[0].loc, XY(0x2000, 0x2000));
+    }
+    kal.players[0].grid.creaturesDiscovered = 0;
+    Tap(K_C);
+    Frame();
+    EXPECT_EQ(kal.players[0].grid.creaturesDiscovered, network ? 0 : MAX_CSPECIES);
+    Tap(K_F3);
+    Frame();
+    EXPECT_EQ(kal.topoMorpher.numTopos, network ? 0 : 1);
+    // F7 spits from 3200 above the cursor at the creature in the pad, due east of it.
+    ifcPls.OpenPad(PAD_CREATURE, &target);
+    Tap(K_F7);
+    Frame();
+    ASSERT_EQ(kal.numEffects, network ? 0 : 2);
+    if (!network) {
+      const Effect& spit = kal.effects[1];
+      EXPECT_EQ(spit.type, EF_SPIT);
+      EXPECT_EQ(spit.loc, XY(0x2000, 0x2000));
+      EXPECT_EQ(spit.vec.angle, 512) << "east";
+      EXPECT_EQ(spit.vec.length, 4096);
+    }
+    ifcPls.CloseActivePad();
+  }
+  runFlags.Network = 0;
+  kal.players[0].grid.creaturesDiscovered = 0;
+  kal.topoMorpher = TopoMorpher();
+  Effect::InitArray();
+  kal.numEffects = 0;
+}
+
+// While the screen is current, a band being dragged holds the map view still.
+TEST_F(PlanetsideTest, DraggingABandHoldsTheView) {
+  ASSERT_NE(mapDisplay.scrollHeld, nullptr);
+  ifcPls.group.flags = UBYTE(ifcPls.group.flags | GroupSelect::GS_SELECTING);
+  EXPECT_TRUE(mapDisplay.scrollHeld());
+  ifcPls.group.flags = UBYTE(ifcPls.group.flags & ~GroupSelect::GS_SELECTING);
+  EXPECT_FALSE(mapDisplay.scrollHeld());
+  ifcPls.PullOut();
+  EXPECT_EQ(mapDisplay.scrollHeld, nullptr);
+  ifcPls.PlugIn();
+}
+
+// H walks the local player's power stations in slot order, and without one goes to the base's
+// centre, or to the drop site when the base has no building.
+TEST_F(PlanetsideTest, HJumpsToTheNextPowerStation) {
+  localPlayer = 0;
+  Player& me = kal.players[0];
+  auto station = [](int slot, XY at) {
+    Building& b = kal.buildings[0][slot];
+    b.Thing::Init(TT_BUILDING, at, 0, SWORD(slot));
+    b.type = BCID_POWERSTATION;
+  };
+  station(2, XY(0x3000, 0x4000));
+  station(6, XY(0x5000, 0x2000));
+  Building& farm = kal.buildings[0][4];
+  farm.Thing::Init(TT_BUILDING, XY(0x7000, 0x7000), 0, 4);
+  farm.type = BCID_FARM;
+  me.theBase.numBuildings = 3;
+  me.theBase.center = XY(0x6000, 0x6000);
+  me.dropSite = XY(0x1000, 0x1800);
+  ifcPls.jumpBuilding = &kal.buildings[0][0];
+  // On flat ground at height 0 the view's corner lies 12 tiles west and 2 north of its target.
+  const XY expected[] = {XY(0x30 - 12, 0x40 - 2), XY(0x50 - 12, 0x20 - 2), XY(0x30 - 12, 0x40 - 2)};
+  for (const XY& want : expected) {
+    Tap(K_H);
+    Frame();
+    EXPECT_EQ(mapDisplay.win, want);
+  }
+  kal.buildings[0][2].Invalidate();
+  kal.buildings[0][6].Invalidate();
+  Tap(K_H);
+  Frame();
+  EXPECT_EQ(mapDisplay.win, XY(0x60 - 12, 0x60 - 2)) << "the base's centre";
+  farm.Invalidate();
+  me.theBase.numBuildings = 0;
+  Tap(K_H);
+  Frame();
+  EXPECT_EQ(mapDisplay.win, XY(0x10 - 12, 0x18 - 2)) << "the drop site";
+  me.theBase.center = XY(0, 0);
+  me.dropSite = XY(0, 0);
+}
+
+// While U is held the colour tables fill the left of the screen: the fade table from y 64, the
+// two cyan rows at 128 and the ice rows from 130.
+TEST_F(PlanetsideTest, UShowsTheColourTables) {
+  std::vector<UBYTE> kept(sizeof _fade_table + sizeof cyanTables + sizeof iceTables);
+  std::memcpy(kept.data(), _fade_table, sizeof _fade_table);
+  std::memcpy(kept.data() + sizeof _fade_table, cyanTables, sizeof cyanTables);
+  std::memcpy(kept.data() + sizeof _fade_table + sizeof cyanTables, iceTables, sizeof iceTables);
+  for (int r = 0; r < kFadeLevels; ++r)
+    for (int c = 0; c < 256; ++c) _fade_table[r][c] = UBYTE(r * 3 + c);
+  cyanTables[0][10] = 201;
+  cyanTables[1][20] = 202;
+  iceTables[23][255] = 203;
+  Press(K_U);
+  Frame();
+  ifcPls.Draw();
+  Release(K_U);
+  EXPECT_EQ(work[64 * 640 + 0], _fade_table[0][0]);
+  EXPECT_EQ(work[(64 + 63) * 640 + 255], UBYTE(63 * 3 + 255));
+  EXPECT_EQ(work[128 * 640 + 10], 201);
+  EXPECT_EQ(work[129 * 640 + 20], 202);
+  EXPECT_EQ(work[(130 + 23) * 640 + 255], 203);
+  EXPECT_EQ(refresh_HR[64 / kRefreshCellSize][0], 3);
+  std::memcpy(_fade_table, kept.data(), sizeof _fade_table);
+  std::memcpy(cyanTables, kept.data() + sizeof _fade_table, sizeof cyanTables);
+  std::memcpy(iceTables, kept.data() + sizeof _fade_table + sizeof cyanTables, sizeof iceTables);
 }
 
 TEST_F(PlanetsideTest, TheRequesterTakesTheClickAndTheKeys) {
