@@ -321,6 +321,13 @@ const Tables kTables(ifcCompEditor_gads);
 }
 const char* const triggerType[5] = {"Buildings", "Creatures", "Time", "Points", "Invalid"};
 
+const char* TriggerTypeName(UBYTE type) { return triggerType[std::min<UBYTE>(type, MAX_TRIGGER_TYPE)]; }
+
+void PersonalityName(const Personality& p, char (&out)[sizeof(Personality::name) + 1]) {
+  std::memcpy(out, p.name, sizeof p.name);
+  out[sizeof p.name] = 0;
+}
+
 IFCCompEditor ifcCompEditor;
 
 IFCCompEditor::IFCCompEditor() : IFCBase("compeditor", 0), gad(ifcCompEditor_gads) {}
@@ -555,7 +562,7 @@ void IFCCompEditor::DrawColumnGadget(SWORD x, SWORD y, ULONG width, SLONG value,
 void IFCCompEditor::DrawTrigger() {
   const Trigger& t = cPersonality.triggers[triggerNo & 7];
   Print(418, 21, "%d", triggerNo);
-  draw_text(1, 418, 37, t.type <= MAX_TRIGGER_TYPE ? triggerType[t.type] : "Invalid");
+  draw_text(1, 418, 37, TriggerTypeName(t.type));
   if (t.type == TRIGGER_BUILDINGS)
     draw_text(1, 418, 53, t.speciesOrTurn == COMP_BUILDING_TYPES ? "Any building"
                           : t.speciesOrTurn < COMP_BUILDING_TYPES ? Text(139 + t.speciesOrTurn) : "Invalid");
@@ -572,8 +579,8 @@ void IFCCompEditor::DrawTrigger() {
 void IFCCompEditor::DrawValues() {
   const Personality& p = cPersonality;
   // The name is drawn from its own 20 bytes only, terminated or not.
-  char name[sizeof p.name + 1] = {};
-  std::memcpy(name, p.name, sizeof p.name);
+  char name[sizeof p.name + 1];
+  PersonalityName(p, name);
   draw_text(1, 50, 21, name);
   const SLONG left[] = {p.aggressive, p.minResolve, p.criticalStrength};
   for (SLONG i = 0; i < 3; ++i) Print(50, 37 + 16 * i, "%d", int(left[i]));

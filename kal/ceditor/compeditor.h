@@ -110,3 +110,7 @@ class IFCCompEditor : public virtual IFCBase {
 extern IFCCompEditor ifcCompEditor;
 extern MyGadget ifcCompEditor_gads[CEDIT_GADGETS];
 extern const char* const triggerType[5];
+// The name a trigger type is shown by: "Invalid" for the empty trigger and anything beyond it.
+const char* TriggerTypeName(UBYTE type);
+// A personality's name as text: its 20 bytes at most, whether or not they hold a terminator.
+void PersonalityName(const Personality& p, char (&out)[sizeof(Personality::name) + 1]);
