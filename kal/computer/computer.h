@@ -416,6 +416,12 @@ extern const UBYTE creatureThreatScores[25];
 // Reads personality file `number` ("levels\plr%d.dat") into computer player `player`'s record;
 // 0, leaving the record as it was, when the file is missing or is not exactly one record long.
 BBOOL ReadComputerPersonality(UBYTE player, UBYTE number);
+// Reads personality file `number` into out only when it holds exactly one record; otherwise out
+// is left as it was and the fault is reported on the console, naming `who` as the keeper.
+BBOOL ReadPersonalityFile(UBYTE number, Personality& out, const char* who);
+// Writes p as personality file `number` ("LEVELS\plr%d.dat"). The old file is replaced only by a
+// whole record; on failure it keeps what it held and the fault is reported on the console.
+BBOOL WritePersonalityFile(UBYTE number, const Personality& p);
 
 // A diagnostic line of the computer opponent on standard output, flushed at once.
 void compSay(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -10,6 +10,8 @@ struct Packet;
 // ---- Screens -------------------------------------------------------------------------------
 
 // The screens are the player interface's own (kal/screens).
+#include "kal/ceditor/compdev.h"
+#include "kal/ceditor/compeditor.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"

@@ -29,8 +29,7 @@ IFCBase* currentIFC = nullptr;
 
 IFCStandIn ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
     ifcJoiningPlayer("joining"),
-    ifcEditor("editor"), ifcCompEditor("compeditor");
-IFCComputer ifcComputer;
+    ifcEditor("editor");
 PlanetsideMapView planetsideMapView;
 TextEntry textEntry;
 ScreenLockHandler screenLock;
@@ -106,15 +105,6 @@ void IFCStandIn::Draw() {
   }
   fullCopyToVRAM = 1;
 }
-
-// The screen it came from has already been pulled out (and so is no longer current).
-void IFCComputer::PlugIn() {
-  IFCBase* from = pullOut ? pullOut : currentIFC;
-  if (from && from != this) saveIFC = from;
-  currentIFC = this;
-}
-
-void IFCComputer::Update() {}
 
 // ---- Text entry ----------------------------------------------------------------------------
 

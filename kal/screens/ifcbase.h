@@ -63,15 +63,6 @@ class IFCStandIn : public IFCBase {
   void Draw() override;
 };
 
-// The computer opponent's developer screen remembers the screen it was entered from.
-class IFCComputer : public IFCStandIn {
- public:
-  IFCComputer() : IFCStandIn("computer", 0) {}
-  void PlugIn() override;
-  void Update() override;  // F4, handled by the game core, leaves it
-  IFCBase* saveIFC = nullptr;
-};
-
 class IFCPlanetside;
 class IFCTitle;
 class IFCOptions;
@@ -91,8 +82,12 @@ extern IFCStatScreen ifcStatScreen;
 extern IFCBase* currentIFC;
 // The custom game screen (kal/screens/custom.h).
 extern IFCCustom ifcCustom;
-extern IFCStandIn ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcEditor, ifcCompEditor;
+extern IFCStandIn ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcEditor;
+// The computer opponent's developer screens (kal/ceditor/compdev.h, compeditor.h).
+class IFCComputer;
+class IFCCompEditor;
 extern IFCComputer ifcComputer;
+extern IFCCompEditor ifcCompEditor;
 // The in-game screen (kal/screens/planetside.h).
 extern IFCPlanetside ifcPls;
 

@@ -46,6 +46,7 @@ bool writeInstallation(const std::string& folder) {
   return writeConfigIni((root / "config.ini").string(), ConfigIni{}) &&
          writeColourData(folder) && writeStartupData(folder) && writeCreatureBanks(folder) &&
          writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) && writePersonalities(folder) &&
+         writeDeveloperScreens(folder) &&
          writeQuintaroData((root / "QUINTARO").string()) &&
          writeFrontEndData(folder);
 }

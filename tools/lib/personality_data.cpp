@@ -1,6 +1,9 @@
 #include "tools/lib/personality_data.h"
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <vector>
+#include "tools/lib/animbank_writer.h"
 #include "tools/lib/file_writer.h"
 
 namespace tools {
@@ -61,6 +64,85 @@ bool writePersonalities(const std::string& folder) {
     if (!writeFile(folder + name, &p, sizeof p)) return false;
   }
   return true;
+}
+
+namespace {
+
+SpriteImage framedBox(int w, int h, uint8_t fill, uint8_t edge) {
+  SpriteImage s;
+  s.width = w;
+  s.height = h;
+  s.pixels.assign(size_t(w) * size_t(h), fill);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) s.pixels[size_t(y * w + x)] = edge;
+  return s;
+}
+
+// An arrow button: a framed box with a solid triangle pointing up or down.
+SpriteImage arrow(bool up, uint8_t fill, uint8_t mark) {
+  SpriteImage s = framedBox(14, 14, fill, 1);
+  for (int row = 0; row < 5; ++row) {
+    const int y = up ? 4 + row : 9 - row;
+    for (int x = 7 - row; x <= 6 + row; ++x) s.pixels[size_t(y * 14 + x)] = mark;
+  }
+  return s;
+}
+
+// A bank of `count` one-frame animations; animation n shows pictures[n] (a dot where none is
+// given) with its top-left corner at the frame's origin.
+AnbDescription buttonBank(int count, const std::vector<std::pair<int, SpriteImage>>& pictures) {
+  AnbDescription d;
+  d.sprites.assign(size_t(count), framedBox(2, 2, 1, 1));
+  for (const auto& [n, pic] : pictures) d.sprites[size_t(n)] = pic;
+  for (int n = 0; n < count; ++n) {
+    const SpriteImage& pic = d.sprites[size_t(n)];
+    d.elements.push_back(AnbElement{uint16_t(n), 0, 0, 0, 0});
+    AnbFrame f;
+    f.firstElement = uint16_t(n);
+    f.numElements = 1;
+    f.width = int16_t(2 * pic.width);
+    f.height = int16_t(2 * pic.height);
+    d.frames.push_back(f);
+    d.animations.push_back(AnbAnimation{uint16_t(n), uint16_t(n), 0});
+  }
+  return d;
+}
+
+// The editor's background: dark panels under its three columns of rows and its bars.
+std::vector<uint8_t> editorBackground() {
+  std::vector<uint8_t> b(640 * 480, 16);
+  auto panel = [&](int x0, int y0, int w, int h, uint8_t fill) {
+    for (int y = y0; y < y0 + h && y < 480; ++y)
+      for (int x = x0; x < x0 + w && x < 640; ++x)
+        b[size_t(y * 640 + x)] = (x == x0 || y == y0 || x == x0 + w - 1 || y == y0 + h - 1) ? 1 : fill;
+  };
+  panel(8, 8, 176, 456, 24);    // the left column
+  panel(192, 8, 176, 456, 24);  // the middle column
+  panel(376, 8, 176, 96, 24);   // the trigger
+  panel(376, 140, 176, 24, 24);  // the score column
+  panel(412, 296, 120, 110, 18);  // the aggression graph
+  return b;
+}
+
+}  // namespace
+
+bool writeDeveloperScreens(const std::string& folder) {
+  const std::filesystem::path data = std::filesystem::path(folder) / "data";
+  const auto file = [&](const char* name) { return (data / name).string(); };
+  const AnbDescription editor = buttonBank(91, {{4, framedBox(14, 14, 3, 1)},
+                                                {10, arrow(false, 20, 2)},
+                                                {20, arrow(true, 20, 3)},
+                                                {40, framedBox(14, 14, 16, 1)},
+                                                {50, framedBox(112, 14, 36, 1)},
+                                                {60, framedBox(112, 14, 40, 1)},
+                                                {80, framedBox(126, 14, 18, 1)},
+                                                {90, framedBox(112, 14, 44, 1)}});
+  const AnbDescription developer =
+      buttonBank(51, {{20, arrow(false, 20, 2)}, {30, arrow(true, 20, 3)}, {50, framedBox(14, 14, 28, 1)}});
+  const std::vector<uint8_t> background = editorBackground();
+  return writeAnimBank(file("ifcedit.anb"), editor) && writeAnimBank(file("ifeditor.anb"), developer) &&
+         writeFile(file("ceditor.dat"), background.data(), background.size());
 }
 
 }  // namespace tools

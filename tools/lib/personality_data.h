@@ -1,4 +1,5 @@
-// Placeholder computer personalities: the 142-byte records of "levels/plr%d.dat".
+// Placeholder computer personalities (the 142-byte records of "levels/plr%d.dat") and the files
+// of the screens that edit and watch them.
 #pragma once
 #include <string>
 #include "kal/computer/computer.h"
@@ -10,5 +11,9 @@ constexpr int kDefaultPersonalities = 3;
 Personality defaultPersonality(int n);
 // Writes "levels/plr1.dat" to "levels/plr3.dat" under the installation folder.
 bool writePersonalities(const std::string& folder);
+// The computer opponent's developer screens: the personality editor's bank "data/ifcedit.anb" and
+// background "data/ceditor.dat", and the developer screen's bank "data/ifeditor.anb". Each button
+// picture has its top-left corner at its frame's origin, so it covers the gadget's own rectangle.
+bool writeDeveloperScreens(const std::string& folder);
 
 }  // namespace tools

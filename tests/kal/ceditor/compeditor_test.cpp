@@ -1,0 +1,437 @@
+// The personality editor driven by the mouse and keys on its generated bank and background: each
+// field's limits and steps, the odd-turn repeat, the specialist cap, the triggers, the bars and
+// flags, loading and saving personality files (whole records only, the old file kept on a failed
+// save), the listing, the name entry and the name and trigger texts.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kal/ceditor/compeditor.h"
+#include "kal/core/config.h"
+#include "kal/core/control.h"
+#include "newmylib/gadgets.h"
+#include "tests/kal/screens/screens_fixture.h"
+#include "tools/lib/personality_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CompEditorTest : public screenstest::FrontEndScreenTest {
+ protected:
+  void SetUp() override {
+    FrontEndScreenTest::SetUp();
+    ASSERT_TRUE(tools::writeDeveloperScreens(root));
+    fs::create_directories(fs::path(root) / "levels");
+    MyGadgetsResetState();
+    std::strcpy(config.installDir, "");
+    kal.players[localPlayer].ControlType = 2;
+    for (UBYTE i = 0; i < 8; ++i) colour_lookup[i] = UBYTE(100 + i);
+    ed.cPersonality = Personality{};
+    ed.playerNumber = 1;
+    ed.triggerNo = 0;
+    ed.PlugIn();
+    ed.leftNotch = 53;  // as a fresh editor has them
+    ed.rightNotch = 106;
+    control.Turn = 1;
+  }
+  void TearDown() override {
+    if (currentIFC == &ed) ed.PullOut();
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+    control.Turn = 0;
+    FrontEndScreenTest::TearDown();
+  }
+  // A press and a release over (x, y) with the given button (0 left, 1 right).
+  void Click(int x, int y, int button = 0) {
+    MoveTo(x, y);
+    pc::mouse::hostButton(button, true);
+    Settle();
+    Frame();
+    pc::mouse::hostButton(button, false);
+    Settle();
+    Frame();
+  }
+  // The DOWN or UP button of the row whose DOWN button stands at (x, y).
+  void ClickPair(int x, int y, bool up, int button = 0) { Click(x + (up ? 128 : 0) + 5, y + 5, button); }
+  std::string Host(const std::string& rel) { return (fs::path(root) / rel).string(); }
+  static std::vector<unsigned char> Bytes(const Personality& p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&p);
+    return {b, b + sizeof p};
+  }
+
+  IFCCompEditor& ed = ifcCompEditor;
+};
+
+// One click on a value row, from a start value to the value the editor's table of limits gives.
+struct StepCase {
+  const char* field;
+  int x, y;  // the row's DOWN button
+  bool up;
+  int button;
+  long from, to;
+};
+
+// The field a case names, read or written as a whole number.
+struct Field {
+  std::function<long(const IFCCompEditor&)> get;
+  std::function<void(IFCCompEditor&, long)> set;
+};
+
+Field FieldNamed(const std::string& n) {
+#define F(name, expr) \
+  if (n == name) return {[](const IFCCompEditor& e) { return long(e.expr); }, [](IFCCompEditor& e, long v) { e.expr = decltype(e.expr)(v); }};
+  F("aggressive", cPersonality.aggressive)
+  F("idealNoBases", cPersonality.idealNoBases)
+  F("upgrade", cPersonality.upgrade)
+  F("timeInBase", cPersonality.timeInBase)
+  F("minGoop", cPersonality.minGoopForCreatures)
+  F("maxAge", cPersonality.maxAgeForBaseScan)
+  F("trees", cPersonality.criticalNumTrees)
+  F("frog", cPersonality.preferredCreatures[2])
+  F("tech", cPersonality.techLevel)
+  F("crPercent", cPersonality.creaturePercentage)
+  F("perception", cPersonality.creaturePerception)
+  F("lookRange", cPersonality.newBaseScoreRange)
+  F("perPoint", cPersonality.creaturesPerGuardPoint)
+  F("crDelay", cPersonality.delayBetweenCreatures)
+  F("maxCreatures", cPersonality.maxCreatures)
+  F("favBuilding", cPersonality.favBuildingToAttack)
+  F("favSpec", cPersonality.favSpecToAttack)
+  F("player", playerNumber)
+  F("trigger", triggerNo)
+#undef F
+  ADD_FAILURE() << "no field " << n;
+  return {};
+}
+
+TEST_F(CompEditorTest, EachFieldStepsWithinItsLimits) {
+  const StepCase cases[] = {
+      {"aggressive", 16, 32, true, 0, 40, 41},      {"aggressive", 16, 32, true, 0, 100, 100},
+      {"aggressive", 16, 32, true, 1, 95, 100},     {"aggressive", 16, 32, false, 1, 5, 0},
+      {"aggressive", 16, 32, false, 0, 0, 0},       {"idealNoBases", 16, 96, true, 0, 5, 5},
+      {"idealNoBases", 16, 96, false, 0, 1, 1},     {"idealNoBases", 16, 96, true, 1, 3, 3},
+      {"upgrade", 16, 176, false, 0, -100, -100},   {"upgrade", 16, 176, false, 1, -95, -100},
+      {"timeInBase", 16, 192, true, 0, 999995, 1000000}, {"timeInBase", 16, 192, true, 1, 999950, 1000000},
+      {"timeInBase", 16, 192, false, 1, 50, 0},     {"minGoop", 16, 240, true, 0, 9995, 9995},
+      {"minGoop", 16, 240, true, 0, 9994, 9999},    {"minGoop", 16, 240, false, 0, 4, 4},
+      {"minGoop", 16, 240, false, 0, 5, 0},         {"minGoop", 16, 240, true, 1, 9990, 10000},
+      {"minGoop", 16, 240, true, 0, 20000, 20000},  {"maxAge", 16, 256, false, 0, 55, 50},
+      {"maxAge", 16, 256, false, 0, 54, 54},        {"maxAge", 16, 256, false, 1, 100, 50},
+      {"maxAge", 16, 256, false, 1, 99, 0},         {"maxAge", 16, 256, true, 1, 9990, 10000},
+      {"trees", 16, 272, false, 0, 1, 0},           {"trees", 16, 272, true, 1, 250, 255},
+      {"trees", 16, 272, false, 1, 5, 0},           {"frog", 16, 352, false, 0, -20, -20},
+      {"frog", 16, 352, true, 1, 120, 127},         {"tech", 200, 32, true, 1, 30, 30},
+      {"tech", 200, 32, false, 1, -29, -30},        {"tech", 200, 32, true, 0, 0, 1},
+      {"crPercent", 200, 48, false, 1, -115, -120}, {"perception", 200, 64, true, 1, 48, 50},
+      {"lookRange", 200, 336, true, 1, 12, 15},     {"perPoint", 200, 352, true, 0, 25, 25},
+      {"perPoint", 200, 352, true, 1, 3, 3},        {"crDelay", 200, 384, true, 1, 4950, 5000},
+      {"maxCreatures", 200, 208, true, 1, 295, 300}, {"favBuilding", 200, 176, true, 0, 13, 14},
+      {"favBuilding", 200, 176, true, 0, 14, 14},   {"favSpec", 200, 192, false, 0, 0, 0},
+      {"player", 16, 416, true, 1, 250, 255},       {"player", 16, 416, false, 0, 1, 1},
+      {"player", 16, 416, true, 0, 1, 2},           {"trigger", 384, 16, true, 0, 7, 7},
+      {"trigger", 384, 16, false, 0, 0, 0},         {"trigger", 384, 16, true, 0, 3, 4},
+  };
+  for (const StepCase& c : cases) {
+    const Field f = FieldNamed(c.field);
+    f.set(ed, c.from);
+    ClickPair(c.x, c.y, c.up, c.button);
+    EXPECT_EQ(f.get(ed), c.to) << c.field << (c.up ? " up" : " down") << (c.button ? " right" : " left") << " from "
+                               << c.from;
+  }
+}
+
+// A held button of the left column acts on odd turns only; BASES DOWN acts on every turn.
+TEST_F(CompEditorTest, HeldButtonsRepeatOnOddTurnsOrEveryTurn) {
+  auto hold = [&](int x, int y) {
+    MoveTo(x, y);
+    Button(true);
+    for (ULONG t = 0; t < 4; ++t) {  // the press, then three frames held
+      control.Turn = t;
+      Frame();
+    }
+    control.Turn = 4;
+    Button(false);
+    Frame();  // the release, on an even turn
+  };
+  ed.cPersonality.aggressive = 50;
+  hold(149, 37);
+  EXPECT_EQ(ed.cPersonality.aggressive, 52);  // turns 1 and 3
+  ed.cPersonality.idealNoBases = 5;
+  hold(21, 101);
+  EXPECT_EQ(ed.cPersonality.idealNoBases, 1);  // turns 1, 2, 3 and the release
+}
+
+TEST_F(CompEditorTest, WantedSpecialistsAreCappedAtFive) {
+  const UBYTE wanted[4] = {2, 1, 1, 1};
+  std::memcpy(ed.cPersonality.wantedSpecTypes, wanted, 4);
+  ClickPair(200, 240, true);  // more architects: five are wanted already
+  EXPECT_EQ(ed.cPersonality.wantedSpecTypes[0], 2);
+  ClickPair(200, 256, false);  // fewer farmers
+  EXPECT_EQ(ed.cPersonality.wantedSpecTypes[1], 0);
+  ClickPair(200, 256, false);  // not below none
+  EXPECT_EQ(ed.cPersonality.wantedSpecTypes[1], 0);
+  ClickPair(200, 288, true);  // four wanted: one more shepherd
+  EXPECT_EQ(ed.cPersonality.wantedSpecTypes[3], 2);
+  EXPECT_EQ(ed.WantedSpecialists(), 5);
+}
+
+TEST_F(CompEditorTest, TriggerButtonsFollowTheTriggersType) {
+  ed.triggerNo = 2;
+  Trigger& t = ed.cPersonality.triggers[2];
+  // The type buttons clear the species byte and the amount even where the type stays.
+  t.speciesOrTurn = 9, t.amount = 40;
+  ClickPair(384, 32, true);  // already empty (4)
+  EXPECT_EQ(t.type, 4);
+  EXPECT_EQ(t.speciesOrTurn, 0);
+  EXPECT_EQ(t.amount, 0);
+  t.type = 0;
+  t.speciesOrTurn = 13;
+  t.amount = 62;
+  ClickPair(384, 48, true);
+  ClickPair(384, 48, true);
+  EXPECT_EQ(t.speciesOrTurn, 14);  // any building
+  ClickPair(384, 64, true);
+  ClickPair(384, 64, true);
+  EXPECT_EQ(t.amount, 63);
+  t.type = TRIGGER_CREATURES, t.speciesOrTurn = 24, t.amount = 298;
+  for (int i = 0; i < 3; ++i) ClickPair(384, 48, true), ClickPair(384, 64, true);
+  EXPECT_EQ(t.speciesOrTurn, 25);
+  EXPECT_EQ(t.amount, 299);
+  ClickPair(384, 64, true, 1);  // the right button counts only for points
+  EXPECT_EQ(t.amount, 299);
+  t.type = TRIGGER_TIME, t.speciesOrTurn = 0, t.amount = 499;
+  ClickPair(384, 48, true);  // no species for time
+  ClickPair(384, 64, true);
+  ClickPair(384, 64, true);
+  EXPECT_EQ(t.speciesOrTurn, 0);
+  EXPECT_EQ(t.amount, 500);
+  t.type = TRIGGER_POINTS, t.amount = 49995;
+  ClickPair(384, 64, true);
+  EXPECT_EQ(t.amount, 50000);
+  ClickPair(384, 64, false, 1);
+  EXPECT_EQ(t.amount, 49900);
+  t.amount = 5;
+  ClickPair(384, 64, false);
+  EXPECT_EQ(t.amount, 0);
+  t.otherPlayer = 4;
+  ClickPair(384, 80, true);
+  EXPECT_EQ(t.otherPlayer, 4);
+  ClickPair(384, 80, false);
+  EXPECT_EQ(t.otherPlayer, 0);
+  // Other triggers were not touched.
+  EXPECT_EQ(ed.cPersonality.triggers[1].type, 4);
+  EXPECT_EQ(ed.cPersonality.triggers[3].type, 4);
+}
+
+TEST_F(CompEditorTest, CreatureBarAndColumnsFollowThePointer) {
+  Click(280, 100);  // left divider to 80
+  EXPECT_EQ(ed.leftNotch, 80);
+  EXPECT_EQ(ed.cPersonality.creatureRatios[0], 50);
+  EXPECT_EQ(ed.cPersonality.creatureRatios[1], 16);
+  EXPECT_EQ(ed.cPersonality.creatureRatios[2], 33);
+  Click(340, 100);  // not past the right divider at 106
+  EXPECT_EQ(ed.leftNotch, 106);
+  EXPECT_EQ(ed.cPersonality.creatureRatios[0], 66);
+  EXPECT_EQ(ed.cPersonality.creatureRatios[1], 0);
+  Click(250, 100, 1);  // the right divider not before the left one
+  EXPECT_EQ(ed.rightNotch, 106);
+  Click(330, 100, 1);
+  EXPECT_EQ(ed.rightNotch, 130);
+  EXPECT_EQ(ed.cPersonality.creatureRatios[2], 18);
+
+  Click(280, 150);
+  EXPECT_EQ(ed.cPersonality.attackVolume, 50);
+  Click(201, 150);
+  EXPECT_EQ(ed.cPersonality.attackVolume, 0);
+  Click(543, 150);
+  EXPECT_EQ(ed.cPersonality.goForScore, 99);
+  // Held and dragged past the column's end: the end's value.
+  MoveTo(400, 150);
+  Button(true);
+  Frame();
+  MoveTo(620, 150);
+  Frame();
+  EXPECT_EQ(ed.cPersonality.goForScore, 100);
+  Button(false);
+  Frame();
+}
+
+TEST_F(CompEditorTest, FlagsToggleTheirBits) {
+  Click(232 + 32 + 5, 21);
+  EXPECT_EQ(ed.cPersonality.advancedOptions, 0x04);
+  Click(232 + 112 + 5, 21, 1);
+  EXPECT_EQ(ed.cPersonality.advancedOptions, 0x84);
+  Click(232 + 32 + 5, 21);
+  EXPECT_EQ(ed.cPersonality.advancedOptions, 0x80);
+}
+
+TEST_F(CompEditorTest, SavedAndLoadedByteForByte) {
+  auto* raw = reinterpret_cast<unsigned char*>(&ed.cPersonality);
+  for (size_t i = 0; i < sizeof(Personality); ++i) raw[i] = static_cast<unsigned char>(i * 7 + 3);
+  const Personality saved = ed.cPersonality;
+  ed.playerNumber = 9;
+  Tap(31);  // S
+  Frame();
+  EXPECT_EQ(coretest::readHostFile(Host("levels/plr9.dat")), Bytes(saved));
+  ed.cPersonality = Personality{};
+  Click(21, 437);  // Load
+  EXPECT_EQ(Bytes(ed.cPersonality), Bytes(saved));
+  // The bar follows the loaded ratios: (7 * 69 + 3) % 256 = 230 and 238 of 100 put both dividers
+  // at the right end.
+  EXPECT_EQ(ed.leftNotch, 160);
+  EXPECT_EQ(ed.rightNotch, 160);
+}
+
+TEST_F(CompEditorTest, AShortOrLongFileIsRefusedAndTheRecordKept) {
+  ed.cPersonality.aggressive = 77;
+  const Personality before = ed.cPersonality;
+  ed.playerNumber = 4;
+  for (size_t size : {size_t(0), size_t(141), size_t(143)}) {
+    coretest::writeHostFile(Host("levels/plr4.dat"), std::string(size, '\x11'));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(ed.Read(), 0) << size;
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("levels\\plr4.dat"), std::string::npos) << said;
+    EXPECT_EQ(Bytes(ed.cPersonality), Bytes(before)) << size;
+  }
+  fs::remove(Host("levels/plr4.dat"));
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(ed.Read(), 0);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("missing"), std::string::npos);
+  EXPECT_EQ(Bytes(ed.cPersonality), Bytes(before));
+}
+
+TEST_F(CompEditorTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+  const Personality old = tools::defaultPersonality(2);
+  const auto* b = reinterpret_cast<const char*>(&old);
+  coretest::writeHostFile(Host("levels/plr5.dat"), std::string(b, sizeof old));
+  fs::permissions(Host("levels/plr5.dat"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  ed.playerNumber = 5;
+  ed.cPersonality.aggressive = 99;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(ed.Write(), 0);
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(said.find("LEVELS\\plr5.dat"), std::string::npos) << said;
+  EXPECT_EQ(coretest::readHostFile(Host("levels/plr5.dat")), Bytes(old));
+  fs::permissions(Host("levels/plr5.dat"), fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(ed.Write(), 1);
+  EXPECT_EQ(coretest::readHostFile(Host("levels/plr5.dat")), Bytes(ed.cPersonality));
+}
+
+TEST_F(CompEditorTest, TheListingHasOneLinePerReadableFile) {
+  ASSERT_TRUE(tools::writePersonalities(root));
+  coretest::writeHostFile(Host("levels/plr7.dat"), std::string(10, '\0'));  // short: read, listed
+  coretest::writeHostFile(Host("levels/plr255.dat"), std::string(142, '\0'));  // beyond the listing
+  Tap(17);  // W
+  Frame();
+  const std::vector<unsigned char> bytes = coretest::readHostFile(Host("levels/players.txt"));
+  const std::string text(bytes.begin(), bytes.end());
+  const std::string header =
+      "Player       aggr Res Str base Nmy Own locAw pwr upgr time steps def goop maxAge work buil fght dino crab "
+      "frog bird mule\n";
+  const std::string builder =
+      "plr   1        40  30  20    3  20  12    40  20   50 2000     8   0  300   2000   30   20   50   30   40   50 "
+      "  60   70 \n";
+  ASSERT_EQ(text.substr(0, header.size()), header);
+  EXPECT_EQ(text.substr(header.size(), builder.size()), builder);
+  size_t lines = 0;
+  for (char c : text) lines += c == '\n';
+  EXPECT_EQ(lines, 5u);  // the header, 1, 2, 3 and 7
+  EXPECT_NE(text.find("plr   7      "), std::string::npos);
+  EXPECT_EQ(text.find("plr 255"), std::string::npos);
+}
+
+TEST_F(CompEditorTest, TheNameEntryKeepsItsTerminatorInsideTheName) {
+  std::memset(ed.cPersonality.name, 'A', sizeof ed.cPersonality.name);  // unterminated, from a file
+  ed.cPersonality.advancedOptions = 0x42;
+  char shown[21];
+  PersonalityName(ed.cPersonality, shown);
+  EXPECT_EQ(std::string(shown), std::string(20, 'A'));
+  Click(30, 21);
+  ASSERT_TRUE(textEntry.IsActive());
+  for (int i = 0; i < 3; ++i) {  // three backspaces, then 25 letters
+    Press(14);
+    Frame();
+    Release(14);
+  }
+  for (int i = 0; i < 25; ++i) {
+    Tap(30);  // a
+    Frame();
+  }
+  Tap(28);
+  Frame();
+  Frame();
+  EXPECT_EQ(std::string(ed.cPersonality.name), std::string(16, 'A') + "aaa");  // full at 19
+  EXPECT_EQ(ed.cPersonality.name[19], 0);
+  EXPECT_EQ(ed.cPersonality.advancedOptions, 0x42);
+}
+
+TEST_F(CompEditorTest, TriggerTypesBeyondTheEmptyOneShowAsInvalid) {
+  const char* const want[] = {"Buildings", "Creatures", "Time", "Points", "Invalid", "Invalid", "Invalid"};
+  for (UBYTE t = 0; t < 6; ++t) EXPECT_STREQ(TriggerTypeName(t), want[t]) << int(t);
+  EXPECT_STREQ(TriggerTypeName(255), "Invalid");
+  // A file's trigger of type 5 steps down into the range.
+  ed.cPersonality.triggers[0].type = 5;
+  ClickPair(384, 32, false);
+  EXPECT_EQ(ed.cPersonality.triggers[0].type, 4);
+}
+
+// The bar, in three colours, and the graph's three lines, pixel by pixel.
+TEST_F(CompEditorTest, TheCreatureBarAndTheAggressionGraphAreDrawnWhereTheyBelong) {
+  ed.cPersonality.aggressive = 40;
+  ed.Draw();
+  auto at = [&](int x, int y) { return work[size_t(y * 640 + x)]; };
+  // Dividers at 53 and 106: red 200-252, green 253-305, blue 306-359, rows 97 to 110.
+  EXPECT_EQ(at(200, 97), 102);
+  EXPECT_EQ(at(252, 110), 102);
+  EXPECT_EQ(at(253, 97), 103);
+  EXPECT_EQ(at(305, 110), 103);
+  EXPECT_EQ(at(306, 97), 104);
+  EXPECT_EQ(at(359, 110), 104);
+  EXPECT_NE(at(360, 100), 104);
+  EXPECT_NE(at(200, 111), 102);
+  // The graph at i = 0: work 75 (y 325), fight 0 (y 400), build 25 (y 375); at i = 99: work 0,
+  // fight 74 (y 326), build 26 (y 374).
+  EXPECT_EQ(at(420, 325), 102);
+  EXPECT_EQ(at(420, 400), 103);
+  EXPECT_EQ(at(420, 375), 104);
+  EXPECT_EQ(at(519, 400), 102);
+  EXPECT_EQ(at(519, 326), 103);
+  EXPECT_EQ(at(519, 374), 104);
+}
+
+TEST_F(CompEditorTest, KeysSwitchFilesAndLeaveTowardTheLevelEditor) {
+  ed.playerNumber = 3;
+  ClickPair(16, 416, true);  // next file
+  EXPECT_EQ(ed.playerNumber, 4);
+  // The arrow keys stand for the buttons, acting as their last click did (here the left button).
+  pc::keyboard::pressKey(0x4D, true);  // right arrow
+  Settle();
+  Frame();
+  Frame();
+  pc::keyboard::releaseKey(0x4D, true);
+  Settle();
+  EXPECT_EQ(ed.playerNumber, 6);  // held for two frames, both odd turns
+  EXPECT_EQ(coretest::readHostFile(Host("levels/plr6.dat")).size(), 0u);  // switching loads nothing
+  Tap(57);  // Space
+  Frame();
+  EXPECT_EQ(IFCBase::plugIn, &ifcEditor);
+}
+
+TEST(CompEditorBank, AMissingBankStopsTheProgramNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string dir = coretest::makeTempDir();
+        pc::bootHeadless(dir);
+        ifcCompEditor.PlugIn();
+      },
+      ::testing::ExitedWithCode(1), "cannot load data.ifcedit\\.anb");
+}
+
+}  // namespace
