@@ -11,6 +11,8 @@ struct Packet;
 
 // The screens are the player interface's own (kal/screens).
 #include "kal/screens/custom.h"
+#include "kal/screens/genplanet.h"
+#include "kal/screens/joining.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/options.h"

@@ -27,9 +27,7 @@ UBYTE IFCBase::fullCopyToVRAM = 0;
 SWORD IFCBase::gadID = -1;
 IFCBase* currentIFC = nullptr;
 
-IFCStandIn ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
-    ifcJoiningPlayer("joining"),
-    ifcEditor("editor"), ifcCompEditor("compeditor");
+IFCStandIn ifcEditor("editor"), ifcCompEditor("compeditor");
 IFCComputer ifcComputer;
 PlanetsideMapView planetsideMapView;
 TextEntry textEntry;

@@ -91,7 +91,15 @@ extern IFCStatScreen ifcStatScreen;
 extern IFCBase* currentIFC;
 // The custom game screen (kal/screens/custom.h).
 extern IFCCustom ifcCustom;
-extern IFCStandIn ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcEditor, ifcCompEditor;
+// The network start, planet generation and joining screens (kal/screens/custom.h, genplanet.h,
+// joining.h).
+class IFCStartNetwork;
+class IFCGeneratePlanet;
+class IFCJoiningPlayer;
+extern IFCStartNetwork ifcStartNetwork;
+extern IFCGeneratePlanet ifcGeneratePlanet;
+extern IFCJoiningPlayer ifcJoiningPlayer;
+extern IFCStandIn ifcEditor, ifcCompEditor;
 extern IFCComputer ifcComputer;
 // The in-game screen (kal/screens/planetside.h).
 extern IFCPlanetside ifcPls;

@@ -22,6 +22,7 @@
 #include "render/trig.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
+#include "kal/screens/genplanet.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"
