@@ -5,13 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
+#include "kal/core/savegame.h"
 #include "kal/core/services.h"
 #include "NETWORK2/DOS/netwait.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "platform/bios/mouse.h"
+#include "platform/devices/keyboard.h"
 
 namespace {
 
@@ -25,6 +30,10 @@ SLONG wantedPlayers = 0;
 ULONG gameTurns = 2000;
 ULONG orderSeed = 1;
 std::string saveName;
+// Through the custom screen: the scripted player presses C on the title, clicks Create or Join,
+// the host then picks the level and clicks Go, as a player at each machine would.
+bool viaScreen = false;
+SLONG wantedLevel = 1;
 
 // The orders a player gives with the mouse; quitting, pausing and session orders stay out.
 const UBYTE kOrders[] = {PA_MOVE_TO,          PA_ABORT_MOVE,        PA_IFC_GO,          PA_ADD_TEAM_MEMBER,
@@ -138,11 +147,154 @@ void randomOrder(Packet& p) {
 // A serial link always has its two players.
 SLONG playersInSession() { return serialPort >= 0 ? 2 : LqNetworkSessionNumberPlayers(); }
 
+// ---- The scripted player at the custom screen -------------------------------------------------
+
+// Gadgets of the custom screen, by their top left corner.
+struct Spot { SLONG x, y; };
+constexpr Spot kCreate = {192, 148}, kJoin = {304, 146}, kNextLevel = {502, 91}, kGo = {263, 422};
+
+enum ScreenStep { SS_TITLE, SS_KEY_UP, SS_OPENING, SS_ENTER, SS_ENTERED, SS_GATHER, SS_LEVEL, SS_GO, SS_STARTING };
+ScreenStep step = SS_TITLE;
+SLONG stepFrames = 0;   // frames spent on the current step
+SLONG clickStage = 0;  // 0 moving, 1 button down, 2 button up
+std::unique_ptr<NetDeadline> setUpDeadline;
+
+void toStep(ScreenStep s) {
+  step = s;
+  stepFrames = 0;
+}
+
+// One frame of a left click inside the gadget at spot: the pointer goes there, the button goes
+// down and, the next frame, up again. True once the click is over.
+bool clickOn(Spot at) {
+  switch (clickStage) {
+    case 0: {
+      const SLONG dx = at.x + 6 - _lqDisplay.MMouseX, dy = at.y + 6 - _lqDisplay.MMouseY;
+      if (dx < -3 || dx > 3 || dy < -3 || dy > 3) {
+        pc::mouse::hostMotion(int(dx), int(dy));
+        return false;
+      }
+      pc::mouse::hostButton(0, true);
+      clickStage = 1;
+      return false;
+    }
+    case 1:
+      pc::mouse::hostButton(0, false);
+      clickStage = 2;
+      return false;
+    default:
+      clickStage = 0;
+      return true;
+  }
+}
+
+bool setUpFailed(const char* why) {
+  std::printf("NETPLAY: %s\n", why);
+  std::fflush(stdout);
+  return false;
+}
+
+// One frame of the set-up at the custom screen; false when it cannot go on. `started` is set
+// once the host's Go has gone round and the planet generation has begun.
+bool screenSetUp(bool& started) {
+  ++stepFrames;
+  if (!setUpDeadline) setUpDeadline = std::make_unique<NetDeadline>(net_time_limit_ms() * 3);
+  if (setUpDeadline->Expired()) return setUpFailed("the custom game was not set up in time");
+  if (IFCBase::plugIn == &ifcGeneratePlanet || currentIFC == &ifcGeneratePlanet) {
+    started = true;
+    return true;
+  }
+  switch (step) {
+    case SS_TITLE:
+      if (currentIFC != &ifcTitle) return true;
+      pc::keyboard::pressKey(0x2E);  // C: the custom game
+      toStep(SS_KEY_UP);
+      return true;
+    case SS_KEY_UP:
+      pc::keyboard::releaseKey(0x2E);
+      toStep(SS_OPENING);
+      return true;
+    case SS_OPENING:
+      if (currentIFC == &ifcCustom) toStep(SS_ENTER);
+      else if (stepFrames > 50) toStep(SS_TITLE);
+      return true;
+    case SS_ENTER:
+      if (currentIFC != &ifcCustom) return setUpFailed("the custom screen was left");
+      // A joiner waits until it hears a session; the host creates its own.
+      if (!hosting && ifcCustom.session_index == 0) return true;
+      if (clickOn(hosting ? kCreate : kJoin)) toStep(SS_ENTERED);
+      return true;
+    case SS_ENTERED:
+      if (runFlags.Network) {
+        std::printf("NETPLAY: player %d in session %s\n", int(localPlayer), control.SessionName);
+        std::fflush(stdout);
+        toStep(hosting ? SS_GATHER : SS_STARTING);
+      } else if (stepFrames > 20) {
+        if (hosting) return setUpFailed("the session could not be created");
+        toStep(SS_ENTER);  // tried again once the session is heard anew
+      }
+      return true;
+    case SS_GATHER:
+      if (control.NoPlayers >= wantedPlayers && LqNetworkSessionNumberPlayers() >= wantedPlayers) toStep(SS_LEVEL);
+      return true;
+    case SS_LEVEL:
+      // Each click's level order goes round the turn before the next click.
+      if (clickStage == 0 && ifcCustom.level >= wantedLevel) toStep(SS_GO);
+      else if ((clickStage != 0 || stepFrames > 5) && clickOn(kNextLevel)) stepFrames = 0;
+      return true;
+    case SS_GO:
+      if (clickOn(kGo)) toStep(SS_STARTING);
+      return true;
+    case SS_STARTING:
+      if (!runFlags.Network) return setUpFailed("the session was left");
+      return true;
+  }
+  return true;
+}
+
+// What each machine has explored, the shading that follows from it, the marks its map view
+// leaves on tiles and things and where the view looks are its own player's view, not the shared
+// game. The written game
+// leaves them out so that the machines' games compare byte for byte; the game ends after it, so
+// the view is not missed.
+void forgetLocalView() {
+  kal.ClearExplorationMapAndReshadeThings();
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.flags = UBYTE(g.flags & ~(GTF_VIEW1 | GTF_VIEW2));
+  auto plain = [](Thing& t) {
+    t.tflags = UWORD(t.tflags & ~TF_LOAD_CLEARED);
+    if (!t.Valid()) t.shade = 0;
+  };
+  for (Thing& t : kal.creatures) plain(t);
+  for (Thing& t : kal.plants) plain(t);
+  for (auto& row : kal.team)
+    for (Thing& t : row) plain(t);
+  for (auto& row : kal.buildings)
+    for (Thing& t : row) plain(t);
+  for (Thing& t : kal.effects) plain(t);
+  for (Thing& t : kal.events) plain(t);
+  for (Thing& t : kal.drones) plain(t);
+  for (Thing& t : kal.ethereals) plain(t);
+  if (viewWindow) *viewWindow = XY(0, 0);
+}
+
 }  // namespace
 
 bool netplay_setup() {
   const char* mode = env("SOLTARIX_NETPLAY");
   if (!mode) return false;
+  // "custom:host:<players>[:<level>]" or "custom:join": the set-up through the custom screen.
+  if (std::strncmp(mode, "custom:", 7) == 0) {
+    viaScreen = true;
+    mode += 7;
+    if (const char* lv = std::strchr(mode + (std::strncmp(mode, "host:", 5) == 0 ? 5 : 0), ':')) {
+      wantedLevel = std::atoi(lv + 1);
+      if (wantedLevel < 1 || wantedLevel > 20) {
+        std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: the level is 1 to 20\n", mode);
+        return false;
+      }
+    }
+  }
   // A serial link: "host:2:com<n>" or "join:com<n>".
   const char* com = std::strstr(mode, "com");
   if (com) {
@@ -156,8 +308,9 @@ bool netplay_setup() {
   if (std::strncmp(mode, "host:", 5) == 0) {
     hosting = true;
     wantedPlayers = std::atoi(mode + 5);
-    if (wantedPlayers < 2 || wantedPlayers > MAX_PLAYERS) {
-      std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: a host needs 2 to %d players\n", mode, int(MAX_PLAYERS));
+    const SLONG most = viaScreen ? SLONG(NO_PLAYERS) : SLONG(MAX_PLAYERS);
+    if (wantedPlayers < 2 || wantedPlayers > most) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: a host needs 2 to %d players\n", mode, int(most));
       return false;
     }
   } else if (std::strncmp(mode, "join", 4) != 0) {
@@ -184,6 +337,16 @@ void netplay_update() {
     case NP_DONE:
       return;
     case NP_CONNECT:
+      if (viaScreen) {
+        bool started = false;
+        if (!screenSetUp(started)) {
+          phase = NP_DONE;
+          control.Flags.Set(GF_QUIT_GAME);
+          return;
+        }
+        if (started) phase = NP_START_SENT;
+        return;
+      }
       if (!connect()) {
         phase = NP_DONE;
         control.Flags.Set(GF_QUIT_GAME);
@@ -202,6 +365,31 @@ void netplay_update() {
       }
       [[fallthrough]];
     case NP_START_SENT:
+      // A level that could not be read brings the title back and leaves the session.
+      if (!runFlags.Network || (viaScreen && currentIFC == &ifcTitle)) {
+        std::printf("NETPLAY: the game did not start\n");
+        std::fflush(stdout);
+        phase = NP_DONE;
+        control.Flags.Set(GF_QUIT_GAME);
+        return;
+      }
+      if (viaScreen) {
+        // The planet generation screen has read the level and agreed the seed; the player's
+        // landing readies it, and the game starts once all are ready.
+        if (!ifcPls.IsCurrent()) return;
+        // At the landing team's choice: one of each kind of specialist (the new crew comes five
+        // of a kind at a time), then the landing.
+        static SLONG chosen = 0;
+        if (chosen < 4) {
+          IFCBase::SetPacket(PA_ADD_TEAM_MEMBER, SWORD(5 * chosen++));
+          return;
+        }
+        IFCBase::SetPacket(PA_LANDING, 1, -1);
+        std::printf("NETWORK GAME STARTED WITH %d PLAYERS ON %s\n", int(control.NoPlayers), kal.planet.name);
+        std::fflush(stdout);
+        phase = NP_PLAYING;
+        return;
+      }
       // The start order went round: every machine is on the same turn here.
       if (currentIFC != &ifcGeneratePlanet) return;
       control.NoPlayers = UBYTE(playersInSession());
@@ -215,9 +403,12 @@ void netplay_update() {
     case NP_PLAYING:
       if (!runFlags.Network) {
         phase = NP_DONE;
+        if (viaScreen) control.Flags.Set(GF_QUIT_GAME);
         return;
       }
+      if (!control.Flags.Has(GF_GAME_START)) return;
       if (control.Turn >= gameTurns) {
+        forgetLocalView();
         if (!saveName.empty()) kal.Write(saveName.c_str(), 0);
         std::printf("NETWORK GAME WRITTEN AT TURN %u\n", unsigned(control.Turn));
         std::fflush(stdout);

@@ -2,7 +2,10 @@
 // IPX session, the host starts the game once every player is in, then every machine gives a
 // random order each turn, writes its game after a set number of turns and all quit together.
 //   SOLTARIX_NETPLAY        "host:<players>" (2-4) or "join" over IPX; "host:2:com<n>" or
-//                           "join:com<n>" over serial port n (its line set by SOLTARIX_COM<n>)
+//                           "join:com<n>" over serial port n (its line set by SOLTARIX_COM<n>);
+//                           "custom:host:<players>[:<level>]" or "custom:join": the session set up
+//                           at the custom screen by the pointer and keys, the host choosing the
+//                           custom level (1-20, default 1) and pressing Go, every machine landing
 //   SOLTARIX_NETPLAY_DIAL   over a modem: the joiner dials this number, the host answers
 //   SOLTARIX_NETPLAY_TURNS  turns of game before the save and the quit (default 2000)
 //   SOLTARIX_NETPLAY_SEED   seed of this machine's random orders (default 1)

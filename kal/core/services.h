@@ -13,6 +13,8 @@ struct Packet;
 #include "kal/ceditor/compdev.h"
 #include "kal/ceditor/compeditor.h"
 #include "kal/screens/custom.h"
+#include "kal/screens/genplanet.h"
+#include "kal/screens/joining.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/options.h"

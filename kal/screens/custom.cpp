@@ -12,6 +12,7 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/frame.h"
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
@@ -192,20 +193,11 @@ void IFCCustom::Leave() {
   std::printf("DISCONNECTING...............");
 }
 
+// On one machine Go starts the game as the level select does: the start order goes round the
+// turn and the planet generation screen reads the chosen level.
 void IFCCustom::StartOnThisMachine() {
-  std::string why;
-  if (!LoadLevelForPlay(level, why) || !AgreeSeed(why)) {
-    std::printf("%s\n", why.c_str());
-    NewInterface(ifcTitle);
-    return;
-  }
-  for (UBYTE i = 0; i < NO_PLAYERS; ++i) {
-    Player& p = kal.players[i];
-    p.MakeValid();
-    p.dropSite = kal.planet.dropSites[i];
-    if (i < control.NoPlayers) p.theBase.startingGoop = 2000;
-  }
-  NewInterface(ifcPls);
+  if (control.NoPlayers == 0) control.NoPlayers = 1;
+  start_game();
 }
 
 void IFCCustom::Update() {
@@ -282,4 +274,42 @@ void IFCCustom::Update() {
     default: break;
   }
   std::fflush(stdout);
+}
+
+// ---- The network start screen --------------------------------------------------------------
+
+IFCStartNetwork ifcStartNetwork;
+
+void IFCStartNetwork::PlugIn() {
+  config.CDToSegment(CFI_DATA);
+  currentIFC = this;
+  IFCPaletteSetMode(IFCP_FADE, pal);
+  LoadFrontFile("data/netscr.dat", b_screen, kScreenBytes);
+  LoadFrontFile("data/netscr.pal", pal, sizeof pal);
+  if (_lqDisplay.WScreen) std::memcpy(_lqDisplay.WScreen, b_screen, kScreenBytes);
+  fullCopyToVRAM = 1;
+  LqPaletteFade(pal, 16, Lq_PALETTE_FADE_CLOSED);
+}
+
+void IFCStartNetwork::PullOut() {
+  LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
+  paletteSet = 0;
+  if (currentIFC == this) currentIFC = nullptr;
+}
+
+void IFCStartNetwork::Update() {
+  const SLONG me = LqNetworkPlayerNumber();
+  // Only a player number of the session's four players picks a player record.
+  if (me < 0 || me >= NO_PLAYERS) {
+    std::printf("PLAYER NUMBER %d IS NOT ONE OF THE FOUR PLAYERS\n", int(me));
+    std::fflush(stdout);
+    NewInterface(ifcTitle);
+    return;
+  }
+  control.PlayerNo = UBYTE(me);
+  localPlayer = UBYTE(me);
+  std::printf("I am player %d\n", int(me));
+  std::fflush(stdout);
+  kal.players[me].computer = 0;
+  start_game();
 }

@@ -76,3 +76,17 @@ class IFCCustom : public IFCBase {
 
 extern IFCCustom ifcCustom;
 extern UBYTE localRace, localVictory;
+
+// The network start screen: a picture, then the game starts with this machine as the session's
+// player it was given.
+class IFCStartNetwork : public IFCBase {
+ public:
+  IFCStartNetwork() : IFCBase("network") {}
+  void PlugIn() override;
+  void PullOut() override;
+  void Update() override;
+  void Draw() override {}
+  UBYTE pal[768] = {};
+};
+
+extern IFCStartNetwork ifcStartNetwork;

@@ -6,9 +6,24 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/core/services.h"
 #include "kal/world/planet.h"
+#include "LIBRARY7/DOS/lqmouse.h"
+#include "LIBRARY7/DOS/lqpalette.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "kal/computer/computer.h"
+#include "kal/display/font.h"
+#include "kal/display/mapdisplay.h"
+#include "kal/display/refresh.h"
+#include "kal/screens/frontend.h"
+#include "kal/screens/custom.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/title.h"
+#include <cstring>
+
+IFCGeneratePlanet ifcGeneratePlanet;
 
 void PlayLevelFileName(UWORD customLevel, CBYTE* out, ULONG size) {
   if (control.Flags.Has(GF_CONQUEST))
@@ -21,8 +36,12 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
   const UBYTE me = UBYTE(localPlayer & 3);
   Player held = kal.players[me];
   const UBYTE heldPlayers = control.NoPlayers;
+  std::printf("holding p=%d\n", int(heldPlayers));
+  config.CDToSegment(CFI_LEVELS);
   CBYTE file[32];
   PlayLevelFileName(customLevel, file, sizeof file);
+  std::printf("Loading %s\n", file);
+  std::fflush(stdout);
   // In a network game each machine's own record laid over its own slot would make the machines'
   // copies of the game differ from the first turn on.
   const UBYTE ok = runFlags.Network ? kal.Read(file, 0, -1, nullptr) : kal.Read(file, 0, SBYTE(me), &held);
@@ -31,7 +50,10 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
     return 0;
   }
   kal.ClearExplorationMapAndReshadeThings();
-  if (!control.Flags.Has(GF_CONQUEST)) control.NoPlayers = heldPlayers;
+  if (!control.Flags.Has(GF_CONQUEST)) {
+    control.NoPlayers = heldPlayers;
+    std::printf("reset @ p=%d\n", int(heldPlayers));
+  }
   kal.etherealVisit = 800;
   screenLock.NestLock();
   GenerateBlockTable();
@@ -54,7 +76,20 @@ UBYTE AgreeSeed(std::string& why) {
   }
   if (runFlags.Network) {
     // Also while a recorder runs: a machine that took its own seed would play another game.
-    if (LqNetworkHostPlayerNumber() == localPlayer) {
+    const bool host = LqNetworkHostPlayerNumber() == localPlayer;
+    std::printf(host ? "Host sending seed\n" : "Client waiting for seed\n");
+    std::fflush(stdout);
+    if (NetworkServicePtr.Type >= NST_COM1 && NetworkServicePtr.Type <= NST_COM4) {
+      // A serial link has no bulk transfer: the seed travels in the host's packet of one extra
+      // exchange, which both machines make here.
+      Packet round[PACKET_SLOTS] = {};
+      round[localPlayer].X = SWORD(seed);
+      if (LqNetworkExchange(round, sizeof(Packet)) != 1) {
+        why = "Could not exchange the seed";
+        return 0;
+      }
+      seed = UWORD(round[LqNetworkHostPlayerNumber() & 7].X);
+    } else if (host) {
       if (LqNetworkSend(0xFFFF, &seed, sizeof seed) < 0) {
         why = "Could not send the seed";
         return 0;
@@ -65,5 +100,95 @@ UBYTE AgreeSeed(std::string& why) {
     }
   }
   control.Seed = seed;
+  std::printf("control.Seed=%d\n", int(seed));
   return 1;
+}
+
+SBYTE ComputerTechLevel(SBYTE local, SBYTE personality) {
+  const SLONG t = SLONG(local) + SLONG(personality);
+  if (personality >= 0) return SBYTE(t > 30 ? 30 : t);
+  return SBYTE(t < 0 ? 0 : t);
+}
+
+// ---- The screen ----------------------------------------------------------------------------
+
+namespace {
+constexpr ULONG kScreenBytes = 640 * 480;
+}
+
+void IFCGeneratePlanet::PlugIn() {
+  currentIFC = this;
+  config.CDToSegment(CFI_DATA);
+  IFCPaletteSetMode(IFCP_NOAUTOSET, pal);
+  fullCopyToVRAM = 1;
+  LoadFrontFile("data/cre8plt.dat", b_screen, kScreenBytes);
+  LoadFrontFile("data/cre8plt.pal", pal, sizeof pal);
+  LqMouseChangeSprite(nullptr);
+  screenLock.NestLock();
+  if (_lqDisplay.WScreen) std::memcpy(_lqDisplay.WScreen, b_screen, kScreenBytes);
+  screenLock.NestUnlock();
+  BlastScreens();
+  LqPaletteFade(pal, 16, Lq_PALETTE_FADE_CLOSED);
+  kal.players[localPlayer & 3].computer = 0;
+  font_info[1].PenColour = 89;
+  font_info[1].OutlineColour = 65;
+}
+
+void IFCGeneratePlanet::PullOut() {
+  control.Turn = 0;
+  LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
+  paletteSet = 0;
+  if (currentIFC == this) currentIFC = nullptr;
+}
+
+void IFCGeneratePlanet::Abandon(const std::string& why) {
+  std::printf("%s\n", why.c_str());
+  std::fflush(stdout);
+  if (runFlags.Network) {
+    // The other machines cannot play this level with us: the session is left here, and they
+    // find this player gone.
+    LqNetworkSessionStop(LqNetworkPlayerNumber());
+    runFlags.Network = 0;
+  }
+  NewInterface(ifcTitle);
+}
+
+void IFCGeneratePlanet::PreparePlayer(UBYTE i) {
+  const bool conquest = control.Flags.Has(GF_CONQUEST);
+  Player& p = kal.players[i];
+  p.MakeValid();
+  p.dropSite = kal.planet.dropSites[i];
+  if (runFlags.Network) p.computer = 0;
+  if (i < control.NoPlayers) {
+    std::printf("p(%d)c=%d\n", int(i), int(p.computer));
+    p.theBase.startingGoop = 2000;
+    if (i == localPlayer) {
+      p.dropSite.DiscoverMap(4096);
+      mapDisplay.CenterOn(p.dropSite);
+    }
+  }
+  if (!p.computer) {
+    if (!conquest || p.techLevel == 0) p.theShip.MakeInitialCrew(i);
+    if (conquest && p.techLevel < 4) {
+      p.DefaultTeam();
+      p.PrepTeamForPlanetside(-1);
+    }
+  } else if (conquest) {
+    p.theShip.MakeInitialCrew(i);
+    p.techLevel = ComputerTechLevel(kal.players[localPlayer & 3].techLevel, computers[i].personality.techLevel);
+  }
+}
+
+void IFCGeneratePlanet::Update() {
+  std::string why;
+  if (!LoadLevelForPlay(ifcCustom.level, why)) return Abandon(why);
+  if (!AgreeSeed(why)) return Abandon(why);
+  std::printf("done (players=%d) (I am %d)\n", int(control.NoPlayers), int(localPlayer));
+  if (!control.Flags.Has(GF_CONQUEST)) kal.planet.ShuffleLZs();
+  for (UBYTE i = 0; i < NO_PLAYERS; ++i) PreparePlayer(i);
+  std::fflush(stdout);
+  // A new game: the in-game screen chooses its first pad itself (the landing team's choice, or
+  // play at once when the team was set up here).
+  ifcPls.mainPad = PAD_NONE;
+  NewInterface(ifcPls);
 }

@@ -20,3 +20,30 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why);
 // sent to every machine and every other machine takes it, so all start with the same seed.
 // 1 on success; 0 with why when the transfer failed.
 UBYTE AgreeSeed(std::string& why);
+
+#include "kal/screens/ifcbase.h"
+
+// The planet generation screen: a still picture while the level is read, the seed agreed, every
+// player placed at its drop site and given its starting goop and crew; then play. Its whole work
+// happens in its first Update. A level that cannot be read stops the start: the file is named
+// and the title comes back (a network game's session is left).
+class IFCGeneratePlanet : public IFCBase {
+ public:
+  IFCGeneratePlanet() : IFCBase("generate") {}
+  void PlugIn() override;
+  void PullOut() override;
+  void Update() override;
+  void Draw() override {}
+  UBYTE pal[768] = {};
+
+ private:
+  void Abandon(const std::string& why);
+  // Drop site, goop, crew and (early campaign planets) the landing team of player i.
+  void PreparePlayer(UBYTE i);
+};
+
+// The tech level a computer player plays at: the local player's own plus its personality's,
+// kept to at most 30 for a personality that adds, to at least 0 for one that takes away.
+SBYTE ComputerTechLevel(SBYTE local, SBYTE personality);
+
+extern IFCGeneratePlanet ifcGeneratePlanet;

@@ -27,9 +27,7 @@ UBYTE IFCBase::fullCopyToVRAM = 0;
 SWORD IFCBase::gadID = -1;
 IFCBase* currentIFC = nullptr;
 
-IFCStandIn ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
-    ifcJoiningPlayer("joining"),
-    ifcEditor("editor");
+IFCStandIn ifcEditor("editor");
 PlanetsideMapView planetsideMapView;
 TextEntry textEntry;
 ScreenLockHandler screenLock;

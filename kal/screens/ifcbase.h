@@ -82,7 +82,15 @@ extern IFCStatScreen ifcStatScreen;
 extern IFCBase* currentIFC;
 // The custom game screen (kal/screens/custom.h).
 extern IFCCustom ifcCustom;
-extern IFCStandIn ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcEditor;
+// The network start, planet generation and joining screens (kal/screens/custom.h, genplanet.h,
+// joining.h).
+class IFCStartNetwork;
+class IFCGeneratePlanet;
+class IFCJoiningPlayer;
+extern IFCStartNetwork ifcStartNetwork;
+extern IFCGeneratePlanet ifcGeneratePlanet;
+extern IFCJoiningPlayer ifcJoiningPlayer;
+extern IFCStandIn ifcEditor;
 // The computer opponent's developer screens (kal/ceditor/compdev.h, compeditor.h).
 class IFCComputer;
 class IFCCompEditor;

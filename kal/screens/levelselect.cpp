@@ -15,6 +15,7 @@
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/display/font.h"
+#include "kal/screens/genplanet.h"
 #include "kal/screens/title.h"
 #include "kal/sound/soundmanager.h"
 

@@ -23,6 +23,7 @@
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/smemory.h"
+#include "kal/screens/genplanet.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "tools/lib/colour_data.h"
+#include "tools/lib/frontend_data.h"
 #include "tools/lib/installation.h"
+#include "tools/lib/levels_data.h"
 #include "tools/lib/startup_data.h"
 
 namespace {
@@ -61,6 +63,10 @@ class NetplayTest : public ::testing::Test {
     ASSERT_TRUE(tools::writeInstallation(root.string()));
     ASSERT_TRUE(tools::writeColourData(root.string()));
     ASSERT_TRUE(tools::writeStartupData(root.string()));
+    // The planet generation screen reads the chosen custom level, and the custom screen its
+    // front-end files.
+    ASSERT_TRUE(tools::writeCustomLevels(root.string()));
+    ASSERT_TRUE(tools::writeFrontEndData(root.string()));
     // A port list of its own, apart from other tests and other runs.
     firstPort = 40000 + (::getpid() % 2000) * 8;
   }
@@ -145,6 +151,58 @@ class NetplayTest : public ::testing::Test {
 };
 
 TEST_F(NetplayTest, TwoMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(2); }
+
+// n machines set the game up at the custom screen with the pointer and keys: the host creates a
+// session, the others join it one after the other as they hear it, the host steps the level to
+// `level` and presses Go; every machine reads that level, takes the host's seed, lands its team
+// and plays; the written games are identical.
+class CustomScreenNetplayTest : public NetplayTest {
+ protected:
+  void SetUpAndPlay(int n, int level, long turns) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < n; ++i) {
+      extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:" + std::to_string(n) + ":" + std::to_string(level)
+                                                 : std::string("custom:join")}};
+      pids.push_back(Start(i, n, "CUSTOM", turns, 20, 1, 3));
+      // The next machine joins once this one is in the session, as players would take turns.
+      const std::string in = "NETPLAY: player " + std::to_string(i) + " in session SOLT0";
+      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (Log(i).find(in) == std::string::npos && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ASSERT_NE(Log(i).find(in), std::string::npos) << Log(i);
+    }
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], 240), 0) << "machine " << i << ":\n" << Log(i);
+    const std::string save0 = readFile(root / "save" / "net0.sav");
+    ASSERT_GT(save0.size(), 0u) << Log(0);
+    char file[32];
+    std::snprintf(file, sizeof file, "Loading levels\\cust%03d.dat\n", level);
+    for (int i = 0; i < n; ++i) {
+      const std::string log = Log(i);
+      EXPECT_NE(log.find(i == 0 ? "CREATED SESSION\n" : "JOINED SESSION AS " + std::to_string(i) + "\n"),
+                std::string::npos)
+          << log;
+      EXPECT_NE(log.find(file), std::string::npos) << log;
+      EXPECT_NE(log.find(i == 0 ? "Host sending seed\n" : "Client waiting for seed\n"), std::string::npos) << log;
+      EXPECT_NE(log.find("done (players=" + std::to_string(n) + ") (I am " + std::to_string(i) + ")\n"),
+                std::string::npos)
+          << log;
+      EXPECT_NE(log.find("GAME START ON "), std::string::npos) << log;
+      EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns)), std::string::npos) << log;
+      EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << log;
+      EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << log;
+      EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save0) << "save of machine " << i;
+    }
+    // Every machine heard the same seed from the host.
+    auto seedOf = [](const std::string& log) {
+      size_t at = log.find("control.Seed=");
+      return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+    };
+    for (int i = 1; i < n; ++i) EXPECT_EQ(seedOf(Log(i)), seedOf(Log(0)));
+  }
+};
+
+TEST_F(CustomScreenNetplayTest, TwoMachinesSetUpAndPlayACustomGame) { SetUpAndPlay(2, 3, 2000); }
+TEST_F(CustomScreenNetplayTest, FourMachinesSetUpAndPlayACustomGame) { SetUpAndPlay(4, 7, 2000); }
 TEST_F(NetplayTest, ThreeMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(3); }
 TEST_F(NetplayTest, FourMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(4); }
 

@@ -1,14 +1,20 @@
-// The placeholder custom levels: for each, the level header "levels/hdrcu<n>.dat" and the level
-// file "levels/cust<nnn>.dat" (the generated game state), so that the custom screen lists them
-// and a custom game can start on any of them.
+// The placeholder levels: for each, the level header "levels/hdrc<u|o><n>.dat" and the level file
+// "levels/cust<nnn>.dat" or "levels/conq<nnn>.dat" (the generated game state), so that the custom
+// screen and the level select name them and a game can start on any of them.
 #pragma once
 #include <string>
 
 namespace tools {
 
-constexpr int kPlaceholderCustomLevels = 4;
+// Custom levels 0 to 20: every level the custom screen offers (1-20) and the editor's first.
+constexpr int kPlaceholderCustomLevels = 21;
+// Campaign levels 1 to 24: one for each planet of the four solar systems.
+constexpr int kPlaceholderCampaignLevels = 24;
 
-// Writes the custom levels into the installation folder. False, with a message, on failure.
-bool writeCustomLevels(const std::string& folder);
+// Writes custom levels 0 to count - 1 into the installation folder. False, with a message, on
+// failure.
+bool writeCustomLevels(const std::string& folder, int count = kPlaceholderCustomLevels);
+// Writes campaign levels 1 to count.
+bool writeCampaignLevels(const std::string& folder, int count = kPlaceholderCampaignLevels);
 
 }  // namespace tools

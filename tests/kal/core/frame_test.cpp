@@ -27,6 +27,9 @@
 
 namespace {
 
+// A screen with no workings of its own, which cannot pause.
+IFCStandIn idleScreen("idle");
+
 using coretest::CoreTest;
 
 class FrameTest : public CoreTest {
@@ -172,7 +175,7 @@ TEST_F(FrameTest, QuitKeysNeedAlt) {
 }
 
 TEST_F(FrameTest, PauseKeySendsAPacketOnlyOnAPausableScreen) {
-  ifcStartNetwork.PlugIn();
+  idleScreen.PlugIn();
   _lqInkey = KEY_P;
   Frame();
   EXPECT_EQ(packets[0].Action, PA_NULL);
@@ -402,7 +405,7 @@ TEST_F(FrameTest, DrawingAimsTheRasteriserAtTheWorkScreen) {
   runFlags.ScreenShots = 1;
   UBYTE elsewhere[16];
   setup_vecs(elsewhere, nullptr, 4, 4, 4);
-  ifcStartNetwork.PlugIn();
+  idleScreen.PlugIn();
   draw_game();
   EXPECT_EQ(_vec_screen, screen.data());
   EXPECT_EQ(_vec_screen_width, 640);

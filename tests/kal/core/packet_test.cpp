@@ -11,6 +11,9 @@
 
 namespace {
 
+// A screen with no workings of its own, which cannot pause.
+IFCStandIn idleScreen("idle");
+
 using coretest::CoreTest;
 using coretest::resetCoreGlobals;
 
@@ -256,12 +259,12 @@ TEST_F(PacketTest, SyncCheckIsSkippedWhileAPlayerJoinsAndClearedEachTurn) {
 }
 
 TEST_F(PacketTest, StartGameInSlotZeroLeadsToPlanetGeneration) {
-  ifcStartNetwork.PlugIn();
+  idleScreen.PlugIn();
   runFlags.Paused = 1;  // left over from the last game
   packets[0].Action = PA_STARTGAME;
   RunTurnCapturingOutput();
   EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
-  EXPECT_EQ(IFCBase::pullOut, &ifcStartNetwork);
+  EXPECT_EQ(IFCBase::pullOut, &idleScreen);
   EXPECT_EQ(runFlags.Paused, 0) << "the new game starts unpaused";
 
   IFCBase::plugIn = nullptr;

@@ -14,6 +14,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/screens/custom.h"
+#include "kal/screens/genplanet.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/title.h"
 #include "kal/world/planet.h"
@@ -134,6 +135,7 @@ TEST_F(CustomTest, EntryChoosesTheFirstLevelAndSlot) {
 // The level order goes out in the local packet and every machine's turn takes it: it stays
 // within 1 to 20, is sent also when unchanged, and a level without a header names no planet.
 TEST_F(CustomTest, LevelButtonsStepWithinTheLevelsThroughThePacket) {
+  std::filesystem::remove(std::filesystem::path(root) / "levels" / "hdrcu5.dat");
   Enter();
   Click(kPrevLevel[0], kPrevLevel[1]);
   EXPECT_EQ(ifcCustom.level, 1);
@@ -146,7 +148,11 @@ TEST_F(CustomTest, LevelButtonsStepWithinTheLevelsThroughThePacket) {
   EXPECT_EQ(Planet(), "Mirewater");
   Click(kNextLevel[0], kNextLevel[1]);
   EXPECT_EQ(ifcCustom.level, 4);
+  EXPECT_EQ(Planet(), "Caldera");
+  Click(kNextLevel[0], kNextLevel[1]);
   EXPECT_EQ(Planet(), "Invalid");
+  Click(kNextLevel[0], kNextLevel[1]);
+  EXPECT_EQ(Planet(), "Brindle");
   for (int i = 0; i < 20; ++i) Click(kNextLevel[0], kNextLevel[1]);
   EXPECT_EQ(ifcCustom.level, 20);
   const std::string atEnd = Click(kNextLevel[0], kNextLevel[1]);
@@ -199,18 +205,26 @@ TEST_F(CustomTest, RaceButtonsAndKeys) {
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
 }
 
-// Go on one machine reads the chosen level, places every player at its drop site, gives the
-// playing ones their starting goop and goes to play.
+// Go on one machine sends the start order round the turn; the planet generation screen then
+// reads the chosen level, places every player at its drop site, gives the playing ones their
+// starting goop and goes to play.
 TEST_F(CustomTest, GoStartsTheChosenLevelOnThisMachine) {
   Enter();
   Click(kNextLevel[0], kNextLevel[1]);
   ifcCustom.race = 1;
-  Click(263, 422);
-  EXPECT_EQ(IFCBase::plugIn, &ifcPls);
+  const std::string go = Click(263, 422);
+  EXPECT_NE(go.find("(2)[p=0]0,0,0,0,0"), std::string::npos) << go;
+  ASSERT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
   EXPECT_EQ(localRace, 1);
   EXPECT_EQ(localVictory, 0);
+  SwitchScreens();
+  ASSERT_EQ(currentIFC, &ifcGeneratePlanet);
+  const std::string out = Turn();
+  EXPECT_EQ(IFCBase::plugIn, &ifcPls);
+  EXPECT_NE(out.find("Loading levels\\cust002.dat\n"), std::string::npos) << out;
   EXPECT_STREQ(kal.planet.name, "Okrin Flats");
   EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
+  EXPECT_EQ(kal.etherealVisit, 800);
   EXPECT_EQ(control.NoPlayers, 1);
   for (int i = 0; i < 4; ++i) {
     const XY got = kal.players[i].dropSite, want = kal.planet.dropSites[i];
@@ -220,14 +234,21 @@ TEST_F(CustomTest, GoStartsTheChosenLevelOnThisMachine) {
   const SLONG goop0 = kal.players[0].theBase.startingGoop, goop1 = kal.players[1].theBase.startingGoop;
   EXPECT_EQ(goop0, 2000);
   EXPECT_EQ(goop1, 0);
+  // A custom game's human player, the only one playing, gets a new crew.
+  EXPECT_NE(out.find("p(0)c=0\nGenerating new crew...\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("p(1)c="), std::string::npos) << out;
 }
 
 // A chosen level whose file is missing is named, and the title is the way on.
 TEST_F(CustomTest, GoOnALevelWithoutItsFileReturnsToTheTitle) {
+  std::filesystem::remove(std::filesystem::path(root) / "levels" / "cust005.dat");
   Enter();
   for (int i = 0; i < 4; ++i) Click(kNextLevel[0], kNextLevel[1]);
   ASSERT_EQ(ifcCustom.level, 5);
-  const std::string out = Click(263, 422);
+  Click(263, 422);
+  ASSERT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+  SwitchScreens();
+  const std::string out = Turn();
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
   EXPECT_NE(out.find("Could not load levels\\cust005.dat: "), std::string::npos) << out;
   EXPECT_FALSE(control.Flags.Has(GF_WORLD_GENERATED));

@@ -22,6 +22,9 @@
 
 namespace {
 
+// A screen with no workings of its own, which cannot pause.
+IFCStandIn idleScreen("idle");
+
 using screenstest::ScreensTest;
 
 // Scan codes.
@@ -74,20 +77,20 @@ TEST_F(FrameworkTest, EachSetPacketWritesItsActionAndLeadingFieldsOnly) {
 }
 
 TEST_F(FrameworkTest, StandInScreensShowTheirNameAndGoBackToTheTitle) {
-  ifcJoiningPlayer.PlugIn();
+  idleScreen.PlugIn();
   Frame();
   EXPECT_EQ(IFCBase::plugIn, nullptr);
   MoveTo(100, 100);
   Button(true);
   Frame();
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
-  EXPECT_EQ(IFCBase::pullOut, &ifcJoiningPlayer);
+  EXPECT_EQ(IFCBase::pullOut, &idleScreen);
   Button(false);
   IFCBase::plugIn = nullptr;
   Tap(K_A);
   Frame();
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle) << "a key leads there too";
-  ifcJoiningPlayer.PullOut();
+  idleScreen.PullOut();
 }
 
 // The caller's buffer holds exactly maxlen characters and the terminator, on the heap, so that
@@ -103,7 +106,7 @@ struct Entry {
 TEST_F(FrameworkTest, TypedTextStopsAtItsLengthAndEscPutsTheOldTextBack) {
   Entry e("ab", 8);
   textEntry.SetupText(e.buf.get(), 8, 0);
-  ifcStartNetwork.PlugIn();
+  idleScreen.PlugIn();
   const UBYTE keys[] = {K_Q, K_W, K_E, K_1, K_SPACE, K_A, K_S, K_D, K_A};
   for (UBYTE k : keys) {
     Tap(k);

@@ -106,7 +106,7 @@ TEST_F(LoadForPlayTest, ALoadedLevelLoadsTheGamesSoundBank) {
 
 TEST_F(LoadForPlayTest, AMissingOrRefusedLevelStopsTheStartNamingTheFile) {
   std::filesystem::resize_file(host("levels/cust003.dat"), 1000);
-  for (const UWORD level : {UWORD(3), UWORD(9)}) {
+  for (const UWORD level : {UWORD(3), UWORD(21)}) {
     control = GameControl{};
     std::string why;
     testing::internal::CaptureStdout();
