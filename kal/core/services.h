@@ -11,6 +11,7 @@ struct Packet;
 
 // The screens are the player interface's own (kal/screens).
 #include "kal/screens/custom.h"
+#include "kal/screens/editor.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/options.h"

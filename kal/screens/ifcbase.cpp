@@ -29,7 +29,7 @@ IFCBase* currentIFC = nullptr;
 
 IFCStandIn ifcStartNetwork("network"), ifcGeneratePlanet("generate"),
     ifcJoiningPlayer("joining"),
-    ifcEditor("editor"), ifcCompEditor("compeditor");
+    ifcCompEditor("compeditor");
 IFCComputer ifcComputer;
 PlanetsideMapView planetsideMapView;
 TextEntry textEntry;

@@ -91,7 +91,10 @@ extern IFCStatScreen ifcStatScreen;
 extern IFCBase* currentIFC;
 // The custom game screen (kal/screens/custom.h).
 extern IFCCustom ifcCustom;
-extern IFCStandIn ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcEditor, ifcCompEditor;
+extern IFCStandIn ifcStartNetwork, ifcGeneratePlanet, ifcJoiningPlayer, ifcCompEditor;
+// The level editor (kal/screens/editor.h).
+class IFCEditor;
+extern IFCEditor ifcEditor;
 extern IFCComputer ifcComputer;
 // The in-game screen (kal/screens/planetside.h).
 extern IFCPlanetside ifcPls;

@@ -9,6 +9,7 @@
 #include "tools/lib/colour_data.h"
 #include "tools/lib/config_writer.h"
 #include "tools/lib/creature_data.h"
+#include "tools/lib/editor_data.h"
 #include "tools/lib/personality_data.h"
 #include "tools/lib/building_data.h"
 #include "tools/lib/quintaro_data.h"
@@ -47,7 +48,7 @@ bool writeInstallation(const std::string& folder) {
          writeColourData(folder) && writeStartupData(folder) && writeCreatureBanks(folder) &&
          writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) && writePersonalities(folder) &&
          writeQuintaroData((root / "QUINTARO").string()) &&
-         writeFrontEndData(folder);
+         writeFrontEndData(folder) && writeEditorData(folder);
 }
 
 }  // namespace tools
