@@ -682,6 +682,58 @@ TEST_F(EditorTest, TheScreenShowsTheMapModeTogglesAndFlags) {
   EXPECT_EQ(IFCBase::fullCopyToVRAM, 1);
 }
 
+// A zone draws its circle and, linked, a line to the zone it leads to with an arrow head there:
+// from (404, 20) to (424, 20) the direction is 512, so the head's sides point at 1280 and 1792.
+TEST_F(EditorTest, ZonesDrawCirclesAndLinkArrows) {
+  stuff[0] = Stuff{XY(20 * 256, 20 * 256), STUFF_EZDINO, 0, 1, 3};
+  stuff[1] = Stuff{XY(40 * 256, 20 * 256), STUFF_EZCRAB, 0, 0xFF, 0};
+  std::memset(work.data(), 0, work.size());
+  ifcEditor.DrawStuff();
+  const UBYTE white = colour_lookup[1];
+  EXPECT_EQ(At(work, 407, 20), white);  // the circle of radius 3
+  EXPECT_EQ(At(work, 404, 17), white);
+  for (int x = 408; x <= 423; ++x) EXPECT_EQ(At(work, x, 20), white) << x;
+  EXPECT_EQ(At(work, 418, 26), white);  // the head's ends
+  EXPECT_EQ(At(work, 418, 15), white);
+  EXPECT_EQ(At(work, 421, 23), white);
+  // Without zone information neither is drawn.
+  std::memset(work.data(), 0, work.size());
+  Key(0x2C);  // Z
+  ifcEditor.DrawStuff();
+  EXPECT_EQ(At(work, 407, 20), 0);
+  EXPECT_EQ(At(work, 414, 20), 0);
+}
+
+TEST_F(EditorTest, CreaturesDownWithTheRightButtonHeldClearsTheCount) {
+  kal.planet.victoryCreatures = 30;
+  Click(205, 101);
+  EXPECT_EQ(kal.planet.victoryCreatures, 29);
+  MoveTo(205, 101);
+  Right(true);
+  Click(205, 101);
+  Right(false);
+  Frame();
+  EXPECT_EQ(kal.planet.victoryCreatures, 0);
+}
+
+// Left Ctrl with A writes every level again from its header, once for each press.
+TEST_F(EditorTest, CtrlARewritesEveryLevelFromItsHeader) {
+  Key(0x2E);  // custom, level 1
+  Key(0x1F);
+  const auto level = std::filesystem::path(root) / "levels" / "CUST001.DAT";
+  ASSERT_TRUE(std::filesystem::exists(level)) << LevelFileError();
+  std::filesystem::remove(level);
+  Press(kLCtrl);
+  Press(0x1E);
+  Frame();
+  EXPECT_TRUE(std::filesystem::exists(level));
+  std::filesystem::remove(level);
+  Frame();  // still the same press
+  EXPECT_FALSE(std::filesystem::exists(level));
+  Release(0x1E);
+  Release(kLCtrl);
+}
+
 // ---- names read only within their tables ------------------------------------------------------
 
 TEST(EditorNames, ListTextsReadNameTablesOnlyWithinRange) {
