@@ -560,7 +560,9 @@ void IFCEditor::LinkZones() {
       draggedLastTurn = 1;
     }
   }
-  if (!draggedLastTurn || currentlyDragging >= MAX_STUFF) return;
+  // A press that began as a drag of another kind of item links nothing: its link byte means
+  // something else.
+  if (!draggedLastTurn || currentlyDragging >= MAX_STUFF || !stuff[currentlyDragging].IsEZone()) return;
   const SLONG px = _lqDisplay.MMouseX, py = _lqDisplay.MMouseY;
   if (!(px > EDITOR_MAP_X && py < 256 && closestStuff < MAX_STUFF && stuff[closestStuff].IsEZone())) return;
   Stuff& source = stuff[currentlyDragging];

@@ -291,6 +291,24 @@ TEST_F(EditorTest, TheLeftButtonLinksZonesAndFlagsLoops) {
   EXPECT_EQ(ifcEditor.circularWarning, 0);
 }
 
+// A right drag of a herd that goes on with the left button alone links nothing: the herd's
+// study value stays.
+TEST_F(EditorTest, ADragOfAnotherItemNeverBecomesALink) {
+  stuff[0] = Stuff{XY(30 * 256, 30 * 256), STUFF_HERD, UBYTE(4 << 5 | 1), 55, 8};
+  stuff[1] = Stuff{XY(80 * 256, 30 * 256), STUFF_EZDINO, 0, 0xFF, 4};
+  OverTile(30, 30);
+  Right(true);
+  Frame();
+  Button(true);
+  Right(false);
+  OverTile(80, 30);
+  Frame();
+  Button(false);
+  Frame();
+  EXPECT_STUFF(stuff[0], {XY(7680, 7680), STUFF_HERD, UBYTE(4 << 5 | 1), 55, 8});
+  EXPECT_STUFF(stuff[1], {XY(20480, 7680), STUFF_EZDINO, 0, 0xFF, 4});
+}
+
 // A link that does not lead to a zone is dropped each frame; one outside the item table is not
 // followed (it used to be read as an item index).
 TEST_F(EditorTest, LinksThatLeadNowhereAreDropped) {
