@@ -15,6 +15,7 @@ struct Packet;
 #include "kal/screens/custom.h"
 #include "kal/screens/genplanet.h"
 #include "kal/screens/joining.h"
+#include "kal/screens/editor.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/options.h"

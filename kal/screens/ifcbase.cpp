@@ -27,7 +27,6 @@ UBYTE IFCBase::fullCopyToVRAM = 0;
 SWORD IFCBase::gadID = -1;
 IFCBase* currentIFC = nullptr;
 
-IFCStandIn ifcEditor("editor");
 PlanetsideMapView planetsideMapView;
 TextEntry textEntry;
 ScreenLockHandler screenLock;

@@ -90,7 +90,9 @@ class IFCJoiningPlayer;
 extern IFCStartNetwork ifcStartNetwork;
 extern IFCGeneratePlanet ifcGeneratePlanet;
 extern IFCJoiningPlayer ifcJoiningPlayer;
-extern IFCStandIn ifcEditor;
+// The level editor (kal/screens/editor.h).
+class IFCEditor;
+extern IFCEditor ifcEditor;
 // The computer opponent's developer screens (kal/ceditor/compdev.h, compeditor.h).
 class IFCComputer;
 class IFCCompEditor;

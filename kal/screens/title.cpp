@@ -12,6 +12,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/display/font.h"
 #include "kal/screens/custom.h"
+#include "kal/screens/editor.h"
 #include "kal/screens/options.h"
 #include "kal/sound/soundmanager.h"
 #include "newmylib/gadgets.h"

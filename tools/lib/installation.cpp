@@ -9,6 +9,7 @@
 #include "tools/lib/colour_data.h"
 #include "tools/lib/config_writer.h"
 #include "tools/lib/creature_data.h"
+#include "tools/lib/editor_data.h"
 #include "tools/lib/personality_data.h"
 #include "tools/lib/building_data.h"
 #include "tools/lib/quintaro_data.h"
@@ -48,7 +49,7 @@ bool writeInstallation(const std::string& folder) {
          writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) && writePersonalities(folder) &&
          writeDeveloperScreens(folder) &&
          writeQuintaroData((root / "QUINTARO").string()) &&
-         writeFrontEndData(folder);
+         writeFrontEndData(folder) && writeEditorData(folder);
 }
 
 }  // namespace tools

@@ -11,6 +11,7 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "SOUNDLIB/sound.h"
 #include "kal/core/control.h"
+#include "kal/screens/editor.h"
 #include "kal/screens/title.h"
 #include "kal/screens/levelselect.h"
 #include "kal/smemory.h"

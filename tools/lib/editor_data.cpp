@@ -1,0 +1,157 @@
+// The level editor's placeholder data, drawn in the game palette's colours: greys for the panels,
+// the owners' bands for the buttons.
+#include "tools/lib/editor_data.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "tools/lib/animbank_writer.h"
+#include "tools/lib/file_writer.h"
+#include "tools/lib/startup_data.h"
+
+namespace tools {
+namespace {
+
+constexpr int kW = 640, kH = 480;
+
+SpriteImage box(int w, int h, uint8_t fill, uint8_t border) {
+  SpriteImage s;
+  s.width = w;
+  s.height = h;
+  s.pixels.assign(size_t(w) * size_t(h), fill);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) s.pixels[size_t(y * w + x)] = border;
+  return s;
+}
+
+// An arrow button pointing left (down) or right (up).
+SpriteImage arrow(bool up, uint8_t fill) {
+  SpriteImage s = box(14, 14, fill, 31);
+  for (int y = 3; y < 11; ++y) {
+    const int half = 4 - (y < 7 ? 6 - y : y - 7);
+    for (int k = 0; k <= half; ++k) s.pixels[size_t(y * 14 + (up ? 4 + k : 9 - k))] = 31;
+  }
+  return s;
+}
+
+// The background with framed panels and the labels of the rows.
+struct Background {
+  std::vector<uint8_t> px = std::vector<uint8_t>(size_t(kW) * kH, 3);
+  std::vector<SpriteImage> glyphs = fontImages(8);
+
+  void panel(int x, int y, int w, int h) {
+    for (int yy = y; yy < y + h; ++yy)
+      for (int xx = x; xx < x + w; ++xx)
+        px[size_t(yy * kW + xx)] = (xx == x || yy == y || xx == x + w - 1 || yy == y + h - 1) ? 16 : 6;
+  }
+  void label(int x, int y, const char* text) {
+    for (const char* c = text; *c; ++c) {
+      const SpriteImage& g = glyphs[size_t(uint8_t(*c) - 31)];
+      for (int gy = 0; gy < g.height; ++gy)
+        for (int gx = 0; gx < g.width; ++gx)
+          if (g.pixels[size_t(gy * g.width + gx)] == 1 && x + gx < kW && y + gy < kH)
+            px[size_t((y + gy) * kW + x + gx)] = 22;
+      x += g.width;
+    }
+  }
+};
+
+std::vector<uint8_t> background() {
+  Background b;
+  b.panel(8, 8, 184, 460);
+  b.panel(196, 8, 180, 460);
+  b.panel(380, 140, 150, 90);
+  b.panel(532, 8, 104, 120);
+  b.panel(532, 268, 104, 200);
+  struct L { int x, y; const char* t; };
+  static const L labels[] = {
+      {90, 37, "Class"},     {90, 53, "Orbit"},       {90, 69, "Gravity"},   {90, 101, "Solar"},
+      {90, 117, "Temp"},     {90, 133, "Sea level"},  {12, 148, "Computer 1-3"}, {90, 181, "Payment"},
+      {90, 197, "Seed"},     {90, 213, "Start alt"},  {90, 229, "Frac dev"},  {90, 245, "Weather"},
+      {90, 261, "Tectonics"}, {12, 285, "Biomass"},   {90, 309, "Bad"},       {90, 325, "Gas"},
+      {90, 357, "Visit"},    {90, 373, "Bonus"},      {90, 389, "Strictness"}, {52, 405, "Level file"},
+      {270, 37, "Goop"},     {270, 53, "Buildings"},  {270, 69, "E points"},  {270, 85, "Rescued"},
+      {270, 101, "Creatures"}, {252, 149, "Architect"}, {252, 165, "Farmer"},  {252, 181, "Scientist"},
+      {252, 197, "Shepherd"}, {200, 212, "Specialists allowed"}, {200, 294, "Computer players 1-3"},
+      {200, 358, "Their start turns"}, {20, 452, "Save"}, {148, 452, "Load"}, {204, 452, "Generate"},
+      {232, 8, "Victory"},   {560, 22, "Edit"},       {560, 38, "New"},       {540, 118, "Planet view"},
+      {384, 131, "Item"},
+      {540, 262, "Items"}};
+  for (const L& l : labels) b.label(l.x, l.y, l.t);
+  return b.px;
+}
+
+// The bank: pictures by index, the animations built on them (see editorBank).
+AnbDescription editorBank() {
+  std::vector<SpriteImage> pics(42, box(4, 4, 20, 16));
+  pics[0] = box(30, 14, 200, 207);    // the name button
+  pics[2] = arrow(false, 196);        // down
+  pics[3] = arrow(true, 196);         // up
+  pics[5] = box(14, 14, 236, 31);     // a flag that is set
+  pics[6] = box(48, 16, 228, 31);     // save
+  pics[7] = box(48, 16, 212, 31);     // load
+  pics[8] = box(48, 16, 244, 31);     // generate
+  SpriteImage hollow = box(14, 14, 0, 31);  // a flag that is clear: its border only
+  pics[9] = hollow;
+  for (int r = 0; r < 4; ++r) pics[size_t(10 + r)] = box(6, 6, uint8_t(196 + 16 * r), 31);  // detail marks
+  pics[17] = box(48, 16, 172, 31);    // planet view
+  pics[21] = box(10, 10, 236, 236);   // edit mode on
+  pics[22] = box(14, 14, 8, 31);      // edit toggle
+  pics[32] = box(10, 10, 236, 236);   // new mode on
+  pics[33] = box(14, 14, 8, 31);      // new toggle
+  for (int c = 0; c < 4; ++c) {
+    pics[size_t(34 + c)] = box(44, 14, uint8_t(200 + 16 * c), 31);  // class allowed
+    pics[size_t(38 + c)] = box(44, 14, 0, 31);                      // class not allowed
+  }
+  AnbDescription d;
+  d.sprites = pics;
+  d.transparent = 0;
+  auto frame = [&](std::vector<uint16_t> sprites) {
+    AnbFrame f;
+    f.firstElement = uint16_t(d.elements.size());
+    f.numElements = uint8_t(sprites.size());
+    f.width = int16_t(2 * pics[sprites[0]].width);
+    f.height = int16_t(2 * pics[sprites[0]].height);
+    for (uint16_t s : sprites) d.elements.push_back({s, 0, 0, 0, 0});
+    d.frames.push_back(f);
+    return uint16_t(d.frames.size() - 1);
+  };
+  // Animations 0 to 24: the picture of the same number, except the flag (5: a first frame of
+  // the set and clear pictures, a second of the clear one) and the four specialist classes
+  // (21 to 24: allowed, then not allowed).
+  for (uint16_t a = 0; a < 25; ++a) {
+    uint16_t first, last;
+    if (a == 5) {
+      first = frame({5, 9});
+      last = frame({9});
+    } else if (a >= 21) {
+      first = frame({uint16_t(34 + a - 21)});
+      last = frame({uint16_t(38 + a - 21)});
+    } else {
+      first = last = frame({a});
+    }
+    d.animations.push_back({first, last, 0});
+  }
+  return d;
+}
+
+}  // namespace
+
+bool writeEditorData(const std::string& folder) {
+  const std::filesystem::path data = std::filesystem::path(folder) / "data";
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+  if (ec) {
+    std::fprintf(stderr, "makedata: cannot create %s: %s\n", data.string().c_str(), ec.message().c_str());
+    return false;
+  }
+  const std::vector<uint8_t> back = background();
+  return writeFile((data / "editor.dat").string(), back.data(), back.size()) &&
+         writeAnimBank((data / "ifeditor.anb").string(), editorBank());
+}
+
+}  // namespace tools
