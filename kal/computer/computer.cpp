@@ -39,8 +39,15 @@ struct Hooks {
       const SWORD n = SWORD(&c - kal.creatures);
       if (n < 0 || n >= MAX_CREATURES || c.player >= NO_PLAYERS) return;
       const SBYTE gp = creatureInfo[n].guardPoint;
-      if (gp >= 0 && gp < COMP_GUARD_POINTS) computers[c.player].gPoints[gp].RemoveCreature(n);
+      if (gp >= 0 && gp < COMP_GUARD_POINTS && computers[c.player].gPoints[gp].Valid())
+        computers[c.player].gPoints[gp].RemoveCreature(n);
+      creatureInfo[n].Invalidate();
     };
+    creatureHooks.registerBirth = [](Creature* mother, Creature* mate, Creature* child) {
+      if (mother && mate && child && mother->player < NO_PLAYERS)
+        computers[mother->player].RegisterBirth(mother, mate, child);
+    };
+    effectHooks.registerMonolith = [](Effect& ef) { Computer::RegisterMonolith(ef); };
   }
 } hooks;
 }  // namespace
@@ -65,10 +72,12 @@ void Computer::Update() {
   UpdateCreatures();
   if (computerTurn < StartTurn()) return;
   if (!(oneTimeSteps & INITIAL_ACTIONS)) DoInitialActions();
+  CreateCreatures();
   UpdateAllTriggers();
   UpdateAttackPointLocations();
   LaunchWave(0);
   CheckBuildings();
+  UpdateSpecialists();
   CheckEZones();
   compDebug.location = 1;
   ConsiderBaseChange();

@@ -13,6 +13,9 @@
 #include "kal/world/scan.h"
 
 class Building;
+class BuildPriority;
+class Creature;
+class Effect;
 class Player;
 class PlSpec;
 class Thing;
@@ -49,7 +52,7 @@ enum TriggerType : UBYTE {
   MAX_TRIGGER_TYPE = 4,
 };
 
-enum CreatureJob : UBYTE { C_JOB_WORK = 0, C_JOB_BUILD = 1, C_JOB_FIGHT = 2 };
+enum CreatureJob : UBYTE { C_JOB_WORK = 0, C_JOB_BUILD = 1, C_JOB_FIGHT = 2, C_JOB_DEFENCE = 3, C_JOB_ATTACK = 4, C_JOB_MAX = 5 };
 
 #pragma pack(push, 1)
 
@@ -139,6 +142,8 @@ struct GuardPoint {
   void RemoveCreature(SWORD crNo);
   void ShutDownPoint();
   BBOOL IsCreatureRightType(class Creature& c) const;
+  // The plants within 1280 of the point (a box scan: two draws).
+  SLONG TreesHere() const;
   UBYTE TargetsHere() const;
   BBOOL IsTarget(SWORD i, UBYTE type) const;
   // The target kind (CL_TGT_*) at a place in the point's order of preference.
@@ -232,8 +237,9 @@ struct CreatureInfo {
   void SetMovingToPoint(BBOOL m) { bits = UBYTE((bits & ~4) | (m ? 4 : 0)); }
   UBYTE BaseNo() const { return UBYTE(bits >> 5); }
   void SetBaseNo(UBYTE b) { bits = UBYTE((bits & 0x1F) | ((b & 7) << 5)); }
+  // The creature is gone: no base and no point; its job stays.
   void Invalidate() {
-    bits = 0;
+    bits = UBYTE(bits & 0x1F);
     guardPoint = -1;
   }
 };
@@ -301,9 +307,26 @@ class Computer {
   // at once for player 0 (the level keeps no start turn for it).
   ULONG StartTurn() const;
 
-  // ---- the landing team ----
+  // ---- the landing team and the specialists' duties ----
   BBOOL AddBestSpec(UBYTE spClass);
   void MakeTeam(SLONG buildIdx);
+  void UpdateSpecTypes();
+  void UpdateSpecialists();
+  void MoveToNextWaypoint(PlSpec* pls);
+  void RunAway(PlSpec* pls, Thing* t);
+  void GoAroundShield(PlSpec* pls, XY loc, Building* shield);
+  BBOOL BestPlaceToHarvest(PlSpec* pls, XY& bestLoc);
+  Creature* CreatureToStudy();
+
+  // ---- creatures ----
+  void CreateCreatures();
+  BBOOL CreateBestCreature(UBYTE job, Building* lab);
+  BBOOL ReadyToMakeNewCreature() const;
+  void PlaceWorkPoint();
+  BBOOL CreatureWork(Creature* c, XY startLoc);
+  void RegisterBirth(Creature* parent1, Creature* parent2, Creature* child);
+  static void RegisterMonolith(Effect& ef);
+  void NewMonolith(Effect& ef);
 
   // ---- war and triggers ----
   void UpdateAllTriggers();
@@ -383,6 +406,9 @@ class Computer {
  private:
   Player& Me() const;
   void Send(Packet& p);
+  void DamageReaction(PlSpec* pls);
+  void ArchitectDuty(PlSpec* pls, BuildPriority& bp);
+  void FarmerDuty(PlSpec* pls);
   // A specialist's order: X is the specialist, the rest as given; stored first when asked.
   void Order(PlSpec* pls, UBYTE action, SWORD y, SWORD z, SWORD a, SWORD b, BBOOL store);
 };
@@ -412,6 +438,15 @@ Thing* TargetThing(const CompTarget& t);
 extern const SWORD buildScores[COMP_BUILDING_TYPES][3];
 // Points a living creature of each species adds to a guard point's importance.
 extern const UBYTE creatureThreatScores[25];
+// How well each species does each job (C_JOB_*); 0: never chosen for it.
+extern const UBYTE cInfo[25][C_JOB_MAX];
+// The threat an enemy building (by type and stage) and an enemy specialist (by class) pose.
+extern const SWORD buildThreatScores[COMP_BUILDING_TYPES][3];
+extern const UBYTE specThreatScores[4];
+
+// A base scan starts again; an awareness record is cleared but for its base score.
+void ResetBaseScan(BaseScan& b);
+void ResetBaseAwareness(BaseAwareness& a);
 
 // Reads personality file `number` ("levels\plr%d.dat") into computer player `player`'s record;
 // 0, leaving the record as it was, when the file is missing or is not exactly one record long.

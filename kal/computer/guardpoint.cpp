@@ -147,8 +147,12 @@ void Computer::UpdateAllGuardPoints() {
       ServeScoringPoint(gp);
       break;
     case GPOINT_WORK:
+      for (SWORD c = 0; c < MAX_CREATURES; ++c)
+        if (gp.IsHere(c) && living(c) && kal.creatures[c].mode != CRM_NOTHING)
+          CreatureWork(&kal.creatures[c], gp.loc);
+      break;
     case GPOINT_MONOLITH:
-      break;  // the work and monolith rules belong to the specialists' and creatures' jobs
+      break;  // a monolith point is served by the specialist sent to it
     default:
       compSay("Guard point %d player %d has an undefined type. (no %d)\n", int(gp.pointNo), int(gp.player),
               int(gp.type));

@@ -359,7 +359,9 @@ class Checker {
     if (sub != -1 && sub != 14 && (sub < 0 || sub > 7 || !(legal[c.specClass] & (1 << sub))))
       return Fail("specialist %u has job submode %d", unsigned(i), int(sub));
     if (sub == 14 || sub == -1) return true;
-    if (c.specClass == CLASS_ARCHITECT && r.ifc.builder.object != -1 && r.ifc.builder.object >= MAX_BUILDINGTYPES)
+    // -1 is a repair; 14 is "nothing under way", which a computer player's architect keeps
+    // between constructions.
+    if (c.specClass == CLASS_ARCHITECT && r.ifc.builder.object != -1 && r.ifc.builder.object > MAX_BUILDINGTYPES)
       return Fail("specialist %u builds type %d", unsigned(i), int(r.ifc.builder.object));
     if (c.specClass == CLASS_ARCHITECT && (r.ifc.builder.object < -1))
       return Fail("specialist %u builds type %d", unsigned(i), int(r.ifc.builder.object));

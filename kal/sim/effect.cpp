@@ -126,6 +126,8 @@ constexpr SWORD SOUNDTAG_LIFE = 64;
 
 }  // namespace
 
+EffectHooks effectHooks;
+
 Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time, UBYTE owner, SBYTE fullDelay,
                        Thing* creator) {
   if (type >= MAX_EFFECT_TYPES) return nullptr;
@@ -184,6 +186,7 @@ Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD tim
   e->Resync();
   kal.numEffects = SWORD(kal.numEffects + 1);
   e->TypeCreated(creator, fullDelay);
+  if (type == EF_MONOLITH && e->Valid() && effectHooks.registerMonolith) effectHooks.registerMonolith(*e);
   return e->Valid() ? e : nullptr;
 }
 

@@ -68,6 +68,12 @@ class Plant;
 struct EtherealZone;
 
 class Effect;
+// What the effect pool tells the computer players (null: nobody listens).
+struct EffectHooks {
+  void (*registerMonolith)(Effect& ef) = nullptr;  // a monolith effect was made
+};
+extern EffectHooks effectHooks;
+
 // Stuns every living, unfrozen creature within radius of the bolt; whether it stunned any.
 BBOOL StasisBolt(Effect& bolt, SLONG radius);
 

@@ -6,32 +6,12 @@
 #include <functional>
 #include <vector>
 
-#include "kal/computer/computer.h"
-#include "kal/core/services.h"
-#include "tests/kal/sim/team_fixture.h"
+#include "tests/kal/computer/computer_fixture.h"
 
 using teamfix::Centre;
 
 namespace {
 
-class ComputerTest : public teamfix::TeamTest {
- protected:
-  void SetUp() override {
-    TeamTest::SetUp();
-    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
-    for (CreatureInfo& c : creatureInfo) c.Invalidate();
-    control.Turn = 0;
-  }
-  void TearDown() override {
-    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
-    TeamTest::TearDown();
-  }
-  static ULONG Draws(const std::function<void()>& f) {
-    const ULONG before = control.RndCount;
-    f();
-    return control.RndCount - before;
-  }
-};
 
 // ---- turn step and set-up ---------------------------------------------------------------------
 

@@ -1,0 +1,286 @@
+// The computer player's creatures: which species each gene lab breeds for which job, the base
+// awareness scan that paces production base by base, the work point, work for creatures standing
+// at it, jobs passed on at births and monoliths turned into guard points.
+#include "kal/computer/compscans.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include "kal/sim/species.h"
+
+const UBYTE cInfo[25][C_JOB_MAX] = {
+    {0, 0, 80, 55, 80},  {0, 70, 30, 70, 45}, {0, 0, 15, 55, 25},  {0, 0, 40, 30, 50},  {70, 0, 2, 17, 15},
+    {0, 20, 80, 67, 70}, {0, 0, 60, 47, 70},  {0, 0, 55, 42, 58},  {5, 0, 62, 44, 45},  {0, 25, 12, 63, 30},
+    {0, 35, 15, 52, 35}, {20, 80, 4, 68, 27}, {0, 0, 10, 60, 38},  {1, 0, 5, 18, 14},   {25, 0, 8, 8, 8},
+    {0, 45, 45, 80, 67}, {0, 0, 22, 63, 45},  {0, 0, 18, 58, 43},  {0, 0, 36, 26, 62},  {0, 15, 33, 29, 49},
+    {0, 0, 28, 6, 35},   {40, 0, 5, 49, 26},  {85, 50, 3, 60, 22}, {35, 0, 2, 20, 18},  {75, 0, 1, 14, 15},
+};
+
+namespace {
+
+const char* const jobWords[] = {"work", "build", "fight", "defend", "attack"};
+const char* const jobDoing[] = {"working", "building", "fighting", "MAX_CR_JOBS"};
+
+const char* speciesName(UBYTE s) {
+  const CBYTE* n = s < 25 ? strings[153 + s] : nullptr;
+  return n ? n : "";
+}
+
+}  // namespace
+
+void ResetBaseScan(BaseScan& b) { b.started = b.middle = b.finished = 0; }
+
+void ResetBaseAwareness(BaseAwareness& a) {
+  const ULONG keep = a.baseScore;
+  a = BaseAwareness{};
+  a.baseScore = keep;
+}
+
+SLONG GuardPoint::TreesHere() const {
+  CountTrees scan(loc, 1280);
+  scan.Do();
+  return scan.trees;
+}
+
+// ---- production -------------------------------------------------------------------------------
+
+BBOOL Computer::ReadyToMakeNewCreature() const {
+  return lastCreatureMade == 0 || computerTurn - lastCreatureMade > personality.delayBetweenCreatures;
+}
+
+BBOOL Computer::CreateBestCreature(UBYTE job, Building* lab) {
+  compSay("Player %d wants to make a creature to %s.\n", int(idx), jobWords[job < 5 ? job : 4]);
+  const ResearchGrid& grid = Me().grid;
+  SLONG best = -100000;
+  SWORD chosen = -1;
+  for (UBYTE s = 0; s < 25; ++s) {
+    const SLONG study = grid.aGrid[s] >> 11;
+    if (job >= C_JOB_MAX || cInfo[s][job] == 0 || study <= 5 || !lab->CanMakeSpeciesInGenelab(s)) continue;
+    const SLONG score = (personality.preferredCreatures[genes[s].dominant % 5] + cInfo[s][job] +
+                         personality.preferredCreatures[genes[s].recessive % 5] / 2) *
+                        study;
+    if (score > best) best = score, chosen = s;
+  }
+  if (chosen < 0 || !lab->Valid() || !lab->IsBuilt() || lab->IsBusted() || lab->IsDisabled() || !lab->IsGenelabReady())
+    return 0;
+  PA_CreateACreature(UBYTE(chosen), lab->idx, job);
+  return 1;
+}
+
+namespace {
+// The job with the greatest difference above the floor (ties: the lower job); 3 when none.
+UBYTE mostWanted(const SLONG diff[3], SLONG floor, SLONG skip) {
+  SLONG best = floor;
+  UBYTE job = 3;
+  for (UBYTE j = 0; j < 3; ++j)
+    if (j != skip && diff[j] > best) best = diff[j], job = j;
+  return job;
+}
+}  // namespace
+
+void Computer::CreateCreatures() {
+  const UBYTE cb = currentCreatureBase < 6 ? currentCreatureBase : 0;
+  BaseAwareness& A = baseAwareness[cb];
+  Building* row = kal.buildings[idx & 3];
+  for (UBYTE slot = 0; slot < 64; ++slot) {
+    Building& lab = row[slot];
+    if (!lab.Valid() || lab.type != BCID_GENELAB) continue;
+    UBYTE failed = 0;
+    Creature* made = lab.GeneLabMadeCreature(failed);
+    if (made && made->Valid() && !failed) {
+      lastCreatureMade = computerTurn;
+      const UBYTE s = made->species < 25 ? made->species : 0;
+      const SWORD n = SWORD(made - kal.creatures);
+      CreatureInfo& info = creatureInfo[n >= 0 && n < MAX_CREATURES ? n : 0];
+      compSay("Player %d made a %s to ", int(idx), speciesName(made->species));
+      switch (lab.mode) {
+        case 0:
+          A.myWork += cInfo[s][C_JOB_WORK], info.SetJob(C_JOB_WORK), compSay("work. ");
+          break;
+        case 1:
+          A.myBuild += cInfo[s][C_JOB_BUILD], info.SetJob(C_JOB_BUILD), compSay("build. ");
+          break;
+        case 2:
+          A.myAttack += cInfo[s][C_JOB_FIGHT], info.SetJob(C_JOB_FIGHT), compSay("fight. ");
+          break;
+        case 4:
+          compSay("attack. ");
+          break;
+        default:
+          compSay("do something that is not defined. ");
+          break;
+      }
+      compSay("From lab in base %d.\n", int(buildingInBase[slot]));
+      info.SetBaseNo(buildingInBase[slot]);
+      A.myDefence += cInfo[s][C_JOB_DEFENCE];
+    }
+    // Before the production has picked a base (base 0) any lab starts its first cycle.
+    if (buildingInBase[slot] != cb && cb != 0) continue;
+    if (bScan.finished) {
+      if (computerTurn - baseAwareness[cb].finishedTurn < personality.maxAgeForBaseScan) {
+        if (!lab.IsBuilt() || lab.IsBusted() || lab.IsDisabled() || !lab.IsGenelabReady() || !ReadyToMakeNewCreature() ||
+            Me().theBase.Goop() <= personality.minGoopForCreatures)
+          continue;
+        ULONG count[4] = {}, total = 0;
+        for (SWORD c = 0; c < MAX_CREATURES; ++c) {
+          if (kal.creatures[c].player != idx) continue;
+          ++count[creatureInfo[c].Job()];
+          ++total;
+        }
+        SLONG diff[3];
+        for (UBYTE j = 0; j < 3; ++j) {
+          const ULONG ratio = total == 0 ? 0 : personality.creatureRatios[j] == 0 ? 1000 : count[j] * 100 / total;
+          diff[j] = SLONG(personality.creatureRatios[j]) - SLONG(ratio);
+        }
+        const UBYTE job = mostWanted(diff, -5, -1);
+        if (job < 3 && SLONG(personality.maxCreatures) > Me().theBase.numCreatures) {
+          if (!CreateBestCreature(job, &lab)) {
+            compSay("Did not find suitable creatures for first task.\n");
+            const UBYTE second = mostWanted(diff, -100, job);
+            compSay("Second best is %s.\n", jobDoing[second]);
+            if (second != 3) CreateBestCreature(second, &lab);
+          }
+        }
+      } else {
+        ResetBaseScan(bScan);
+      }
+    } else if (bScan.started) {
+      BaseAwarenessScan scan(bScan, bScan.center, bScan.rng, idx);
+      if (scan.Do()) {
+        const UBYTE b = currentCreatureBase < 6 ? currentCreatureBase : 0;
+        baseAwareness[b].finishedTurn = computerTurn;
+        baseAwareness[b].baseScore = BaseScore(b);
+      }
+    } else {
+      PlaceWorkPoint();
+      currentCreatureBase = NextBase(currentCreatureBase);
+      const UBYTE b = currentCreatureBase < 6 ? currentCreatureBase : 0;
+      ResetBaseAwareness(baseAwareness[b]);
+      bScan.baseNo = b;
+      bScan.center = CenterOfBase(b, COMP_BUILDING_TYPES);
+      bScan.tilesPrTurn = 75;
+      bScan.rng = 5120;
+      bScan.started = 1;
+    }
+  }
+}
+
+// ---- the work point ---------------------------------------------------------------------------
+
+void Computer::PlaceWorkPoint() {
+  compSay("This should place a work point (player %d). Turn %d (%d).\n", int(idx), int(control.Turn),
+          int(computerTurn));
+  const BaseAwareness& a = baseAwareness[currentCreatureBase < 6 ? currentCreatureBase : 0];
+  SLONG bestDirection = -1;
+  UWORD most = 0;
+  for (SLONG o = 0; o < 8; ++o)
+    if (a.forestDir[o] > most) most = a.forestDir[o], bestDirection = o;
+  const Player& me = Me();
+  Building* near = nullptr;
+  ULONG nearRange = 1u << 31;
+  for (Building& b : kal.buildings[idx & 3]) {
+    if (!b.Valid() || (b.type != BCID_FARM && b.type != BCID_SAWMILL)) continue;
+    const ULONG r = b.loc.RangeTo(me.theBase.center) + (b.type == BCID_FARM ? 512 : 0);
+    if (r < nearRange) nearRange = r, near = &b;
+  }
+  BBOOL haveForest = 0;
+  XY forest;
+  if (bestDirection >= 0) {
+    NearestLand land(CenterOfBase(0, COMP_BUILDING_TYPES).AngleRangeFromXY(SWORD(bestDirection * 256), 2560), 1792);
+    land.Do();
+    if (land.foundAThing) haveForest = 1, forest = land.bestPos;
+  }
+  Building* ps = nullptr;
+  const UBYTE mb = mainBase < 6 ? mainBase : 1;
+  for (UBYTE slot : {mainPowerstation[mb], backupPowerstation[mb]})
+    if (!ps && slot < COMP_NO_SLOT && kal.buildings[idx & 3][slot].Valid()) ps = &kal.buildings[idx & 3][slot];
+  BBOOL haveLoc = 1;
+  XY at;
+  if (near && ps) {
+    at = PointOnLine(ps->loc, near->loc, UWORD(ps->loc.RangeTo(near->loc) + 512));
+  } else if (haveForest) {
+    at = forest;
+  } else {
+    const XY from = NumOfBuildings(COMP_BUILDING_TYPES, mb) > 0 ? CenterOfBase(mb, COMP_BUILDING_TYPES) : me.dropSite;
+    BestForestSample s(from, 2304, idx, 0, 1024);
+    s.Do();
+    haveLoc = s.foundAThing;
+    at = s.bestPos;
+  }
+  if (workPointNo >= 0 && workPointNo < COMP_GUARD_POINTS) {
+    compSay("Moving a valid workpoint. Turn %d.\n", int(control.Turn));
+    if (haveLoc) gPoints[workPointNo].MovePoint(at);
+    return;
+  }
+  compSay("Placing a new workpoint. Turn %d.\n", int(control.Turn));
+  workPointNo = -1;
+  for (UBYTE p = 4; p < COMP_GUARD_POINTS; ++p)
+    if (!gPoints[p].Valid()) {
+      workPointNo = SBYTE(p);
+      break;
+    }
+  if (workPointNo < 0 || !haveLoc) return;
+  gPoints[workPointNo].SetupPoint(at, 1, GPOINT_WORK, 1);
+}
+
+BBOOL Computer::CreatureWork(Creature* c, XY startLoc) {
+  TheBase& tb = Me().theBase;
+  Building* mill = tb.NearestBuilding(startLoc, 1u << BCID_SAWMILL, 0x10);
+  Building* farm = tb.NearestBuilding(startLoc, 1u << BCID_FARM, 0x10);
+  const BBOOL room = ULONG(tb.Goop()) < tb.goopCapacity && farm;
+  if (room) {
+    ClosestDeadCreature s(startLoc, personality.creaturePerception);
+    s.Do();
+    if (s.foundAThing && c->SetWorkingOn(s.closestDeadCreature)) return 1;
+  }
+  if (room || mill) {
+    const SBYTE b = ClosestBase(startLoc);
+    if (personality.criticalNumTrees < baseAwareness[b >= 0 && b < 6 ? b : 0].treesInForest) {
+      ClosestTree s(startLoc, personality.creaturePerception);
+      s.Do();
+      if (s.foundAThing && c->SetWorkingOn(s.closestPlant)) return 1;
+    }
+  }
+  return 0;
+}
+
+// ---- births, deaths and monoliths --------------------------------------------------------------
+
+void Computer::RegisterBirth(Creature* parent1, Creature* parent2, Creature* child) {
+  const SWORD n1 = SWORD(parent1 - kal.creatures), n2 = SWORD(parent2 - kal.creatures),
+              nc = SWORD(child - kal.creatures);
+  if (n1 < 0 || n1 >= MAX_CREATURES || n2 < 0 || n2 >= MAX_CREATURES || nc < 0 || nc >= MAX_CREATURES) return;
+  const SLONG r = rnd(100);
+  const SLONG bias = parent1->adultScale8 >= parent2->adultScale8 ? 10 : -10;
+  const SWORD first = r + bias > 50 ? n1 : n2, second = r + bias > 50 ? n2 : n1;
+  const UBYTE s = child->species < 25 ? child->species : 0;
+  CreatureInfo& info = creatureInfo[nc];
+  const UBYTE j1 = creatureInfo[first].Job(), j2 = creatureInfo[second].Job();
+  info.SetJob(cInfo[s][j1] > 0 ? j1 : cInfo[s][j2] > 0 ? j2 : UBYTE(C_JOB_FIGHT));
+  info.SetBaseNo(creatureInfo[first].BaseNo());
+}
+
+void Computer::RegisterMonolith(Effect& ef) {
+  if (ef.player < NO_PLAYERS && kal.players[ef.player].computer) {
+    compSay("New monolith for computer player.\n");
+    computers[ef.player].NewMonolith(ef);
+  } else {
+    compSay("New monolith for player.\n");
+  }
+}
+
+void Computer::NewMonolith(Effect& ef) {
+  for (UBYTE p = 4; p < COMP_GUARD_POINTS; ++p) {
+    GuardPoint& gp = gPoints[p];
+    if (gp.Valid()) {
+      compSay("GuardPoint %d is taken.\n", int(p));
+      continue;
+    }
+    compSay("Found a free guardpoint for monolith (%d).\n", int(p));
+    GPointFlags flags;
+    flags.bits |= GPointFlags::POINT_CLOSED;
+    XY at = ef.loc;
+    gp.SetupPoint(at, 1, GPOINT_MONOLITH, -1, &flags);
+    gp.byte12 = UBYTE(ef.idx);
+    return;
+  }
+}

@@ -1,0 +1,339 @@
+// The computer player's specialists: the team kept to its wanted size, the duty of each idle
+// member's class, the reaction to being hurt (fighting back, running for cover, walking round an
+// enemy shield by octant waypoints) and spare members sent to monolith points.
+#include "kal/computer/compscans.h"
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/sim/awareness.h"
+#include "kal/sim/species.h"
+
+namespace {
+
+const char* crewName(PlSpec* pls) {
+  const SLONG crew = pls->crewIDX;
+  return crew >= 0 && crew < MAX_CREW ? kal.players[pls->player & 3].theShip.crew[crew].name : "";
+}
+
+BBOOL inside(XY at, const Building& shield) { return at.RangeTo(shield.loc) < shield.ShieldRange(); }
+
+}  // namespace
+
+void Computer::UpdateSpecTypes() {
+  Player& me = Me();
+  for (UBYTE& n : specTypesInTeam) n = 0;
+  for (UBYTE s = 0; s < MAX_TEAM; ++s) {
+    PlSpec* pls = me.GetTeam(s);
+    if (!pls || !pls->Valid()) continue;
+    const UBYTE c = pls->SpecClass();
+    if (c < 4) specTypesInTeam[c] = UBYTE(specTypesInTeam[c] + 1);
+  }
+}
+
+void Computer::UpdateSpecialists() {
+  Player& me = Me();
+  UpdateSpecTypes();
+  if (wantedNoSpecs != UBYTE(me.teamNum) && NumOfBuildings(BCID_LAUNCHER, 0) > 0) {
+    Building* launcher = GetBuilding(BCID_LAUNCHER, 0);
+    if (launcher && launcher->Valid() && launcher->IsFunctional()) MakeTeam(launcher->idx);
+  }
+  BuildPriority bp(this);
+  for (UBYTE specNo = 0; specNo < me.teamNum && specNo < MAX_TEAM; ++specNo) {
+    PlSpec* pls = me.GetTeam(specNo);
+    if (!pls || !pls->Valid() || pls->IsDead() || !pls->spec) continue;
+    Specialist& spec = *pls->spec;
+    if (pls->damagedBy.Valid()) DamageReaction(pls);
+    specHealth[specNo] = spec.currentStrength;
+    if (!pls->IsBusyDoingSomething()) {
+      const UBYTE k = UBYTE(pls->idx % 5);
+      if (specNumOfWaypoints[k] > 0) {
+        MoveToNextWaypoint(pls);
+        return;
+      }
+      if (spec.ability < 100) {
+        for (GuardPoint& gp : gPoints) {
+          if (!gp.Valid() || !gp.flags.Has(GPointFlags::NO_SUITABLE_CREATURES) ||
+              gp.flags.Has(GPointFlags::SPEC_ON_HIS_WAY) || gp.type != GPOINT_MONOLITH)
+            continue;
+          XY at = gp.loc;
+          PA_MoveTo(&at, pls, 1);
+          gp.flags.bits |= GPointFlags::SPEC_ON_HIS_WAY;
+          break;
+        }
+      }
+    }
+    switch (spec.specClass) {
+      case CLASS_ARCHITECT:
+        ArchitectDuty(pls, bp);
+        break;
+      case CLASS_FARMER:
+        FarmerDuty(pls);
+        break;
+      case CLASS_SCIENTIST:
+        if (pls->IsBusyDoingSomething()) break;
+        if (Creature* c = CreatureToStudy()) PA_ScientistStudy(pls, c, 1);
+        break;
+      case CLASS_SHEPHERD:
+        if (pls->IsBusyDoingSomething()) break;
+        for (UBYTE p = 4; p < COMP_GUARD_POINTS; ++p) {
+          const GuardPoint& gp = gPoints[p];
+          if (gp.type == GPOINT_BREED && gp.creaturesHere > 0) PA_ShepherdDoStuff(pls, gp.loc, HERD_BREED, 1);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void Computer::DamageReaction(PlSpec* pls) {
+  compSay("%d %s damaged turn %d.\n", int(idx), crewName(pls), int(computerTurn));
+  Thing* by = &pls->damagedBy;
+  switch (pls->damagedBy.ttype) {
+    case TT_CREATURE:
+      if (pls->SpecClass() == CLASS_SHEPHERD && Me().ePointsGoodBad > 0 && kal.etherealVisit > 50 && by) {
+        PA_CowboyKill(pls, by, 0);
+      } else {
+        PA_AbortAll(pls);
+        RunAway(pls, by);
+      }
+      break;
+    case TT_BUILDING: {
+      Building* shield = pls->damagedBy.IsBuilding();
+      if (!shield) break;
+      if (pls->SpecClass() == CLASS_SHEPHERD) {
+        const ThingType tt = pls->ifc.thingTgt.ttype;
+        Thing* tgt = &pls->ifc.thingTgt;
+        if (pls->ifcGo != 1 || (pls->ifc.submode != 1 && pls->ifc.submode != 2) || !tgt ||
+            (tt != TT_PLS && tt != TT_CREATURE))
+          break;
+        const BBOOL meIn = inside(pls->loc, *shield), tgtIn = inside(tgt->loc, *shield);
+        if (meIn != tgtIn)
+          PA_AbortAll(pls);
+        else if (!meIn)
+          GoAroundShield(pls, tgt->loc, shield);
+      } else if (pls->loc.RangeTo(shield->loc) > shield->ShieldRange()) {
+        GoAroundShield(pls, pls->playerTgt, shield);
+      } else {
+        PA_AbortAll(pls);
+      }
+      break;
+    }
+    case TT_EFFECT:
+      if (by && by->Valid()) {
+        PA_AbortAll(pls);
+        RunAway(pls, by);
+      }
+      break;
+    default:
+      // A plant, a specialist, an event, or any other thing: stop and run from it.
+      PA_AbortAll(pls);
+      RunAway(pls, by);
+      break;
+  }
+  pls->damagedBy.Invalidate();
+}
+
+void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
+  if (pls->IsBusyDoingSomething()) return;
+  BuilderIFC& bi = pls->ifc.builder;
+  const SBYTE object = bi.object;
+  if (pls->error == PLSERR_NONE && object != SBYTE(COMP_BUILDING_TYPES)) {
+    // The construction has ended. Only a building type and a building of this player are taken
+    // as indices; anything else (a repair's -1, a new member's cleared job) is just forgotten.
+    Building* b = pls->ifc.thingTgt.IsBuilding();
+    if (object >= 0 && object < SBYTE(COMP_BUILDING_TYPES) && b && b->player == idx) {
+      const UBYTE base = buildingInProgress[object] < 6 ? buildingInProgress[object] : 0;
+      const UBYTE slot = UBYTE(b->idx & 63);
+      if (b->type == BCID_POWERSTATION) {
+        if (mainPowerstation[base] == COMP_NO_SLOT)
+          mainPowerstation[base] = slot;
+        else if (backupPowerstation[base] == COMP_NO_SLOT)
+          backupPowerstation[base] = slot;
+      }
+      buildingInBase[slot] = base;
+      buildingInProgress[object] = 0;
+      lastBuildingBuilt = computerTurn;
+    }
+    bi.object = SBYTE(COMP_BUILDING_TYPES);
+  } else if (pls->error != PLSERR_NONE) {
+    if (object >= 0 && object < SBYTE(COMP_BUILDING_TYPES)) buildingInProgress[object] = 0;
+    pls->error = PLSERR_NONE;
+    bi.object = SBYTE(COMP_BUILDING_TYPES);
+  }
+  compDebug.location = 3;
+  if (ReadyToBuildNewBuilding()) bp.BuildHighestPri(pls);
+}
+
+void Computer::FarmerDuty(PlSpec* pls) {
+  if (pls->IsBusyDoingSomething()) return;
+  const Specialist& spec = *pls->spec;
+  if (SLONG(spec.currentResolve) <= SLONG(spec.resolve) * personality.minResolve / 100) return;
+  const BBOOL haveLauncher = NumOfBuildings(BCID_LAUNCHER, 0) > 0;
+  if (haveLauncher && pls->seeds == 0) {
+    Building* launcher = GetBuilding(BCID_LAUNCHER, 0);
+    if (launcher && launcher->Valid() && launcher->IsFunctional() && Me().theShip.RocketReadyInTMinus() == 0)
+      PA_LaunchSpecialist(pls, launcher);
+    return;
+  }
+  if (!haveLauncher && pls->seeds < FARMER_PACK_CAPACITY / 2) {
+    XY at;
+    if (BestPlaceToHarvest(pls, at)) PA_FarmerCollect(pls, at, 1);
+    return;
+  }
+  SLONG least = 1 << 30;
+  const GuardPoint* best = nullptr;
+  for (GuardPoint& gp : gPoints) {
+    SLONG worth;
+    if (gp.type == GPOINT_BREED || gp.type == GPOINT_WORK) {
+      worth = gp.TreesHere() + 1;
+    } else if (gp.type == GPOINT_SCORE) {
+      // A scoring point without a zone is no place to plant.
+      const EtherealZone* z = gp.EZone();
+      if (!z || z->type != STUFF_EZBIOMASS) continue;
+      worth = gp.TreesHere() - personality.goForScore / 10;
+      if (worth < 0) worth = 0;
+    } else {
+      continue;
+    }
+    if (worth < least) least = worth, best = &gp;
+  }
+  if (!best) return;
+  PlantScan ps(best->loc, 1280, 1, idx);
+  ps.Do();
+  if (ps.bestType == 12)
+    compSay("PlantScan couldn't find best type.\n");
+  else
+    PA_FarmerPlant(pls, best->loc, ps.bestType, 1);
+}
+
+BBOOL Computer::BestPlaceToHarvest(PlSpec* pls, XY& bestLoc) {
+  ULONG best = 1u << 31;
+  const Plant* found = nullptr;
+  for (Plant& p : kal.plants) {
+    if (!p.Valid() || p.IsDead() || p.IsFallen()) continue;
+    BBOOL guarded = 0;
+    for (const GuardPoint& gp : gPoints)
+      if (gp.Valid() && p.loc.SquareRangeTo(gp.loc) < 2560u * 2560u) guarded = 1;
+    if (guarded) continue;
+    const ULONG d = p.loc.SquareRangeTo(pls->loc);
+    if (d < best) {
+      best = d;
+      found = &p;
+      if (d < 5120u * 5120u) break;
+    }
+  }
+  if (!found) return 0;
+  bestLoc = found->loc;
+  return 1;
+}
+
+Creature* Computer::CreatureToStudy() {
+  const ResearchGrid& grid = Me().grid;
+  SLONG best = 0;
+  Creature* found = nullptr;
+  for (SWORD n = 0; n < 25; ++n) {
+    Creature& c = kal.creatures[n];
+    if (!c.Valid() || c.IsDead() || c.species >= 25 || grid.IsAGridStudyAtMax(c.species)) continue;
+    const ::Gene& g = genes[c.species];
+    SLONG score;
+    if (personality.preferredCreatures[g.dominant % 5] < -10)
+      score = -10000;
+    else if (grid.ResearchCeiling() <= grid.aGrid[c.species])
+      score = -20000;
+    else
+      score = 2 * personality.preferredCreatures[g.dominant % 5] + personality.preferredCreatures[g.recessive % 5] +
+              (c.player == idx || c.player == WILD_PLAYER ? 1000 : 0);
+    if (score > best) best = score, found = &c;
+  }
+  return found;
+}
+
+void Computer::MoveToNextWaypoint(PlSpec* pls) {
+  const UBYTE k = UBYTE(pls->idx % 5);
+  UBYTE& n = specNumOfWaypoints[k];
+  if (n == COMP_WAYPOINT_REPLAY) {
+    DoStoredPacket(pls);
+    n = 0;
+    return;
+  }
+  if (n == 0) return;
+  n = UBYTE(n - 1);
+  XY at = specWaypoints[k][n < COMP_WAYPOINTS ? n : 0];
+  PA_MoveTo(&at, pls, 0);
+  compSay("Player %d, spec: %s, moving to waypoint no %d.\n", int(idx), crewName(pls), int(n));
+  if (n == 0) n = COMP_WAYPOINT_REPLAY;
+}
+
+void Computer::GoAroundShield(PlSpec* pls, XY loc, Building* shield) {
+  const SLONG r = SWORD(UWORD(shield->ShieldRange()));
+  const SLONG r4 = r + r / 4;
+  compSay("Player %d, spec: %s, going around shield.\n", int(idx), crewName(pls));
+  const SLONG ox[8] = {0, r, r4, r, 0, -r, -r4, -r}, oy[8] = {-r4, -r, 0, r, r4, r, 0, -r};
+  auto point = [&](SLONG o) {
+    o &= 7;
+    return XY(SWORD(shield->loc.x + ox[o]), SWORD(shield->loc.y + oy[o]));
+  };
+  const SLONG myOctant = (shield->loc.DirTo(pls->loc) & 2047) >> 8;
+  const SLONG tgtOctant = (shield->loc.DirTo(loc) & 2047) >> 8;
+  SLONG n = (tgtOctant - myOctant) & 7;
+  const UBYTE k = UBYTE(pls->idx % 5);
+  if (n < 5) {
+    compSay("Going left. %d waypoint%s.\n", int(n), n == 1 ? "" : "s");
+    compSay("From octant %d to octant %d.\n", int(myOctant), int(tgtOctant));
+    for (SLONG j = 0; j < n; ++j) specWaypoints[k][n - 1 - j] = point(myOctant + 1 + j);
+  } else {
+    n = 8 - n;
+    compSay("Going right. %d waypoint%s.\n", int(n), n == 1 ? "" : "s");
+    compSay("From octant %d to octant %d.\n", int(myOctant), int(tgtOctant));
+    for (SLONG j = 0; j < n; ++j) specWaypoints[k][n - 1 - j] = point(myOctant - j);
+  }
+  specNumOfWaypoints[k] = UBYTE(n);
+  MoveToNextWaypoint(pls);
+}
+
+void Computer::RunAway(PlSpec* pls, Thing* t) {
+  compSay("Player %d, spec: %s, running away.\n", int(idx), crewName(pls));
+  Building* shield = nullptr;
+  if (Me().theBase.builtStuff[BCID_SHIELD] != 0) {
+    ULONG best = 1u << 30;
+    for (Building& b : kal.buildings[idx & 3]) {
+      if (!b.Valid() || b.type != BCID_SHIELD || b.IsDisabled()) continue;
+      const ULONG d = b.loc.RangeTo(pls->loc);
+      if (d < best) best = d, shield = &b;
+    }
+  }
+  if (shield) {
+    const BBOOL meIn = inside(pls->loc, *shield);
+    // Without the thing that hurt it, the specialist measures itself alone.
+    const BBOOL tIn = t ? inside(t->loc, *shield) : meIn;
+    if (meIn != tIn) {
+      PA_AbortAll(pls);
+      return;
+    }
+    PA_AbortAction(pls);
+    if (!meIn) {
+      for (UBYTE f = 3; f >= 1; --f) {
+        NearestBuildingSite s(shield->loc, shield->ShieldRange(), 0, f);
+        s.Do();
+        if (s.foundAThing) {
+          PA_MoveTo(&s.bestPos, pls);
+          return;
+        }
+      }
+      return;
+    }
+    const XY away =
+        shield->loc.AngleRangeFromXY(SWORD(shield->loc.DirTo(pls->loc)), UWORD(shield->ShieldRange() + 1280));
+    NearestBuildingSite s(away, 1024, 0, 1);
+    s.Do();
+    if (s.foundAThing) PA_MoveTo(&s.bestPos, pls);
+    return;
+  }
+  PA_AbortAction(pls);
+  const XY centre = CenterOfBase(0, COMP_BUILDING_TYPES);
+  const XY from =
+      pls->loc.RangeTo(centre) > 5120 ? centre : pls->loc.AngleRangeFromXY(SWORD(pls->loc.DirTo(centre)), 2560);
+  NearestBuildingSite s(from, 1280, 0, 1);
+  s.Do();
+  if (s.foundAThing) PA_MoveTo(&s.bestPos, pls);
+}

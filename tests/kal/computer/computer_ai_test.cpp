@@ -1,0 +1,380 @@
+// The computer player's map scans (walk orders and draws), its build choices, its specialists'
+// duties and its creature production, on small hand-made games.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kal/computer/compscans.h"
+#include "kal/sim/plspec.h"
+#include "tests/kal/computer/computer_fixture.h"
+
+using teamfix::Centre;
+using teamfix::Member;
+
+namespace {
+
+// ---- scans ------------------------------------------------------------------------------------
+
+class SampleRecorder : public PointSample {
+ public:
+  std::vector<XY> seen;
+  SampleRecorder(XY origin, ULONG rng, UBYTE sectors) : PointSample(origin, rng, sectors) {}
+  SampleRecorder(XY origin, ULONG rng, ULONG chunk) : PointSample(origin, rng, chunk, 0) {}
+  void PerGrid() override { seen.push_back(tgt); }
+};
+
+TEST_F(ComputerTest, APointSampleGoesOnceAroundFromSouthWestWithoutDrawing) {
+  const XY o = Centre(64, 64);
+  SampleRecorder s(o, 2560, UBYTE(8));
+  EXPECT_EQ(Draws([&] { s.Do(); }), 0u);
+  // Directions 1280, 1536, 1792, 0, 256, 512, 768, 1024 (clockwise from north); the diagonal
+  // offsets are 2560 * sin 45 degrees, floored.
+  const SWORD d[8][2] = {{-1811, 1810}, {-2560, 0}, {-1811, -1811}, {0, -2560},
+                         {1810, -1811}, {2560, 0},  {1810, 1810},   {0, 2560}};
+  ASSERT_EQ(s.seen.size(), 8u);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(s.seen[i], XY(SWORD(o.x + d[i][0]), SWORD(o.y + d[i][1]))) << i;
+  // By chunk size: 1024 * 326 / 2304 = 144 units of direction a sample; 2048 / 144 rounds up to 15.
+  SampleRecorder byChunk(o, 2304, ULONG(1024));
+  byChunk.Do();
+  EXPECT_EQ(byChunk.sectorSize, 144);
+  EXPECT_EQ(byChunk.seen.size(), 15u);
+  // A chunk too small for one unit samples every 256.
+  SampleRecorder tiny(o, 2304, ULONG(1));
+  tiny.Do();
+  EXPECT_EQ(tiny.seen.size(), 8u);
+}
+
+TEST_F(ComputerTest, ANewBaseGoesToTheBestScoredSampleAndEachAcceptedPointDrawsTwice) {
+  control.NoPlayers = 2;
+  kal.players[1].computer = 1;
+  Personality& per = computers[1].personality;
+  per.distanceBetweenBases = 12;
+  per.distanceFromEnemyBases = 20;
+  per.newBaseScoreRange = 2;  // 13 points within 512 of a sample, 30 each on land
+  const XY o = Centre(100, 100);
+  kal.grid[100][110].minerals = 50;  // the eastern sample's own tile
+  NewBaseScan scan(o, 2560, 1, 8);
+  EXPECT_EQ(Draws([&] { scan.Do(); }), 16u);
+  EXPECT_TRUE(scan.foundAThing);
+  EXPECT_EQ(scan.bestLoc, XY(SWORD(o.x + 2560), o.y));
+  EXPECT_EQ(scan.bestScore, 13u * 30 + 50);
+  // The player's own base 0 near the scan's centre rejects every sample, wherever it lies.
+  kal.players[1].theBase.center = Centre(105, 100);  // 1280 away: 1280 + 768 < 3072
+  NewBaseScan near(o, 2560, 1, 8);
+  EXPECT_EQ(Draws([&] { near.Do(); }), 0u);
+  EXPECT_FALSE(near.foundAThing);
+}
+
+TEST_F(ComputerTest, BoxScansDrawTwiceEachAndOncePerInnerScan) {
+  // Sea everywhere near the point: a plant scan finds no species, a mine scan no land.
+  fixtures::WaterRect(40, 40, 12, 12);
+  EXPECT_EQ(Draws([&] {
+              PlantScan plants(Centre(46, 46), 1280, 1, 1);
+              plants.Do();
+              EXPECT_EQ(plants.bestType, 12);
+              EXPECT_FALSE(plants.foundAThing);
+            }),
+            2u);
+  EXPECT_EQ(Draws([&] {
+              MineScan wet(Centre(46, 46), 256, 3);
+              wet.Do();
+              EXPECT_FALSE(wet.foundAThing);
+            }),
+            2u);
+  // On clean land a mine scan of range 256 visits five tiles, each with a mineral scan of its own.
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.minerals = 0;
+  EXPECT_EQ(Draws([&] {
+              MineScan dry(Centre(90, 90), 256, 3);
+              dry.Do();
+              EXPECT_FALSE(dry.foundAThing);  // no minerals anywhere: no sum beats 0
+            }),
+            12u);
+  // A tree count is one box scan.
+  GuardPoint gp;
+  gp.loc = Centre(90, 90);
+  fixtures::PlacePlant(Centre(91, 90));
+  fixtures::PlacePlant(Centre(96, 90));  // 1536 away: out of range
+  SLONG trees = 0;
+  EXPECT_EQ(Draws([&] { trees = gp.TreesHere(); }), 2u);
+  EXPECT_EQ(trees, 1);
+}
+
+TEST_F(ComputerTest, TheAwarenessScanCountsEnemiesAndOwnCreaturesByTheirJobs) {
+  Computer& c = computers[1];
+  BaseScan bs{};
+  bs.baseNo = 1;
+  bs.center = Centre(60, 60);
+  bs.rng = 1024;
+  bs.tilesPrTurn = 255;
+  Creature* own = fixtures::PlaceCreature(Centre(60, 61), 1);
+  own->species = CRS_CRAB;
+  creatureInfo[own->idx].SetJob(C_JOB_BUILD);
+  Creature* wild = fixtures::PlaceCreature(Centre(61, 60), WILD_PLAYER);
+  wild->species = CRS_DINO;
+  fixtures::PlaceBuilding(0, BCID_GENELAB, Centre(58, 58));  // stage 0
+  Plant* plant = fixtures::PlacePlant(Centre(62, 60));       // east of the centre: octant 2
+  BaseAwarenessScan scan(bs, bs.center, bs.rng, 1);
+  EXPECT_EQ(Draws([&] { EXPECT_TRUE(scan.Do()); }), 0u);
+  const BaseAwareness& a = c.baseAwareness[1];
+  EXPECT_EQ(a.friendlyCreatures, 1);
+  EXPECT_EQ(fixtures::V(a.myBuild), 70u);
+  EXPECT_EQ(fixtures::V(a.myDefence), 70u);
+  EXPECT_EQ(a.enemyCreatures, 1);
+  EXPECT_EQ(fixtures::V(a.enemyAttack), 80u);
+  EXPECT_EQ(fixtures::V(a.enemyDefence), 55u);
+  EXPECT_EQ(a.enemyBuildings, 1);
+  EXPECT_EQ(fixtures::V(a.buildingThreat), 150u);
+  EXPECT_EQ(fixtures::V(a.treesInForest), 1u);
+  for (int o = 0; o < 8; ++o) EXPECT_EQ(fixtures::V(a.forestDir[o]), o == 2 ? plant->Species().wood : 0) << o;
+  EXPECT_TRUE(bs.finished);
+}
+
+// ---- build priorities -------------------------------------------------------------------------
+
+class BuildTest : public ComputerTest {
+ protected:
+  void SetUp() override {
+    ComputerTest::SetUp();
+    for (auto& row : kal.grid)
+      for (GridTile& g : row) g.minerals = 5;
+    control.NoPlayers = 2;
+    Player& p = kal.players[1];
+    p.computer = 1;
+    p.techLevel = 2;
+    p.theBase.goop = 5000;
+    arch = Land(1, Member("Arch", 1, CLASS_ARCHITECT, 50, 40), Centre(40, 30));
+    ASSERT_NE(arch, nullptr);
+    Computer& c = computers[1];
+    c.personality.idealNoBases = 1;
+    c.personality.pwrWanted = 0;
+    c.DoSetupComputerPlayer();
+  }
+  // The building type of the architect's last stored order (Z of a build order).
+  UBYTE OrderedType() const {
+    const PacketData d = computers[1].specPackets[arch->idx % 5];
+    return d.Action == PA_IFC_MOVE_GO && d.Y == 10 ? UBYTE(UWORD(d.Z) >> 8) : UBYTE(255);
+  }
+  // The order is carried out at once: the building stands where it was ordered and the architect
+  // reports the construction finished and waits; a pass books it (and orders nothing more, the
+  // building delay counting from the new building).
+  Building* Complete() {
+    const PacketData d = computers[1].specPackets[arch->idx % 5];
+    Building* b = fixtures::PlaceBuilding(1, OrderedType(), XY(d.A, d.B));
+    arch->SetWaiting();
+    arch->mode = PLSM_WAITING;
+    arch->error = PLSERR_NONE;
+    arch->ifc.builder.object = SBYTE(OrderedType());
+    arch->ifc.thingTgt = b;
+    Pass();
+    return b;
+  }
+  void Pass() {
+    Computer& c = computers[1];
+    c.computerTurn += 1000;
+    c.CheckBuildings();
+    c.UpdateSpecialists();
+  }
+  PlSpec* arch = nullptr;
+};
+
+TEST_F(BuildTest, AnArchitectBuildsAMineThenAPowerStationThenAGeneLabThenAFarm) {
+  Computer& c = computers[1];
+  Pass();
+  ASSERT_EQ(OrderedType(), BCID_MINE);
+  EXPECT_EQ(c.buildingInProgress[BCID_MINE], 1);
+  Complete();  // the mine is booked in base 1
+  EXPECT_EQ(c.buildingInProgress[BCID_MINE], 0);
+  EXPECT_EQ(c.buildingInBase[0], 1);
+  EXPECT_EQ(fixtures::V(c.lastBuildingBuilt), fixtures::V(c.computerTurn));
+  Pass();  // the base has no main power station
+  ASSERT_EQ(OrderedType(), BCID_POWERSTATION);
+  Building* ps = Complete();
+  Pass();
+  EXPECT_EQ(c.mainPowerstation[1], ps->idx % 64);
+  ASSERT_EQ(OrderedType(), BCID_GENELAB);  // its hold-off has run out by now
+  Complete();
+  Pass();
+  ASSERT_EQ(OrderedType(), BCID_FARM);  // 170 beats everything else buildable at tech level 2
+  EXPECT_EQ(c.buildingInProgress[BCID_FARM], 1);
+  EXPECT_NE(Output().find("Player 1, spec Arch, is building a"), std::string::npos);
+}
+
+TEST_F(BuildTest, TooLittlePowerOrdersTheOnlyBuildablePowerGeneratorAndAWaitWhileOneIsUnderWay) {
+  Computer& c = computers[1];
+  c.personality.pwrWanted = 20;
+  Building* mine = fixtures::PlaceBuilding(1, BCID_MINE, Centre(44, 34));
+  Building* ps = fixtures::PlaceBuilding(1, BCID_POWERSTATION, Centre(40, 40));
+  c.SlapDownBuilding(mine);
+  c.SlapDownBuilding(ps);
+  // Need 1 (the mine), output 0 (a stage 0 power station): wind needs tech level 6, so solar.
+  Pass();
+  EXPECT_EQ(OrderedType(), BCID_SOLAR);
+  EXPECT_EQ(c.buildingInProgress[BCID_SOLAR], 1);
+  // With a solar collector under way nothing more is done about power; the gene lab is next.
+  arch->mode = PLSM_WAITING;
+  Pass();
+  EXPECT_EQ(OrderedType(), BCID_GENELAB);
+}
+
+TEST_F(BuildTest, TheArchitectsBookkeepingIndexesOnlyBuildingTypesAndOwnBuildings) {
+  Computer& c = computers[1];
+  c.personality.changingBase = 1;  // no new orders: only the bookkeeping runs
+  Building* theirs = fixtures::PlaceBuilding(2, BCID_POWERSTATION, Centre(70, 70));
+  struct Case {
+    SBYTE object;
+    Building* target;
+    UBYTE error;
+  } cases[] = {{-1, theirs, PLSERR_NONE}, {BCID_POWERSTATION, theirs, PLSERR_NONE}, {-1, nullptr, PLSERR_WATER},
+               {100, nullptr, PLSERR_NONE}};
+  for (const Case& k : cases) {
+    arch->mode = PLSM_WAITING;
+    arch->ifc.builder.object = k.object;
+    arch->error = k.error;
+    if (k.target)
+      arch->ifc.thingTgt = k.target;
+    else
+      arch->ifc.thingTgt.Invalidate();
+    c.buildingInProgress[BCID_POWERSTATION] = 1;
+    Pass();
+    EXPECT_EQ(arch->ifc.builder.object, 14) << int(k.object);
+    EXPECT_EQ(arch->error, PLSERR_NONE);
+    EXPECT_EQ(c.mainPowerstation[1], COMP_NO_SLOT) << int(k.object);
+    EXPECT_EQ(c.buildingInProgress[BCID_POWERSTATION], 1) << int(k.object);
+  }
+}
+
+// ---- specialists ------------------------------------------------------------------------------
+
+TEST_F(ComputerTest, AScientistStudiesTheBestScoredCreatureOfTheFirstTwentyFiveSlots) {
+  Computer& c = computers[1];
+  const SBYTE pref[5] = {10, 20, 30, 40, 50};
+  for (int i = 0; i < 5; ++i) c.personality.preferredCreatures[i] = pref[i];
+  ResearchGrid& grid = kal.players[1].grid;
+  for (SLONG& a : grid.aGrid) a = 0;
+  Creature* other = fixtures::PlaceCreature(Centre(30, 60), 2);  // dino: 2*10 + 10 = 30
+  Creature* wild = fixtures::PlaceCreature(Centre(31, 60), WILD_PLAYER);
+  Creature* own = fixtures::PlaceCreature(Centre(32, 60), 1);
+  other->species = CRS_DINO;
+  wild->species = CRS_CRAB;  // 2*20 + 20 + 1000
+  own->species = CRS_MULE;   // 2*50 + 50 + 1000
+  EXPECT_EQ(c.CreatureToStudy(), own);
+  grid.aGrid[CRS_MULE] = grid.ResearchCeiling();  // studied to the full
+  EXPECT_EQ(c.CreatureToStudy(), wild);
+  c.personality.preferredCreatures[CRB_CRAB] = -11;  // disliked: -10000
+  EXPECT_EQ(c.CreatureToStudy(), other);
+  c.personality.preferredCreatures[CRB_DINO] = -11;
+  EXPECT_EQ(c.CreatureToStudy(), nullptr);
+}
+
+TEST_F(ComputerTest, ADetourAroundAShieldWalksTheOctantPointsTheShorterWayRound) {
+  Computer& c = computers[1];
+  kal.players[1].computer = 1;
+  PlSpec* pls = Land(1, Member("Shep", 1, CLASS_SHEPHERD), Centre(60, 50));
+  ASSERT_NE(pls, nullptr);
+  const XY s = Centre(60, 60);  // the member stands 2560 north of it: octant 0
+  Building* shield = fixtures::PlaceBuilding(2, BCID_SHIELD, s);
+  const UBYTE k = UBYTE(pls->idx % 5);
+  auto at = [&](SLONG dx, SLONG dy) { return XY(SWORD(s.x + dx), SWORD(s.y + dy)); };
+  // Target east (octant 2): left through octants 1 and 2; r = 1536, r + r/4 = 1920.
+  c.GoAroundShield(pls, at(2560, 0), shield);
+  EXPECT_EQ(c.specNumOfWaypoints[k], 1);
+  EXPECT_EQ(c.specWaypoints[k][1], at(1536, -1536));
+  EXPECT_EQ(c.specWaypoints[k][0], at(1920, 0));
+  EXPECT_EQ(pls->playerTgt, at(1536, -1536));
+  c.MoveToNextWaypoint(pls);
+  EXPECT_EQ(pls->playerTgt, at(1920, 0));
+  EXPECT_EQ(c.specNumOfWaypoints[k], COMP_WAYPOINT_REPLAY);
+  c.MoveToNextWaypoint(pls);  // replays the stored order
+  EXPECT_EQ(c.specNumOfWaypoints[k], 0);
+  // Target west (octant 6): six to the left is two to the right, through octants 0 and 7.
+  c.GoAroundShield(pls, at(-2560, 0), shield);
+  EXPECT_EQ(c.specWaypoints[k][1], at(0, -1920));
+  EXPECT_EQ(c.specWaypoints[k][0], at(-1536, -1536));
+  // A target in the member's own octant: no waypoints and no move.
+  c.specNumOfWaypoints[k] = 0;
+  c.GoAroundShield(pls, at(100, -3000), shield);
+  EXPECT_EQ(c.specNumOfWaypoints[k], 0);
+  const std::string out = Output();
+  EXPECT_NE(out.find("Going left. 2 waypoints.\nFrom octant 0 to octant 2.\n"), std::string::npos);
+  EXPECT_NE(out.find("Going right. 2 waypoints.\nFrom octant 0 to octant 6.\n"), std::string::npos);
+  EXPECT_NE(out.find("Going left. 0 waypoints.\n"), std::string::npos);
+}
+
+// ---- creatures --------------------------------------------------------------------------------
+
+TEST_F(ComputerTest, ALabBreedsTheBestScoredSpeciesForTheJob) {
+  Computer& c = computers[1];
+  ResearchGrid& grid = kal.players[1].grid;
+  Building* lab = fixtures::PlaceBuilding(1, BCID_GENELAB, Centre(40, 40));  // stage 0: pure species only
+  for (UBYTE s = 0; s < 5; ++s) grid.RegisterCreature(s);
+  kal.players[1].theBase.goop = 5000;
+  struct Case {
+    SLONG study[5];
+    SBYTE pref[5];
+    UBYTE job;
+    SLONG expected;  // -1: none
+  } cases[] = {
+      // Fighting, equal study: the dino's 80 wins.
+      {{6, 6, 6, 6, 6}, {0, 0, 0, 0, 0}, C_JOB_FIGHT, CRS_DINO},
+      // A liked bird: (60 + 40 + 30) * 6 = 780 beats 480.
+      {{6, 6, 6, 6, 6}, {0, 0, 0, 60, 0}, C_JOB_FIGHT, CRS_BIRD},
+      // Equal scores (80 * 6 = 30 * 16): the lower species.
+      {{6, 16, 0, 0, 0}, {0, 0, 0, 0, 0}, C_JOB_FIGHT, CRS_DINO},
+      // Study of 5 units is too little.
+      {{5, 6, 0, 0, 0}, {0, 0, 0, 0, 0}, C_JOB_FIGHT, CRS_CRAB},
+      // Only the mule works.
+      {{6, 6, 6, 6, 6}, {50, 50, 50, 50, 0}, C_JOB_WORK, CRS_MULE},
+      {{6, 6, 6, 6, 0}, {0, 0, 0, 0, 0}, C_JOB_WORK, -1},
+  };
+  for (const Case& k : cases) {
+    for (SLONG& a : grid.aGrid) a = 0;
+    for (int s = 0; s < 5; ++s) {
+      grid.aGrid[s] = k.study[s] << 11 | 2047;
+      c.personality.preferredCreatures[s] = k.pref[s];
+    }
+    lab->geneComplete = 0;
+    lab->SpeciMake() = 99;
+    const BBOOL ordered = c.CreateBestCreature(k.job, lab);
+    EXPECT_EQ(ordered, k.expected >= 0) << int(k.expected);
+    if (k.expected >= 0) {
+      EXPECT_EQ(lab->SpeciMake(), k.expected);
+      EXPECT_EQ(lab->mode, k.job);
+    }
+  }
+}
+
+TEST_F(ComputerTest, ProductionWantsTheJobFurthestBelowItsRatio) {
+  Computer& c = computers[1];
+  kal.players[1].computer = 1;
+  Building* lab = fixtures::PlaceBuilding(1, BCID_GENELAB, Centre(40, 40));
+  c.DoSetupComputerPlayer();
+  Personality& per = c.personality;
+  per.creatureRatios[0] = 30, per.creatureRatios[1] = 0, per.creatureRatios[2] = 70;
+  per.maxCreatures = 50;
+  per.maxAgeForBaseScan = 1000;
+  per.minGoopForCreatures = 100;
+  kal.players[1].theBase.goop = 2000;
+  ResearchGrid& grid = kal.players[1].grid;
+  for (SLONG& a : grid.aGrid) a = 6 << 11;
+  // Three fighters and one worker: work 30 - 25 = 5, build 0 - 1000, fight 70 - 75 = -5.
+  for (int k = 0; k < 4; ++k) {
+    Creature* cr = fixtures::PlaceCreature(Centre(30 + k, 45), 1);
+    creatureInfo[cr->idx].SetJob(k == 0 ? C_JOB_WORK : C_JOB_FIGHT);
+  }
+  // The first pass starts the cycle at base 1, the second scans it whole, the third breeds.
+  c.computerTurn = 1;
+  c.CreateCreatures();
+  EXPECT_EQ(c.currentCreatureBase, 1);
+  EXPECT_TRUE(c.bScan.started);
+  c.bScan.tilesPrTurn = 255;
+  c.computerTurn = 2;
+  while (!c.bScan.finished) c.CreateCreatures();
+  c.computerTurn = 3;
+  c.CreateCreatures();
+  EXPECT_EQ(lab->SpeciMake(), CRS_MULE);
+  EXPECT_EQ(lab->mode, C_JOB_WORK);
+  EXPECT_NE(Output().find("Player 1 wants to make a creature to work.\n"), std::string::npos);
+}
+
+}  // namespace
