@@ -31,6 +31,10 @@ void GroupSelect::Init() {
   creatureHooks.leaveGroup = [](SWORD idx) {
     if (screenGroup) screenGroup->RemoveIdxFromGroup(idx);
   };
+  // The in-game screen's pad closes when the thing it shows leaves the game or the planet.
+  gameStateHooks.thingLeaving = [](Thing* t) {
+    if (ifcPls.IsThingSelectedInPad(t)) ifcPls.CloseActivePad();
+  };
 }
 
 void GroupSelect::AddIdxToGroup(SWORD idx) {

@@ -71,6 +71,11 @@ static Building* buildingAt(ULONG flat) {
 
 void PlSpec::StartAction(UBYTE, ULONG aux, ULONG aux1) {
   const UBYTE cls = SpecClass();
+  // The window pad showing him shows the accepted order: the palette locked, the switch on.
+  if (player == localPlayer && ifcPls.IsThingSelectedInPad(this)) {
+    ifcPls.actionPalette.locked = 1;
+    ifcPls.SetOnOffSwitch(1);
+  }
   if (ifc.submode == PLSOM_LIFTOFF) {
     ifc.thingTgt = buildingAt(aux);
   } else if (cls == CLASS_ARCHITECT) {
@@ -197,9 +202,20 @@ void PlSpec::AbortSpecial(BBOOL iface) {
   ifc.submode = -1;
   ifcGo = SBYTE(ifcGo & ~PLSN_SPECIAL);
   StopMoving();
-  if (iface && player == localPlayer && gameStateHooks.thingLeaving) {
-    // The window pad's action display ends with the job; nothing else of the screen is touched.
+  // The window pad showing him goes back to choosing, unless a new order is already pending.
+  if (iface && player == localPlayer && ifcPls.IsThingSelectedInPad(this) && !(newMode & PLSN_SPECIAL)) {
+    ifcPls.actionPalette.locked = 0;
+    ifcPls.actionPalette.ClearSelect();
+    ifcPls.SetOnOffSwitch(0);
   }
+}
+
+void PlSpec::DoActionActiveDuringNewMove() {
+  if (SpecClass() != CLASS_FARMER) return;
+  if (ifc.submode == 0)
+    StartAction(0, ifc.farmer.species, 0);
+  else if (ifc.submode == 1 || ifc.submode == 2)
+    StartAction(UBYTE(ifc.submode), 0, 0);
 }
 
 void PlSpec::DoClassJob() {
