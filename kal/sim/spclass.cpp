@@ -9,6 +9,9 @@
 #include "kal/core/services.h"
 #include "kal/sim/plspec.h"
 #include "kal/world/gridtile.h"
+#include "kal/display/font.h"
+#include "kal/display/nibble.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "newmylib/animbank.h"
 
 const GunSpec gunSpec[7] = {
@@ -460,12 +463,31 @@ void PlSpec::DrawOnMap(SWORD x, SWORD y) {
     if (player != localPlayer || TToggle()) return;
   }
   MySprite& s = spr[sprIndex];
-  if (s.numFrames == 0) return;
+  if (s.numFrames == 0 || !s.first) return;
   MyFrame* frame = s.first.get() + (mMs.current < s.numFrames ? mMs.current : 0);
   const UWORD saved = _lqDisplay.DrawFlags;
   SetDrawFlags();
-  if ((tflags & TF_SEE_THROUGH) && TToggle()) _lqDisplay.DrawFlags |= 0x04;
+  if ((tflags & TF_SEE_THROUGH) && TToggle()) _lqDisplay.DrawFlags |= Lq_DRAW_GLASS;
+  const UBYTE band = kal.players[player < NO_PLAYERS ? player : 0].BaseColor();
+  DrawMyShadowFrame(x, y, frame, band, 0);
+  // In the owner's colours, lifted by its height and lit the more the higher it is.
   const SLONG h = AltAboveGround() >> 6;
-  DrawMyFrame(x, SWORD(y - h), frame);
+  const SLONG row = shade != 0 ? shade + h / 2 : 0;
+  if ((tflags & TF_SELF_LIT) || row >= 30)
+    DrawMyRemapRangeFrame(x, y - h, frame, band);
+  else
+    DrawMyRemapRangeRemapFrame(x, y - h, frame, band, &_fade_table[row < 0 ? 0 : row][0]);
   _lqDisplay.DrawFlags = saved;
+  // The local player's scientist at his study shows how far the species' study has come.
+  if (player == localPlayer && SpecClass() == CLASS_SCIENTIST && ifc.go && ifc.submode == 0 &&
+      (flags & PLSF_WORKING) && sprIndex == SCIE_SPR_STUDY) {
+    const Creature* c = ifc.thingTgt.IsCreature();
+    const UBYTE species = c && c->species < MAX_CSPECIES ? c->species : ifc.cowboy.studySpecies;
+    if (species < MAX_CSPECIES) {
+      CBYTE text[16];
+      std::snprintf(text, sizeof text, "%d%%", int(kal.players[player].grid.aGrid[species] >> 11));
+      CyanFlicker(0);
+      DrawFontCentered(&font_info[0], x, y - h - 30, text);
+    }
+  }
 }
