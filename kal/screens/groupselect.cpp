@@ -2,7 +2,6 @@
 #include "kal/screens/groupselect.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
@@ -16,15 +15,26 @@
 #include "kal/kalassert.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
+#include "kal/screens/planetside.h"
 #include "newmylib/gadgets.h"
-
-GroupOrderHooks groupOrderHooks;
 
 BBOOL OrderableCreature(SLONG idx, UBYTE player) {
   if (idx < 0 || idx >= MAX_CREATURES) return 0;
   Creature& c = kal.creatures[idx];
   if (!c.Valid() || c.player != player || c.player >= NO_PLAYERS) return 0;
   return !c.IsDead() && !c.frozen && c.state != CR_STASIS;
+}
+
+void GroupSelect::Init() {
+  mMs.current = 0;
+  mMs.delta = 1;
+  creatureHooks.leaveGroup = [](SWORD idx) {
+    if (screenGroup) screenGroup->RemoveIdxFromGroup(idx);
+  };
+  // The in-game screen's pad closes when the thing it shows leaves the game or the planet.
+  gameStateHooks.thingLeaving = [](Thing* t) {
+    if (ifcPls.IsThingSelectedInPad(t)) ifcPls.CloseActivePad();
+  };
 }
 
 void GroupSelect::AddIdxToGroup(SWORD idx) {
@@ -45,6 +55,17 @@ void GroupSelect::RemoveIdxFromGroup(SWORD idx) {
 void GroupSelect::SendMoveTo(XY xy) {
   IFCBase::SetPacketDataBlast(groupSelectedThings, ULONG(numGroupSelected) * sizeof(SWORD));
   IFCBase::SetPacket(PA_GROUP, 0, xy.x, xy.y, SWORD(numGroupSelected), SWORD(plsMask));
+}
+
+void GroupSelect::SendTarget(const Thing& target, UBYTE action) {
+  IFCBase::SetPacketDataBlast(groupSelectedThings, ULONG(numGroupSelected) * sizeof(SWORD));
+  IFCBase::SetPacket(PA_GROUP, 1, SWORD(target.ttype), target.idx, SWORD(numGroupSelected),
+                     SWORD((plsMask << 8) | action));
+}
+
+void GroupSelect::SendSwitchOff() {
+  IFCBase::SetPacketDataBlast(groupSelectedThings, ULONG(numGroupSelected) * sizeof(SWORD));
+  IFCBase::SetPacket(PA_GROUP, 2, SWORD(plsMask), 0, SWORD(numGroupSelected));
 }
 
 namespace {
@@ -146,98 +167,5 @@ void GroupSelect::Draw() {
     LqDrawBox(x0 - mapDisplay.leftEdge, y0, ULONG(w), ULONG(h), colour_lookup[1]);
     _lqDisplay.DrawFlags = kept;
     SetRefreshZones(x0, y0, w, h, 3);
-  }
-}
-
-// ---- The group orders ----------------------------------------------------------------------
-
-BBOOL GroupSelect::GroupPacketValid(SWORD count, const SWORD* group) {
-  if (count < 0 || count > MAX_IN_GROUP) return 0;
-  if (count > 0 && !group) return 0;
-  for (SWORD i = 0; i < count; ++i)
-    if (group[i] < 0 || group[i] >= MAX_CREATURES) return 0;
-  return 1;
-}
-
-extern GroupSelect* screenGroup;  // the in-game screen's group, whose target a move order sets
-
-void GroupSelect::AssignXYToGroup(XY xy, const SWORD* group, SWORD num, UBYTE plsMask, UBYTE player) {
-  if (screenGroup) screenGroup->SetTarget(xy);
-  if (GroupPacketValid(num, group))
-    for (SWORD i = 0; i < num; ++i)
-      if (OrderableCreature(group[i], player) && groupOrderHooks.creatureMoveTo)
-        groupOrderHooks.creatureMoveTo(group[i], xy);
-  AssignXYToTeam(xy, plsMask, player);
-}
-
-void GroupSelect::AssignTargetToGroup(Thing* target, const SWORD* group, SWORD num, UBYTE plsMask, UBYTE player,
-                                      UBYTE action) {
-  if (!target) return;  // the target left the game: the order is dropped
-  if (GroupPacketValid(num, group)) {
-    for (SWORD i = 0; i < num; ++i) {
-      if (!OrderableCreature(group[i], player)) continue;
-      const SBYTE cua = groupOrderHooks.creatureActionOn ? groupOrderHooks.creatureActionOn(group[i], target) : -1;
-      std::printf("TGT(%d) cua=%d(action %d)\n", int(group[i]), int(cua), int(action));
-      std::fflush(stdout);
-      if (cua != SBYTE(action)) continue;
-      std::printf("Assigning (%d,%d,%d,%d)\n", int(group[i]), int(target->ttype), int(target->idx), int(action));
-      std::fflush(stdout);
-      if (groupOrderHooks.creatureShepherdThing)
-        groupOrderHooks.creatureShepherdThing(player, group[i], target, action);
-    }
-  }
-  AssignXYToTeam(target->loc, plsMask, player);
-}
-
-void GroupSelect::SwitchOffGroup(const SWORD* group, SWORD num, UBYTE, UBYTE player) {
-  if (!GroupPacketValid(num, group)) return;
-  for (SWORD i = 0; i < num; ++i)
-    if (OrderableCreature(group[i], player) && groupOrderHooks.creatureSwitchOff)
-      groupOrderHooks.creatureSwitchOff(group[i]);
-}
-
-void GroupSelect::AssignXYToTeam(XY xy, UBYTE plsMask, UBYTE player) {
-  if (plsMask == 0 || player >= NO_PLAYERS) return;
-  Player& p = kal.players[player];
-  // Only the slots the player's team fills.
-  for (SLONG n = 0; n < MAX_TEAM && n < p.teamNum; ++n) {
-    if (!(plsMask & (1u << n))) continue;
-    const XY near = xy.TargetXYAround(256);
-    if (groupOrderHooks.teamMoveTo) groupOrderHooks.teamMoveTo(player, p.teamIDX[n], near);
-  }
-}
-
-void GroupSelect::GroupPacketHandler(UBYTE player, Packet& p) {
-  if (p.A < 0 || p.A > MAX_IN_GROUP || player >= NO_PLAYERS) {
-    std::printf("Group order of player %d refused: %d members\n", int(player), int(p.A));
-    std::fflush(stdout);
-    return;
-  }
-  SWORD list[MAX_IN_GROUP] = {};
-  Packet::ExchangeDataBlast(list, ULONG(p.A) * sizeof(SWORD), player);
-  if (!GroupPacketValid(p.A, list)) {
-    std::printf("Group order of player %d refused: a member is no creature\n", int(player));
-    std::fflush(stdout);
-    return;
-  }
-  switch (p.X) {
-    case 0:
-      AssignXYToGroup(XY(p.Y, p.Z), list, p.A, UBYTE(p.B), player);
-      break;
-    case 1: {
-      ThingIDX t;
-      t.idx = p.Z;
-      t.ttype = ThingType(p.Y);
-      // The handle's own address-of gives the thing it names (null outside its array).
-      Thing* target = (p.Y > TT_INVALID && p.Y <= TT_ETHEREAL) ? &t : nullptr;
-      if (target && !target->Valid()) target = nullptr;
-      AssignTargetToGroup(target, list, p.A, UBYTE(UWORD(p.B) >> 8), player, UBYTE(p.B));
-      break;
-    }
-    case 2:
-      SwitchOffGroup(list, p.A, UBYTE(p.Y), player);
-      break;
-    default:
-      break;
   }
 }

@@ -13,6 +13,7 @@
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "LIBRARY7/GENERAL/lqsprite.h"
 #include "kal/core/control.h"
+#include "kal/core/random.h"
 #include "kal/display/font.h"
 #include "newmylib/animbank.h"
 #include "newmylib/drawers.h"
@@ -171,6 +172,13 @@ void SetPointerAndHotpoint(TqSprite* pointer, ULONG hx, ULONG hy) {
   LqMouseChangeSprite(nullptr);
   LqMouseChangeSpriteOffset(-SLONG(hx), -SLONG(hy));
   LqMouseChangeSprite(pointer);
+}
+
+void CyanFlicker(UBYTE fontNumber) {
+  if (fontNumber >= NUM_GAME_FONTS) return;
+  const BBOOL first = local_rnd(10) < 5;
+  font_info[fontNumber].PenColour = first ? 130 : 131;
+  font_info[fontNumber].OutlineColour = first ? 212 : 128;
 }
 
 char* ComposeAndLowerCaseString(char* destStr, size_t destSize, const char* printfStr, const char* insertStr) {

@@ -45,6 +45,9 @@ void global_z_rotate_points(const Point* ipoint, Point* opoint, SLONG temp_sin, 
 MyFrame* UpdateMyMinSprite2(MySprite* mSpr, MyMinSprite* mMs);
 
 void SetPointerAndHotpoint(TqSprite* pointer, ULONG hx, ULONG hy);
+// Gives a game font one of the two cyan pen and outline pairs at random (this machine's own
+// generator), so that text drawn with it flickers.
+void CyanFlicker(UBYTE fontNumber);
 
 // Formats printfStr with insertStr and lower-cases the inserted text's first character.
 char* ComposeAndLowerCaseString(char* destStr, size_t destSize, const char* printfStr, const char* insertStr);

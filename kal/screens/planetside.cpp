@@ -864,8 +864,7 @@ UBYTE IFCPlanetside::PadUpdate(SWORD id) {
       }
       return 1;
     case PAD_GROUP:
-      SetPacketDataBlast(group.groupSelectedThings, ULONG(group.numGroupSelected) * sizeof(SWORD));
-      SetPacket(PA_GROUP, 2, group.plsMask, 0, SWORD(group.numGroupSelected));
+      group.SendSwitchOff();
       return 1;
     default:
       return 0;

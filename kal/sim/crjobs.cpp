@@ -7,6 +7,7 @@
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
+#include "kal/core/services.h"
 #include "kal/sim/creature.h"
 #include "kal/sim/species.h"
 #include "kal/world/gridtile.h"
@@ -482,6 +483,9 @@ void Creature::SetPlayerMoveTo(XY playerTgt) {
     SetupMove(MaxMoveSpeed());
     SetMoveToTgt(playerTgt);
   }
+  // The creature pad showing the local player's creature shows the order.
+  if (player == localPlayer && ifcPls.mainPad == PAD_CREATURE && ifcPls.IsThingSelectedInPad(this))
+    ifcPls.SetOnOffSwitch(1);
 }
 
 UBYTE Creature::ActionOn(Thing* t, BBOOL force, BBOOL ignoreExplore) {

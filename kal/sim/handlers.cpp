@@ -386,31 +386,52 @@ void Player::pPA_CREATURE_ACTION(Packet* p) {
   Creature& c = kal.creatures[p->X];
   if (p->Y != 0 || !c.IsPlayerActive()) return;
   c.ClearPlayerActive();
+  if (idx == localPlayer && ifcPls.mainPad == PAD_CREATURE && ifcPls.IsThingSelectedInPad(&c)) ifcPls.SetOnOffSwitch(0);
 }
 
-// The group orders of the interface's selection, carried out for every machine alike.
-static void groupAssignXY(XY tgt, const SWORD* list, SWORD n, UBYTE plsMask, UBYTE player) {
-  for (SWORD k = 0; k < n; ++k) {
-    Creature& c = kal.creatures[list[k]];
-    if (c.CanGetOrders()) c.SetPlayerMoveTo(tgt);
-  }
-  for (UBYTE slot = 0; slot < MAX_TEAM; ++slot) {
+// The group orders of the interface's selection, carried out for every machine alike with the
+// member list that came with the packet. Members that cannot take orders just now are passed by.
+
+// Each listed creature guards the point; the team slots of plsMask walk near it.
+static void groupAssignXYToTeam(XY xy, UBYTE plsMask, UBYTE player) {
+  if (plsMask == 0) return;
+  Player& pl = kal.players[player];
+  for (UBYTE slot = 0; slot < MAX_TEAM && slot < pl.teamNum; ++slot) {
     if (!(plsMask & (1 << slot))) continue;
+    const XY near = xy.TargetXYAround(256);
     Packet move{};
-    move.SetPacket(PA_MOVE_TO, tgt.x, tgt.y, SWORD(player * MAX_TEAM + slot));
+    move.SetPacket(PA_MOVE_TO, near.x, near.y, pl.teamIDX[slot]);
     ExecutePlayerPacket(player, move);
   }
 }
 
-static void groupAssignTarget(Thing* t, const SWORD* list, SWORD n, UBYTE player, UBYTE action) {
+static void groupAssignXY(XY tgt, const SWORD* list, SWORD n, UBYTE plsMask, UBYTE player) {
+  // The sender's own screen shows the group's target.
+  if (player == localPlayer && screenGroup) screenGroup->SetTarget(tgt);
+  for (SWORD k = 0; k < n; ++k) {
+    Creature& c = kal.creatures[list[k]];
+    if (c.CanGetOrders()) c.SetPlayerMoveTo(tgt);
+  }
+  groupAssignXYToTeam(tgt, plsMask, player);
+}
+
+// Each listed creature for which an order on the target means `action` is given that order, as
+// a creature order packet of the sender run at once.
+static void groupAssignTarget(Thing* t, const SWORD* list, SWORD n, UBYTE plsMask, UBYTE player, UBYTE action) {
   if (!t) return;
   for (SWORD k = 0; k < n; ++k) {
     Creature& c = kal.creatures[list[k]];
-    if (c.ActionOn(t, 0, 0) != action) continue;
+    const UBYTE cua = c.ActionOn(t, 1, 1);
+    std::printf("TGT(%d) cua=%d(action %d)\n", int(list[k]), int(cua), int(action));
+    std::fflush(stdout);
+    if (cua != action) continue;
+    std::printf("Assigning (%d,%d,%d,%d)\n", int(list[k]), int(t->ttype), int(t->idx), int(action));
+    std::fflush(stdout);
     Packet order{};
     order.SetPacket(PA_SET_SHEPHERD_THING, list[k], t->ttype, t->idx, action);
     ExecutePlayerPacket(player, order);
   }
+  groupAssignXYToTeam(t->loc, plsMask, player);
 }
 
 static void groupSwitchOff(const SWORD* list, SWORD n) {
@@ -431,7 +452,7 @@ void Player::pPA_GROUP(Packet* p) {
     case 1: {
       Thing* t = thingAt(p->Z, lo(p->Y));
       std::printf("Action 1:type %d tgt(%d,%d) action %d\n", int(hi(p->B)), int(lo(p->Y)), int(p->Z), int(lo(p->B)));
-      groupAssignTarget(t, list, p->A, idx, lo(p->B));
+      groupAssignTarget(t, list, p->A, hi(p->B), idx, lo(p->B));
       break;
     }
     case 2: groupSwitchOff(list, p->A); break;

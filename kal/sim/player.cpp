@@ -11,6 +11,10 @@
 #include "kal/core/services.h"
 #include "kal/core/packet.h"
 #include "kal/world/gridtile.h"
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "kal/core/game.h"
+#include "kal/display/refresh.h"
 #include <cstdio>
 
 void TheShip::Reset() {
@@ -287,3 +291,18 @@ BBOOL Player::DataRequestFromHost(void* mem, SLONG size) {
 }
 
 BBOOL Player::IsSamePlayer(const Thing* t) const { return t->player == idx; }
+
+void Player::SetPlayerPointer() {
+  if (!pointers_sprites || pointers_sprites + idx + 1 >= end_pointers_sprites) return;
+  TqSprite* pointer = pointers_sprites + idx + 1;
+  if (pointer != _lqDisplay.MouseSprite) SetPointerAndHotpoint(pointer, 0, 0);
+}
+
+void Player::DisplayEtherealPoints() {
+  if (!b_screen || !_lqDisplay.WScreen) return;
+  LqScreenCopy(b_screen, _lqDisplay.WScreen, ULONG(_lqDisplay.GraphicsScreenHeight));
+  if (_mouseDebug)
+    SwapScreensKal();
+  else
+    LqScreenSwap();
+}

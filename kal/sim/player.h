@@ -81,6 +81,9 @@ struct TheShip {
   BBOOL AddASpecialist(const Specialist& s);
   void RemoveASpecialist(SWORD i);
   BBOOL IsNameHeld(const CBYTE name[20]) const;
+  // The crew records (valid or not) of a class, in slot order, with their number in count; the
+  // list is shared and holds until the next call.
+  Specialist** CrewClassList(UBYTE specClass, UBYTE& count);
 };
 
 struct PowerGraph {
@@ -270,6 +273,13 @@ class Player {
   void OverlayInto(Player* other) const;
   BBOOL Resync() { return 1; }
   void FreeAllAllocs() {}
+  // The mouse pointer of this player's colour, unless it is already the pointer shown.
+  void SetPlayerPointer();
+  // Shows the background screen as it stands.
+  void DisplayEtherealPoints();
+  void EtherealPoints() {}
+  void PaletteFromTerraform() {}
+  SBYTE next_tool(SBYTE, Specialist&) { return 0; }
 };
 #pragma pack(pop)
 

@@ -217,6 +217,12 @@ class PlSpec : public SmartMovingThing {
   void DoClassJob();
   // A shepherd herds while walking.
   void DoAnySpecialWhileMoving();
+  // Whether a move may end the current action; whether an action may run during a move (never).
+  BBOOL CanAbortSpecialWithMove() const { return IsActionAbortable(); }
+  BBOOL CanDoSpecialWithMove() const { return 0; }
+  // A farmer picks his job up again after a new move: his harvest with his species, or his
+  // planting or felling.
+  void DoActionActiveDuringNewMove();
   void ChooseSprite();
   // The current animation has reached its last frame (at once without a bank).
   BBOOL AtAnimEnd() const;

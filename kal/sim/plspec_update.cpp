@@ -378,7 +378,8 @@ BBOOL PlSpec::Damage(SLONG damage, Thing* attacker) {
 }
 
 void PlSpec::RemoveFromGame() {
-  if (gameStateHooks.thingLeaving) gameStateHooks.thingLeaving(this);
+  // The in-game screen's pad closes when it shows him.
+  if (ifcPls.IsCurrent() && gameStateHooks.thingLeaving) gameStateHooks.thingLeaving(this);
   Tile()->Remove(this);
   kal.RemoveTargetReferencesTo(this);
   ::Player& pl = kal.players[player];

@@ -198,3 +198,11 @@ void TheShip::GetMoreSpecialists(UBYTE race, int count) {
     --count;
   }
 }
+
+Specialist** TheShip::CrewClassList(UBYTE specClass, UBYTE& count) {
+  static Specialist* list[MAX_CREW];
+  count = 0;
+  for (Specialist& s : crew)
+    if (s.specClass == specClass) list[count++] = &s;
+  return list;
+}

@@ -9,6 +9,9 @@
 #include "kal/core/services.h"
 #include "kal/sim/plspec.h"
 #include "kal/world/gridtile.h"
+#include "kal/display/font.h"
+#include "kal/display/nibble.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "newmylib/animbank.h"
 
 const GunSpec gunSpec[7] = {
@@ -71,6 +74,11 @@ static Building* buildingAt(ULONG flat) {
 
 void PlSpec::StartAction(UBYTE, ULONG aux, ULONG aux1) {
   const UBYTE cls = SpecClass();
+  // The window pad showing him shows the accepted order: the palette locked, the switch on.
+  if (player == localPlayer && ifcPls.IsThingSelectedInPad(this)) {
+    ifcPls.actionPalette.locked = 1;
+    ifcPls.SetOnOffSwitch(1);
+  }
   if (ifc.submode == PLSOM_LIFTOFF) {
     ifc.thingTgt = buildingAt(aux);
   } else if (cls == CLASS_ARCHITECT) {
@@ -197,9 +205,20 @@ void PlSpec::AbortSpecial(BBOOL iface) {
   ifc.submode = -1;
   ifcGo = SBYTE(ifcGo & ~PLSN_SPECIAL);
   StopMoving();
-  if (iface && player == localPlayer && gameStateHooks.thingLeaving) {
-    // The window pad's action display ends with the job; nothing else of the screen is touched.
+  // The window pad showing him goes back to choosing, unless a new order is already pending.
+  if (iface && player == localPlayer && ifcPls.IsThingSelectedInPad(this) && !(newMode & PLSN_SPECIAL)) {
+    ifcPls.actionPalette.locked = 0;
+    ifcPls.actionPalette.ClearSelect();
+    ifcPls.SetOnOffSwitch(0);
   }
+}
+
+void PlSpec::DoActionActiveDuringNewMove() {
+  if (SpecClass() != CLASS_FARMER) return;
+  if (ifc.submode == 0)
+    StartAction(0, ifc.farmer.species, 0);
+  else if (ifc.submode == 1 || ifc.submode == 2)
+    StartAction(UBYTE(ifc.submode), 0, 0);
 }
 
 void PlSpec::DoClassJob() {
@@ -444,12 +463,31 @@ void PlSpec::DrawOnMap(SWORD x, SWORD y) {
     if (player != localPlayer || TToggle()) return;
   }
   MySprite& s = spr[sprIndex];
-  if (s.numFrames == 0) return;
+  if (s.numFrames == 0 || !s.first) return;
   MyFrame* frame = s.first.get() + (mMs.current < s.numFrames ? mMs.current : 0);
   const UWORD saved = _lqDisplay.DrawFlags;
   SetDrawFlags();
-  if ((tflags & TF_SEE_THROUGH) && TToggle()) _lqDisplay.DrawFlags |= 0x04;
+  if ((tflags & TF_SEE_THROUGH) && TToggle()) _lqDisplay.DrawFlags |= Lq_DRAW_GLASS;
+  const UBYTE band = kal.players[player < NO_PLAYERS ? player : 0].BaseColor();
+  DrawMyShadowFrame(x, y, frame, band, 0);
+  // In the owner's colours, lifted by its height and lit the more the higher it is.
   const SLONG h = AltAboveGround() >> 6;
-  DrawMyFrame(x, SWORD(y - h), frame);
+  const SLONG row = shade != 0 ? shade + h / 2 : 0;
+  if ((tflags & TF_SELF_LIT) || row >= 30)
+    DrawMyRemapRangeFrame(x, y - h, frame, band);
+  else
+    DrawMyRemapRangeRemapFrame(x, y - h, frame, band, &_fade_table[row < 0 ? 0 : row][0]);
   _lqDisplay.DrawFlags = saved;
+  // The local player's scientist at his study shows how far the species' study has come.
+  if (player == localPlayer && SpecClass() == CLASS_SCIENTIST && ifc.go && ifc.submode == 0 &&
+      (flags & PLSF_WORKING) && sprIndex == SCIE_SPR_STUDY) {
+    const Creature* c = ifc.thingTgt.IsCreature();
+    const UBYTE species = c && c->species < MAX_CSPECIES ? c->species : ifc.cowboy.studySpecies;
+    if (species < MAX_CSPECIES) {
+      CBYTE text[16];
+      std::snprintf(text, sizeof text, "%d%%", int(kal.players[player].grid.aGrid[species] >> 11));
+      CyanFlicker(0);
+      DrawFontCentered(&font_info[0], x, y - h - 30, text);
+    }
+  }
 }

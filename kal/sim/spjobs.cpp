@@ -249,6 +249,11 @@ void PlSpec::DoBuilder() {
     if (!(flags & PLSF_WORKING)) {
       const BBOOL done = bi.object == -1 ? (b->IsBuilt() && !b->IsDamaged()) : b->IsBuilt();
       if (done) {
+        // The window pad showing him lets the player choose the next building.
+        if (player == localPlayer && ifcPls.IsThingSelectedInPad(this)) {
+          ifcPls.actionPalette.ClearSelect();
+          ifcPls.actionPalette.locked = 0;
+        }
         Speech(17, BSM_QUEUED);
         AbortSpecial(1);
         return;
@@ -386,7 +391,11 @@ class HarvestClearScan : public RangeScanner {
       if (!pl->IsDead() && !pl->IsFallen()) pl->flags |= PF_HARVEST;
       ++count;
       ResearchGrid& grid = kal.players[pls.player].grid;
-      if (pl->species < MAX_PSPECIES && grid.pGrid[pl->species] <= 0) grid.pGrid[pl->species] = 1;
+      if (pl->species < MAX_PSPECIES && grid.pGrid[pl->species] <= 0) {
+        grid.pGrid[pl->species] = 1;
+        // The plant list of the pad showing this farmer offers the new species.
+        if (pls.player == localPlayer && ifcPls.IsThingSelectedInPad(&pls)) ifcPls.actionPalette.Create(&pls);
+      }
       if (pl->species < MAX_PSPECIES) {
         const SWORD dmg = SWORD(pSpecies[pl->species].seeds >> 1);
         pl->Damage(dmg > 1 ? dmg : 1, &pls);

@@ -278,6 +278,43 @@ TEST_F(HandlerTest, GroupsOfBadSizeOrWithOthersCreaturesAreRefusedEverywhere) {
   EXPECT_TRUE(Image() == before);
 }
 
+// The screen's group packet, carried out by the one handler: creatures guard the point, the
+// team slots of the mask walk near it; a target order reaches the members for which an order on
+// the target means the action; a release drops their orders.
+TEST_F(HandlerTest, AGroupOrderMovesReleasesAndTargetsTheSendersMembers) {
+  SWORD list[1] = {own->idx};
+  Packet::dataBlast = list;
+  Packet::dataBlastSize = sizeof list;
+  Run(0, P(PA_GROUP, 0, 3000, 3100, 1, 0x01));  // the architect's slot
+  EXPECT_EQ(own->cua, CRU_PATROL);
+  EXPECT_EQ(own->turf, XY(3000, 3100));
+  EXPECT_EQ(own->mode, CRM_NOTHING);
+  EXPECT_TRUE(arch->newMode & PLSN_MOVE);
+  EXPECT_LE(std::abs(arch->playerTgt.x - 3000), 256);
+  EXPECT_LE(std::abs(arch->playerTgt.y - 3100), 256);
+  EXPECT_FALSE(farmer->newMode & PLSN_MOVE);
+
+  Run(0, P(PA_GROUP, 2, 0, 0, 1));
+  EXPECT_EQ(own->cua, CRU_NOTHING);
+
+  // A wild creature is an enemy: the order on it is an attack.
+  Output();
+  ::testing::internal::CaptureStdout();
+  Run(0, P(PA_GROUP, 1, TT_CREATURE, SWORD(wild->idx), 1, CRU_ATTACK));
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  char want[160];
+  std::snprintf(want, sizeof want, "TGT(%d) cua=1(action 1)\nAssigning (%d,1,%d,1)\n", int(own->idx), int(own->idx),
+                int(wild->idx));
+  EXPECT_NE(printed.find(want), std::string::npos) << printed;
+  EXPECT_EQ(own->cua, CRU_ATTACK);
+  EXPECT_EQ(own->turf, wild->loc);
+
+  // An order whose action does not fit the member reaches nobody.
+  Run(0, P(PA_GROUP, 2, 0, 0, 1));
+  Run(0, P(PA_GROUP, 1, TT_CREATURE, SWORD(wild->idx), 1, CRU_COLLECT));
+  EXPECT_EQ(own->cua, CRU_NOTHING);
+}
+
 TEST_F(HandlerTest, SessionAndDeveloperOrdersAreRefusedWhereTheyWouldSplitTheGame) {
   ExpectRefused(0, P(PA_RANDOM_SEED, 2), "an even seed");
   ExpectRefused(0, P(PA_RANDOM_SEED, 0), "seed 0");
