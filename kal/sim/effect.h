@@ -138,4 +138,14 @@ class Effect : public MovingThing {
   UBYTE Smuggler();
   UBYTE Monolith();
   UBYTE Behave();
+  // The Ethereal zone's marker: its icon, a star per 1024 points left and a translucent beam
+  // from the top of the view to a rounded foot of half-width k and half-height l.
+  void DrawZoneMarker(SWORD x, SWORD y, SLONG k, SLONG l);
+  // A patch of a shield's sphere where something hit it.
+  void DrawShieldHitArc();
+  // One segment of a shield ring between its flicker record's lower and upper rings.
+  void DrawShieldFlicker();
 };
+
+// The colour band of each Ethereal zone type's marker.
+extern const UBYTE ezColor[7];
