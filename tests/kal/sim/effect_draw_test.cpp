@@ -6,6 +6,7 @@
 
 #include "kal/display/nibble.h"
 #include "kal/sim/effect.h"
+#include "kal/sim/ethereal.h"
 #include "kal/sim/event.h"
 #include "tests/kal/display/mapview_fixture.h"
 #include "tools/lib/animbank_writer.h"
@@ -23,7 +24,9 @@ class EffectDrawTest : public MapViewTest {
       for (SLONG b = 0; b < 256; ++b) _ghost_table[a][b] = UBYTE(a + b);
     _lqDisplay.GlassMap = &_ghost_table[0][0];
     savedLookup = colour_lookup[1];
+    savedCyan = colour_lookup[6];
     colour_lookup[1] = 100;
+    colour_lookup[6] = 60;
     savedPlgbl = plgbl_anb;
     plgbl_anb = nullptr;
     savedFlickers = flickerHandler;
@@ -37,6 +40,7 @@ class EffectDrawTest : public MapViewTest {
   void TearDown() override {
     std::memcpy(&_ghost_table[0][0], savedGhost.data(), savedGhost.size());
     colour_lookup[1] = savedLookup;
+    colour_lookup[6] = savedCyan;
     plgbl_anb = savedPlgbl;
     flickerHandler = savedFlickers;
     kal.ezHandler = savedZones;
@@ -81,6 +85,7 @@ class EffectDrawTest : public MapViewTest {
 
   std::vector<UBYTE> savedGhost;
   UBYTE savedLookup = 0;
+  UBYTE savedCyan = 0;
   UBYTE* savedPlgbl = nullptr;
   FlickerHandler savedFlickers{};
   EtherealZoneHandler savedZones{};
@@ -235,6 +240,68 @@ TEST_F(EffectDrawTest, AShieldHitArcIsTexturedByItsStateAndKind) {
     EXPECT_GT(seen[0], 0) << int(c.state);
     EXPECT_EQ(outsideMarks, 0) << int(c.state);
   }
+}
+
+// A ray from 100 pixels above (300, 300) to the near half of an ellipse of half-axes 30 and 15:
+// rim points (270, 300), (276, 309), (285, 312), (300, 315) and their mirrors, six triangles from
+// the apex; the outer pair through fade row 25, the inner pair row 16, the pair between plain.
+TEST_F(EffectDrawTest, ADeathRayIsAConeShadedDarkerOutwards) {
+  Ethereal::DrawDeathRay(DRT_CYAN, 300, 300, 30, 15, 11, 100, 0);
+  EXPECT_EQ(workAt(293, 305), 60 + 16);
+  EXPECT_EQ(workAt(307, 305), 60 + 16);
+  EXPECT_EQ(workAt(280, 305), 60);
+  EXPECT_EQ(workAt(320, 305), 60);
+  EXPECT_EQ(workAt(274, 295), 60 + 25);
+  EXPECT_EQ(workAt(326, 295), 60 + 25);
+  EXPECT_EQ(workAt(300, 316), 0);
+  EXPECT_EQ(workAt(300, 198), 0);
+  EXPECT_EQ(workAt(268, 300), 0);
+  EXPECT_EQ(refresh_HR[300 / 32][300 / 32], 3);
+  EXPECT_EQ(refresh_HR[200 / 32][300 / 32], 3);
+  // Its bottom raised by 50: the rim runs 50 rows higher and nothing is drawn below it.
+  std::memset(work, 0, 640 * 480);
+  Ethereal::DrawDeathRay(DRT_WHITE, 300, 300, 30, 15, 11, 100, 50);
+  EXPECT_EQ(workAt(299, 255), 100 + 16);
+  EXPECT_EQ(workAt(300, 280), 0);
+}
+
+// The saucer's ray by punishment, phase and countdown, drawn at ground point (300, 300) from 100
+// pixels up.
+TEST_F(EffectDrawTest, ThePunishingSaucersRayFollowsItsPhaseAndCountdown) {
+  Ethereal e;
+  e.ttype = TT_ETHEREAL;
+  e.type = ET_SAUCER;
+  e.mode = ETSM_PUNISH;
+  e.punishment = ETP_BUILDING;
+  e.phase = 3;
+  // 90 turns left: full width, its bottom half-way down (50 up).
+  e.pixCount = 90;
+  e.DrawBeam(300, 300, 100);
+  EXPECT_EQ(workAt(299, 255), 60 + 16);
+  EXPECT_EQ(workAt(300, 280), 0);
+  // 40 left: half the width (half-axes 15 and 7), down to the ground.
+  std::memset(work, 0, 640 * 480);
+  e.pixCount = 40;
+  e.DrawBeam(300, 300, 100);
+  EXPECT_EQ(workAt(296, 290), 60 + 16);
+  EXPECT_EQ(workAt(318, 300), 0);
+  EXPECT_NE(workAt(312, 300), 0);
+  // Another phase or mode: no ray.
+  std::memset(work, 0, 640 * 480);
+  e.phase = 2;
+  e.DrawBeam(300, 300, 100);
+  e.phase = 3;
+  e.mode = ETSM_WAITING;
+  e.DrawBeam(300, 300, 100);
+  EXPECT_EQ(std::count_if(work, work + 640 * 480, [](UBYTE c) { return c != 0; }), 0);
+  // Abduction, phase 4: two white rays of half-axes 15 and 7 from the ground up, one over the
+  // other (rim (285, 300), (288, 304), (293, 306), (300, 307)).
+  e.mode = ETSM_PUNISH;
+  e.punishment = ETP_ABDUCT;
+  e.phase = 4;
+  e.DrawBeam(300, 300, 100);
+  EXPECT_EQ(workAt(296, 290), 2 * (100 + 16));
+  EXPECT_EQ(workAt(300, 308), 0);
 }
 
 }  // namespace
