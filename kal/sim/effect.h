@@ -117,6 +117,10 @@ class Effect : public MovingThing {
   BBOOL IsChunkyDeath() const { return type <= EF_EXPLOSION_6 || type == EF_SPIT_HIT; }
   EtherealZone& GetEZone();
 
+  // A dead specialist's body gives its anim bank back to the specialists' loader.
+  void ReleaseBody();
+  static void ReleaseAllBodies();
+
   // A dead specialist's identity packed into the owner byte.
   void PackSpec(const Specialist& s);
   BBOOL IsPackSpecValid() const { return player >= 64; }
