@@ -102,6 +102,10 @@ void Building::FinishBuilding() {
     }
   }
   base.ComputeGoopCapacity();
+  // The first sawmill tells its player how buildings are upgraded; another player's building
+  // is no news to this machine's player.
+  if (type == BCID_SAWMILL && stage == 0 && control.Flags.Has(GF_GAME_START) && !editorMode && player == localPlayer)
+    kal.evHelp.Log(EVH_UPGRADE);
   if (type == BCID_OBSERVATORY) mMs.fullDelay = 3;
   if (type == BCID_MINE) flags = UWORD(flags & ~BF_MINED_OUT);
   Creature::VoidPlTarget(this, 1);

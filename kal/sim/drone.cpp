@@ -8,6 +8,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/sim/base.h"
+#include "kal/sim/simsound.h"
 #include "kal/world/thingrecord.h"
 
 void Drone::ToRecord(DroneRecord& r) const {
@@ -181,7 +182,9 @@ UBYTE Drone::Update() {
     }
   }
   if (IsMovingToTgt() && mode != DRM_BOOM) {
-    Sound(S_DRONE, 2, 255, 127, ULONG(momentumSpeed * 100 / 576 + 100));
+    const SLONG pitch = momentumSpeed * 100 / 576 + 100;
+    Sound(S_DRONE, 2, 255, 127, ULONG(pitch));
+    RetuneSound(this, S_DRONE, pitch);
   } else {
     StopSound(S_DRONE);
   }

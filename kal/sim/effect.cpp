@@ -9,6 +9,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/sim/base.h"
+#include "kal/sim/plspec.h"
 #include "kal/world/geometry.h"
 #include "kal/world/gridtile.h"
 #include "kal/world/thingrecord.h"
@@ -34,7 +35,41 @@ void Effect::FromRecord(const EffectRecord& r) {
   power = r.power;
 }
 
-void Effect::Read(const UBYTE*& mem) { ReadThingRecord<Effect, EffectRecord>(*this, mem); }
+void Effect::Read(const UBYTE*& mem) {
+  // The slot's old body goes back before the record read over it takes its own.
+  if (Valid()) ReleaseBody();
+  ReadThingRecord<Effect, EffectRecord>(*this, mem);
+}
+
+void Effect::ReleaseBody() {
+  if (type == EF_DEADSPECIALIST && anb != nullptr && IsPackSpecValid()) {
+    Specialist s{};
+    UnpackSpec(s);
+    plsLoader.Free(s.race, s.specClass, anb);
+  }
+  anb = nullptr;
+}
+
+void Effect::ReleaseAllBodies() {
+  for (Effect& e : kal.effects)
+    if (e.Valid()) e.ReleaseBody();
+}
+
+namespace {
+
+// The game's release of its banks also takes back the dead specialists' bodies.
+struct BodyWiring {
+  BodyWiring() {
+    static void (*previous)() = nullptr;
+    previous = gameStateHooks.releaseAllocs;
+    gameStateHooks.releaseAllocs = [] {
+      if (previous) previous();
+      Effect::ReleaseAllBodies();
+    };
+  }
+} bodyWiring;
+
+}  // namespace
 
 void Effect::Write(UBYTE*& mem) { WriteThingRecord<Effect, EffectRecord>(*this, mem); }
 
@@ -93,6 +128,7 @@ void Effect::InitArray() {
   for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
     kal.effects[i].Invalidate();
     kal.effects[i].idx = SWORD(i);
+    kal.effects[i].anb = nullptr;
   }
   ezStarMMs.delta = 1;
   ezStarMMs.fullDelay = 1;
@@ -290,6 +326,13 @@ void Effect::TypeCreated(Thing* creator, SBYTE fullDelay) {
     case EF_DEADSPECIALIST:
       pixCount = 32767;
       mMs.delta = 0;
+      // The body keeps who it was and lies in the last frame of its dying sprite.
+      if (creator != nullptr && creator->ttype == TT_PLS && static_cast<PlSpec*>(creator)->spec != nullptr) {
+        PackSpec(*static_cast<PlSpec*>(creator)->spec);
+        Resync();
+        sprIndex = SPC8_SPR_DIE;
+        if (spr != nullptr && spr[SPC8_SPR_DIE].numFrames > 0) mMs.current = UBYTE(spr[SPC8_SPR_DIE].numFrames - 1);
+      }
       break;
     default: break;
   }
@@ -381,6 +424,7 @@ void Effect::Blast(Thing* creator) {
 
 void Effect::Free() {
   if (type == EF_FIRE) FadeOutSound(S_FIRE, 0);
+  ReleaseBody();
   if (type != EF_SHIELDFLICKER) {
     GridTile* g = Tile();
     if (!g->IsThingHere(*this)) g = (loc + XY(64, 64)).GridtileAt();
@@ -418,6 +462,14 @@ EtherealZone& Effect::GetEZone() {
 // The effect's pictures: its row of the effects bank; a zone marker shows the icon of its zone's
 // kind from the planet-side set. A dead specialist's own bank is the specialist loader's.
 void Effect::Resync() {
+  if (type == EF_DEADSPECIALIST && IsPackSpecValid()) {
+    // The body holds its specialist's bank from the loader, counted once however often resynced.
+    Specialist who{};
+    UnpackSpec(who);
+    if (anb == nullptr) anb = plsLoader.Load(who.race, who.specClass);
+    spr = anb != nullptr ? plsLoader.tables[who.race & 3][who.specClass & 3] : nullptr;
+    return;
+  }
   anb = nullptr;
   const auto* effects = reinterpret_cast<const MyAnimBank*>(effect_anb);
   const auto* planetside = reinterpret_cast<const MyAnimBank*>(plgbl_anb);

@@ -123,6 +123,10 @@ class Effect : public MovingThing {
   BBOOL IsChunkyDeath() const { return type <= EF_EXPLOSION_6 || type == EF_SPIT_HIT; }
   EtherealZone& GetEZone();
 
+  // A dead specialist's body gives its anim bank back to the specialists' loader.
+  void ReleaseBody();
+  static void ReleaseAllBodies();
+
   // A dead specialist's identity packed into the owner byte.
   void PackSpec(const Specialist& s);
   BBOOL IsPackSpecValid() const { return player >= 64; }
@@ -144,4 +148,14 @@ class Effect : public MovingThing {
   UBYTE Smuggler();
   UBYTE Monolith();
   UBYTE Behave();
+  // The Ethereal zone's marker: its icon, a star per 1024 points left and a translucent beam
+  // from the top of the view to a rounded foot of half-width k and half-height l.
+  void DrawZoneMarker(SWORD x, SWORD y, SLONG k, SLONG l);
+  // A patch of a shield's sphere where something hit it.
+  void DrawShieldHitArc();
+  // One segment of a shield ring between its flicker record's lower and upper rings.
+  void DrawShieldFlicker();
 };
+
+// The colour band of each Ethereal zone type's marker.
+extern const UBYTE ezColor[7];

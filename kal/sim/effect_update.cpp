@@ -9,6 +9,7 @@
 #include "kal/core/random.h"
 #include "kal/core/services.h"
 #include "kal/sim/base.h"
+#include "kal/sim/simsound.h"
 #include "kal/world/geometry.h"
 #include "kal/world/scan.h"
 
@@ -130,8 +131,8 @@ class MonolithHitScan : public EffectScan {
     for (SLONG i = 0; i < list.n; ++i) {
       Thing* t = list.t[i];
       if (t->ttype != TT_PLS && t->ttype != TT_CREATURE) continue;
-      // A wild creature belongs to no player's research.
-      if (t->ttype == TT_CREATURE && t->player >= NO_PLAYERS) continue;
+      // A wild creature belongs to no player's research; a special one has nothing to gain.
+      if (t->ttype == TT_CREATURE && (t->player >= NO_PLAYERS || static_cast<Creature*>(t)->IsSpecial())) continue;
       const ULONG r = e.SquareTrueRangeTo(t);
       if (r > 65536 || (best != nullptr && r >= bestRange)) continue;
       best = t;
@@ -537,7 +538,9 @@ UBYTE Effect::Smuggler() {
       const SLONG az = 1024 - rnd(128);
       const SLONG ang = 8 * rnd(256);
       made += MakeNew(EF_TURBO, loc, altitude, Vector(ang, az, len), 0, player, nullptr);
-      Sound(S_LANDING, 2, 255, 127, ULONG((height / 64) * 110 / 400 + 70));
+      const SLONG pitch = (height / 64) * 110 / 400 + 70;
+      Sound(S_LANDING, 2, 255, 127, ULONG(pitch));
+      RetuneSound(this, S_LANDING, pitch);
     } else {
       altitude = baseAlt;
       vel.Clear();
@@ -565,7 +568,9 @@ UBYTE Effect::Smuggler() {
       const SLONG ang = 8 * rnd(256);
       made += MakeNew(EF_TURBO, loc, altitude, Vector(ang, az, ((state == 2 ? 60 : 40) + k) * 64), 0, player,
                       nullptr);
-      Sound(S_LANDING, 2, 255, 127, ULONG((height / 64) * 110 / 200 + 70));
+      const SLONG pitch = (height / 64) * 110 / 200 + 70;
+      Sound(S_LANDING, 2, 255, 127, ULONG(pitch));
+      RetuneSound(this, S_LANDING, pitch);
     }
     if (pixCount <= 0) {
       if (state == 1) {
@@ -623,12 +628,15 @@ UBYTE Effect::Monolith() {
       BBOOL touch = 0;
       if (t != nullptr && t->ttype == TT_CREATURE) {
         Creature* c = static_cast<Creature*>(t);
-        touch = !c->IsSpecial();
-        if (touch) {
-          kal.players[c->player].grid.CountAMonolithTouch(c);
-          c->energy = c->maxEnergy;
-          c->health = c->maxHealth;
-        }
+        touch = 1;
+        kal.players[c->player].grid.CountAMonolithTouch(c);
+        c->energy = c->maxEnergy;
+        c->health = c->maxHealth;
+        // The touch makes its species special: the owner is told so.
+        if (c->IsSpecial())
+          NarrateTo(c->player, "speech\\misc18.wav");
+        else if (c->player == localPlayer)
+          kal.evHelp.Log(EVH_CREATUREMONO);
       } else if (t != nullptr && t->ttype == TT_PLS) {
         PlSpec* s = static_cast<PlSpec*>(t);
         if (s->player < NO_PLAYERS && s->crewIDX >= 0 && s->crewIDX < MAX_CREW) {
@@ -641,11 +649,13 @@ UBYTE Effect::Monolith() {
             SLONG st = crew.strength + rnd(10) + 5;
             crew.strength = SBYTE(st > 100 ? 100 : st);
             crew.currentStrength = crew.strength;
+            if (s->player == localPlayer) kal.evHelp.Log(EVH_SPECIALISTMONO);
           }
         }
       }
       if (touch) {
         Sound(S_2001, 2, 255, 127, 500);
+        RetuneSound(this, S_2001, 500);
         Sound(S_EARTHMOV, 2, 255);
         state = 1;
       }

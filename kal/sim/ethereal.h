@@ -9,6 +9,9 @@ enum EtherealMode : UBYTE {
   ETPM_ENTRY = 0, ETPM_BASE, ETPM_ZONES, ETPM_EXIT, ETSM_ENTRY, ETSM_WAITING, ETSM_MONOMAKE,
   ETSM_PUNISH, ETSM_WAITINGTOGO, ETSM_EXIT, MAX_ETHEREAL_MODES
 };
+// The death ray's look: cyan or white, full, two-thirds or one-third see-through.
+enum DeathRayType : UBYTE { DRT_CYAN = 0, DRT_CYAN66, DRT_CYAN33, DRT_WHITE, DRT_WHITE66, DRT_WHITE33 };
+
 enum EtherealPunishment : UBYTE {
   ETP_NONE = 0, ETP_POTSHOTS, ETP_BUILDING, ETP_FIRE, ETP_DEATHRAY, ETP_NATURALIZE, ETP_ABDUCT,
   MAX_ETHEREAL_PUNISHMENTS
@@ -69,6 +72,7 @@ class Ethereal : public SmartMovingThing {
   BBOOL IsVectorable() override { return 1; }
   SWORD MaxMoveSpeed() override { return type == ET_SAUCER ? 1024 : 2816; }
   void StartAMove(XY tgtXY) override {}
+  void DrawOnMap(SWORD x, SWORD y) override;
   void TurnToDesiredAngle() override;
   SLONG SquareTrueRangeToWhereGoingTo() override;
   void VectorToWhereGoingTo(Vector& v) override;
@@ -82,6 +86,12 @@ class Ethereal : public SmartMovingThing {
   void PunishPotshots();
   void PunishBuildings();
   void PunishAbduct();
+  // The punishing saucer's ray down to its victim, height pixels above the ground point (x, y).
+  void DrawBeam(SLONG x, SLONG y, SLONG height);
+  // A cone from height pixels above the ground point to an ellipse of half-axes k and l on the
+  // ground, its bottom raised by altVariance pixels.
+  static void DrawDeathRay(UBYTE drt, SLONG x, SLONG y, SLONG k, SLONG l, SLONG halfWidth, SLONG altAbove,
+                           SLONG altVariance);
 
   void ToRecord(EtherealRecord& r) const;
   void FromRecord(const EtherealRecord& r);

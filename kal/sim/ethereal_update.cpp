@@ -10,6 +10,7 @@
 #include "kal/core/random.h"
 #include "kal/core/services.h"
 #include "kal/sim/base.h"
+#include "kal/sim/simsound.h"
 #include "kal/world/scan.h"
 
 const SLONG punishmentCost[MAX_ETHEREAL_PUNISHMENTS] = {0, 16, 112, 16, 256, 16, 224};
@@ -18,9 +19,6 @@ namespace {
 
 constexpr UBYTE ETHEREAL_FRAMES = 8;
 
-void Narrate(UBYTE player, const char* file) {
-  if (player == localPlayer) snd.Sound(player, config.InstalledFile(file), BSM_QUEUED);
-}
 
 // The nearest living creature, specialist and building of the saucer's owner within range.
 class EtherealTargetScan : public RangeScanner {
@@ -131,12 +129,12 @@ void Ethereal::UpdateAll() {
         const XY over = pl.theBase.numBuildings > 0 ? pl.theBase.center : pl.dropSite;
         Create(ET_SAUCER, over, over.AltAt() + 25600, UBYTE(p));
       }
-      Narrate(localPlayer, "speech\\narr071.wav");
+      NarrateTo(localPlayer, "speech\\narr071.wav");
     }
   } else if (kal.numEthereals == 0 && kal.planet.etherealVisit > 0) {
     // A level without visits schedules none.
     kal.etherealVisit = kal.planet.etherealVisit;
-    Narrate(localPlayer, "speech\\narr072.wav");
+    NarrateTo(localPlayer, "speech\\narr072.wav");
   }
   for (Ethereal& e : kal.ethereals)
     if (e.Valid()) e.Update();
@@ -208,7 +206,7 @@ void Ethereal::UpdateSaucer() {
         // With every slot taken (a saved game may hold eight saucers) no probe goes out and the
         // saucer judges at once.
         Ethereal* putt = Create(ET_PUTT, loc + XY(-32, -32), altitude - 320, player);
-        if (rnd(10) == 5) Narrate(player, "speech\\misc14.wav");
+        if (rnd(10) == 5) NarrateTo(player, "speech\\misc14.wav");
         mode = ETSM_WAITING;
         phase = putt != nullptr ? 0 : 1;
       }
@@ -221,7 +219,7 @@ void Ethereal::UpdateSaucer() {
         mode = ETSM_MONOMAKE;
       } else if (pl.ePointsGoodBad < 0) {
         mode = ETSM_PUNISH;
-        Narrate(player, rnd(10) > 4 ? "speech\\misc10.wav" : "speech\\misc07.wav");
+        NarrateTo(player, rnd(10) > 4 ? "speech\\misc10.wav" : "speech\\misc07.wav");
       } else {
         mode = ETSM_WAITINGTOGO;
       }
@@ -297,10 +295,13 @@ void Ethereal::UpdateSaucer() {
       break;
     default: break;
   }
-  if (vec.length > 0)
-    Sound(S_SPACESHIP, 2, 255, 127, ULONG(vec.length * 20 / MaxMoveSpeed() + 100));
-  else
+  if (vec.length > 0) {
+    const SLONG pitch = vec.length * 20 / MaxMoveSpeed() + 100;
+    Sound(S_SPACESHIP, 2, 255, 127, ULONG(pitch));
+    RetuneSound(this, S_SPACESHIP, pitch);
+  } else {
     FadeOutSound(S_SPACESHIP, 4);
+  }
 }
 
 UBYTE Ethereal::SelectPunishment() {
@@ -515,7 +516,9 @@ void Ethereal::PunishAbduct() {
 // ---- the probe ------------------------------------------------------------------------------------
 
 void Ethereal::UpdatePutt() {
-  Sound(S_DRONE, 2, 255, 127, ULONG(momentumSpeed * 100 / (2 * MaxMoveSpeed()) + 100));
+  const SLONG pitch = momentumSpeed * 100 / (2 * MaxMoveSpeed()) + 100;
+  Sound(S_DRONE, 2, 255, 127, ULONG(pitch));
+  RetuneSound(this, S_DRONE, pitch);
   if (momentumSpeed > 256) {
     const SLONG da = rnd(256) - 128;
     const SLONG dz = rnd(256) - 128;

@@ -299,6 +299,8 @@ class PlSpecLoader {
   MyAnimBank* anbs[4][4] = {};
   MySprite* tables[4][4] = {};
   BBOOL Load(PlSpec* pls);
+  // The bank of a race and class, loaded on its first use and counted; null when it is missing.
+  MyAnimBank* Load(UBYTE race, UBYTE specClass);
   void Free(PlSpec* pls);
   void Free(UBYTE race, UBYTE specClass, MyAnimBank* bank);
 };

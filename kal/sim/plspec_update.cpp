@@ -396,11 +396,20 @@ void PlSpec::RemoveFromGame() {
 BBOOL PlSpecLoader::Load(PlSpec* pls) {
   if (pls->anb) return 1;
   const Specialist* s = pls->spec;
-  if (!s || s->race >= MAX_RACES || s->specClass >= MAX_CLASSES) return 0;
+  if (!s) return 0;
+  MyAnimBank* bank = Load(s->race, s->specClass);
+  if (!bank) return 0;  // the specialist is not drawn
+  pls->anb = bank;
+  pls->spr = tables[s->race][s->specClass];
+  return 1;
+}
+
+MyAnimBank* PlSpecLoader::Load(UBYTE race, UBYTE specClass) {
+  if (race >= MAX_RACES || specClass >= MAX_CLASSES) return nullptr;
   static const char* const classNames[MAX_CLASSES] = {"ARCH", "FARM", "SCIE", "SHEP"};
   CBYTE name[32];
-  std::snprintf(name, sizeof name, "data/spec/%c%s.anb", "HCMY"[s->race], classNames[s->specClass]);
-  MyAnimBank*& bank = anbs[s->race][s->specClass];
+  std::snprintf(name, sizeof name, "data/spec/%c%s.anb", "HCMY"[race], classNames[specClass]);
+  MyAnimBank*& bank = anbs[race][specClass];
   if (!bank) {
     std::printf("Loading %s ", name);
     // A missing bank (an installation without specialist art) is quietly not drawn; a damaged
@@ -412,15 +421,13 @@ BBOOL PlSpecLoader::Load(PlSpec* pls) {
       bank = nullptr;
     }
     std::printf("(%d)\n", bank ? 1 : 0);
-    if (!bank) return 0;  // the specialist is not drawn
-    tables[s->race][s->specClass] = bank->mySprites.get();
+    if (!bank) return nullptr;
+    tables[race][specClass] = bank->mySprites.get();
   } else {
     std::printf("Assigning %s ", name);
   }
-  counters[s->race][s->specClass] += 1;
-  pls->anb = bank;
-  pls->spr = tables[s->race][s->specClass];
-  return 1;
+  counters[race][specClass] += 1;
+  return bank;
 }
 
 void PlSpecLoader::Free(UBYTE race, UBYTE specClass, MyAnimBank* bank) {

@@ -76,3 +76,40 @@ TEST(SpecialistNames, EveryRaceHas32DifferentShortNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dead specialist's body: its identity packed into the owner byte, the bank of its race and
+// class counted as one more user until the body goes, and lying in its dying sprite's last frame.
+TEST_F(PlsBankTest, ADeadSpecialistsBodyHoldsItsBankUntilItIsFreedOrReleased) {
+  ASSERT_TRUE(tools::writeSpecialistBanks(host("").string()));
+  PlSpec* a = Add(RACE_SAURIAN, CLASS_FARMER);
+  ASSERT_EQ(plsLoader.counters[RACE_SAURIAN][CLASS_FARMER], 1);
+  Effect* body = Effect::Create(EF_DEADSPECIALIST, a->loc, a->altitude, a->vec, 0, a->player, 0, a);
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->player, UBYTE(CLASS_FARMER << 3 | RACE_SAURIAN << 1 | a->spec->sex | 0xC0));
+  EXPECT_EQ(body->anb, a->anb);
+  EXPECT_EQ(plsLoader.counters[RACE_SAURIAN][CLASS_FARMER], 2);
+  EXPECT_EQ(body->sprIndex, SPC8_SPR_DIE);
+  EXPECT_EQ(body->mMs.current, body->spr[SPC8_SPR_DIE].numFrames - 1);
+  // Resynchronising the live body takes no second share.
+  body->Resync();
+  EXPECT_EQ(plsLoader.counters[RACE_SAURIAN][CLASS_FARMER], 2);
+  kal.players[0].RemoveTeamMember(a->crewIDX, 1);
+  EXPECT_EQ(plsLoader.counters[RACE_SAURIAN][CLASS_FARMER], 1);
+  EXPECT_NE(plsLoader.anbs[RACE_SAURIAN][CLASS_FARMER], nullptr);
+  body->Free();
+  EXPECT_EQ(plsLoader.anbs[RACE_SAURIAN][CLASS_FARMER], nullptr);
+  // The game's release of its banks takes every body's share back too.
+  PlSpec* b = Add(RACE_HUMAN, CLASS_SHEPHERD);
+  Effect* second = Effect::Create(EF_DEADSPECIALIST, b->loc, b->altitude, b->vec, 0, b->player, 0, b);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(plsLoader.counters[RACE_HUMAN][CLASS_SHEPHERD], 2);
+  Effect::ReleaseAllBodies();
+  EXPECT_EQ(second->anb, nullptr);
+  EXPECT_EQ(plsLoader.counters[RACE_HUMAN][CLASS_SHEPHERD], 1);
+  ::testing::internal::GetCapturedStdout();
+  ::testing::internal::CaptureStdout();
+}
+
+}  // namespace
