@@ -3,16 +3,32 @@
 #include "QUINTARO/front.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/DOS/lqpalette.h"
 #include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "LIBRARY7/GENERAL/lqtext.h"
+#include "QUINTARO/qlibrary.h"
+#include "kal/smemory.h"
 
 Front front;
+
+// Fonts 0 and 2 and the sprites; font 1, a text's default, is not loaded.
+TqLoadFiles front_load_files[] = {
+    {"data/font0-0.dat", (void**)&front.Font[0].Data, nullptr, 0, 0, 0},
+    {"data/font0-0.tab", (void**)&front.Font[0].Start, (void**)&front.Font[0].End, 0, 0, 0},
+    {"data/font0-2.dat", (void**)&front.Font[2].Data, nullptr, 0, 0, 0},
+    {"data/font0-2.tab", (void**)&front.Font[2].Start, (void**)&front.Font[2].End, 0, 0, 0},
+    {"data/spr0-0.dat", (void**)&front.TqSprite_[0].Data, nullptr, 0, 0, 0},
+    {"data/spr0-0.tab", (void**)&front.TqSprite_[0].Start, (void**)&front.TqSprite_[0].End, 0, 0, 0},
+    {"!", nullptr, nullptr, 0, 0, 0},
+};
 
 const CBYTE* const front_text_list[kFrontTexts] = {
     "DEFAULT", "NEW\nGAME", "LOAD\nGAME", "LOAD\n", "SAVE\nGAME", "SAVE\n", "MULTI\nPLAYER", "JOIN\nGAME",
@@ -22,14 +38,40 @@ const CBYTE* const front_text_list[kFrontTexts] = {
 
 namespace {
 
+// The nearest colour of the palette set on the display (6-bit components).
 UBYTE colour(UBYTE r, UBYTE g, UBYTE b) {
-  return _lqDisplay.Palette ? UBYTE(LqPaletteFindColour(_lqDisplay.Palette, r, g, b)) : 0;
+  UBYTE palette[768];
+  LqPaletteGet(palette);
+  return UBYTE(LqPaletteFindColour(palette, r, g, b));
 }
 
 bool inside(const FrontBox& b, SLONG x, SLONG y) {
   const SLONG ox = b.Owner ? b.Owner->X : 0, oy = b.Owner ? b.Owner->Y : 0;
   return x >= ox + b.X && x < ox + b.X + b.XSize && y >= oy + b.Y && y < oy + b.Y + b.YSize;
 }
+
+// Sets DrawFlags for a scope and puts the caller's back at its end.
+struct DrawFlagsScope {
+  UWORD saved = _lqDisplay.DrawFlags;
+  explicit DrawFlagsScope(UWORD flags) { _lqDisplay.DrawFlags = flags; }
+  ~DrawFlagsScope() { _lqDisplay.DrawFlags = saved; }
+};
+
+constexpr UWORD kAlignment = Lq_DRAW_TEXT_LEFT | Lq_DRAW_TEXT_RIGHT | Lq_DRAW_TEXT_CENTRE;
+
+// Entry n of a loaded bank, or null when the bank is not loaded or has no such entry.
+TqSprite* bankEntry(const SpritePointers& bank, SLONG n) {
+  if (!bank.Start || !bank.End || n < 0 || n >= bank.End - bank.Start) return nullptr;
+  return bank.Start + n;
+}
+
+// Makes font n of the front end the text font (none when it is not loaded).
+void useFont(SLONG n) {
+  if (n >= 0 && n < 10) LqTextSetFont(front.Font[n].Start, front.Font[n].End);
+  else LqTextSetFont(nullptr, nullptr);
+}
+
+ULONG extent(SLONG v) { return ULONG(std::max<SLONG>(v, 0)); }
 
 void controlColours(FrontBox& b) {
   b.Color = colour(32, 32, 0);
@@ -71,10 +113,22 @@ void FrontBox::Acted() {
   _lqDisplay.LeftButton = 0;
 }
 
+SLONG FrontBox::ScreenX() const { return (Owner ? Owner->X : 0) + X; }
+SLONG FrontBox::ScreenY() const { return (Owner ? Owner->Y : 0) + Y; }
+
+SLONG FrontBox::SetGFXWindow() { return LqScreenSetGraphicsWindow(ScreenX(), ScreenY(), extent(XSize), extent(YSize)); }
+
+SLONG FrontBox::SetTXTWindow() {
+  return LqTextSetWindow(ScreenX() + 3, ScreenY() + 3, extent(XSize - 6), extent(YSize - 6));
+}
+
 SLONG FrontBox::Draw() {
-  const SLONG ox = Owner ? Owner->X : 0, oy = Owner ? Owner->Y : 0;
-  LqScreenSetGraphicsWindow(ox + X, oy + Y, ULONG(std::max<SLONG>(XSize, 0)), ULONG(std::max<SLONG>(YSize, 0)));
-  LqDrawBox(0, 0, ULONG(std::max<SLONG>(XSize, 0)), ULONG(std::max<SLONG>(YSize, 0)), Owner ? Owner->Color : 0);
+  SetGFXWindow();
+  if (!(_lqDisplay.DrawFlags & Lq_DRAW_GLASS)) return 1;
+  // A shaded panel in the window's colour with a white line one pixel inside its edge.
+  LqDrawBox(0, 0, extent(XSize), extent(YSize), Owner ? Owner->Color : 0);
+  DrawFlagsScope outline(Lq_DRAW_OUTLINE | Lq_DRAW_GLASS);
+  if (XSize > 2 && YSize > 2) LqDrawBox(1, 1, ULONG(XSize - 2), ULONG(YSize - 2), colour(63, 63, 63));
   return 1;
 }
 
@@ -90,17 +144,35 @@ SLONG FrontText::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, 
   return 1;
 }
 
+SLONG FrontText::TextTop() const {
+  const SLONG room = YSize - 6 - LqTextStringHeight(Text);
+  return YCentre ? room / 2 : YBottom ? room : 0;
+}
+
+SLONG FrontText::TextLeft(const CBYTE* line) const {
+  const SLONG room = XSize - 6 - LqTextStringWidth(line);
+  return XCentre ? room / 2 : XLeft ? 0 : room;
+}
+
 SLONG FrontText::Draw() {
   FrontBox::Draw();
-  if (Brightness += BrightnessAdd; Brightness > 52 || Brightness < 12) BrightnessAdd = SBYTE(-BrightnessAdd);
+  // The text pulses between fade levels 12 and 52.
+  Brightness = UBYTE(Brightness + BrightnessAdd);
+  if (Brightness > 52) BrightnessAdd = SBYTE(-std::abs(BrightnessAdd));
+  if (Brightness < 12) BrightnessAdd = SBYTE(std::abs(BrightnessAdd));
+  if (SpriteNumber) {
+    if (TqSprite* s = bankEntry(front.TqSprite_[0], SpriteNumber)) {
+      DrawFlagsScope plain(0);
+      LqSpriteDraw((XSize - s->SWidth) / 2, (YSize - s->SHeight) / 2, s);
+    }
+    return 1;
+  }
   if (!Text) return 1;
-  const SLONG ox = Owner ? Owner->X : 0, oy = Owner ? Owner->Y : 0;
-  LqTextSetWindow(ox + X + 3, oy + Y + 3, ULONG(std::max<SLONG>(XSize - 6, 0)), ULONG(std::max<SLONG>(YSize - 6, 0)));
-  const UWORD saved = _lqDisplay.DrawFlags;
-  _lqDisplay.DrawFlags = XCentre ? Lq_DRAW_TEXT_CENTRE : XLeft ? Lq_DRAW_TEXT_LEFT : Lq_DRAW_TEXT_RIGHT;
+  SetTXTWindow();
+  useFont(FontNumber);
+  DrawFlagsScope align(XCentre ? Lq_DRAW_TEXT_CENTRE : XLeft ? Lq_DRAW_TEXT_LEFT : Lq_DRAW_TEXT_RIGHT);
   _lqDisplay.DrawColour = StateColour();
-  LqTextDraw(0, YCentre ? (YSize - 6 - LqTextStringHeight(Text)) / 2 : 0, Text);
-  _lqDisplay.DrawFlags = saved;
+  LqTextDrawRemap(0, TextTop(), Text, _fade_table[std::min<SLONG>(Brightness, kFadeLevels - 1)]);
   return 1;
 }
 
@@ -147,6 +219,15 @@ SLONG FrontLocalIcon::Process() {
   return 1;
 }
 
+SLONG FrontLocalIcon::Draw() {
+  FrontText::Draw();
+  if (!Number || *Number == NumberEqual) return 1;
+  SetGFXWindow();
+  DrawFlagsScope ghost(Lq_DRAW_GLASS);
+  LqDrawBox(0, 0, extent(XSize), extent(YSize), colour(0, 0, 0));
+  return 1;
+}
+
 SLONG FrontToggle::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height) {
   FrontBox::Initialise(window, x, y, width, height);
   Type = FRONT_TOOL_TYPE_TOGGLE;
@@ -160,6 +241,15 @@ SLONG FrontToggle::Process() {
   if (Selected) {
     if (Number) *Number ^= 1;
     Acted();
+  }
+  return 1;
+}
+
+SLONG FrontToggle::Draw() {
+  FrontBox::Draw();
+  if (TqSprite* s = bankEntry(front.TqSprite_[0], Number && *Number ? 2 : 1)) {
+    DrawFlagsScope plain(0);
+    LqSpriteDrawOneColour((XSize - s->SWidth) / 2, (YSize - s->SHeight) / 2, s, StateColour());
   }
   return 1;
 }
@@ -198,7 +288,121 @@ SLONG FrontSliderVariable::BarWidth() const {
 SLONG FrontSliderVariable::Draw() {
   FrontBox::Draw();
   const SLONG w = BarWidth();
-  if (w > 0) LqDrawBox(1, 1, ULONG(w), ULONG(std::max<SLONG>(YSize - 2, 0)), StateColour());
+  DrawFlagsScope plain(0);
+  if (w > 0) LqDrawBox(1, 1, ULONG(w), extent(YSize - 2), StateColour());
+  return 1;
+}
+
+// ---- Slider bar --------------------------------------------------------------------------
+
+SLONG FrontSliderBar::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height) {
+  FrontBox::Initialise(window, x, y, width, height);
+  Type = FRONT_TOOL_TYPE_SLIDER_BAR;
+  controlColours(*this);
+  Clickable = 1;
+  Left = Right = Up = Down = 0;
+  return 1;
+}
+
+SLONG FrontSliderBar::EndSize() const {
+  const SLONG across = Horizontal() ? YSize : XSize, along = Horizontal() ? XSize : YSize;
+  return std::clamp<SLONG>(across, 0, std::max<SLONG>(along / 3, 0));
+}
+
+SLONG FrontSliderBar::TrackLength() const {
+  return std::max<SLONG>((Horizontal() ? XSize : YSize) - 2 * EndSize(), 0);
+}
+
+SLONG FrontSliderBar::ThumbAt() const {
+  const SLONG room = TrackLength() - EndSize();
+  if (room <= 0 || Maximum <= Minimum) return 0;
+  const int64_t at = int64_t(room) * (std::clamp(Number, Minimum, Maximum) - Minimum) / (int64_t(Maximum) - Minimum);
+  return SLONG(at);
+}
+
+SLONG FrontSliderBar::Process() {
+  FrontBox::Process();
+  Left = Right = Up = Down = 0;
+  if (!Selected) return 1;
+  const bool across = Horizontal();
+  const SLONG end = EndSize(), along = across ? XSize : YSize;
+  const SLONG p = across ? _lqDisplay.MMouseX - ScreenX() : _lqDisplay.MMouseY - ScreenY();
+  const SLONG lo = std::min(Minimum, Maximum), hi = std::max(Minimum, Maximum);
+  if (p < end || p >= along - end) {
+    // A step button: one step for each click.
+    const bool back = p < end;
+    Number = std::clamp<SLONG>(Number + (back ? -1 : 1), lo, hi);
+    if (across) (back ? Left : Right) = 1;
+    else (back ? Up : Down) = 1;
+    Acted();
+    return 1;
+  }
+  if (!_lqDisplay.MLeftButton) {
+    Acted();
+    return 1;
+  }
+  // The thumb's middle follows the pointer along the track.
+  const SLONG room = TrackLength() - end;
+  if (room <= 0) return 1;
+  const int64_t v = int64_t(Minimum) + (int64_t(Maximum) - Minimum) * (p - end - end / 2) / room;
+  Number = SLONG(std::clamp<int64_t>(v, lo, hi));
+  return 1;
+}
+
+SLONG FrontSliderBar::Draw() {
+  FrontBox::Draw();
+  DrawFlagsScope plain(0);
+  const SLONG end = EndSize(), thumb = std::min(end, TrackLength());
+  if (end <= 0) return 1;
+  const UBYTE back = (Left || Up) ? SelectedColor : Color, forth = (Right || Down) ? SelectedColor : Color;
+  if (Horizontal()) {
+    LqDrawBox(0, 0, ULONG(end), extent(YSize), back);
+    LqDrawBox(XSize - end, 0, ULONG(end), extent(YSize), forth);
+    if (thumb > 0) LqDrawBox(end + ThumbAt(), 0, ULONG(thumb), extent(YSize), StateColour());
+  } else {
+    LqDrawBox(0, 0, extent(XSize), ULONG(end), back);
+    LqDrawBox(0, YSize - end, extent(XSize), ULONG(end), forth);
+    if (thumb > 0) LqDrawBox(0, end + ThumbAt(), extent(XSize), ULONG(thumb), StateColour());
+  }
+  return 1;
+}
+
+// ---- Panes -------------------------------------------------------------------------------
+
+SLONG FrontTextWindow::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height,
+                                  const CBYTE* text) {
+  FrontBox::Initialise(window, x, y, width, height);
+  Type = FRONT_TOOL_TYPE_TEXT_WINDOW;
+  Color = colour(63, 63, 63);
+  Text = text;
+  FontNumber = 1;
+  XOffset = YOffset = 0;
+  XCentre = XRight = YCentre = YBottom = 0;
+  XLeft = YTop = 1;
+  return 1;
+}
+
+SLONG FrontTextWindow::Draw() {
+  FrontBox::Draw();
+  if (!Text) return 1;
+  LqTextSetWindow(ScreenX() + 5, ScreenY() + 5, extent(XSize - 10), extent(YSize - 10));
+  useFont(FontNumber);
+  const UWORD align = XCentre ? Lq_DRAW_TEXT_CENTRE : XRight ? Lq_DRAW_TEXT_RIGHT : Lq_DRAW_TEXT_LEFT;
+  DrawFlagsScope flags(align | Lq_DRAW_ONE_COLOUR);
+  _lqDisplay.DrawColour = Color;
+  const SLONG room = YSize - 10 - LqTextStringHeight(Text);
+  const SLONG top = YCentre ? room / 2 : YBottom ? room : 4;
+  LqTextDraw(XOffset, top + YOffset, Text);
+  return 1;
+}
+
+SLONG FrontGraphicsWindow::Draw() {
+  FrontBox::Draw();
+  if (!BitMap) return 1;
+  // The graphics window is the box: what lies past it is cut.
+  const SLONG w = std::min<SLONG>(XSize, FrontBox::XSize), h = std::min<SLONG>(YSize, FrontBox::YSize);
+  for (SLONG y = 0; y < h; ++y)
+    for (SLONG x = 0; x < w; ++x) LqDrawPixel(x, y, BitMap[size_t(y) * XSize + size_t(x)]);
   return 1;
 }
 
@@ -261,6 +465,27 @@ SLONG FrontInputString::Process() {
   return 1;
 }
 
+SLONG FrontInputString::Draw() {
+  FrontText::Draw();
+  const CBYTE* s = Text ? Text : InputString;
+  if (!Selected || SpriteNumber || EditPosition <= 0 || EditPosition > SWORD(std::strlen(s))) return 1;
+  // The text window is set: the bar goes under the character before the edit position.
+  CBYTE before[256];
+  const size_t n = std::min<size_t>(size_t(EditPosition), sizeof before - 1);
+  std::memcpy(before, s, n);
+  before[n] = 0;
+  const SLONG right = LqTextStringWidth(before);
+  before[n - 1] = 0;
+  const SLONG left = LqTextStringWidth(before);
+  const TqSprite* space = _lqFontPtr ? _lqFontPtr + 1 : nullptr;
+  if (!space || right <= left) return 1;
+  LqScreenSetGraphicsWindow(_lqTextClipWindow.x, _lqTextClipWindow.y, _lqTextClipWindow.width,
+                            _lqTextClipWindow.height);
+  DrawFlagsScope plain(0);
+  LqDrawBox(TextLeft(s) + left, TextTop() + space->SHeight, ULONG(right - left), 2, StateColour());
+  return 1;
+}
+
 // ---- Windows -----------------------------------------------------------------------------
 
 void FrontWindow::Append(FrontBox* box) {
@@ -294,9 +519,13 @@ SLONG FrontWindow::Process() {
   return 1;
 }
 
+SLONG FrontWindow::SetWindow() {
+  LqScreenSetGraphicsWindow(X, Y, extent(XSize), extent(YSize));
+  return LqTextSetWindow(X + 3, Y + 3, extent(XSize - 6), extent(YSize - 6));
+}
+
 SLONG FrontWindow::Draw() {
-  LqScreenSetGraphicsWindow(X, Y, ULONG(XSize), ULONG(YSize));
-  LqTextSetWindow(X + 3, Y + 3, ULONG(std::max<SLONG>(XSize - 6, 0)), ULONG(std::max<SLONG>(YSize - 6, 0)));
+  SetWindow();
   _lqDisplay.DrawFlags = Lq_DRAW_GLASS;
   for (FrontBox* b = Box; b; b = b->EndOfList ? nullptr : b->NextBox) b->Draw();
   _lqDisplay.DrawFlags = 0;
@@ -440,6 +669,78 @@ SLONG FrontSoundOptions::Initialise() {
 
 // ---- Front -------------------------------------------------------------------------------
 
+SLONG box_sharp(SLONG, SLONG, SLONG, SLONG) {
+  _lqInkey = 0;
+  return 1;
+}
+
+namespace {
+
+SLONG setupFailed(const CBYTE* what, const CBYTE* name) {
+  std::printf("\nERROR: %s %s\n", what, name);
+  std::fflush(stdout);
+  return -1;
+}
+
+// Checks and relocates one loaded bank.
+bool setupBank(SpritePointers& bank, const TqLoadFiles& dat) {
+  if (!bank.Start || !bank.End || !bank.Data) return false;
+  bank.DataSize = dat.SLength;
+  return LqSpriteSetupChecked(bank.Start, bank.End, bank.Data, bank.DataSize, dat.FName) == 1;
+}
+
+}  // namespace
+
+SLONG Front::Setup() {
+  MainMenu.Setup();
+  MainMenu.Initialise();
+  for (TqLoadFiles* e = front_load_files; e->Start; ++e)
+    if (LqDataLoad(e) != 1) return setupFailed("cannot load", e->FName);
+  if (!setupBank(Font[0], front_load_files[0])) return setupFailed("bad pictures in", front_load_files[0].FName);
+  if (!setupBank(Font[2], front_load_files[2])) return setupFailed("bad pictures in", front_load_files[2].FName);
+  if (!setupBank(TqSprite_[0], front_load_files[4])) return setupFailed("bad pictures in", front_load_files[4].FName);
+  SoundVolume = 100;
+  CurrentWindow = &MainMenu;
+  if (!BScreen) BScreen = static_cast<UBYTE*>(LqMemoryAlloc(kFrontBackdropBytes));
+  if (!Palette) Palette = static_cast<UBYTE*>(LqMemoryAlloc(768));
+  if (!BScreen || !Palette) return setupFailed("cannot allocate", "the backdrop");
+  if (!LoadWholeFile("data/back0-0.dat", BScreen, kFrontBackdropBytes)) return setupFailed("cannot load", "data/back0-0.dat");
+  if (!LoadWholeFile("data/Palet0-0.dat", Palette, 768)) return setupFailed("cannot load", "data/Palet0-0.dat");
+  LqPaletteSet(Palette);
+  LqGhostTableGenerate(Palette, 70, "data/ghost0-0.dat");
+  LqFadeTableGenerate(Palette, "data/fades0-0.dat");
+  return 1;
+}
+
+SLONG Front::Remove() {
+  for (TqLoadFiles* e = front_load_files; e->Start; ++e) LqDataFree(e);
+  for (SpritePointers& b : Font) b = SpritePointers{};
+  TqSprite_[0] = SpritePointers{};
+  if (BScreen) LqMemoryFree(BScreen);
+  if (Palette) LqMemoryFree(Palette);
+  BScreen = Palette = nullptr;
+  return 1;
+}
+
+SLONG Front::MotionBlurBitmap(const UBYTE* bitmap) {
+  UBYTE* const screen = _lqDisplay.WScreen;
+  if (!bitmap || !screen || !_lqDisplay.GlassMap || _lqDisplay.GraphicsScreenWidth != 640 ||
+      _lqDisplay.GraphicsScreenHeight < 480)
+    return 0;
+  const UBYTE* ghost = _lqDisplay.GlassMap;
+  for (SLONG y = 0; y < 480; ++y) {
+    const UBYTE* row = bitmap + size_t(y) * 640;
+    for (SLONG x = 16; x < 624; ++x) {
+      UBYTE c[32];
+      for (SLONG i = 0; i < 32; ++i) c[i] = row[std::min<SLONG>(x - 8 + i, 639)];
+      for (SLONG n = 16; n >= 1; n /= 2)
+        for (SLONG i = 0; i < n; ++i) c[i] = ghost[unsigned(c[2 * i]) * 256u + c[2 * i + 1]];
+      screen[size_t(y) * 640 + size_t(x)] = _fade_table[20][c[0]];
+    }
+  }
+  return 1;
+}
+
 SLONG Front::Initialise() {
   Quit = QuitToDos = 0;
   if (!CurrentWindow) CurrentWindow = &MainMenu;
@@ -455,4 +756,8 @@ SLONG Front::Process() {
   return FRONT_TASK_ACTIVE;
 }
 
-SLONG Front::Draw() { return CurrentWindow ? CurrentWindow->Draw() : 1; }
+SLONG Front::Draw() {
+  if (BScreen && _lqDisplay.WScreen && _lqDisplay.GraphicsScreenWidth == 640 && _lqDisplay.GraphicsScreenHeight >= 480)
+    std::memcpy(_lqDisplay.WScreen, BScreen, kFrontBackdropBytes);
+  return CurrentWindow ? CurrentWindow->Draw() : 1;
+}

@@ -2,7 +2,9 @@
 // toggles, sliders and text-input fields, processed against the pointer and keys and drawn over
 // a backdrop. The credits program builds the front end object but never shows it.
 #pragma once
+#include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqtypes.h"
+#include "QUINTARO/game.h"
 
 enum FrontToolType : UBYTE {
   FRONT_TOOL_TYPE_NULL, FRONT_TOOL_TYPE_SLIDER_VARIABLE, FRONT_TOOL_TYPE_TOGGLE, FRONT_TOOL_TYPE_TEXT,
@@ -29,6 +31,12 @@ struct FrontBox {
   virtual SLONG Process();
   virtual SLONG Draw();
   virtual SLONG Remove() { return 1; }
+  // The graphics window over the box; the text window over the box less 3 pixels each side.
+  virtual SLONG SetGFXWindow();
+  virtual SLONG SetTXTWindow();
+  // The box's top-left corner on the screen (its window's position plus its own).
+  SLONG ScreenX() const;
+  SLONG ScreenY() const;
   // The colour for the box's state: locked, selected, over, plain.
   UBYTE StateColour() const;
   // Clears Selected and the left button: the control has acted on its click.
@@ -45,7 +53,12 @@ struct FrontText : FrontBox {
   SBYTE BrightnessAdd = 1;
   using FrontBox::Initialise;
   virtual SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text);
+  // The box, then the sprite SpriteNumber of the front end's sprites centred, or the text in the
+  // state colour, pulsing through the fade table.
   SLONG Draw() override;
+  // Where the text's first line starts in the text window, and that line's height.
+  SLONG TextLeft(const CBYTE* line) const;
+  SLONG TextTop() const;
 };
 
 struct FrontIcon : FrontText {
@@ -62,12 +75,16 @@ struct FrontLocalIcon : FrontText {
   using FrontBox::Initialise;
   SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) override;
   SLONG Process() override;
+  // The text, then a ghosted black box over it while its variable holds another choice.
+  SLONG Draw() override;
 };
 
 struct FrontToggle : FrontBox {
   SLONG* Number = nullptr;
   SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height) override;
   SLONG Process() override;
+  // The box, then sprite 1 (off) or 2 (on) of the front end's sprites in the state colour, centred.
+  SLONG Draw() override;
 };
 
 struct FrontSliderVariable : FrontBox {
@@ -89,6 +106,49 @@ struct FrontInputString : FrontText {
   using FrontBox::Initialise;
   SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) override;
   SLONG Process() override;
+  // The text, and while it is edited a bar 2 pixels high under the character before the edit
+  // position.
+  SLONG Draw() override;
+};
+
+// A scroll bar: Number runs from Minimum to Maximum along the bar, horizontal when the box is
+// wider than high, else vertical (Minimum at the left or top). The square at each end is a step
+// button: a click there moves Number one step and sets Left, Right, Up or Down for the frame; a
+// click or drag on the track between takes the value from the pointer.
+struct FrontSliderBar : FrontBox {
+  SLONG Number = 0, Maximum = 0, Minimum = 0;
+  UBYTE Left : 1 = 0, Right : 1 = 0, Up : 1 = 0, Down : 1 = 0;
+  SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height) override;
+  SLONG Process() override;
+  // The box, the two end buttons (the pressed one in the selected colour) and the thumb.
+  SLONG Draw() override;
+  bool Horizontal() const { return XSize >= YSize; }
+  // The side of an end button, the track's start and length along the bar, and where the thumb
+  // (as long as an end button) starts on the track for the current value.
+  SLONG EndSize() const;
+  SLONG TrackLength() const;
+  SLONG ThumbAt() const;
+};
+
+// A text pane: its text in its own colour and font, 4 pixels from the top of a text window 5
+// pixels in from the box's edges (or centred in it vertically with YCentre).
+struct FrontTextWindow : FrontBox {
+  UBYTE Color = 0;  // the text's colour
+  const CBYTE* Text = nullptr;
+  UBYTE FontNumber = 1;
+  SLONG XOffset = 0, YOffset = 0;
+  UBYTE XCentre : 1 = 0, XLeft : 1 = 1, XRight : 1 = 0, YCentre : 1 = 0, YTop : 1 = 1, YBottom : 1 = 0;
+  using FrontBox::Initialise;
+  virtual SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text);
+  SLONG Draw() override;
+};
+
+// A picture pane: a bitmap of XSize x YSize bytes shown at the box's top-left corner, cut to the
+// box.
+struct FrontGraphicsWindow : FrontBox {
+  UBYTE* BitMap = nullptr;
+  UWORD XSize = 0, YSize = 0;  // the bitmap's size
+  SLONG Draw() override;
 };
 
 constexpr SLONG kFrontPool = 20;
@@ -100,11 +160,14 @@ struct FrontWindow {
   FrontBox* SelectedBox = nullptr;
   FrontWindow* CancelWindow = nullptr;
   const CBYTE* BackDropFileName = nullptr;
+  FrontBox Boxe[kFrontPool];
   FrontIcon Icon[kFrontPool];
   FrontText Text[kFrontPool];
+  FrontTextWindow TextWindow[kFrontPool];
   FrontLocalIcon LocalIcon[kFrontPool];
   FrontToggle Toggle[kFrontPool];
   FrontSliderVariable Slider[kFrontPool];
+  FrontGraphicsWindow GraphicsWindow[kFrontPool];
   FrontInputString Input[kFrontPool];
   virtual ~FrontWindow() = default;
   virtual SLONG Setup() { return 1; }
@@ -113,6 +176,8 @@ struct FrontWindow {
   virtual SLONG Process();
   virtual SLONG Draw();
   virtual SLONG Remove() { return 1; }
+  // The graphics window over the window's rectangle, the text window 3 pixels inside it.
+  virtual SLONG SetWindow();
   // Adds a box to the end of the list.
   void Append(FrontBox* box);
 };
@@ -141,34 +206,92 @@ struct FrontOptions : FrontWindow {
   SLONG Initialise() override;
 };
 
+// The help box for one building, specialist or creature: its text beside its picture (sprite
+// TextNumber + 14 of the front end's sprites). Drawing shows the screen and waits for a click,
+// which ends the front end's turn (Quit).
+struct FrontHelp : FrontWindow {
+  SLONG TextNumber = 0;
+  // Stores the help text's index and initialises the window.
+  virtual SLONG SetObject(SLONG index);
+  // Waits until the mouse button is let go, then builds the box.
+  SLONG Initialise() override;
+  SLONG Process() override;
+  SLONG Draw() override;
+};
+
 struct FrontSession {
   CBYTE Name[48];
   CBYTE PlayerName[4][48];
 };
 
+constexpr ULONG kFrontBackdropBytes = 640 * 480;
+
 struct Front {
   FrontMainMenu MainMenu;
+  FrontHelp Help;
   FrontLoadGame LoadGame;
   FrontSaveGame SaveGame;
-  FrontWindow MultiPlayer, NetworkJoin, Modem, Serial, VisualOptions;
+  FrontWindow MultiPlayer;
   FrontNetwork Network;
   FrontNetworkNew NetworkNew;
+  FrontWindow NetworkJoin, Modem, Serial;
   FrontOptions Options;
+  FrontWindow VisualOptions;
   FrontSoundOptions SoundOptions;
+  SpritePointers Font[10];
+  SpritePointers TqSprite_[1];
+  const CBYTE* DefaultText = nullptr;
+  UBYTE* BScreen = nullptr;  // the 640 x 480 backdrop
+  UBYTE* Palette = nullptr;  // 768 bytes
   FrontWindow* CurrentWindow = nullptr;
+  FrontWindow* NewSelectedWindow = nullptr;
   FrontWindow* LastWindow = nullptr;
-  SLONG StartUpCount = 0, LeftButtonCount = 0;
+  SLONG StartUpCount = 0, LeftButtonCount = 0, RightButtonCount = 0;
   SLONG SoundActive = 1, SoundVolume = 100, MusicActive = 1, MusicVolume = 100;
-  SLONG Race = 0, RaceColor = 0, FileIndex = 0, NetworkGame = 0;
+  SLONG Brightness = 0, LevelNumber = 0, Race = 0, RaceColor = 0, GoopAmount = 0, VictoryType = 0;
+  SLONG EtherealStrictness = 0, FileIndex = 0;
+  UBYTE FileSaveSlotVacant[5] = {};
   CBYTE PlayerName[48] = {};
+  SLONG NetworkGame = 0;
   FrontSession Session[4] = {};
-  UBYTE Quit : 1 = 0, QuitToDos : 1 = 0;
+  UBYTE Quit : 1 = 0, QuitToDos : 1 = 0, AbortGame : 1 = 0;
+  // Loads the fonts, sprites, backdrop and palette, sets the palette and makes (or loads) the
+  // ghost table at 70% and the fade table; the main menu becomes current. 1, or -1 with a
+  // message naming the file that does not load (what was loaded stays for Remove).
+  SLONG Setup();
   SLONG Initialise();
   SLONG Process();
+  // The backdrop into the work screen, then the current window.
   SLONG Draw();
+  // Frees the loaded files, the backdrop and the palette.
+  SLONG Remove();
+  // Blurs bitmap (640 x 480) sideways into the work screen, darkened: columns 16 to 623 of every
+  // row get the 32 pixels from 8 to the left blended down pairwise through the ghost table, then
+  // taken through row 20 of the fade table. Pixels past a row's end repeat its last one.
+  SLONG MotionBlurBitmap(const UBYTE* bitmap);
 };
 extern Front front;
+extern TqLoadFiles front_load_files[];
 
 // The front end's texts.
 constexpr SLONG kFrontTexts = 33;
 extern const CBYTE* const front_text_list[kFrontTexts];
+enum FrontHelpTextIndex : SLONG {
+  FRONT_HELP_NULL, FRONT_HELP_EXTRACTOR, FRONT_HELP_FIRST_STAGE_DISTRIBUTOR, FRONT_HELP_SECOND_STAGE_DISTRIBUTOR,
+  FRONT_HELP_THIRD_STAGE_DISTRIBUTOR, FRONT_HELP_PHOTON_PROCESSOR, FRONT_HELP_SPECTRAL_SPONGE, FRONT_HELP_EM_TRAP,
+  FRONT_HELP_LANDING_PAD, FRONT_HELP_ROTATOR, FRONT_HELP_WIND_PROCESSOR, FRONT_HELP_ATMOSPHERIC_GENERATOR,
+  FRONT_HELP_PULPER, FRONT_HELP_PULVERISER, FRONT_HELP_MASS_PULVERISER, FRONT_HELP_RECYCLING_PLANT,
+  FRONT_HELP_RECYCLOTRON, FRONT_HELP_GOOP_FACTORY, FRONT_HELP_TECH_FACILITY, FRONT_HELP_FUSION_BATTERY,
+  FRONT_HELP_FUSION_GENERATOR, FRONT_HELP_SHIELD_GENERATOR, FRONT_HELP_SANCTUARY_GENERATOR, FRONT_HELP_DENIAL_DOME,
+  FRONT_HELP_ETHEREAL_DETECTOR, FRONT_HELP_ETHEREAL_SCOPE, FRONT_HELP_ETHEREAL_OBSERVATORY, FRONT_HELP_STUNNER_TURRET,
+  FRONT_HELP_ZAP_TURRET, FRONT_HELP_BLASTER_TURRET, FRONT_HELP_GOOP_VAT, FRONT_HELP_GENE_POD, FRONT_HELP_GENE_MACHINE,
+  FRONT_HELP_GENE_LAB, FRONT_HELP_ARCHITECT, FRONT_HELP_SHEPHERD, FRONT_HELP_SCIENTIST, FRONT_HELP_FARMER,
+  FRONT_HELP_CRAB, FRONT_HELP_MULE, FRONT_HELP_FROG, FRONT_HELP_DINO, FRONT_HELP_BIRD
+};
+// The help texts, by FrontHelpTextIndex: the name in capitals, an empty line and a sentence or
+// two.
+constexpr SLONG kFrontHelpTexts = 43;
+extern const CBYTE* const front_help_text_list[kFrontHelpTexts];
+
+// Clears the last key; draws nothing. 1.
+SLONG box_sharp(SLONG x, SLONG y, SLONG width, SLONG height);

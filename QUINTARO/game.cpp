@@ -96,8 +96,6 @@ void setupBank(SpritePointers& b, const TqLoadFiles& dat, SLONG need) {
   if (LqSpriteSetupChecked(b.Start, b.End, b.Data, b.DataSize, dat.FName) != 1) fail("bad pictures in", dat.FName);
 }
 
-bool promptCanWait() { return pc::booted() && !pc::settings().headless; }
-
 void waitMilliseconds(SLONG ms) {
   if (ms <= 0) return;
   const ULONG start = LqTimerClock();
@@ -215,7 +213,7 @@ SLONG GameError::Process(const CBYTE* file, SLONG line, const CBYTE* text) {
   std::printf("Press [F10] Continue, [ESC] Quit to system.\n");
   std::fflush(stdout);
   // Nobody can answer a headless run: it ends as Esc would.
-  if (!promptCanWait()) {
+  if (!ProgramCanWaitForKeys()) {
     Game.Host.Reset();
     throw ProgramEnd{1};
   }
@@ -276,6 +274,8 @@ SLONG GameScreen::SetMode(TqScreenMode mode) {
 }
 
 // ---- Helpers ------------------------------------------------------------------------------
+
+bool ProgramCanWaitForKeys() { return pc::booted() && !pc::settings().headless; }
 
 SLONG SetupStrings(CBYTE* text, ULONG length, CBYTE** table, SLONG count) {
   ULONG at = 0;

@@ -119,6 +119,8 @@ extern CBYTE* strings[kCreditStrings];
 // Points table[0..count-1] at the count NUL-ended strings of text (length bytes). Strings that
 // are missing point at an empty string. Returns the number of strings found complete.
 SLONG SetupStrings(CBYTE* text, ULONG length, CBYTE** table, SLONG count);
+// Whether someone can answer a prompt: a window is open (a headless run has no one to press keys).
+bool ProgramCanWaitForKeys();
 // Waits out the rest of the frame's 16 ms from OldTime and NewTime (hundredths of a second).
 void LimitGameSpeed(SLONG frames);
 // The clock in hundredths of a second.

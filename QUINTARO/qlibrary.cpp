@@ -10,7 +10,7 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/DOS/lqtime.h"
 #include "LIBRARY7/GENERAL/lqbuffer.h"
-#include "newmylib/drawers.h"
+#include "LIBRARY7/GENERAL/lqtext.h"
 
 SLONG QLqScreenSetupAnyMode(TqScreenMode mode, ULONG width, ULONG height, UBYTE* palette) {
   if (!palette) return -1;
@@ -25,9 +25,27 @@ SLONG QLqScreenReset() {
 }
 
 SLONG LqSpriteDrawRemap(SLONG x, SLONG y, TqSprite* sprite, const UBYTE* table) {
-  if (!sprite || !table) return 1;
-  DrawMyRemapSprite(SWORD(x), SWORD(y), sprite, const_cast<UBYTE*>(table));
-  return 1;
+  return LqSpriteDrawThrough(x, y, sprite, table);
+}
+
+namespace {
+
+// Every glyph through the colour table, whatever the one-colour flag says.
+void drawRemappedGlyph(SLONG x, SLONG y, TqSprite* glyph, const void* table) {
+  LqSpriteDrawRemap(x, y, glyph, static_cast<const UBYTE*>(table));
+}
+
+}  // namespace
+
+SLONG LqTextDrawRemap(SLONG x, SLONG y, const CBYTE* string, const UBYTE* table) {
+  if (!table) return 1;
+  return LqTextDrawWith(x, y, string, drawRemappedGlyph, table);
+}
+
+SLONG put_down_sprites_remap(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,
+                             SLONG space_width, const UBYTE* table) {
+  if (!table) return 1;
+  return LqTextPutDownWith(start_pos, stop_pos, x_pos, y_pos, space_width, drawRemappedGlyph, table);
 }
 
 namespace {

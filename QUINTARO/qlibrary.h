@@ -1,6 +1,6 @@
 // The credits program's own forms of a few system-library routines, beside the shared ones: the
 // screen set-up that always loads the palette, the screen reset that answers from the saved
-// video mode, and the sprite drawer through a colour table.
+// video mode, the sprite and text drawers through a colour table, the IFF loader and the error log.
 #pragma once
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqiff.h"
@@ -14,6 +14,12 @@ SLONG QLqScreenSetupAnyMode(TqScreenMode mode, ULONG width, ULONG height, UBYTE*
 SLONG QLqScreenReset();
 // LqSpriteDraw with every opaque pixel p taken through table[p] (blended with DrawFlags 4 or 8).
 SLONG LqSpriteDrawRemap(SLONG x, SLONG y, TqSprite* sprite, const UBYTE* table);
+// LqTextDraw with every glyph drawn through the colour table (the one-colour code is toggled but
+// colours nothing); 1.
+SLONG LqTextDrawRemap(SLONG x, SLONG y, const CBYTE* string, const UBYTE* table);
+// Its line writer: put_down_sprites through the colour table.
+SLONG put_down_sprites_remap(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,
+                             SLONG space_width, const UBYTE* table);
 // Loads an IFF picture ("PBM " or "ILBM" with BMHD, CMAP and BODY chunks) into pixels, unpacking
 // a packed body through work. 1, or -1 when the file cannot be opened or read, is not such a
 // picture, or does not fit: a CMAP longer than the palette, a BODY longer than the work buffer

@@ -6,15 +6,64 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "LIBRARY7/DOS/lqfile.h"
 #include "LIBRARY7/GENERAL/lqiff.h"
+#include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/DOS/lqtime.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "QUINTARO/game.h"
 #include "QUINTARO/qlibrary.h"
+#include "kal/smemory.h"
 
-SkeletonThing things[kSkeletonThings];
+SkeletonThing* thingPointers[kSkeletonThings];
 ULONG mapCells[kMapCells][kMapCells];
+UBYTE skeleton_status;
 
-ULONG SkeletonThing::Index() const { return ULONG(this - things); }
+SLONG Packet::Process() {
+  for (const PacketData& d : Data)
+    if (d.Action == 2) skeleton_status = UBYTE(skeleton_status & ~2u);
+  return 1;
+}
+
+namespace {
+
+SkeletonThing* thingAt(ULONG index) { return index > 0 && index < ULONG(kSkeletonThings) ? thingPointers[index] : nullptr; }
+
+}  // namespace
+
+template <class T>
+T* ThingAllocate() {
+  for (ULONG i = 1; i < ULONG(kSkeletonThings); ++i) {
+    if (thingPointers[i]) continue;
+    void* memory = LqMemoryAlloc(ULONG(sizeof(T)));
+    if (!memory) return nullptr;
+    T* thing = new (memory) T();
+    thing->Slot = i;
+    thingPointers[i] = thing;
+    return thing;
+  }
+  return nullptr;
+}
+template SkeletonThing* ThingAllocate<SkeletonThing>();
+template Effect* ThingAllocate<Effect>();
+template Explosion1* ThingAllocate<Explosion1>();
+
+void ThingFree(SkeletonThing* thing) {
+  if (!thing) return;
+  thing->MapChildDelete();
+  if (thingAt(thing->Slot) == thing) thingPointers[thing->Slot] = nullptr;
+  thing->~SkeletonThing();
+  LqMemoryFree(thing);
+}
+
+void ThingsReset() {
+  for (SkeletonThing*& t : thingPointers)
+    if (t) ThingFree(t);
+  std::memset(mapCells, 0, sizeof mapCells);
+}
 
 bool MapCellOf(CoordinateXYZ p, SLONG& cx, SLONG& cy) {
   cx = p.X >> 8;
@@ -22,13 +71,26 @@ bool MapCellOf(CoordinateXYZ p, SLONG& cx, SLONG& cy) {
   return cx < kMapCells && cy < kMapCells;
 }
 
+SLONG SkeletonThing::Initialise(const SkeletonThing& other) {
+  if (MapChildAdd(other.Position) != 1) return 0;
+  Angle = other.Angle;
+  ID = other.ID;
+  return 1;
+}
+
+SLONG SkeletonThing::Remove() {
+  MapChildDelete();
+  return 1;
+}
+
 SLONG SkeletonThing::MapChildAdd(CoordinateXYZ position) {
   SLONG cx, cy;
-  if (!MapCellOf(position, cx, cy)) return 0;
+  if (!Slot || !MapCellOf(position, cx, cy)) return 0;
+  if (MapChildOn) MapChildDelete();
   Position = position;
   MapChild.Parent = 0;
   MapChild.Child = mapCells[cy][cx];
-  if (MapChild.Child && MapChild.Child < ULONG(kSkeletonThings)) things[MapChild.Child].MapChild.Parent = Index();
+  if (SkeletonThing* next = thingAt(MapChild.Child)) next->MapChild.Parent = Index();
   mapCells[cy][cx] = Index();
   MapChildOn = 1;
   return 1;
@@ -37,11 +99,11 @@ SLONG SkeletonThing::MapChildAdd(CoordinateXYZ position) {
 SLONG SkeletonThing::MapChildDelete() {
   if (!MapChildOn) return 0;
   SLONG cx, cy;
-  if (MapChild.Parent && MapChild.Parent < ULONG(kSkeletonThings))
-    things[MapChild.Parent].MapChild.Child = MapChild.Child;
+  if (SkeletonThing* parent = thingAt(MapChild.Parent))
+    parent->MapChild.Child = MapChild.Child;
   else if (MapCellOf(Position, cx, cy))
     mapCells[cy][cx] = MapChild.Child;
-  if (MapChild.Child && MapChild.Child < ULONG(kSkeletonThings)) things[MapChild.Child].MapChild.Parent = MapChild.Parent;
+  if (SkeletonThing* next = thingAt(MapChild.Child)) next->MapChild.Parent = MapChild.Parent;
   MapChild = {};
   MapChildOn = 0;
   return 1;
@@ -120,7 +182,13 @@ SLONG Template::Setup(int argc, const CBYTE* const* argv) {
       default: std::printf("ERROR: Invalid command.\n"); return 0;
     }
   }
-  return 1;
+  bool found = true;
+  for (const CBYTE* name : {BlockFileName, TemplateFileName})
+    if (LqFileExists(name) != 1) {
+      std::printf("ERROR: Unable to open block file\n");
+      found = false;
+    }
+  return found ? 1 : 0;
 }
 
 SLONG Template::Layers(const UBYTE c[4], SLONG kinds[4]) {
@@ -259,5 +327,38 @@ SLONG Template::Process() {
   info.Palette = &pal;
   if (LqIffSave(OutputFileName, Output.Data, &info) != 1) return std::printf("ERROR: Saving output iff file.\n"), 0;
   std::printf("count %d..%u\n", 0, BlockSolutionAmount);
+  Show();
   return 1;
+}
+
+void Template::Show() {
+  // The credits program's screen, in the template's colours.
+  Game.Host.Setup();
+  if (Template_.Palette) std::memcpy(Game.Screen.Palette, Template_.Palette, sizeof Game.Screen.Palette);
+  Game.Screen.SetMode(Lq_SCREEN_MODE_640_480_8);
+  if (_lqDisplay.WScreen && _lqDisplay.GraphicsScreenWidth == 640 && _lqDisplay.GraphicsScreenHeight >= 480) {
+    std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+    for (SLONG y = 0; y < std::min<SLONG>(Output.Height, 256); ++y)
+      std::memcpy(_lqDisplay.WScreen + y * 640, Output.Data + size_t(y) * size_t(Output.Width),
+                  size_t(std::min<SLONG>(Output.Width, 640)));
+    LqScreenSwap();
+  }
+  if (ProgramCanWaitForKeys()) {
+    _lqInkey = 0;
+    while (!_lqInkey && LqWindowsControl()) LqTimerClock();
+  }
+  Game.Host.Reset();
+}
+
+int template_main(int argc, const CBYTE* const* argv) {
+  static Template tool;  // its tables are too large for the stack
+  tool = Template{};
+  try {
+    if (!tool.Setup(argc, argv) || !tool.Process()) return 1;
+  } catch (const ProgramEnd& end) {
+    Game.Host.Reset();
+    return end.code;
+  }
+  tool.Reset();
+  return 0;
 }

@@ -99,6 +99,12 @@ struct PenUnder {
   void operator()(UBYTE* d, UBYTE c) const { *d = map[unsigned(*d) * 256u + c]; }
 };
 template <class Pen>
+struct Through {
+  Pen pen;
+  const UBYTE* table;
+  void operator()(UBYTE* d, UBYTE c) const { pen(d, table[c]); }
+};
+template <class Pen>
 struct OneColour {
   Pen pen;
   UBYTE colour;
@@ -213,6 +219,11 @@ SLONG drawWith(SLONG x, SLONG y, TqSprite* spr, Wrap wrap) {
 
 SLONG LqSpriteDraw(SLONG x, SLONG y, TqSprite* spr) {
   return drawWith(x, y, spr, [](auto pen) { return pen; });
+}
+
+SLONG LqSpriteDrawThrough(SLONG x, SLONG y, TqSprite* spr, const UBYTE* table) {
+  if (!table) return 1;
+  return drawWith(x, y, spr, [table](auto pen) { return Through<decltype(pen)>{pen, table}; });
 }
 
 SLONG LqSpriteDrawOneColour(SLONG x, SLONG y, TqSprite* spr, UBYTE color) {

@@ -55,5 +55,8 @@ SLONG LqSpriteSetupChecked(TqSprite* start, TqSprite* end, SBYTE* data, ULONG da
 // with DrawFlags 1 (mirror horizontally), 2 (vertically), 4 (GlassMap[c * 256 + d]) and 8
 // without 4 (GlassMap[d * 256 + c]). 1.
 SLONG LqSpriteDraw(SLONG x, SLONG y, TqSprite* spr);
+// As LqSpriteDraw with every opaque pixel c taken as table[c] (256 entries) before it is written
+// or blended; nothing without a table.
+SLONG LqSpriteDrawThrough(SLONG x, SLONG y, TqSprite* spr, const UBYTE* table);
 // As LqSpriteDraw with every opaque pixel in one colour.
 SLONG LqSpriteDrawOneColour(SLONG x, SLONG y, TqSprite* spr, UBYTE color);

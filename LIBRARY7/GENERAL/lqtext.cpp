@@ -221,8 +221,23 @@ SLONG LqTextStringHeight(const CBYTE* string) {
   return lines * lineHeight();
 }
 
+namespace {
+
+// The library's own glyph drawer: the glyph as it is, or in DrawColour while one-colour is on.
+void drawGlyph(SLONG x, SLONG y, TqSprite* glyph, const void*) {
+  if (_lqDisplay.DrawFlags & Lq_DRAW_ONE_COLOUR) LqSpriteDrawOneColour(x, y, glyph, _lqDisplay.DrawColour);
+  else LqSpriteDraw(x, y, glyph);
+}
+
+}  // namespace
+
 SLONG put_down_sprites(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,
                        SLONG space_width) {
+  return LqTextPutDownWith(start_pos, stop_pos, x_pos, y_pos, space_width, drawGlyph, nullptr);
+}
+
+SLONG LqTextPutDownWith(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,
+                        SLONG space_width, TqGlyphDrawer drawer, const void* context) {
   if (!_lqFontPtr) return 1;
   TqDisplayStruct& ds = _lqDisplay;
   const SLONG underlineY = y_pos + lineHeight();
@@ -231,9 +246,7 @@ SLONG put_down_sprites(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_po
     SLONG advance = 0;
     if (c > kSpace) {
       if (const TqSprite* g = glyph(c)) {
-        TqSprite* s = const_cast<TqSprite*>(g);
-        if (ds.DrawFlags & Lq_DRAW_ONE_COLOUR) LqSpriteDrawOneColour(x_pos, y_pos, s, ds.DrawColour);
-        else LqSpriteDraw(x_pos, y_pos, s);
+        drawer(x_pos, y_pos, const_cast<TqSprite*>(g), context);
         advance = g->SWidth;
       }
     } else if (c == kSpace) {
@@ -263,7 +276,9 @@ SLONG put_down_sprites(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_po
   return 1;
 }
 
-SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string) {
+SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string) { return LqTextDrawWith(x, y, string, drawGlyph, nullptr); }
+
+SLONG LqTextDrawWith(SLONG x, SLONG y, const CBYTE* string, TqGlyphDrawer drawer, const void* context) {
   if (!_lqFontPtr || !string) return 1;
   TqDisplayStruct& ds = _lqDisplay;
   const SLONG saveX = ds.GraphicsWindowX, saveY = ds.GraphicsWindowY;
@@ -293,7 +308,7 @@ SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string) {
     else if (ds.DrawFlags & Lq_DRAW_TEXT_CENTRE) left = SLONG(x + freeWidth / 2);
     else if ((ds.DrawFlags & Lq_DRAW_TEXT_JUSTIFY) && gaps > 0 && freeWidth > 0)
       spacing = SLONG(space + freeWidth / gaps);
-    put_down_sprites(lineStart, stop, dx + left, lineY, spacing);
+    LqTextPutDownWith(lineStart, stop, dx + left, lineY, spacing, drawer, context);
     lineY += height;
     lineWidth = 0;
     gaps = 0;

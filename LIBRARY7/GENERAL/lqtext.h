@@ -43,6 +43,13 @@ SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string);
 SLONG put_down_sprites(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,
                        SLONG space_width);
 
+// The same two with each glyph put down by drawer (at x, y of the graphics window, context passed
+// on): the layout, the control codes and the underline stay the library's.
+using TqGlyphDrawer = void (*)(SLONG x, SLONG y, TqSprite* glyph, const void* context);
+SLONG LqTextDrawWith(SLONG x, SLONG y, const CBYTE* string, TqGlyphDrawer drawer, const void* context);
+SLONG LqTextPutDownWith(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,
+                        SLONG space_width, TqGlyphDrawer drawer, const void* context);
+
 // Draws a string in the built-in font into a byte buffer whose rows are row_width apart; a tab
 // goes to the next multiple of 46 pixels, a newline six rows down to the line start. No clipping.
 void prop_text(const CBYTE* string, UBYTE* destination, SLONG row_width, UBYTE colour);

@@ -18,9 +18,9 @@ class QcdTest : public QuintaroTest {
     QuintaroTest::SetUp();
   }
   // Reboots with a scripted clock, and with CD tracks 2 to 5 (track 5 lasting 3 minutes 2
-  // seconds) unless noCd.
-  void machine(bool noCd = false) {
-    if (!noCd) {
+  // seconds) unless noCd or placeholder (the tracks are then those the installation writer made).
+  void machine(bool noCd = false, bool placeholder = false) {
+    if (!noCd && !placeholder) {
       std::filesystem::create_directories(root_ / "cd");
       for (int t = 2; t <= 5; ++t) {
         const int secs = t == 5 ? 182 : 10;
@@ -102,6 +102,19 @@ TEST_F(QcdTest, WithoutADriveCDAudioIsOffAndNothingIsRestored) {
   QStopCD();
   QFreeAudio();
   EXPECT_EQ(QCDCountdown, 1);
+}
+
+TEST_F(QcdTest, ThePlaceholderInstallationCarriesTheCreditsMusic) {
+  ASSERT_TRUE(tools::writeSoundData(root_.string()));
+  machine(false, true);
+  ASSERT_EQ(_CDAble, 1);
+  // Track 5: 24 notes of a quarter second, 6 seconds; the countdown is 6 / 5 x 5 + 5.
+  QPlayCDTrack(5);
+  EXPECT_EQ(QCurrentCDTrack, 5);
+  EXPECT_EQ(QTrackLength, 6u);
+  EXPECT_EQ(QCDCountdown, 10);
+  EXPECT_EQ(QMonitorCD(), 1);
+  QStopCD();
 }
 
 }  // namespace

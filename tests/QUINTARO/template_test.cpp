@@ -5,6 +5,7 @@
 
 #include "QUINTARO/qlibrary.h"
 #include "QUINTARO/template.h"
+#include "kal/smemory.h"
 #include "quintaro_fixture.h"
 
 namespace {
@@ -12,9 +13,12 @@ namespace {
 class TemplateTest : public QuintaroTest {};
 
 TEST_F(TemplateTest, ThingsLinkIntoTheirCellAndMoveBetweenCells) {
-  std::memset(mapCells, 0, sizeof mapCells);
-  SkeletonThing& a = things[1];
-  SkeletonThing& b = things[2];
+  LqMemorySetup();
+  ThingsReset();
+  SkeletonThing& a = *ThingAllocate<SkeletonThing>();
+  SkeletonThing& b = *ThingAllocate<SkeletonThing>();
+  ASSERT_EQ(a.Index(), 1u);
+  ASSERT_EQ(b.Index(), 2u);
   EXPECT_EQ(a.MapChildAdd({0x0210, 0x0305, 0}), 1);
   EXPECT_EQ(b.MapChildAdd({0x02FF, 0x0300, 0}), 1);
   EXPECT_EQ(mapCells[3][2], 2u);
@@ -27,15 +31,60 @@ TEST_F(TemplateTest, ThingsLinkIntoTheirCellAndMoveBetweenCells) {
   EXPECT_EQ(mapCells[3][5], 1u);
   EXPECT_EQ(b.MapChild.Child, 0u);
   // A position whose cell lies beyond the 64 x 64 map is refused.
-  SkeletonThing& c = things[3];
+  SkeletonThing& c = *ThingAllocate<SkeletonThing>();
   EXPECT_EQ(c.MapChildAdd({0x4000, 0x0100, 0}), 0);
   EXPECT_FALSE(c.MapChildOn);
   EXPECT_EQ(a.MapChildUpdate({0xFF00, 0x0310, 0}), 0);
   EXPECT_EQ(mapCells[3][5], 1u);
-  a.MapChildDelete();
+  // A thing in the middle of a cell's list leaves it joined: c between b and a in cell (2, 3).
+  a.MapChildUpdate({0x0200, 0x0300, 0});
+  c.MapChildAdd({0x0201, 0x0301, 0});
+  EXPECT_EQ(mapCells[3][2], 3u);
+  b.MapChildUpdate({0x0202, 0x0302, 0});
+  b.MapChildUpdate({0x0600, 0x0600, 0});
+  b.MapChildUpdate({0x0202, 0x0302, 0});  // b, c, a
+  EXPECT_EQ(c.MapChild.Parent, 2u);
+  ThingFree(&c);
+  EXPECT_EQ(b.MapChild.Child, 1u);
+  EXPECT_EQ(a.MapChild.Parent, 2u);
+  EXPECT_EQ(thingPointers[3], nullptr);
+  a.Remove();
   b.MapChildDelete();
-  EXPECT_EQ(mapCells[3][5], 0u);
   EXPECT_EQ(mapCells[3][2], 0u);
+  ThingsReset();
+}
+
+TEST_F(TemplateTest, EffectsTakeTheirPlaceFromAnotherThingAndPacketsClearTheStatusBit) {
+  LqMemorySetup();
+  ThingsReset();
+  SkeletonThing& source = *ThingAllocate<SkeletonThing>();
+  source.Position = {0x0A10, 0x0B20, 7};
+  source.Angle = {1, 2, 3};
+  source.ID = 44;
+  Explosion1& boom = *ThingAllocate<Explosion1>();
+  EXPECT_EQ(boom.Initialise(source), 1);
+  EXPECT_EQ(mapCells[0x0B][0x0A], boom.Index());
+  EXPECT_EQ(boom.ID, 44);
+  EXPECT_EQ(boom.Angle.ZY, 2);
+  EXPECT_EQ(boom.Position.Z, 7);
+  EXPECT_EQ(boom.Process(), 1);
+  EXPECT_EQ(boom.Remove(), 1);
+  source.Position = {0x4100, 0, 0};  // off the map
+  Effect& smoke = *ThingAllocate<Effect>();
+  EXPECT_EQ(smoke.Initialise(source), 0);
+  ThingsReset();
+  EXPECT_EQ(mapCells[0x0B][0x0A], 0u);
+
+  skeleton_status = 0xFF;
+  Packet p;
+  p.Data[3].Action = 1;
+  EXPECT_EQ(p.Process(), 1);
+  EXPECT_EQ(skeleton_status, 0xFF);
+  p.Data[9].Action = 2;
+  p.Process();
+  EXPECT_EQ(skeleton_status, 0xFD);
+  Level level;
+  EXPECT_EQ(level.Setup() + level.Process() + level.Reset(), 3);
 }
 
 TEST_F(TemplateTest, OptionsAreCheckedAndBlocksLargerThanTheWorkBlockRefused) {
@@ -53,6 +102,7 @@ TEST_F(TemplateTest, OptionsAreCheckedAndBlocksLargerThanTheWorkBlockRefused) {
       {{"t", "-x"}, 0, "ERROR: Invalid command.\n"},
       {{"t", "plain"}, 1, ""},
   };
+  for (const char* f : {"block.lbm", "template.lbm", "blocks.lbm"}) put(f, "x");
   for (const Case& c : cases) {
     Template t;
     ::testing::internal::CaptureStdout();
@@ -145,6 +195,13 @@ TEST_F(TemplateToolTest, TheToolMakesItsFirstTwoTilesAndSavesThem) {
   EXPECT_NE(out.find("64, 8\n32, 8\nwidth 256, height 72\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Block 0000\n"), std::string::npos);
   EXPECT_NE(out.find("Block 0001\ncount 0..2\n"), std::string::npos) << out;
+  // Shown on the credits program's 640 x 480 screen (a headless run does not wait for a key),
+  // and the display reset after.
+  EXPECT_EQ(_lqDisplay.GraphicsScreenWidth, 640);
+  ASSERT_NE(_lqDisplay.WScreen, nullptr);
+  EXPECT_EQ(_lqDisplay.WScreen[0], 10);
+  EXPECT_EQ(_lqDisplay.WScreen[300], 0);
+  EXPECT_EQ(Game.Host.SetupFlag, 0);
   // Tile 0 is solid colour 0's square; tile 1 (corners 0, 0, 0, 1) shows colour 1's texture.
   UBYTE pixels[256 * 256];
   UBYTE work[1];
@@ -165,6 +222,16 @@ TEST_F(TemplateToolTest, MissingPicturesAreReported) {
   EXPECT_EQ(t.Process(), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "ERROR: ( Block) Allocating/ Open/ Reading iff header or size of 0.\n");
+  // As a program: each missing picture is named, and the tool ends with code 1.
+  const char* args[] = {"t"};
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(template_main(1, args), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "ERROR: Unable to open block file\nERROR: Unable to open block file\n");
+  const char* helpArgs[] = {"t", "/?"};
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(template_main(2, helpArgs), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("I<name>\t:\tBlock file name( default: block.lbm)\n", 0), 0u);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // marks down, and the text drawing the credits rely on (alignment, clipping, colour codes).
 #include <cstring>
 
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqtext.h"
 #include "QUINTARO/qlibrary.h"
 #include "QUINTARO/zone.h"
 #include "quintaro_fixture.h"
+#include "test_font.h"
 
 namespace {
 
@@ -137,6 +139,90 @@ TEST_F(ZoneTest, RemappedSpritesAndTheScreenSetUpOfTheCreditsProgram) {
   EXPECT_EQ(_lqDisplay.WScreen[110 * 640 + 110], 255 - 210);
   EXPECT_EQ(marked(), 0);  // the library drawer marks nothing
   EXPECT_EQ(QLqScreenSetupAnyMode(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The remapped text and sprite drawers over the solid-box test font; table[c] = c + 100.
+class RemapTextTest : public QuintaroTest {
+ protected:
+  void SetUp() override {
+    QuintaroTest::SetUp();
+    prepare();
+    makeTestFont(glyphs_);
+    for (int i = 0; i < 256; ++i) table_[i] = UBYTE(i + 100);
+    std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    LqTextSetWindow(0, 0, 640, 480);
+    _lqDisplay.DrawFlags = 0;
+  }
+  void TearDown() override {
+    LqTextSetFont(nullptr, nullptr);
+    _lqDisplay.DrawFlags = 0;
+    QuintaroTest::TearDown();
+  }
+  static UBYTE at(SLONG x, SLONG y) { return _lqDisplay.WScreen[y * 640 + x]; }
+  std::vector<TqSprite> glyphs_;
+  UBYTE table_[256];
+};
+
+TEST_F(RemapTextTest, GlyphsGoThroughTheTableWhereTheLayoutPutsThem) {
+  // "ab" is 11 wide: right-aligned in 640 it starts at 629; 'a' (97) shows as 197, 'b' as 198.
+  _lqDisplay.DrawFlags = Lq_DRAW_TEXT_RIGHT;
+  EXPECT_EQ(LqTextDrawRemap(0, 10, "ab", table_), 1);
+  EXPECT_EQ(at(628, 10), 0);
+  EXPECT_EQ(at(629, 10), 197);
+  EXPECT_EQ(at(633, 13), 197);
+  EXPECT_EQ(at(634, 10), 198);
+  EXPECT_EQ(at(639, 13), 198);
+  EXPECT_EQ(at(639, 14), 0);
+  // The one-colour code is switched but colours nothing; the underline is drawn in DrawColour
+  // one line below the pen, under the glyph and the space after it.
+  _lqDisplay.DrawFlags = Lq_DRAW_TEXT_LEFT;
+  _lqDisplay.DrawColour = 7;
+  LqTextDrawRemap(0, 30, "\x0c\x0b" "a b", table_);
+  EXPECT_EQ(at(0, 30), 197);
+  EXPECT_EQ(at(8, 33), 198);  // 'b' after 'a' (5) and the space (3)
+  EXPECT_TRUE(_lqDisplay.DrawFlags & Lq_DRAW_ONE_COLOUR);
+  for (SLONG x = 0; x <= 13; ++x) EXPECT_EQ(at(x, 34), 7) << x;
+  EXPECT_EQ(at(14, 34), 0);
+  // The line writer alone: a colour code takes its byte, and the space is as wide as it is told.
+  _lqDisplay.DrawFlags = 0;
+  const CBYTE line[] = "a\x0e\x09 b";
+  put_down_sprites_remap(line, line + sizeof line - 1, 0, 50, 10, table_);
+  EXPECT_EQ(at(4, 50), 197);
+  EXPECT_EQ(at(14, 50), 0);
+  EXPECT_EQ(at(15, 50), 198);  // 5 + 10
+  EXPECT_EQ(_lqDisplay.DrawColour, 9);
+}
+
+TEST_F(RemapTextTest, RemappedPixelsBlendThroughTheGhostTable) {
+  // ghost[a][b] = 2a + b tells the two orders apart. The screen holds 5; 'a' maps to 197.
+  static UBYTE saved[256][256];
+  std::memcpy(saved, _ghost_table, sizeof saved);
+  for (int a = 0; a < 256; ++a)
+    for (int b = 0; b < 256; ++b) _ghost_table[a][b] = UBYTE(2 * a + b);
+  _lqDisplay.GlassMap = &_ghost_table[0][0];
+  struct Case {
+    UWORD flags;
+    UBYTE pixel;
+  };
+  const Case cases[] = {
+      {0, 197},
+      {Lq_DRAW_GLASS, UBYTE(2 * 197 + 5)},
+      {Lq_DRAW_GLASS_UNDER, UBYTE(2 * 5 + 197)},
+      {Lq_DRAW_GLASS | Lq_DRAW_GLASS_UNDER, UBYTE(2 * 197 + 5)},
+  };
+  for (const Case& c : cases) {
+    std::memset(_lqDisplay.WScreen, 5, 640 * 480);
+    _lqDisplay.DrawFlags = c.flags;
+    LqSpriteDrawRemap(20, 20, &glyphs_['a' - 31], table_);
+    EXPECT_EQ(at(20, 20), c.pixel) << c.flags;
+    EXPECT_EQ(at(25, 20), 5) << c.flags;
+  }
+  std::memcpy(_ghost_table, saved, sizeof saved);
 }
 
 }  // namespace

@@ -236,10 +236,11 @@ bool writeSoundData(const std::string& folder) {
   auto intro = synthSound(4000, 22050, 1500);
   if (!writeFile((root / "speech" / "nintro04.raw").string(), intro.data(), intro.size() * 2)) return false;
 
-  // CD audio tracks 2 to 4 (track 1 is the data): short stereo tunes at 44100 Hz.
-  for (int track = 2; track <= 4; ++track) {
+  // CD audio tracks 2 to 5 (track 1 is the data): short stereo tunes at 44100 Hz. Track 5 is the
+  // credits program's music, played again and again, so it is the longest.
+  for (int track = 2; track <= 5; ++track) {
     std::vector<int16_t> stereo;
-    for (int note = 0; note < 8; ++note) {
+    for (int note = 0; note < (track == 5 ? 24 : 8); ++note) {
       auto s = synthSound(5000 + track * 10 + note, 44100, 250);
       for (int16_t x : s) {
         stereo.push_back(x);

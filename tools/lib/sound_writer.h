@@ -41,7 +41,7 @@ std::string digIni(const std::string& driver, const std::string& device);
 
 // The placeholder sound installation in folder: sound/SOUND.DAT (banks 0, 1 and 2 for the 16-bit
 // types), sound/DIG.INI with its driver file, the 18 speech banks, speech/nintro04.raw, and
-// audio tracks 2 to 4 in cd/ (track 1 is the data).
+// audio tracks 2 to 5 in cd/ (track 1 is the data; track 5 is the credits program's music).
 bool writeSoundData(const std::string& folder);
 
 }  // namespace tools
