@@ -21,6 +21,7 @@
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/display/refresh.h"
+#include "kal/screens/editor.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/options.h"
 #include "kal/screens/planetside.h"
@@ -33,10 +34,6 @@
 #include "newmylib/animbank.h"
 #include "newmylib/gadgets.h"
 
-const char* const stuffTypes[MAX_STUFF_TYPES] = {
-    "NOTHING",      "FOREST",    "HERD OF",   "CRATER",    "MINERALS",  "BUILDING",  "GUARD POINT",
-    "BIOMASS ZONE", "DINO ZONE", "CRAB ZONE", "FROG ZONE", "BIRD ZONE", "MULE ZONE", "TEMPLE ZONE"};
-const char* const gPTypes[7] = {"ATTACK", "STAGE", "DEFEND", "BREED", "WORK", "SCORE", "MONOLITH"};
 const char* const stuffBuildings[14] = {
     "GENELAB(TM)", "TURRET",          "SAWMILL",         "POWER STATION", "FARM",       "LAUNCHER", "SOLAR PANEL",
     "ETHEREAL TEMPLE", "WIND TURBINE", "NUCLEAR REACTOR", "OPERATIONS",  "MINE", "SHIELD GENERATOR", "GOOP VAT"};

@@ -4,6 +4,7 @@
 // applies cheats to a chosen player. Everything it does acts on this machine only, so in a network
 // game it only watches: its actions on the shared game do nothing there.
 #pragma once
+#include "kal/screens/editor.h"
 #include "LIBRARY7/GENERAL/lqtypes.h"
 #include "kal/core/xy.h"
 #include "kal/screens/frontend.h"
@@ -27,9 +28,7 @@ enum CompGadget : SWORD {
 // Pictures of the screen's bank.
 enum : UBYTE { COMPSPR_DOWN = 20, COMPSPR_UP = 30, COMPSPR_FLAG = 50, COMPSPR_COUNT = 51 };
 
-// The names the labels use.
-extern const char* const stuffTypes[MAX_STUFF_TYPES];
-extern const char* const gPTypes[7];
+// The names the labels use (the item and guard point type names are the level editor's).
 extern const char* const stuffBuildings[14];
 extern const char* const stuffCreatures[25];
 extern const XY sectorDirs[8];

@@ -25,6 +25,7 @@
 #include "kal/core/game.h"
 #include "kal/display/font.h"
 #include "kal/display/refresh.h"
+#include "kal/screens/editor.h"
 #include "kal/screens/helpers.h"
 #include "newmylib/animbank.h"
 #include "newmylib/gadgets.h"

@@ -2,6 +2,9 @@
 // buttons, the keys, and placing, dragging and linking items with the pointer).
 #include "kal/screens/editor.h"
 
+#include "kal/ceditor/compdev.h"
+#include "kal/ceditor/compeditor.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
