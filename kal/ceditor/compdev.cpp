@@ -33,6 +33,7 @@
 #include "kal/world/gridtile.h"
 #include "newmylib/animbank.h"
 #include "newmylib/gadgets.h"
+#include "render/trig.h"
 
 const char* const stuffBuildings[14] = {
     "GENELAB(TM)", "TURRET",          "SAWMILL",         "POWER STATION", "FARM",       "LAUNCHER", "SOLAR PANEL",
@@ -163,6 +164,18 @@ void Circle(XY at, ULONG range, UBYTE sprite) {
   if (!s) return;
   MapArea area;
   mapDisplay.ProjectCircle(at, range, 6, s);
+}
+
+// The foundation a building of that size would take at loc, as translucent tiles.
+void Foundation(XY loc, UBYTE size, UBYTE colour) {
+  if (size < 1 || size > 3) return;
+  const XY first = loc.FoundationSiteAt(size).FoundationUpperLeft(size);
+  setup_vecs(_lqDisplay.WScreen + mapDisplay.leftEdge, nullptr, _lqDisplay.GraphicsScreenWidth,
+             _lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge, _lqDisplay.GraphicsScreenHeight);
+  for (SWORD j = 0; j < size; ++j)
+    for (SWORD i = 0; i < size; ++i) mapDisplay.DrawGlassTile(first + XY(SWORD(256 * i), SWORD(256 * j)), colour, 1);
+  setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
+             _lqDisplay.GraphicsScreenHeight);
 }
 
 // Every live plant within range of the point is felled.
@@ -482,6 +495,7 @@ void IFCComputer::DrawItems() {
       case STUFF_BUILDING:
         MapLabel(s.loc, 0, 1, "%s\n%s\nPL: %d\nSTAGE %d @ %d%%", name, s.b5 < 14 ? stuffBuildings[s.b5] : "?",
                  int(s.BuildingOwner()), int(s.BuildingStage()), int(s.b7));
+        if (s.b5 < MAX_BUILDINGTYPES) Foundation(s.loc, foundationSizes[s.b5], UBYTE(192 + 16 * s.BuildingOwner()));
         break;
       case STUFF_COMP_GPOINT:
         MapLabel(s.loc, 0, 1, "%s %d\nPLAYER %d\n%s", name, int(s.b5), int(s.b6 & 7),
@@ -504,6 +518,7 @@ void IFCComputer::DrawItemPanel() {
       Printf(1, 66, 86, "%s", stuff.b5 < 14 ? (strings[139 + stuff.b5] ? strings[139 + stuff.b5] : "") : "?");
       Printf(1, 66, 102, "%d", int(stuff.BuildingStage()));
       Printf(1, 66, 118, "%d", int(stuff.b7));
+      if (stuff.b5 < MAX_BUILDINGTYPES) Foundation(mapDisplay.cursor, foundationSizes[stuff.b5], colour_lookup[5]);
       break;
     case STUFF_HERD:
       Printf(1, 66, 86, "%s", stuff.b5 < 25 && strings[153 + stuff.b5] ? strings[153 + stuff.b5] : "?");

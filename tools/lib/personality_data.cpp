@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <vector>
 #include "tools/lib/animbank_writer.h"
 #include "tools/lib/file_writer.h"
@@ -129,6 +130,12 @@ std::vector<uint8_t> editorBackground() {
 
 bool writeDeveloperScreens(const std::string& folder) {
   const std::filesystem::path data = std::filesystem::path(folder) / "data";
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+  if (ec) {
+    std::fprintf(stderr, "makedata: cannot create %s: %s\n", data.string().c_str(), ec.message().c_str());
+    return false;
+  }
   const auto file = [&](const char* name) { return (data / name).string(); };
   const AnbDescription editor = buttonBank(91, {{4, framedBox(14, 14, 3, 1)},
                                                 {10, arrow(false, 20, 2)},

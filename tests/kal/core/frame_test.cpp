@@ -22,6 +22,7 @@
 #include "kal/core/services.h"
 #include "kal/smemory.h"
 #include "newmylib/drawers.h"
+#include "tools/lib/personality_data.h"
 #include "tools/lib/sprite_writer.h"
 #include "tools/lib/startup_data.h"
 
@@ -260,6 +261,7 @@ TEST_F(KeyWaitTest, TheOutOfSyncReportWaitsForEnter) {
 }
 
 TEST_F(FrameTest, ComputerScreenKeyGoesThereAndBack) {
+  ASSERT_TRUE(tools::writeDeveloperScreens(root));  // the developer screen's bank
   ifcPls.PlugIn();
   _lqInkey = KEY_F4;
   Frame();

@@ -1,0 +1,156 @@
+// The developer screen's overlays on a flat map seen full screen from the origin, where map point
+// (x, y) shows at screen ((x - y) / 8, (x + y) / 16): guard point markers in their player's frame,
+// markers on their targets, the dotted lines from creatures to their guard points, and none of it
+// for free slots or creatures of no computer record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "kal/ceditor/compdev.h"
+#include "kal/computer/computer.h"
+#include "kal/core/game.h"
+#include "kal/sim/building.h"
+#include "kal/sim/creature.h"
+#include "newmylib/animbank.h"
+#include "tests/kal/display/mapview_fixture.h"
+#include "tools/lib/animbank_writer.h"
+
+namespace {
+
+// The overlay bank: sprites 0 to 8 one pixel of colour 230 + n; sprite 9 (the markers) four frames,
+// frame p one pixel of colour 250 + p.
+constexpr UBYTE kDot = 233, kMarker = 250;
+
+class CompDevOverlayTest : public mapview_test::MapViewTest {
+ protected:
+  void SetUp() override {
+    MapViewTest::SetUp();
+    tools::AnbDescription d;
+    for (int n = 0; n < 13; ++n) {
+      const uint8_t colour = uint8_t(n < 9 ? 230 + n : kMarker + (n - 9));
+      d.sprites.push_back(tools::SpriteImage{1, 1, {colour}});
+      d.elements.push_back({uint16_t(n), 0, 0, 0, 0});
+      tools::AnbFrame f;
+      f.firstElement = uint16_t(n);
+      f.numElements = 1;
+      d.frames.push_back(f);
+    }
+    for (int n = 0; n < 9; ++n) d.animations.push_back({uint16_t(n), uint16_t(n), 0});
+    d.animations.push_back({9, 12, 0});
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(tools::buildAnimBank(d, bytes));
+    bank = static_cast<UBYTE*>(LqMemoryAlloc(ULONG(bytes.size())));
+    std::memcpy(bank, bytes.data(), bytes.size());
+    ASSERT_NE(InitMyAnimBankChecked(reinterpret_cast<MyAnimBank*>(bank), ULONG(bytes.size()), "overlay.anb"), nullptr);
+    keptBank = plgbl_anb;
+    plgbl_anb = bank;
+    for (auto& row : kal.grid)
+      for (GridTile& g : row) {
+        g.Shade = 32 << 8;
+        g.explored = 63;
+      }
+    mapDisplay.leftEdge = 0;
+    mapDisplay.ForceRedraw();
+    control.Turn = 0;
+    control.NoPlayers = 4;
+    currentIFC = &ifcComputer;
+    ifcComputer.drawCenters = 0;
+    ifcComputer.draw = 0;
+    ifcComputer.creatureDebugStuff = 0;
+    ifcComputer.stuff = Stuff{};
+    for (UBYTE p = 0; p < 4; ++p) computers[p].Reset(p);
+    std::memset(static_cast<void*>(kal.planet.stuff), 0, sizeof kal.planet.stuff);
+  }
+  void TearDown() override {
+    for (SLONG i : {7, 8, 9}) {
+      kal.creatures[i].ttype = TT_INVALID;
+      creatureInfo[i].Invalidate();
+    }
+    kal.buildings[1][5].ttype = TT_INVALID;
+    for (UBYTE p = 0; p < 4; ++p) computers[p].Reset(p);
+    plgbl_anb = keptBank;
+    LqMemoryFree(bank);
+    control.NoPlayers = 0;
+    MapViewTest::TearDown();
+  }
+  static void GuardPointAt(UBYTE player, UBYTE n, XY loc) {
+    GuardPoint& gp = computers[player].gPoints[n];
+    gp.loc = loc;
+    gp.creaturesHere = 0;
+    gp.type = GPOINT_ATTACK;
+    gp.pointNo = n;
+  }
+  static void CreatureAt(SLONG slot, UBYTE player, XY loc, SBYTE guardPoint) {
+    Creature& c = kal.creatures[slot];
+    c.ttype = TT_CREATURE;
+    c.player = player;
+    c.loc = loc;
+    c.target.Invalidate();
+    creatureInfo[slot].guardPoint = guardPoint;
+  }
+
+  UBYTE* bank = nullptr;
+  UBYTE* keptBank = nullptr;
+};
+
+TEST_F(CompDevOverlayTest, GuardPointsTargetsAndCreatureLinesStandWhereTheMapPutsThem) {
+  GuardPointAt(1, 2, XY(2048, 1024));  // screen (128, 192)
+  GuardPointAt(3, 4, XY(3072, 2048));  // screen (128, 320)
+  // Player 1's point aims at its building 5 (flat index 69) at (5120, 1024): screen (512, 384).
+  Building& b = kal.buildings[1][5];
+  b.ttype = TT_BUILDING;
+  b.loc = XY(5120, 1024);
+  computers[1].gPoints[2].targets[0].NewTarget(SWORD(64 + 5), CL_TGT_BLD);
+  // A creature of player 1 at (1024, 1024), screen (0, 128), serving point 2: dots every 128
+  // units toward it, at screen (16 k, 128 + 8 k) for k = 0 to 7.
+  CreatureAt(7, 1, XY(1024, 1024), 2);
+  ifcComputer.Draw();
+
+  EXPECT_EQ(workAt(128, 192), kMarker + 1);
+  EXPECT_EQ(workAt(128, 320), kMarker + 3);
+  EXPECT_EQ(workAt(512, 384), kMarker + 1);
+  for (SLONG k = 0; k < 8; ++k) EXPECT_EQ(workAt(16 * k, 128 + 8 * k), kDot) << k;
+  EXPECT_NE(workAt(16 * 8, 128 + 8 * 8), kDot);  // the point itself carries its marker
+  // Nothing else of the overlay colours anywhere.
+  SLONG overlay = 0;
+  for (SLONG i = 0; i < 640 * 480; ++i) overlay += work[i] >= 230;
+  EXPECT_EQ(overlay, 3 + 8);
+}
+
+// A wild creature (player 4) and a free slot keep whatever their job records say, but have no
+// computer record to draw a line to.
+TEST_F(CompDevOverlayTest, NoLinesForFreeSlotsOrCreaturesOfNoComputer) {
+  GuardPointAt(1, 2, XY(2048, 1024));
+  CreatureAt(8, 4, XY(3072, 1024), 2);  // screen (256, 256)
+  CreatureAt(9, 1, XY(4096, 1024), 2);  // screen (384, 320)
+  kal.creatures[9].ttype = TT_INVALID;
+  ifcComputer.creatureDebugStuff = 1;
+  ifcComputer.Draw();
+  SLONG dots = 0;
+  for (SLONG i = 0; i < 640 * 480; ++i) dots += work[i] == kDot;
+  EXPECT_EQ(dots, 0);
+  EXPECT_EQ(workAt(128, 192), kMarker + 1);
+}
+
+// With the level items shown, an Ethereal zone of size 2 gets two dotted circles (radius 512 and
+// 2560) around it; its link to a slot that holds no zone draws nothing.
+TEST_F(CompDevOverlayTest, EtherealZonesGetTheirCircles) {
+  ifcComputer.drawCenters = 1;
+  Stuff zone{XY(4096, 1024), STUFF_EZBIOMASS, 10, 5, 2};  // linked to slot 5: empty
+  kal.planet.PlaceStuff(&zone);
+  ifcComputer.Draw();
+  // The marks stand 64 angle units apart from 1280 at Turn 0; the one at 1536 points along -x:
+  // (4096 - 512, 1024) on the inner circle, screen (320, 288), and (4096 - 2560, 1024) on the
+  // outer one, screen (64, 160).
+  const UBYTE power = 230 + 5;
+  EXPECT_EQ(workAt(320, 288), power);
+  EXPECT_EQ(workAt(64, 160), power);
+  SLONG marks = 0;
+  for (SLONG i = 0; i < 640 * 480; ++i) marks += work[i] == power;
+  EXPECT_GT(marks, 40);
+  EXPECT_EQ(std::count(work, work + 640 * 480, kDot), 0);
+}
+
+}  // namespace
