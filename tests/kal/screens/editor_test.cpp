@@ -586,6 +586,31 @@ TEST_F(EditorTest, SavedHeaderMatchesOneBuiltByHandAndLoadsBack) {
   EXPECT_EQ(ifcEditor.level.compValid, 0x02);
 }
 
+// The file buttons and keys: generate, save, load, the levels listing; a level with neither
+// header nor file leaves the state as it was and says so.
+TEST_F(EditorTest, FileButtonsAndTheListingKey) {
+  Key(0x2E);  // custom level 1
+  ASSERT_EQ(ifcEditor.level.generated, 0);
+  Click(205, 437);  // generate
+  EXPECT_EQ(ifcEditor.level.generated, 1);
+  Click(21, 437);  // save
+  EXPECT_STREQ(ifcEditor.level.lastStatus, "Saving header") << LevelFileError();
+  const auto levels = std::filesystem::path(root) / "levels";
+  EXPECT_EQ(std::filesystem::file_size(levels / "hdrcu1.dat"), LEVEL_HEADER_SIZE);
+  Key(0x11);  // W
+  const auto listing = coretest::readHostFile((levels / "levels.txt").string());
+  const std::string text(listing.begin(), listing.end());
+  EXPECT_NE(text.find("Custom     1 "), std::string::npos) << text;
+  Key(0x0D);  // level 2: nothing saved there
+  kal.planet.seed = 4321;
+  ifcEditor.level.generated = 0;
+  Click(149, 437);  // load
+  EXPECT_STREQ(ifcEditor.level.lastStatus, "Could not load");
+  EXPECT_EQ(kal.planet.seed, 4321);
+  EXPECT_EQ(ifcEditor.level.generated, 0);
+  EXPECT_EQ(screenLock.level, 0);
+}
+
 TEST_F(EditorTest, ALevelMadeInTheEditorPlaysWithItsItemsWhereTheyWerePut) {
   Key(0x2E);  // custom
   for (int i = 0; i < 6; ++i) Key(0x0D);  // level 7
