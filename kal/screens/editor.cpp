@@ -109,16 +109,17 @@ enum : UBYTE {
   SC_DEL = 0xD3,  // the grey Del key's last byte
 };
 
-// A step within [lo, hi]: one that would leave the range stops at its end.
+// A step within [lo, hi]: one that would leave the range stops at its end. (Values, not
+// references: the level record is packed.)
 template <typename T>
-void StepClamped(T& v, SLONG step, SLONG lo, SLONG hi) {
-  v = T(std::clamp(SLONG(v) + step, lo, hi));
+T Clamped(T v, SLONG step, SLONG lo, SLONG hi) {
+  return T(std::clamp(SLONG(v) + step, lo, hi));
 }
 
-// A step only while the value allows it (the planet panel's one-sided bounds).
+// A step only while the value allows it (the panels' one-sided bounds).
 template <typename T>
-void StepIf(T& v, bool allowed, SLONG step) {
-  if (allowed) v = T(SLONG(v) + step);
+T StepIf(T v, bool allowed, SLONG step) {
+  return allowed ? T(SLONG(v) + step) : v;
 }
 
 // The status word of a level operation, shown at once.
@@ -348,17 +349,23 @@ void IFCEditor::PlanetPanel(SWORD id, BBOOL left, BBOOL right) {
     case EDIT_START_ALT_UP: p.startAlt = SWORD(p.startAlt + 64 * big); break;
     case EDIT_FRAC_DEV_DOWN: p.scaler = UWORD(p.scaler - (right ? 1024 : 64)); break;
     case EDIT_FRAC_DEV_UP: p.scaler = UWORD(p.scaler + (right ? 1024 : 64)); break;
-    case EDIT_BAD_DOWN: StepClamped(p.initialBad, -20, 0, 2000); break;
-    case EDIT_BAD_UP: StepClamped(p.initialBad, 20, 0, 2000); break;
-    case EDIT_VISIT_DOWN: if (left) StepIf(p.etherealVisit, p.etherealVisit > 2000, -100); break;
-    case EDIT_VISIT_UP: if (left) StepIf(p.etherealVisit, p.etherealVisit < 20000, 100); break;
-    case EDIT_LENGTH_DOWN: if (left) StepIf(p.etherealBonusMono, p.etherealBonusMono > 500, -100); break;
-    case EDIT_LENGTH_UP: if (left) StepIf(p.etherealBonusMono, p.etherealBonusMono < 5000, 100); break;
+    case EDIT_BAD_DOWN: p.initialBad = Clamped(p.initialBad, -20, 0, 2000); break;
+    case EDIT_BAD_UP: p.initialBad = Clamped(p.initialBad, 20, 0, 2000); break;
+    case EDIT_VISIT_DOWN: if (left) p.etherealVisit = StepIf(p.etherealVisit, p.etherealVisit > 2000, -100); break;
+    case EDIT_VISIT_UP: if (left) p.etherealVisit = StepIf(p.etherealVisit, p.etherealVisit < 20000, 100); break;
+    case EDIT_LENGTH_DOWN:
+      if (left) p.etherealBonusMono = StepIf(p.etherealBonusMono, p.etherealBonusMono > 500, -100);
+      break;
+    case EDIT_LENGTH_UP:
+      if (left) p.etherealBonusMono = StepIf(p.etherealBonusMono, p.etherealBonusMono < 5000, 100);
+      break;
     // A limit not on the step's grid stops at 0 rather than wrapping to the top of the word.
     case EDIT_STRICTNESS_DOWN:
-      if (left && p.etherealBadLimit > 0) StepClamped(p.etherealBadLimit, -5, 0, 65535);
+      if (left && p.etherealBadLimit > 0) p.etherealBadLimit = Clamped(p.etherealBadLimit, -5, 0, 65535);
       break;
-    case EDIT_STRICTNESS_UP: if (left) StepIf(p.etherealBadLimit, p.etherealBadLimit < 1000, 5); break;
+    case EDIT_STRICTNESS_UP:
+      if (left) p.etherealBadLimit = StepIf(p.etherealBadLimit, p.etherealBadLimit < 1000, 5);
+      break;
     case EDIT_LEVEL_DOWN:
       if (left) {
         --level.levelNumber;
@@ -384,7 +391,7 @@ void IFCEditor::VictoryPanel(SWORD id, BBOOL left, BBOOL right) {
     if (!left) return;
     const UBYTE n = UBYTE((id - EDIT_PREV_COMPUTER_ONE) / 2 + 1);
     const bool next = (id - EDIT_PREV_COMPUTER_ONE) % 2 == 1;
-    StepClamped(level.compPlayers[n - 1], next ? 1 : -1, 0, 255);
+    level.compPlayers[n - 1] = Clamped(level.compPlayers[n - 1], next ? 1 : -1, 0, 255);
     level.ReadCompPlayer(n, level.compPlayers[n - 1]);
     return;
   }
@@ -399,18 +406,29 @@ void IFCEditor::VictoryPanel(SWORD id, BBOOL left, BBOOL right) {
   if (id >= EDIT_COMP_START_1_DOWN && id <= EDIT_COMP_START_3_UP) {
     if (!left) return;
     const bool up = id >= EDIT_COMP_START_1_UP;
-    UWORD& t = p.computerStartOnTurn[up ? id - EDIT_COMP_START_1_UP : id - EDIT_COMP_START_1_DOWN];
-    if (up) ++t;
-    else if (t > 0) --t;
+    const SLONG n = up ? id - EDIT_COMP_START_1_UP : id - EDIT_COMP_START_1_DOWN;
+    const UWORD t = p.computerStartOnTurn[n];
+    if (up)
+      p.computerStartOnTurn[n] = UWORD(t + 1);
+    else if (t > 0)
+      p.computerStartOnTurn[n] = UWORD(t - 1);
     return;
   }
   switch (id) {
-    case EDIT_VICTORY_GOOP_DOWN: if (left) StepIf(p.victoryGoop, p.victoryGoop >= 100, -100); break;
-    case EDIT_VICTORY_GOOP_UP: if (left) StepIf(p.victoryGoop, p.victoryGoop <= 31900, 100); break;
-    case EDIT_VICTORY_BUILDINGS_DOWN: if (left) StepClamped(p.victoryEnemyBuildings, -1, 0, 100); break;
-    case EDIT_VICTORY_BUILDINGS_UP: if (left) StepClamped(p.victoryEnemyBuildings, 1, 0, 100); break;
-    case EDIT_VICTORY_BIOMASS_DOWN: if (left) StepIf(p.victoryEPoints, p.victoryEPoints >= 50, -50); break;
-    case EDIT_VICTORY_BIOMASS_UP: if (left) StepIf(p.victoryEPoints, p.victoryEPoints <= 63000, 50); break;
+    case EDIT_VICTORY_GOOP_DOWN: if (left) p.victoryGoop = StepIf(p.victoryGoop, p.victoryGoop >= 100, -100); break;
+    case EDIT_VICTORY_GOOP_UP: if (left) p.victoryGoop = StepIf(p.victoryGoop, p.victoryGoop <= 31900, 100); break;
+    case EDIT_VICTORY_BUILDINGS_DOWN:
+      if (left) p.victoryEnemyBuildings = Clamped(p.victoryEnemyBuildings, -1, 0, 100);
+      break;
+    case EDIT_VICTORY_BUILDINGS_UP:
+      if (left) p.victoryEnemyBuildings = Clamped(p.victoryEnemyBuildings, 1, 0, 100);
+      break;
+    case EDIT_VICTORY_BIOMASS_DOWN:
+      if (left) p.victoryEPoints = StepIf(p.victoryEPoints, p.victoryEPoints >= 50, -50);
+      break;
+    case EDIT_VICTORY_BIOMASS_UP:
+      if (left) p.victoryEPoints = StepIf(p.victoryEPoints, p.victoryEPoints <= 63000, 50);
+      break;
     case EDIT_RESCUED_ON_TURN_DOWN:
       p.rescuedOnTurn = p.rescuedOnTurn > ULONG(right ? 1000 : 100) ? p.rescuedOnTurn - (right ? 1000 : 100) : 0;
       break;
@@ -420,9 +438,9 @@ void IFCEditor::VictoryPanel(SWORD id, BBOOL left, BBOOL right) {
       if (_lqDisplay.MRightButton)
         p.victoryCreatures = 0;
       else
-        StepClamped(p.victoryCreatures, -1, 0, 50);
+        p.victoryCreatures = Clamped(p.victoryCreatures, -1, 0, 50);
       break;
-    case EDIT_CREATURES_UP: if (left) StepClamped(p.victoryCreatures, 1, 0, 50); break;
+    case EDIT_CREATURES_UP: if (left) p.victoryCreatures = Clamped(p.victoryCreatures, 1, 0, 50); break;
     case EDIT_LEVEL_GO: if (left) Generate(); break;
     default: break;
   }
@@ -448,13 +466,13 @@ void IFCEditor::StuffPanel(SWORD id, BBOOL left, BBOOL right) {
     }
     case EDIT_STUFF_SPECIES_DOWN:
       if (zone)
-        StepClamped(e->b5, right ? -10 : -1, 0, 255);
+        e->b5 = Clamped(e->b5, right ? -10 : -1, 0, 255);
       else if (left || right)
         e->b5 = UBYTE((e->b5 & 0xE0) | std::max(SLONG(e->Species()) - (right ? 10 : 1), SLONG(0)));
       break;
     case EDIT_STUFF_SPECIES_UP: {
       if (zone) {
-        StepClamped(e->b5, right ? 10 : 1, 0, 255);
+        e->b5 = Clamped(e->b5, right ? 10 : 1, 0, 255);
         break;
       }
       if (!left) break;
@@ -466,8 +484,8 @@ void IFCEditor::StuffPanel(SWORD id, BBOOL left, BBOOL right) {
     case EDIT_STUFF_SIZE_UP: {
       if (!left) break;
       const SLONG step = id == EDIT_STUFF_SIZE_UP ? 1 : -1;
-      if (forest || herd) StepClamped(e->b7, step, 0, 255);
-      if (zone) StepClamped(e->b7, step, 0, 128);
+      if (forest || herd) e->b7 = Clamped(e->b7, step, 0, 255);
+      if (zone) e->b7 = Clamped(e->b7, step, 0, 128);
       if (building)
         e->b6 = UBYTE((e->b6 & 0xF0) | std::clamp(SLONG(e->BuildingStage()) + step, SLONG(0), SLONG(2)));
       break;
@@ -475,8 +493,8 @@ void IFCEditor::StuffPanel(SWORD id, BBOOL left, BBOOL right) {
     case EDIT_STUFF_SCORE_DOWN:
     case EDIT_STUFF_SCORE_UP: {
       const SLONG sign = id == EDIT_STUFF_SCORE_UP ? 1 : -1;
-      if (herd) StepClamped(e->b6, sign * (right ? 10 : 1), 0, 120);
-      if (building && left) StepClamped(e->b7, sign * 5, 0, 100);
+      if (herd) e->b6 = Clamped(e->b6, sign * (right ? 10 : 1), 0, 120);
+      if (building && left) e->b7 = Clamped(e->b7, sign * 5, 0, 100);
       break;
     }
     case EDIT_CREATURE_PLAYER_DOWN:

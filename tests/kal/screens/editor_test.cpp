@@ -472,8 +472,8 @@ TEST_F(EditorTest, TeamAndComputerPlayerButtons) {
   p.computerStartOnTurn[2] = 1;
   Clicks(2, 205, 405);
   Click(333, 389);
-  EXPECT_EQ(p.computerStartOnTurn[2], 0);
-  EXPECT_EQ(p.computerStartOnTurn[1], 1);
+  EXPECT_EQ(fixtures::V(p.computerStartOnTurn[2]), 0);
+  EXPECT_EQ(fixtures::V(p.computerStartOnTurn[1]), 1);
 }
 
 TEST_F(EditorTest, FlagAreasToggleTheBitUnderThePointer) {
@@ -507,7 +507,7 @@ TEST_F(EditorTest, LevelNumberTypeAndSeedKeys) {
   ifcEditor.level.generated = 1;
   const UWORD seed = kal.planet.seed;
   Click(149, 197, true);
-  EXPECT_EQ(kal.planet.seed, UWORD(seed + 10));
+  EXPECT_EQ(fixtures::V(kal.planet.seed), UWORD(seed + 10));
   EXPECT_EQ(ifcEditor.level.generated, 0);
 }
 
@@ -516,18 +516,18 @@ TEST_F(EditorTest, DropSiteAndBoundaryKeys) {
   Key(0x02);  // 1: drop site 0, also player 0's
   OverTile(140, 300);  // beside the map: tiles taken modulo 256
   Key(0x06);  // 5: the planet's drop site 4 only
-  EXPECT_EQ(kal.planet.dropSites[0], XY(12 * 256, 34 * 256));
-  EXPECT_EQ(kal.players[0].dropSite, XY(12 * 256, 34 * 256));
-  EXPECT_EQ(kal.planet.dropSites[4], XY(140 * 256, (300 & 255) * 256));
+  EXPECT_EQ(fixtures::V(kal.planet.dropSites[0]), XY(12 * 256, 34 * 256));
+  EXPECT_EQ(fixtures::V(kal.players[0].dropSite), XY(12 * 256, 34 * 256));
+  EXPECT_EQ(fixtures::V(kal.planet.dropSites[4]), XY(140 * 256, (300 & 255) * 256));
   OverTile(5, 6);
   Key(0x31);  // N
   OverTile(120, 121);
   Key(0x0B);  // 0
-  EXPECT_EQ(kal.planet.boundaries[0], XY(5 * 256, 6 * 256));
-  EXPECT_EQ(kal.planet.boundaries[1], XY(120 * 256, 121 * 256));
+  EXPECT_EQ(fixtures::V(kal.planet.boundaries[0]), XY(5 * 256, 6 * 256));
+  EXPECT_EQ(fixtures::V(kal.planet.boundaries[1]), XY(120 * 256, 121 * 256));
   MoveTo(100, 6);  // left of the map: no boundary point
   Key(0x0A);
-  EXPECT_EQ(kal.planet.boundaries[0], XY(5 * 256, 6 * 256));
+  EXPECT_EQ(fixtures::V(kal.planet.boundaries[0]), XY(5 * 256, 6 * 256));
 }
 
 TEST_F(EditorTest, NameEntryEditsThePlanetName) {
@@ -586,6 +586,31 @@ TEST_F(EditorTest, SavedHeaderMatchesOneBuiltByHandAndLoadsBack) {
   EXPECT_EQ(ifcEditor.level.compValid, 0x02);
 }
 
+// The file buttons and keys: generate, save, load, the levels listing; a level with neither
+// header nor file leaves the state as it was and says so.
+TEST_F(EditorTest, FileButtonsAndTheListingKey) {
+  Key(0x2E);  // custom level 1
+  ASSERT_EQ(ifcEditor.level.generated, 0);
+  Click(205, 437);  // generate
+  EXPECT_EQ(ifcEditor.level.generated, 1);
+  Click(21, 437);  // save
+  EXPECT_STREQ(ifcEditor.level.lastStatus, "Saving header") << LevelFileError();
+  const auto levels = std::filesystem::path(root) / "levels";
+  EXPECT_EQ(std::filesystem::file_size(levels / "hdrcu1.dat"), LEVEL_HEADER_SIZE);
+  Key(0x11);  // W
+  const auto listing = coretest::readHostFile((levels / "levels.txt").string());
+  const std::string text(listing.begin(), listing.end());
+  EXPECT_NE(text.find("Custom     1 "), std::string::npos) << text;
+  Key(0x0D);  // level 2: nothing saved there
+  kal.planet.seed = 4321;
+  ifcEditor.level.generated = 0;
+  Click(149, 437);  // load
+  EXPECT_STREQ(ifcEditor.level.lastStatus, "Could not load");
+  EXPECT_EQ(fixtures::V(kal.planet.seed), 4321);
+  EXPECT_EQ(ifcEditor.level.generated, 0);
+  EXPECT_EQ(screenLock.level, 0);
+}
+
 TEST_F(EditorTest, ALevelMadeInTheEditorPlaysWithItsItemsWhereTheyWerePut) {
   Key(0x2E);  // custom
   for (int i = 0; i < 6; ++i) Key(0x0D);  // level 7
@@ -613,8 +638,8 @@ TEST_F(EditorTest, ALevelMadeInTheEditorPlaysWithItsItemsWhereTheyWerePut) {
   ASSERT_TRUE(ok) << why;
   EXPECT_STUFF(stuff[0], {XY(40 * 256, 50 * 256), STUFF_FOREST, FOREST_BY_TERRAIN, 4, 10});
   EXPECT_STUFF(stuff[1], {XY(60 * 256, 60 * 256), STUFF_HERD, UBYTE(4 << 5 | 2), 4, 10});
-  EXPECT_EQ(kal.planet.dropSites[0], XY(41 * 256, 52 * 256));
-  EXPECT_EQ(kal.planet.dropSites[1], XY(90 * 256, 20 * 256));
+  EXPECT_EQ(fixtures::V(kal.planet.dropSites[0]), XY(41 * 256, 52 * 256));
+  EXPECT_EQ(fixtures::V(kal.planet.dropSites[1]), XY(90 * 256, 20 * 256));
   EXPECT_EQ(kal.planet.levelNumber, 7);
   EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
   ifcEditor.PlugIn();
@@ -725,13 +750,13 @@ TEST_F(EditorTest, ZonesDrawCirclesAndLinkArrows) {
 TEST_F(EditorTest, CreaturesDownWithTheRightButtonHeldClearsTheCount) {
   kal.planet.victoryCreatures = 30;
   Click(205, 101);
-  EXPECT_EQ(kal.planet.victoryCreatures, 29);
+  EXPECT_EQ(fixtures::V(kal.planet.victoryCreatures), 29);
   MoveTo(205, 101);
   Right(true);
   Click(205, 101);
   Right(false);
   Frame();
-  EXPECT_EQ(kal.planet.victoryCreatures, 0);
+  EXPECT_EQ(fixtures::V(kal.planet.victoryCreatures), 0);
 }
 
 // Left Ctrl with A writes every level again from its header, once for each press.
