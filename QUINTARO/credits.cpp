@@ -81,16 +81,6 @@ void fireAtFrames(ULONG f, const ULONG (&frames)[N]) {
     if (f == frames[k]) fire(SLONG(k));
 }
 
-void moveShips() {
-  for (SLONG k = 0; k < 6; ++k) {
-    spaceship& s = spaceship_matrix[k];
-    if (!s.exists) continue;
-    s.x += s.dx;
-    s.y += s.dy;
-    ++s.count;
-  }
-}
-
 void resetScript() {
   rocket_X = 120;
   rocket_Y = 0;

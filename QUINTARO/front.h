@@ -208,7 +208,7 @@ struct FrontOptions : FrontWindow {
 
 // The help box for one building, specialist or creature: its text beside its picture (sprite
 // TextNumber + 14 of the front end's sprites). Drawing shows the screen and waits for a click,
-// which ends the front end's turn (Quit).
+// which ends the front end's turn (Quit); a run without a window does not wait.
 struct FrontHelp : FrontWindow {
   SLONG TextNumber = 0;
   // Stores the help text's index and initialises the window.

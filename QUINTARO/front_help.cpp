@@ -55,11 +55,12 @@ const CBYTE* const front_help_text_list[kFrontHelpTexts] = {
 
 namespace {
 
-// Waits, handling the host's events, until done() holds or the host asks the program to end.
+// Waits, handling the host's events, until done() holds or the host asks the program to end. A
+// run without a window has nobody to press the button and does not wait.
 template <class Done>
 void waitUntil(Done done) {
-  while (!done() && LqWindowsControl()) {
-  }
+  if (!ProgramCanWaitForKeys()) return;
+  while (!done() && LqWindowsControl()) LqTimerClock();  // a poll point: the mouse is read
 }
 
 }  // namespace

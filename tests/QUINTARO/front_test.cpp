@@ -423,7 +423,11 @@ TEST_F(FrontDrawTest, TheHelpBoxShowsItsTextAndPictureAndEndsOnAClick) {
   EXPECT_STREQ(front.Help.TextWindow[0].Text, "LANDING PAD\n\nEnables crew transfers to and from orbit via rocketship.");
   EXPECT_STREQ(front_help_text_list[FRONT_HELP_GOOP_VAT], "GOOP VAT\n\nStores goop until used.");
   EXPECT_STREQ(front_help_text_list[FRONT_HELP_BIRD], "BIRD\n\nA creature of the skies that travels far.");
-  _lqDisplay.LeftButton = 1;  // the click that ends the wait
+  // A run without a window has nobody to click: drawing does not wait, and nothing ends.
+  _lqDisplay.LeftButton = 0;
+  front.Draw();
+  EXPECT_EQ(front.Process(), FRONT_TASK_ACTIVE);
+  _lqDisplay.LeftButton = 1;  // the click
   front.Draw();
   // The picture: sprite 8 + 14 = 22, 4 x 4, centred in the 96 x 136 control at (206 + 264, 168 + 4).
   EXPECT_EQ(at(206 + 264 + 46, 168 + 4 + 66), 100 + 22);

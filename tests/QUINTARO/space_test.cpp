@@ -295,7 +295,9 @@ TEST_F(SpaceTest, TheTallyScoresItsFourStagesAndTheNextLevelBegins) {
   while (level_complete_flag) {
     Game.Draw();
     ASSERT_LT(++frames, 500);
-    if (level_complete_flag) EXPECT_EQ(stats_flag, 1);
+    if (level_complete_flag) {
+      EXPECT_EQ(stats_flag, 1);
+    }
   }
   // 50 % accuracy: 17 steps of 15; 12 % kills: 4 of 10; 100 % shield: 34 of 10; no POWs.
   EXPECT_EQ(space.Player[0].Score, 17 * 15 + 4 * 10 + 34 * 10);

@@ -89,7 +89,9 @@ TEST_F(ZoneTest, CreditTextIsAlignedAndClipped) {
   _lqDisplay.DrawFlags = 0;
   for (SLONG y = 0; y < 480; ++y)
     for (SLONG x = 0; x < 640; ++x)
-      if (_lqDisplay.WScreen[y * 640 + x]) ASSERT_TRUE(x >= 300 && x < 340) << x << "," << y;
+      if (_lqDisplay.WScreen[y * 640 + x]) {
+        ASSERT_TRUE(x >= 300 && x < 340) << x << "," << y;
+      }
 }
 
 TEST_F(ZoneTest, ColourCodesAndCharactersBeyondTheFontAreSafe) {
@@ -196,6 +198,30 @@ TEST_F(RemapTextTest, GlyphsGoThroughTheTableWhereTheLayoutPutsThem) {
   EXPECT_EQ(at(14, 50), 0);
   EXPECT_EQ(at(15, 50), 198);  // 5 + 10
   EXPECT_EQ(_lqDisplay.DrawColour, 9);
+}
+
+TEST_F(RemapTextTest, JustifiedLinesShareTheirSpareWidthAndALineWithoutGapsStaysAsItIs) {
+  // Window 30: "ab ab" (25) is put down with its one gap widened by the spare 5 to 8, so the
+  // second "ab" starts at 19; the third "ab" is a line without gaps and starts at 0.
+  LqTextSetWindow(0, 0, 30, 480);
+  _lqDisplay.DrawFlags = Lq_DRAW_TEXT_LEFT | Lq_DRAW_TEXT_JUSTIFY;
+  LqTextDraw(0, 0, "ab ab ab");
+  EXPECT_EQ(at(0, 0), 'a');
+  EXPECT_EQ(at(10, 0), 'b');
+  EXPECT_EQ(at(11, 0), 0);
+  EXPECT_EQ(at(18, 0), 0);
+  EXPECT_EQ(at(19, 0), 'a');
+  EXPECT_EQ(at(29, 3), 'b');
+  EXPECT_EQ(at(0, 4), 'a');
+  EXPECT_EQ(at(10, 7), 'b');
+  EXPECT_EQ(at(11, 7), 0);
+  // A word wider than the window on its own line: no gaps, drawn from the start and clipped.
+  std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+  LqTextSetWindow(0, 0, 8, 480);
+  LqTextDraw(0, 0, "abab");
+  EXPECT_EQ(at(0, 0), 'a');
+  EXPECT_EQ(at(7, 0), 'b');
+  EXPECT_EQ(at(8, 0), 0);
 }
 
 TEST_F(RemapTextTest, RemappedPixelsBlendThroughTheGhostTable) {
