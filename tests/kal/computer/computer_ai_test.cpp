@@ -211,16 +211,32 @@ TEST_F(BuildTest, TooLittlePowerOrdersTheOnlyBuildablePowerGeneratorAndAWaitWhil
   Pass();
   EXPECT_EQ(OrderedType(), BCID_SOLAR);
   EXPECT_EQ(c.buildingInProgress[BCID_SOLAR], 1);
-  // With a solar collector under way nothing more is done about power; the gene lab is next.
-  arch->mode = PLSM_WAITING;
+  // With a solar collector under way (the architect walking to it) nothing more is done about
+  // power: a second architect builds the gene lab.
+  arch->mode = PLSM_WALKING;
+  PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
+  ASSERT_NE(second, nullptr);
   Pass();
-  EXPECT_EQ(OrderedType(), BCID_GENELAB);
+  EXPECT_EQ(c.buildingInProgress[BCID_SOLAR], 1);
+  const PacketData d = c.specPackets[second->idx % 5];
+  EXPECT_EQ(UWORD(d.Z) >> 8, BCID_GENELAB);
+  // Once no architect is on it, the solar collector counts as abandoned.
+  arch->mode = PLSM_WAITING;
+  arch->newMode = 0;
+  arch->ifc.builder.object = BCID_FARM;
+  c.UpdateSpecialists();
+  EXPECT_EQ(c.buildingInProgress[BCID_SOLAR], 0);
 }
 
 TEST_F(BuildTest, TheArchitectsBookkeepingIndexesOnlyBuildingTypesAndOwnBuildings) {
   Computer& c = computers[1];
   c.personality.changingBase = 1;  // no new orders: only the bookkeeping runs
   Building* theirs = fixtures::PlaceBuilding(2, BCID_POWERSTATION, Centre(70, 70));
+  // Another architect is on the power station meanwhile.
+  PlSpec* busy = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
+  ASSERT_NE(busy, nullptr);
+  busy->mode = PLSM_WALKING;
+  busy->ifc.builder.object = BCID_POWERSTATION;
   struct Case {
     SBYTE object;
     Building* target;
