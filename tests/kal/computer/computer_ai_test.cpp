@@ -393,4 +393,49 @@ TEST_F(ComputerTest, ProductionWantsTheJobFurthestBelowItsRatio) {
   EXPECT_NE(Output().find("Player 1 wants to make a creature to work.\n"), std::string::npos);
 }
 
+TEST_F(ComputerTest, ABirthTakesOneDrawAndPassesOnAJobTheChildCanDo) {
+  kal.players[1].computer = 1;
+  Creature* mother = fixtures::PlaceCreature(Centre(30, 30), 1);
+  Creature* mate = fixtures::PlaceCreature(Centre(31, 30), 1);
+  Creature* child = fixtures::PlaceCreature(Centre(30, 31), 1);
+  mother->species = CRS_MULE, mate->species = CRS_MULE, child->species = CRS_DINO;
+  // Both parents work from base 2; a dino cannot work, so it fights (whichever parent it follows).
+  for (Creature* c : {mother, mate}) {
+    creatureInfo[c->idx].SetJob(C_JOB_WORK);
+    creatureInfo[c->idx].SetBaseNo(2);
+  }
+  EXPECT_EQ(Draws([&] { computers[1].RegisterBirth(mother, mate, child); }), 1u);
+  EXPECT_EQ(creatureInfo[child->idx].Job(), C_JOB_FIGHT);
+  EXPECT_EQ(creatureInfo[child->idx].BaseNo(), 2);
+  // A mule child of working parents works.
+  child->species = CRS_MULE;
+  computers[1].RegisterBirth(mother, mate, child);
+  EXPECT_EQ(creatureInfo[child->idx].Job(), C_JOB_WORK);
+}
+
+TEST_F(ComputerTest, AComputersMonolithTakesTheFirstFreePointFromFourClosed) {
+  for (UBYTE p : {1, 2}) {
+    kal.players[p].computer = p == 1;
+    computers[p].DoSetupComputerPlayer();
+  }
+  Computer& c = computers[1];
+  XY at = Centre(50, 50);
+  c.gPoints[4].SetupPoint(at, 1, GPOINT_BREED);  // taken
+  Effect* mono = Effect::Create(EF_MONOLITH, Centre(60, 60), Centre(60, 60).AltAt(), Vector(0, 0, 0), 0, 1);
+  ASSERT_NE(mono, nullptr);
+  const GuardPoint& gp = c.gPoints[5];
+  EXPECT_TRUE(gp.Valid());
+  EXPECT_EQ(gp.type, GPOINT_MONOLITH);
+  EXPECT_EQ(gp.loc, mono->loc);
+  EXPECT_EQ(gp.EffectNumber(), UBYTE(mono->idx));
+  EXPECT_TRUE(gp.flags.Has(GPointFlags::POINT_CLOSED));
+  // Another player's monolith sets up nothing.
+  ASSERT_NE(Effect::Create(EF_MONOLITH, Centre(70, 60), Centre(70, 60).AltAt(), Vector(0, 0, 0), 0, 2), nullptr);
+  for (const GuardPoint& g : computers[2].gPoints) EXPECT_FALSE(g.Valid());
+  const std::string out = Output();
+  EXPECT_NE(out.find("New monolith for computer player.\nGuardPoint 4 is taken.\nFound a free guardpoint for monolith (5).\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("New monolith for player.\n"), std::string::npos);
+}
+
 }  // namespace
