@@ -117,13 +117,13 @@ TEST_F(ComputerTest, TheAwarenessScanCountsEnemiesAndOwnCreaturesByTheirJobs) {
   BaseAwarenessScan scan(bs, bs.center, bs.rng, 1);
   EXPECT_EQ(Draws([&] { EXPECT_TRUE(scan.Do()); }), 0u);
   const BaseAwareness& a = c.baseAwareness[1];
-  EXPECT_EQ(a.friendlyCreatures, 1);
+  EXPECT_EQ(fixtures::V(a.friendlyCreatures), 1);
   EXPECT_EQ(fixtures::V(a.myBuild), 70u);
   EXPECT_EQ(fixtures::V(a.myDefence), 70u);
-  EXPECT_EQ(a.enemyCreatures, 1);
+  EXPECT_EQ(fixtures::V(a.enemyCreatures), 1);
   EXPECT_EQ(fixtures::V(a.enemyAttack), 80u);
   EXPECT_EQ(fixtures::V(a.enemyDefence), 55u);
-  EXPECT_EQ(a.enemyBuildings, 1);
+  EXPECT_EQ(fixtures::V(a.enemyBuildings), 1);
   EXPECT_EQ(fixtures::V(a.buildingThreat), 150u);
   EXPECT_EQ(fixtures::V(a.treesInForest), 1u);
   for (int o = 0; o < 8; ++o) EXPECT_EQ(fixtures::V(a.forestDir[o]), o == 2 ? plant->Species().wood : 0) << o;
@@ -267,7 +267,7 @@ TEST_F(ComputerTest, AScientistStudiesTheBestScoredCreatureOfTheFirstTwentyFiveS
   const SBYTE pref[5] = {10, 20, 30, 40, 50};
   for (int i = 0; i < 5; ++i) c.personality.preferredCreatures[i] = pref[i];
   ResearchGrid& grid = kal.players[1].grid;
-  for (SLONG& a : grid.aGrid) a = 0;
+  for (int s = 0; s < 25; ++s) grid.aGrid[s] = 0;
   Creature* other = fixtures::PlaceCreature(Centre(30, 60), 2);  // dino: 2*10 + 10 = 30
   Creature* wild = fixtures::PlaceCreature(Centre(31, 60), WILD_PLAYER);
   Creature* own = fixtures::PlaceCreature(Centre(32, 60), 1);
@@ -295,8 +295,8 @@ TEST_F(ComputerTest, ADetourAroundAShieldWalksTheOctantPointsTheShorterWayRound)
   // Target east (octant 2): left through octants 1 and 2; r = 1536, r + r/4 = 1920.
   c.GoAroundShield(pls, at(2560, 0), shield);
   EXPECT_EQ(c.specNumOfWaypoints[k], 1);
-  EXPECT_EQ(c.specWaypoints[k][1], at(1536, -1536));
-  EXPECT_EQ(c.specWaypoints[k][0], at(1920, 0));
+  EXPECT_EQ(fixtures::V(c.specWaypoints[k][1]), at(1536, -1536));
+  EXPECT_EQ(fixtures::V(c.specWaypoints[k][0]), at(1920, 0));
   EXPECT_EQ(pls->playerTgt, at(1536, -1536));
   c.MoveToNextWaypoint(pls);
   EXPECT_EQ(pls->playerTgt, at(1920, 0));
@@ -305,8 +305,8 @@ TEST_F(ComputerTest, ADetourAroundAShieldWalksTheOctantPointsTheShorterWayRound)
   EXPECT_EQ(c.specNumOfWaypoints[k], 0);
   // Target west (octant 6): six to the left is two to the right, through octants 0 and 7.
   c.GoAroundShield(pls, at(-2560, 0), shield);
-  EXPECT_EQ(c.specWaypoints[k][1], at(0, -1920));
-  EXPECT_EQ(c.specWaypoints[k][0], at(-1536, -1536));
+  EXPECT_EQ(fixtures::V(c.specWaypoints[k][1]), at(0, -1920));
+  EXPECT_EQ(fixtures::V(c.specWaypoints[k][0]), at(-1536, -1536));
   // A target in the member's own octant: no waypoints and no move.
   c.specNumOfWaypoints[k] = 0;
   c.GoAroundShield(pls, at(100, -3000), shield);
@@ -344,7 +344,7 @@ TEST_F(ComputerTest, ALabBreedsTheBestScoredSpeciesForTheJob) {
       {{6, 6, 6, 6, 0}, {0, 0, 0, 0, 0}, C_JOB_WORK, -1},
   };
   for (const Case& k : cases) {
-    for (SLONG& a : grid.aGrid) a = 0;
+    for (int s = 0; s < 25; ++s) grid.aGrid[s] = 0;
     for (int s = 0; s < 5; ++s) {
       grid.aGrid[s] = k.study[s] << 11 | 2047;
       c.personality.preferredCreatures[s] = k.pref[s];
@@ -372,7 +372,7 @@ TEST_F(ComputerTest, ProductionWantsTheJobFurthestBelowItsRatio) {
   per.minGoopForCreatures = 100;
   kal.players[1].theBase.goop = 2000;
   ResearchGrid& grid = kal.players[1].grid;
-  for (SLONG& a : grid.aGrid) a = 6 << 11;
+  for (int s = 0; s < 25; ++s) grid.aGrid[s] = 6 << 11;
   // Three fighters and one worker: work 30 - 25 = 5, build 0 - 1000, fight 70 - 75 = -5.
   for (int k = 0; k < 4; ++k) {
     Creature* cr = fixtures::PlaceCreature(Centre(30 + k, 45), 1);
@@ -426,7 +426,7 @@ TEST_F(ComputerTest, AComputersMonolithTakesTheFirstFreePointFromFourClosed) {
   const GuardPoint& gp = c.gPoints[5];
   EXPECT_TRUE(gp.Valid());
   EXPECT_EQ(gp.type, GPOINT_MONOLITH);
-  EXPECT_EQ(gp.loc, mono->loc);
+  EXPECT_EQ(fixtures::V(gp.loc), mono->loc);
   EXPECT_EQ(gp.EffectNumber(), UBYTE(mono->idx));
   EXPECT_TRUE(gp.flags.Has(GPointFlags::POINT_CLOSED));
   // Another player's monolith sets up nothing.
