@@ -260,6 +260,21 @@ TEST_F(BuildTest, TheArchitectsBookkeepingIndexesOnlyBuildingTypesAndOwnBuilding
   }
 }
 
+TEST_F(BuildTest, ASiteSearchThatFailsElevenTimesBacksTheTypeOffAndGivesNothingToBuild) {
+  fixtures::WaterRect(0, 0, MAP_TILES - 1, MAP_TILES - 1);
+  BuildPriority bp(&computers[1]);
+  BestBuilding bb;
+  // Eleven mine scans from the drop site, ranges 3584 to 8704: no land, so no inner scans.
+  EXPECT_EQ(Draws([&] { bb = bp.FindBestLoc(BCID_MINE, 1); }), 22u);
+  EXPECT_EQ(bb.type, COMP_BUILDING_TYPES);
+  EXPECT_EQ(bb.loc, kal.players[1].dropSite);
+  EXPECT_EQ(fixtures::V(computers[1].doNotUpgrade[BCID_MINE]), 2000);
+  EXPECT_NE(Output().find("has been through the best location loop more than 10 times... Turn 0\n"),
+            std::string::npos);
+  // Build treats it as nothing to build.
+  EXPECT_EQ(bp.Build(arch, BCID_MINE, 1), 0);
+}
+
 // ---- specialists ------------------------------------------------------------------------------
 
 TEST_F(ComputerTest, AScientistStudiesTheBestScoredCreatureOfTheFirstTwentyFiveSlots) {
