@@ -4,11 +4,14 @@
 
 #include <cstdint>
 
+#include "kal/computer/computer.h"
 #include "kal/core/control.h"
+#include "kal/core/frame.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/world/planet.h"
 #include "tests/kal/world/fixtures.h"
+#include "tools/lib/personality_data.h"
 
 namespace {
 
@@ -79,5 +82,37 @@ void BM_TurnStateAfter300(benchmark::State& state) {
   state.counters["rnd_count"] = double(control.RndCount);
 }
 BENCHMARK(BM_TurnStateAfter300)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same full pools with four computer players taking their turn steps (guard points, creature
+// upkeep, triggers and the rest) before each simulation step.
+void BM_TurnFullPoolsFourComputerPlayers(benchmark::State& state) {
+  buildWorld();
+  ULONG k = 5;
+  fillMorphs(k);
+  control.NoPlayers = 4;
+  control.Flags.Set(GF_GAME_START);
+  for (UBYTE p = 0; p < 4; ++p) {
+    kal.players[p].MakeValid();
+    kal.players[p].computer = 1;
+    computers[p].Reset(p);
+    computers[p].personality = tools::defaultPersonality(p % 3 + 1);
+  }
+  for (auto _ : state) {
+    computer_players_update();
+    simulation_step();
+    control.Turn += 1;
+    if (kal.topoMorpher.numTopos < MAX_TOPOS) {
+      state.PauseTiming();
+      fillMorphs(k);
+      state.ResumeTiming();
+    }
+  }
+  for (UBYTE p = 0; p < 4; ++p) {
+    kal.players[p].computer = 0;
+    computers[p].Reset(p);
+  }
+  state.counters["creatures"] = kal.numCreatures;
+}
+BENCHMARK(BM_TurnFullPoolsFourComputerPlayers)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace

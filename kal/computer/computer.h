@@ -409,6 +409,7 @@ class Computer {
   void DamageReaction(PlSpec* pls);
   void ArchitectDuty(PlSpec* pls, BuildPriority& bp);
   void FarmerDuty(PlSpec* pls);
+  void ForgetAbandonedConstructions();
   // A specialist's order: X is the specialist, the rest as given; stored first when asked.
   void Order(PlSpec* pls, UBYTE action, SWORD y, SWORD z, SWORD a, SWORD b, BBOOL store);
 };

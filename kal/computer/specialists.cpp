@@ -83,6 +83,26 @@ void Computer::UpdateSpecialists() {
         break;
     }
   }
+  ForgetAbandonedConstructions();
+}
+
+// A construction counts as under way only while an architect of the team is busy on it: one
+// whose order was refused, aborted (running from danger) or lost with the architect is forgotten,
+// so the type can be chosen again.
+void Computer::ForgetAbandonedConstructions() {
+  Player& me = Me();
+  for (UBYTE t = 0; t < COMP_BUILDING_TYPES; ++t) {
+    if (buildingInProgress[t] == 0) continue;
+    BBOOL onIt = 0;
+    for (UBYTE s = 0; s < me.teamNum && s < MAX_TEAM; ++s) {
+      PlSpec* pls = me.GetTeam(s);
+      // An order given this turn shows as a pending special action until the specialist's step.
+      if (pls && pls->Valid() && !pls->IsDead() && pls->SpecClass() == CLASS_ARCHITECT &&
+          (pls->IsBusyDoingSomething() || (pls->newMode & PLSN_SPECIAL)) && pls->ifc.builder.object == SBYTE(t))
+        onIt = 1;
+    }
+    if (!onIt) buildingInProgress[t] = 0;
+  }
 }
 
 void Computer::DamageReaction(PlSpec* pls) {
@@ -141,7 +161,7 @@ void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
     // The construction has ended. Only a building type and a building of this player are taken
     // as indices; anything else (a repair's -1, a new member's cleared job) is just forgotten.
     Building* b = pls->ifc.thingTgt.IsBuilding();
-    if (object >= 0 && object < SBYTE(COMP_BUILDING_TYPES) && b && b->player == idx) {
+    if (object >= 0 && object < SBYTE(COMP_BUILDING_TYPES) && b && b->Valid() && b->player == idx) {
       const UBYTE base = buildingInProgress[object] < 6 ? buildingInProgress[object] : 0;
       const UBYTE slot = UBYTE(b->idx & 63);
       if (b->type == BCID_POWERSTATION) {

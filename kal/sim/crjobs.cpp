@@ -204,7 +204,11 @@ Thing* Creature::SetDraggingStuff(Thing& t, GridTile* g) {
       if (!p.IsDead()) p.ChopDown();
       e->thing = &p;
       p.flags |= PF_DRAGGED;
-      (g ? g : p.Tile())->Remove(&p);
+      // The plant leaves its own tile, which need not be the dragger's.
+      if (GridTile* home = p.Tile(); home->IsThingHere(p))
+        home->Remove(&p);
+      else if (g && g->IsThingHere(p))
+        g->Remove(&p);
       dragged = e;
       break;
     }
@@ -308,7 +312,8 @@ void Creature::ZeroCR_BUILDING(GridTile* g) {
         b->Build(UWORD(20 * eff->state + 20), 0);
         eff->Free();
       } else if (eff->type == EF_DRAGTREE) {
-        if (Plant* p = eff->StripDragTree(g)) {
+        // The trunk goes into the building: it is not put back on a tile before its slot is freed.
+        if (Plant* p = eff->StripDragTree(nullptr)) {
           b->Build(UWORD(8 * p->wood), 0);
           p->Free();
         }

@@ -117,13 +117,13 @@ TEST_F(ComputerTest, TheAwarenessScanCountsEnemiesAndOwnCreaturesByTheirJobs) {
   BaseAwarenessScan scan(bs, bs.center, bs.rng, 1);
   EXPECT_EQ(Draws([&] { EXPECT_TRUE(scan.Do()); }), 0u);
   const BaseAwareness& a = c.baseAwareness[1];
-  EXPECT_EQ(a.friendlyCreatures, 1);
+  EXPECT_EQ(fixtures::V(a.friendlyCreatures), 1);
   EXPECT_EQ(fixtures::V(a.myBuild), 70u);
   EXPECT_EQ(fixtures::V(a.myDefence), 70u);
-  EXPECT_EQ(a.enemyCreatures, 1);
+  EXPECT_EQ(fixtures::V(a.enemyCreatures), 1);
   EXPECT_EQ(fixtures::V(a.enemyAttack), 80u);
   EXPECT_EQ(fixtures::V(a.enemyDefence), 55u);
-  EXPECT_EQ(a.enemyBuildings, 1);
+  EXPECT_EQ(fixtures::V(a.enemyBuildings), 1);
   EXPECT_EQ(fixtures::V(a.buildingThreat), 150u);
   EXPECT_EQ(fixtures::V(a.treesInForest), 1u);
   for (int o = 0; o < 8; ++o) EXPECT_EQ(fixtures::V(a.forestDir[o]), o == 2 ? plant->Species().wood : 0) << o;
@@ -211,16 +211,32 @@ TEST_F(BuildTest, TooLittlePowerOrdersTheOnlyBuildablePowerGeneratorAndAWaitWhil
   Pass();
   EXPECT_EQ(OrderedType(), BCID_SOLAR);
   EXPECT_EQ(c.buildingInProgress[BCID_SOLAR], 1);
-  // With a solar collector under way nothing more is done about power; the gene lab is next.
-  arch->mode = PLSM_WAITING;
+  // With a solar collector under way (the architect walking to it) nothing more is done about
+  // power: a second architect builds the gene lab.
+  arch->mode = PLSM_WALKING;
+  PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
+  ASSERT_NE(second, nullptr);
   Pass();
-  EXPECT_EQ(OrderedType(), BCID_GENELAB);
+  EXPECT_EQ(c.buildingInProgress[BCID_SOLAR], 1);
+  const PacketData d = c.specPackets[second->idx % 5];
+  EXPECT_EQ(UWORD(d.Z) >> 8, BCID_GENELAB);
+  // Once no architect is on it, the solar collector counts as abandoned.
+  arch->mode = PLSM_WAITING;
+  arch->newMode = 0;
+  arch->ifc.builder.object = BCID_FARM;
+  c.UpdateSpecialists();
+  EXPECT_EQ(c.buildingInProgress[BCID_SOLAR], 0);
 }
 
 TEST_F(BuildTest, TheArchitectsBookkeepingIndexesOnlyBuildingTypesAndOwnBuildings) {
   Computer& c = computers[1];
   c.personality.changingBase = 1;  // no new orders: only the bookkeeping runs
   Building* theirs = fixtures::PlaceBuilding(2, BCID_POWERSTATION, Centre(70, 70));
+  // Another architect is on the power station meanwhile.
+  PlSpec* busy = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
+  ASSERT_NE(busy, nullptr);
+  busy->mode = PLSM_WALKING;
+  busy->ifc.builder.object = BCID_POWERSTATION;
   struct Case {
     SBYTE object;
     Building* target;
@@ -244,6 +260,21 @@ TEST_F(BuildTest, TheArchitectsBookkeepingIndexesOnlyBuildingTypesAndOwnBuilding
   }
 }
 
+TEST_F(BuildTest, ASiteSearchThatFailsElevenTimesBacksTheTypeOffAndGivesNothingToBuild) {
+  fixtures::WaterRect(0, 0, MAP_TILES - 1, MAP_TILES - 1);
+  BuildPriority bp(&computers[1]);
+  BestBuilding bb;
+  // Eleven mine scans from the drop site, ranges 3584 to 8704: no land, so no inner scans.
+  EXPECT_EQ(Draws([&] { bb = bp.FindBestLoc(BCID_MINE, 1); }), 22u);
+  EXPECT_EQ(bb.type, COMP_BUILDING_TYPES);
+  EXPECT_EQ(bb.loc, kal.players[1].dropSite);
+  EXPECT_EQ(fixtures::V(computers[1].doNotUpgrade[BCID_MINE]), 2000);
+  EXPECT_NE(Output().find("has been through the best location loop more than 10 times... Turn 0\n"),
+            std::string::npos);
+  // Build treats it as nothing to build.
+  EXPECT_EQ(bp.Build(arch, BCID_MINE, 1), 0);
+}
+
 // ---- specialists ------------------------------------------------------------------------------
 
 TEST_F(ComputerTest, AScientistStudiesTheBestScoredCreatureOfTheFirstTwentyFiveSlots) {
@@ -251,7 +282,7 @@ TEST_F(ComputerTest, AScientistStudiesTheBestScoredCreatureOfTheFirstTwentyFiveS
   const SBYTE pref[5] = {10, 20, 30, 40, 50};
   for (int i = 0; i < 5; ++i) c.personality.preferredCreatures[i] = pref[i];
   ResearchGrid& grid = kal.players[1].grid;
-  for (SLONG& a : grid.aGrid) a = 0;
+  for (int s = 0; s < 25; ++s) grid.aGrid[s] = 0;
   Creature* other = fixtures::PlaceCreature(Centre(30, 60), 2);  // dino: 2*10 + 10 = 30
   Creature* wild = fixtures::PlaceCreature(Centre(31, 60), WILD_PLAYER);
   Creature* own = fixtures::PlaceCreature(Centre(32, 60), 1);
@@ -279,8 +310,8 @@ TEST_F(ComputerTest, ADetourAroundAShieldWalksTheOctantPointsTheShorterWayRound)
   // Target east (octant 2): left through octants 1 and 2; r = 1536, r + r/4 = 1920.
   c.GoAroundShield(pls, at(2560, 0), shield);
   EXPECT_EQ(c.specNumOfWaypoints[k], 1);
-  EXPECT_EQ(c.specWaypoints[k][1], at(1536, -1536));
-  EXPECT_EQ(c.specWaypoints[k][0], at(1920, 0));
+  EXPECT_EQ(fixtures::V(c.specWaypoints[k][1]), at(1536, -1536));
+  EXPECT_EQ(fixtures::V(c.specWaypoints[k][0]), at(1920, 0));
   EXPECT_EQ(pls->playerTgt, at(1536, -1536));
   c.MoveToNextWaypoint(pls);
   EXPECT_EQ(pls->playerTgt, at(1920, 0));
@@ -289,8 +320,8 @@ TEST_F(ComputerTest, ADetourAroundAShieldWalksTheOctantPointsTheShorterWayRound)
   EXPECT_EQ(c.specNumOfWaypoints[k], 0);
   // Target west (octant 6): six to the left is two to the right, through octants 0 and 7.
   c.GoAroundShield(pls, at(-2560, 0), shield);
-  EXPECT_EQ(c.specWaypoints[k][1], at(0, -1920));
-  EXPECT_EQ(c.specWaypoints[k][0], at(-1536, -1536));
+  EXPECT_EQ(fixtures::V(c.specWaypoints[k][1]), at(0, -1920));
+  EXPECT_EQ(fixtures::V(c.specWaypoints[k][0]), at(-1536, -1536));
   // A target in the member's own octant: no waypoints and no move.
   c.specNumOfWaypoints[k] = 0;
   c.GoAroundShield(pls, at(100, -3000), shield);
@@ -328,7 +359,7 @@ TEST_F(ComputerTest, ALabBreedsTheBestScoredSpeciesForTheJob) {
       {{6, 6, 6, 6, 0}, {0, 0, 0, 0, 0}, C_JOB_WORK, -1},
   };
   for (const Case& k : cases) {
-    for (SLONG& a : grid.aGrid) a = 0;
+    for (int s = 0; s < 25; ++s) grid.aGrid[s] = 0;
     for (int s = 0; s < 5; ++s) {
       grid.aGrid[s] = k.study[s] << 11 | 2047;
       c.personality.preferredCreatures[s] = k.pref[s];
@@ -356,7 +387,7 @@ TEST_F(ComputerTest, ProductionWantsTheJobFurthestBelowItsRatio) {
   per.minGoopForCreatures = 100;
   kal.players[1].theBase.goop = 2000;
   ResearchGrid& grid = kal.players[1].grid;
-  for (SLONG& a : grid.aGrid) a = 6 << 11;
+  for (int s = 0; s < 25; ++s) grid.aGrid[s] = 6 << 11;
   // Three fighters and one worker: work 30 - 25 = 5, build 0 - 1000, fight 70 - 75 = -5.
   for (int k = 0; k < 4; ++k) {
     Creature* cr = fixtures::PlaceCreature(Centre(30 + k, 45), 1);
@@ -375,6 +406,51 @@ TEST_F(ComputerTest, ProductionWantsTheJobFurthestBelowItsRatio) {
   EXPECT_EQ(lab->SpeciMake(), CRS_MULE);
   EXPECT_EQ(lab->mode, C_JOB_WORK);
   EXPECT_NE(Output().find("Player 1 wants to make a creature to work.\n"), std::string::npos);
+}
+
+TEST_F(ComputerTest, ABirthTakesOneDrawAndPassesOnAJobTheChildCanDo) {
+  kal.players[1].computer = 1;
+  Creature* mother = fixtures::PlaceCreature(Centre(30, 30), 1);
+  Creature* mate = fixtures::PlaceCreature(Centre(31, 30), 1);
+  Creature* child = fixtures::PlaceCreature(Centre(30, 31), 1);
+  mother->species = CRS_MULE, mate->species = CRS_MULE, child->species = CRS_DINO;
+  // Both parents work from base 2; a dino cannot work, so it fights (whichever parent it follows).
+  for (Creature* c : {mother, mate}) {
+    creatureInfo[c->idx].SetJob(C_JOB_WORK);
+    creatureInfo[c->idx].SetBaseNo(2);
+  }
+  EXPECT_EQ(Draws([&] { computers[1].RegisterBirth(mother, mate, child); }), 1u);
+  EXPECT_EQ(creatureInfo[child->idx].Job(), C_JOB_FIGHT);
+  EXPECT_EQ(creatureInfo[child->idx].BaseNo(), 2);
+  // A mule child of working parents works.
+  child->species = CRS_MULE;
+  computers[1].RegisterBirth(mother, mate, child);
+  EXPECT_EQ(creatureInfo[child->idx].Job(), C_JOB_WORK);
+}
+
+TEST_F(ComputerTest, AComputersMonolithTakesTheFirstFreePointFromFourClosed) {
+  for (UBYTE p : {1, 2}) {
+    kal.players[p].computer = p == 1;
+    computers[p].DoSetupComputerPlayer();
+  }
+  Computer& c = computers[1];
+  XY at = Centre(50, 50);
+  c.gPoints[4].SetupPoint(at, 1, GPOINT_BREED);  // taken
+  Effect* mono = Effect::Create(EF_MONOLITH, Centre(60, 60), Centre(60, 60).AltAt(), Vector(0, 0, 0), 0, 1);
+  ASSERT_NE(mono, nullptr);
+  const GuardPoint& gp = c.gPoints[5];
+  EXPECT_TRUE(gp.Valid());
+  EXPECT_EQ(gp.type, GPOINT_MONOLITH);
+  EXPECT_EQ(fixtures::V(gp.loc), mono->loc);
+  EXPECT_EQ(gp.EffectNumber(), UBYTE(mono->idx));
+  EXPECT_TRUE(gp.flags.Has(GPointFlags::POINT_CLOSED));
+  // Another player's monolith sets up nothing.
+  ASSERT_NE(Effect::Create(EF_MONOLITH, Centre(70, 60), Centre(70, 60).AltAt(), Vector(0, 0, 0), 0, 2), nullptr);
+  for (const GuardPoint& g : computers[2].gPoints) EXPECT_FALSE(g.Valid());
+  const std::string out = Output();
+  EXPECT_NE(out.find("New monolith for computer player.\nGuardPoint 4 is taken.\nFound a free guardpoint for monolith (5).\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("New monolith for player.\n"), std::string::npos);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ class ComputerTest : public teamfix::TeamTest {
     control.Turn = 0;
   }
   void TearDown() override {
-    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+    // Later tests find no computer players left running.
+    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i), kal.players[i].computer = 0;
     TeamTest::TearDown();
   }
   static ULONG Draws(const std::function<void()>& f) {

@@ -44,7 +44,8 @@ class ComputerGameTest : public teamfix::TeamTest {
     for (int k = 0; k < 12; ++k) fixtures::PlacePlant(Centre(30 + 4 * k, 50), 20);
   }
   void TearDown() override {
-    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+    // Later tests find no computer players left running.
+    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i), kal.players[i].computer = 0;
     TeamTest::TearDown();
   }
 };

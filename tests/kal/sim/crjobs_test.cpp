@@ -274,3 +274,27 @@ TEST_F(CreatureJobTest, AGroupMoveSendsTheCreaturesAndTheChosenSpecialists) {
 }
 
 }  // namespace
+
+namespace {
+
+// A felled tree dragged from the next tile leaves its own tile's list, and a builder that puts
+// the trunk into a building leaves no freed plant listed anywhere.
+TEST_F(CreatureJobTest, ADraggedTrunkLeavesItsOwnTileAndABuiltOneNoTileAtAll) {
+  Building* lab = fixtures::PlaceBuilding(0, BCID_GENELAB, Centre(40, 30));
+  lab->build = 10;
+  Plant* p = FelledTree(Centre(41, 33));
+  Creature* crab = Make(0, CRS_CRAB, Centre(40, 33));
+  ASSERT_NE(crab->SetDraggingStuff(*p, crab->Tile()), nullptr);
+  SLONG count = 0;
+  EXPECT_FALSE(Centre(41, 33).GridtileAt()->IsThingHere(*p));
+  EXPECT_TRUE(Centre(41, 33).GridtileAt()->IsListSound(count));
+  EXPECT_TRUE(crab->Tile()->IsListSound(count));
+  // At the building the trunk is used up: the builder's tile stays sound and holds no plant.
+  crab->TransportIt(lab->loc, 0);
+  crab->ZeroCR_BUILDING(crab->Tile());
+  EXPECT_FALSE(p->Valid());
+  EXPECT_TRUE(crab->Tile()->IsListSound(count));
+  for (Thing* t = &crab->Tile()->things; t; t = &t->next) EXPECT_NE(t->ttype, TT_PLANT);
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// A long headless game of three computer players (the default personalities) against one another
+// and a scripted human player: SOLTARIX_SOAK_TURNS turns (100,000 by default) of the whole turn
+// (computer steps, orders, simulation), with counts of what the computers built, bred and fought
+// reported as counters. Also the time of a turn with four computer players at work.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "bench/bench_world.h"
+#include "kal/computer/computer.h"
+#include "kal/core/control.h"
+#include "kal/core/frame.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
+#include "kal/core/services.h"
+#include "kal/sim/handlers.h"
+#include "kal/smemory.h"
+#include "platform/pc.h"
+#include "tools/lib/personality_data.h"
+
+namespace {
+
+XY Centre(SLONG tx, SLONG ty) { return XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128)); }
+
+// Four players on flat land 30 tiles apart, each with a landed team of five, six creatures and
+// goop to spend; players 1 to 3 (and player 0 with allComputers) are computer players.
+void setUpGame(BBOOL allComputers) {
+  ClearToFlatWorld();
+  for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
+  control.Seed = 977;
+  control.Turn = 0;
+  control.NoPlayers = 4;
+  control.Flags.Set(GF_GAME_START);
+  kal.planet.solarEnergy = 3;
+  for (UBYTE p = 0; p < NO_PLAYERS; ++p) {
+    Player& pl = kal.players[p];
+    std::memset(static_cast<void*>(&pl), 0, sizeof pl);
+    pl.idx = p;
+    pl.theBase.player = p;
+    pl.MakeValid();
+    const XY home = Centre(16 + 30 * p, 20 + 25 * (p & 1));
+    pl.InitAt(home);
+    pl.theShip.rocket.Invalidate();
+    pl.techLevel = 6;
+    pl.computer = BBOOL(p != 0 || allComputers);
+    computers[p].Reset(p);
+    computers[p].personality = tools::defaultPersonality(p == 0 ? 1 : p);
+    for (UBYTE k = 0; k < 8; ++k) {
+      Specialist s{};
+      std::snprintf(s.name, sizeof s.name, "P%dM%d", int(p), int(k));
+      s.race = p;
+      s.specClass = UBYTE(k % 4);
+      s.ability = SBYTE(40 + 5 * k);
+      s.resolve = 60;
+      s.strength = s.currentStrength = 60;
+      s.currentResolve = 60;
+      pl.theShip.AddASpecialist(s);
+    }
+    for (UBYTE k = 0; k < 4; ++k) {
+      pl.AddTeamMember(k);
+      PlSpec* m = pl.GetTeam(k);
+      m->loc = Centre(16 + 30 * p + k, 24 + 25 * (p & 1));
+      m->altitude = m->baseAlt = m->loc.AltAt();
+      m->flags |= PLSF_ON_PLANET;
+      m->loc.GridtileAt()->Add(m);
+      pl.theShip.crew[k].SetPlanetside();
+    }
+    pl.theBase.startingGoop = 4000;
+    for (int c = 0; c < 6; ++c) Creature::Create(p, UBYTE(c % 5), Centre(14 + 30 * p + c, 28 + 25 * (p & 1)), 60);
+    for (UBYTE s = 0; s < 5; ++s) {
+      pl.grid.RegisterCreature(s);
+      pl.grid.aGrid[s] = 20 << 11;
+    }
+  }
+  for (int i = 0; i < 240; ++i)
+    Plant::Create(WILD_PLAYER, UBYTE(i % 12), Centre(8 + (i * 7) % 110, 10 + (i * 13) % 100));
+  for (int i = 0; i < 20; ++i) Creature::Create(WILD_PLAYER, UBYTE(i % 5), Centre(10 + 5 * i, 90), 60);
+}
+
+// The human player walks its team about now and then.
+void humanTurn(ULONG turn) {
+  if (turn % 97 != 0) return;
+  Packet o{};
+  const XY to = Centre(16 + SLONG(turn / 97 % 12), 24 + SLONG(turn / 97 % 7));
+  o.SetPacket(PA_MOVE_TO, to.x, to.y, SWORD(turn / 97 % 4));
+  ExecutePlayerPacket(0, o);
+}
+
+// With SOLTARIX_SOAK_LINKS set, every tile's list of things is checked after each part of every
+// turn (slow): the first broken link stops the run naming the turn, the part and the thing.
+void checkLinks(ULONG t, const char* where) {
+  if (!std::getenv("SOLTARIX_SOAK_LINKS")) return;
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) {
+      SLONG count;
+      if (!g.IsListSound(count)) {
+        std::printf("LINK t=%lu after %s tile %ld unsound\n", t, where, long(g.Index()));
+        g.DumpList();
+        std::exit(1);
+      }
+      int n = 0;
+      for (Thing* x = &g.things; x; x = &x->next)
+        if (!x->Valid() || ++n > 500) {
+          std::printf("LINK t=%lu after %s tile %ld holds thing type %d idx %d valid %d\n", t, where, long(g.Index()),
+                      int(x->ttype), int(x->idx), int(x->Valid()));
+          std::exit(1);
+        }
+    }
+  for (Creature& c : kal.creatures)
+    if (c.Valid() && !(c.tflags & TF_OUT_OF_WORLD) && !c.loc.GridtileAt()->IsThingHere(c)) {
+      std::printf("LINK t=%lu after %s creature %d state %d player %d flags %x mode %d\n", t, where, int(c.idx),
+                  int(c.state), int(c.player), unsigned(c.flags), int(c.mode));
+      std::exit(1);
+    }
+  for (Plant& c : kal.plants)
+    if (c.Valid() && !(c.flags & PF_DRAGGED) && !(c.tflags & TF_OUT_OF_WORLD) && !c.loc.GridtileAt()->IsThingHere(c)) {
+      std::printf("LINK t=%lu after %s plant %d flags %x\n", t, where, int(c.idx), unsigned(c.flags));
+      std::exit(1);
+    }
+  for (Effect& c : kal.effects)
+    if (c.Valid() && c.type != EF_SHIELDFLICKER && !c.loc.GridtileAt()->IsThingHere(c) &&
+        !(c.loc + XY(64, 64)).GridtileAt()->IsThingHere(c)) {
+      std::printf("LINK t=%lu after %s effect %d type %d state %d\n", t, where, int(c.idx), int(c.type), int(c.state));
+      std::exit(1);
+    }
+}
+
+void turn(ULONG t) {
+  humanTurn(t);
+  checkLinks(t, "human");
+  computer_players_update();
+  checkLinks(t, "computers");
+  simulation_step();
+  checkLinks(t, "simulation");
+  control.Turn += 1;
+}
+
+struct Boot {
+  Boot() {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "soltarix-computer-bench";
+    std::filesystem::create_directories(root);
+    pc::bootHeadless(root.string());
+    LqMemorySetup();
+  }
+  ~Boot() {
+    ClearToFlatWorld();
+    LqMemoryReset();
+    pc::shutdown();
+  }
+};
+
+void BM_ComputerSoak(benchmark::State& state) {
+  const char* env = std::getenv("SOLTARIX_SOAK_TURNS");
+  const ULONG turns = env && std::atol(env) > 0 ? ULONG(std::atol(env)) : 100000;
+  Boot boot;
+  double fights = 0, maxCreatures[4] = {}, made[4] = {};
+  for (auto _ : state) {
+    setUpGame(0);
+    ULONG lastMade[4] = {};
+    for (ULONG t = 0; t < turns; ++t) {
+      turn(t);
+      if (t % 100 != 0) continue;
+      for (UBYTE p = 1; p < 4; ++p) {
+        if (computers[p].lastCreatureMade != lastMade[p]) made[p] += 1, lastMade[p] = computers[p].lastCreatureMade;
+        const double n = double(kal.players[p].theBase.numCreatures);
+        if (n > maxCreatures[p]) maxCreatures[p] = n;
+      }
+      for (Creature& c : kal.creatures) fights += c.Valid() && !c.IsDead() && c.IsScrapping() ? 1 : 0;
+    }
+  }
+  for (UBYTE p = 1; p < 4; ++p) {
+    const std::string n = std::to_string(p);
+    state.counters["p" + n + "_buildings"] = double(kal.players[p].theBase.numBuildings);
+    state.counters["p" + n + "_bases"] = double(computers[p].numberOfBases);
+    state.counters["p" + n + "_creatures"] = double(kal.players[p].theBase.numCreatures);
+    state.counters["p" + n + "_maxCreatures"] = maxCreatures[p];
+    state.counters["p" + n + "_labDeliveriesSeen"] = made[p];
+    state.counters["p" + n + "_atWar"] = double(computers[p].IsAtWarWith(0));
+    state.counters["p" + n + "_attacks"] = double(computers[p].lastAttackLaunched > 0);
+  }
+  state.counters["p0_buildings"] = double(kal.players[0].theBase.numBuildings);
+  state.counters["fightingCreatureSamples"] = fights;
+  state.counters["turns"] = double(turns);
+}
+BENCHMARK(BM_ComputerSoak)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// One whole turn with four computer players running their bases, after 3000 turns of play.
+void BM_TurnWithFourComputerPlayers(benchmark::State& state) {
+  Boot boot;
+  setUpGame(1);
+  ULONG t = 0;
+  for (; t < 3000; ++t) turn(t);
+  for (auto _ : state) turn(t++);
+  state.counters["creatures"] = kal.numCreatures;
+  SLONG buildings = 0;
+  for (const Player& p : kal.players) buildings += p.theBase.numBuildings;
+  state.counters["buildings"] = double(buildings);
+}
+BENCHMARK(BM_TurnWithFourComputerPlayers)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+}  // namespace
