@@ -298,6 +298,24 @@ TEST_F(CustomTest, ACreateEntersTheSessionAsItsHost) {
   EXPECT_TRUE(ifcCustom.IsHost());
 }
 
+// Leave in a session sends the leave order; its turn takes this machine out of the session and
+// the player count down by one, and the screen lists sessions again. Cancel then needs no order.
+TEST_F(CustomTest, LeaveTakesThisMachineOutOfTheSession) {
+  Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  control.NoPlayers = 2;
+  const std::string out = Click(417, 148);
+  EXPECT_NE(out.find("DISCONNECTING..............."), std::string::npos) << out;
+  EXPECT_NE(out.find("(27)[p=0]0,0,0,0,0"), std::string::npos) << out;
+  EXPECT_EQ(runFlags.Network, 0);
+  EXPECT_EQ(control.NoPlayers, 1);
+  EXPECT_EQ(LqNetworkPlayerNumber(), -1);
+  const std::string cancel = Click(341, 422);
+  EXPECT_EQ(cancel.find("DISCONNECTING"), std::string::npos) << cancel;
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+}
+
 // Without the network driver the screen cannot be used: the player is told and the title is
 // the current screen again.
 TEST_F(CustomTest, ANetworkServiceThatCannotStartLeavesTheTitleCurrent) {
