@@ -316,6 +316,30 @@ TEST_F(CustomTest, LeaveTakesThisMachineOutOfTheSession) {
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
 }
 
+// The network start screen makes this machine the session's player it was given and sends the
+// start order, which leads to the planet generation; outside a session it goes back to the title.
+TEST_F(CustomTest, TheNetworkStartScreenStartsTheGameAsThisSessionsPlayer) {
+  Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  ifcCustom.PullOut();
+  kal.players[0].computer = 1;
+  ifcStartNetwork.PlugIn();
+  ASSERT_EQ(currentIFC, &ifcStartNetwork);
+  const std::string out = Turn();
+  EXPECT_NE(out.find("I am player 0\n"), std::string::npos) << out;
+  EXPECT_EQ(kal.players[0].computer, 0);
+  EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+  EXPECT_EQ(IFCBase::pullOut, &ifcStartNetwork);
+
+  IFCBase::plugIn = nullptr;
+  runFlags.Network = 0;
+  LqNetworkSessionStop(0);
+  const std::string alone = Turn();
+  EXPECT_NE(alone.find("PLAYER NUMBER -1 IS NOT ONE OF THE FOUR PLAYERS\n"), std::string::npos) << alone;
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+}
+
 // Without the network driver the screen cannot be used: the player is told and the title is
 // the current screen again.
 TEST_F(CustomTest, ANetworkServiceThatCannotStartLeavesTheTitleCurrent) {

@@ -12,6 +12,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/screens/genplanet.h"
+#include "kal/screens/joining.h"
 #include "kal/screens/levelselect.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/title.h"
@@ -132,6 +133,38 @@ TEST_F(GeneratePlanetTest, ALevelThatCannotBeReadReturnsToTheTitle) {
     EXPECT_STREQ(kal.planet.name, "Before");
     SwitchScreens();
   }
+}
+
+TEST_F(GeneratePlanetTest, AMissingPictureStopsWithItsName) {
+  std::filesystem::remove(std::filesystem::path(root) / "data" / "cre8plt.dat");
+  EXPECT_EXIT(ifcGeneratePlanet.PlugIn(), ::testing::ExitedWithCode(1), "ERROR: cannot load data/cre8plt.dat");
+}
+
+// The joining screen returns to play for a joining player or after the planet generation, else
+// to the screen it was entered from; with nobody joining it transfers nothing and goes back.
+TEST_F(GeneratePlanetTest, TheJoiningScreenGoesBackWhereItShould) {
+  struct Case { IFCBase* from; ULONG joining; IFCBase* back; };
+  for (const Case& c : {Case{&ifcGeneratePlanet, 0, &ifcPls}, Case{&ifcTitle, 0, &ifcTitle},
+                        Case{&ifcTitle, 1u << 0, &ifcPls}, Case{&ifcTitle, 1u << 2, &ifcTitle}}) {
+    IFCBase::pullOut = c.from;
+    ifcJoiningPlayer.joiningPlayers = c.joining;
+    ::testing::internal::CaptureStdout();
+    ifcJoiningPlayer.PlugIn();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ifcJoiningPlayer.previousIFC, c.back);
+    IFCBase::pullOut = nullptr;
+    ifcJoiningPlayer.PullOut();
+  }
+  ifcJoiningPlayer.joiningPlayers = 0;
+  IFCBase::pullOut = &ifcTitle;
+  ::testing::internal::CaptureStdout();
+  ifcJoiningPlayer.PlugIn();
+  ::testing::internal::GetCapturedStdout();
+  const std::string out = Turn();
+  EXPECT_NE(out.find("Sending game to clients loop jp=0x0\nTransaction @ 0\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Get new player"), std::string::npos) << out;
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+  EXPECT_EQ(IFCBase::pullOut, &ifcJoiningPlayer);
 }
 
 // A computer player plays at the local player's tech level plus its personality's, at most 30
