@@ -224,7 +224,7 @@ TEST_F(CustomTest, GoStartsTheChosenLevelOnThisMachine) {
   EXPECT_NE(out.find("Loading levels\\cust002.dat\n"), std::string::npos) << out;
   EXPECT_STREQ(kal.planet.name, "Okrin Flats");
   EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
-  EXPECT_EQ(kal.etherealVisit, 800);
+  EXPECT_EQ(UWORD(kal.etherealVisit), 800);
   EXPECT_EQ(control.NoPlayers, 1);
   for (int i = 0; i < 4; ++i) {
     const XY got = kal.players[i].dropSite, want = kal.planet.dropSites[i];

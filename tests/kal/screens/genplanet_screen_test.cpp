@@ -83,12 +83,14 @@ TEST_F(GeneratePlanetTest, TheFirstCampaignPlanetStartsWithANewCrewAndTeam) {
   EXPECT_STREQ(kal.planet.name, "Planet 1-1");
   EXPECT_TRUE(control.Flags.Has(GF_CONQUEST));
   EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
-  EXPECT_EQ(kal.etherealVisit, 800);
-  const Player& p = kal.players[0];
-  EXPECT_EQ(p.theBase.startingGoop, 2000);
-  EXPECT_EQ(p.dropSite.x, kal.planet.dropSites[0].x);
-  EXPECT_EQ(p.dropSite.y, kal.planet.dropSites[0].y);
-  EXPECT_EQ(kal.players[1].theBase.startingGoop, 0) << "a player not in the game gets no goop";
+  EXPECT_EQ(UWORD(kal.etherealVisit), 800);
+  // Copies of the packed fields, which a reference may not bind to.
+  const SLONG goop0 = kal.players[0].theBase.startingGoop, goop1 = kal.players[1].theBase.startingGoop;
+  const XY site = kal.players[0].dropSite, want = kal.planet.dropSites[0];
+  EXPECT_EQ(goop0, 2000);
+  EXPECT_EQ(site.x, want.x);
+  EXPECT_EQ(site.y, want.y);
+  EXPECT_EQ(goop1, 0) << "a player not in the game gets no goop";
   Turn();
   ASSERT_EQ(currentIFC, &ifcPls);
   EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
