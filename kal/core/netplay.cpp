@@ -162,6 +162,7 @@ std::unique_ptr<NetDeadline> setUpDeadline;
 void toStep(ScreenStep s) {
   step = s;
   stepFrames = 0;
+  if (setUpDeadline) setUpDeadline->Restart();
 }
 
 // One frame of a left click inside the gadget at spot: the pointer goes there, the button goes
@@ -199,6 +200,12 @@ bool setUpFailed(const char* why) {
 bool screenSetUp(bool& started) {
   ++stepFrames;
   if (!setUpDeadline) setUpDeadline = std::make_unique<NetDeadline>(net_time_limit_ms() * 3);
+  // The set-up gives up when it makes no progress for a while (a step taken, a player in).
+  static UBYTE playersHeard = 0;
+  if (control.NoPlayers != playersHeard) {
+    playersHeard = control.NoPlayers;
+    setUpDeadline->Restart();
+  }
   if (setUpDeadline->Expired()) return setUpFailed("the custom game was not set up in time");
   if (IFCBase::plugIn == &ifcGeneratePlanet || currentIFC == &ifcGeneratePlanet) {
     started = true;
@@ -234,9 +241,10 @@ bool screenSetUp(bool& started) {
         toStep(SS_ENTER);  // tried again once the session is heard anew
       }
       return true;
-    case SS_GATHER:
+    case SS_GATHER: {
       if (control.NoPlayers >= wantedPlayers && LqNetworkSessionNumberPlayers() >= wantedPlayers) toStep(SS_LEVEL);
       return true;
+    }
     case SS_LEVEL:
       // Each click's level order goes round the turn before the next click.
       if (clickStage == 0 && ifcCustom.level >= wantedLevel) toStep(SS_GO);

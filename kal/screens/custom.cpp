@@ -78,6 +78,8 @@ void IFCCustom::PlugIn() {
   MyGadgets = gad;
   currentIFC = this;
   MyGDelay = 1;
+  // The screen is shown at once, before its first frame.
+  Draw();
   fullCopyToVRAM = 1;
   level = CUSTOM_FIRST_LEVEL;
   currentLevelValid = currentLevel.LoadHeader(level, MAPTYPE_CUSTOM) ? 1 : currentLevelValid;

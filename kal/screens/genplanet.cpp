@@ -36,6 +36,7 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
   const UBYTE me = UBYTE(localPlayer & 3);
   Player held = kal.players[me];
   const UBYTE heldPlayers = control.NoPlayers;
+  const GameFlags heldFlags = control.Flags;
   std::printf("holding p=%d\n", int(heldPlayers));
   config.CDToSegment(CFI_LEVELS);
   CBYTE file[32];
@@ -50,6 +51,12 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
     return 0;
   }
   kal.ClearExplorationMapAndReshadeThings();
+  // The level file brings the control record it was written with. The kind of game and this
+  // player's sound and music switches stay as they were, and nothing of a game that was running
+  // when the level was written (quit, started, won or lost, players ready) comes along.
+  constexpr UBYTE kKept = GF_CONQUEST | GF_SOUND_ON | GF_MUSIC_ON;
+  control.Flags.bits = UBYTE((heldFlags.bits & kKept) | (control.Flags.bits & GF_WORLD_GENERATED));
+  control.PlayersReady = 0;
   if (!control.Flags.Has(GF_CONQUEST)) {
     control.NoPlayers = heldPlayers;
     std::printf("reset @ p=%d\n", int(heldPlayers));

@@ -224,7 +224,7 @@ TEST_F(CustomTest, GoStartsTheChosenLevelOnThisMachine) {
   EXPECT_NE(out.find("Loading levels\\cust002.dat\n"), std::string::npos) << out;
   EXPECT_STREQ(kal.planet.name, "Okrin Flats");
   EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
-  EXPECT_EQ(kal.etherealVisit, 800);
+  EXPECT_EQ(UWORD(kal.etherealVisit), 800);
   EXPECT_EQ(control.NoPlayers, 1);
   for (int i = 0; i < 4; ++i) {
     const XY got = kal.players[i].dropSite, want = kal.planet.dropSites[i];
@@ -296,6 +296,48 @@ TEST_F(CustomTest, ACreateEntersTheSessionAsItsHost) {
   EXPECT_EQ(runFlags.Network, 1);
   EXPECT_EQ(localPlayer, 0);
   EXPECT_TRUE(ifcCustom.IsHost());
+}
+
+// Leave in a session sends the leave order; its turn takes this machine out of the session and
+// the player count down by one, and the screen lists sessions again. Cancel then needs no order.
+TEST_F(CustomTest, LeaveTakesThisMachineOutOfTheSession) {
+  Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  control.NoPlayers = 2;
+  const std::string out = Click(417, 148);
+  EXPECT_NE(out.find("DISCONNECTING..............."), std::string::npos) << out;
+  EXPECT_NE(out.find("(27)[p=0]0,0,0,0,0"), std::string::npos) << out;
+  EXPECT_EQ(runFlags.Network, 0);
+  EXPECT_EQ(control.NoPlayers, 1);
+  EXPECT_EQ(LqNetworkPlayerNumber(), -1);
+  const std::string cancel = Click(341, 422);
+  EXPECT_EQ(cancel.find("DISCONNECTING"), std::string::npos) << cancel;
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+}
+
+// The network start screen makes this machine the session's player it was given and sends the
+// start order, which leads to the planet generation; outside a session it goes back to the title.
+TEST_F(CustomTest, TheNetworkStartScreenStartsTheGameAsThisSessionsPlayer) {
+  Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  ifcCustom.PullOut();
+  kal.players[0].computer = 1;
+  ifcStartNetwork.PlugIn();
+  ASSERT_EQ(currentIFC, &ifcStartNetwork);
+  const std::string out = Turn();
+  EXPECT_NE(out.find("I am player 0\n"), std::string::npos) << out;
+  EXPECT_EQ(kal.players[0].computer, 0);
+  EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+  EXPECT_EQ(IFCBase::pullOut, &ifcStartNetwork);
+
+  IFCBase::plugIn = nullptr;
+  runFlags.Network = 0;
+  LqNetworkSessionStop(0);
+  const std::string alone = Turn();
+  EXPECT_NE(alone.find("PLAYER NUMBER -1 IS NOT ONE OF THE FOUR PLAYERS\n"), std::string::npos) << alone;
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
 }
 
 // Without the network driver the screen cannot be used: the player is told and the title is

@@ -1,0 +1,182 @@
+// The planet generation screen on the campaign path, driven as a player drives it: the level
+// select's last click, the screen switches of the main loop, the level of the tech level read with
+// the player's own progress kept, the crews and teams by tech level, and the in-game screen with
+// its first pad; the computer players' tech levels; a level that cannot be read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "kal/core/control.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
+#include "kal/screens/genplanet.h"
+#include "kal/screens/joining.h"
+#include "kal/screens/levelselect.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/title.h"
+#include "kal/world/planet.h"
+#include "screens_fixture.h"
+#include "tests/kal/world/fixtures.h"
+#include "tools/lib/levels_data.h"
+
+namespace {
+
+class GeneratePlanetTest : public screenstest::FrontEndScreenTest {
+ protected:
+  void SetUp() override {
+    FrontEndScreenTest::SetUp();
+    savedVHow.assign(reinterpret_cast<const UBYTE*>(v_how), reinterpret_cast<const UBYTE*>(v_how) + sizeof v_how);
+    ASSERT_TRUE(tools::writeCampaignLevels(root, 8));
+    fixtures::ResetWorld(1);
+    coretest::resetCoreGlobals();
+    control.NoPlayers = 1;
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+  }
+  void TearDown() override {
+    if (currentIFC) currentIFC->PullOut();
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+    ifcPls.ResetForNewGame();
+    std::memcpy(static_cast<void*>(v_how), savedVHow.data(), sizeof v_how);
+    kal.topoMorpher = TopoMorpher();
+    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
+    defaultGridTile = GridTile{};
+    fixtures::ResetWorld(1);
+    FrontEndScreenTest::TearDown();
+  }
+  // One frame of the main loop: the pending switch, the screen's step and the turn.
+  std::string Turn() {
+    SwitchScreens();
+    ::testing::internal::CaptureStdout();
+    control_game();
+    process_packets();
+    return ::testing::internal::GetCapturedStdout();
+  }
+  // The level select on its last confirmation for a player on this tech level, and the click.
+  std::string ChooseCampaignLevel(SBYTE techLevel) {
+    kal.players[localPlayer].techLevel = techLevel;
+    ::testing::internal::CaptureStdout();
+    ifcLevel.PlugIn();
+    ::testing::internal::GetCapturedStdout();
+    ifcLevel.phase = LDP_ORBIT;
+    MoveTo(300, 200);
+    Button(true);
+    std::string out = Turn();
+    Button(false);
+    return out;
+  }
+  std::vector<UBYTE> savedVHow;
+};
+
+// Tech level 0 plays the first campaign level with a new crew and its default team readied, and
+// the in-game screen starts the game at once; the campaign stays a campaign although the level
+// file was written outside one.
+TEST_F(GeneratePlanetTest, TheFirstCampaignPlanetStartsWithANewCrewAndTeam) {
+  ChooseCampaignLevel(0);
+  ASSERT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+  const std::string out = Turn();
+  ASSERT_EQ(IFCBase::plugIn, &ifcPls) << out;
+  EXPECT_NE(out.find("holding p=1\nLoading levels\\conq001.dat\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("done (players=1) (I am 0)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("p(0)c=0\nGenerating new crew...\n"), std::string::npos) << out;
+  EXPECT_STREQ(kal.planet.name, "Planet 1-1");
+  EXPECT_TRUE(control.Flags.Has(GF_CONQUEST));
+  EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
+  EXPECT_EQ(UWORD(kal.etherealVisit), 800);
+  // Copies of the packed fields, which a reference may not bind to.
+  const SLONG goop0 = kal.players[0].theBase.startingGoop, goop1 = kal.players[1].theBase.startingGoop;
+  const XY site = kal.players[0].dropSite, want = kal.planet.dropSites[0];
+  EXPECT_EQ(goop0, 2000);
+  EXPECT_EQ(site.x, want.x);
+  EXPECT_EQ(site.y, want.y);
+  EXPECT_EQ(goop1, 0) << "a player not in the game gets no goop";
+  Turn();
+  ASSERT_EQ(currentIFC, &ifcPls);
+  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
+  EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
+  EXPECT_EQ(ULONG(control.Turn), 0u);
+}
+
+// From the fifth planet on the player keeps the crew carried over and chooses the landing team.
+TEST_F(GeneratePlanetTest, ALaterPlanetKeepsTheCrewAndLetsThePlayerChooseTheTeam) {
+  Specialist veteran{};
+  std::snprintf(veteran.name, sizeof veteran.name, "Veteran");
+  veteran.strength = 77;
+  kal.players[0].theShip.crew[3] = veteran;
+  ChooseCampaignLevel(6);
+  const std::string out = Turn();
+  ASSERT_EQ(IFCBase::plugIn, &ifcPls) << out;
+  EXPECT_NE(out.find("Loading levels\\conq007.dat\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("p(0)c=0\n"), std::string::npos) << out;
+  EXPECT_STREQ(kal.planet.name, "Planet 2-1");
+  EXPECT_STREQ(kal.players[0].theShip.crew[3].name, "Veteran");
+  EXPECT_EQ(kal.players[0].theShip.crew[3].strength, 77);
+  EXPECT_EQ(kal.players[0].techLevel, 6);
+  EXPECT_EQ(kal.players[0].teamNum, 0);
+  Turn();
+  EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
+  EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
+}
+
+// A campaign level that is missing or refused is named and the title comes back; nothing of the
+// running game is replaced.
+TEST_F(GeneratePlanetTest, ALevelThatCannotBeReadReturnsToTheTitle) {
+  std::filesystem::resize_file(std::filesystem::path(root) / "levels" / "conq002.dat", 5000);
+  for (const SBYTE tech : {SBYTE(1), SBYTE(20)}) {
+    std::snprintf(kal.planet.name, sizeof kal.planet.name, "Before");
+    ChooseCampaignLevel(tech);
+    ASSERT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+    const std::string out = Turn();
+    EXPECT_EQ(IFCBase::plugIn, &ifcTitle) << out;
+    char file[40];
+    std::snprintf(file, sizeof file, "Could not load levels\\conq%03d.dat: ", int(tech) + 1);
+    EXPECT_NE(out.find(file), std::string::npos) << out;
+    EXPECT_STREQ(kal.planet.name, "Before");
+    SwitchScreens();
+  }
+}
+
+TEST_F(GeneratePlanetTest, AMissingPictureStopsWithItsName) {
+  std::filesystem::remove(std::filesystem::path(root) / "data" / "cre8plt.dat");
+  EXPECT_EXIT(ifcGeneratePlanet.PlugIn(), ::testing::ExitedWithCode(1), "ERROR: cannot load data/cre8plt.dat");
+}
+
+// The joining screen returns to play for a joining player or after the planet generation, else
+// to the screen it was entered from; with nobody joining it transfers nothing and goes back.
+TEST_F(GeneratePlanetTest, TheJoiningScreenGoesBackWhereItShould) {
+  struct Case { IFCBase* from; ULONG joining; IFCBase* back; };
+  for (const Case& c : {Case{&ifcGeneratePlanet, 0, &ifcPls}, Case{&ifcTitle, 0, &ifcTitle},
+                        Case{&ifcTitle, 1u << 0, &ifcPls}, Case{&ifcTitle, 1u << 2, &ifcTitle}}) {
+    IFCBase::pullOut = c.from;
+    ifcJoiningPlayer.joiningPlayers = c.joining;
+    ::testing::internal::CaptureStdout();
+    ifcJoiningPlayer.PlugIn();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ifcJoiningPlayer.previousIFC, c.back);
+    IFCBase::pullOut = nullptr;
+    ifcJoiningPlayer.PullOut();
+  }
+  ifcJoiningPlayer.joiningPlayers = 0;
+  IFCBase::pullOut = &ifcTitle;
+  ::testing::internal::CaptureStdout();
+  ifcJoiningPlayer.PlugIn();
+  ::testing::internal::GetCapturedStdout();
+  const std::string out = Turn();
+  EXPECT_NE(out.find("Sending game to clients loop jp=0x0\nTransaction @ 0\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Get new player"), std::string::npos) << out;
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+  EXPECT_EQ(IFCBase::pullOut, &ifcJoiningPlayer);
+}
+
+// A computer player plays at the local player's tech level plus its personality's, at most 30
+// for a personality that adds and at least 0 for one that takes away.
+TEST(ComputerTechLevel, IsKeptWithinTheCampaign) {
+  struct Case { SBYTE local, personality, expected; };
+  for (const Case& c : {Case{28, 5, 30}, Case{1, -3, 0}, Case{10, 2, 12}, Case{3, -1, 2}, Case{30, 0, 30},
+                        Case{25, -4, 21}}) {
+    EXPECT_EQ(ComputerTechLevel(c.local, c.personality), c.expected) << int(c.local) << " " << int(c.personality);
+  }
+}
+
+}  // namespace
