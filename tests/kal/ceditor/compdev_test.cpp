@@ -17,6 +17,7 @@
 #include "kal/sim/plant.h"
 #include "kal/world/gridtile.h"
 #include "newmylib/gadgets.h"
+#include "platform/dos/files.h"
 #include "tests/kal/core/populate.h"
 #include "tests/kal/screens/screens_fixture.h"
 #include "tools/lib/personality_data.h"
@@ -31,7 +32,11 @@ class CompDevTest : public screenstest::FrontEndScreenTest {
     FrontEndScreenTest::SetUp();
     ASSERT_TRUE(tools::writeDeveloperScreens(root));
     MyGadgetsResetState();
+    keptConfig = config;
     std::strcpy(config.installDir, "");
+    // The screen's data is installed on this drive, whatever an earlier run's configuration said.
+    config.installDriveNum = ULONG(pc::dos::currentDrive());
+    config.installedSegments[CFI_DATA] = 1;
     savefix::Populate();
     kal.players[localPlayer].ControlType = 2;
     runFlags.Network = 0;
@@ -54,6 +59,7 @@ class CompDevTest : public screenstest::FrontEndScreenTest {
     IFCBase::plugIn = IFCBase::pullOut = nullptr;
     runFlags.Network = 0;
     mapDisplay = MapDisplay{};
+    config = keptConfig;
     FrontEndScreenTest::TearDown();
   }
   void Click(int x, int y, int button = 0) {
@@ -79,6 +85,7 @@ class CompDevTest : public screenstest::FrontEndScreenTest {
   }
 
   IFCComputer& dev = ifcComputer;
+  Config keptConfig;
 };
 
 enum Row { RANGE = 0, PLAYER = 1, TYPE = 2, POWER = 3, POINT = 4, NUM = 5 };
@@ -86,17 +93,17 @@ enum Row { RANGE = 0, PLAYER = 1, TYPE = 2, POWER = 3, POINT = 4, NUM = 5 };
 TEST_F(CompDevTest, TheScanRangeStepsBy256AndNeverBelowNothing) {
   computers[0].compDebug.scanRange = 1280;
   for (int i = 0; i < 6; ++i) Pair(RANGE, false);
-  EXPECT_EQ(computers[0].compDebug.scanRange, 0u);
+  EXPECT_EQ(+computers[0].compDebug.scanRange, 0u);
   Pair(RANGE, true);
-  EXPECT_EQ(computers[0].compDebug.scanRange, 256u);
+  EXPECT_EQ(+computers[0].compDebug.scanRange, 256u);
   Key(0x49);  // keypad 9
-  EXPECT_EQ(computers[0].compDebug.scanRange, 512u);
+  EXPECT_EQ(+computers[0].compDebug.scanRange, 512u);
   // The gadgets act on the chosen player's record.
   Pair(PLAYER, true);
   computers[1].compDebug.scanRange = 100;
   Pair(RANGE, false);
-  EXPECT_EQ(computers[1].compDebug.scanRange, 0u);
-  EXPECT_EQ(computers[0].compDebug.scanRange, 512u);
+  EXPECT_EQ(+computers[1].compDebug.scanRange, 0u);
+  EXPECT_EQ(+computers[0].compDebug.scanRange, 512u);
 }
 
 TEST_F(CompDevTest, ThePlayerStaysWithinTheFourSlots) {
@@ -197,7 +204,7 @@ TEST_F(CompDevTest, SpacePlacesOneItemAPress) {
   ASSERT_EQ(Items(), 1);
   const Stuff& first = kal.planet.stuff[0];
   EXPECT_EQ(first.type, STUFF_COMP_GPOINT);
-  EXPECT_EQ(first.loc, Centre(10, 12));
+  EXPECT_EQ(XY(first.loc), Centre(10, 12));
   EXPECT_EQ(first.b5, 4);
   EXPECT_EQ(first.b6, (GPOINT_DEFEND << 3) | 1);
   EXPECT_EQ(first.b7, 10);
@@ -278,13 +285,13 @@ TEST_F(CompDevTest, GameChangingKeysDoNothingInANetworkGame) {
   Press(0x39);
   Frame();
   Release(0x39);
-  EXPECT_EQ(kal.topoMorpher.numTopos, topos);
-  EXPECT_EQ(trees.GridtileAt()->Alt, alt);
+  EXPECT_EQ(+kal.topoMorpher.numTopos, topos);
+  EXPECT_EQ(+trees.GridtileAt()->Alt, alt);
   EXPECT_EQ(livePlants(), plants);
-  EXPECT_EQ(turret->flags & BF_BUILT, 0);
+  EXPECT_EQ(+turret->flags & BF_BUILT, 0);
   EXPECT_EQ(kal.grid[7][9].explored, 5);
   EXPECT_EQ(kal.players[1].techLevel, tech);
-  EXPECT_EQ(kal.players[1].theBase.startingGoop, goop);
+  EXPECT_EQ(+kal.players[1].theBase.startingGoop, goop);
   EXPECT_EQ(Items(), 0);
   EXPECT_EQ(IFCBase::plugIn, nullptr);
   // The overlays still answer.
@@ -293,18 +300,18 @@ TEST_F(CompDevTest, GameChangingKeysDoNothingInANetworkGame) {
 
   runFlags.Network = 0;
   Key(0x02);
-  EXPECT_EQ(kal.topoMorpher.numTopos, topos + 1);
+  EXPECT_EQ(+kal.topoMorpher.numTopos, topos + 1);
   Key(0x14);
   EXPECT_LT(livePlants(), plants);
   Key(0x30);
-  EXPECT_NE(turret->flags & BF_BUILT, 0);
-  EXPECT_EQ(turret->build, buildingBMax[turret->type][turret->stage]);
+  EXPECT_NE(+turret->flags & BF_BUILT, 0);
+  EXPECT_EQ(+turret->build, buildingBMax[turret->type][turret->stage]);
   Key(0x11);
   EXPECT_EQ(kal.grid[7][9].explored, 0x3F);
   Key(0x43);
   EXPECT_EQ(kal.players[1].techLevel, tech + 1);
   Key(0x44);
-  EXPECT_EQ(kal.players[1].theBase.startingGoop, goop + 100);
+  EXPECT_EQ(+kal.players[1].theBase.startingGoop, goop + 100);
   Press(0x39);
   Frame();
   Release(0x39);

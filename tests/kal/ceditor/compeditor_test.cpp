@@ -187,7 +187,7 @@ TEST_F(CompEditorTest, TriggerButtonsFollowTheTriggersType) {
   ClickPair(384, 32, true);  // already empty (4)
   EXPECT_EQ(t.type, 4);
   EXPECT_EQ(t.speciesOrTurn, 0);
-  EXPECT_EQ(t.amount, 0);
+  EXPECT_EQ(+t.amount, 0);
   t.type = 0;
   t.speciesOrTurn = 13;
   t.amount = 62;
@@ -196,27 +196,27 @@ TEST_F(CompEditorTest, TriggerButtonsFollowTheTriggersType) {
   EXPECT_EQ(t.speciesOrTurn, 14);  // any building
   ClickPair(384, 64, true);
   ClickPair(384, 64, true);
-  EXPECT_EQ(t.amount, 63);
+  EXPECT_EQ(+t.amount, 63);
   t.type = TRIGGER_CREATURES, t.speciesOrTurn = 24, t.amount = 298;
   for (int i = 0; i < 3; ++i) ClickPair(384, 48, true), ClickPair(384, 64, true);
   EXPECT_EQ(t.speciesOrTurn, 25);
-  EXPECT_EQ(t.amount, 299);
+  EXPECT_EQ(+t.amount, 299);
   ClickPair(384, 64, true, 1);  // the right button counts only for points
-  EXPECT_EQ(t.amount, 299);
+  EXPECT_EQ(+t.amount, 299);
   t.type = TRIGGER_TIME, t.speciesOrTurn = 0, t.amount = 499;
   ClickPair(384, 48, true);  // no species for time
   ClickPair(384, 64, true);
   ClickPair(384, 64, true);
   EXPECT_EQ(t.speciesOrTurn, 0);
-  EXPECT_EQ(t.amount, 500);
+  EXPECT_EQ(+t.amount, 500);
   t.type = TRIGGER_POINTS, t.amount = 49995;
   ClickPair(384, 64, true);
-  EXPECT_EQ(t.amount, 50000);
+  EXPECT_EQ(+t.amount, 50000);
   ClickPair(384, 64, false, 1);
-  EXPECT_EQ(t.amount, 49900);
+  EXPECT_EQ(+t.amount, 49900);
   t.amount = 5;
   ClickPair(384, 64, false);
-  EXPECT_EQ(t.amount, 0);
+  EXPECT_EQ(+t.amount, 0);
   t.otherPlayer = 4;
   ClickPair(384, 80, true);
   EXPECT_EQ(t.otherPlayer, 4);
