@@ -1,5 +1,4 @@
-// The screen framework: switching, the command path, the stand-in screens, text entry and the
-// screen lock.
+// The screen framework: switching, the command path, text entry and the screen lock.
 #include "kal/screens/ifcbase.h"
 
 #include <cstdio>
@@ -78,29 +77,6 @@ UBYTE IFCBase::PacketAction() { return packet ? packet->Action : UBYTE(PA_NULL);
 void IFCBase::SetPacketDataBlast(void* mem, ULONG size) {
   Packet::dataBlast = mem;
   Packet::dataBlastSize = size;
-}
-
-// ---- Stand-in screens ----------------------------------------------------------------------
-
-void IFCStandIn::PlugIn() { currentIFC = this; }
-
-void IFCStandIn::PullOut() {
-  if (currentIFC == this) currentIFC = nullptr;
-}
-
-void IFCStandIn::Update() {
-  const bool key = _lqInkey != 0 && _lqInkey < 128;
-  if (key || (controller && controller->Get(CB_LEFT_PRESSED))) NewInterface(ifcTitle);
-}
-
-// A stand-in repaints the whole work screen, so the whole of it goes to video memory.
-void IFCStandIn::Draw() {
-  LqScreenClear(0);
-  if (font_info[1].SpaceSprite) {
-    const SLONG w = FontStringWidth(&font_info[1], name);
-    draw_text(1, (_lqDisplay.GraphicsScreenWidth - w) / 2, _lqDisplay.GraphicsScreenHeight / 2 - 6, name);
-  }
-  fullCopyToVRAM = 1;
 }
 
 // ---- Text entry ----------------------------------------------------------------------------

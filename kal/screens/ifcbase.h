@@ -52,17 +52,6 @@ class IFCBase {
   static SWORD gadID;
 };
 
-// A screen whose own workings come later: it shows its name and goes back to the title on a
-// click or a key.
-class IFCStandIn : public IFCBase {
- public:
-  using IFCBase::IFCBase;
-  void PlugIn() override;
-  void PullOut() override;
-  void Update() override;
-  void Draw() override;
-};
-
 class IFCPlanetside;
 class IFCTitle;
 class IFCOptions;

@@ -32,8 +32,10 @@ constexpr UBYTE NO_PLANT = 255;
 constexpr UBYTE plantForTerrain[8] = {NO_PLANT, NO_PLANT,    PSP_ROOT,    PSP_BULB,
                                       PSP_BULB, PSP_ROOT,    PSP_WAXLEAF, NO_PLANT};
 
-// ---- stand-ins for the modules that do not exist yet ------------------------------------------
-// Each does the part of the named operation that the generated world depends on.
+// ---- the world's own forms of the simulation's operations -----------------------------------
+// A program that links the world without the simulation (the data generator, the world's tests)
+// has no hooks installed; each of these does the part of the named operation that the generated
+// world depends on, so generation gives the same map there.
 
 // Creature::Free (its caller has taken it off its tile).
 void freeCreature(Creature* c) {

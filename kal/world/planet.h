@@ -190,8 +190,9 @@ void GenerateBlockTable();
 
 // ---- operations of other modules -----------------------------------------------------------------
 
-// What generation needs of the plant, creature, base and building modules. A null member falls
-// back to the stand-in named beside it; the modules set their members as they arrive.
+// What generation needs of the plant, creature, base and building modules, which install their
+// members at start-up. A null member (a program without the simulation) falls back to the
+// world's own form named beside it.
 struct PlanetHooks {
   // Plant::Create; null: no plant is made (the tree is still counted).
   Plant* (*createPlant)(UBYTE plyr, UBYTE species, XY xy) = nullptr;

@@ -25,11 +25,12 @@
 #include "tools/lib/personality_data.h"
 #include "tools/lib/sprite_writer.h"
 #include "tools/lib/startup_data.h"
+#include "tests/kal/support/idle_screen.h"
 
 namespace {
 
 // A screen with no workings of its own, which cannot pause.
-IFCStandIn idleScreen("idle");
+IdleScreen idleScreen("idle");
 
 using coretest::CoreTest;
 

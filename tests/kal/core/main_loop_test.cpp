@@ -19,6 +19,7 @@
 #include "kal/core/recorder.h"
 #include "platform/dos/files.h"
 #include "tools/lib/frontend_data.h"
+#include "tests/kal/support/idle_screen.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ TEST(StartupColoursTest, LookupsAreTheNearestEntriesOfTheScreensPalette) {
   put(40, 63, 63, 0);
   put(41, 0, 63, 63);
   put(100, 63, 0, 63);
-  IFCStandIn screen("colours");
+  IdleScreen screen("colours");
   screen.IFCPaletteSetMode(IFCP_FADE, pal);
   screen.SetupColorLookups();
   const UBYTE expected[8] = {5, 9, 17, 20, 33, 40, 41, 100};
@@ -177,9 +178,9 @@ TEST_F(MainLoopTest, StartingAGameSendsTheStartAndLeavesThePauseToThePackets) {
 }
 
 // A screen that asks for another switch while it plugs in, and ends the loop.
-class RedirectingScreen : public IFCStandIn {
+class RedirectingScreen : public IdleScreen {
  public:
-  RedirectingScreen() : IFCStandIn("redirect", 0) {}
+  RedirectingScreen() : IdleScreen("redirect", 0) {}
   void PlugIn() override {
     currentIFC = this;
     ++plugIns;

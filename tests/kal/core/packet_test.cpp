@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "tests/kal/support/idle_screen.h"
 
 namespace {
 
 // A screen with no workings of its own, which cannot pause.
-IFCStandIn idleScreen("idle");
+IdleScreen idleScreen("idle");
 
 using coretest::CoreTest;
 using coretest::resetCoreGlobals;

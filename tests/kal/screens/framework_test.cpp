@@ -19,11 +19,12 @@
 #include "newmylib/drawers.h"
 #include "screens_fixture.h"
 #include "tools/lib/screens_data.h"
+#include "tests/kal/support/idle_screen.h"
 
 namespace {
 
 // A screen with no workings of its own, which cannot pause.
-IFCStandIn idleScreen("idle");
+IdleScreen idleScreen("idle");
 
 using screenstest::ScreensTest;
 
@@ -31,11 +32,11 @@ using screenstest::ScreensTest;
 enum : UBYTE { K_ESC = 1, K_1 = 2, K_BACK = 14, K_Q = 16, K_W = 17, K_E = 18, K_ENTER = 28, K_A = 30,
                K_S = 31, K_D = 32, K_LSHIFT = 42, K_SLASH = 53, K_SPACE = 57 };
 
-class CountingScreen : public IFCStandIn {
+class CountingScreen : public IdleScreen {
  public:
-  explicit CountingScreen(const char* n) : IFCStandIn(n) {}
-  void PlugIn() override { ++plugIns; IFCStandIn::PlugIn(); }
-  void PullOut() override { ++pullOuts; IFCStandIn::PullOut(); }
+  explicit CountingScreen(const char* n) : IdleScreen(n) {}
+  void PlugIn() override { ++plugIns; IdleScreen::PlugIn(); }
+  void PullOut() override { ++pullOuts; IdleScreen::PullOut(); }
   void Update() override {}
   int plugIns = 0, pullOuts = 0;
 };
@@ -74,23 +75,6 @@ TEST_F(FrameworkTest, EachSetPacketWritesItsActionAndLeadingFieldsOnly) {
   const UBYTE pause[19] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, PA_PAUSE, 0, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(&packets[0], pause, 19), 0);
   ifcPls.PullOut();
-}
-
-TEST_F(FrameworkTest, StandInScreensShowTheirNameAndGoBackToTheTitle) {
-  idleScreen.PlugIn();
-  Frame();
-  EXPECT_EQ(IFCBase::plugIn, nullptr);
-  MoveTo(100, 100);
-  Button(true);
-  Frame();
-  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
-  EXPECT_EQ(IFCBase::pullOut, &idleScreen);
-  Button(false);
-  IFCBase::plugIn = nullptr;
-  Tap(K_A);
-  Frame();
-  EXPECT_EQ(IFCBase::plugIn, &ifcTitle) << "a key leads there too";
-  idleScreen.PullOut();
 }
 
 // The caller's buffer holds exactly maxlen characters and the terminator, on the heap, so that
