@@ -397,7 +397,11 @@ class HarvestClearScan : public RangeScanner {
       if (pl->species < MAX_PSPECIES && grid.pGrid[pl->species] <= 0) {
         grid.pGrid[pl->species] = 1;
         // The plant list of the pad showing this farmer offers the new species.
-        if (pls.player == localPlayer && ifcPls.IsThingSelectedInPad(&pls)) ifcPls.actionPalette.Create(&pls);
+        if (pls.player == localPlayer && ifcPls.IsThingSelectedInPad(&pls)) {
+          const BBOOL locked = ifcPls.actionPalette.locked;  // the harvest still runs
+          ifcPls.actionPalette.Create(&pls);
+          ifcPls.actionPalette.locked = locked;
+        }
       }
       if (pl->species < MAX_PSPECIES) {
         const SWORD dmg = SWORD(pSpecies[pl->species].seeds >> 1);
