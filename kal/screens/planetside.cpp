@@ -103,6 +103,7 @@ void IFCPlanetside::PlugIn() {
   if (planetsideMapView.plugIn) planetsideMapView.plugIn();
   snd.ChangeAmbientVolume(50);
   group.Init();
+  if (localPlayer < NO_PLAYERS) kal.players[localPlayer].SetPlayerPointer();
   circleActive = -1;
   SetOnOffSwitch(0);
   SetupColorLookups();
