@@ -30,12 +30,12 @@ class GroupPacketTest : public coretest::CoreTest {
   }
   // The packet's fields and its data block as the other machines receive them.
   void ExpectSent(SWORD x, SWORD y, SWORD z, SWORD a, SWORD b) {
-    EXPECT_EQ(out.Action, PA_GROUP);
-    EXPECT_EQ(out.X, x);
-    EXPECT_EQ(out.Y, y);
-    EXPECT_EQ(out.Z, z);
-    EXPECT_EQ(out.A, a);
-    EXPECT_EQ(out.B, b);
+    EXPECT_EQ(fixtures::V(out.Action), PA_GROUP);
+    EXPECT_EQ(fixtures::V(out.X), x);
+    EXPECT_EQ(fixtures::V(out.Y), y);
+    EXPECT_EQ(fixtures::V(out.Z), z);
+    EXPECT_EQ(fixtures::V(out.A), a);
+    EXPECT_EQ(fixtures::V(out.B), b);
     EXPECT_EQ(Packet::dataBlast, static_cast<void*>(group.groupSelectedThings));
     EXPECT_EQ(Packet::dataBlastSize, 6u);  // three members of two bytes
   }
@@ -113,15 +113,15 @@ TEST_F(GroupTargetTest, AClickOnAnEnemySendsTheAttackAndOnAFriendNothing) {
   EXPECT_EQ(group.ActionOn(nullptr, 0), -1);
   MyGActivate = MYGA_LEFT;
   EXPECT_EQ(group.TargetClick(5, mate), 0);
-  EXPECT_EQ(out.Action, PA_NULL);
+  EXPECT_EQ(fixtures::V(out.Action), PA_NULL);
   EXPECT_EQ(group.TargetClick(7, wild), 0);  // not the map
   ASSERT_EQ(group.TargetClick(5, wild), 1);
-  EXPECT_EQ(out.Action, PA_GROUP);
-  EXPECT_EQ(out.X, 1);
-  EXPECT_EQ(out.Y, TT_CREATURE);
-  EXPECT_EQ(out.Z, wild->idx);
-  EXPECT_EQ(out.A, 1);
-  EXPECT_EQ(out.B, CRU_ATTACK);
+  EXPECT_EQ(fixtures::V(out.Action), PA_GROUP);
+  EXPECT_EQ(fixtures::V(out.X), 1);
+  EXPECT_EQ(fixtures::V(out.Y), TT_CREATURE);
+  EXPECT_EQ(fixtures::V(out.Z), wild->idx);
+  EXPECT_EQ(fixtures::V(out.A), 1);
+  EXPECT_EQ(fixtures::V(out.B), CRU_ATTACK);
   // Carried out on every machine: the member takes the attack order.
   Packet sent = out;
   ExecutePlayerPacket(0, sent);
