@@ -408,6 +408,10 @@ class Checker {
                Field(r.crewIDX >= 0 && r.crewIDX < MAX_CREW, type, i, "crew slot", r.crewIDX) &&
                Field(r.error <= 8, type, i, "error", r.error) && Field(r.mode != 6, type, i, "mode", r.mode) &&
                Field(r.thing.sprIndex < PLS_SPRITES, type, i, "sprite", r.thing.sprIndex) &&
+               // The tool animation's stepper walks one frame at a time on a non-negative delay.
+               Field(r.auxMMs.delta >= -1 && r.auxMMs.delta <= 1, type, i, "tool animation step", r.auxMMs.delta) &&
+               Field(r.auxMMs.fullDelay >= 0 && r.auxMMs.fullDelayCount >= 0, type, i, "tool animation delay",
+                     r.auxMMs.fullDelay) &&
                SpecialistJob(raw, type, i, r) &&
                Handles(type, i, {{"damagedBy", r.damagedBy}, {"thingTgt", r.ifc.thingTgt}});
       }

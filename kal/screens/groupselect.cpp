@@ -68,6 +68,30 @@ void GroupSelect::SendSwitchOff() {
   IFCBase::SetPacket(PA_GROUP, 2, SWORD(plsMask), 0, SWORD(numGroupSelected));
 }
 
+SBYTE GroupSelect::ActionOn(Thing* t, BBOOL force) const {
+  if (!t) return -1;
+  const BBOOL enemy = localPlayer >= NO_PLAYERS || kal.players[localPlayer].IsEnemy(t);
+  UBYTE action = CRU_NOTHING;
+  switch (t->ttype) {
+    case TT_PLANT: action = t->IsDead() ? CRU_COLLECT : CRU_CHOP; break;
+    case TT_BUILDING:
+      if (enemy || force)
+        action = CRU_ATTACK;
+      else if (static_cast<Building*>(t)->IsDamaged())
+        action = CRU_BUILD;
+      break;
+    case TT_CREATURE: action = t->IsDead() ? CRU_COLLECT : (enemy || force) ? CRU_ATTACK : CRU_NOTHING; break;
+    default: action = (enemy || force) ? CRU_ATTACK : CRU_NOTHING; break;
+  }
+  if (action == CRU_NOTHING) return -1;
+  for (UWORD i = 0; i < numGroupSelected; ++i) {
+    const SWORD c = groupSelectedThings[i];
+    if (c >= 0 && c < MAX_CREATURES && kal.creatures[c].Valid() && kal.creatures[c].ActionOn(t, force, 1) == action)
+      return SBYTE(action);
+  }
+  return -1;
+}
+
 namespace {
 
 // Where a thing stands on the screen, as a map-area position raised by its height.
@@ -80,6 +104,14 @@ bool altDown() { return _lqKeyOn[56] || _lqKeyOn[184]; }
 bool ctrlDown() { return _lqKeyOn[29] || _lqKeyOn[157]; }
 
 }  // namespace
+
+UBYTE GroupSelect::TargetClick(SWORD gadID, Thing* under) {
+  if (gadID != 5 || !(MyGActivate & MYGA_LEFT) || !under) return 0;
+  const SBYTE action = ActionOn(under, ctrlDown());
+  if (action < 0) return 0;
+  SendTarget(*under, UBYTE(action));
+  return 1;
+}
 
 UBYTE GroupSelect::GroupSelectThings(SWORD& single) {
   const SLONG left = std::min(corner1.x, corner2.x) - mapDisplay.leftEdge;

@@ -108,6 +108,7 @@ void IFCPlanetside::PlugIn() {
   if (planetsideMapView.plugIn) planetsideMapView.plugIn();
   snd.ChangeAmbientVolume(50);
   group.Init();
+  if (localPlayer < NO_PLAYERS) kal.players[localPlayer].SetPlayerPointer();
   circleActive = -1;
   SetOnOffSwitch(0);
   SetupColorLookups();
@@ -843,6 +844,11 @@ UBYTE IFCPlanetside::PadUpdate(SWORD id) {
       static_cast<Building*>(activeThing)->type != BCID_SHIELD)
     SetPacket(PA_ACTIVATE_BUILDING, activeThing->idx, mapDisplay.cursor.x, mapDisplay.cursor.y, 1);
   if (mainPad == PAD_LAB && LabUpdate(id)) return 1;
+  // An order of the selected group on the thing clicked.
+  if (mainPad == PAD_GROUP && !paused() && group.TargetClick(id, mapDisplay.thing)) {
+    SetOnOffSwitch(1);
+    return 1;
+  }
   if (mainPad == PAD_WINDOW) return WindowUpdate(id);
   if (mainPad == PAD_CLONE) return CloneUpdate(id);
   if (id != PLGD_ONOFF) return 0;

@@ -55,6 +55,7 @@ void PlSpec::Init(UBYTE plyr, UBYTE crewNum) {
   seeds = 0;
   specialShp = 0;
   savePixCount = 0;
+  auxMMs = MyMinSprite{};
 }
 
 BBOOL PlSpec::CanGetOrder() const {

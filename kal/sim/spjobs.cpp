@@ -164,6 +164,9 @@ void PlSpec::DoBuilder() {
         const BBOOL pad = type == BCID_LAUNCHER && !(tgt == centre);
         const UBYTE size = pad ? 2 : UBYTE(foundationSizes[type] - 1);
         if (TopoGrid* t = kal.topoMorpher.Flat(tgt, size, bi.foundationAlt, bi.freq)) {
+          // The pad spot in front of a launcher is claimed like a foundation while it is levelled
+          // (the same four tiles an abort frees again).
+          if (pad) (centre + XY(-128, 640)).MarkFoundation(2, 3);
           Sound(S_EARTHMOV, 2, 1);
           bi.wreckSectorAt = kal.topoMorpher.TopoGridIDX(t);
           bi.phase = pad ? BPHASE_FLATTEN2 : BPHASE_FLATTEN;
@@ -394,7 +397,11 @@ class HarvestClearScan : public RangeScanner {
       if (pl->species < MAX_PSPECIES && grid.pGrid[pl->species] <= 0) {
         grid.pGrid[pl->species] = 1;
         // The plant list of the pad showing this farmer offers the new species.
-        if (pls.player == localPlayer && ifcPls.IsThingSelectedInPad(&pls)) ifcPls.actionPalette.Create(&pls);
+        if (pls.player == localPlayer && ifcPls.IsThingSelectedInPad(&pls)) {
+          const BBOOL locked = ifcPls.actionPalette.locked;  // the harvest still runs
+          ifcPls.actionPalette.Create(&pls);
+          ifcPls.actionPalette.locked = locked;
+        }
       }
       if (pl->species < MAX_PSPECIES) {
         const SWORD dmg = SWORD(pSpecies[pl->species].seeds >> 1);

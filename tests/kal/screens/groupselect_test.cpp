@@ -1,11 +1,13 @@
-// The group order packets the screen sends for its selection, and the selection following the
-// creatures that leave the game.
+// The group order packets the screen sends for its selection, the group's order on a clicked
+// thing, and the selection following the creatures that leave the game.
 #include <gtest/gtest.h>
 
 #include "../core/core_fixture.h"
 #include "kal/core/kalgame.h"
 #include "kal/screens/groupselect.h"
 #include "kal/screens/planetside.h"
+#include "newmylib/gadgets.h"
+#include "tests/kal/sim/team_fixture.h"
 
 namespace {
 
@@ -28,12 +30,12 @@ class GroupPacketTest : public coretest::CoreTest {
   }
   // The packet's fields and its data block as the other machines receive them.
   void ExpectSent(SWORD x, SWORD y, SWORD z, SWORD a, SWORD b) {
-    EXPECT_EQ(out.Action, PA_GROUP);
-    EXPECT_EQ(out.X, x);
-    EXPECT_EQ(out.Y, y);
-    EXPECT_EQ(out.Z, z);
-    EXPECT_EQ(out.A, a);
-    EXPECT_EQ(out.B, b);
+    EXPECT_EQ(fixtures::V(out.Action), PA_GROUP);
+    EXPECT_EQ(fixtures::V(out.X), x);
+    EXPECT_EQ(fixtures::V(out.Y), y);
+    EXPECT_EQ(fixtures::V(out.Z), z);
+    EXPECT_EQ(fixtures::V(out.A), a);
+    EXPECT_EQ(fixtures::V(out.B), b);
     EXPECT_EQ(Packet::dataBlast, static_cast<void*>(group.groupSelectedThings));
     EXPECT_EQ(Packet::dataBlastSize, 6u);  // three members of two bytes
   }
@@ -71,6 +73,59 @@ TEST_F(GroupPacketTest, ACreatureLeavingTheGameLeavesTheScreensSelection) {
   EXPECT_EQ(group.groupSelectedThings[1], 40);
   screenGroup = keptGroup;
   creatureHooks.leaveGroup = keptHook;
+}
+
+}  // namespace
+
+// ---- The group pad's order on a thing --------------------------------------------------------
+
+namespace {
+
+class GroupTargetTest : public teamfix::TeamTest {
+ protected:
+  void SetUp() override {
+    TeamTest::SetUp();
+    own = fixtures::PlaceCreature(teamfix::Centre(35, 35), 0);
+    mate = fixtures::PlaceCreature(teamfix::Centre(36, 36), 0);
+    wild = fixtures::PlaceCreature(teamfix::Centre(37, 35), WILD_PLAYER);
+    kept = IFCBase::packet;
+    IFCBase::packet = &out;
+    group.AddIdxToGroup(own->idx);
+    keptActivate = MyGActivate;
+  }
+  void TearDown() override {
+    IFCBase::packet = kept;
+    MyGActivate = keptActivate;
+    Packet::dataBlast = nullptr;
+    Packet::dataBlastSize = 0;
+    TeamTest::TearDown();
+  }
+  Creature *own, *mate, *wild;
+  GroupSelect group;
+  Packet out{};
+  Packet* kept = nullptr;
+  ULONG keptActivate = 0;
+};
+
+TEST_F(GroupTargetTest, AClickOnAnEnemySendsTheAttackAndOnAFriendNothing) {
+  EXPECT_EQ(group.ActionOn(wild, 0), CRU_ATTACK);
+  EXPECT_EQ(group.ActionOn(mate, 0), -1);        // a live friend: no order
+  EXPECT_EQ(group.ActionOn(nullptr, 0), -1);
+  MyGActivate = MYGA_LEFT;
+  EXPECT_EQ(group.TargetClick(5, mate), 0);
+  EXPECT_EQ(fixtures::V(out.Action), PA_NULL);
+  EXPECT_EQ(group.TargetClick(7, wild), 0);  // not the map
+  ASSERT_EQ(group.TargetClick(5, wild), 1);
+  EXPECT_EQ(fixtures::V(out.Action), PA_GROUP);
+  EXPECT_EQ(fixtures::V(out.X), 1);
+  EXPECT_EQ(fixtures::V(out.Y), TT_CREATURE);
+  EXPECT_EQ(fixtures::V(out.Z), wild->idx);
+  EXPECT_EQ(fixtures::V(out.A), 1);
+  EXPECT_EQ(fixtures::V(out.B), CRU_ATTACK);
+  // Carried out on every machine: the member takes the attack order.
+  Packet sent = out;
+  ExecutePlayerPacket(0, sent);
+  EXPECT_EQ(own->cua, CRU_ATTACK);
 }
 
 }  // namespace

@@ -90,14 +90,14 @@ TEST_F(LocalPadTest, AFarmerTakesHisJobUpAgainAfterAMove) {
   farmer->DoActionActiveDuringNewMove();
   // Planting restarts around the new point with no species given.
   EXPECT_EQ(farmer->ifc.farmer.species, 0);
-  EXPECT_EQ(farmer->ifc.farmer.targetXY, XY(5000, 6000));
+  EXPECT_EQ(fixtures::V(farmer->ifc.farmer.targetXY), XY(5000, 6000));
   // Ability 50: planting range 50 * 1024 / 100 + 512 = 1024.
-  EXPECT_EQ(farmer->ifc.farmer.zoneRange, 1024 * 1024);
+  EXPECT_EQ(fixtures::V(farmer->ifc.farmer.zoneRange), 1024 * 1024);
 
   farmer->ifc.submode = 0;
   farmer->ifc.farmer.species = 4;
   farmer->DoActionActiveDuringNewMove();
-  EXPECT_EQ(farmer->ifc.farmer.zoneRange, 1024 * 1024);  // the harvest range, the same formula
+  EXPECT_EQ(fixtures::V(farmer->ifc.farmer.zoneRange), 1024 * 1024);  // the harvest range, the same formula
   EXPECT_FALSE(farmer->CanDoSpecialWithMove());
   EXPECT_TRUE(farmer->CanAbortSpecialWithMove());
   farmer->flags |= PLSF_NO_ABORT;

@@ -365,6 +365,32 @@ TEST_F(SpClassTest, AnArchitectBuildsANewBuildingFromTheOrderToTheEnd) {
 
 namespace {
 
+// A launcher's pad spot, 128 west and 640 south of the foundation's centre, is claimed as a
+// foundation of size 2 (four tiles) once its levelling starts.
+TEST_F(SpClassTest, ALaunchersPadSpotIsMarkedAsFoundationWhileItIsLevelled) {
+  PlSpec* a = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 80), Centre(30, 30));
+  Player& p = kal.players[0];
+  p.techLevel = 30;
+  p.theBase.buildingTypesBuilt = 0xFFFF;
+  p.theBase.startingGoop = 100000;
+  const XY site = Centre(34, 30);
+  ASSERT_TRUE(p.theBase.IsBuildable(BCID_LAUNCHER));
+  Packet o{};
+  o.SetPacket(PA_IFC_MOVE_GO, 0, 0x000A, SWORD(BCID_LAUNCHER << 8), site.x, site.y);
+  ASSERT_TRUE(PacketIsLegal(0, o));
+  ExecutePlayerPacket(0, o);
+  int turns = 0;
+  for (; turns < 8000 && a->ifc.builder.phase != 2 && (a->ifc.go || a->newMode); ++turns) {
+    simulation_step();
+    ++control.Turn;
+  }
+  ASSERT_EQ(a->ifc.builder.phase, 2) << "error " << int(a->error);
+  const XY spot = a->ifc.builder.saveOriginalTgt + XY(-128, 640);
+  // Size 2 marks the spot's tile and the tiles west, north-west and north of it.
+  const XY tiles[4] = {spot, spot + XY(-256, 0), spot + XY(-256, -256), spot + XY(0, -256)};
+  for (const XY& t : tiles) EXPECT_TRUE(t.GridtileAt()->IsFoundation()) << t.x << "," << t.y;
+}
+
 TEST_F(SpClassTest, AShepherdWalksToTheZoneAndHerdsThere) {
   PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 64), Centre(30, 30));
   const XY zone = Centre(33, 31);
