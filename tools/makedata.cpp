@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   }
   return tools::writeInstallation(argv[1]) && tools::writePlaceholderVideos(argv[1]) &&
                  tools::writeSoundData(argv[1]) && tools::writeScreensData(argv[1]) &&
-                 tools::writeCustomLevels(argv[1])
+                 tools::writeCustomLevels(argv[1]) && tools::writeCampaignLevels(argv[1])
              ? 0
              : 1;
 }
