@@ -445,7 +445,8 @@ class StarFieldDrawTest : public screenstest::FrontEndScreenTest {
   }
   void TearDown() override {
     _lqDisplay.MLeftButton = 0;
-    setup_vecs(nullptr, nullptr, 0, 0, 0);
+    _vec_screen = nullptr;  // the work screen goes with the fixture
+    _vec_map = nullptr;
     FrontEndScreenTest::TearDown();
   }
   // Body b of the given type and screen square, drawn at draw position `order`.
