@@ -213,6 +213,8 @@ TEST_F(LevelSelectTest, SKeyKeepsTheLevelInTheCampaign) {
     if (c.shift) Release(KEY_LSHIFT);
     EXPECT_EQ(local().techLevel, c.to) << int(c.from) << c.shift;
     EXPECT_EQ(ifcLevel.currentPlanet, c.planet) << int(c.from) << c.shift;
+    EXPECT_EQ(ifcLevel.autopilot.currentplanet, c.planet) << "the autopilot follows";
+    EXPECT_EQ(ifcLevel.tpi.drawing, 0u) << "the briefing is typed again";
     ifcLevel.PullOut();
   }
 }
@@ -329,6 +331,25 @@ TEST_F(LevelSelectTest, ShortTexturePageStops) {
   std::filesystem::resize_file(std::filesystem::path(root) / "data" / "planets.dat", 256 * 896 - 1);
   local().techLevel = 7;
   EXPECT_EXIT(ifcLevel.PlugIn(), ::testing::ExitedWithCode(1), "ERROR: cannot load data/planets.dat");
+}
+
+// The testing aid opens the level select for a fresh player at the given level; any other
+// setting leaves everything as it is.
+TEST_F(LevelSelectTest, StartSettingOpensTheLevelSelect) {
+  for (const char* bad : {"", "planet", "levels", "level:", "level:24", "level:-1", "level:3x"}) {
+    EXPECT_EQ(StartLevelSelect(bad), 0) << bad;
+    EXPECT_EQ(currentIFC, nullptr) << bad;
+  }
+  local().ePoints = 55;
+  ASSERT_EQ(StartLevelSelect("level:7"), 1);
+  EXPECT_EQ(currentIFC, &ifcLevel);
+  EXPECT_EQ(local().techLevel, 7);
+  EXPECT_EQ(local().solarSystem, 1);
+  EXPECT_EQ(SLONG(local().ePoints), 0);
+  EXPECT_EQ(ifcLevel.currentPlanet, 2);
+  ifcLevel.PullOut();
+  ASSERT_EQ(StartLevelSelect("level"), 1);
+  EXPECT_EQ(local().techLevel, 0);
 }
 
 }  // namespace
