@@ -31,6 +31,7 @@
 #include "kal/core/random.h"
 #include "kal/core/recorder.h"
 #include "kal/core/services.h"
+#include "kal/screens/levelselect.h"
 #include "newmylib/gadgets.h"
 #include "kal/smemory.h"
 #include "newmylib/animbank.h"
@@ -656,7 +657,9 @@ static void testerAutosave() {
 void game() {
   LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
   InstallPlanetsideView();  // every game's in-game screen shows the map view
-  if (editorMode || !StartFromHostSetting(pc::settings().start.c_str())) (editorMode ? static_cast<IFCBase&>(ifcEditor) : static_cast<IFCBase&>(ifcTitle)).PlugIn();
+  const char* start = pc::settings().start.c_str();
+  if (editorMode) ifcEditor.PlugIn();
+  else if (!StartLevelSelect(start) && !StartFromHostSetting(start)) ifcTitle.PlugIn();
   gameStartTime = ULONG(pc::clockTicks());
   ULONG lastSecond = gameStartTime / 100u;
   ULONG turnAtSecond = control.Turn;

@@ -126,6 +126,8 @@ class Checker {
       if (p.teamNum < 0 || p.teamNum > MAX_TEAM) return Fail("player %d has %d team members", int(i), int(p.teamNum));
       // The campaign's 4 systems of 6 planets: the briefings, their pictures and the music go by it.
       if (p.techLevel < 0 || p.techLevel > 23) return Fail("player %d has tech level %d", int(i), int(p.techLevel));
+      // The level select builds the flight from the solar system's row of the planet table.
+      if (p.solarSystem > 3) return Fail("player %d has solar system %d", int(i), int(p.solarSystem));
       // Ending the game takes every team member off the planet by these names, so each must be a
       // live specialist of the player, named once, and no two of its specialists share a crew slot.
       for (SLONG k = 0; k < p.teamNum; ++k) {

@@ -2,7 +2,10 @@
 // look at a screen dump shows each button, slot area and slider where the screens place them.
 #include "tools/lib/frontend_data.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -60,6 +63,308 @@ std::vector<uint8_t> background(const std::vector<std::array<int, 4>>& panels) {
 
 AnbDescription bank(const std::vector<SpriteImage>& pictures) { return simpleAnimBank(pictures); }
 
+// ---- the level select ----
+//
+// Its own palette: the basic colours, a grey ramp (16-47), a blue ramp (48-79) with colour 59
+// bright for the distant bodies drawn as points, sixteen shades for each of the eight large body
+// types (80 + 16 x type), the ornaments' teal ramp (208-223), the typewriter's pens (228-235) and
+// outlines (236-240), the frame lines (241), and the dark and white of the level caption.
+constexpr int kPlanetRamp = 80, kOrnament = 208;
+
+Palette levelPalette(int system) {
+  Palette p = frontPalette();
+  for (int i = 48; i < 80; ++i) setColour(p, i, (i - 48) / 3, (i - 48) * 3 / 4, 12 + (i - 48) * 3 / 2);
+  setColour(p, 59, 52, 56, 63);
+  static const int ramp[8][3] = {{14, 50, 12}, {62, 48, 24}, {56, 60, 63}, {46, 38, 30},
+                                 {58, 26, 14}, {24, 52, 20}, {63, 56, 22}, {52, 34, 58}};
+  for (int t = 0; t < 8; ++t)
+    for (int s = 0; s < 16; ++s) {
+      const double k = 0.12 + 0.88 * s / 15.0;
+      setColour(p, kPlanetRamp + 16 * t + s, int(ramp[t][0] * k), int(ramp[t][1] * k), int(ramp[t][2] * k));
+    }
+  for (int s = 0; s < 16; ++s) setColour(p, kOrnament + s, 0, 18 + s * 3, 24 + s * 2 + (system - 1) * 2);
+  for (int i = 228; i <= 235; ++i) setColour(p, i, 40 + (i - 228) * 3, 44 + (i - 228) * 2, 30 + (i - 228) * 4);
+  for (int i = 236; i <= 240; ++i) setColour(p, i, 4, 6, 14);
+  setColour(p, 241, 18, 54, 63);
+  setColour(p, 249, 6, 6, 10);
+  setColour(p, 254, 63, 63, 63);
+  return p;
+}
+
+// Row r (below 32) of the colour rows darkens every colour to r/31 of its brightness, taking the
+// nearest colour of the palette; rows from 32 on leave colours as they are.
+std::vector<uint8_t> fadeRows(const Palette& p) {
+  std::vector<uint8_t> rows(64 * 256);
+  for (int r = 0; r < 64; ++r)
+    for (int c = 0; c < 256; ++c) {
+      if (r >= 32) {
+        rows[size_t(r * 256 + c)] = uint8_t(c);
+        continue;
+      }
+      int best = 0, bestD = 1 << 30;
+      const int want[3] = {p[size_t(3 * c)] * r / 31, p[size_t(3 * c + 1)] * r / 31, p[size_t(3 * c + 2)] * r / 31};
+      for (int k = 0; k < 256 && bestD; ++k) {
+        int d = 0;
+        for (int j = 0; j < 3; ++j) d += (p[size_t(3 * k + j)] - want[j]) * (p[size_t(3 * k + j)] - want[j]);
+        if (d < bestD) bestD = d, best = k;
+      }
+      rows[size_t(r * 256 + c)] = uint8_t(best);
+    }
+  return rows;
+}
+
+// A small fixed pseudo-random value from 0 to 1 for a lattice point, and smooth noise between.
+double hash01(int x, int y, int seed) {
+  uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return double((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+}
+double noise(double x, double y, int seed) {
+  const int xi = int(std::floor(x)), yi = int(std::floor(y));
+  const double fx = x - xi, fy = y - yi;
+  const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+  const double a = hash01(xi, yi, seed), b = hash01(xi + 1, yi, seed), c = hash01(xi, yi + 1, seed),
+               d = hash01(xi + 1, yi + 1, seed);
+  return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
+}
+double fractal(double x, double y, int seed) {
+  return 0.55 * noise(x, y, seed) + 0.3 * noise(2 * x, 2 * y, seed + 1) + 0.15 * noise(4 * x, 4 * y, seed + 2);
+}
+
+// A lit ball of the given radius on a square picture of side n at (x0, y0) of the page: each body
+// type's own surface (seas and land, sand, ice, rock, a sun's glow, a gas giant's bands).
+void drawBody(std::vector<uint8_t>& page, int x0, int y0, int n, int type) {
+  const double c = (n - 1) / 2.0, radius = n * 0.47;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const double dx = (x - c) / radius, dy = (y - c) / radius, d2 = dx * dx + dy * dy;
+      uint8_t colour = 0;
+      if (type >= 10 && type <= 13) {
+        // Asteroids: a lumpy grey rock.
+        const double a = std::atan2(dy, dx);
+        const double edge = 0.8 + 0.12 * std::sin(3 * a + type) + 0.08 * std::sin(5 * a + 2 * type);
+        if (std::sqrt(d2) < edge) {
+          const double light = std::clamp(0.6 - 0.5 * dx - 0.4 * dy + 0.2 * fractal(x / 6.0, y / 6.0, type), 0.1, 1.0);
+          colour = uint8_t(18 + int(light * 28));
+        }
+      } else if (type == 6) {
+        // The sun: a bright disc in a fading glow.
+        const double r = std::sqrt(d2);
+        if (r < 0.78) colour = uint8_t(kPlanetRamp + 16 * 6 + 12 + int(3 * fractal(x / 8.0, y / 8.0, 6)));
+        else if (r < 1.0) colour = uint8_t(kPlanetRamp + 16 * 6 + int((1.0 - r) / 0.22 * 11));
+      } else if (d2 < 1.0) {
+        const double nz = std::sqrt(1.0 - d2);
+        const double light = std::clamp(-0.45 * dx - 0.5 * dy + 0.74 * nz, 0.0, 1.0);
+        int ramp = type < 8 ? kPlanetRamp + 16 * type : 16;
+        double shade = 0.15 + 0.85 * light;
+        const double u = dx / (1.3 - 0.3 * nz), v = dy / (1.3 - 0.3 * nz);
+        const double f = fractal(3 + u * 2.5, 5 + v * 2.5, type * 7);
+        if (type == 0 || type == 5) {
+          if (f < 0.5) ramp = 48;  // seas in the blue ramp
+          else shade *= 0.8 + 0.4 * (f - 0.5);
+        } else if (type == 2) {
+          shade *= f < 0.45 ? 0.8 : 1.0;
+        } else if (type == 7) {
+          shade *= 0.75 + 0.25 * std::sin(v * 14 + 2 * f);
+        } else if (type >= 8) {
+          shade *= f > 0.62 ? 0.6 : 1.0;  // craters
+        } else {
+          shade *= 0.7 + 0.5 * f;
+        }
+        shade = std::clamp(shade, 0.05, 1.0);
+        colour = ramp == 48 ? uint8_t(48 + int(shade * 31)) : uint8_t(ramp + int(shade * 15));
+        if (ramp == 16) colour = uint8_t(16 + int(shade * 31));
+        if (colour == 0) colour = 1;
+      }
+      page[size_t((y0 + y) * 256 + x0 + x)] = colour;
+    }
+}
+
+// The bodies' texture page: the large bodies' 128 x 128 pictures, the small bodies' 64 x 64 ones
+// from row 512, and a spiral galaxy of 256 x 256 from row 640.
+std::vector<uint8_t> planetPage() {
+  std::vector<uint8_t> page(256 * 896, 0);
+  for (int type = 0; type < 8; ++type) drawBody(page, (type & 1) * 128, (type / 2) * 128, 128, type);
+  for (int type = 8; type < 14; ++type) drawBody(page, (type & 3) * 64, 512 + ((type - 8) / 4) * 64, 64, type);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      const double dx = x - 127.5, dy = (y - 127.5), r = std::sqrt(dx * dx + dy * dy);
+      const double arm = 0.5 + 0.5 * std::cos(2 * std::atan2(dy, dx) - r / 14.0);
+      const double b = std::exp(-r / 55.0) * (0.35 + 0.65 * arm) + 0.25 * std::exp(-r / 12.0);
+      const int level = int(b * 40 * (0.8 + 0.4 * hash01(x, y, 99)));
+      page[size_t((640 + y) * 256 + x)] = level < 3 ? 0 : uint8_t(48 + std::min(level, 31));
+    }
+  return page;
+}
+
+// A background for a solar system: black space with stars and a faint band of nebula.
+std::vector<uint8_t> starrySky(int system) {
+  std::vector<uint8_t> b(size_t(kW) * kH, 0);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const double n = fractal(x / 90.0, y / 90.0, 40 + system);
+      const double band = std::exp(-std::pow((y - 240 - (x - 320) * 0.3 * system) / 140.0, 2));
+      const int level = int(n * band * 10) - 3;
+      if (level > 0) b[size_t(y * kW + x)] = uint8_t(48 + level);
+      const double star = hash01(x, y, 7 * system);
+      if (star > 0.9975) b[size_t(y * kW + x)] = uint8_t(star > 0.9993 ? 47 : 16 + int((star - 0.9975) * 12000));
+    }
+  return b;
+}
+
+SpriteImage blank(int w, int h) {
+  SpriteImage s;
+  s.width = w;
+  s.height = h;
+  s.pixels.assign(size_t(w) * h, 0);
+  return s;
+}
+
+// Rings about (cx, cy) in the ornament ramp: r1 to r2 bright, r3 to r4 dim.
+SpriteImage rings(int w, int h, int cx, int cy) {
+  SpriteImage s = blank(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double r = std::hypot(x - cx, y - cy);
+      if (r >= w - 10 && r < w - 4) s.pixels[size_t(y * w + x)] = uint8_t(kOrnament + 14);
+      else if (r >= w - 20 && r < w - 17) s.pixels[size_t(y * w + x)] = uint8_t(kOrnament + 8);
+      else if (r < 9) s.pixels[size_t(y * w + x)] = uint8_t(kOrnament + 11);
+    }
+  return s;
+}
+
+// A framed panel with a dark fill.
+SpriteImage panel(int w, int h) {
+  SpriteImage s = blank(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const bool edge = x < 3 || y < 3 || x >= w - 3 || y >= h - 3;
+      s.pixels[size_t(y * w + x)] = uint8_t(edge ? kOrnament + 13 : 249);
+    }
+  for (int y = 3; y < 16; ++y)
+    for (int x = 3; x < 16 - y + 3; ++x) s.pixels[size_t(y * w + x)] = uint8_t(kOrnament + 15);
+  return s;
+}
+
+// An L-shaped bracket, its corner at the given corner of the picture (0 top-left, 1 top-right,
+// 2 bottom-right, 3 bottom-left); bright or dim.
+SpriteImage bracket(int corner, bool bright) {
+  const int w = 20, h = 16;
+  SpriteImage s = blank(w, h);
+  const uint8_t c = uint8_t(bright ? 241 : kOrnament + 10);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int cx = (corner == 1 || corner == 2) ? w - 1 - x : x;
+      const int cy = (corner >= 2) ? h - 1 - y : y;
+      if (cx < 3 || cy < 3) s.pixels[size_t(y * w + x)] = c;
+    }
+  return s;
+}
+
+// The solar system as a diagram: the sun and orbit ellipses, with planet marks from `planets` on.
+SpriteImage systemDiagram(int w, int h, int planets) {
+  SpriteImage s = blank(w, h);
+  const double cx = w / 2.0, cy = h / 2.0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double dx = (x - cx) / (w / 2.0 - 2), dy = (y - cy) / (h / 2.0 - 2);
+      const double r = std::sqrt(dx * dx + dy * dy);
+      if (r < 0.09) s.pixels[size_t(y * w + x)] = uint8_t(kPlanetRamp + 16 * 6 + 14);
+      for (int k = 1; k <= 6; ++k) {
+        const double ring = 0.15 + 0.14 * k;
+        if (std::abs(r - ring) < 0.02) s.pixels[size_t(y * w + x)] = uint8_t(kOrnament + 6);
+        const double a = k * 1.7;
+        if (k <= planets && std::hypot(dx - ring * std::cos(a), dy - ring * std::sin(a)) < 0.06)
+          s.pixels[size_t(y * w + x)] = uint8_t(kPlanetRamp + 16 * (k % 6) + 13);
+      }
+    }
+  return s;
+}
+
+// The level select's bank: plain sprites 0 to 45 (corner ornaments 1, 6 and the gizmo box 7,
+// the name ornament 2, the box lights 28-32, the scanner pictures 42-45), then the pictures of
+// the animations: the top-right corner (0), the system gizmos (2, six frames), the large and the
+// small system picture (3, 8, growing frames), the four lock-on brackets (4-7, blinking).
+AnbDescription levelBank() {
+  AnbDescription d;
+  d.sprites.assign(46, blank(2, 2));
+  d.sprites[1] = rings(48, 48, 0, 0);
+  d.sprites[6] = rings(44, 41, 0, 40);
+  d.sprites[7] = panel(154, 118);
+  SpriteImage bar = blank(26, 28);
+  for (int y = 0; y < 28; ++y)
+    for (int x = 0; x < 26; ++x)
+      if (x < 4 || (y >= 12 && y < 15)) bar.pixels[size_t(y * 26 + x)] = uint8_t(kOrnament + 12);
+  d.sprites[2] = bar;
+  for (int i = 0; i < 5; ++i) {
+    SpriteImage light = blank(6, 8);
+    for (auto& px : light.pixels) px = uint8_t(kOrnament + 4 + 2 * i);
+    d.sprites[size_t(28 + i)] = light;
+  }
+  for (int i = 0; i < 4; ++i) {
+    SpriteImage wave = blank(100, 70);
+    for (int x = 0; x < 100; ++x) {
+      const int y = 35 + int(22 * std::sin(x / (6.0 + i) + i) * std::sin(x / 31.0));
+      for (int t = -1; t <= 1; ++t) wave.pixels[size_t((y + t) * 100 + x)] = uint8_t(kPlanetRamp + 16 * 5 + 12 + i);
+    }
+    d.sprites[size_t(42 + i)] = wave;
+  }
+  // Animations: each frame one element; offsets are stored doubled.
+  const auto addAnim = [&](const std::vector<SpriteImage>& frames, int ox, int oy, uint8_t delay) {
+    AnbAnimation a;
+    a.first = uint16_t(d.frames.size());
+    for (const SpriteImage& img : frames) {
+      d.elements.push_back({uint16_t(d.sprites.size()), int16_t(2 * ox), int16_t(2 * oy), 0, 0});
+      d.sprites.push_back(img);
+      AnbFrame f;
+      f.firstElement = uint16_t(d.elements.size() - 1);
+      f.numElements = 1;
+      f.width = int16_t(2 * img.width);
+      f.height = int16_t(2 * img.height);
+      f.delay = delay;
+      d.frames.push_back(f);
+    }
+    a.last = uint16_t(d.frames.size() - 1);
+    d.animations.push_back(a);
+  };
+  addAnim({rings(48, 48, 47, 0)}, -47, 0, 0);  // 0: the top-right corner
+  addAnim({blank(2, 2)}, 0, 0, 0);             // 1: not used
+  std::vector<SpriteImage> gizmos;
+  for (int f = 0; f < 6; ++f) {
+    SpriteImage g = blank(14, 10);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 14; ++x)
+        g.pixels[size_t(y * 14 + x)] = uint8_t((x / 3 + y / 5 + f) % 3 == 0 ? 241 : kOrnament + 3);
+    gizmos.push_back(g);
+  }
+  addAnim(gizmos, 0, 0, 0);  // 2: the system gizmos
+  std::vector<SpriteImage> big;
+  for (int k = 0; k <= 6; ++k) big.push_back(systemDiagram(220, 50, k));
+  addAnim(big, 0, 0, 1);  // 3: the large system picture, its planets appearing
+  addAnim({bracket(0, true), bracket(0, false)}, -40, -30, 0);  // 4: upper left
+  addAnim({bracket(1, true)}, 20, -30, 0);                      // 5: upper right
+  addAnim({bracket(2, true)}, 20, 14, 0);                       // 6: lower right
+  addAnim({bracket(3, true), bracket(3, false)}, -40, 14, 0);   // 7: lower left
+  addAnim({systemDiagram(110, 60, 6), systemDiagram(110, 60, 5)}, 0, 0, 3);  // 8: the small system picture
+  return d;
+}
+
+// The level select: its bank, the bodies' texture page, and for each solar system a background,
+// a palette and (from the first system's palette) the colour rows it fades with.
+bool writeLevelSelectData(const std::function<std::string(const char*)>& file) {
+  for (int system = 1; system <= 4; ++system) {
+    const std::vector<uint8_t> b = starrySky(system);
+    const std::string stem = "levscr0" + std::to_string(system);
+    if (!writePalette(file((stem + ".pal").c_str()), levelPalette(system)) ||
+        !writeFile(file((stem + ".dat").c_str()), b.data(), b.size()))
+      return false;
+  }
+  const std::vector<uint8_t> plFade = fadeRows(levelPalette(1));
+  const std::vector<uint8_t> page = planetPage();
+  return writeFile(file("planets.dat"), page.data(), page.size()) && writeAnimBank(file("planets.anb"), levelBank()) &&
+         writeFile(file("plFade.dat"), plFade.data(), plFade.size());
+}
+
 }  // namespace
 
 bool writeFrontEndData(const std::string& folder) {
@@ -92,26 +397,7 @@ bool writeFrontEndData(const std::string& folder) {
         !writeFile(file((std::string(screen) + ".dat").c_str()), b.data(), b.size()))
       return false;
   }
-  // The level select: its bank, a background and palette for each solar system, and the colour
-  // rows it shades with (row r darkens towards black below 32, as the normal table does).
-  const std::vector<SpriteImage> planets = {box(40, 40, 36, 1), box(32, 32, 40, 1), box(24, 24, 44, 1)};
-  for (int system = 1; system <= 4; ++system) {
-    const std::vector<uint8_t> b = background({{0, 0, 640, 20}, {500, 350, 127, 100}});
-    const std::string stem = "levscr0" + std::to_string(system);
-    if (!writePalette(file((stem + ".pal").c_str()), pal) || !writeFile(file((stem + ".dat").c_str()), b.data(), b.size()))
-      return false;
-  }
-  std::vector<uint8_t> plFade(64 * 256);
-  for (int r = 0; r < 64; ++r)
-    for (int c = 0; c < 256; ++c) plFade[size_t(r * 256 + c)] = uint8_t(r < 32 ? (c * r) / 32 : c);
-  // The bodies' texture page: each picture filled with a colour of its own, the galaxy a ramp.
-  std::vector<uint8_t> page(256 * 896);
-  for (int y = 0; y < 896; ++y)
-    for (int x = 0; x < 256; ++x)
-      page[size_t(y * 256 + x)] = uint8_t(y < 512 ? 80 + (y / 128) * 2 + x / 128 : y < 640 ? 90 + ((y - 512) / 64) * 4 + x / 64 : 48 + (y - 640) / 8);
-  if (!writeFile(file("planets.dat"), page.data(), page.size())) return false;
-  if (!writeAnimBank(file("planets.anb"), bank(planets)) || !writeFile(file("plFade.dat"), plFade.data(), plFade.size()))
-    return false;
+  if (!writeLevelSelectData(file)) return false;
   // Custom game: the arrows (previous, next), the two race buttons, the session button and the
   // Go/Cancel button, over a background with panels for the sessions and the two choices.
   const std::vector<SpriteImage> custom = {box(24, 16, 29, 1), box(24, 16, 30, 1), box(80, 30, 31, 1),

@@ -76,6 +76,16 @@ std::vector<uint8_t> textTable() {
       std::snprintf(buf, sizeof buf, "PAUSED");
     else if (k == 554)
       std::snprintf(buf, sizeof buf, "LEVEL COMPLETE");
+    else if (k == 537)
+      std::snprintf(buf, sizeof buf, "Planet %%s");  // the level select's name line
+    else if (k >= 451 && k <= 455)
+      std::snprintf(buf, sizeof buf, "Briefing %d: land, build a base and grow your colony.", k - 450);
+    else if (k == 551)
+      std::snprintf(buf, sizeof buf, "Gain %%d experience points to win.");
+    else if (k == 552)
+      std::snprintf(buf, sizeof buf, "Gather %%d units of goop to win.");
+    else if (k == 553)
+      std::snprintf(buf, sizeof buf, "Destroy every enemy building to win.");
     else if (k >= 193 && k <= 256)
       std::snprintf(buf, sizeof buf, "Help %d|More help %d", k, k);
     else if (k >= 285 && k <= 450 && (k - 285) % 2 == 0)

@@ -176,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "map view's origin is (100, 256)"},
         BadCase{"PlayerInAnotherSlot", [](Bytes& b) { b[20 + 1769 + 1] = 3; }, "player 1 has the number 3"},
         BadCase{"TechLevelPastTheCampaign", [](Bytes& b) { b[20 + 1767] = 24; }, "player 0 has tech level 24"},
+        BadCase{"SolarSystemPastTheCampaign", [](Bytes& b) { b[20 + 1769 * 2 + 1768] = 4; }, "player 2 has solar system 4"},
         BadCase{"NegativeTechLevel", [](Bytes& b) { b[20 + 1769 + 1767] = 0xFF; }, "player 1 has tech level -1"},
         BadCase{"TeamTooLarge", [](Bytes& b) { b[20 + 3] = 9; }, "player 0 has 9 team members"},
         BadCase{"TeamMemberOfAnotherPlayer", [](Bytes& b) { b[20 + 4] = 7; }, "names specialist 7"},
