@@ -64,6 +64,9 @@ void WireMapDisplay() {
   putThingInBucketHook = [](Thing* t) { mapDisplay.PutThingInBucket(t); };
 }
 
+BBOOL IsOverlayKeyHeld(UBYTE scanCode) { return _lqKeyOn[scanCode] != 0; }
+BBOOL IsOverlayShiftHeld() { return _lqKeyOn[0x2A] != 0 || _lqKeyOn[0x36] != 0; }
+
 // ---- life cycle and mode ---------------------------------------------------------------------
 
 void MapDisplay::Init() {

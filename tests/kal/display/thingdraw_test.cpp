@@ -4,6 +4,7 @@
 
 #include "kal/sim/building.h"
 #include "kal/sim/effect.h"
+#include "kal/sim/plant.h"
 #include "kal/world/movingthing.h"
 #include "tests/kal/display/mapview_fixture.h"
 #include "tools/lib/animbank_writer.h"
@@ -83,6 +84,28 @@ TEST_F(ThingDrawTest, TheCurrentFrameIsDrawnThroughTheFadeRowOfItsShade) {
   t.Draw(300, 100);
   EXPECT_EQ(workAt(300, 100), 10);
   EXPECT_EQ(refresh_HR[100 / 32][300 / 32], 3);
+}
+
+// With the buildings shown as glass a plant is blended with the ground through the ghost table
+// (the frame drawers' glass order: table[destination][colour]). Its shadow (wild: base colour 0)
+// turns the ground 5 into table[0][5] = 10 first.
+TEST_F(ThingDrawTest, APlantIsSeeThroughWhileBuildingsAreGlass) {
+  std::vector<UBYTE> savedGhost(&_ghost_table[0][0], &_ghost_table[0][0] + sizeof _ghost_table);
+  for (SLONG a = 0; a < 256; ++a)
+    for (SLONG b = 0; b < 256; ++b) _ghost_table[a][b] = UBYTE(a + 2 * b);
+  _lqDisplay.GlassMap = &_ghost_table[0][0];
+  Plant p;
+  dress(p, 10);
+  p.ttype = TT_PLANT;
+  p.flags = 0;
+  std::memset(work, 5, 640 * 480);
+  p.Draw(100, 100);
+  EXPECT_EQ(workAt(100, 100), 10 + 10);
+  mapDisplay.ToggleGlassBuildings();
+  p.Draw(200, 100);
+  EXPECT_EQ(workAt(200, 100), 10 + 2 * 20);
+  EXPECT_EQ(_lqDisplay.DrawFlags, 0);
+  std::memcpy(&_ghost_table[0][0], savedGhost.data(), savedGhost.size());
 }
 
 TEST_F(ThingDrawTest, GetFrameStopsAtTheLastFrameWithoutMovingTheCursor) {
