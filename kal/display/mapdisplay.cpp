@@ -21,6 +21,7 @@
 #include "render/trig.h"
 
 MapDisplay mapDisplay;
+void (*mainPanelPicture)(ULONG* dest) = nullptr;
 
 const UWORD terrain2sound[8] = {1, 1, 3, 2, 2, 3, 4, 4};
 
@@ -98,6 +99,15 @@ void MapDisplay::ClearFullScreen() {
   scroll = XY(128, 0);
   other = XY(kSW - 128, kSH);
   if (ifcPls.IsCurrent()) {
+    // The panel comes back: its picture into the background, and into the work screen when the
+    // screen can be locked now.
+    if (mainPanelPicture) {
+      if (b_screen) mainPanelPicture(reinterpret_cast<ULONG*>(b_screen));
+      if (_lqDisplay.WScreen && screenLock.NestLock() == 1) {
+        mainPanelPicture(reinterpret_cast<ULONG*>(_lqDisplay.WScreen));
+        screenLock.NestUnlock();
+      }
+    }
     SetPanelRefreshZones();
     ForceRedraw();
   }
