@@ -7,6 +7,8 @@
 
 #include "platform/clock.h"
 #include "platform/dos/files.h"
+#include "platform/drivers/ail.h"
+#include "platform/drivers/cdtrack.h"
 
 #ifdef SOLTARIX_HAVE_FFMPEG
 extern "C" {
@@ -31,6 +33,8 @@ struct Video::Impl {
   uint32_t current = 0;       // frames moved past
   int64_t start = 0;          // clock tick of frame 0
   int64_t hundredthsPerFrame10 = 100;  // ticks per frame, times 10
+  HSAMPLE voice = nullptr;    // the sound track, ready before the first frame
+  bool soundStarted = false;
 };
 
 namespace {
@@ -59,9 +63,55 @@ bool readHeader(const std::string& host, uint32_t& frames, int64_t& ticks10) {
   return true;
 }
 
+HDIGDRIVER soundDriver = nullptr;
+
+// A WAV image of 16-bit stereo samples at 44100 a second, as the audio kit's voices take them.
+std::vector<uint8_t> wavOf(const std::vector<int16_t>& stereo) {
+  std::vector<uint8_t> w;
+  auto le = [&](uint32_t v, int n) {
+    for (int k = 0; k < n; ++k) w.push_back(uint8_t(v >> (8 * k)));
+  };
+  const uint32_t bytes = uint32_t(stereo.size() * 2);
+  for (char c : {'R', 'I', 'F', 'F'}) w.push_back(uint8_t(c));
+  le(36 + bytes, 4);
+  for (char c : {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '}) w.push_back(uint8_t(c));
+  le(16, 4);
+  le(1, 2);
+  le(2, 2);
+  le(44100, 4);
+  le(44100 * 4, 4);
+  le(4, 2);
+  le(16, 2);
+  for (char c : {'d', 'a', 't', 'a'}) w.push_back(uint8_t(c));
+  le(bytes, 4);
+  for (int16_t s : stereo) le(uint16_t(s), 2);
+  return w;
+}
+
+// The video's sound on a voice of the driver, not yet started; null when it has none.
+HSAMPLE prepareSound(const std::string& host) {
+  if (!soundDriver) return nullptr;
+  std::vector<int16_t> stereo;
+  if (!pc::cd::decodeTrack(host, stereo) || stereo.empty()) return nullptr;
+  HSAMPLE s = AIL_allocate_sample_handle(soundDriver);
+  if (!s) return nullptr;
+  AIL_init_sample(s);
+  const std::vector<uint8_t> image = wavOf(stereo);
+  if (!AIL_set_sample_file(s, image.data(), -1, uint32_t(image.size()))) {
+    AIL_release_sample_handle(s);
+    return nullptr;
+  }
+  AIL_set_sample_loop_count(s, 1);
+  return s;
+}
+
 void release(Video* v) {
   if (!v) return;
   if (Video::Impl* i = v->impl) {
+    if (i->voice) {
+      AIL_end_sample(i->voice);
+      AIL_release_sample_handle(i->voice);
+    }
     if (i->frame) av_frame_free(&i->frame);
     if (i->packet) av_packet_free(&i->packet);
     if (i->codec) avcodec_free_context(&i->codec);
@@ -73,7 +123,13 @@ void release(Video* v) {
 
 }  // namespace
 
-Video* open(const char* dosPath) {
+void useSound(void* driver) { soundDriver = static_cast<HDIGDRIVER>(driver); }
+
+bool soundPlaying(const Video* v) {
+  return v && v->impl && v->impl->voice && AIL_sample_status(v->impl->voice) == SMP_PLAYING;
+}
+
+Video* open(const char* dosPath, bool withSound) {
   std::string host;
   if (!dosPath || !pc::dos::resolve(dosPath, host)) return nullptr;
   uint32_t frames = 0;
@@ -107,6 +163,7 @@ Video* open(const char* dosPath) {
   v->Width = uint32_t(par->width);
   v->Height = uint32_t(par->height);
   v->Frames = frames;
+  if (withSound) i.voice = prepareSound(host);
   i.start = pc::clockTicks();
   return v;
 }
@@ -138,6 +195,11 @@ bool doFrame(Video* v) {
     const int sent = avcodec_send_packet(i.codec, i.packet);
     av_packet_unref(i.packet);
     if (sent < 0) return false;
+  }
+  if (i.voice && !i.soundStarted) {
+    // The sound starts with the first picture.
+    AIL_start_sample(i.voice);
+    i.soundStarted = true;
   }
   const AVFrame* f = i.frame;
   if (f->format != AV_PIX_FMT_PAL8 || !f->data[0] || !f->data[1]) return false;
@@ -177,7 +239,9 @@ void close(Video* v) { release(v); }
 #else
 
 // Without FFmpeg no video can be opened; the game goes on as after a missing file.
-Video* open(const char*) { return nullptr; }
+void useSound(void*) {}
+bool soundPlaying(const Video*) { return false; }
+Video* open(const char*, bool) { return nullptr; }
 void toBuffer(Video*, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t*) {}
 bool doFrame(Video*) { return false; }
 void nextFrame(Video*) {}
