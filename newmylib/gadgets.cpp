@@ -265,6 +265,23 @@ void DrawAllMyGadgets() {
   }
 }
 
+SWORD CheckMyGadgets() {
+  const SWORD result = CheckMyGadgetsOnly();
+  if (!MyGadgets) return result;
+  // The older check does the drawing part itself: the pressed gadgets and the pending call-backs,
+  // without the help text.
+  baseX = baseY = 0;
+  walkForDrawing(MyGadgets, [](MyGadget* g) {
+    if ((g->drawFlags & 1) && !(g->flags & (MYG_DISABLED | MYG_NODRAW)) && (g->flags & MYG_IMAGE)) DrawMyGadget(g, 1);
+    if (g->drawFlags & 2) {
+      g->drawFlags &= UBYTE(~2);
+      if (g->function) g->function(g);
+    }
+    return true;
+  });
+  return result;
+}
+
 void ResetGadgetHelpTimer() { drawHelpGad = nullptr; }
 
 namespace {

@@ -121,6 +121,9 @@ extern MyGadgetInput myGInput;
 ULONG PrepMyGadgets(MyGadget* list, TqSprite* sprites, MySprite* mySprites);
 void FreeMyGadgets(MyGadget* list);
 SWORD CheckMyGadgetsOnly();
+// The older check: the same input step, then the pressed gadgets drawn and the pending call-backs
+// run at once (no help text).
+SWORD CheckMyGadgets();
 void DrawAllMyGadgets();
 void DrawMyGadget(MyGadget* g, ULONG pressed);
 SWORD IsInMyG(MyGadget* g, SWORD x, SWORD y);

@@ -21,6 +21,7 @@
 #include "render/trig.h"
 
 MapDisplay mapDisplay;
+void (*mainPanelPicture)(ULONG* dest) = nullptr;
 
 const UWORD terrain2sound[8] = {1, 1, 3, 2, 2, 3, 4, 4};
 
@@ -64,6 +65,9 @@ void WireMapDisplay() {
   putThingInBucketHook = [](Thing* t) { mapDisplay.PutThingInBucket(t); };
 }
 
+BBOOL IsOverlayKeyHeld(UBYTE scanCode) { return _lqKeyOn[scanCode] != 0; }
+BBOOL IsOverlayShiftHeld() { return _lqKeyOn[0x2A] != 0 || _lqKeyOn[0x36] != 0; }
+
 // ---- life cycle and mode ---------------------------------------------------------------------
 
 void MapDisplay::Init() {
@@ -95,6 +99,15 @@ void MapDisplay::ClearFullScreen() {
   scroll = XY(128, 0);
   other = XY(kSW - 128, kSH);
   if (ifcPls.IsCurrent()) {
+    // The panel comes back: its picture into the background, and into the work screen when the
+    // screen can be locked now.
+    if (mainPanelPicture) {
+      if (b_screen) mainPanelPicture(reinterpret_cast<ULONG*>(b_screen));
+      if (_lqDisplay.WScreen && screenLock.NestLock() == 1) {
+        mainPanelPicture(reinterpret_cast<ULONG*>(_lqDisplay.WScreen));
+        screenLock.NestUnlock();
+      }
+    }
     SetPanelRefreshZones();
     ForceRedraw();
   }

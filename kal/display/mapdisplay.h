@@ -154,5 +154,14 @@ void WireMapDisplay();
 // refresh cell that is marked; reads only.
 UBYTE ActiveRefreshZoneHit(SLONG x, SLONG y, MyFrame* frame);
 
+// The in-game screen's main panel picture: copies its 128 columns into the first columns of a
+// screen-sized buffer (screen height rows of screen width). Null while the screen has no picture.
+extern void (*mainPanelPicture)(ULONG* dest);
+
+// The developer overlays' keys: whether the key of a scan code, or a Shift key, is held now.
+// Only drawing asks; the game state never depends on them.
+BBOOL IsOverlayKeyHeld(UBYTE scanCode);
+BBOOL IsOverlayShiftHeld();
+
 // The ambient sample numbers the view chooses by terrain type.
 extern const UWORD terrain2sound[8];

@@ -9,6 +9,7 @@
 #include "LIBRARY7/DOS/lqpalette.h"
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "SOUNDLIB/sound.h"
 #include "kal/smemory.h"
 #include "platform/memory.h"
 
@@ -19,10 +20,10 @@ constexpr UBYTE KEY_ESCAPE = 1;
 // No video of the game comes near this; a larger one is refused rather than allocated.
 constexpr uint64_t kMaxFramePixels = 1u << 24;
 
-// The sound library's digital driver: none in this build, so videos play silently.
-void* GetSoundDriver() { return nullptr; }
+// The sound library's digital driver, when its start-up installed one.
+void* soundDriver() { return ::GetSoundDriver(); }
 
-pc::smack::Video* kitOpen(const char* name, ULONG, SLONG) { return pc::smack::open(name); }
+pc::smack::Video* kitOpen(const char* name, ULONG openFlags, SLONG) { return pc::smack::open(name, openFlags != 0); }
 void kitToBuffer(pc::smack::Video* v, ULONG left, ULONG top, ULONG width, ULONG height, UBYTE* buffer, ULONG) {
   pc::smack::toBuffer(v, left, top, width, height, buffer);
 }
@@ -33,7 +34,7 @@ bool mode320() { return _lqDisplay.ScreenMode == Lq_SCREEN_MODE_320_200_8; }
 
 // The common start: sound for the kit (when wanted and there is a driver), then the file.
 pc::smack::Video* openVideo(const char* name, SLONG& flags) {
-  void* driver = (flags & SMK_NO_SOUND) ? nullptr : GetSoundDriver();
+  void* driver = (flags & SMK_NO_SOUND) ? nullptr : soundDriver();
   if (driver)
     smackKit.soundUseMss(driver, 0);
   else
@@ -58,7 +59,7 @@ bool waitOrSkip(pc::smack::Video* v, SLONG flags) {
 }  // namespace
 
 const SmackKit defaultSmackKit = {
-    [](void*, ULONG) {}, kitOpen, kitToBuffer, kitDoFrame, pc::smack::nextFrame, kitWait, pc::smack::close,
+    [](void* driver, ULONG) { pc::smack::useSound(driver); }, kitOpen, kitToBuffer, kitDoFrame, pc::smack::nextFrame, kitWait, pc::smack::close,
 };
 SmackKit smackKit = defaultSmackKit;
 UBYTE smkPalette[768];

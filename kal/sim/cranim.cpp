@@ -1,5 +1,7 @@
 // The creature's hooks into the movement layer (walking speed, tiles to avoid, side-stepping,
 // aiming a dive), its animation by state, its sprite bank, exploration and drawing.
+#include <cstdio>
+
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/display/mapdisplay.h"
@@ -9,6 +11,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/core/frame.h"
+#include "kal/display/engine.h"
 #include "kal/display/nibble.h"
 #include "newmylib/drawers.h"
 #include "kal/sim/creature.h"
@@ -292,6 +295,38 @@ namespace {
 
 BBOOL notMapDraw = 0;
 
+// Wild creatures wear a checkerboard of two bands, earth brown and leaf green: their camouflage.
+constexpr UBYTE kWildColour1 = 72, kWildColour2 = 104;
+// The developer overlay's key (F).
+constexpr UBYTE kCreatureOverlayKey = 0x21;
+
+// The checkerboard drawers need a remap; an undimmed creature takes its colours as they are.
+UBYTE* identityRemap() {
+  static UBYTE table[256];
+  static const bool filled = [] {
+    for (SLONG i = 0; i < 256; ++i) table[i] = UBYTE(i);
+    return true;
+  }();
+  (void)filled;
+  return table;
+}
+
+// Text lines of the developer overlay, eight rows apart, upwards from y.
+void overlayLines(SLONG x, SLONG y, const CBYTE* text) {
+  CBYTE line[64];
+  SLONG n = 0, row = 0;
+  for (const CBYTE* c = text;; ++c) {
+    if (*c == '\n' || *c == 0) {
+      line[n] = 0;
+      draw_text(0, x, y + 8 * row++, line);
+      n = 0;
+      if (*c == 0) break;
+    } else if (n < SLONG(sizeof line) - 1) {
+      line[n++] = *c;
+    }
+  }
+}
+
 }  // namespace
 
 void Creature::Draw(SWORD x, SWORD y) {
@@ -319,13 +354,46 @@ void Creature::DrawOnMap(SWORD x, SWORD y) {
     remap = iceTables[look.iceRow];
   else if (look.fadeRow >= 0 && _lqDisplay.FadeTable)
     remap = _lqDisplay.FadeTable + look.fadeRow * 256;
-  if (IsAdult() && quality >= 100)
+  const bool unscaled = IsAdult() && quality >= 100;
+  if (IsDitheredColor() && look.iceRow < 0) {
+    UBYTE* table = remap != nullptr ? remap : identityRemap();
+    if (unscaled)
+      DrawMyNibbleDitherThreshold4RemapFrame(x, drawY, frame, kWildColour1, kWildColour2, look.colour2, look.threshold,
+                                             table);
+    else
+      DrawMyNibbleDitherThreshold4RemapFrameScaleDown(x, drawY, frame, kWildColour1, kWildColour2, ULONG(k),
+                                                      look.colour2, look.threshold, table);
+  } else if (unscaled) {
     DrawMyNibbleThreshold4Frame(x, drawY, frame, look.colour1, look.colour2, look.threshold, remap);
-  else
+  } else {
     DrawMyNibbleThreshold4FrameScaleDown(x, drawY, frame, look.colour1, look.colour2, ULONG(k), look.threshold, remap);
+  }
   DrawOverlays(x, drawY, frame, k);
+  if (!notMapDraw && IsOverlayKeyHeld(kCreatureOverlayKey)) DrawDeveloperOverlay(x, drawY);
   if (!notMapDraw && !runFlags.ScreenShots && IsStuck()) draw_text(0, x, drawY - 30, "%");
   _lqDisplay.DrawFlags = saved;
+}
+
+void Creature::DrawDeveloperOverlay(SWORD x, SWORD y) {
+  CBYTE text[160];
+  if (IsOverlayShiftHeld()) {
+    std::snprintf(text, sizeof text, "%d", int(idx));
+    draw_text(0, x, y - 40, text);
+    return;
+  }
+  SLONG tx = 0, ty = 0;
+  mapxy_to_screenxy(&tx, &ty, tgt.x, tgt.y);
+  DrawLineHR(x, y, SWORD(tx), SWORD(ty), colour_lookup[1]);
+  std::snprintf(text, sizeof text, "%d %s", int(player), GetName());
+  draw_text(0, x, y - 64, text);
+  std::snprintf(text, sizeof text, "%c%d,%d,%d,%d,%d,%d\n%d(%d),0x%x\n%d,%d,%d,%d(%d)", IsAdult() ? '*' : ' ',
+                int(idx), int(state), int(mode), int(energy), int(health), int(pixCount), int(mMs.current),
+                int(mMs.delta), unsigned(flags), int(setSpeed), int(momentumSpeed), int(vec.angle), int(desiredAngle),
+                int(routeTries));
+  overlayLines(x, y - 56, text);
+  DrawRangeHBar(SWORD(x - 16), SWORD(y - 30), 32, 2, energy, maxEnergy, colour_lookup[3]);
+  DrawRangeHBar(SWORD(x - 16), SWORD(y - 27), 32, 2, health, maxHealth, colour_lookup[2]);
+  SetRefreshZones(mapDisplay.leftEdge + x - 16, y - 64, 96, 64, 3);
 }
 
 Creature::Look Creature::GetLook(BBOOL onMap) {

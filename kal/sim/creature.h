@@ -276,6 +276,8 @@ class Creature : public SmartMovingThing {
   Look GetLook(BBOOL onMap);
   // The ice block, the heart or the scared icon over the creature drawn with `frame` at scale k.
   void DrawOverlays(SWORD x, SWORD y, MyFrame* frame, SLONG k);
+  // The developer's view of the creature (F held; with Shift only its index).
+  void DrawDeveloperOverlay(SWORD x, SWORD y);
   // The fade-table row the creature is drawn with: its shade raised by half its height above the
   // ground (0 when unshaded), kept to the table's 32 rows.
   UBYTE FadeRow();

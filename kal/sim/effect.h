@@ -159,3 +159,10 @@ class Effect : public MovingThing {
 
 // The colour band of each Ethereal zone type's marker.
 extern const UBYTE ezColor[7];
+
+// Shared by the beams and rays drawn on the map: the height of an ellipse's outline a pixels from
+// its middle (half-axes k across, l down), and the rasteriser pointed at the map area (its column
+// 0 the map area's first; texture null for one-colour modes) or back at the whole work screen.
+SLONG EllipseOutlineHeight(SLONG a, SLONG k, SLONG l);
+void RasteriseInMapArea(UBYTE* texture);
+void RasteriseOnWholeScreen();

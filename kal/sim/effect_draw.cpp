@@ -48,19 +48,6 @@ constexpr UBYTE kModeGlass33 = 15, kModeTextureBack = 22, kModeTexture = 23;
 
 SLONG sinAt(SLONG a) { return _lqSinTable[a & 2047]; }
 
-// The rasteriser drawing into the map area (its column 0 the map area's first column), and back
-// to the whole work screen.
-void mapAreaVecs(UBYTE* texture) {
-  const SLONG sw = _lqDisplay.GraphicsScreenWidth;
-  setup_vecs(_lqDisplay.WScreen + mapDisplay.leftEdge, texture, sw, sw - mapDisplay.leftEdge,
-             _lqDisplay.GraphicsScreenHeight);
-  if (texture == nullptr) _vec_map = nullptr;
-}
-void wholeScreenVecs() {
-  setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
-             _lqDisplay.GraphicsScreenHeight);
-}
-
 void tri(SLONG ax, SLONG ay, SLONG bx, SLONG by, SLONG cx, SLONG cy) {
   PolyPoint a{ax, ay, 0, 0, 0}, b{bx, by, 0, 0, 0}, c{cx, cy, 0, 0, 0};
   trig(&a, &b, &c);
@@ -84,16 +71,27 @@ PolyPoint project(SLONG mx, SLONG my, SLONG alt, SLONG u, SLONG v) {
   return p;
 }
 
-// The height of the foot's outline a pixels from its middle.
-SLONG footHeight(SLONG a, SLONG k, SLONG l) {
+}  // namespace
+
+const UBYTE ezColor[7] = {0xF0, 0xD0, 0xC0, 0xD0, 0xF0, 0xE0, 0x10};
+
+SLONG EllipseOutlineHeight(SLONG a, SLONG k, SLONG l) {
   const SLONG across = 256 - SLONG(int64_t(a) * a * 65536 / (int64_t(k) * k * 256));
   const SLONG h2 = SLONG(int64_t(across) * l * l / 256);
   return h2 > 0 ? SLONG(LqSqrL(ULONG(h2))) : 0;
 }
 
-}  // namespace
+void RasteriseInMapArea(UBYTE* texture) {
+  const SLONG sw = _lqDisplay.GraphicsScreenWidth;
+  setup_vecs(_lqDisplay.WScreen + mapDisplay.leftEdge, texture, sw, sw - mapDisplay.leftEdge,
+             _lqDisplay.GraphicsScreenHeight);
+  if (texture == nullptr) _vec_map = nullptr;
+}
 
-const UBYTE ezColor[7] = {0xF0, 0xD0, 0xC0, 0xD0, 0xF0, 0xE0, 0x10};
+void RasteriseOnWholeScreen() {
+  setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
+             _lqDisplay.GraphicsScreenHeight);
+}
 
 void Effect::DrawZoneMarker(SWORD x, SWORD y, SLONG k, SLONG l) {
   if (k < 1) k = 1;
@@ -115,7 +113,7 @@ void Effect::DrawZoneMarker(SWORD x, SWORD y, SLONG k, SLONG l) {
   // The beam: three shades of white, brightest in the middle.
   const UBYTE w = colour_lookup[1], c1 = _fade_table[28][w], c2 = _fade_table[30][w];
   const SLONG a1 = k / 2, a2 = (k * 213) >> 8;
-  const SLONG h1 = footHeight(a2, k, l), h2 = footHeight(a1, k, l);
+  const SLONG h1 = EllipseOutlineHeight(a2, k, l), h2 = EllipseOutlineHeight(a1, k, l);
   _lqDisplay.DrawFlags = Lq_DRAW_GLASS_UNDER;
   LqDrawBox(x - k, 0, ULONG(k - a2), ULONG(std::max<SLONG>(y, 0)), c1);
   LqDrawBox(x + a2, 0, ULONG(k - a2), ULONG(std::max<SLONG>(y, 0)), c1);
@@ -123,7 +121,7 @@ void Effect::DrawZoneMarker(SWORD x, SWORD y, SLONG k, SLONG l) {
   LqDrawBox(x + a1, 0, ULONG(a2 - a1), ULONG(std::max<SLONG>(y + h1, 0)), c2);
   LqDrawBox(x - a1, 0, ULONG(2 * a1), ULONG(std::max<SLONG>(y + h2, 0)), w);
   _lqDisplay.DrawFlags = 0;
-  mapAreaVecs(nullptr);
+  RasteriseInMapArea(nullptr);
   _vec_mode = kModeGlass33;
   _vec_colour = c1;
   tri(x - k, y, x - a2, y, x - a2, y + h1);
@@ -134,7 +132,7 @@ void Effect::DrawZoneMarker(SWORD x, SWORD y, SLONG k, SLONG l) {
   _vec_colour = w;
   tri(x - a1, y + h2, x, y + h1, x, y + l);
   tri(x, y + h1, x + a1, y + h2, x, y + l);
-  wholeScreenVecs();
+  RasteriseOnWholeScreen();
   SetRefreshZones(mapDisplay.leftEdge + x - k, 0, 2 * k, y + l, 3);
   _lqDisplay.DrawFlags = saved;
 }
@@ -161,7 +159,7 @@ void Effect::DrawShieldHitArc() {
                    ((i % 4) * 64 << 16) / 3, ((i / 4) * 64 << 16) / 3);
   markBox(p, 17);
   const SLONG block = player == 0 ? 16 + (state & ~1) : 22 - (state & ~1);
-  mapAreaVecs(block_ptrs[block]);
+  RasteriseInMapArea(block_ptrs[block]);
   for (SLONG row = 0; row < 3; ++row) {
     for (SLONG q = 0; q < 3; ++q) {
       const PolyPoint &tl = p[4 * row + q], &tr = p[4 * row + q + 1];
@@ -174,7 +172,7 @@ void Effect::DrawShieldHitArc() {
       trig(&tl, &bl, &br);
     }
   }
-  wholeScreenVecs();
+  RasteriseOnWholeScreen();
 }
 
 void Effect::DrawShieldFlicker() {
@@ -190,13 +188,13 @@ void Effect::DrawShieldFlicker() {
   markBox(p, 4);
   // Neighbouring segments and alternate moments take the other of two blocks: the ring sparkles.
   const bool odd = (n & 1) != 0, fourth = (control.Turn & 3) == 3;
-  mapAreaVecs(block_ptrs[odd != fourth ? 12 : 8]);
+  RasteriseInMapArea(block_ptrs[odd != fourth ? 12 : 8]);
   _vec_mode = kModeTexture;
   trig(&p[0], &p[1], &p[2]);
   trig(&p[0], &p[2], &p[3]);
   trig(&p[0], &p[2], &p[1]);
   trig(&p[0], &p[3], &p[2]);
-  wholeScreenVecs();
+  RasteriseOnWholeScreen();
 }
 
 void Effect::DrawOnMap(SWORD x, SWORD y) {

@@ -9,6 +9,7 @@
 #include "kal/core/services.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/display/nibble.h"
+#include "kal/sim/effect.h"
 #include "kal/sim/ethereal.h"
 #include "newmylib/drawers.h"
 #include "render/trig.h"
@@ -17,13 +18,6 @@ namespace {
 
 // Render modes of the ray: one colour, or one colour two-thirds or one-third see-through.
 constexpr UBYTE kModeSolid = 0, kModeGlass66 = 14, kModeGlass33 = 15;
-
-// The height of an ellipse's outline a pixels from its middle (half-axes k across, l down).
-SLONG outlineHeight(SLONG a, SLONG k, SLONG l) {
-  const SLONG across = 256 - SLONG(int64_t(a) * a * 65536 / (int64_t(k) * k * 256));
-  const SLONG h2 = SLONG(int64_t(across) * l * l / 256);
-  return h2 > 0 ? SLONG(LqSqrL(ULONG(h2))) : 0;
-}
 
 }  // namespace
 
@@ -36,16 +30,14 @@ void Ethereal::DrawDeathRay(UBYTE drt, SLONG x, SLONG y, SLONG k, SLONG l, SLONG
   const UBYTE kind = UBYTE(drt % 3);
   const UBYTE colour = colour_lookup[white ? 1 : 6];
   const SLONG a1 = k / 2, a2 = (k * 213) >> 8;
-  const SLONG h1 = outlineHeight(a2, k, l), h2 = outlineHeight(a1, k, l);
+  const SLONG h1 = EllipseOutlineHeight(a2, k, l), h2 = EllipseOutlineHeight(a1, k, l);
   const SLONG by = y - altVariance;
   // The apex and the near half of the ellipse on the ground, left to right.
   PolyPoint apex{x, y - altAbove, 0, 0, 0};
   PolyPoint rim[7] = {{x - k, by, 0, 0, 0},  {x - a2, by + h1, 0, 0, 0}, {x - a1, by + h2, 0, 0, 0},
                       {x, by + l, 0, 0, 0},  {x + a1, by + h2, 0, 0, 0}, {x + a2, by + h1, 0, 0, 0},
                       {x + k, by, 0, 0, 0}};
-  const SLONG sw = _lqDisplay.GraphicsScreenWidth;
-  setup_vecs(_lqDisplay.WScreen + mapDisplay.leftEdge, nullptr, sw, sw - mapDisplay.leftEdge,
-             _lqDisplay.GraphicsScreenHeight);
+  RasteriseInMapArea(nullptr);
   _vec_mode = kind == 0 ? kModeSolid : (kind == 1 ? kModeGlass66 : kModeGlass33);
   // The outer pair darkest, the inner pair lighter, the pair between them in the ray's colour.
   static const SLONG rowOf[6] = {25, -1, 16, 16, -1, 25};
@@ -53,7 +45,7 @@ void Ethereal::DrawDeathRay(UBYTE drt, SLONG x, SLONG y, SLONG k, SLONG l, SLONG
     _vec_colour = rowOf[i] < 0 ? colour : _fade_table[rowOf[i]][colour];
     trig(&apex, &rim[i + 1], &rim[i]);
   }
-  setup_vecs(_lqDisplay.WScreen, nullptr, sw, sw, _lqDisplay.GraphicsScreenHeight);
+  RasteriseOnWholeScreen();
   const SLONG top = std::min(apex.Y, by);
   SetRefreshZones(mapDisplay.leftEdge + x - k, top, 2 * k + 1, std::max(by + l, apex.Y) - top + 1, 3);
 }

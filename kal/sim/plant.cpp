@@ -2,6 +2,10 @@
 // seeding, old age and radiation, withering, felling and the save record.
 #include "kal/sim/plant.h"
 
+#include <cstdio>
+
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+
 #include "kal/core/control.h"
 #include "kal/core/frame.h"
 #include "kal/core/game.h"
@@ -41,6 +45,9 @@ void HookPlanetGeneration() {
 }
 
 namespace {
+
+// The key (D) that shows the plants' developer labels while it is held.
+constexpr UBYTE kPlantLabelKey = 0x20;
 const bool planetHooked = (HookPlanetGeneration(), true);
 }  // namespace
 
@@ -233,8 +240,19 @@ void Plant::Die() {
 }
 
 void Plant::Draw(SWORD x, SWORD y) {
+  const UWORD saved = _lqDisplay.DrawFlags;
+  // With the buildings shown as glass the plants are see-through too.
+  if (mapDisplay.IsGlassBuildings()) _lqDisplay.DrawFlags |= Lq_DRAW_GLASS;
   // A plant in a farmer's harvest area shakes: one pixel to the right on every fourth turn.
   if ((flags & PF_HARVEST) && (control.Turn & 3) == 0) x = SWORD(x + 1);
   Thing::Draw(x, y);
-  if (!runFlags.ScreenShots && IsDead() && (flags & PF_MARKED)) draw_text(0, x, y, "*");
+  _lqDisplay.DrawFlags = saved;
+  if (runFlags.ScreenShots) return;
+  if (IsDead() && (flags & PF_MARKED)) draw_text(0, x, y, "*");
+  // The developer's label (D held): being eaten, the slot and the health.
+  if (IsOverlayKeyHeld(kPlantLabelKey)) {
+    CBYTE label[24];
+    std::snprintf(label, sizeof label, "%c%d,%d", (flags & PF_BEING_EATEN) ? '*' : '.', int(idx), int(health));
+    draw_text(0, x, y, label);
+  }
 }

@@ -9,6 +9,11 @@
 
 #include "platform/video/smackkit.h"
 
+namespace pc::smack {
+// The module's video opener: pictures and palettes only (the sound is the machine's side's).
+Video* openVideo(const char* dosPath);
+}  // namespace pc::smack
+
 namespace pc::media {
 
 // What the module takes from the machine that opens it.

@@ -22,7 +22,7 @@ bool resolve(const char* dosPath, std::string& hostPath, bool forCreate) {
 
 extern "C" __attribute__((visibility("default"))) const pc::media::Api* soltarix_media_api(const pc::media::Env* env) {
   if (env) g_env = *env;
-  static const pc::media::Api api{pc::smack::open,      pc::smack::toBuffer, pc::smack::doFrame,
+  static const pc::media::Api api{pc::smack::openVideo,      pc::smack::toBuffer, pc::smack::doFrame,
                                   pc::smack::nextFrame, pc::smack::wait,     pc::smack::close,
                                   pc::cd::trackFrames,  pc::cd::decodeTrack};
   return &api;

@@ -1,4 +1,5 @@
-// Smacker kit over libavformat and libavcodec.
+// Smacker kit over libavformat and libavcodec: the pictures and palettes of a video. It is part of
+// the media module; the video's sound is played on the machine's side (media_loader.cpp).
 #include "platform/video/smackkit.h"
 
 #include <cstdio>
@@ -73,7 +74,7 @@ void release(Video* v) {
 
 }  // namespace
 
-Video* open(const char* dosPath) {
+Video* openVideo(const char* dosPath) {
   std::string host;
   if (!dosPath || !pc::dos::resolve(dosPath, host)) return nullptr;
   uint32_t frames = 0;
@@ -177,7 +178,7 @@ void close(Video* v) { release(v); }
 #else
 
 // Without FFmpeg no video can be opened; the game goes on as after a missing file.
-Video* open(const char*) { return nullptr; }
+Video* openVideo(const char*) { return nullptr; }
 void toBuffer(Video*, uint32_t, uint32_t, uint32_t, uint32_t, uint8_t*) {}
 bool doFrame(Video*) { return false; }
 void nextFrame(Video*) {}

@@ -13,12 +13,20 @@ struct Video {
   uint32_t Frames = 0;
   uint8_t Palette[768] = {};  // 6-bit components of the frame decoded last
   struct Impl;
-  Impl* impl = nullptr;
+  Impl* impl = nullptr;  // the decoder's state, in the media module
+  void* voice = nullptr;  // the sound track on a voice of the audio kit, ready before the first frame
+  bool soundStarted = false;
 };
 
+// The digital sound driver (an HDIGDRIVER of the audio kit) through which the next video opened
+// with sound plays its first audio track; null: silent.
+void useSound(void* driver);
 // Opens a video by its DOS path (resolved through the DOS file layer); nullptr when the file is
-// missing or cannot be decoded. Sound is not played by this kit.
-Video* open(const char* dosPath);
+// missing or cannot be decoded. With sound wanted and a driver given, its audio track is decoded
+// whole and starts with the first frame, on a voice of that driver.
+Video* open(const char* dosPath, bool withSound = false);
+// Whether the video's sound is playing (tests).
+bool soundPlaying(const Video* v);
 // Where decoded frames go: the frame's top-left pixel at (left, top) of a buffer of the given
 // row width and height. Pixels outside the buffer are left out.
 void toBuffer(Video* v, uint32_t left, uint32_t top, uint32_t width, uint32_t height, uint8_t* buffer);

@@ -93,6 +93,33 @@ TEST_F(GadgetTest, AnImageButtonShowsPressedForEightFramesThenReports) {
   EXPECT_EQ(IsInMyG(&list[0], 18, 27), 0);
 }
 
+// The older check draws the pressed button itself in the frame of the press and runs the
+// call-back in the frame that reports it, with no DrawAllMyGadgets in between.
+TEST_F(GadgetTest, TheOlderCheckDrawsPressedButtonsAndRunsCallBacksItself) {
+  MyGadget list[2] = {area(MYG_LEFT | MYG_SPRITE, 10, 20, 0, 0, 7), {}};
+  list[0].offset.off = 0;
+  list[0].offset.on = sizeof(TqSprite);
+  list[0].function = [](MyGadget*) { ++callbacks; };
+  ASSERT_EQ(PrepMyGadgets(list, sprites, nullptr), 1u);
+  MyGadgets = list;
+  myGInput = MyGadgetInput{12, 22, MYGA_LEFT, 0, 0};
+  EXPECT_EQ(CheckMyGadgets(), -2);
+  EXPECT_EQ(work[22 * 640 + 12], 6);
+  for (int f = 1; f <= 8; ++f) {
+    myGInput = MyGadgetInput{12, 22, 0, 0, MYGA_LEFT};
+    EXPECT_EQ(CheckMyGadgets(), -1) << f;
+  }
+  EXPECT_EQ(callbacks, 0);
+  work[22 * 640 + 12] = 0;
+  myGInput = MyGadgetInput{12, 22, 0, 0, 0};
+  EXPECT_EQ(CheckMyGadgets(), 7);
+  EXPECT_EQ(callbacks, 1);
+  EXPECT_EQ(work[22 * 640 + 12], 0);  // released: not drawn again by the check
+  EXPECT_TRUE(helpShown.empty());
+  MyGadgets = nullptr;
+  EXPECT_EQ(CheckMyGadgets(), -1);
+}
+
 TEST_F(GadgetTest, AreasReportAtOnceAndLetTheOtherButtonPassToLaterEntries) {
   MyGadget list[3] = {area(MYG_LEFT, 0, 0, 50, 50, 1), area(MYG_RIGHT, 10, 10, 50, 50, 2), {}};
   MyGadgets = list;

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "tools/lib/file_writer.h"
+#include "tools/lib/sound_writer.h"
 
 namespace tools {
 
@@ -126,12 +127,26 @@ bool buildSmacker(const SmackerVideo& v, std::vector<uint8_t>& out, std::string*
   const uint32_t typeSize = uint32_t(4 * (2 * types.size() + 4));
 
   std::vector<std::vector<uint8_t>> frames;
-  for (const SmackerFrame& f : v.frames) {
+  const bool sound = v.audioRate != 0 && !v.audio.empty();
+  uint32_t audioMax = 0;
+  for (size_t i = 0; i < v.frames.size(); ++i) {
+    const SmackerFrame& f = v.frames[i];
     std::vector<uint8_t> data;
     if (!f.palette.empty()) {
       data.push_back(193);  // 193 x 4 bytes: the count, 256 new entries and padding
       for (uint8_t c : f.palette) data.push_back(c);
       while (data.size() < 193 * 4) data.push_back(0);
+    }
+    if (sound) {
+      // This frame's share of the samples, as a chunk: its length (itself included), then the data.
+      const size_t n = v.audio.size(), first = i * n / v.frames.size(), last = (i + 1) * n / v.frames.size();
+      const uint32_t bytes = uint32_t(2 * (last - first));
+      audioMax = std::max(audioMax, bytes);
+      le32(data, bytes + 4);
+      for (size_t k = first; k < last; ++k) {
+        data.push_back(uint8_t(uint16_t(v.audio[k]) & 0xFF));
+        data.push_back(uint8_t(uint16_t(v.audio[k]) >> 8));
+      }
     }
     BitWriter bits;
     for (uint32_t by = 0; by < bh; ++by)
@@ -149,16 +164,17 @@ bool buildSmacker(const SmackerVideo& v, std::vector<uint8_t>& out, std::string*
   le32(out, uint32_t(v.frames.size()));
   le32(out, v.msPerFrame);
   le32(out, 0);                             // flags
-  for (int i = 0; i < 7; ++i) le32(out, 0);  // audio buffer sizes
+  for (int i = 0; i < 7; ++i) le32(out, i == 0 && sound ? audioMax : 0);  // audio buffer sizes
   le32(out, uint32_t(treeBytes.size()));
   le32(out, 16);  // MMAP
   le32(out, 16);  // MCLR
   le32(out, 16);  // FULL
   le32(out, typeSize);
-  for (int i = 0; i < 7; ++i) le32(out, 0);  // audio rates
+  // Track 0: the rate in the low 24 bits; the top byte says data present (40h) and 16-bit (20h).
+  for (int i = 0; i < 7; ++i) le32(out, i == 0 && sound ? (v.audioRate & 0xFFFFFF) | 0x60000000u : 0);
   le32(out, 0);
   for (size_t i = 0; i < frames.size(); ++i) le32(out, uint32_t(frames[i].size()) | (i == 0 ? 1u : 0u));
-  for (const SmackerFrame& f : v.frames) out.push_back(f.palette.empty() ? 0 : 1);
+  for (const SmackerFrame& f : v.frames) out.push_back(uint8_t((f.palette.empty() ? 0 : 1) | (sound ? 2 : 0)));
   out.insert(out.end(), treeBytes.begin(), treeBytes.end());
   for (const auto& f : frames) out.insert(out.end(), f.begin(), f.end());
   return true;
@@ -196,7 +212,10 @@ SmackerVideo placeholderVideo(uint32_t width, uint32_t height, uint32_t frames) 
 
 bool writePlaceholderVideos(const std::string& folder) {
   const char* const names[] = {"intro/kalintro.smk", "anims/hyper1.smk", "anims/kalwin.smk", "anims/kallose.smk"};
-  const SmackerVideo v = placeholderVideo(320, 200, 8);
+  SmackerVideo v = placeholderVideo(320, 200, 8);
+  // A short tone under the pictures, so that the videos' sound can be heard.
+  v.audioRate = 22050;
+  v.audio = synthSound(2, 22050, int(v.msPerFrame * v.frames.size()));
   for (const char* root : {"/", "/cd/"}) {
     for (const char* name : names) {
       const std::string path = folder + root + name;

@@ -1,6 +1,6 @@
 // A small Smacker (SMK2) video writer for test fixtures and the placeholder videos: every 4x4
 // block is a solid fill, coded through one type tree; a palette record in the first frame and in
-// any frame whose palette changes; no sound.
+// any frame whose palette changes; optionally one track of plain 16-bit mono sound.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,6 +17,8 @@ struct SmackerVideo {
   uint32_t width = 0, height = 0;  // multiples of 4
   uint32_t msPerFrame = 100;
   std::vector<SmackerFrame> frames;
+  uint32_t audioRate = 0;      // samples a second of track 0; 0: no sound
+  std::vector<int16_t> audio;  // mono samples, shared out evenly over the frames
 };
 
 // The whole file; false (with the reason) when the video cannot be coded.

@@ -58,6 +58,26 @@ class FakeThing : public Thing {
   SLONG above;
 };
 
+// The ghost table replaced by blend(a, b) while the object lives, and the glass drawers pointed
+// at it.
+class GhostTable {
+ public:
+  template <class F>
+  explicit GhostTable(F blend) : saved_(&_ghost_table[0][0], &_ghost_table[0][0] + sizeof _ghost_table) {
+    Fill(blend);
+  }
+  template <class F>
+  void Fill(F blend) {
+    for (SLONG a = 0; a < 256; ++a)
+      for (SLONG b = 0; b < 256; ++b) _ghost_table[a][b] = UBYTE(blend(a, b));
+    _lqDisplay.GlassMap = &_ghost_table[0][0];
+  }
+  ~GhostTable() { std::memcpy(&_ghost_table[0][0], saved_.data(), saved_.size()); }
+
+ private:
+  std::vector<UBYTE> saved_;
+};
+
 inline SLONG blockOf(SLONG tx, SLONG ty) { return ((tx & 127) * 5 + (ty & 127) * 11) % 150; }
 
 class MapViewTest : public display_test::DisplayTest {

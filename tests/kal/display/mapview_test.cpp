@@ -90,6 +90,36 @@ TEST_F(MapViewTest, ScrollingInEveryDirectionKeepsTheTerrainInStep) {
   }
 }
 
+// Leaving the full-screen view puts the panel picture back into the background and (under the
+// screen lock) the work screen, and marks the panel's cells; with no picture only the cells.
+TEST_F(MapViewTest, ClosingTheFullScreenViewRedrawsThePanelPicture) {
+  static std::vector<ULONG*> targets;
+  targets.clear();
+  mainPanelPicture = [](ULONG* dest) {
+    targets.push_back(dest);
+    auto* bytes = reinterpret_cast<UBYTE*>(dest);
+    for (SLONG y = 0; y < 480; ++y) std::memset(bytes + y * 640, 77, 128);
+  };
+  mapDisplay.SetFullScreen();
+  mapDisplay.ClearFullScreen();
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[0], reinterpret_cast<ULONG*>(b_screen));
+  EXPECT_EQ(targets[1], reinterpret_cast<ULONG*>(work));
+  EXPECT_EQ(workAt(127, 479), 77);
+  EXPECT_EQ(background[479 * 640 + 127], 77);
+  EXPECT_EQ(screenLock.level, 0);
+  EXPECT_EQ(refresh_HR[14][3], 2);
+  EXPECT_EQ(refresh_HR[14][5], 3);
+  // Another screen current: the view's geometry only.
+  targets.clear();
+  currentIFC = nullptr;
+  mapDisplay.SetFullScreen();
+  mapDisplay.ClearFullScreen();
+  EXPECT_TRUE(targets.empty());
+  EXPECT_EQ(mapDisplay.leftEdge, 128);
+  mainPanelPicture = nullptr;
+}
+
 TEST_F(MapViewTest, PointerInTheTopRightCornerScrollsAlongTheTileAxis) {
   mapDisplay.ClearFullScreen();
   mapDisplay.Draw();

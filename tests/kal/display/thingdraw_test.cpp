@@ -4,6 +4,8 @@
 
 #include "kal/sim/building.h"
 #include "kal/sim/effect.h"
+#include "kal/sim/ethereal.h"
+#include "kal/sim/plant.h"
 #include "kal/world/movingthing.h"
 #include "tests/kal/display/mapview_fixture.h"
 #include "tools/lib/animbank_writer.h"
@@ -83,6 +85,54 @@ TEST_F(ThingDrawTest, TheCurrentFrameIsDrawnThroughTheFadeRowOfItsShade) {
   t.Draw(300, 100);
   EXPECT_EQ(workAt(300, 100), 10);
   EXPECT_EQ(refresh_HR[100 / 32][300 / 32], 3);
+}
+
+// With the buildings shown as glass a plant is blended with the ground through the ghost table
+// (the frame drawers' glass order: table[destination][colour]). Its shadow (wild: base colour 0)
+// turns the ground 5 into table[0][5] = 10 first.
+TEST_F(ThingDrawTest, APlantIsSeeThroughWhileBuildingsAreGlass) {
+  GhostTable ghost([](SLONG a, SLONG b) { return a + 2 * b; });
+  Plant p;
+  dress(p, 10);
+  p.ttype = TT_PLANT;
+  p.flags = 0;
+  std::memset(work, 5, 640 * 480);
+  p.Draw(100, 100);
+  EXPECT_EQ(workAt(100, 100), 10 + 10);
+  mapDisplay.ToggleGlassBuildings();
+  p.Draw(200, 100);
+  EXPECT_EQ(workAt(200, 100), 10 + 2 * 20);
+  EXPECT_EQ(_lqDisplay.DrawFlags, 0);
+}
+
+// A punishing saucer 100 pixels up over (300, 300): its shadow on the ground, its ray from the
+// ground up to it, and its frame over the top of the ray, lit by row 10 + 6400 / 128 (plain from
+// 30 on). While see-through it shows no ray.
+TEST_F(ThingDrawTest, ASaucerDrawsItsShadowThenItsRayThenItself) {
+  GhostTable ghost([](SLONG a, SLONG b) { return a + b; });
+  const UBYTE cyan = colour_lookup[6];
+  colour_lookup[6] = 60;
+  setup_vecs(work, nullptr, 640, 640, 480);
+  Ethereal e;
+  dress(e, 10);
+  e.ttype = TT_ETHEREAL;
+  e.type = ET_SAUCER;
+  e.mode = ETSM_PUNISH;
+  e.punishment = ETP_BUILDING;
+  e.phase = 3;
+  e.pixCount = 40;
+  e.baseAlt = 0;
+  e.altitude = 6400;
+  e.DrawOnMap(300, 300);
+  EXPECT_EQ(workAt(300, 200), 10);  // the saucer over the ray's apex
+  EXPECT_EQ(workAt(303, 203), 10);
+  EXPECT_NE(workAt(300, 290), 0);    // the ray below it
+  EXPECT_EQ(workAt(300, 320), 0);
+  std::memset(work, 0, 640 * 480);
+  e.tflags = TF_SEE_THROUGH;
+  e.DrawOnMap(300, 300);
+  EXPECT_EQ(workAt(300, 290), 0);
+  colour_lookup[6] = cyan;
 }
 
 TEST_F(ThingDrawTest, GetFrameStopsAtTheLastFrameWithoutMovingTheCursor) {

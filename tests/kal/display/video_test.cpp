@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "LIBRARY7/screen/display_fixture.h"
+#include "platform/drivers/ail.h"
 #include "tools/lib/smacker_writer.h"
+#include "tools/lib/sound_writer.h"
 
 namespace {
 
@@ -256,6 +258,55 @@ TEST_F(PlaybackTest, AGeneratedSmackerFilePlaysThroughTheKit) {
   EXPECT_EQ(workAt(303, 232), 0);
   EXPECT_EQ(smkPalette[0], 14);
   EXPECT_EQ(pc::smack::open("anims\\missing.smk"), nullptr);
+}
+
+// A video with a sound track plays it through the sound layer: the track is decoded when the
+// video opens with sound and a driver, starts with the first frame and stops when it closes.
+TEST_F(PlaybackTest, AVideosSoundPlaysThroughTheSoundDriverFromItsFirstFrame) {
+  smackKit = defaultSmackKit;
+  tools::SmackerVideo v;
+  v.width = v.height = 8;
+  v.msPerFrame = 100;
+  for (int n = 0; n < 4; ++n) {
+    tools::SmackerFrame fr;
+    fr.pixels.assign(64, UBYTE(n + 1));
+    if (n == 0) fr.palette.assign(768, 20);
+    v.frames.push_back(fr);
+  }
+  tools::SmackerVideo silent = v;
+  v.audioRate = 22050;
+  v.audio = tools::synthSound(1, 22050, 400);
+  std::vector<uint8_t> bytes;
+  std::string why;
+  ASSERT_TRUE(tools::buildSmacker(v, bytes, &why)) << why;
+  put("anims/sound.smk", bytes);
+  ASSERT_TRUE(tools::buildSmacker(silent, bytes, &why)) << why;
+  put("anims/silent.smk", bytes);
+  put("T.DIG", std::string("d"));
+  AIL_startup();
+  AIL_set_driver_directory(".");
+  HDIGDRIVER driver = AIL_install_DIG_driver_file("T.DIG", nullptr);
+  ASSERT_NE(driver, nullptr);
+  pc::smack::useSound(driver);
+  struct Case {
+    const char* name;
+    bool withSound;
+    bool heard;
+  };
+  for (const Case& c : {Case{"anims\\sound.smk", true, true}, Case{"anims\\sound.smk", false, false},
+                        Case{"anims\\silent.smk", true, false}}) {
+    pc::smack::Video* video = pc::smack::open(c.name, c.withSound);
+    ASSERT_NE(video, nullptr) << c.name;
+    EXPECT_FALSE(pc::smack::soundPlaying(video)) << c.name;  // not before the first picture
+    std::vector<UBYTE> target(64);
+    pc::smack::toBuffer(video, 0, 0, 8, 8, target.data());
+    ASSERT_TRUE(pc::smack::doFrame(video));
+    EXPECT_EQ(target[0], 1);
+    EXPECT_EQ(pc::smack::soundPlaying(video), c.heard) << c.name << " " << c.withSound;
+    pc::smack::close(video);
+  }
+  pc::smack::useSound(nullptr);
+  AIL_shutdown();
 }
 
 }  // namespace

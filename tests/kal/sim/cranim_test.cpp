@@ -298,4 +298,25 @@ TEST_F(CreatureDrawTest, AHealthyAdultIsDrawnFullSizeInItsOwnersColours) {
   EXPECT_EQ(at(40, 25), 135);
 }
 
+// A wild creature wears two colour bands in a checkerboard, earth (72) and leaf (104): each
+// pixel of shade 2 shows 74 or 106, never the same as its neighbour across or below.
+TEST_F(CreatureDrawTest, AWildCreatureIsDrawnInItsDitheredPair) {
+  Creature* c = Creature::Create(4, CRS_DINO, XY(40 * 256, 40 * 256), 100);
+  ASSERT_NE(c, nullptr);
+  c->lifeSpan = SWORD(c->Lifespan() - c->Childhood() - 1);
+  c->adultScale8 = c->AdultScale8();
+  c->shade = 0;
+  c->Draw(40, 30);
+  for (int y = 18; y < 29; ++y)
+    for (int x = 32; x < 47; ++x) {
+      ASSERT_TRUE(at(x, y) == 74 || at(x, y) == 106) << x << "," << y << " " << int(at(x, y));
+      EXPECT_NE(at(x, y), at(x + 1, y)) << x << "," << y;
+      EXPECT_NE(at(x, y), at(x, y + 1)) << x << "," << y;
+    }
+  c->health = SWORD(c->maxHealth / 2);  // hurt: the lighter shades become the outline colour
+  c->maxHealth = SWORD(2 * c->health);
+  c->Draw(40, 30);
+  EXPECT_EQ(at(40, 25), 135);
+}
+
 }  // namespace

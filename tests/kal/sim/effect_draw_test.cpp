@@ -18,10 +18,6 @@ class EffectDrawTest : public MapViewTest {
  protected:
   void SetUp() override {
     MapViewTest::SetUp();
-    savedGhost.assign(&_ghost_table[0][0], &_ghost_table[0][0] + sizeof _ghost_table);
-    // A blend that adds: what was there plus the colour laid over it.
-    for (SLONG a = 0; a < 256; ++a)
-      for (SLONG b = 0; b < 256; ++b) _ghost_table[a][b] = UBYTE(a + b);
     _lqDisplay.GlassMap = &_ghost_table[0][0];
     savedLookup = colour_lookup[1];
     savedCyan = colour_lookup[6];
@@ -38,7 +34,6 @@ class EffectDrawTest : public MapViewTest {
     setup_vecs(work, nullptr, 640, 640, 480);
   }
   void TearDown() override {
-    std::memcpy(&_ghost_table[0][0], savedGhost.data(), savedGhost.size());
     colour_lookup[1] = savedLookup;
     colour_lookup[6] = savedCyan;
     plgbl_anb = savedPlgbl;
@@ -83,7 +78,8 @@ class EffectDrawTest : public MapViewTest {
     e.baseAlt = 0;
   }
 
-  std::vector<UBYTE> savedGhost;
+  // A blend that adds: what was there plus the colour laid over it.
+  GhostTable ghost{[](SLONG a, SLONG b) { return a + b; }};
   UBYTE savedLookup = 0;
   UBYTE savedCyan = 0;
   UBYTE* savedPlgbl = nullptr;
@@ -207,8 +203,7 @@ TEST_F(EffectDrawTest, AShieldHitArcIsTexturedByItsStateAndKind) {
   };
   const Case cases[] = {{0, 3, 18}, {1, 3, 20}, {0, 6, 22}, {1, 0, 22}, {0, -1, -1}, {1, 8, -1}};
   // Front and back both blend by the larger colour: every pixel drawn shows the texel.
-  for (SLONG a = 0; a < 256; ++a)
-    for (SLONG b = 0; b < 256; ++b) _ghost_table[a][b] = UBYTE(std::max(a, b));
+  ghost.Fill([](SLONG a, SLONG b) { return std::max(a, b); });
   for (const Case& c : cases) {
     std::memset(work, 0, 640 * 480);
     std::memset(refresh_HR, 0, sizeof refresh_HR);

@@ -250,6 +250,28 @@ TEST_F(EffectTest, AWildCreatureDoesNotTouchTheMonolith) {
   EXPECT_EQ(V(m->state), 0);
 }
 
+// The touch goes past a nearer creature whose species is special already to an ordinary one,
+// which is counted by its owner's research (its species becomes special) and restored.
+TEST_F(EffectTest, AMonolithPassesOverSpecialCreaturesAndCountsTheTouch) {
+  Effect* m = Effect::Create(EF_MONOLITH, At(20, 20), At(20, 20).AltAt(), still);
+  m->state = 0;
+  m->pixCount = 0;
+  Creature* special = fixtures::PlaceCreature(At(20, 20, 140, 128), 0);
+  Creature* plain = fixtures::PlaceCreature(At(20, 20, 220, 128), 0);
+  plain->species = UBYTE((special->species + 1) % 5);
+  ResearchGrid& grid = kal.players[0].grid;
+  grid.monoTouches[special->species] = 1;
+  grid.monoTouches[plain->species] = 0;
+  special->health = 1;
+  plain->health = 1;
+  for (int i = 0; i < 8 && m->state == 0; ++i, ++control.Turn) m->Update();
+  EXPECT_EQ(V(m->state), 1);
+  EXPECT_EQ(V(plain->health), V(plain->maxHealth));
+  EXPECT_EQ(V(special->health), 1);
+  EXPECT_EQ(V(grid.monoTouches[plain->species]), 1);
+  EXPECT_EQ(plain->IsSpecial(), 1);
+}
+
 // A landing rocket whose pad was destroyed on the way still lands, and leaves the pad alone.
 TEST_F(EffectTest, ARocketLandsWhenItsPadIsGone) {
   Building* pad = Completed(BCID_LAUNCHER, At(20, 20));
