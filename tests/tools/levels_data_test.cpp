@@ -48,9 +48,9 @@ TEST_F(LevelsData, EveryCustomLevelTheScreenOffersLoadsWithItsHeader) {
 
 TEST_F(LevelsData, EveryCampaignPlanetLoadsWithItsHeader) {
   ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
-  ExpectLevel(MAPTYPE_CONQUEST, 1, "Planet 1-1");
-  ExpectLevel(MAPTYPE_CONQUEST, 7, "Planet 2-1");
-  ExpectLevel(MAPTYPE_CONQUEST, 24, "Planet 4-6");
+  ExpectLevel(MAPTYPE_CONQUEST, 1, "Arrakor");
+  ExpectLevel(MAPTYPE_CONQUEST, 7, "Gethra");
+  ExpectLevel(MAPTYPE_CONQUEST, 24, "Xantho");
   EXPECT_FALSE(std::filesystem::exists(root_ / "levels/conq000.dat"));
   EXPECT_FALSE(std::filesystem::exists(root_ / "levels/conq025.dat"));
 }

@@ -54,13 +54,14 @@ bool writeCustomLevels(const std::string& folder, int count) {
 }
 
 bool writeCampaignLevels(const std::string& folder, int count) {
+  static const char* const kNames[kPlaceholderCampaignLevels] = {
+      "Arrakor", "Belthane", "Corvo", "Dunmere", "Essik", "Faralon", "Gethra", "Hollin",
+      "Istavar", "Jorrun", "Kelvane", "Lutheria", "Morrow", "Nesk", "Ophira", "Prell",
+      "Quillon", "Rhesa", "Sarkand", "Tolvar", "Umbrel", "Vashti", "Wendril", "Xantho"};
   std::error_code ec;
   std::filesystem::create_directories(folder + "/levels", ec);
-  for (int n = 1; n <= count && n <= kPlaceholderCampaignLevels; ++n) {
-    char name[18];
-    std::snprintf(name, sizeof name, "Planet %d-%d", (n - 1) / 6 + 1, (n - 1) % 6 + 1);
-    if (!writeLevel(folder, MAPTYPE_CONQUEST, n, name)) return false;
-  }
+  for (int n = 1; n <= count && n <= kPlaceholderCampaignLevels; ++n)
+    if (!writeLevel(folder, MAPTYPE_CONQUEST, n, kNames[n - 1])) return false;
   return true;
 }
 

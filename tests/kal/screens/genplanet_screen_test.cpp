@@ -80,7 +80,7 @@ TEST_F(GeneratePlanetTest, TheFirstCampaignPlanetStartsWithANewCrewAndTeam) {
   EXPECT_NE(out.find("holding p=1\nLoading levels\\conq001.dat\n"), std::string::npos) << out;
   EXPECT_NE(out.find("done (players=1) (I am 0)\n"), std::string::npos) << out;
   EXPECT_NE(out.find("p(0)c=0\nGenerating new crew...\n"), std::string::npos) << out;
-  EXPECT_STREQ(kal.planet.name, "Planet 1-1");
+  EXPECT_STREQ(kal.planet.name, "Arrakor");
   EXPECT_TRUE(control.Flags.Has(GF_CONQUEST));
   EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
   EXPECT_EQ(UWORD(kal.etherealVisit), 800);
@@ -109,7 +109,7 @@ TEST_F(GeneratePlanetTest, ALaterPlanetKeepsTheCrewAndLetsThePlayerChooseTheTeam
   ASSERT_EQ(IFCBase::plugIn, &ifcPls) << out;
   EXPECT_NE(out.find("Loading levels\\conq007.dat\n"), std::string::npos) << out;
   EXPECT_NE(out.find("p(0)c=0\n"), std::string::npos) << out;
-  EXPECT_STREQ(kal.planet.name, "Planet 2-1");
+  EXPECT_STREQ(kal.planet.name, "Gethra");
   EXPECT_STREQ(kal.players[0].theShip.crew[3].name, "Veteran");
   EXPECT_EQ(kal.players[0].theShip.crew[3].strength, 77);
   EXPECT_EQ(kal.players[0].techLevel, 6);
