@@ -148,16 +148,12 @@ class CampaignRunTest : public screenstest::FrontEndScreenTest {
     EXPECT_EQ(ifcLevel.startLevel, 1);
     trace.push_back("confirmed " + std::to_string(frames));
 
-    // The planet-generation screen's part: the level select leaves (starting the campaign game),
-    // the seed is agreed, the level loaded for play and the in-game screen takes over.
-    IFCBase::pullOut->PullOut();
-    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+    // The planet-generation screen loads the level for play, agrees the seed and hands over to
+    // the in-game screen.
+    RunUntilCurrent(&ifcPls, 40);
+    ASSERT_EQ(currentIFC, &ifcPls);
     EXPECT_TRUE(control.Flags.Has(GF_CONQUEST));
-    std::string why;
-    ASSERT_TRUE(AgreeSeed(why)) << why;
-    ASSERT_TRUE(LoadLevelForPlay(0, why)) << why;
     EXPECT_STREQ(kal.planet.name, "Arrakor");
-    IFCBase::plugIn = &ifcPls;
     for (int i = 0; i < 30; ++i) MainLoopFrame();
     ASSERT_EQ(currentIFC, &ifcPls);
     trace.push_back("playing " + std::to_string(control.Seed) + " " + std::to_string(control.RndCount));
