@@ -11,6 +11,7 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/ceditor/compeditor.h"
 #include "kal/ceditor/overlay.h"
+#include "kal/computer/compscans.h"
 #include "kal/computer/computer.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
@@ -421,6 +422,14 @@ void IFCComputer::Key(UBYTE key) {
     case 0x20: draw = !draw; break;
     case 0x21: creatureDebugStuff = creatureDebugStuff == 1 ? 0 : 1; break;
     case 0x22: ifcPls.ToggleMapGrid(); break;
+    case 0x23:
+      // The computer's search for the highest site of a wind turbine; only the scan runs (its
+      // draws are the game's, so not in a network game).
+      if (alone) {
+        FindHighestBuildingSite scan(cursor, 1536, foundationSizes[BCID_WIND]);
+        scan.Do();
+      }
+      break;
     case 0x24: {
       TestEverything scan(cursor, c.compDebug.scanRange, 768, 0, slices, fromCenter);
       scan.Do();
@@ -437,6 +446,13 @@ void IFCComputer::Key(UBYTE key) {
     case 0x2D: drawLocation = !drawLocation; break;
     case 0x2E: drawCenters = !drawCenters; break;
     case 0x30: if (alone) FinishBuildings(); break;
+    case 0x32:
+      // The computer's search for the richest mine site; only the scan runs.
+      if (alone) {
+        MineScan scan(cursor, 3584, 1);
+        scan.Do();
+      }
+      break;
     case 0x34: {
       fromCenter = !fromCenter;
       TestEverything scan(cursor, c.compDebug.scanRange, 768, 0, slices, fromCenter);

@@ -294,11 +294,22 @@ TEST_F(CompDevTest, GameChangingKeysDoNothingInANetworkGame) {
   EXPECT_EQ(+kal.players[1].theBase.startingGoop, goop);
   EXPECT_EQ(Items(), 0);
   EXPECT_EQ(IFCBase::plugIn, nullptr);
+  // H and M run the computer's site and mine scans, which draw from the game's numbers.
+  const ULONG draws = control.RndCount;
+  Key(0x23);
+  Key(0x32);
+  EXPECT_EQ(control.RndCount, draws);
   // The overlays still answer.
   Key(0x20);
   EXPECT_EQ(dev.draw, 1);
 
   runFlags.Network = 0;
+  // The site scan draws its two walk directions and nothing for each tile.
+  const ULONG before = control.RndCount;
+  Key(0x23);
+  EXPECT_EQ(control.RndCount - before, 2u);
+  Key(0x32);
+  EXPECT_GE(control.RndCount - before, 4u) << "its own two, and two for each site it weighs";
   Key(0x02);
   EXPECT_EQ(+kal.topoMorpher.numTopos, topos + 1);
   Key(0x14);
