@@ -96,6 +96,8 @@ void IFCCustom::PullOut() {
   LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
   // A game set up in a session plays over the service; otherwise it is ended here.
   if (!runFlags.Network) LqNetworkReset();
+  // The ship picture stands in the background for the screen that comes next.
+  LoadFrontFile("data/ship.dat", b_screen, kScreenBytes);
   FreeMyGadgets(gad);
   MyGadgets = nullptr;
   if (currentIFC == this) currentIFC = nullptr;

@@ -389,9 +389,9 @@ bool writeFrontEndData(const std::string& folder) {
   std::vector<uint8_t> gla(256 * 256);
   for (int a = 0; a < 256; ++a)
     for (int b = 0; b < 256; ++b) gla[size_t(a * 256 + b)] = uint8_t(a);
-  // The end-of-level screens, the planet-generation picture and the network start screen: a
-  // background each under their own palette.
-  for (const char* screen : {"winscr", "losescr", "statscr", "cre8plt", "netscr"}) {
+  // The end-of-level screens, the planet-generation picture, the network start screen and the
+  // picture the custom screen leaves for the next one: a background each under their own palette.
+  for (const char* screen : {"winscr", "losescr", "statscr", "cre8plt", "netscr", "ship"}) {
     const std::vector<uint8_t> b = background({{60, 60, 520, 140}});
     if (!writePalette(file((std::string(screen) + ".pal").c_str()), pal) ||
         !writeFile(file((std::string(screen) + ".dat").c_str()), b.data(), b.size()))
