@@ -18,6 +18,7 @@
 #include "kal/core/frame.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
+#include "kal/core/recorder.h"
 #include "kal/screens/genplanet.h"
 #include "kal/screens/levelselect.h"
 #include "kal/screens/options.h"
@@ -105,16 +106,32 @@ class CampaignRunTest : public screenstest::FrontEndScreenTest {
     control.Turn += 1;
     ++frames;
   }
+  // A click: the button down for one frame, up for the next. While a recording plays, the
+  // frames run with no input of their own.
   void Click(int x, int y) {
-    MoveTo(x, y);
-    Button(true);
+    if (!replaying) {
+      MoveTo(x, y);
+      Button(true);
+    }
     MainLoopFrame();
-    Button(false);
+    if (!replaying) Button(false);
     MainLoopFrame();
   }
+  // A key: tapped within a frame, or (as a hand on a keyboard does it, and as the recorder must
+  // see it) down for one frame and up in the next.
   void Key(UBYTE code) {
-    Tap(code);
-    MainLoopFrame();
+    if (replaying) {
+      MainLoopFrame();
+      if (realKeys) MainLoopFrame();
+    } else if (realKeys) {
+      Press(code);
+      MainLoopFrame();
+      Release(code);
+      MainLoopFrame();
+    } else {
+      Tap(code);
+      MainLoopFrame();
+    }
   }
   // Frames until the given screen is current (or a limit).
   void RunUntilCurrent(IFCBase* screen, int limit = 20) {
@@ -138,12 +155,14 @@ class CampaignRunTest : public screenstest::FrontEndScreenTest {
 
     // Enter every tenth frame: ignored until the planet is shown, then the approach, then (once
     // the view has arrived) the start of the level.
-    for (int i = 0; i < 4000 && IFCBase::plugIn != &ifcGeneratePlanet; ++i) {
+    // (A key held for a frame of its own lets the switch happen within it.)
+    auto handedOver = [] { return IFCBase::plugIn == &ifcGeneratePlanet || currentIFC == &ifcGeneratePlanet; };
+    for (int i = 0; i < 4000 && !handedOver(); ++i) {
       if (i % 10 == 9) Key(K_ENTER);
       else MainLoopFrame();
       if (ifcLevel.phase == LDP_ORBIT && trace.size() == 1) trace.push_back("orbit " + std::to_string(frames));
     }
-    ASSERT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+    ASSERT_TRUE(handedOver());
     EXPECT_EQ(ifcLevel.phase, LDP_ORBIT);
     EXPECT_EQ(ifcLevel.startLevel, 1);
     trace.push_back("confirmed " + std::to_string(frames));
@@ -192,6 +211,8 @@ class CampaignRunTest : public screenstest::FrontEndScreenTest {
   }
 
   int frames = 0;
+  bool realKeys = false;   // keys go down and up in frames of their own
+  bool replaying = false;  // the recorder plays the input back
   std::vector<std::string> trace;
   std::vector<OriBlock> keptCandidates;
   std::vector<VMod> keptHow;
@@ -207,6 +228,26 @@ TEST_F(CampaignRunTest, FromTheTitleToTheNextPlanetTheSameEveryTime) {
   if (currentIFC) currentIFC->PullOut();
   Reset();
   Run();
+  EXPECT_EQ(trace, first);
+}
+
+// The same run recorded by the game's recorder into a file, then played back from the file alone
+// (the test gives no input of its own): the playback goes the same way, frame for frame.
+TEST_F(CampaignRunTest, ARecordedRunPlaysBackTheSameFromItsFile) {
+  realKeys = true;
+  ASSERT_EQ(recorder.Init("campaign.rec", 0), 1);
+  Run();
+  recorder.Close();
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> first = trace;
+  ASSERT_EQ(first.size(), 6u);
+  EXPECT_GT(std::filesystem::file_size(std::filesystem::path(root) / "campaign.rec"), 2u + 6u * 100u);
+  if (currentIFC) currentIFC->PullOut();
+  Reset();
+  ASSERT_EQ(recorder.Init("campaign.rec", 1), 1);
+  replaying = true;
+  Run();
+  recorder.Close();
   EXPECT_EQ(trace, first);
 }
 
