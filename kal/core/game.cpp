@@ -457,7 +457,7 @@ static bool setupStartupAnimBanks() {
 
 // The local player's race chooses its pointer; until the players' pointers exist, the first.
 static void setLocalPlayerPointer() {
-  if (pointers_sprites && pointers_sprites < end_pointers_sprites) LqMouseChangeSprite(pointers_sprites);
+  if (localPlayer < NO_PLAYERS) kal.players[localPlayer].SetPlayerPointer();
 }
 
 UBYTE setup_host() {

@@ -130,6 +130,7 @@ void IFCPlanetside::PullOut() {
     snd.StopCD();
   paletteSet = 0;
   if (currentIFC == this) currentIFC = nullptr;
+  if (localPlayer < NO_PLAYERS) kal.players[localPlayer].SetPlayerPointer();
   snd.KillAllSounds();
 }
 

@@ -52,6 +52,7 @@ void IFCTitle::PlugIn() {
   currentIFC = this;
   MyGDelay = 1;
   fullCopyToVRAM = 1;
+  if (localPlayer < NO_PLAYERS) kal.players[localPlayer].SetPlayerPointer();
   // The front end's sounds; the sound data lies where its segment was installed.
   config.CDToSegment(CFI_SOUNDS);
   LoadSounds(1);

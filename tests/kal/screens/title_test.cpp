@@ -11,6 +11,9 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "SOUNDLIB/sound.h"
 #include "kal/core/control.h"
+#include "kal/core/game.h"
+#include "kal/core/kalgame.h"
+#include "LIBRARY7/GENERAL/lqsprite.h"
 #include "kal/screens/editor.h"
 #include "kal/screens/title.h"
 #include "kal/screens/levelselect.h"
@@ -112,6 +115,25 @@ TEST_F(TitleTest, TheTitleLoadsTheFrontEndsSoundBank) {
   ifcTitle.PullOut();
   ResetSoundLibrary();
   LqMemoryReset();
+}
+
+// The title gives the pointer back to the local player's own: pointer sprite 1 + its number.
+TEST_F(TitleTest, ThePointerIsTheLocalPlayersOwn) {
+  TqSprite sprites[5] = {};
+  TqSprite* const keptStart = pointers_sprites;
+  TqSprite* const keptEnd = end_pointers_sprites;
+  pointers_sprites = sprites;
+  end_pointers_sprites = sprites + 5;
+  const UBYTE keptLocal = localPlayer;
+  localPlayer = 2;
+  kal.players[2].idx = 2;
+  ifcTitle.PlugIn();
+  EXPECT_EQ(_lqDisplay.MouseSprite, &sprites[3]);
+  ifcTitle.PullOut();
+  LqMouseChangeSprite(nullptr);
+  localPlayer = keptLocal;
+  pointers_sprites = keptStart;
+  end_pointers_sprites = keptEnd;
 }
 
 TEST_F(TitleTest, MissingBankStopsWithItsName) {
