@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kal/core/control.h"
+#include "kal/core/packet.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/savegame.h"
 #include "kal/screens/editor.h"
@@ -642,6 +643,15 @@ TEST_F(EditorTest, ALevelMadeInTheEditorPlaysWithItsItemsWhereTheyWerePut) {
   EXPECT_EQ(fixtures::V(kal.planet.dropSites[1]), XY(90 * 256, 20 * 256));
   EXPECT_EQ(kal.planet.levelNumber, 7);
   EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
+  // The level plays: its herd lives on the planet and the simulation runs on it.
+  const SWORD herd = kal.numCreatures;
+  EXPECT_GT(herd, 0) << "the herd the editor placed";
+  const ULONG draws = control.RndCount;
+  Quiet([&] {
+    for (int turn = 0; turn < 300; ++turn) simulation_step();
+  });
+  EXPECT_GT(control.RndCount, draws);
+  EXPECT_GT(kal.numCreatures + kal.numPlants, 0);
   ifcEditor.PlugIn();
 }
 
