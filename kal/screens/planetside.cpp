@@ -775,6 +775,7 @@ void IFCPlanetside::LoadPanelArt() {
       std::fflush(stdout);
       told = true;
     }
+    return;  // an installation without the panel's picture has none of its art
   }
   panelAnb = LoadMyAnimBank("data/mainpanl.anb");
   iconsAnb = LoadMyAnimBank("data/picons.anb");

@@ -19,6 +19,7 @@
 #include "kal/screens/requester.h"
 #include "newmylib/drawers.h"
 #include "screens_fixture.h"
+#include "tools/lib/screens_data.h"
 
 namespace {
 
@@ -1009,6 +1010,49 @@ TEST_F(TargetActionTest, ALaunchersPadMovesTheDropZoneAndClosingItCancelsTheLand
   ClickMap(nullptr, XY(0, 0), 1);
   EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The placeholder panel art drawn where the panel's gadgets lie, and the pointer's action icon.
+class PanelArtTest : public PadTest {
+ protected:
+  void SetUp() override {
+    PadTest::SetUp();
+    ASSERT_TRUE(tools::writeScreensData(root));
+    ifcPls.PullOut();
+    ifcPls.PlugIn();
+    ASSERT_NE(ifcPls.panelAnb, nullptr);
+    ASSERT_EQ(ifcPls.panelPicture.size(), 128u * 480u);
+  }
+  UBYTE At(int x, int y) const { return work[size_t(y) * 640 + size_t(x)]; }
+};
+
+TEST_F(PanelArtTest, PictureSwitchMiniMapFrameAndPointerIcon) {
+  MoveTo(400, 240);
+  Frame();
+  ifcPls.SetOnOffSwitch(0);
+  ifcPls.Draw();
+  EXPECT_EQ(At(0, 0), 24) << "the plate's light rim";
+  EXPECT_EQ(At(10, 10), 3) << "the power graph's well";
+  EXPECT_EQ(At(14, 407), 3) << "the switch's well, unlit";
+  // The mini-map's frame (light rim, dark inner line) around the radar's own area, which the
+  // panel picture leaves alone.
+  EXPECT_EQ(At(49, 18), 24);
+  EXPECT_EQ(At(50, 19), 3);
+  EXPECT_EQ(At(60, 30), 0);
+  // The lit switch: a green disc over the well.
+  ifcPls.SetOnOffSwitch(1);
+  ifcPls.Draw();
+  EXPECT_EQ(At(14, 407), 120);
+  // The attack icon (5: white rim, red inside) beside the pointer, 10 right and 12 down.
+  ifcPls.pointerIcon = 5;
+  ifcPls.Draw();
+  EXPECT_EQ(At(410, 252), 31);
+  EXPECT_EQ(At(411, 253), 140);
+  ifcPls.pointerIcon = -1;
 }
 
 }  // namespace
