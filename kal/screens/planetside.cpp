@@ -1280,13 +1280,20 @@ void IFCPlanetside::DrawPadBars() {
     std::memcpy(name, c.name, sizeof c.name);
     if (font_info[1].SpaceSprite) DrawFont(&font_info[1], 26, 412, name);
   } else if (mainPad == PAD_CREATURE && activeThing->ttype == TT_CREATURE) {
-    const Creature* c = static_cast<const Creature*>(activeThing);
+    Creature* c = static_cast<Creature*>(activeThing);
     DrawPanelSprite(58, 94, 412);
     DrawPanelSprite(63, 94, 432);
     DrawPanelSprite(66, 94, 456);
-    DrawRangeHBar(116, 415, 45, 6, c->health, c->maxHealth, 232);
-    DrawRangeHBar(116, 435, 45, 6, c->energy, c->maxEnergy, 196);
-    DrawRangeHBar(116, 456, 45, 6, c->lifeSpan, 1000, 216);
+    // Each bar shows the creature's most (health 216, energy 212, life 20000 at the longest)
+    // with what is left of it drawn over it; a dead creature shows none.
+    if (!c->IsDead()) {
+      DrawRangeHBar(116, 415, 45, 6, c->maxHealth, 216, 196);
+      DrawRangeHBar(116, 415, 45, 6, c->health, 216, 200);
+      DrawRangeHBar(116, 435, 45, 6, c->maxEnergy, 212, 228);
+      DrawRangeHBar(116, 435, 45, 6, c->energy, 212, 232);
+      DrawRangeHBar(116, 456, 45, 6, c->Lifespan(), 20000, 212);
+      DrawRangeHBar(116, 456, 45, 6, c->lifeSpan, 20000, 216);
+    }
   } else if (activeThing->ttype == TT_BUILDING) {
     const Building* b = static_cast<const Building*>(activeThing);
     DrawPanelSprite(62, 94, 432);

@@ -955,6 +955,30 @@ TEST_F(SpecialistTargetTest, ShepherdCatchesOrWithCtrlStunsACreature) {
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 0x0103, 9, 1));
 }
 
+TEST_F(SpecialistTargetTest, ArchitectRepairsOrWithCtrlRecyclesABuilding) {
+  Spec(CLASS_ARCHITECT);
+  Building& b = kal.buildings[0][6];
+  b.Thing::Init(TT_BUILDING, XY(0x2300, 0x1500), 0, 6);
+  b.shade = 200;
+  b.type = BCID_SAWMILL;
+  b.stage = 0;
+  b.build = 1;  // damaged
+  // Repair (action 0 on a thing): PA_IFC_MOVE_GO, Y 10, Z index 6 | 0x0E00, the building's place.
+  ClickMap(&b, b.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_MOVE_GO, 0, 10, 0x0E06, 0x2300, 0x1500));
+  EXPECT_EQ(ifcPls.tgtFlagXY, XY(0x2300, 0x1500));
+  // With Ctrl, action 1: PA_IFC_GO, Y 0x010B, Z index << 8.
+  _lqKeyOn[K_LCTRL] = 1;
+  ClickMap(&b, b.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 0x010B, 0x0600));
+  _lqKeyOn[K_LCTRL] = 0;
+  // A sound building offers the architect nothing: the click opens the building's pad.
+  b.build = buildingBMax[BCID_SAWMILL][0];
+  ClickMap(&b, b.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  EXPECT_EQ(ifcPls.mainPad, PAD_BUILDING);
+}
+
 TEST_F(SpecialistTargetTest, AnotherPlayersSpecialistTakesNoOrders) {
   PlSpec& other = kal.team[1][0];
   other.Thing::Init(TT_PLS, XY(0x1800, 0x1800), 1, SWORD(MAX_TEAM));
