@@ -141,6 +141,8 @@ void IFCPlanetside::OpenPad(PadKind kind, Thing* thing) {
   if (mainPad == PAD_CLONE && IFCBase::packet && IFCBase::packet->Action != PA_LANDING)
     SetPacket(PA_LANDING, 0);
   if (kind != PAD_GROUP) group.ResetGroup();
+  // The basic and the group pad show no team member as chosen.
+  if (kind == PAD_BASIC || kind == PAD_GROUP) circleActive = -1;
   mainPad = kind;
   activeThing = thing;
   padAction = -1;
@@ -1341,6 +1343,14 @@ void IFCPlanetside::DrawPad() {
       SetRefreshZones(0, 277, 128, 100, 2);
     }
   }
+  if (mainPad == PAD_GROUP && font_info[1].SpaceSprite) {
+    CBYTE caption[48];
+    std::snprintf(caption, sizeof caption, "%d creatures\n%d specialists", int(group.numGroupSelected), int(group.numPls));
+    DrawFont(&font_info[1], 26, 398, caption);
+  }
   _lqDisplay.DrawFlags = kept;
   SetRefreshZones(0, 380, 128, 100, 2);
+  // The bars reach over the map: their area is renewed every frame, so a pad without bars leaves
+  // none of the last pad's behind.
+  SetBarsRefresh(2);
 }

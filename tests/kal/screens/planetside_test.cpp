@@ -453,7 +453,11 @@ TEST_F(PadTest, TheOnOffSwitchOrdersOnlyTheLocalPlayersCreature) {
 }
 
 TEST_F(PadTest, TheGroupPadSwitchesItsGroupOff) {
+  MakeSpecialist(0, XY(0x1000, 0x1000));
+  ifcPls.SelectCircle(0);
+  ASSERT_EQ(ifcPls.circleActive, 0);
   ifcPls.OpenPad(PAD_GROUP, nullptr);
+  EXPECT_EQ(ifcPls.circleActive, -1) << "no team member stays chosen beside a group";
   ifcPls.group.AddIdxToGroup(11);
   ifcPls.group.AddIdxToGroup(12);
   ifcPls.group.plsMask = 0x05;
