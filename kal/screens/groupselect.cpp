@@ -105,14 +105,6 @@ bool ctrlDown() { return _lqKeyOn[29] || _lqKeyOn[157]; }
 
 }  // namespace
 
-UBYTE GroupSelect::TargetClick(SWORD gadID, Thing* under) {
-  if (gadID != 5 || !(MyGActivate & MYGA_LEFT) || !under) return 0;
-  const SBYTE action = ActionOn(under, ctrlDown());
-  if (action < 0) return 0;
-  SendTarget(*under, UBYTE(action));
-  return 1;
-}
-
 UBYTE GroupSelect::GroupSelectThings(SWORD& single) {
   const SLONG left = std::min(corner1.x, corner2.x) - mapDisplay.leftEdge;
   const SLONG right = std::max(corner1.x, corner2.x) - mapDisplay.leftEdge;

@@ -37,9 +37,6 @@ class GroupSelect {
   // What an order of the group on a thing would be: a CreatureUserAction that at least one
   // selected creature takes on it, or -1.
   SBYTE ActionOn(Thing* target, BBOOL force) const;
-  // The group pad's click on the map: a completed left click on a thing the group has an order
-  // for sends that order; 1 when it did.
-  UBYTE TargetClick(SWORD gadID, Thing* under);
 
   // What a band selected: 0 nothing, 1 a single creature, 2 a single specialist, 3 a group.
   // single is the creature's index or the specialist's team slot.

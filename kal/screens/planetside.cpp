@@ -9,6 +9,7 @@
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/DOS/lqtime.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
@@ -31,6 +32,7 @@
 #include "kal/screens/requester.h"
 #include "kal/screens/winlose.h"
 #include "kal/sound/soundmanager.h"
+#include "newmylib/animbank.h"
 #include "newmylib/drawers.h"
 #include "newmylib/gadgets.h"
 
@@ -101,6 +103,7 @@ void IFCPlanetside::PlugIn() {
       control.Flags.Set(GF_GAME_START);
     }
   }
+  LoadPanelArt();
   jumpBuilding = localPlayer < NO_PLAYERS ? &kal.buildings[localPlayer][0] : nullptr;
   // The view holds still while a band is dragged out on it.
   mapDisplay.scrollHeld = [] { return ifcPls.group.IsGroupSelecting(); };
@@ -118,6 +121,7 @@ void IFCPlanetside::PlugIn() {
 }
 
 void IFCPlanetside::PullOut() {
+  FreePanelArt();
   group.Close();
   mapDisplay.scrollHeld = nullptr;
   if (planetsideMapView.pullOut) planetsideMapView.pullOut();
@@ -135,19 +139,49 @@ void IFCPlanetside::PullOut() {
 }
 
 void IFCPlanetside::OpenPad(PadKind kind, Thing* thing) {
+  // The landing choice closed without a launch sends the landing team that waits back aboard.
+  if (mainPad == PAD_CLONE && IFCBase::packet && IFCBase::packet->Action != PA_LANDING)
+    SetPacket(PA_LANDING, 0);
   if (kind != PAD_GROUP) group.ResetGroup();
+  // The basic and the group pad show no team member as chosen.
+  if (kind == PAD_BASIC || kind == PAD_GROUP) circleActive = -1;
   mainPad = kind;
   activeThing = thing;
+  padAction = -1;
+  actionThing = nullptr;
+  pointerIcon = -1;
   if (kind == PAD_WINDOW && ownThing(thing))
     actionPalette.Create(thing);
   else
     actionPalette.Close();
+  // The panel's switch shows the state of what the pad shows.
+  switch (kind) {
+    case PAD_BUILDING:
+    case PAD_LAB:
+    case PAD_CLONE:
+      if (thing && thing->ttype == TT_BUILDING) SetOnOffSwitch(!static_cast<Building*>(thing)->IsDisabled());
+      break;
+    case PAD_CREATURE:
+      if (thing && thing->ttype == TT_CREATURE) SetOnOffSwitch(static_cast<Creature*>(thing)->IsPlayerActive());
+      break;
+    case PAD_WINDOW:
+      if (thing && thing->ttype == TT_PLS) SetOnOffSwitch(static_cast<PlSpec*>(thing)->ifc.go != 0);
+      break;
+    case PAD_GROUP:
+      break;
+    default:
+      SetOnOffSwitch(0);
+      break;
+  }
+  // A launcher's pad moves the landing site to the launcher.
+  if (kind == PAD_CLONE && thing && ownThing(thing)) SetPacket(PA_SET_DROP_ZONE, thing->loc.x, thing->loc.y);
 }
 
 void IFCPlanetside::CloseActivePad() { OpenPad(PAD_BASIC, nullptr); }
 
 void IFCPlanetside::ClearInterfaceReferencesTo(Thing* thing) {
   if (thing && activeThing == thing) activeThing = nullptr;
+  if (thing && actionThing == thing) actionThing = nullptr;
 }
 
 void IFCPlanetside::ResetForNewGame() {
@@ -298,8 +332,14 @@ void IFCPlanetside::Update() {
   if (planetsideMapView.update) planetsideMapView.update();
 
   if (gadID == PLGD_ONOFF || gadID == PLGD_HELP) PanelGadget(gadID, panelRight, MyGY);
+  // Once the game runs, the landing choice gives way to the basic pad (also in a frame whose
+  // gadget the palette or the pad took, so that the launch's own landing order stands).
+  const auto landingDone = [this] {
+    if (mainPad == PAD_NONE || (mainPad == PAD_CLONE && activeThing == nullptr && gameStarted()))
+      OpenPad(PAD_BASIC, nullptr);
+  };
   if (actionPalette.Update(gadID, MyGY) || PadUpdate(gadID)) {
-    if (mainPad == PAD_NONE) OpenPad(PAD_BASIC, nullptr);
+    landingDone();
     return;
   }
   if (gadID == PLGD_MAP && !paused()) {
@@ -311,8 +351,7 @@ void IFCPlanetside::Update() {
     PanelGadget(gadID, panelRight, MyGY);
   }
   HandleKeys();
-  if (mainPad == PAD_NONE || (mainPad == PAD_CLONE && activeThing == nullptr && gameStarted()))
-    OpenPad(PAD_BASIC, nullptr);
+  landingDone();
 }
 
 // ---- Keys ----------------------------------------------------------------------------------
@@ -644,6 +683,7 @@ void IFCPlanetside::DrawCircles() {
       }
     }
   }
+  for (SLONG n = 0; n < MAX_TEAM; ++n) DrawPanelSprite(6 + n, 19, kCircleY[n]);
   _lqDisplay.DrawFlags = kept;
   SetRefreshZones(19, 177, 35, 197, 3);
 }
@@ -653,6 +693,7 @@ void IFCPlanetside::Draw() {
     planetsideMapView.draw();
   else
     fullCopyToVRAM = 1;
+  if (!mapDisplay.IsFullScreen() && mainPad != PAD_NONE) DrawPanelPicture();
   LqScreenSetGraphicsWindow(mapDisplay.leftEdge, 0, ULONG(_lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge),
                             ULONG(_lqDisplay.GraphicsScreenHeight));
   group.Draw();
@@ -667,7 +708,9 @@ void IFCPlanetside::Draw() {
     if (mainPad != PAD_LAB && mainPad != PAD_CLONE) DrawCircles();
     if (mainPad == PAD_CLONE) DrawClonePad();
     actionPalette.Draw();
+    DrawPanelSprite(73, 49, 18);  // the mini-map's frame
   }
+  DrawPointerIcon();
   if (_lqDisplay.WScreen && !textEntry.IsActive()) {
     if (_lqKeyOn[K_U]) DrawColourTables();
     if (_lqKeyOn[K_D]) DrawMapProbe();
@@ -718,6 +761,65 @@ void IFCPlanetside::DrawMapProbe() {
   _lqDisplay.DrawFlags = UWORD(_lqDisplay.DrawFlags & ~0x40u);
 }
 
+// ---- Panel art ------------------------------------------------------------------------------
+
+void IFCPlanetside::LoadPanelArt() {
+  FreePanelArt();
+  // The picture is read whole into its own buffer: a file of another size is refused, reported
+  // once, and the panel keeps its plain drawing.
+  constexpr ULONG kPanelBytes = 128 * 480;
+  panelPicture.assign(kPanelBytes + 1, 0);
+  if (LqFileLoadAt("data/mainpanl.dat", panelPicture.data(), kPanelBytes + 1) == SLONG(kPanelBytes)) {
+    panelPicture.resize(kPanelBytes);
+  } else {
+    panelPicture.clear();
+    static bool told = false;
+    if (!told) {
+      std::printf("The panel picture data/mainpanl.dat could not be loaded.\n");
+      std::fflush(stdout);
+      told = true;
+    }
+    return;  // an installation without the panel's picture has none of its art
+  }
+  panelAnb = LoadMyAnimBank("data/mainpanl.anb");
+  iconsAnb = LoadMyAnimBank("data/picons.anb");
+}
+
+void IFCPlanetside::FreePanelArt() {
+  if (panelAnb) LqMemoryFree(panelAnb);
+  if (iconsAnb) LqMemoryFree(iconsAnb);
+  panelAnb = iconsAnb = nullptr;
+  panelPicture.clear();
+}
+
+// The panel's picture down the left 128 columns, around the mini-map (which the map view has
+// drawn already).
+void IFCPlanetside::DrawPanelPicture() {
+  if (panelPicture.size() != 128 * 480 || !_lqDisplay.WScreen) return;
+  const SLONG w = _lqDisplay.GraphicsScreenWidth;
+  const SLONG rows = std::min<SLONG>(480, _lqDisplay.GraphicsScreenHeight);
+  for (SLONG y = 0; y < rows; ++y) {
+    const bool radarRow = y >= 18 && y < 109;
+    std::memcpy(_lqDisplay.WScreen + y * w, panelPicture.data() + y * 128, radarRow ? 49 : 128);
+  }
+  SetRefreshZones(0, 0, 128, SWORD(rows), 2);
+}
+
+void IFCPlanetside::DrawPanelSprite(SLONG n, SLONG x, SLONG y) {
+  if (!panelAnb || !_lqDisplay.WScreen || n < 0 || n >= SLONG(panelAnb->numMSprites)) return;
+  DrawMySpriteHR(SWORD(x), SWORD(y), &panelAnb->sprites.get()[n]);
+}
+
+// The icon of the action a click would give, beside the pointer on the map.
+void IFCPlanetside::DrawPointerIcon() {
+  if (!iconsAnb || !_lqDisplay.WScreen || pointerIcon < 0 || pointerIcon >= SLONG(iconsAnb->numMSprites) || !controller)
+    return;
+  const SLONG x = controller->PointerX + 10, y = controller->PointerY + 12;
+  if (x < mapDisplay.leftEdge || x + 16 > _lqDisplay.GraphicsScreenWidth || y + 12 > _lqDisplay.GraphicsScreenHeight)
+    return;
+  DrawMySpriteHR(SWORD(x), SWORD(y), &iconsAnb->sprites.get()[pointerIcon]);
+}
+
 // ---- Panel gadgets and pads ----------------------------------------------------------------
 
 namespace {
@@ -766,7 +868,8 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
   switch (id) {
     case PLGD_ONOFF:
       kal.evHelp.Log(EVH_ACTIVATE);
-      if (!paused()) SetOnOffSwitch(!onOffSwitchState);
+      // A pad may lock the switch (another player's thing) or let it only be switched off.
+      if (!paused() && !OnOffLocked() && !(FlickOffOnly() && !onOffSwitchState)) SetOnOffSwitch(!onOffSwitchState);
       break;
     case PLGD_HELP:
       helpState = !helpState;
@@ -840,82 +943,246 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
 }
 
 UBYTE IFCPlanetside::PadUpdate(SWORD id) {
-  // The key 2 over any building but a shield generator activates it at the cursor.
-  if (mainPad == PAD_BUILDING && activeThing && _lqInkey == K_1 + 1 &&
-      static_cast<Building*>(activeThing)->type != BCID_SHIELD)
-    SetPacket(PA_ACTIVATE_BUILDING, activeThing->idx, mapDisplay.cursor.x, mapDisplay.cursor.y, 1);
-  if (mainPad == PAD_LAB && LabUpdate(id)) return 1;
-  // An order of the selected group on the thing clicked.
-  if (mainPad == PAD_GROUP && !paused() && group.TargetClick(id, mapDisplay.thing)) {
-    SetOnOffSwitch(1);
-    return 1;
-  }
-  if (mainPad == PAD_WINDOW) return WindowUpdate(id);
-  if (mainPad == PAD_CLONE) return CloneUpdate(id);
-  if (id != PLGD_ONOFF) return 0;
   switch (mainPad) {
-    case PAD_CREATURE:
-      // Only the local player's own creature is switched; another's pad shows its state alone.
-      if (ownThing(activeThing) && !static_cast<Creature*>(activeThing)->IsIndy())
-        SetPacket(PA_CREATURE_ACTION, activeThing->idx, 0);
-      return 1;
-    case PAD_BUILDING:
     case PAD_LAB:
+      return LabUpdate(id);
+    case PAD_WINDOW:
+      return WindowUpdate(id);
     case PAD_CLONE:
-      if (activeThing && ownThing(activeThing)) {
-        Building* b = static_cast<Building*>(activeThing);
-        if (b->type == BCID_SHIELD)
-          SetPacket(PA_SET_SHIELD_MODE, b->idx, onOffSwitchState, b->mode);
-        else
-          SetPacket(PA_ACTIVATE_BUILDING, b->idx);
-      }
-      return 1;
+      return CloneUpdate(id);
+    case PAD_CREATURE:
+      return CreatureUpdate(id);
     case PAD_GROUP:
-      group.SendSwitchOff();
-      return 1;
+      return GroupUpdate(id);
+    case PAD_BUILDING:
+      return BuildingUpdate(id);
     default:
       return 0;
   }
+}
+
+namespace {
+
+// Pointer icons of the actions on offer, by the creatures' action (CRU_*) and by the
+// specialists' action code.
+constexpr SBYTE kCreatureActionPointers[7] = {0, 5, 6, 12, 13, 9, 2};
+constexpr SBYTE kSpecActionPointers[15] = {2, 0, 0, 0, 14, 10, 11, 9, 3, 4, 7, 5, 8, 0, 15};
+
+bool ctrlForce() { return _lqKeyOn[29] || _lqKeyOn[157]; }
+// A completed left click: the left button came up, not a press only just begun.
+bool leftClick() { return (MyGActivate & MYGA_LEFT) && !(MyGActivate & MYGA_IMMEDIATE); }
+// The clock of the sticky target, in hundredths of a second.
+ULONG padClock() { return LqTimerClock() / 10; }
+
+}  // namespace
+
+void IFCPlanetside::StickyAction(SBYTE now) {
+  Thing* under = mapDisplay.thing;
+  const ULONG clock = padClock();
+  if (now >= 0) {
+    padAction = now;
+    actionThing = under;
+    actionClock = clock;
+  } else if (!(padAction >= 0 && clock - actionClock < 26 && under == nullptr && !mapDisplay.IsScrolling())) {
+    padAction = -1;
+    actionThing = under;
+  }
+}
+
+BBOOL IFCPlanetside::OnOffLocked() const {
+  return (mainPad == PAD_BUILDING || mainPad == PAD_WINDOW) && activeThing && !ownThing(activeThing);
+}
+
+BBOOL IFCPlanetside::FlickOffOnly() const {
+  return mainPad == PAD_BASIC || mainPad == PAD_GROUP || mainPad == PAD_CREATURE || mainPad == PAD_WINDOW;
+}
+
+UBYTE IFCPlanetside::CreatureUpdate(SWORD id) {
+  Creature* c = activeThing && activeThing->ttype == TT_CREATURE ? static_cast<Creature*>(activeThing) : nullptr;
+  // A wild creature takes no orders.
+  if (!c || c->IsIndy()) return 0;
+  if (id != PLGD_ONOFF) SetOnOffSwitch(c->IsPlayerActive());
+  if (id == PLGD_ONOFF) {
+    // Only the local player's own creature is switched; another's pad shows its state alone.
+    if (ownThing(c)) SetPacket(PA_CREATURE_ACTION, c->idx, 0);
+    return 1;
+  }
+  if (id != PLGD_MAP || paused()) {
+    padAction = -1;
+    pointerIcon = -1;
+    return 0;
+  }
+  const UBYTE now = ownThing(c) ? c->ActionOn(mapDisplay.thing, ctrlForce(), 0) : UBYTE(CRU_NOTHING);
+  StickyAction(now == CRU_NOTHING || now >= 7 ? SBYTE(-1) : SBYTE(now));
+  if (!leftClick()) {
+    pointerIcon = padAction >= 0 ? kCreatureActionPointers[padAction] : SBYTE(-1);
+    return 0;
+  }
+  if (c->IsDead() || !ownThing(c) || padAction < 0 || !actionThing) return 0;
+  SetPacket(PA_SET_SHEPHERD_THING, c->idx, SWORD(actionThing->ttype), actionThing->idx, padAction);
+  if (padAction == CRU_ATTACK) {
+    localRndSeed = UWORD(localRndSeed * 0xE62D);
+    if (((localRndSeed >> 8) & 0x7FFF) % 40 == 7)
+      snd.Sound(localPlayer, config.InstalledFile("speech\\narr17.wav"), BSM_QUEUED);
+  }
+  return 1;
+}
+
+UBYTE IFCPlanetside::GroupUpdate(SWORD id) {
+  if (id == PLGD_ONOFF) {
+    group.SendSwitchOff();
+    return 1;
+  }
+  if (id != PLGD_MAP || paused()) {
+    pointerIcon = -1;
+    return 0;
+  }
+  StickyAction(group.ActionOn(mapDisplay.thing, ctrlForce()));
+  pointerIcon = padAction >= 0 ? kCreatureActionPointers[padAction] : SBYTE(-1);
+  if (!leftClick() || padAction < 0 || !actionThing) return 0;
+  if (padAction == CRU_ATTACK && group.numGroupSelected >= 20) {
+    localRndSeed = UWORD(localRndSeed * 0xE62D);
+    if (((localRndSeed >> 8) & 0x7FFF) % 10 == 5)
+      snd.Sound(localPlayer, config.InstalledFile("speech\\misc07.wav"), BSM_ONECHANCE);
+  }
+  group.SendTarget(*actionThing, UBYTE(padAction));
+  SetOnOffSwitch(1);
+  return 1;
+}
+
+UBYTE IFCPlanetside::BuildingUpdate(SWORD id) {
+  Building* b = activeThing && activeThing->ttype == TT_BUILDING ? static_cast<Building*>(activeThing) : nullptr;
+  if (!b) return 0;
+  const bool shield = b->type == BCID_SHIELD;
+  // The key 2 over any building but a shield generator activates it at the cursor.
+  if (!shield && _lqInkey == K_1 + 1)
+    SetPacket(PA_ACTIVATE_BUILDING, b->idx, mapDisplay.cursor.x, mapDisplay.cursor.y, 1);
+  if (id != PLGD_ONOFF) return 0;
+  if (!ownThing(b)) return 1;
+  if (shield) {
+    // The shield asked for is the opposite of the one standing; its mode goes with it.
+    SetPacket(PA_SET_SHIELD_MODE, b->idx, b->IsDisabled() ? 1 : 0, b->mode);
+  } else {
+    snd.Sound(localPlayer, S_SWITCH);
+    SetPacket(PA_ACTIVATE_BUILDING, b->idx);
+  }
+  return 1;
 }
 
 // ---- Specialist window pad -----------------------------------------------------------------
 
 UBYTE IFCPlanetside::WindowUpdate(SWORD id) {
   PlSpec* pls = activeThing && activeThing->ttype == TT_PLS ? static_cast<PlSpec*>(activeThing) : nullptr;
-  if (!pls || !plsCanGetOrder(*pls) || paused()) return 0;
+  if (!pls || !plsCanGetOrder(*pls) || paused()) {
+    pointerIcon = -1;
+    padAction = -1;
+    return 0;
+  }
   if (_lqKeyOn[57]) id = PLGD_ONOFF;  // Space holds the switch
   if (id == PLGD_ONOFF) {
     if (ownThing(pls)) SetPacket(PA_IFC_ABORT_SPECIAL, pls->idx);
     return 1;
   }
-  // Only a completed left click on the map with a choice in the palette is the pad's; without a
-  // choice the click is a plain walk there.
-  if (id != PLGD_MAP || !(MyGActivate & MYGA_LEFT) || !ownThing(pls) || !actionPalette.IsSelectActive()) return 0;
-  const SWORD sel = actionPalette.GetSelected();
-  const XY cursor = mapDisplay.cursor;
-  switch (pls->SpecClass()) {
-    case CLASS_ARCHITECT: {
-      const UBYTE type = UBYTE(sel);
-      const UBYTE size = type < MAX_BUILDINGTYPES ? foundationSizes[type] : 1;
-      const XY site = cursor.FoundationSiteAt(size);
-      const GridTile* g = site.GridtileAt();
-      // No building on ground not yet seen, nor on a site that cannot take it.
-      if (!g || g->explored == 0 || site.IsFoundationSiteWrong(size, type)) return 1;
-      SetPacket(PA_IFC_MOVE_GO, pls->idx, 10, SWORD(sel << 8), site.x, site.y);
-      TgtFlagEffect(site);
-      return 1;
-    }
-    case CLASS_FARMER:
-      SetPacket(PA_IFC_MOVE_GO, pls->idx, 0x0107, SWORD(sel << 8), cursor.x, cursor.y);
-      TgtFlagEffect(cursor);
-      return 1;
-    case CLASS_SHEPHERD:
-      SetPacket(PA_IFC_MOVE_GO, pls->idx, 6, sel, cursor.x, cursor.y);
-      TgtFlagEffect(cursor);
-      return 1;
-    default:
-      return 0;
+  if (id != PLGD_MAP) {
+    pointerIcon = -1;
+    padAction = -1;
+    return 0;
   }
+  // Another player's specialist, or one bound to work it may not leave, takes no orders here.
+  if (!pls->IsActionAbortable() || !(pls->flags & 1) || !ownThing(pls)) {
+    padAction = -1;
+    pointerIcon = -1;
+    return 0;
+  }
+  // Without a choice in the palette bare ground offers no action (the click is a walk there).
+  const BBOOL allowNull = actionPalette.IsSelectActive() && !pls->ifc.go;
+  const UBYTE now = pls->ActionOn(mapDisplay.thing, allowNull, ctrlForce(), 0);
+  StickyAction(now < 15 ? SBYTE(now) : SBYTE(-1));
+  if (padAction < 0) {
+    pointerIcon = -1;
+    return 0;
+  }
+  Thing* target = actionThing;
+  const XY cursor = mapDisplay.cursor;
+  const UBYTE cls = pls->SpecClass();
+  // The architect's building site under the cursor, and whether a building can stand there.
+  const SWORD sel = actionPalette.GetSelected();
+  XY site = cursor;
+  bool siteOk = true;
+  if (cls == CLASS_ARCHITECT && padAction == 0 && !target) {
+    const UBYTE type = UBYTE(sel);
+    const UBYTE size = sel >= 0 && type < MAX_BUILDINGTYPES ? foundationSizes[type] : 1;
+    site = cursor.FoundationSiteAt(size);
+    const GridTile* g = site.GridtileAt();
+    siteOk = sel >= 0 && g && g->explored != 0 && !site.IsFoundationSiteWrong(size, type);
+  }
+  if (!leftClick()) {
+    pointerIcon = kSpecActionPointers[padAction];
+    if (padAction == 8 && target && target->ttype == TT_CREATURE &&
+        kal.players[localPlayer].grid.IsAGridStudyAtMax(static_cast<Creature*>(target)->species))
+      pointerIcon = kSpecActionPointers[12];
+    // The foundation outline takes the pointer's place.
+    if (cls == CLASS_ARCHITECT && padAction == 0 && !target && siteOk) pointerIcon = -2;
+    return 0;
+  }
+  pointerIcon = -1;
+  const SWORD idx = pls->idx;
+  const bool onBeing = target && (target->ttype == TT_CREATURE || target->ttype == TT_PLS);
+  switch (padAction) {
+    case 14:
+      if (target) SetPacket(PA_IFC_GO, idx, 0x0E00, SWORD(target->idx << 8));
+      break;
+    case 0:
+      if (cls != CLASS_ARCHITECT) break;
+      if (target) {
+        SetPacket(PA_IFC_MOVE_GO, idx, 10, SWORD((target->idx & 0xFF) | 0x0E00), target->loc.x, target->loc.y);
+        TgtFlagEffect(target->loc);
+      } else if (siteOk) {
+        SetPacket(PA_IFC_MOVE_GO, idx, 10, SWORD(sel << 8), site.x, site.y);
+        TgtFlagEffect(site);
+      }
+      break;
+    case 1:
+      if (target) SetPacket(PA_IFC_GO, idx, 0x010B, SWORD(target->idx << 8));
+      break;
+    case 4:
+      if (target) SetPacket(PA_IFC_GO, idx, 0x040A, SWORD(target->idx << 8));
+      break;
+    case 5:
+      SetPacket(PA_IFC_MOVE_GO, idx, 8, 0, cursor.x, cursor.y);
+      TgtFlagEffect(cursor);
+      break;
+    case 6:
+      // Planting needs a species chosen in the palette.
+      if (sel < 0) break;
+      SetPacket(PA_IFC_MOVE_GO, idx, 0x0107, SWORD(sel << 8), cursor.x, cursor.y);
+      TgtFlagEffect(cursor);
+      break;
+    case 7:
+      SetPacket(PA_IFC_MOVE_GO, idx, 0x0205, 0, cursor.x, cursor.y);
+      TgtFlagEffect(cursor);
+      break;
+    case 8:
+      if (target && target->ttype == TT_CREATURE) SetPacket(PA_IFC_GO, idx, 3, target->idx, SWORD(target->ttype));
+      break;
+    case 9:
+      if (onBeing) SetPacket(PA_IFC_GO, idx, 0x0103, target->idx, SWORD(target->ttype));
+      break;
+    case 10:
+      // Herding needs a herd mode chosen in the palette.
+      if (sel < 0) break;
+      SetPacket(PA_IFC_MOVE_GO, idx, 6, sel, cursor.x, cursor.y);
+      TgtFlagEffect(cursor);
+      break;
+    case 11:
+    case 12:
+    case 13:
+      if (onBeing) SetPacket(PA_IFC_GO, idx, SWORD(((padAction - 10) << 8) | 3), target->idx, SWORD(target->ttype));
+      break;
+    default:
+      break;  // the architect's 2 and 3 send nothing
+  }
+  return 1;
 }
 
 // ---- Gene lab pad --------------------------------------------------------------------------
@@ -978,6 +1245,8 @@ void IFCPlanetside::DrawPadBars() {
     const PlSpec* s = static_cast<const PlSpec*>(activeThing);
     if (s->player >= NO_PLAYERS || s->crewIDX < 0 || s->crewIDX >= MAX_CREW) return;
     const Specialist& c = kal.players[s->player].theShip.crew[s->crewIDX];
+    DrawPanelSprite(55, 94, 412);
+    DrawPanelSprite(58, 94, 432);
     DrawRangeHBar(116, 415, 45, 6, c.ability, 100, 232);
     DrawRangeHBar(116, 435, 45, 6, c.strength, 100, 196);
     DrawRangeHBar(116, 435, 45, 6, c.currentStrength, 100, 200);
@@ -986,12 +1255,23 @@ void IFCPlanetside::DrawPadBars() {
     std::memcpy(name, c.name, sizeof c.name);
     if (font_info[1].SpaceSprite) DrawFont(&font_info[1], 26, 412, name);
   } else if (mainPad == PAD_CREATURE && activeThing->ttype == TT_CREATURE) {
-    const Creature* c = static_cast<const Creature*>(activeThing);
-    DrawRangeHBar(116, 415, 45, 6, c->health, c->maxHealth, 232);
-    DrawRangeHBar(116, 435, 45, 6, c->energy, c->maxEnergy, 196);
-    DrawRangeHBar(116, 456, 45, 6, c->lifeSpan, 1000, 216);
+    Creature* c = static_cast<Creature*>(activeThing);
+    DrawPanelSprite(58, 94, 412);
+    DrawPanelSprite(63, 94, 432);
+    DrawPanelSprite(66, 94, 456);
+    // Each bar shows the creature's most (health 216, energy 212, life 20000 at the longest)
+    // with what is left of it drawn over it; a dead creature shows none.
+    if (!c->IsDead()) {
+      DrawRangeHBar(116, 415, 45, 6, c->maxHealth, 216, 196);
+      DrawRangeHBar(116, 415, 45, 6, c->health, 216, 200);
+      DrawRangeHBar(116, 435, 45, 6, c->maxEnergy, 212, 228);
+      DrawRangeHBar(116, 435, 45, 6, c->energy, 212, 232);
+      DrawRangeHBar(116, 456, 45, 6, c->Lifespan(), 20000, 212);
+      DrawRangeHBar(116, 456, 45, 6, c->lifeSpan, 20000, 216);
+    }
   } else if (activeThing->ttype == TT_BUILDING) {
     const Building* b = static_cast<const Building*>(activeThing);
+    DrawPanelSprite(62, 94, 432);
     DrawRangeHBar(116, 435, 45, 6, b->power, 100, 196);
   }
   SetBarsRefresh(2);
@@ -1000,9 +1280,20 @@ void IFCPlanetside::DrawPadBars() {
 void IFCPlanetside::DrawPad() {
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
-  LqDrawBox(0, 380, 128, 100, 0);
-  LqDrawBox(3, 401, 17, 17, onOffSwitchState ? colour_lookup[3] : colour_lookup[2]);
-  LqDrawBox(5, 452, 20, 22, helpState ? colour_lookup[5] : 8);
+  if (panelAnb && !panelPicture.empty()) {
+    // The panel's own art: the lit switch and help button, the building's icon in the viewer.
+    if (onOffSwitchState) DrawPanelSprite(75, 0, 395);
+    if (helpState) DrawPanelSprite(76, 0, 442);
+    if (activeThing && activeThing->ttype == TT_BUILDING) {
+      const UBYTE type = static_cast<Building*>(activeThing)->type;
+      if (type < MAX_BUILDINGTYPES) DrawPanelSprite(39 + type, 35, 413);
+    }
+    SetRefreshZones(0, 380, 128, 100, 2);
+  } else {
+    LqDrawBox(0, 380, 128, 100, 0);
+    LqDrawBox(3, 401, 17, 17, onOffSwitchState ? colour_lookup[3] : colour_lookup[2]);
+    LqDrawBox(5, 452, 20, 22, helpState ? colour_lookup[5] : 8);
+  }
   if (font_info[1].SpaceSprite && mainPad < sizeof kPadNames / sizeof kPadNames[0]) {
     DrawFont(&font_info[1], 26, 384, kPadNames[mainPad]);
     if (activeThing) {
@@ -1025,6 +1316,14 @@ void IFCPlanetside::DrawPad() {
       SetRefreshZones(0, 277, 128, 100, 2);
     }
   }
+  if (mainPad == PAD_GROUP && font_info[1].SpaceSprite) {
+    CBYTE caption[48];
+    std::snprintf(caption, sizeof caption, "%d creatures\n%d specialists", int(group.numGroupSelected), int(group.numPls));
+    DrawFont(&font_info[1], 26, 398, caption);
+  }
   _lqDisplay.DrawFlags = kept;
   SetRefreshZones(0, 380, 128, 100, 2);
+  // The bars reach over the map: their area is renewed every frame, so a pad without bars leaves
+  // none of the last pad's behind.
+  SetBarsRefresh(2);
 }

@@ -1,6 +1,8 @@
 // The in-game screen: the map view with the side panel, clicks on the map turned into orders for
 // the thing shown in the pad or for the selected group, the keys of the game, the help requester.
 #pragma once
+#include <vector>
+
 #include "kal/core/xy.h"
 #include "kal/screens/groupselect.h"
 #include "kal/screens/helpers.h"
@@ -8,6 +10,7 @@
 #include "kal/screens/palette.h"
 
 class Thing;
+struct MyAnimBank;
 class Building;
 
 // Which side-panel pad shows what (the pads' own drawing and orders come with them).
@@ -87,6 +90,22 @@ class IFCPlanetside : public IFCBase {
   // The specialist window pad's orders: the on/off switch (or Space) aborts the specialist's
   // work; with a choice in the palette a map click sets it to build, plant or herd there.
   UBYTE WindowUpdate(SWORD id);
+  // The creature pad's and the group pad's orders: a left click on a thing the creature (or one
+  // of the group) would act on orders it to, the switch takes them off player control.
+  UBYTE CreatureUpdate(SWORD id);
+  UBYTE GroupUpdate(SWORD id);
+  // The building pad: the key 2 aims the building at the cursor; the switch turns it (or a shield
+  // generator's shield) on or off.
+  UBYTE BuildingUpdate(SWORD id);
+  // The action the pad's subject would take on the thing under the pointer (now, -1 for none)
+  // made sticky: for a moment after the pointer leaves a target for bare ground the previous
+  // action and target are kept, so a click that lands in the gap still acts on it. Sets
+  // padAction and actionThing.
+  void StickyAction(SBYTE now);
+  // The switch of the panel cannot be used for another player's thing; some pads let the player
+  // only switch it off.
+  BBOOL OnOffLocked() const;
+  BBOOL FlickOffOnly() const;
   // The launcher pad: crew stacks, landing team slots, launch and the launcher's switch.
   UBYTE CloneUpdate(SWORD id);
   void DrawClonePad();
@@ -101,6 +120,12 @@ class IFCPlanetside : public IFCBase {
   // cursor, red where it cannot stand, white for a power station, else yellow.
   void DrawArchitectFoundation();
   void DrawCircles();
+  // The side panel's picture and sprites and the pointer's action icon, when installed.
+  void LoadPanelArt();
+  void FreePanelArt();
+  void DrawPanelPicture();
+  void DrawPanelSprite(SLONG n, SLONG x, SLONG y);
+  void DrawPointerIcon();
   void DrawBadOMeter();
 
   PadKind mainPad = PAD_NONE;
@@ -118,6 +143,17 @@ class IFCPlanetside : public IFCBase {
   XY mapMouseScroll;
   BBOOL mapGrid = 0;  // the terrain blocks show their grid lines (G)
   Building* jumpBuilding = nullptr;  // the power station H centred on last
+  // The sticky action target of the creature, group and window pads and when it was taken
+  // (hundredths of a second).
+  Thing* actionThing = nullptr;
+  SBYTE padAction = -1;
+  ULONG actionClock = 0;
+  // The pointer icon the pad shows for the action on offer (-1: the player's own pointer).
+  SBYTE pointerIcon = -1;
+  // The panel's picture (128 x 480, empty when not installed), its sprites and the pointer icons.
+  std::vector<UBYTE> panelPicture;
+  MyAnimBank* panelAnb = nullptr;
+  MyAnimBank* iconsAnb = nullptr;
   BBOOL mapPressed = 0;  // the left button went down on the map
   SWORD pressedGadget = -1;  // the panel gadget the left button went down on
   SWORD rightGadget = -1;    // the panel gadget the right button went down on

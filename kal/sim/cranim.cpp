@@ -471,5 +471,6 @@ BBOOL Creature::IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) {
   MySprite* s = currentSprite(*this);
   if (s == nullptr || s->numFrames == 0) return 0;
   MyFrame* frame = s->first.get() + (mMs.current < s->numFrames ? mMs.current : 0);
-  return InMyNibbleFrameScaleBox(frame, sx, sy - (AltAboveGround() >> 6), x, y, ViewScale8()) >= 0;
+  // The frame stands where the creature is drawn, raised by its height; (sx, sy) is the point.
+  return InMyNibbleFrameScaleBox(frame, x, SWORD(y - (AltAboveGround() >> 6)), sx, sy, ViewScale8()) >= 0;
 }

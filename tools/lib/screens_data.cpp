@@ -4,12 +4,196 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
+#include "tools/lib/animbank_writer.h"
 #include "tools/lib/file_writer.h"
 #include "tools/lib/startup_data.h"
 
 namespace tools {
+
+namespace {
+
+// A 3 x 5 pixel alphabet for the panel's labels: each glyph five rows of three bits.
+struct Glyph {
+  char c;
+  uint8_t rows[5];
+};
+constexpr Glyph kGlyphs[] = {
+    {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}},
+    {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}}, {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}},
+    {'I', {7, 2, 2, 2, 7}}, {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
+    {'N', {6, 5, 5, 5, 5}}, {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'R', {6, 5, 6, 5, 5}},
+    {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
+    {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
+    {'?', {6, 1, 2, 0, 2}}, {'^', {2, 5, 0, 0, 0}}, {'+', {0, 2, 7, 2, 0}}, {'-', {0, 0, 7, 0, 0}},
+    {'/', {1, 1, 2, 4, 4}}, {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {6, 1, 2, 4, 7}},
+    {'3', {6, 1, 2, 1, 6}}, {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 6, 1, 6}},
+};
+
+// A picture of palette indices to draw into.
+struct Canvas {
+  int w, h;
+  std::vector<uint8_t> px;
+  Canvas(int width, int height, uint8_t fill) : w(width), h(height), px(size_t(width) * size_t(height), fill) {}
+  void Set(int x, int y, uint8_t c) {
+    if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y * w + x)] = c;
+  }
+  void Box(int x, int y, int bw, int bh, uint8_t c) {
+    for (int j = y; j < y + bh; ++j)
+      for (int i = x; i < x + bw; ++i) Set(i, j, c);
+  }
+  void Frame(int x, int y, int bw, int bh, uint8_t c) {
+    for (int i = x; i < x + bw; ++i) {
+      Set(i, y, c);
+      Set(i, y + bh - 1, c);
+    }
+    for (int j = y; j < y + bh; ++j) {
+      Set(x, j, c);
+      Set(x + bw - 1, j, c);
+    }
+  }
+  // A sunken well: dark inside, a dark edge above and left, a light edge below and right.
+  void Well(int x, int y, int bw, int bh, uint8_t inside) {
+    Box(x, y, bw, bh, inside);
+    for (int i = x - 1; i <= x + bw; ++i) {
+      Set(i, y - 1, 2);
+      Set(i, y + bh, 20);
+    }
+    for (int j = y - 1; j <= y + bh; ++j) {
+      Set(x - 1, j, 2);
+      Set(x + bw, j, 20);
+    }
+  }
+  void Text(int x, int y, const char* text, uint8_t c) {
+    for (; *text; ++text, x += 4)
+      for (const Glyph& g : kGlyphs)
+        if (g.c == *text)
+          for (int r = 0; r < 5; ++r)
+            for (int b = 0; b < 3; ++b)
+              if (g.rows[r] & (4 >> b)) Set(x + b, y + r, c);
+  }
+  void Ring(int cx, int cy, int radius, int thick, uint8_t c) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+        if (d2 <= radius * radius && d2 > (radius - thick) * (radius - thick)) Set(x, y, c);
+      }
+  }
+  SpriteImage Image() const {
+    SpriteImage s;
+    s.width = w;
+    s.height = h;
+    s.pixels = px;
+    return s;
+  }
+};
+
+// Colours of the game palette: greys from 0, sky blue from 32, browns from 64, greens from 96,
+// reds from 128, oranges from 144, purples from 160, the players' blues from 192, reds from 208.
+constexpr uint8_t kMetal = 9, kLight = 24, kDark = 3, kWhite = 31, kGreen = 120, kRed = 140, kYellow = 156;
+
+// A small icon with a label: the pads' bar icons and the pointer's action icons.
+SpriteImage labelIcon(int w, int h, uint8_t fill, const char* label) {
+  Canvas c(w, h, fill);
+  c.Frame(0, 0, w, h, kWhite);
+  c.Text(2, (h - 5) / 2, label, kWhite);
+  return c.Image();
+}
+
+}  // namespace
+
+// The side panel's picture (128 x 480): a metal plate with sunken wells where the instruments
+// and the pad's viewer lie, and a label by each gadget.
+std::vector<uint8_t> mainPanelPicture() {
+  Canvas c(128, 480, kMetal);
+  c.Frame(0, 0, 128, 480, kLight);
+  c.Well(5, 6, 40, 20, kDark);  // the power graph
+  c.Text(8, 28, "PWR", kYellow);
+  c.Well(9, 44, 21, 69, kDark);  // the bad-o-meter
+  c.Text(10, 115, "E", kYellow);
+  c.Well(39, 131, 78, 22, kDark);  // the goop-o-meter
+  c.Text(40, 155, "GOOP", kGreen);
+  const int circleY[5] = {177, 217, 258, 299, 339};
+  for (int y : circleY) c.Well(19, y, 35, 35, kDark);  // the team circles
+  c.Text(58, 190, "T", kWhite);
+  c.Text(58, 200, "E", kWhite);
+  c.Text(58, 210, "A", kWhite);
+  c.Text(58, 220, "M", kWhite);
+  c.Well(84, 178, 35, 172, 1);  // the Ethereal scope
+  c.Text(88, 354, "SCOPE", kYellow);
+  c.Well(3, 401, 17, 17, kDark);  // the on/off switch
+  c.Text(4, 420, "ON", kWhite);
+  c.Well(5, 452, 20, 22, kDark);  // the help button
+  c.Text(14, 460, "?", kWhite);
+  c.Well(26, 403, 53, 55, 0);  // the viewer
+  c.Text(84, 470, "PAD", kLight);
+  return c.px;
+}
+
+// The panel's sprites, by their numbers in "data/mainpanl.anb": the map's edge strips (0, 1), the
+// herd modes (3 to 5), the team circles (6 to 10), the good and bad gauges (11, 12), the building
+// icons (39 + type), the viewer's edge (54), the bar icons (55 to 66), the goop-o-meter (69 to 72),
+// the mini-map's frame (73) and the lit on/off switch (75) and help button (76).
+std::vector<SpriteImage> mainPanelSprites() {
+  std::vector<SpriteImage> s(97, labelIcon(4, 4, kMetal, ""));
+  s[0] = Canvas(255, 2, kDark).Image();
+  s[1] = Canvas(255, 2, kDark).Image();
+  const char* herd[3] = {"EAT", "WAR", "BRD"};
+  for (int m = 0; m < 3; ++m) s[size_t(3 + m)] = labelIcon(32, 24, uint8_t(96 + 8 * m), herd[m]);
+  for (int n = 0; n < 5; ++n) {
+    Canvas ring(35, 35, 0);
+    ring.Ring(17, 17, 17, 3, kLight);
+    ring.Text(2, 2, std::string(1, char('1' + n)).c_str(), kWhite);
+    s[size_t(6 + n)] = ring.Image();
+  }
+  s[11] = labelIcon(21, 11, kGreen, "");
+  s[12] = labelIcon(21, 11, kRed, "");
+  const char* buildings[14] = {"GL", "TU", "SW", "PS", "FA", "LA", "SO", "OB", "WI", "NU", "OP", "MI", "SH", "GV"};
+  for (int t = 0; t < 14; ++t) {
+    Canvas icon(24, 24, uint8_t(64 + 2 * t));
+    icon.Frame(0, 0, 24, 24, kWhite);
+    icon.Box(4, 10, 16, 10, uint8_t(192 + t % 16));
+    icon.Text(5, 3, buildings[t], kWhite);
+    s[size_t(39 + t)] = icon.Image();
+  }
+  Canvas viewer(52, 53, 0);
+  viewer.Frame(0, 0, 52, 53, kLight);
+  s[54] = viewer.Image();
+  s[55] = labelIcon(18, 9, 200, "AB");
+  s[58] = labelIcon(18, 9, kRed, "HP");
+  s[59] = labelIcon(18, 9, kGreen, "SD");
+  s[61] = labelIcon(18, 9, 72, "BD");
+  s[62] = labelIcon(18, 9, kYellow, "PW");
+  s[63] = labelIcon(18, 9, 40, "EN");
+  s[65] = labelIcon(18, 9, 80, "WD");
+  s[66] = labelIcon(18, 9, 100, "GO");
+  Canvas map(90, 91, 0);
+  map.Frame(0, 0, 90, 91, kLight);
+  map.Frame(1, 1, 88, 89, kDark);
+  s[73] = map.Image();
+  Canvas on(23, 23, 0);
+  on.Ring(11, 12, 9, 9, kGreen);
+  on.Text(6, 10, "ON", kWhite);
+  s[75] = on.Image();
+  Canvas help(27, 34, 0);
+  help.Box(5, 10, 20, 22, kYellow);
+  help.Text(14, 18, "?", kDark);
+  s[76] = help.Image();
+  return s;
+}
+
+// The pointer's action icons of "data/picons.anb", one per action the pads offer: wreck, pellets,
+// build, study, heal, attack, burn, recycle, stun, chop, harvest, plant, pick up, collect,
+// upgrade, lift off.
+std::vector<SpriteImage> pointerIconSprites() {
+  const char* labels[16] = {"WR", "PE", "BU", "ST", "HE", "AT", "FI", "RE", "SN", "CH", "HA", "PL", "PU", "CO", "UP", "LI"};
+  const uint8_t fills[16] = {kRed, 150, 72, 200, kGreen, kRed, 146, 100, 170, 70, 110, 104, 40, 44, kYellow, 196};
+  std::vector<SpriteImage> s;
+  for (int i = 0; i < 16; ++i) s.push_back(labelIcon(14, 9, fills[i], labels[i]));
+  return s;
+}
 
 std::vector<uint8_t> requesterPictures(int count, uint8_t baseColour) {
   const int side = kReqPictureSide;
@@ -49,6 +233,12 @@ bool writeScreensData(const std::string& folder) {
     if (x == 0 || y == 0) grid[i] = 15;
   }
   if (!writeFile((std::filesystem::path(folder) / "data" / "block32o.dat").string(), grid.data(), grid.size()))
+    return false;
+  const std::filesystem::path data = std::filesystem::path(folder) / "data";
+  const std::vector<uint8_t> panel = mainPanelPicture();
+  if (!writeFile((data / "mainpanl.dat").string(), panel.data(), panel.size()) ||
+      !writeAnimBank((data / "mainpanl.anb").string(), simpleAnimBank(mainPanelSprites())) ||
+      !writeAnimBank((data / "picons.anb").string(), simpleAnimBank(pointerIconSprites())))
     return false;
   const std::vector<uint8_t> help = requesterPictures(83, 64);
   const std::vector<uint8_t> briefing = requesterPictures(24, 112);

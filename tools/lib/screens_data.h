@@ -14,6 +14,14 @@ constexpr int kReqPictureSide = 88;
 // many bars as its number (plus one), so that a person can tell the pictures apart.
 std::vector<uint8_t> requesterPictures(int count, uint8_t baseColour);
 
+struct SpriteImage;
+
+// The side panel's picture "data/mainpanl.dat" (128 x 480 palette indices), its sprites
+// "data/mainpanl.anb" and the pointer's action icons "data/picons.anb".
+std::vector<uint8_t> mainPanelPicture();
+std::vector<SpriteImage> mainPanelSprites();
+std::vector<SpriteImage> pointerIconSprites();
+
 // Writes the screens' files into the installation folder. False, with a message, on failure.
 bool writeScreensData(const std::string& folder);
 

@@ -111,11 +111,7 @@ TEST_F(GroupTargetTest, AClickOnAnEnemySendsTheAttackAndOnAFriendNothing) {
   EXPECT_EQ(group.ActionOn(wild, 0), CRU_ATTACK);
   EXPECT_EQ(group.ActionOn(mate, 0), -1);        // a live friend: no order
   EXPECT_EQ(group.ActionOn(nullptr, 0), -1);
-  MyGActivate = MYGA_LEFT;
-  EXPECT_EQ(group.TargetClick(5, mate), 0);
-  EXPECT_EQ(fixtures::V(out.Action), PA_NULL);
-  EXPECT_EQ(group.TargetClick(7, wild), 0);  // not the map
-  ASSERT_EQ(group.TargetClick(5, wild), 1);
+  group.SendTarget(*wild, UBYTE(group.ActionOn(wild, 0)));
   EXPECT_EQ(fixtures::V(out.Action), PA_GROUP);
   EXPECT_EQ(fixtures::V(out.X), 1);
   EXPECT_EQ(fixtures::V(out.Y), TT_CREATURE);

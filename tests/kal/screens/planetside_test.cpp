@@ -19,6 +19,7 @@
 #include "kal/screens/requester.h"
 #include "newmylib/drawers.h"
 #include "screens_fixture.h"
+#include "tools/lib/screens_data.h"
 
 namespace {
 
@@ -452,7 +453,11 @@ TEST_F(PadTest, TheOnOffSwitchOrdersOnlyTheLocalPlayersCreature) {
 }
 
 TEST_F(PadTest, TheGroupPadSwitchesItsGroupOff) {
+  MakeSpecialist(0, XY(0x1000, 0x1000));
+  ifcPls.SelectCircle(0);
+  ASSERT_EQ(ifcPls.circleActive, 0);
   ifcPls.OpenPad(PAD_GROUP, nullptr);
+  EXPECT_EQ(ifcPls.circleActive, -1) << "no team member stays chosen beside a group";
   ifcPls.group.AddIdxToGroup(11);
   ifcPls.group.AddIdxToGroup(12);
   ifcPls.group.plsMask = 0x05;
@@ -796,6 +801,7 @@ TEST_F(ClonePadTest, LaunchSendsTheTeamDownWithoutALauncher) {
   const std::string log = ClickPanel(40, 355);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 1, -1));
   EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
+  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC) << "the basic pad in the launch's own frame, the launch standing";
   EXPECT_EQ(log.rfind("I want to launch now please.\nNo launcher active. Landing on dropsite.\n"
                       "Spec 0: , a:0, s:0\n",
                       0),
@@ -804,6 +810,277 @@ TEST_F(ClonePadTest, LaunchSendsTheTeamDownWithoutALauncher) {
   // Once the game runs, the landing choice gives way to the basic pad.
   Frame();
   EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
+}
+
+}  // namespace
+
+namespace {
+
+// Clicks on things on the map while a creature, a group or a specialist is in the pad: each is
+// turned into the order of what the subject would do to that thing.
+class TargetActionTest : public PadTest {
+ protected:
+  void SetUp() override {
+    PadTest::SetUp();
+    // Every tile seen: a thing on unseen ground is no target.
+    for (auto& row : kal.grid)
+      for (GridTile& g : row) g.explored = EXPLORED_FULL;
+  }
+  void TearDown() override {
+    _lqKeyOn[K_LCTRL] = 0;
+    for (auto& row : kal.buildings)
+      for (Building& b : row) b.Invalidate();
+    PadTest::TearDown();
+  }
+  Creature& Dino(SWORD i, UBYTE owner, XY at) {
+    Creature& c = MakeCreature(i, owner, at);
+    c.species = CRS_DINO;
+    c.health = c.maxHealth = 100;
+    return c;
+  }
+  // The pointer rests on a thing for a frame without a click.
+  void Hover(Thing* t) {
+    mapDisplay.thing = t;
+    MoveTo(400, 240);
+    Frame();
+  }
+};
+
+TEST_F(TargetActionTest, CreaturePadSendsItsCreatureAtWhatItWouldAttack) {
+  Creature& mine = Dino(7, 0, XY(0x1000, 0x1000));
+  Creature& friendly = Dino(8, 0, XY(0x1400, 0x1000));
+  Creature& enemy = Dino(9, 1, XY(0x1800, 0x1000));
+  ifcPls.OpenPad(PAD_CREATURE, &mine);
+  // X creature 7, Y thing type 1 (a creature), Z its index 9, A action 1 (attack).
+  ClickMap(&enemy, enemy.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SHEPHERD_THING, 7, 1, 9, 1));
+  EXPECT_EQ(ifcPls.activeThing, &mine) << "an order keeps the pad";
+  // The pointer shows the attack icon (5) while it rests on the enemy.
+  Hover(&enemy);
+  EXPECT_EQ(ifcPls.pointerIcon, 5);
+  // Just off the target onto bare ground the click still goes to it.
+  ClickMap(nullptr, XY(0x1900, 0x1000));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SHEPHERD_THING, 7, 1, 9, 1));
+  // With Ctrl a friend is attacked too; without, a click on it opens its own pad.
+  _lqKeyOn[K_LCTRL] = 1;
+  ClickMap(&friendly, friendly.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SHEPHERD_THING, 7, 1, 8, 1));
+  _lqKeyOn[K_LCTRL] = 0;
+  ClickMap(&friendly, friendly.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  EXPECT_EQ(ifcPls.activeThing, &friendly);
+}
+
+TEST_F(TargetActionTest, CreaturePadOfAnotherOrADeadCreatureSendsNothing) {
+  Creature& theirs = Dino(7, 1, XY(0x1000, 0x1000));
+  Creature& mine = Dino(8, 0, XY(0x1800, 0x1000));
+  ifcPls.OpenPad(PAD_CREATURE, &theirs);
+  ClickMap(&mine, mine.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  EXPECT_EQ(ifcPls.activeThing, &mine) << "the click opened the pad of the creature clicked";
+  // A thing on unseen ground offers nothing.
+  Creature& enemy = Dino(9, 1, XY(0x1800, 0x1800));
+  enemy.loc.GridtileAt()->explored = 0;
+  ClickMap(&enemy, enemy.loc);
+  EXPECT_NE(packets[0].Action, PA_SET_SHEPHERD_THING);
+}
+
+TEST_F(TargetActionTest, GroupAttacksWhenOneMemberWould) {
+  Dino(3, 0, XY(0x1000, 0x1000));
+  Dino(4, 0, XY(0x1100, 0x1000));
+  Creature& enemy = Dino(9, 1, XY(0x1800, 0x1000));
+  ifcPls.OpenPad(PAD_GROUP, nullptr);
+  ifcPls.group.AddIdxToGroup(3);
+  ifcPls.group.AddIdxToGroup(4);
+  ifcPls.group.plsMask = 0x02;
+  ClickMap(&enemy, enemy.loc);
+  // X 1 (target), Y type 1, Z index 9, A two creatures, B team mask 2 << 8 | attack 1.
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_GROUP, 1, 1, 9, 2, 0x0201));
+  EXPECT_EQ(Packet::dataBlast, ifcPls.group.groupSelectedThings);
+  EXPECT_TRUE(ifcPls.onOffSwitchState);
+  // A member of the group itself is nobody's target: the click opens its own pad.
+  ClickMap(&kal.creatures[4], XY(0x1100, 0x1000));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  EXPECT_EQ(ifcPls.mainPad, PAD_CREATURE);
+  EXPECT_FALSE(ifcPls.group.IsAGroupCurrentlySelected());
+}
+
+class SpecialistTargetTest : public TargetActionTest {
+ protected:
+  PlSpec& Spec(UBYTE cls) {
+    PlSpec& s = MakeSpecialist(0, XY(0x1800, 0x1800));
+    s.crewIDX = 0;
+    kal.players[0].theShip.crew[0].specClass = cls;
+    kal.players[0].theShip.crew[0].strength = 50;
+    kal.players[0].theShip.crew[0].currentStrength = 50;
+    Tap(K_1);
+    Frame();
+    return s;
+  }
+  void TearDown() override {
+    kal.players[0].theShip.crew[0] = Specialist{};
+    TargetActionTest::TearDown();
+  }
+};
+
+TEST_F(SpecialistTargetTest, ScientistStudiesStrangersAndHealsItsOwn) {
+  Spec(CLASS_SCIENTIST);
+  Creature& wild = Dino(9, 1, XY(0x1800, 0x1000));
+  Creature& hurt = Dino(10, 0, XY(0x1400, 0x1000));
+  hurt.health = 40;
+  // Study (action 8): Y 3, Z the creature's index, A its thing type.
+  ClickMap(&wild, wild.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 3, 9, 1));
+  // Heal (action 9): Y 0x0103.
+  ClickMap(&hurt, hurt.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 0x0103, 10, 1));
+  // The pointer over the wild one is the study icon (3); once its species is studied to the
+  // ceiling (102400 with no gene lab built), the stun icon (8).
+  ResearchGrid& grid = kal.players[0].grid;
+  const ResearchGrid kept = grid;
+  grid.bestGenelabStage = 0;
+  grid.aGrid[CRS_DINO] = 0;
+  Hover(&wild);
+  EXPECT_EQ(ifcPls.pointerIcon, 3);
+  grid.aGrid[CRS_DINO] = 102400;
+  Hover(&wild);
+  EXPECT_EQ(ifcPls.pointerIcon, 8);
+  grid = kept;
+}
+
+TEST_F(SpecialistTargetTest, ShepherdCatchesOrWithCtrlStunsACreature) {
+  Spec(CLASS_SHEPHERD);
+  Creature& wild = Dino(9, 1, XY(0x1800, 0x1000));
+  // Action 12: Y (2 << 8) | 3.
+  ClickMap(&wild, wild.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 0x0203, 9, 1));
+  _lqKeyOn[K_LCTRL] = 1;
+  ClickMap(&wild, wild.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 0x0103, 9, 1));
+}
+
+TEST_F(SpecialistTargetTest, ArchitectRepairsOrWithCtrlRecyclesABuilding) {
+  Spec(CLASS_ARCHITECT);
+  Building& b = kal.buildings[0][6];
+  b.Thing::Init(TT_BUILDING, XY(0x2300, 0x1500), 0, 6);
+  b.shade = 200;
+  b.type = BCID_SAWMILL;
+  b.stage = 0;
+  b.build = 1;  // damaged
+  // Repair (action 0 on a thing): PA_IFC_MOVE_GO, Y 10, Z index 6 | 0x0E00, the building's place.
+  ClickMap(&b, b.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_MOVE_GO, 0, 10, 0x0E06, 0x2300, 0x1500));
+  EXPECT_EQ(ifcPls.tgtFlagXY, XY(0x2300, 0x1500));
+  // With Ctrl, action 1: PA_IFC_GO, Y 0x010B, Z index << 8.
+  _lqKeyOn[K_LCTRL] = 1;
+  ClickMap(&b, b.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 0x010B, 0x0600));
+  _lqKeyOn[K_LCTRL] = 0;
+  // A sound building offers the architect nothing: the click opens the building's pad.
+  b.build = buildingBMax[BCID_SAWMILL][0];
+  ClickMap(&b, b.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  EXPECT_EQ(ifcPls.mainPad, PAD_BUILDING);
+}
+
+TEST_F(SpecialistTargetTest, AnotherPlayersSpecialistTakesNoOrders) {
+  PlSpec& other = kal.team[1][0];
+  other.Thing::Init(TT_PLS, XY(0x1800, 0x1800), 1, SWORD(MAX_TEAM));
+  other.shade = 200;
+  other.mode = 0;
+  other.flags = 1;
+  other.crewIDX = 0;
+  ifcPls.OpenPad(PAD_WINDOW, &other);
+  Creature& wild = Dino(9, 2, XY(0x1800, 0x1000));
+  mapDisplay.thing = &wild;
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "its switch is locked";
+  EXPECT_FALSE(ifcPls.onOffSwitchState);
+  ClickMap(nullptr, XY(0x1000, 0x1000));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  other.Invalidate();
+}
+
+TEST_F(TargetActionTest, ShieldSwitchAsksForTheOppositeShield) {
+  Building& b = kal.buildings[0][3];
+  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 3);
+  b.type = BCID_SHIELD;
+  b.mode = 2;
+  b.flags = 0;
+  ifcPls.OpenPad(PAD_BUILDING, &b);
+  EXPECT_TRUE(ifcPls.onOffSwitchState);
+  // X index 3, Y the new state (off: 0), Z the mode 2.
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SHIELD_MODE, 3, 0, 2));
+  b.flags = BF_DISABLED;
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SHIELD_MODE, 3, 1, 2));
+  // Another player's shield: no packet, and its switch does not move.
+  Building& theirs = kal.buildings[1][3];
+  theirs.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 1, SWORD(64 + 3));
+  theirs.type = BCID_SHIELD;
+  ifcPls.OpenPad(PAD_BUILDING, &theirs);
+  const BBOOL before = ifcPls.onOffSwitchState;
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  EXPECT_EQ(ifcPls.onOffSwitchState, before);
+}
+
+TEST_F(TargetActionTest, ALaunchersPadMovesTheDropZoneAndClosingItCancelsTheLanding) {
+  Building& launcher = kal.buildings[0][2];
+  launcher.Thing::Init(TT_BUILDING, XY(0x2200, 0x1A00), 0, 2);
+  launcher.type = BCID_LAUNCHER;
+  launcher.shade = 200;
+  ClickMap(&launcher, launcher.loc);
+  ASSERT_EQ(ifcPls.mainPad, PAD_CLONE);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_DROP_ZONE, 0x2200, 0x1A00));
+  // A right click on the map closes it: the landing is called off (X 0).
+  ClickMap(nullptr, XY(0, 0), 1);
+  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The placeholder panel art drawn where the panel's gadgets lie, and the pointer's action icon.
+class PanelArtTest : public PadTest {
+ protected:
+  void SetUp() override {
+    PadTest::SetUp();
+    ASSERT_TRUE(tools::writeScreensData(root));
+    ifcPls.PullOut();
+    ifcPls.PlugIn();
+    ASSERT_NE(ifcPls.panelAnb, nullptr);
+    ASSERT_EQ(ifcPls.panelPicture.size(), 128u * 480u);
+  }
+  UBYTE At(int x, int y) const { return work[size_t(y) * 640 + size_t(x)]; }
+};
+
+TEST_F(PanelArtTest, PictureSwitchMiniMapFrameAndPointerIcon) {
+  MoveTo(400, 240);
+  Frame();
+  ifcPls.SetOnOffSwitch(0);
+  ifcPls.Draw();
+  EXPECT_EQ(At(0, 0), 24) << "the plate's light rim";
+  EXPECT_EQ(At(10, 10), 3) << "the power graph's well";
+  EXPECT_EQ(At(14, 407), 3) << "the switch's well, unlit";
+  // The mini-map's frame (light rim, dark inner line) around the radar's own area, which the
+  // panel picture leaves alone.
+  EXPECT_EQ(At(49, 18), 24);
+  EXPECT_EQ(At(50, 19), 3);
+  EXPECT_EQ(At(60, 30), 0);
+  // The lit switch: a green disc over the well.
+  ifcPls.SetOnOffSwitch(1);
+  ifcPls.Draw();
+  EXPECT_EQ(At(14, 407), 120);
+  // The attack icon (5: white rim, red inside) beside the pointer, 10 right and 12 down.
+  ifcPls.pointerIcon = 5;
+  ifcPls.Draw();
+  EXPECT_EQ(At(410, 252), 31);
+  EXPECT_EQ(At(411, 253), 140);
+  ifcPls.pointerIcon = -1;
 }
 
 }  // namespace

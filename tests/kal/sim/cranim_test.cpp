@@ -320,3 +320,22 @@ TEST_F(CreatureDrawTest, AWildCreatureIsDrawnInItsDitheredPair) {
 }
 
 }  // namespace
+
+namespace {
+
+// The placeholder creature frame is one 16 x 12 box whose corner lies 8 left of and 12 above the
+// creature's point (at full size): a pointer just above the point is on the creature, one just
+// below it is not.
+TEST_F(CreatureAnimTest, ThePointerPicksACreatureWhereItIsDrawn) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 100);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->AltAboveGround() >> 6, 0);
+  ASSERT_GE(c->ViewScale8(), 64);
+  EXPECT_TRUE(c->IsScreenPointInside(300, 200, 300, 197));
+  EXPECT_TRUE(c->IsScreenPointInside(300, 200, 299, 199));
+  EXPECT_FALSE(c->IsScreenPointInside(300, 200, 300, 203));
+  EXPECT_FALSE(c->IsScreenPointInside(300, 200, 300, 200));
+  EXPECT_FALSE(c->IsScreenPointInside(300, 200, 320, 197));
+}
+
+}  // namespace
