@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include "kal/core/kalgame.h"
+#include "kal/computer/computer.h"
+#include "kal/core/control.h"
 #include "kal/screens/levelfile.h"
+#include "kal/world/gridtile.h"
+#include "tools/lib/personality_data.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 
 namespace {
@@ -53,6 +59,69 @@ TEST_F(LevelsData, EveryCampaignPlanetLoadsWithItsHeader) {
   ExpectLevel(MAPTYPE_CONQUEST, 24, "Xantho");
   EXPECT_FALSE(std::filesystem::exists(root_ / "levels/conq000.dat"));
   EXPECT_FALSE(std::filesystem::exists(root_ / "levels/conq025.dat"));
+}
+
+// The computer rivals of a level as its header names them: the header's personality numbers and
+// valid bits, and the level file's computer flags, player count and personalities agree. Worked
+// out from the rule the levels follow: custom levels up to 10 and the first campaign planet have
+// none; custom 11, 12 and 13 have one, two and three; campaign planets 2 and 3 one, 4 to 12 two,
+// the rest three; rival k of level n plays personality 1 + (n + k) % 3. Every computer record
+// starts afresh.
+TEST_F(LevelsData, ComputerRivalsAreSwitchedOnAsTheHeaderSays) {
+  // What an earlier game of this process left in the computer records stays out of the levels.
+  for (Computer& c : computers) c.computerTurn = 999, c.oneTimeSteps = Computer::SET_UP | Computer::INITIAL_ACTIONS;
+  ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
+  struct Case { UBYTE type; int n; UBYTE valid; UBYTE comp[3]; };
+  const Case cases[] = {
+      {MAPTYPE_CUSTOM, 0, 0x00, {0, 0, 0}},    {MAPTYPE_CUSTOM, 10, 0x00, {0, 0, 0}},
+      {MAPTYPE_CUSTOM, 11, 0x02, {3, 0, 0}},   {MAPTYPE_CUSTOM, 12, 0x06, {1, 2, 0}},
+      {MAPTYPE_CUSTOM, 13, 0x0E, {2, 3, 1}},   {MAPTYPE_CUSTOM, 14, 0x02, {3, 0, 0}},
+      {MAPTYPE_CONQUEST, 1, 0x00, {0, 0, 0}},  {MAPTYPE_CONQUEST, 2, 0x02, {3, 0, 0}},
+      {MAPTYPE_CONQUEST, 4, 0x06, {2, 3, 0}},  {MAPTYPE_CONQUEST, 12, 0x06, {1, 2, 0}},
+      {MAPTYPE_CONQUEST, 13, 0x0E, {2, 3, 1}}, {MAPTYPE_CONQUEST, 24, 0x0E, {1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.type == MAPTYPE_CUSTOM ? "custom " : "campaign ") + std::to_string(c.n));
+    LevelHeader h;
+    ASSERT_TRUE(h.LoadHeader(UBYTE(c.n), c.type)) << LevelFileError();
+    EXPECT_EQ(h.valid, c.valid);
+    EXPECT_EQ(std::vector<int>(h.compPlayers, h.compPlayers + 3), std::vector<int>(c.comp, c.comp + 3));
+    char file[32];
+    std::snprintf(file, sizeof file, "levels\\%s%03d.dat", c.type == MAPTYPE_CUSTOM ? "cust" : "conq", c.n);
+    ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
+    int players = 1;
+    for (UBYTE k = 1; k <= 3; ++k) {
+      const bool on = (c.valid >> k) & 1;
+      EXPECT_EQ(bool(kal.players[k].computer), on) << int(k);
+      EXPECT_EQ(computers[k].computerTurn, 0u) << int(k);
+      EXPECT_EQ(computers[k].oneTimeSteps, 0) << int(k);
+      if (!on) continue;
+      players = k + 1;
+      const Personality want = tools::defaultPersonality(c.comp[k - 1]);
+      EXPECT_EQ(std::memcmp(&computers[k].personality, &want, sizeof want), 0) << int(k);
+    }
+    EXPECT_FALSE(kal.players[0].computer);
+    EXPECT_EQ(control.NoPlayers, players);
+  }
+}
+
+// Every player of a level finds a mineral deposit within twelve tiles of its drop site.
+TEST_F(LevelsData, MineralsLieNearEveryDropSite) {
+  ASSERT_TRUE(tools::writeCampaignLevels(root_.string(), 4));
+  for (int n = 1; n <= 4; ++n) {
+    char file[32];
+    std::snprintf(file, sizeof file, "levels\\conq%03d.dat", n);
+    ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
+    for (int i = 0; i < 4; ++i) {
+      const XY site = kal.planet.dropSites[i];
+      bool found = false;
+      for (int dy = -13; dy <= 13 && !found; ++dy)
+        for (int dx = -13; dx <= 13 && !found; ++dx)
+          found = kal.grid[((site.y >> 8) + dy) & MAP_MASK][((site.x >> 8) + dx) & MAP_MASK].minerals > 1;
+      EXPECT_TRUE(found) << "level " << n << ", player " << i << " alt " << site.AltAt() << " sea " << kal.planet.seaLevel;
+    }
+  }
 }
 
 }  // namespace

@@ -1,68 +1,181 @@
 #include "tools/lib/levels_data.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+#include "kal/computer/computer.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/screens/levelfile.h"
-#include "tools/lib/file_writer.h"
+#include "kal/world/gridtile.h"
+#include "kal/world/planet.h"
+#include "platform/dos/files.h"
+#include "tools/lib/personality_data.h"
 
 namespace tools {
 
 namespace {
+
+const char* const kCampaignNames[kPlaceholderCampaignLevels] = {
+    "Arrakor", "Belthane", "Corvo", "Dunmere", "Essik", "Faralon", "Gethra", "Hollin",
+    "Istavar", "Jorrun", "Kelvane", "Lutheria", "Morrow", "Nesk", "Ophira", "Prell",
+    "Quillon", "Rhesa", "Sarkand", "Tolvar", "Umbrel", "Vashti", "Wendril", "Xantho"};
 
 const char* const kCustomNames[kPlaceholderCustomLevels] = {
     "Verdance", "Tessaly",  "Okrin Flats", "Mirewater", "Caldera",  "Sunreach", "Brindle", "Hollowmere", "Ashgrove",
     "Pellucid", "Dunmarrow", "Greywater", "Thornvale", "Lumen",    "Saltpan",  "Emberfall", "Quillon", "Frostmere",
     "Rookstone", "Vesper",  "Last Light"};
 
-// One level: the planet generated from its seed, written as a whole game state, and its header.
-bool writeLevel(const std::string& folder, UBYTE type, int n, const char* name) {
+// The computer rivals of each level: the campaign's first planet is the player's alone, the next
+// two have one rival, the rest of the first two systems two and the last two systems three; the
+// first half of the custom levels (and the editor's level 0) have none, the rest one, two or three
+// in turn.
+int rivals(UBYTE type, int n) {
+  if (type == MAPTYPE_CUSTOM) return n <= 10 ? 0 : 1 + (n - 11) % 3;
+  return n == 1 ? 0 : n <= 3 ? 1 : n <= 12 ? 2 : 3;
+}
+
+// The levels are written through the editor's own save, which reads the personality files and
+// writes the level and its header through the game's file layer: while they are written the
+// installation folder is the current drive's root. A drive mounted before is put back as it was.
+class InstallationDrive {
+ public:
+  explicit InstallationDrive(const std::string& folder) {
+    current_ = pc::dos::currentDrive();
+    if (current_ > 0 && pc::dos::isMounted(current_)) {
+      oldRoot_ = pc::dos::hostRoot(current_);
+      if (pc::dos::getcwd(cwd_, sizeof cwd_) < 0) cwd_[0] = 0;
+    }
+    const int drive = current_ > 0 ? current_ : 3;
+    std::error_code ec;
+    const std::filesystem::path want = std::filesystem::weakly_canonical(folder, ec);
+    if (!oldRoot_.empty() && std::filesystem::weakly_canonical(oldRoot_, ec) == want) {
+      // Already the drive's root: only the current directory must be its top.
+      ok_ = pc::dos::chdir("\\") == 0;
+      return;
+    }
+    ok_ = pc::dos::mount(drive, folder) && pc::dos::setCurrentDrive(drive);
+  }
+  ~InstallationDrive() {
+    if (!oldRoot_.empty()) {
+      pc::dos::mount(current_, oldRoot_);
+      pc::dos::setCurrentDrive(current_);
+      if (cwd_[0]) pc::dos::chdir(cwd_);
+    }
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  int current_ = 0;
+  std::string oldRoot_;
+  char cwd_[pc::dos::kMaxPath] = {};
+  bool ok_ = false;
+};
+
+// A level designer lays every landing zone on dry land and minerals within a short walk of it:
+// the terrain of the seed is generated once to see where the land lies (the level is generated
+// again when it is saved). A landing zone in the sea moves to the nearest place, going outwards in
+// rings, whose tile and the tiles two away in the eight directions are all dry; then one deposit
+// goes on dry land 6 to 12 tiles from each of the four players' landing zones.
+void SettleLandingZones() {
+  static const SLONG dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+  kal.planet.Generate();
+  const SLONG dry = SLONG(kal.planet.seaLevel) + 1024;
+  const auto tile = [](SLONG tx, SLONG ty) {
+    return XY(SWORD((tx & MAP_MASK) * 256 + 128), SWORD((ty & MAP_MASK) * 256 + 128));
+  };
+  const auto dryAround = [&](SLONG tx, SLONG ty) {
+    if (tile(tx, ty).AltAt() <= dry) return false;
+    for (SLONG dir = 0; dir < 8; ++dir)
+      if (tile(tx + 2 * dx[dir], ty + 2 * dy[dir]).AltAt() <= dry) return false;
+    return true;
+  };
+  for (XY& site : kal.planet.dropSites) {
+    const SLONG sx = site.x >> 8, sy = site.y >> 8;
+    bool moved = false;
+    for (SLONG d = 0; d <= 48 && !moved; ++d)
+      for (SLONG oy = -d; oy <= d && !moved; ++oy)
+        for (SLONG ox = -d; ox <= d && !moved; ++ox) {
+          if (std::max(std::abs(ox), std::abs(oy)) != d || !dryAround(sx + ox, sy + oy)) continue;
+          site = tile(sx + ox, sy + oy);
+          moved = true;
+        }
+  }
+  SLONG free = 0;
+  for (SLONG i = 0; i < NO_PLAYERS; ++i) {
+    const XY site = kal.planet.dropSites[i];
+    bool placed = false;
+    for (SLONG d = 6; d <= 12 && !placed; ++d)
+      for (SLONG dir = 0; dir < 8 && !placed; ++dir) {
+        const XY at = tile((site.x >> 8) + dx[dir] * d, (site.y >> 8) + dy[dir] * d);
+        if (at.AltAt() <= dry) continue;
+        while (free < MAX_STUFF && kal.planet.stuff[free].type != STUFF_NOTHING) ++free;
+        if (free == MAX_STUFF) return;
+        kal.planet.stuff[free] = Stuff{at, STUFF_MINERALS, 0, 0, 0};
+        placed = true;
+      }
+  }
+}
+
+// One level: the planet generated from its seed with its computer rivals, saved as the editor
+// saves it (a whole game state and its header).
+bool writeLevel(UBYTE type, int n, const char* name) {
   kal.ResetGameAndControl();
   kal.planet = ::planet;
   std::snprintf(kal.planet.name, sizeof kal.planet.name, "%s", name);
-  kal.planet.levelNumber = UBYTE(n);
   kal.planet.seed = UWORD((type == MAPTYPE_CUSTOM ? 1000 : 3000) + 777 * n);
-  control.Turn = 0;
-  control.NoPlayers = 1;
-  kal.planet.Generate();
-  std::vector<UBYTE> image;
-  kal.WriteImage(image);
-  LevelHeader header;
-  header.planet = kal.planet;
-  std::memcpy(header.date, project_date, sizeof header.date);
-  std::memcpy(header.time, project_time, sizeof header.time);
-  header.version = project_version;
-  const bool custom = type == MAPTYPE_CUSTOM;
-  char level[32], hdr[32];
-  std::snprintf(level, sizeof level, "/levels/%s%03d.dat", custom ? "cust" : "conq", n);
-  std::snprintf(hdr, sizeof hdr, "/levels/hdrc%c%d.dat", custom ? 'u' : 'o', n);
-  return writeFile(folder + level, image.data(), image.size()) && writeFile(folder + hdr, &header, sizeof header);
+  // The rivals start with the player.
+  for (UWORD& turn : kal.planet.computerStartOnTurn) turn = 0;
+  SettleLandingZones();
+  const Planet planned = kal.planet;
+  kal.ResetGameAndControl();
+  // A level starts its computer players afresh, whatever this process played before.
+  for (UBYTE i = 0; i < NO_PLAYERS; ++i) computers[i].Reset(i);
+  kal.planet = planned;
+  LevelStore store;
+  store.levelNumber = UBYTE(n);
+  store.mapType = type;
+  // Rival k plays personality k on the first level that has it, the next one on the next level.
+  for (int k = 0; k < rivals(type, n); ++k) store.compPlayers[k] = UBYTE(1 + (n + k) % kDefaultPersonalities);
+  std::snprintf(store.levelName, sizeof store.levelName, "%s%03d.dat", type == MAPTYPE_CUSTOM ? "cust" : "conq", n);
+  if (store.SaveLevel()) return true;
+  std::fprintf(stderr, "makedata: %s\n", LevelFileError());
+  return false;
+}
+
+// Writes the personalities the levels name, then the levels first to last.
+bool writeLevels(const std::string& folder, UBYTE type, int first, int last) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder + "/levels", ec);
+  if (!writePersonalities(folder)) return false;
+  InstallationDrive drive(folder);
+  if (!drive.ok()) {
+    std::fprintf(stderr, "makedata: cannot use %s as a drive\n", folder.c_str());
+    return false;
+  }
+  for (int n = first; n <= last; ++n) {
+    char name[24];
+    if (type == MAPTYPE_CUSTOM)
+      std::snprintf(name, sizeof name, "%s", kCustomNames[n]);
+    else
+      std::snprintf(name, sizeof name, "%s", kCampaignNames[n - 1]);
+    if (!writeLevel(type, n, name)) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 bool writeCustomLevels(const std::string& folder, int count) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder + "/levels", ec);
-  for (int n = 0; n < count && n < kPlaceholderCustomLevels; ++n)
-    if (!writeLevel(folder, MAPTYPE_CUSTOM, n, kCustomNames[n])) return false;
-  return true;
+  return writeLevels(folder, MAPTYPE_CUSTOM, 0, std::min(count, kPlaceholderCustomLevels) - 1);
 }
 
 bool writeCampaignLevels(const std::string& folder, int count) {
-  static const char* const kNames[kPlaceholderCampaignLevels] = {
-      "Arrakor", "Belthane", "Corvo", "Dunmere", "Essik", "Faralon", "Gethra", "Hollin",
-      "Istavar", "Jorrun", "Kelvane", "Lutheria", "Morrow", "Nesk", "Ophira", "Prell",
-      "Quillon", "Rhesa", "Sarkand", "Tolvar", "Umbrel", "Vashti", "Wendril", "Xantho"};
-  std::error_code ec;
-  std::filesystem::create_directories(folder + "/levels", ec);
-  for (int n = 1; n <= count && n <= kPlaceholderCampaignLevels; ++n)
-    if (!writeLevel(folder, MAPTYPE_CONQUEST, n, kNames[n - 1])) return false;
-  return true;
+  return writeLevels(folder, MAPTYPE_CONQUEST, 1, std::min(count, kPlaceholderCampaignLevels));
 }
 
 }  // namespace tools

@@ -1,6 +1,8 @@
 // The placeholder levels: for each, the level header "levels/hdrc<u|o><n>.dat" and the level file
 // "levels/cust<nnn>.dat" or "levels/conq<nnn>.dat" (the generated game state), so that the custom
-// screen and the level select name them and a game can start on any of them.
+// screen and the level select name them and a game can start on any of them. They are saved as the
+// level editor saves a level, with the computer rivals each level names (the personality files
+// "levels/plr<n>.dat" are written first), landing zones on dry land and minerals near each.
 #pragma once
 #include <string>
 

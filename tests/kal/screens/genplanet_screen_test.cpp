@@ -4,10 +4,15 @@
 // its first pad; the computer players' tech levels; a level that cannot be read.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "kal/computer/computer.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
@@ -18,6 +23,7 @@
 #include "kal/screens/title.h"
 #include "kal/world/planet.h"
 #include "screens_fixture.h"
+#include "tests/kal/sim/team_fixture.h"
 #include "tests/kal/world/fixtures.h"
 #include "tools/lib/levels_data.h"
 
@@ -135,6 +141,109 @@ TEST_F(GeneratePlanetTest, ALevelThatCannotBeReadReturnsToTheTitle) {
     EXPECT_STREQ(kal.planet.name, "Before");
     SwitchScreens();
   }
+}
+
+// What the computer rivals have done after a number of turns of play: for each player 1 to 3
+// its computer flag, its own turn count, its one-time steps, its landing team and its buildings,
+// creatures, goop and war flags, and where its team members stand.
+std::vector<long> RivalsState() {
+  std::vector<long> v;
+  for (UBYTE i = 1; i < NO_PLAYERS; ++i) {
+    Player& p = kal.players[i];
+    const Computer& c = computers[i];
+    for (long x : {long(p.computer), long(c.computerTurn), long(c.oneTimeSteps), long(p.teamNum),
+                   long(p.theBase.numBuildings), long(p.theBase.numCreatures), long(p.theBase.Goop()),
+                   long(c.atWarWith), long(c.lastBuildingBuilt)})
+      v.push_back(x);
+    for (UBYTE m = 0; m < MAX_TEAM; ++m)
+      if (PlSpec* s = p.GetTeam(m)) v.insert(v.end(), {long(s->loc.x), long(s->loc.y)});
+  }
+  return v;
+}
+
+// Runs play() in a child process started from this process's state and returns what it wrote
+// back; the child's exit code says whether its own checks held. Each game thus starts from the
+// very same state, as two machines or two sessions would.
+std::vector<long> InChild(const std::function<std::vector<long>()>& play, int& status) {
+  int fd[2];
+  if (pipe(fd) != 0) return {};
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fd[0]);
+    const std::vector<long> v = play();
+    const char* p = reinterpret_cast<const char*>(v.data());
+    for (size_t left = v.size() * sizeof(long); left > 0;) {
+      const ssize_t n = write(fd[1], p, left);
+      if (n <= 0) break;
+      p += n, left -= size_t(n);
+    }
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  close(fd[1]);
+  std::vector<long> v;
+  long x;
+  while (read(fd[0], &x, sizeof x) == ssize_t(sizeof x)) v.push_back(x);
+  close(fd[0]);
+  waitpid(pid, &status, 0);
+  return v;
+}
+
+// The fourth campaign planet has two computer rivals. Started as a player starts it (the level
+// select's last click, with the crew the player brings along), both come into the game with the
+// player and run in every turn of it: within some hundreds of turns each has set itself up and
+// landed its team, whose members walk off to their work, and the first has built; the third
+// player is not in the game and does nothing. The same start played twice gives the same game.
+TEST_F(GeneratePlanetTest, ACampaignPlanetsComputerRivalsPlayFromTheFirstTurn) {
+  constexpr int kTurns = 1500;
+  const auto play = [this] {
+    const teamfix::NameTable names;  // crew members need names to be crew members
+    runFlags.RecorderActive = 1;     // the seed comes from localRndSeed, not the time of day
+    localRndSeed = 1234;
+    control.Seed = 77;
+    ::testing::internal::CaptureStdout();
+    kal.players[0].theShip.MakeInitialCrew(0);  // the crew the player brings from the last planets
+    ::testing::internal::GetCapturedStdout();
+    ChooseCampaignLevel(3);
+    const std::string out = Turn();
+    EXPECT_EQ(IFCBase::plugIn, &ifcPls) << out;
+    EXPECT_NE(out.find("Loading levels\\conq004.dat\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("done (players=3) (I am 0)\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("p(0)c=0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("p(1)c=1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("p(2)c=1\n"), std::string::npos) << out;
+    EXPECT_EQ(kal.players[1].techLevel, 6) << "the local tech level 3 and the personality's 3";
+    XY landed[3] = {};
+    for (int t = 0; t < kTurns; ++t) Turn();
+    EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
+    for (UBYTE i = 1; i <= 2; ++i) {
+      Player& p = kal.players[i];
+      const Computer& c = computers[i];
+      EXPECT_TRUE(p.computer) << int(i);
+      EXPECT_EQ(c.computerTurn, ULONG(kTurns)) << int(i) << ": a computer player steps once a turn";
+      EXPECT_EQ(c.oneTimeSteps, Computer::SET_UP | Computer::INITIAL_ACTIONS | Computer::INITIAL_CREATURE_ACTIONS)
+          << int(i);
+      EXPECT_EQ(p.theShip.rocketLandings, 1u) << int(i);
+      EXPECT_EQ(p.teamNum, 5) << int(i) << ": the personality's two architects and one of each other class";
+      landed[i] = p.dropSite;
+    }
+    for (UBYTE i = 1; i <= 2; ++i) {
+      int walked = 0;
+      for (UBYTE m = 0; m < MAX_TEAM; ++m)
+        if (PlSpec* s = kal.players[i].GetTeam(m)) walked += s->loc.x != landed[i].x || s->loc.y != landed[i].y;
+      EXPECT_GT(walked, 0) << int(i) << ": its team went to work";
+    }
+    EXPECT_GT(kal.players[1].theBase.numBuildings, 0) << "the first rival has built";
+    EXPECT_LT(kal.players[1].theBase.Goop(), 2000) << "and paid for it";
+    EXPECT_FALSE(kal.players[3].computer);
+    EXPECT_EQ(computers[3].computerTurn, 0u);
+    return RivalsState();
+  };
+  int status[2] = {-1, -1};
+  const std::vector<long> first = InChild(play, status[0]), second = InChild(play, status[1]);
+  for (int st : status) EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "the game's own checks failed";
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
 }
 
 TEST_F(GeneratePlanetTest, AMissingPictureStopsWithItsName) {
