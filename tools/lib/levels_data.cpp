@@ -129,7 +129,7 @@ bool writeLevel(UBYTE type, int n, const char* name) {
   std::snprintf(kal.planet.name, sizeof kal.planet.name, "%s", name);
   kal.planet.seed = UWORD((type == MAPTYPE_CUSTOM ? 1000 : 3000) + 777 * n);
   // The rivals start with the player.
-  for (UWORD& turn : kal.planet.computerStartOnTurn) turn = 0;
+  std::memset(kal.planet.computerStartOnTurn, 0, sizeof kal.planet.computerStartOnTurn);
   SettleLandingZones();
   const Planet planned = kal.planet;
   kal.ResetGameAndControl();

@@ -298,7 +298,7 @@ TEST_F(CompDevTest, GameChangingKeysDoNothingInANetworkGame) {
   const ULONG draws = control.RndCount;
   Key(0x23);
   Key(0x32);
-  EXPECT_EQ(control.RndCount, draws);
+  EXPECT_EQ(+control.RndCount, draws);
   // The overlays still answer.
   Key(0x20);
   EXPECT_EQ(dev.draw, 1);

@@ -258,29 +258,29 @@ TEST_F(PlanetsideTest, DebugKeysMakeThingsOnlyOutsideANetworkGame) {
     mapDisplay.cursor = XY(0x2000, 0x2000);
     Tap(K_L);
     Frame();
-    ASSERT_EQ(kal.numEffects, network ? 0 : 1);
+    ASSERT_EQ(+kal.numEffects, network ? 0 : 1);
     if (!network) {
-      EXPECT_EQ(kal.effects[0].type, EF_MONOLITH);
-      EXPECT_EQ(kal.effects[0].loc, XY(0x2000, 0x2000));
+      EXPECT_EQ(+kal.effects[0].type, EF_MONOLITH);
+      EXPECT_EQ(XY(kal.effects[0].loc), XY(0x2000, 0x2000));
     }
     kal.players[0].grid.creaturesDiscovered = 0;
     Tap(K_C);
     Frame();
-    EXPECT_EQ(kal.players[0].grid.creaturesDiscovered, network ? 0 : MAX_CSPECIES);
+    EXPECT_EQ(+kal.players[0].grid.creaturesDiscovered, network ? 0 : MAX_CSPECIES);
     Tap(K_F3);
     Frame();
-    EXPECT_EQ(kal.topoMorpher.numTopos, network ? 0 : 1);
+    EXPECT_EQ(+kal.topoMorpher.numTopos, network ? 0 : 1);
     // F7 spits from 3200 above the cursor at the creature in the pad, due east of it.
     ifcPls.OpenPad(PAD_CREATURE, &target);
     Tap(K_F7);
     Frame();
-    ASSERT_EQ(kal.numEffects, network ? 0 : 2);
+    ASSERT_EQ(+kal.numEffects, network ? 0 : 2);
     if (!network) {
       const Effect& spit = kal.effects[1];
-      EXPECT_EQ(spit.type, EF_SPIT);
-      EXPECT_EQ(spit.loc, XY(0x2000, 0x2000));
-      EXPECT_EQ(spit.vec.angle, 512) << "east";
-      EXPECT_EQ(spit.vec.length, 4096);
+      EXPECT_EQ(+spit.type, EF_SPIT);
+      EXPECT_EQ(XY(spit.loc), XY(0x2000, 0x2000));
+      EXPECT_EQ(+spit.vec.angle, 512) << "east";
+      EXPECT_EQ(+spit.vec.length, 4096);
     }
     ifcPls.CloseActivePad();
   }
@@ -327,18 +327,18 @@ TEST_F(PlanetsideTest, HJumpsToTheNextPowerStation) {
   for (const XY& want : expected) {
     Tap(K_H);
     Frame();
-    EXPECT_EQ(mapDisplay.win, want);
+    EXPECT_EQ(XY(mapDisplay.win), want);
   }
   kal.buildings[0][2].Invalidate();
   kal.buildings[0][6].Invalidate();
   Tap(K_H);
   Frame();
-  EXPECT_EQ(mapDisplay.win, XY(0x60 - 12, 0x60 - 2)) << "the base's centre";
+  EXPECT_EQ(XY(mapDisplay.win), XY(0x60 - 12, 0x60 - 2)) << "the base's centre";
   farm.Invalidate();
   me.theBase.numBuildings = 0;
   Tap(K_H);
   Frame();
-  EXPECT_EQ(mapDisplay.win, XY(0x10 - 12, 0x18 - 2)) << "the drop site";
+  EXPECT_EQ(XY(mapDisplay.win), XY(0x10 - 12, 0x18 - 2)) << "the drop site";
   me.theBase.center = XY(0, 0);
   me.dropSite = XY(0, 0);
 }
@@ -364,7 +364,7 @@ TEST_F(PlanetsideTest, UShowsTheColourTables) {
   EXPECT_EQ(work[128 * 640 + 10], 201);
   EXPECT_EQ(work[129 * 640 + 20], 202);
   EXPECT_EQ(work[(130 + 23) * 640 + 255], 203);
-  EXPECT_EQ(refresh_HR[64 / kRefreshCellSize][0], 3);
+  EXPECT_EQ(+refresh_HR[64 / kRefreshCellSize][0], 3);
   std::memcpy(_fade_table, kept.data(), sizeof _fade_table);
   std::memcpy(cyanTables, kept.data() + sizeof _fade_table, sizeof cyanTables);
   std::memcpy(iceTables, kept.data() + sizeof _fade_table + sizeof cyanTables, sizeof iceTables);
