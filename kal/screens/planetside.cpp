@@ -783,6 +783,7 @@ void IFCPlanetside::LoadPanelArt() {
   }
   panelAnb = LoadMyAnimBank("data/mainpanl.anb");
   iconsAnb = LoadMyAnimBank("data/picons.anb");
+  mainPanelPicture = [](ULONG* dest) { ifcPls.PanelPictureInto(reinterpret_cast<UBYTE*>(dest)); };
 }
 
 void IFCPlanetside::FreePanelArt() {
@@ -790,19 +791,27 @@ void IFCPlanetside::FreePanelArt() {
   if (iconsAnb) LqMemoryFree(iconsAnb);
   panelAnb = iconsAnb = nullptr;
   panelPicture.clear();
+  mainPanelPicture = nullptr;
 }
 
 // The panel's picture down the left 128 columns, around the mini-map (which the map view has
 // drawn already).
 void IFCPlanetside::DrawPanelPicture() {
-  if (panelPicture.size() != 128 * 480 || !_lqDisplay.WScreen) return;
+  if (!_lqDisplay.WScreen) return;
+  PanelPictureInto(_lqDisplay.WScreen);
+  SetRefreshZones(0, 0, 128, SWORD(std::min<SLONG>(480, _lqDisplay.GraphicsScreenHeight)), 2);
+}
+
+// The panel's picture into a screen-sized buffer (the work screen, or the background when the map
+// view gives the panel its place back).
+void IFCPlanetside::PanelPictureInto(UBYTE* dest) const {
+  if (panelPicture.size() != 128 * 480 || !dest) return;
   const SLONG w = _lqDisplay.GraphicsScreenWidth;
   const SLONG rows = std::min<SLONG>(480, _lqDisplay.GraphicsScreenHeight);
   for (SLONG y = 0; y < rows; ++y) {
     const bool radarRow = y >= 18 && y < 109;
-    std::memcpy(_lqDisplay.WScreen + y * w, panelPicture.data() + y * 128, radarRow ? 49 : 128);
+    std::memcpy(dest + y * w, panelPicture.data() + y * 128, radarRow ? 49 : 128);
   }
-  SetRefreshZones(0, 0, 128, SWORD(rows), 2);
 }
 
 void IFCPlanetside::DrawPanelSprite(SLONG n, SLONG x, SLONG y) {

@@ -124,6 +124,7 @@ class IFCPlanetside : public IFCBase {
   void LoadPanelArt();
   void FreePanelArt();
   void DrawPanelPicture();
+  void PanelPictureInto(UBYTE* dest) const;
   void DrawPanelSprite(SLONG n, SLONG x, SLONG y);
   void DrawPointerIcon();
   void DrawBadOMeter();

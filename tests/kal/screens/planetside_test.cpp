@@ -1083,4 +1083,20 @@ TEST_F(PanelArtTest, PictureSwitchMiniMapFrameAndPointerIcon) {
   ifcPls.pointerIcon = -1;
 }
 
+// Leaving full screen gives the panel its picture back in the background and the work screen.
+TEST_F(PanelArtTest, LeavingFullScreenPutsThePanelPictureBack) {
+  std::vector<UBYTE> background(640 * 480, 77);
+  UBYTE* const kept = b_screen;
+  b_screen = background.data();
+  std::fill(work.begin(), work.end(), UBYTE(77));
+  currentIFC = &ifcPls;
+  mapDisplay.SetFullScreen();
+  mapDisplay.ClearFullScreen();
+  EXPECT_EQ(background[0], 24) << "the plate's light rim";
+  EXPECT_EQ(background[10 * 640 + 10], 3) << "the power graph's well";
+  EXPECT_EQ(background[30 * 640 + 60], 77) << "the radar's own area is left alone";
+  EXPECT_EQ(At(10, 10), 3);
+  b_screen = kept;
+}
+
 }  // namespace
