@@ -129,16 +129,6 @@ const UWORD _lqArcTanTable[257] = {LQ_E256(kArcTanTable, 0), kArcTanTable[256]};
 #undef LQ_E16
 #undef LQ_E256
 
-ULONG LqSqrL(ULONG n) {
-  // The hardware square root of a double is correctly rounded and so lands within one of the
-  // floor for every 32-bit n; the integer steps after it make the result the exact floor whatever
-  // the estimate, so no rounding can ever reach a caller.
-  uint64_t r = uint64_t(std::sqrt(double(n)));
-  while (r * r > n) --r;
-  while ((r + 1) * (r + 1) <= n) ++r;
-  return ULONG(r);
-}
-
 SLONG LqArcTan(SLONG dx, SLONG dy) {
   if (dx == 0 && dy == 0) return 0;
   const ULONG a = dx < 0 ? 0u - ULONG(dx) : ULONG(dx);

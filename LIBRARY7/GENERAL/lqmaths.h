@@ -11,8 +11,12 @@ extern const SLONG _lqSinTable[2560];
 // i / 256.
 extern const UWORD _lqArcTanTable[257];
 
-// Floor of the square root of n, exact over the whole 32-bit range (0 .. 65535).
-ULONG LqSqrL(ULONG n);
+// Floor of the square root of n, exact over the whole 32-bit range (0 .. 65535). The hardware
+// square root of a double is correctly rounded; below 2^32 the root of a non-square lies at least
+// 2^-17 from the next integer, far more than a double's rounding, so truncating it is always the
+// floor (the tests pin every step n² - 1, n², n² + 1 of the range). Inline: ranges are taken per
+// tile and per thing.
+inline ULONG LqSqrL(ULONG n) { return ULONG(__builtin_sqrt(double(n))); }
 
 // Direction of the vector (dx, dy): 0 toward negative y, 512 toward positive x, 1024 toward
 // positive y, 1536 toward negative x, growing clockwise on the screen. The result is 0 .. 2048;

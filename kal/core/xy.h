@@ -187,7 +187,9 @@ struct __attribute__((packed)) ThingIDX {
   ThingType ttype;
 
   SWORD operator=(Thing* t);
-  bool operator==(Thing* t) const;
+  // Defined with Thing (kal/world/thing.h), inline: the target clean-up compares every handle of
+  // every thing.
+  inline bool operator==(Thing* t) const;
   BBOOL Valid() const { return ttype != TT_INVALID; }
   void Invalidate() { ttype = TT_INVALID; }
   // The object, or null for a negative index or a type without an array.

@@ -35,7 +35,8 @@ BBOOL noticed(PlSpec* p) {
 }  // namespace
 
 void AwarenessScan::Do() {
-  RangeScanner::Do();
+  // Most tiles hold nothing, and PerGrid does nothing for them: they are passed over unmeasured.
+  WalkWith<true>(0, [this] { AwarenessScan::PerGrid(); });
   if (foundEnemies) bestEnemies = bestSector(enemies);
   if (foundThreats) bestThreats = bestSector(threats);
   if (foundFriends) bestFriends = bestSector(friends);

@@ -164,8 +164,16 @@ SWORD GridTile::AverageTile(SLONG sLoc) {
 }
 
 SWORD GridTile::ComputeTileDelta(SLONG sLoc) {
-  const SWORD a[4] = {Neighbour(sLoc, 0, 0)->Alt, Neighbour(sLoc, 1, 0)->Alt, Neighbour(sLoc, 1, 1)->Alt,
-                      Neighbour(sLoc, 0, 1)->Alt};
+  // The four corners found from the tile's place once (an off-map tile stands for all four).
+  GridTile* const self = At(sLoc);
+  const SLONG at = self->Index();
+  SWORD a[4] = {self->Alt, self->Alt, self->Alt, self->Alt};
+  if (at >= 0) {
+    const SLONG tx = at & MAP_MASK, ty = at >> 7;
+    a[1] = tileAt(tx + 1, ty).Alt;
+    a[2] = tileAt(tx + 1, ty + 1).Alt;
+    a[3] = tileAt(tx, ty + 1).Alt;
+  }
   SWORD lo = a[0], hi = a[0];
   for (SWORD v : a) {
     if (v < lo) lo = v;
@@ -180,9 +188,37 @@ void GridTile::ComputeMinMax(SWORD& min, SWORD& max, SLONG sLoc) {
   (void)sLoc;
 }
 
+namespace {
+
+// The temperature's fall with the distance of a place from the planet's warm centre.
+SLONG distanceDev(XY p, XY centre) {
+  const ULONG d2 = p.SquareRangeTo(centre);
+  return d2 > (1u << 30) ? 0 : (32768 - SLONG(LqSqrL(d2))) >> 8;
+}
+
+// distanceDev of every tile for the centre it was worked out for (-1 while not yet known): the
+// terrain upkeep asks for the same tiles again and again while the centre stays put.
+SWORD devKept[MAP_POINTS];
+XY devCentre;
+BBOOL devKeptValid = 0;
+
+SLONG tileDev(SLONG at, XY p) {
+  const XY centre = kal.planet.boundaries[1];
+  if (at < 0) return distanceDev(p, centre);
+  if (!devKeptValid || devCentre != centre) {
+    for (SWORD& d : devKept) d = -1;
+    devCentre = centre;
+    devKeptValid = 1;
+  }
+  SWORD& kept = devKept[at];
+  if (kept < 0) kept = SWORD(distanceDev(p, centre));
+  return kept;
+}
+
+}  // namespace
+
 void GridTile::ComputeTempDev() {
-  const ULONG d2 = GetXY().SquareRangeTo(kal.planet.boundaries[1]);
-  const SLONG dev = d2 > (1u << 30) ? 0 : (32768 - SLONG(LqSqrL(d2))) >> 8;
+  const SLONG dev = tileDev(Index(), GetXY());
   tempDiff = SWORD(-(((SLONG(Alt) - kal.planet.seaLevel) >> 6) >> 2) - dev);
 }
 

@@ -2,6 +2,7 @@
 // ring-by-ring polar scans and the resumable time-sliced scan.
 #include "kal/world/scan.h"
 
+#include "kal/core/kalgame.h"
 #include "kal/world/gridtile.h"
 #include "kal/core/random.h"
 
@@ -29,16 +30,10 @@ RangeScanner::RangeScanner(XY xy, ULONG rng) : RangeScan(xy, rng, 1), squareMaxR
 // The box has an odd number of columns, so a 16-bit walk in steps of 256 always meets the end
 // value within 256 steps.
 void RangeScanner::Walk(BBOOL skipCentre) {
-  for (tgt.x = xLo; tgt.x != xHi; tgt.x = SWORD(tgt.x + xD))
-    for (tgt.y = yLo; tgt.y != yHi; tgt.y = SWORD(tgt.y + yD)) {
-      squareRange = tgt.SquareRangeTo(xy);
-      if (skipCentre && squareRange == 0) continue;
-      if (squareRange <= squareMaxRange) {
-        g = tgt.GridtileAt();
-        PerGrid();
-      }
-    }
+  WalkWith<false>(skipCentre, [this] { PerGrid(); });
 }
+
+GridTile* RangeScanner::MapBase() { return &kal.grid[0][0]; }
 
 void RangeScanner::Do() { Walk(0); }
 

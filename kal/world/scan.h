@@ -4,8 +4,8 @@
 #include <cstddef>
 #include "LIBRARY7/GENERAL/lqtypes.h"
 #include "kal/core/xy.h"
+#include "kal/world/gridtile.h"
 
-struct GridTile;
 class Thing;
 
 #pragma pack(push, 1)
@@ -52,7 +52,49 @@ class RangeScanner : public RangeScan {
 
  protected:
   void Walk(BBOOL skipCentre);
+  // The walk of Walk with `perGrid` called in place of PerGrid, so that a scanner can have its
+  // tile handler inlined. With occupiedOnly the tiles without things are passed over before their
+  // range is worked out; the visited tiles and their order are the same, only squareRange and g
+  // are then left from the last tile handled instead of the last tile walked.
+  template <bool occupiedOnly, class PerTile>
+  void WalkWith(BBOOL skipCentre, PerTile perGrid);
+
+ private:
+  static GridTile* MapBase();
 };
+
+template <bool occupiedOnly, class PerTile>
+inline void RangeScanner::WalkWith(BBOOL skipCentre, PerTile perGrid) {
+  GridTile* const map = MapBase();
+  const SWORD ox = xy.x, oy = xy.y;
+  // The rows of a column: the 16-bit walk from yLo in steps of yD (+-256) that meets yHi. Each
+  // step moves one tile row, wrapping round the map; the rows' offsets are worked out once.
+  const SLONG rows = (yD > 0 ? UWORD(yHi - yLo) : UWORD(yLo - yHi)) >> 8;
+  GridTile* rowStart[256];
+  for (SLONG k = 0, row = (yLo >> 8) & MAP_MASK; k < rows; ++k, row = (row + (yD > 0 ? 1 : -1)) & MAP_MASK)
+    rowStart[k] = map + row * MAP_TILES;
+  for (tgt.x = xLo; tgt.x != xHi; tgt.x = SWORD(tgt.x + xD)) {
+    const SLONG dx = XY::WrapDiff(tgt.x, ox);
+    const SLONG dx2 = dx * dx;
+    const SLONG column = (tgt.x >> 8) & MAP_MASK;
+    for (SLONG k = 0; k < rows; ++k) {
+      GridTile* const tile = rowStart[k] + column;
+      if (occupiedOnly && !tile->things.Valid()) continue;
+      const SWORD y = SWORD(yLo + k * yD);
+      const SLONG dy = XY::WrapDiff(y, oy);
+      const ULONG sq = ULONG(dx2 + dy * dy);
+      if (!occupiedOnly) squareRange = sq;
+      if (skipCentre && sq == 0) continue;
+      if (sq <= squareMaxRange) {
+        tgt.y = y;
+        squareRange = sq;
+        g = tile;
+        perGrid();
+      }
+    }
+    tgt.y = yHi;
+  }
+}
 
 constexpr UBYTE SCAN_SECTORS = 16;
 

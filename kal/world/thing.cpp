@@ -23,8 +23,6 @@ SWORD ThingIDX::operator=(Thing* t) {
   return idx;
 }
 
-bool ThingIDX::operator==(Thing* t) const { return t != nullptr && ttype == t->ttype && idx == t->idx; }
-
 Thing* ThingIDX::operator&() const {
   if (idx < 0) return nullptr;
   switch (ttype) {

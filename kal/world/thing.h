@@ -153,6 +153,8 @@ class Thing {
   void DrawFrameShaded(SWORD x, SWORD y, MyFrame* frame, SLONG s);
 };
 
+inline bool ThingIDX::operator==(Thing* t) const { return t != nullptr && ttype == t->ttype && idx == t->idx; }
+
 // Keeps an animation cursor on the sprite's last frame at most.
 void BoundMmsToMySprite(MyMinSprite& mms, MySprite& spr);
 
