@@ -650,7 +650,7 @@ TEST_F(EditorTest, ALevelMadeInTheEditorPlaysWithItsItemsWhereTheyWerePut) {
   Quiet([&] {
     for (int turn = 0; turn < 300; ++turn) simulation_step();
   });
-  EXPECT_GT(control.RndCount, draws);
+  EXPECT_GT(+control.RndCount, draws);
   EXPECT_GT(kal.numCreatures + kal.numPlants, 0);
   ifcEditor.PlugIn();
 }

@@ -330,6 +330,8 @@ TEST_F(RefreshZoneTest, RectanglesCoverTheirCellsAndSpritesTestThem) {
 }
 
 TEST_F(RefreshZoneTest, BarsDrawTheirShareAndNothingForNoValue) {
+  // The modes are found afresh on this test's machine, whatever an earlier test's machine had.
+  LqScreenResetState();
   ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
   std::vector<UBYTE> work(640 * 480, 0);
   _lqDisplay.WScreen = work.data();

@@ -219,12 +219,12 @@ TEST_F(GeneratePlanetTest, ACampaignPlanetsComputerRivalsPlayFromTheFirstTurn) {
     for (UBYTE i = 1; i <= 2; ++i) {
       Player& p = kal.players[i];
       const Computer& c = computers[i];
-      EXPECT_TRUE(p.computer) << int(i);
-      EXPECT_EQ(c.computerTurn, ULONG(kTurns)) << int(i) << ": a computer player steps once a turn";
-      EXPECT_EQ(c.oneTimeSteps, Computer::SET_UP | Computer::INITIAL_ACTIONS | Computer::INITIAL_CREATURE_ACTIONS)
+      EXPECT_TRUE(+p.computer) << int(i);
+      EXPECT_EQ(+c.computerTurn, ULONG(kTurns)) << int(i) << ": a computer player steps once a turn";
+      EXPECT_EQ(+c.oneTimeSteps, Computer::SET_UP | Computer::INITIAL_ACTIONS | Computer::INITIAL_CREATURE_ACTIONS)
           << int(i);
-      EXPECT_EQ(p.theShip.rocketLandings, 1u) << int(i);
-      EXPECT_EQ(p.teamNum, 5) << int(i) << ": the personality's two architects and one of each other class";
+      EXPECT_EQ(+p.theShip.rocketLandings, 1u) << int(i);
+      EXPECT_EQ(+p.teamNum, 5) << int(i) << ": the personality's two architects and one of each other class";
       landed[i] = p.dropSite;
     }
     for (UBYTE i = 1; i <= 2; ++i) {
@@ -233,10 +233,10 @@ TEST_F(GeneratePlanetTest, ACampaignPlanetsComputerRivalsPlayFromTheFirstTurn) {
         if (PlSpec* s = kal.players[i].GetTeam(m)) walked += s->loc.x != landed[i].x || s->loc.y != landed[i].y;
       EXPECT_GT(walked, 0) << int(i) << ": its team went to work";
     }
-    EXPECT_GT(kal.players[1].theBase.numBuildings, 0) << "the first rival has built";
+    EXPECT_GT(+kal.players[1].theBase.numBuildings, 0) << "the first rival has built";
     EXPECT_LT(kal.players[1].theBase.Goop(), 2000) << "and paid for it";
-    EXPECT_FALSE(kal.players[3].computer);
-    EXPECT_EQ(computers[3].computerTurn, 0u);
+    EXPECT_FALSE(+kal.players[3].computer);
+    EXPECT_EQ(+computers[3].computerTurn, 0u);
     return RivalsState();
   };
   int status[2] = {-1, -1};

@@ -128,7 +128,8 @@ TEST_F(TitleTest, ThePointerIsTheLocalPlayersOwn) {
   localPlayer = 2;
   kal.players[2].idx = 2;
   ifcTitle.PlugIn();
-  EXPECT_EQ(_lqDisplay.MouseSprite, &sprites[3]);
+  TqSprite* const shown = _lqDisplay.MouseSprite;
+  EXPECT_EQ(shown, &sprites[3]);
   ifcTitle.PullOut();
   LqMouseChangeSprite(nullptr);
   localPlayer = keptLocal;
