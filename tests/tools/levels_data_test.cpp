@@ -85,7 +85,7 @@ TEST_F(LevelsData, ComputerRivalsAreSwitchedOnAsTheHeaderSays) {
     SCOPED_TRACE((c.type == MAPTYPE_CUSTOM ? "custom " : "campaign ") + std::to_string(c.n));
     LevelHeader h;
     ASSERT_TRUE(h.LoadHeader(UBYTE(c.n), c.type)) << LevelFileError();
-    EXPECT_EQ(h.valid, c.valid);
+    EXPECT_EQ(+h.valid, c.valid);
     EXPECT_EQ(std::vector<int>(h.compPlayers, h.compPlayers + 3), std::vector<int>(c.comp, c.comp + 3));
     char file[32];
     std::snprintf(file, sizeof file, "levels\\%s%03d.dat", c.type == MAPTYPE_CUSTOM ? "cust" : "conq", c.n);
@@ -94,15 +94,15 @@ TEST_F(LevelsData, ComputerRivalsAreSwitchedOnAsTheHeaderSays) {
     for (UBYTE k = 1; k <= 3; ++k) {
       const bool on = (c.valid >> k) & 1;
       EXPECT_EQ(bool(kal.players[k].computer), on) << int(k);
-      EXPECT_EQ(computers[k].computerTurn, 0u) << int(k);
-      EXPECT_EQ(computers[k].oneTimeSteps, 0) << int(k);
+      EXPECT_EQ(+computers[k].computerTurn, 0u) << int(k);
+      EXPECT_EQ(+computers[k].oneTimeSteps, 0) << int(k);
       if (!on) continue;
       players = k + 1;
       const Personality want = tools::defaultPersonality(c.comp[k - 1]);
       EXPECT_EQ(std::memcmp(&computers[k].personality, &want, sizeof want), 0) << int(k);
     }
     EXPECT_FALSE(kal.players[0].computer);
-    EXPECT_EQ(control.NoPlayers, players);
+    EXPECT_EQ(+control.NoPlayers, players);
   }
 }
 
