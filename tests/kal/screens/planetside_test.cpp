@@ -84,6 +84,7 @@ class PlanetsideTest : public screenstest::ScreensTest {
     c.shade = 200;
     c.state = 0;
     c.frozen = 0;
+    c.altitude = at.AltAt();  // on the ground, whatever the slot held before
     ++kal.numCreatures;
     return c;
   }
