@@ -202,10 +202,12 @@ void IFCPlanetside::SelectCircle(SBYTE n) {
   circleActive = n;
 }
 
-void IFCPlanetside::TgtFlagEffect(XY xy) {
+void IFCPlanetside::TgtFlagEffect(XY xy, Thing* thing) {
   tgtFlagXY = xy;
   tgtFlagShown = 1;
   tgtFlagFrames = 32;
+  // A specialist answers the order over the radio.
+  if (thing && thing->ttype == TT_PLS) thing->Sound(S_RADIO);
 }
 
 void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
@@ -252,18 +254,18 @@ void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
   // An order to the point.
   if (group.IsAGroupCurrentlySelected()) {
     group.SendMoveTo(point);
-    TgtFlagEffect(point);
+    TgtFlagEffect(point, activeThing);
     return;
   }
   if (!ownThing(activeThing)) return;
   if (activeThing->ttype == TT_CREATURE && mainPad == PAD_CREATURE) {
     SetPacket(PA_SET_SENTINEL_ZONE, activeThing->idx, point.x, point.y, 0);
-    TgtFlagEffect(point);
+    TgtFlagEffect(point, activeThing);
   } else if (activeThing->ttype == TT_PLS && mainPad == PAD_WINDOW) {
     Player* p = localPlayerRecord();
     if (p && plsCanGetOrder(*static_cast<PlSpec*>(activeThing)) && circleActive < p->teamNum) {
       SetPacket(PA_MOVE_TO, point.x, point.y, activeThing->idx);
-      TgtFlagEffect(point);
+      TgtFlagEffect(point, activeThing);
     }
   }
 }
@@ -1145,10 +1147,10 @@ UBYTE IFCPlanetside::WindowUpdate(SWORD id) {
       if (cls != CLASS_ARCHITECT) break;
       if (target) {
         SetPacket(PA_IFC_MOVE_GO, idx, 10, SWORD((target->idx & 0xFF) | 0x0E00), target->loc.x, target->loc.y);
-        TgtFlagEffect(target->loc);
+        TgtFlagEffect(target->loc, pls);
       } else if (siteOk) {
         SetPacket(PA_IFC_MOVE_GO, idx, 10, SWORD(sel << 8), site.x, site.y);
-        TgtFlagEffect(site);
+        TgtFlagEffect(site, pls);
       }
       break;
     case 1:
@@ -1159,17 +1161,17 @@ UBYTE IFCPlanetside::WindowUpdate(SWORD id) {
       break;
     case 5:
       SetPacket(PA_IFC_MOVE_GO, idx, 8, 0, cursor.x, cursor.y);
-      TgtFlagEffect(cursor);
+      TgtFlagEffect(cursor, pls);
       break;
     case 6:
       // Planting needs a species chosen in the palette.
       if (sel < 0) break;
       SetPacket(PA_IFC_MOVE_GO, idx, 0x0107, SWORD(sel << 8), cursor.x, cursor.y);
-      TgtFlagEffect(cursor);
+      TgtFlagEffect(cursor, pls);
       break;
     case 7:
       SetPacket(PA_IFC_MOVE_GO, idx, 0x0205, 0, cursor.x, cursor.y);
-      TgtFlagEffect(cursor);
+      TgtFlagEffect(cursor, pls);
       break;
     case 8:
       if (target && target->ttype == TT_CREATURE) SetPacket(PA_IFC_GO, idx, 3, target->idx, SWORD(target->ttype));
@@ -1181,7 +1183,7 @@ UBYTE IFCPlanetside::WindowUpdate(SWORD id) {
       // Herding needs a herd mode chosen in the palette.
       if (sel < 0) break;
       SetPacket(PA_IFC_MOVE_GO, idx, 6, sel, cursor.x, cursor.y);
-      TgtFlagEffect(cursor);
+      TgtFlagEffect(cursor, pls);
       break;
     case 11:
     case 12:

@@ -62,7 +62,8 @@ class IFCPlanetside : public IFCBase {
   void ClearInterfaceReferencesTo(Thing* thing);
   void ResetForNewGame();
   void SelectCircle(SBYTE n);
-  void TgtFlagEffect(XY xy);
+  // The target flag at xy; a specialist given the order (thing) answers over the radio.
+  void TgtFlagEffect(XY xy, Thing* thing = nullptr);
   // A left release on the map (or the mini-map) at point, with what lies under the pointer.
   void MapClick(XY point, Thing* under, BBOOL rightButton);
 

@@ -113,6 +113,25 @@ TEST_F(PlanetsideSoundTest, AThingsSoundInViewReachesAVoice) {
   EXPECT_EQ(snd.NumRequests(), 0);
 }
 
+// The target flag of an order: a specialist answers over the radio, a creature does not.
+TEST_F(PlanetsideSoundTest, ASpecialistOrderedToAPointAnswersOverTheRadio) {
+  control.Flags.Set(GF_GAME_START);
+  ifcPls.PlugIn();
+  PlSpec& s = kal.team[0][0];
+  s.Thing::Init(TT_PLS, soundListeningPoint, 0, 0);
+  Creature& c = kal.creatures[0];
+  c.Thing::Init(TT_CREATURE, soundListeningPoint, 0, 0);
+  ifcPls.TgtFlagEffect(XY(0x1000, 0x1000), &c);
+  EXPECT_EQ(snd.NumRequests(), 0);
+  ifcPls.TgtFlagEffect(XY(0x1000, 0x1000), &s);
+  ASSERT_EQ(snd.NumRequests(), 1);
+  EXPECT_EQ(snd.requests[0].sampleNum, S_RADIO);
+  EXPECT_EQ(ifcPls.tgtFlagXY, XY(0x1000, 0x1000));
+  snd.KillAllSounds();
+  s.Invalidate();
+  c.Invalidate();
+}
+
 // The help button turned on says its line; turned off it says nothing.
 TEST_F(PlanetsideSoundTest, TheHelpButtonSpeaksWhenTurnedOn) {
   control.Flags.Set(GF_GAME_START);
