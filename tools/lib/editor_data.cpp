@@ -17,16 +17,7 @@ namespace {
 
 constexpr int kW = 640, kH = 480;
 
-SpriteImage box(int w, int h, uint8_t fill, uint8_t border) {
-  SpriteImage s;
-  s.width = w;
-  s.height = h;
-  s.pixels.assign(size_t(w) * size_t(h), fill);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) s.pixels[size_t(y * w + x)] = border;
-  return s;
-}
+SpriteImage box(int w, int h, uint8_t fill, uint8_t border) { return framedBox(w, h, fill, border); }
 
 // An arrow button pointing left (down) or right (up).
 SpriteImage arrow(bool up, uint8_t fill) {
@@ -142,13 +133,8 @@ AnbDescription editorBank() {
 }  // namespace
 
 bool writeEditorData(const std::string& folder) {
-  const std::filesystem::path data = std::filesystem::path(folder) / "data";
-  std::error_code ec;
-  std::filesystem::create_directories(data, ec);
-  if (ec) {
-    std::fprintf(stderr, "makedata: cannot create %s: %s\n", data.string().c_str(), ec.message().c_str());
-    return false;
-  }
+  std::filesystem::path data;
+  if (!makeDataFolder(folder, data)) return false;
   const std::vector<uint8_t> back = background();
   return writeFile((data / "editor.dat").string(), back.data(), back.size()) &&
          writeAnimBank((data / "ifeditor.anb").string(), editorBank());

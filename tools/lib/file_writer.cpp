@@ -24,4 +24,15 @@ bool writeFile(const std::string& path, const void* data, size_t size) {
   return ok;
 }
 
+bool makeDataFolder(const std::string& folder, std::filesystem::path& data) {
+  data = std::filesystem::path(folder) / "data";
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+  if (ec) {
+    std::fprintf(stderr, "makedata: cannot create %s: %s\n", data.string().c_str(), ec.message().c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace tools

@@ -22,17 +22,8 @@ namespace {
 
 constexpr int kW = 640, kH = 480;
 
-// A framed box of the given size: border colour around a fill.
-SpriteImage box(int w, int h, uint8_t fill, uint8_t border) {
-  SpriteImage s;
-  s.width = w;
-  s.height = h;
-  s.pixels.assign(size_t(w) * size_t(h), fill);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2) s.pixels[size_t(y * w + x)] = border;
-  return s;
-}
+// A framed box of the given size: a two-pixel border colour around a fill.
+SpriteImage box(int w, int h, uint8_t fill, uint8_t border) { return framedBox(w, h, fill, border, 2); }
 
 // A palette with black, white, red, green, blue, yellow, cyan and magenta first (the colour
 // lookup finds them there), then grey and blue ramps.
@@ -368,13 +359,8 @@ bool writeLevelSelectData(const std::function<std::string(const char*)>& file) {
 }  // namespace
 
 bool writeFrontEndData(const std::string& folder) {
-  const std::filesystem::path data = std::filesystem::path(folder) / "data";
-  std::error_code ec;
-  std::filesystem::create_directories(data, ec);
-  if (ec) {
-    std::fprintf(stderr, "makedata: cannot create %s: %s\n", data.string().c_str(), ec.message().c_str());
-    return false;
-  }
+  std::filesystem::path data;
+  if (!makeDataFolder(folder, data)) return false;
   const auto file = [&](const char* name) { return (data / name).string(); };
   const Palette pal = frontPalette();
   // Title: one button picture (254 x 50, the widest a sprite may be) under the four captions.

@@ -69,17 +69,6 @@ bool writePersonalities(const std::string& folder) {
 
 namespace {
 
-SpriteImage framedBox(int w, int h, uint8_t fill, uint8_t edge) {
-  SpriteImage s;
-  s.width = w;
-  s.height = h;
-  s.pixels.assign(size_t(w) * size_t(h), fill);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) s.pixels[size_t(y * w + x)] = edge;
-  return s;
-}
-
 // An arrow button: a framed box with a solid triangle pointing up or down.
 SpriteImage arrow(bool up, uint8_t fill, uint8_t mark) {
   SpriteImage s = framedBox(14, 14, fill, 1);
@@ -129,13 +118,8 @@ std::vector<uint8_t> editorBackground() {
 }  // namespace
 
 bool writeDeveloperScreens(const std::string& folder) {
-  const std::filesystem::path data = std::filesystem::path(folder) / "data";
-  std::error_code ec;
-  std::filesystem::create_directories(data, ec);
-  if (ec) {
-    std::fprintf(stderr, "makedata: cannot create %s: %s\n", data.string().c_str(), ec.message().c_str());
-    return false;
-  }
+  std::filesystem::path data;
+  if (!makeDataFolder(folder, data)) return false;
   const auto file = [&](const char* name) { return (data / name).string(); };
   const AnbDescription editor = buttonBank(91, {{4, framedBox(14, 14, 3, 1)},
                                                 {10, arrow(false, 20, 2)},

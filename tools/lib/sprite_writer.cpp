@@ -7,6 +7,17 @@
 
 namespace tools {
 
+SpriteImage framedBox(int w, int h, uint8_t fill, uint8_t edge, int thickness) {
+  SpriteImage s;
+  s.width = w;
+  s.height = h;
+  s.pixels.assign(size_t(w) * size_t(h), fill);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (x < thickness || y < thickness || x >= w - thickness || y >= h - thickness) s.pixels[size_t(y) * w + x] = edge;
+  return s;
+}
+
 std::vector<uint8_t> encodeSpriteRows(const uint8_t* pixels, int width, int height, int stride,
                                       const SpriteEncoding& enc) {
   std::vector<uint8_t> out;

@@ -14,6 +14,9 @@ struct SpriteImage {
   std::vector<uint8_t> pixels;
 };
 
+// A box of the given size: `thickness` pixels of the edge colour around the fill.
+SpriteImage framedBox(int w, int h, uint8_t fill, uint8_t edge, int thickness = 1);
+
 struct SpriteEncoding {
   uint8_t transparent = 0;  // the colour index that is left out
   // For sprites drawn as glass: every row's literal runs stay below 127 and the data ends with

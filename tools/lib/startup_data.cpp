@@ -23,16 +23,7 @@ void put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   for (int i = 0; i < 4; ++i) v[at + i] = uint8_t(x >> (8 * i));
 }
 
-SpriteImage box(int w, int h, uint8_t fill, uint8_t edge) {
-  SpriteImage im;
-  im.width = w;
-  im.height = h;
-  im.pixels.assign(size_t(w) * size_t(h), fill);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) im.pixels[size_t(y) * w + x] = edge;
-  return im;
-}
+SpriteImage box(int w, int h, uint8_t fill, uint8_t edge) { return framedBox(w, h, fill, edge); }
 
 bool makeFolder(const std::filesystem::path& p) {
   std::error_code ec;
