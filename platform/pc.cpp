@@ -109,28 +109,28 @@ void dump(const vga::Frame* frame) {
 
 }  // namespace
 
-namespace {
-
-// The window host's module, loaded once: beside the program first (an installed copy), then
-// where the build put it. It stays loaded for the rest of the run, since its code is in use.
-void* sdlModule() {
-#ifdef SOLTARIX_SDL_MODULE
-  static void* module = nullptr;
-  static bool tried = false;
-  if (tried) return module;
-  tried = true;
+void* openModule(const char* name, const char* built) {
   std::string beside;
   char exe[4096];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n > 0) {
     beside.assign(exe, size_t(n));
-    beside = beside.substr(0, beside.rfind('/') + 1) + "soltarix_sdl.so";
+    beside = beside.substr(0, beside.rfind('/') + 1) + name;
   }
-  for (const std::string& path : {beside, std::string(SOLTARIX_SDL_MODULE)}) {
+  for (const std::string& path : {beside, std::string(built ? built : "")}) {
     if (path.empty()) continue;
-    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module) break;
+    if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return module;
   }
+  return nullptr;
+}
+
+namespace {
+
+// The window host's module, loaded once. It stays loaded for the rest of the run, since its code
+// is in use.
+void* sdlModule() {
+#ifdef SOLTARIX_SDL_MODULE
+  static void* const module = openModule("soltarix_sdl.so", SOLTARIX_SDL_MODULE);
   return module;
 #else
   return nullptr;

@@ -24,4 +24,9 @@ void endFrame();
 bool quitRequested();
 int64_t framesPresented();
 
+// A module of the machine (the window host, the media kit), opened with its own symbols kept to
+// itself: the copy beside the running program first (an installed one), then where the build put
+// it (`built`, may be empty). Null when neither opens.
+void* openModule(const char* name, const char* built);
+
 }  // namespace pc

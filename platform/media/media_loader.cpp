@@ -2,7 +2,6 @@
 // opened the first time one of them is called. Without the module a video does not open and a CD
 // track cannot be read, as with a missing file; the reason is told once on the console.
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -11,6 +10,7 @@
 #include "platform/dos/files.h"
 #include "platform/drivers/cdtrack.h"
 #include "platform/media/media.h"
+#include "platform/pc.h"
 
 namespace pc {
 namespace {
@@ -19,30 +19,17 @@ bool resolveForModule(const char* dosPath, std::string& hostPath, bool forCreate
   return dos::resolve(dosPath, hostPath, forCreate);
 }
 
-// The module beside the running program first, then where the build put it.
+// The module, opened once.
 const media::Api* api() {
   static const media::Api* loaded = nullptr;
   static bool tried = false;
   if (tried) return loaded;
   tried = true;
-  std::string beside;
-  char exe[4096];
-  const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    beside.assign(exe, size_t(n));
-    beside = beside.substr(0, beside.rfind('/') + 1) + "soltarix_media.so";
-  }
 #ifdef SOLTARIX_MEDIA_MODULE
-  const std::string built = SOLTARIX_MEDIA_MODULE;
+  void* module = openModule("soltarix_media.so", SOLTARIX_MEDIA_MODULE);
 #else
-  const std::string built;
+  void* module = openModule("soltarix_media.so", nullptr);
 #endif
-  void* module = nullptr;
-  for (const std::string& path : {beside, built}) {
-    if (path.empty()) continue;
-    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module) break;
-  }
   if (!module) {
     std::fprintf(stderr, "virtual PC: soltarix_media.so could not be opened: no videos or CD tracks\n");
     return nullptr;
