@@ -113,6 +113,16 @@ bool inList(const MyGadget* g, MyGadget* list, MyGadget* end) { return g && g >=
 
 }  // namespace
 
+MyGadget MyGadgetFromImage(ULONG flags, SWORD x, SWORD y, SWORD id, UBYTE image) {
+  MyGadget g{};
+  g.flags = flags;
+  g.x = x;
+  g.y = y;
+  g.id = id;
+  g.offset.off = g.offset.on = SLONG(image * sizeof(MySprite));
+  return g;
+}
+
 ULONG PrepMyGadgets(MyGadget* list, TqSprite* sprites, MySprite* mySprites) {
   if (!list) return 0;
   GadSetTracker* slot = nullptr;

@@ -119,6 +119,8 @@ struct MyGadgetInput {
 extern MyGadgetInput myGInput;
 
 ULONG PrepMyGadgets(MyGadget* list, TqSprite* sprites, MySprite* mySprites);
+// A gadget at (x, y) drawn from picture `image` of its bank in both states.
+MyGadget MyGadgetFromImage(ULONG flags, SWORD x, SWORD y, SWORD id, UBYTE image);
 void FreeMyGadgets(MyGadget* list);
 SWORD CheckMyGadgetsOnly();
 // The older check: the same input step, then the pressed gadgets drawn and the pending call-backs

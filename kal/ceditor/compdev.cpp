@@ -56,15 +56,7 @@ constexpr ULONG kArrow = MYG_HR | MYG_FRAME | MYG_LEFT;
 constexpr ULONG kArrowBoth = kArrow | MYG_RIGHT;
 constexpr ULONG kRepeat = MYG_HR | MYG_TRACK_INSIDE | MYG_TRACK | MYG_FRAME | MYG_LEFT;
 
-MyGadget Button(ULONG flags, SWORD x, SWORD y, SWORD id, UBYTE image) {
-  MyGadget g{};
-  g.flags = flags;
-  g.x = x;
-  g.y = y;
-  g.id = id;
-  g.offset.off = g.offset.on = SLONG(image * sizeof(MySprite));
-  return g;
-}
+MyGadget Button(ULONG flags, SWORD x, SWORD y, SWORD id, UBYTE image) { return MyGadgetFromImage(flags, x, y, id, image); }
 
 struct Tables {
   explicit Tables(MyGadget* out) {
@@ -323,11 +315,7 @@ void IFCComputer::Gadget(SWORD id) {
     case COMP_FLAGS_5: drawCenters = !drawCenters; break;
     case COMP_FLAGS_6: drawBuildingDebug = !drawBuildingDebug; break;
     case COMP_FLAGS_7:
-      if (mapDisplay.IsFullScreen())
-        mapDisplay.ClearFullScreen();
-      else
-        mapDisplay.SetFullScreen();
-      mapDisplay.ForceRedraw();
+      mapDisplay.ToggleFullScreen();
       break;
     case COMP_FLAGS_8: if (saveIFC) NewInterface(*saveIFC); break;
     case SLICE_FLAGS_7: mapDisplay.CenterOn(c.newBaseLocation); break;
@@ -398,11 +386,7 @@ void IFCComputer::Key(UBYTE key) {
       if (GridTile* g = cursor.GridtileAt(); g && alone) g->EffectAlt(SWORD(g->Alt + (key == 0x04 ? 20 : -20)));
       break;
     case 0x0F:
-      if (mapDisplay.IsFullScreen())
-        mapDisplay.ClearFullScreen();
-      else
-        mapDisplay.SetFullScreen();
-      mapDisplay.ForceRedraw();
+      mapDisplay.ToggleFullScreen();
       break;
     case 0x11: if (alone) SetExplored(0x3F); break;
     case 0x12:

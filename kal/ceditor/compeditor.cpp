@@ -234,12 +234,7 @@ const PairRow kTriggerPairs[] = {
 // ---- the gadget table and help texts ------------------------------------------------------
 
 MyGadget Frame(ULONG flags, SWORD x, SWORD y, SWORD id, UBYTE image) {
-  MyGadget g{};
-  g.flags = flags;
-  g.x = x;
-  g.y = y;
-  g.id = id;
-  g.offset.off = g.offset.on = SLONG(image * sizeof(MySprite));
+  MyGadget g = MyGadgetFromImage(flags, x, y, id, image);
   g.helpIndex = ULONG(id);
   return g;
 }

@@ -94,6 +94,14 @@ void MapDisplay::SetFullScreen() {
   if (ifcPls.IsCurrent()) ForceRedraw();
 }
 
+void MapDisplay::ToggleFullScreen() {
+  if (IsFullScreen())
+    ClearFullScreen();
+  else
+    SetFullScreen();
+  ForceRedraw();
+}
+
 void MapDisplay::ClearFullScreen() {
   leftEdge = 128;
   scroll = XY(128, 0);

@@ -69,6 +69,8 @@ class MapDisplay {
   void ResetForPullOut() { flags = 0; }
   void SetFullScreen();
   void ClearFullScreen();
+  // Tab and the developer screens' switch: the other of the two, redrawn whole.
+  void ToggleFullScreen();
   UBYTE IsFullScreen() const { return leftEdge == 0; }
   void SetPanelRefreshZones();
   void ForceRedraw();

@@ -392,11 +392,7 @@ void IFCPlanetside::HandleKeys() {
       CloseActivePad();
       break;
     case K_TAB:
-      if (mapDisplay.IsFullScreen())
-        mapDisplay.ClearFullScreen();
-      else
-        mapDisplay.SetFullScreen();
-      mapDisplay.ForceRedraw();
+      mapDisplay.ToggleFullScreen();
       break;
     case K_Q:
       if (alone) RndDraw(20, "iface", 2239);
