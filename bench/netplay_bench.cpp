@@ -17,17 +17,13 @@
 #include "tools/lib/colour_data.h"
 #include "tools/lib/installation.h"
 #include "tools/lib/startup_data.h"
+#include "tests/support/build_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string mainBinary() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  fs::path candidate = exe.parent_path().parent_path() / "main";
-  return !ec && fs::exists(candidate, ec) ? candidate.string() : "";
-}
+using testsupport::mainBinary;
 
 bool logHas(const fs::path& p, const char* text) {
   std::ifstream in(p);

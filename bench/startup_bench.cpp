@@ -9,19 +9,13 @@
 #include "tools/lib/colour_data.h"
 #include "tools/lib/installation.h"
 #include "tools/lib/startup_data.h"
+#include "tests/support/build_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The game binary of this build: the benchmarks live in <build>/bench, the game in <build>.
-std::string mainBinary() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "";
-  fs::path candidate = exe.parent_path().parent_path() / "main";
-  return fs::exists(candidate, ec) ? candidate.string() : "";
-}
+using testsupport::mainBinary;
 
 void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
   const std::string binary = mainBinary();

@@ -20,18 +20,13 @@
 #include "tools/lib/installation.h"
 #include "tools/lib/levels_data.h"
 #include "tools/lib/startup_data.h"
+#include "tests/support/build_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string mainBinary() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "";
-  fs::path candidate = exe.parent_path().parent_path() / "main";
-  return fs::exists(candidate, ec) ? candidate.string() : "";
-}
+using testsupport::mainBinary;
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -11,19 +11,13 @@
 #include "tools/lib/colour_data.h"
 #include "tools/lib/installation.h"
 #include "tools/lib/startup_data.h"
+#include "tests/support/build_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The game binary of this build: the test program lives in <build>/tests, the game in <build>.
-std::string mainBinary() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "";
-  fs::path candidate = exe.parent_path().parent_path() / "main";
-  return fs::exists(candidate, ec) ? candidate.string() : "";
-}
+using testsupport::mainBinary;
 
 std::string recordingBytes(int frames, int quitFrame) {
   std::string r("\x01\x00", 2);

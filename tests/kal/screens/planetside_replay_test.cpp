@@ -13,18 +13,13 @@
 #include "../core/core_fixture.h"
 #include "tools/lib/installation.h"
 #include "tools/lib/screens_data.h"
+#include "tests/support/build_programs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string mainBinary() {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return "";
-  fs::path candidate = exe.parent_path().parent_path() / "main";
-  return fs::exists(candidate, ec) ? candidate.string() : "";
-}
+using testsupport::mainBinary;
 
 // Recorder records: pointer x and y, button and shift flags, the scan code held.
 enum : char { LEFT = 0x01, RIGHT = 0x02, KEY = 0x20 };
