@@ -6,6 +6,9 @@
 #include <cstring>
 #include <algorithm>
 #include <functional>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -47,6 +50,68 @@ constexpr auto makeCrcShift() {
 }
 constexpr auto kCrcShift = makeCrcShift();
 
+#if defined(__x86_64__)
+// Long blocks are folded with carry-less multiplication. Read little-endian, 16 bytes of the
+// stream are the bit-reflected form of a polynomial of degree below 128, with the stream's first
+// bit as its highest term; the CRC of a message depends only on the message modulo the
+// generator P = x^16 + x^15 + x^2 + 1. An accumulator X followed by D more bits is X * x^D, and
+// X * x^D is congruent to Xh * (x^(D+64) mod P) + Xl * (x^D mod P), where Xh and Xl are the high
+// and low 64 terms: two products of at most 80 terms, which fit the accumulator again. Multiplying
+// reflected forms shifts the product by one term, hence the exponents one lower below.
+constexpr uint64_t xPowModP(unsigned n) {
+  uint32_t r = 1;
+  for (unsigned i = 0; i < n; ++i) {
+    r <<= 1;
+    if (r & 0x10000) r ^= 0x18005;
+  }
+  return r;
+}
+
+// A remainder (degree below 16) as the reflected 64-bit operand of a carry-less multiply.
+constexpr uint64_t reflect64(uint64_t k) {
+  uint64_t v = 0;
+  for (int d = 0; d < 16; ++d)
+    if (k >> d & 1) v |= uint64_t(1) << (63 - d);
+  return v;
+}
+
+struct FoldConstants {
+  uint64_t low, high;  // for the accumulator's low (first) and high (second) 8 bytes
+};
+constexpr FoldConstants foldBy(unsigned bits) {
+  return {reflect64(xPowModP(bits + 63)), reflect64(xPowModP(bits - 1))};
+}
+constexpr FoldConstants kFold128 = foldBy(128), kFold512 = foldBy(512);
+
+[[gnu::target("pclmul,sse2")]] inline __m128i fold(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
+}
+
+// The first blocks * 64 bytes reduced to 16 bytes with the same CRC from zero.
+[[gnu::target("pclmul,sse2")]] void foldBlocks(const UBYTE* p, ULONG blocks, UBYTE out[16]) {
+  auto load = [p](ULONG at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at)); };
+  const __m128i k512 = _mm_set_epi64x(int64_t(kFold512.high), int64_t(kFold512.low));
+  const __m128i k128 = _mm_set_epi64x(int64_t(kFold128.high), int64_t(kFold128.low));
+  __m128i x0 = load(0), x1 = load(16), x2 = load(32), x3 = load(48);
+  for (ULONG b = 1; b < blocks; ++b) {
+    const ULONG at = b * 64;
+    x0 = fold(x0, k512, load(at));
+    x1 = fold(x1, k512, load(at + 16));
+    x2 = fold(x2, k512, load(at + 32));
+    x3 = fold(x3, k512, load(at + 48));
+  }
+  x1 = fold(x0, k128, x1);
+  x2 = fold(x1, k128, x2);
+  x3 = fold(x2, k128, x3);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x3);
+}
+
+bool haveClmul() {
+  static const bool have = __builtin_cpu_supports("pclmul");
+  return have;
+}
+#endif
+
 ULONG be32(const UBYTE* p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; }
 UWORD be16(const UBYTE* p) { return UWORD(p[0] << 8 | p[1]); }
 
@@ -69,6 +134,17 @@ class BitReader {
   [[gnu::always_inline]] void advance(int n) {
     buf_ >>= n;
     counted_ -= n;
+    if (counted_ >= 16) return;
+    if (uint64_t(pos_) + 8 <= size_) {
+      // Well inside the stream: the one or two words wanted are fetched with one load.
+      const int words = counted_ < 0 ? 2 : 1;
+      uint32_t next;
+      std::memcpy(&next, in_ + pos_ + 4, 4);  // the stream is little-endian
+      buf_ |= uint64_t(next & (words == 2 ? 0xFFFFFFFFu : 0xFFFFu)) << (counted_ + 16);
+      pos_ += 2 * ULONG(words);
+      counted_ += 16 * words;
+      return;
+    }
     while (counted_ < 16) {
       if (pos_ >= size_) bad_ = true;
       pos_ += 2;
@@ -255,6 +331,15 @@ UWORD RncCrc(const UBYTE* data, ULONG length) {
   };
   ULONG crc = 0;
   ULONG i = 0;
+#if defined(__x86_64__)
+  if (length >= 256 && haveClmul()) {
+    UBYTE folded[16];
+    const ULONG blocks = length / 64;
+    foldBlocks(data, blocks, folded);
+    crc = step8(step8(0, folded), folded + 8);
+    i = blocks * 64;
+  }
+#endif
   // Four lanes at once, each with its own CRC from zero, joined by shifting each earlier result
   // over the lane after it: the CRC is linear, so that gives the CRC of the whole block.
   for (; i + 4 * kCrcLane <= length; i += 4 * kCrcLane) {
@@ -321,7 +406,13 @@ SLONG UnpackM1(const UBYTE* source, UBYTE* destination, ULONG sourceCapacity, UL
       if (run) {
         ULONG at = bits.pos();
         if (at > packed || run > packed - at || run > unpacked - out) return -1;
-        copyLiterals(destination + out, in + at, ULONG(run));
+        if (!inPlace && run <= 16 && uint64_t(at) + 16 <= packed && uint64_t(out) + 16 <= unpacked) {
+          // A short run in separate buffers: one 16-byte copy; the bytes past the run are output
+          // still to come, written again before the end.
+          std::memcpy(destination + out, in + at, 16);
+        } else {
+          copyLiterals(destination + out, in + at, ULONG(run));
+        }
         out += ULONG(run);
         bits.resync(at + ULONG(run));
       }

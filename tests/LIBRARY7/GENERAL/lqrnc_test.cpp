@@ -203,7 +203,8 @@ TEST(RncCrc, IsCrc16WithPolynomialA001FromZero) {
   std::mt19937 rng(5);
   Bytes data(5000);
   for (auto& b : data) b = UBYTE(rng());
-  for (ULONG n : {1u, 7u, 8u, 9u, 1023u, 1024u, 1025u, 2047u, 2048u, 2057u, 4999u, 5000u})
+  for (ULONG n : {1u, 7u, 8u, 9u, 63u, 64u, 127u, 255u, 256u, 257u, 319u, 320u, 1023u, 1024u, 1025u,
+                  2047u, 2048u, 2057u, 4999u, 5000u})
     for (ULONG at : {0u, 3u}) {
       if (at + n > data.size()) continue;
       EXPECT_EQ(RncCrc(data.data() + at, n), reference::crc(data.data() + at, n)) << n << " from " << at;
