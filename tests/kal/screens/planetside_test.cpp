@@ -118,7 +118,7 @@ TEST_F(PlanetsideTest, OwnCreatureInThePadIsSentToTheGround) {
   Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
   ClickMap(&mine, mine.loc);
   EXPECT_EQ(ifcPls.mainPad, PAD_CREATURE);
-  EXPECT_EQ(ifcPls.activeThing, &mine);
+  EXPECT_EQ(MainInterfacePad::activeThing, &mine);
   EXPECT_EQ(packets[0].Action, PA_NULL) << "opening the pad is no order";
   ClickMap(nullptr, XY(1000, 2000));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SENTINEL_ZONE, 7, 1000, 2000, 0));
@@ -128,7 +128,7 @@ TEST_F(PlanetsideTest, OwnCreatureInThePadIsSentToTheGround) {
   // Another player's creature in the pad takes no orders from here.
   Creature& theirs = MakeCreature(9, 1, XY(0x2000, 0x1000));
   ClickMap(&theirs, theirs.loc);
-  EXPECT_EQ(ifcPls.activeThing, &theirs);
+  EXPECT_EQ(MainInterfacePad::activeThing, &theirs);
   ClickMap(nullptr, XY(1000, 2000));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
   // A right click on the map goes back to the basic pad.
@@ -141,11 +141,11 @@ TEST_F(PlanetsideTest, KeyPicksTheSpecialistWhoThenWalksWhereClicked) {
   MakeSpecialist(1, XY(0x1900, 0x1800));
   Tap(K_2);
   Frame();
-  EXPECT_EQ(ifcPls.circleActive, 1);
+  EXPECT_EQ(ifcPls.circles.circleActive, 1);
   Tap(K_1);
   Frame();
-  EXPECT_EQ(ifcPls.circleActive, 0);
-  EXPECT_EQ(ifcPls.activeThing, &arch);
+  EXPECT_EQ(ifcPls.circles.circleActive, 0);
+  EXPECT_EQ(MainInterfacePad::activeThing, &arch);
   ClickMap(nullptr, XY(0x2345, 0x1234));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_MOVE_TO, 0x2345, 0x1234, 0));
   // A click on the specialist already shown does nothing.
@@ -379,7 +379,7 @@ TEST_F(PlanetsideTest, TheRequesterTakesTheClickAndTheKeys) {
   Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
   ClickMap(&mine, mine.loc);
   EXPECT_FALSE(request.IsUp());
-  EXPECT_NE(ifcPls.activeThing, &mine) << "the press closed the requester only";
+  EXPECT_NE(MainInterfacePad::activeThing, &mine) << "the press closed the requester only";
 }
 
 TEST_F(PlanetsideTest, BadOMeterWithoutALimitDrawsNoGauge) {
@@ -456,9 +456,9 @@ TEST_F(PadTest, TheOnOffSwitchOrdersOnlyTheLocalPlayersCreature) {
 TEST_F(PadTest, TheGroupPadSwitchesItsGroupOff) {
   MakeSpecialist(0, XY(0x1000, 0x1000));
   ifcPls.SelectCircle(0);
-  ASSERT_EQ(ifcPls.circleActive, 0);
+  ASSERT_EQ(ifcPls.circles.circleActive, 0);
   ifcPls.OpenPad(PAD_GROUP, nullptr);
-  EXPECT_EQ(ifcPls.circleActive, -1) << "no team member stays chosen beside a group";
+  EXPECT_EQ(ifcPls.circles.circleActive, -1) << "no team member stays chosen beside a group";
   ifcPls.group.AddIdxToGroup(11);
   ifcPls.group.AddIdxToGroup(12);
   ifcPls.group.plsMask = 0x05;
@@ -521,7 +521,7 @@ class LabPadTest : public PadTest {
   }
   void TearDown() override {
     kal.buildings[0][3].Invalidate();
-    std::memset(ifcPls.labListPosition, 0, sizeof ifcPls.labListPosition);
+    std::memset(ifcPls.labPad.listPositions, 0, sizeof ifcPls.labPad.listPositions);
     kal.players[0].grid.creaturesDiscovered = 0;
     PadTest::TearDown();
   }
@@ -530,38 +530,38 @@ class LabPadTest : public PadTest {
 TEST_F(LabPadTest, ArrowsWalkTheDiscoveredSpeciesAndMakeOrdersTheShownOne) {
   Building& lab = kal.buildings[0][3];
   ClickPanel(30, 300);  // left at the first: stays
-  EXPECT_EQ(ifcPls.LabListPosition(), 0);
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), 0);
   ClickPanel(30, 350);  // make
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATE_A_CREATURE, 4, 3));
   ClickPanel(90, 300);  // right
   ClickPanel(90, 300);  // right at the last: stays
-  EXPECT_EQ(ifcPls.LabListPosition(), 1);
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), 1);
   ClickPanel(30, 350);  // species 7 is not studied: no order
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
   EXPECT_EQ(lab.mode, 0x5A) << "the list position is this machine's alone";
   // A list position beyond what is discovered (fewer species after a load) is held inside it.
-  ifcPls.labListPosition[0][3] = 40;
-  EXPECT_EQ(ifcPls.LabListPosition(), 1);
+  ifcPls.labPad.listPositions[0][3] = 40;
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), 1);
   kal.players[0].grid.creaturesDiscovered = 0;
-  EXPECT_EQ(ifcPls.LabListPosition(), -1);
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), -1);
   ClickPanel(30, 350);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
 }
 
 TEST_F(LabPadTest, ProgressOfABusyLab) {
   Building& lab = kal.buildings[0][3];
-  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 0);
+  EXPECT_EQ(LabPad::LabProgress(lab), 0);
   lab.geneComplete = 50;
   lab.angle = 100;
-  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 562);  // (100 - 50) * 1124 / 100
+  EXPECT_EQ(LabPad::LabProgress(lab), 562);  // (100 - 50) * 1124 / 100
   lab.geneComplete = 1;
-  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 1024);
+  EXPECT_EQ(LabPad::LabProgress(lab), 1024);
   lab.angle = 0;  // no size to measure against: complete, no division
   lab.geneComplete = 5;
-  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 1024);
+  EXPECT_EQ(LabPad::LabProgress(lab), 1024);
   // The arrows do nothing while the lab works.
   ClickPanel(90, 300);
-  EXPECT_EQ(ifcPls.LabListPosition(), 0);
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), 0);
 }
 
 }  // namespace
@@ -721,7 +721,7 @@ TEST_F(WindowPadTest, TheSpecialistsBarsShowAbilityAndStrength) {
   Tap(K_1);
   Frame();
   std::memset(refresh_HR, 0, sizeof refresh_HR);
-  ifcPls.DrawPadBars();
+  ifcPls.winPad.Draw(-1);
   auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
   EXPECT_EQ(px(116, 415), 232);
   EXPECT_EQ(px(137, 415), 232);  // 45 x 50 / 100 = 22 pixels
@@ -771,10 +771,10 @@ class ClonePadTest : public PadTest {
 TEST_F(ClonePadTest, ACustomGameStartsWithTheLandingChoice) {
   EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
   EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
-  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 0), 5);
-  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 1), 9);
-  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 2), 2);
-  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 3), -1);
+  EXPECT_EQ(ClonePad::FindBestSpecialist(CLASS_FARMER, 0), 5);
+  EXPECT_EQ(ClonePad::FindBestSpecialist(CLASS_FARMER, 1), 9);
+  EXPECT_EQ(ClonePad::FindBestSpecialist(CLASS_FARMER, 2), 2);
+  EXPECT_EQ(ClonePad::FindBestSpecialist(CLASS_FARMER, 3), -1);
   // The farmers' stack is the lower left (class 1: column 0, row 1); its front position.
   ClickPanel(30, 240);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ADD_TEAM_MEMBER, 5));
@@ -855,10 +855,10 @@ TEST_F(TargetActionTest, CreaturePadSendsItsCreatureAtWhatItWouldAttack) {
   // X creature 7, Y thing type 1 (a creature), Z its index 9, A action 1 (attack).
   ClickMap(&enemy, enemy.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SHEPHERD_THING, 7, 1, 9, 1));
-  EXPECT_EQ(ifcPls.activeThing, &mine) << "an order keeps the pad";
+  EXPECT_EQ(MainInterfacePad::activeThing, &mine) << "an order keeps the pad";
   // The pointer shows the attack icon (5) while it rests on the enemy.
   Hover(&enemy);
-  EXPECT_EQ(ifcPls.pointerIcon, 5);
+  EXPECT_EQ(MainInterfacePad::userPointerNum, 5);
   // Just off the target onto bare ground the click still goes to it.
   ClickMap(nullptr, XY(0x1900, 0x1000));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SHEPHERD_THING, 7, 1, 9, 1));
@@ -869,7 +869,7 @@ TEST_F(TargetActionTest, CreaturePadSendsItsCreatureAtWhatItWouldAttack) {
   _lqKeyOn[K_LCTRL] = 0;
   ClickMap(&friendly, friendly.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
-  EXPECT_EQ(ifcPls.activeThing, &friendly);
+  EXPECT_EQ(MainInterfacePad::activeThing, &friendly);
 }
 
 TEST_F(TargetActionTest, CreaturePadOfAnotherOrADeadCreatureSendsNothing) {
@@ -878,7 +878,7 @@ TEST_F(TargetActionTest, CreaturePadOfAnotherOrADeadCreatureSendsNothing) {
   ifcPls.OpenPad(PAD_CREATURE, &theirs);
   ClickMap(&mine, mine.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
-  EXPECT_EQ(ifcPls.activeThing, &mine) << "the click opened the pad of the creature clicked";
+  EXPECT_EQ(MainInterfacePad::activeThing, &mine) << "the click opened the pad of the creature clicked";
   // A thing on unseen ground offers nothing.
   Creature& enemy = Dino(9, 1, XY(0x1800, 0x1800));
   enemy.loc.GridtileAt()->explored = 0;
@@ -942,10 +942,10 @@ TEST_F(SpecialistTargetTest, ScientistStudiesStrangersAndHealsItsOwn) {
   grid.bestGenelabStage = 0;
   grid.aGrid[CRS_DINO] = 0;
   Hover(&wild);
-  EXPECT_EQ(ifcPls.pointerIcon, 3);
+  EXPECT_EQ(MainInterfacePad::userPointerNum, 3);
   grid.aGrid[CRS_DINO] = 102400;
   Hover(&wild);
-  EXPECT_EQ(ifcPls.pointerIcon, 8);
+  EXPECT_EQ(MainInterfacePad::userPointerNum, 8);
   grid = kept;
 }
 
@@ -1054,7 +1054,7 @@ class PanelArtTest : public PadTest {
     ifcPls.PullOut();
     ifcPls.PlugIn();
     ASSERT_NE(ifcPls.panelAnb, nullptr);
-    ASSERT_EQ(ifcPls.panelPicture.size(), 128u * 480u);
+    ASSERT_TRUE(MainInterfacePad::HasPanelBmp());
   }
   UBYTE At(int x, int y) const { return work[size_t(y) * 640 + size_t(x)]; }
 };
@@ -1076,12 +1076,19 @@ TEST_F(PanelArtTest, PictureSwitchMiniMapFrameAndPointerIcon) {
   ifcPls.SetOnOffSwitch(1);
   ifcPls.Draw();
   EXPECT_EQ(At(14, 407), 120);
-  // The attack icon (5: white rim, red inside) beside the pointer, 10 right and 12 down.
-  ifcPls.pointerIcon = 5;
+  // The attack icon (5) becomes the mouse pointer itself, and nothing is drawn beside it.
+  std::vector<UBYTE> before(work);
+  MainInterfacePad::SetUserPointer(PI_SPR_ATTACK);
+  EXPECT_EQ(_lqDisplay.MouseSprite, &ifcPls.iconsAnb->sprites.get()[5]);
+  EXPECT_EQ(MainInterfacePad::userPointerNum, 5);
   ifcPls.Draw();
-  EXPECT_EQ(At(410, 252), 31);
-  EXPECT_EQ(At(411, 253), 140);
-  ifcPls.pointerIcon = -1;
+  EXPECT_EQ(At(410, 252), before[252 * 640 + 410]);
+  // No pointer at all while the foundation outline takes its place; the player's own after.
+  MainInterfacePad::NullUserPointer();
+  EXPECT_EQ(_lqDisplay.MouseSprite, nullptr);
+  MainInterfacePad::ClearUserPointer();
+  EXPECT_EQ(MainInterfacePad::userPointer, nullptr);
+  EXPECT_EQ(MainInterfacePad::userPointerNum, -1);
 }
 
 // Leaving full screen gives the panel its picture back in the background and the work screen.

@@ -79,7 +79,7 @@ TEST_F(LocalPadTest, TakingTheMemberShownOffThePlanetClosesThePad) {
   ifcPls.OpenPad(PAD_WINDOW, farmer);
   kal.players[0].YankTeamMemberOffPlanet(0);
   EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
-  EXPECT_EQ(ifcPls.activeThing, nullptr);
+  EXPECT_EQ(MainInterfacePad::activeThing, nullptr);
   gameStateHooks = kept;
 }
 
