@@ -11,6 +11,7 @@
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
+#include "kal/core/random.h"
 #include <filesystem>
 #include "kal/display/engine.h"
 #include "kal/world/gridtile.h"
@@ -382,6 +383,25 @@ TEST_F(PlanetsideTest, TheRequesterTakesTheClickAndTheKeys) {
   EXPECT_NE(MainInterfacePad::activeThing, &mine) << "the press closed the requester only";
 }
 
+// A speaking member's circle shows the static (red for a cry of pain) over the member until it
+// stops; its run is drawn from this machine's own generator.
+TEST_F(PlanetsideTest, TheStaticOfASpeakingMembersCircle) {
+  MakeSpecialist(0, XY(0x1000, 0x1000));
+  localRndSeed = 1;
+  ifcPls.circles.StartStatic(0, 1);
+  // Draws 230, 227 and 101: frame 230 mod 1 = 0, 227 is odd so the step is 227 mod 3 + 1 = 3, the
+  // delay 101 mod 3 = 2.
+  EXPECT_EQ(ifcPls.circles.staticMms[0].current, 0);
+  EXPECT_EQ(ifcPls.circles.staticMms[0].delta, 3);
+  EXPECT_EQ(ifcPls.circles.staticMms[0].fullDelay, 2);
+  ifcPls.Draw();
+  EXPECT_EQ(work[182 * 640 + 24], colour_lookup[2]) << "red over the first circle";
+  EXPECT_EQ(work[222 * 640 + 24], 0) << "the second circle has no member";
+  ifcPls.circles.StopStatic(0);
+  ifcPls.Draw();
+  EXPECT_EQ(work[182 * 640 + 24], 199) << "the member in the local player's colour again";
+}
+
 TEST_F(PlanetsideTest, BadOMeterWithoutALimitDrawsNoGauge) {
   kal.players[0].ePointsGoodBad = 5;
   kal.planet.etherealBonusMono = 0;
@@ -451,6 +471,43 @@ TEST_F(PadTest, TheOnOffSwitchOrdersOnlyTheLocalPlayersCreature) {
   Button(false);
   Frame();
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+}
+
+TEST_F(PadTest, TheViewerCentresTheMapOnTheThingShown) {
+  Creature& mine = MakeCreature(7, 0, XY(0x3000, 0x2800));
+  mapDisplay.CenterOn(mine.loc);
+  const XY centred = mapDisplay.center;
+  mapDisplay.CenterOn(XY(0x800, 0x800));
+  ASSERT_NE(mapDisplay.center, centred);
+  ifcPls.OpenPad(PAD_CREATURE, &mine);
+  ClickPanel(50, 430);  // the viewer
+  EXPECT_EQ(mapDisplay.center, centred);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "the click is no order";
+  EXPECT_EQ(ifcPls.mainPad, PAD_CREATURE);
+}
+
+// Every pad's Init closes the pad before it, so each pad's leaving work runs once: the landing
+// choice closed without a launch sends its team back aboard, the window pad closes the palette.
+TEST_F(PadTest, OpeningAPadClosesTheOneBefore) {
+  ifcPls.OpenPad(PAD_CLONE, nullptr);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNCIRCLES].flags & MYG_DISABLED, MYG_DISABLED) << "the crew stacks cover the circles";
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNBIGMAP].flags & MYG_DISABLED, MYG_DISABLED);
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 0));
+  EXPECT_EQ(MainInterfacePad::previousPad, &ifcPls.clonePad);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNCIRCLES].flags & MYG_DISABLED, 0u);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNBIGMAP].flags & MYG_DISABLED, 0u);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNSPECIALLINK].userData, nullptr);
+  PlSpec& farmer = MakeSpecialist(0, XY(0x1000, 0x1000));
+  farmer.crewIDX = 0;
+  kal.players[0].theShip.crew[0].specClass = CLASS_FARMER;
+  ifcPls.OpenPad(PAD_WINDOW, &farmer);
+  ASSERT_TRUE(ifcPls.actionPalette.active);
+  Creature& c = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  ifcPls.OpenPad(PAD_CREATURE, &c);
+  EXPECT_FALSE(ifcPls.actionPalette.active);
+  EXPECT_EQ(MainInterfacePad::previousPad, &ifcPls.winPad);
+  kal.players[0].theShip.crew[0] = Specialist{};
 }
 
 TEST_F(PadTest, TheGroupPadSwitchesItsGroupOff) {
@@ -932,6 +989,14 @@ TEST_F(SpecialistTargetTest, ScientistStudiesStrangersAndHealsItsOwn) {
   // Study (action 8): Y 3, Z the creature's index, A its thing type.
   ClickMap(&wild, wild.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 3, 9, 1));
+  // Ability 0 gives the stasis gun 4 (speed 32 for 20 turns): the firing position is 640 short of
+  // the creature on the scientist's side.
+  EXPECT_EQ(ifcPls.winPad.tgt, XY(0x1800, 0x1000 + 640));
+  // Within reach the scientist shoots from where it stands.
+  Creature& near = Dino(11, 1, XY(0x1800, 0x1700));
+  ClickMap(&near, near.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 3, 11, 1));
+  EXPECT_EQ(ifcPls.winPad.tgt, XY(0x1800, 0x1800));
   // Heal (action 9): Y 0x0103.
   ClickMap(&hurt, hurt.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 0x0103, 10, 1));
@@ -1089,6 +1154,38 @@ TEST_F(PanelArtTest, PictureSwitchMiniMapFrameAndPointerIcon) {
   MainInterfacePad::ClearUserPointer();
   EXPECT_EQ(MainInterfacePad::userPointer, nullptr);
   EXPECT_EQ(MainInterfacePad::userPointerNum, -1);
+}
+
+// Each pad shows its panel's picture: the gene lab's and the launcher's their own, the others the
+// ordinary one; only one picture is in memory, reloaded when the kind changes.
+TEST_F(PanelArtTest, EachPadShowsItsOwnPicture) {
+  MoveTo(400, 240);
+  Frame();
+  UBYTE* const normal = MainInterfacePad::padBmps[PADBMP_NORMAL];
+  ASSERT_NE(normal, nullptr);
+  ifcPls.Draw();
+  EXPECT_EQ(At(115, 300), 1) << "the Ethereal scope's well";
+  Building& lab = kal.buildings[0][3];
+  lab.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 3);
+  lab.type = BCID_GENELAB;
+  ifcPls.OpenPad(PAD_LAB, &lab);
+  EXPECT_EQ(MainInterfacePad::padBmps[PADBMP_NORMAL], nullptr);
+  ASSERT_NE(MainInterfacePad::padBmps[PADBMP_GENELAB], nullptr);
+  ifcPls.Draw();
+  EXPECT_EQ(At(60, 355), 120) << "the lab's make button";
+  EXPECT_EQ(At(115, 300), 9) << "the plate where the scope was";
+  ifcPls.OpenPad(PAD_CLONE, nullptr);
+  EXPECT_EQ(MainInterfacePad::padBmps[PADBMP_GENELAB], nullptr);
+  ifcPls.Draw();
+  EXPECT_EQ(At(115, 300), 9);
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  ifcPls.Draw();
+  EXPECT_EQ(At(115, 300), 1);
+  // Two pads of the ordinary picture share it: nothing is loaded again.
+  UBYTE* const again = MainInterfacePad::padBmps[PADBMP_NORMAL];
+  ifcPls.OpenPad(PAD_BUILDING, &lab);
+  EXPECT_EQ(MainInterfacePad::padBmps[PADBMP_NORMAL], again);
+  lab.Invalidate();
 }
 
 // Leaving full screen gives the panel its picture back in the background and the work screen.

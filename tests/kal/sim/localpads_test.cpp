@@ -83,6 +83,28 @@ TEST_F(LocalPadTest, TakingTheMemberShownOffThePlanetClosesThePad) {
   gameStateHooks = kept;
 }
 
+TEST_F(LocalPadTest, AMemberWhoDiesLosesTheStaticOnHisCircle) {
+  const GameStateHooks kept = gameStateHooks;
+  IFCBase* const keptIfc = currentIFC;
+  currentIFC = &ifcPls;
+  ifcPls.group.Init();
+  ifcPls.circles.Init();
+  // He cries out over the radio: the static runs red on his circle (team slot 0).
+  ASSERT_NE(SoundManager::startTeamStatic, nullptr);
+  SoundManager::startTeamStatic(farmer, 1);
+  EXPECT_TRUE(ifcPls.circles.StaticRunning(0));
+  EXPECT_EQ(ifcPls.circles.red[0], 1);
+  // Another player's specialist has no circle here.
+  SoundManager::startTeamStatic(other, 0);
+  for (UBYTE n = 1; n < TeamCircles::kCircles; ++n) EXPECT_FALSE(ifcPls.circles.StaticRunning(n));
+  // He dies: his circle goes quiet.
+  farmer->RemoveFromGame();
+  EXPECT_FALSE(ifcPls.circles.StaticRunning(0));
+  EXPECT_EQ(ifcPls.circles.red[0], 0);
+  currentIFC = keptIfc;
+  gameStateHooks = kept;
+}
+
 TEST_F(LocalPadTest, AFarmerTakesHisJobUpAgainAfterAMove) {
   farmer->ifc.submode = 1;
   farmer->ifc.farmer.species = 3;
