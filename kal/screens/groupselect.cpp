@@ -201,14 +201,6 @@ void GroupSelect::Draw() {
 
 // ---- Team circles ----------------------------------------------------------------------------
 
-namespace {
-// One draw of the interface's own generator, which never touches the shared game.
-UWORD localDraw() {
-  localRndSeed = UWORD(localRndSeed * 0xE62D);
-  return UWORD((localRndSeed >> 8) & 0x7FFF);
-}
-}  // namespace
-
 void TeamCircles::Init() {
   circleActive = -1;
   circleFadeLevel = 32;
@@ -250,10 +242,10 @@ void TeamCircles::StartStatic(UBYTE num, BBOOL makeRed) {
   if (MyAnimBank* bank = ifcPls.panelAnb; bank && bank->numMSprites > 2) frames = bank->mySprites.get()[2].numFrames;
   if (frames <= 0) frames = 1;
   MyMinSprite& m = staticMms[num];
-  m.current = UBYTE(localDraw() % frames);
-  const UWORD v = localDraw();
+  m.current = UBYTE(MainInterfacePad::LocalDraw() % frames);
+  const UWORD v = MainInterfacePad::LocalDraw();
   m.delta = (v & 1) ? SBYTE(v % 3 + 1) : SBYTE(-1 - SLONG(v % 3));
-  m.fullDelay = SBYTE(localDraw() % 3);
+  m.fullDelay = SBYTE(MainInterfacePad::LocalDraw() % 3);
   red[num] = makeRed;
 }
 

@@ -54,16 +54,15 @@ bool paused() { return runFlags.Paused != 0; }
 // The clock of the sticky target, in hundredths of a second.
 ULONG padClock() { return LqTimerClock() / 10; }
 
-// One draw of the interface's own generator, which never touches the shared game.
-UWORD localDraw() {
-  localRndSeed = UWORD(localRndSeed * 0xE62D);
-  return UWORD((localRndSeed >> 8) & 0x7FFF);
-}
-
 // An icon that warns of a low value flashes with a period of 16 turns.
 bool blinkShown(SLONG value, SLONG threshold) { return value > threshold || (control.Turn & 15) < 8; }
 
 }  // namespace
+
+UWORD MainInterfacePad::LocalDraw() {
+  localRndSeed = UWORD(localRndSeed * 0xE62D);
+  return UWORD((localRndSeed >> 8) & 0x7FFF);
+}
 
 // ---- Switching -------------------------------------------------------------------------------
 
@@ -293,7 +292,7 @@ void MainInterfacePad::DrawStatic(SLONG x, SLONG y, SLONG w, SLONG h) {
 }
 
 void MainInterfacePad::StartStaticNoise() {
-  const UWORD v = localDraw();
+  const UWORD v = LocalDraw();
   snd.Sound(localPlayer, SampleID(S_NOISE1 + v % 3), 3, 255, 127, 100, 32);
 }
 
@@ -303,18 +302,14 @@ void MainInterfacePad::StopStaticNoise() {
 
 // ---- The basic pad -------------------------------------------------------------------------------
 
-namespace {
-// What the everyday pads share when they open: the panel's own gadget chain without a sub-list,
-// the team circles without a choice.
-void linkPanelAlone() {
-  ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;
-}
-}  // namespace
-
-void BasicPad::Init(Thing* thing) {
+void MainInterfacePad::OpenOverPanel(Thing* thing) {
   MainInterfacePad::Init(thing);
   BecomeMainPad();
-  linkPanelAlone();
+  ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;
+}
+
+void BasicPad::Init(Thing* thing) {
+  OpenOverPanel(thing);
   ifcPls.circles.Reset();
   IFCPlanetside::SetBarsRefresh(2);
   ifcPls.SetOnOffSwitch(0);
@@ -325,9 +320,7 @@ void BasicPad::Init(Thing* thing) {
 // ---- The group pad -------------------------------------------------------------------------------
 
 void GroupPad::Init(Thing* thing) {
-  MainInterfacePad::Init(thing);
-  BecomeMainPad();
-  linkPanelAlone();
+  OpenOverPanel(thing);
   ifcPls.circles.Reset();
   IFCPlanetside::SetBarsRefresh(2);
   action = -1;
@@ -351,7 +344,7 @@ BBOOL GroupPad::Update(SWORD gadID) {
   else
     ClearUserPointer();
   if (!LeftClick() || action < 0 || !actionThing) return 0;
-  if (action == CRU_ATTACK && group.numGroupSelected >= 20 && localDraw() % 10 == 5)
+  if (action == CRU_ATTACK && group.numGroupSelected >= 20 && LocalDraw() % 10 == 5)
     snd.Sound(localPlayer, config.InstalledFile("speech\\misc07.wav"), BSM_ONECHANCE);
   group.SendTarget(*actionThing, UBYTE(action));
   ifcPls.SetOnOffSwitch(1);
@@ -369,9 +362,7 @@ void GroupPad::Draw(SBYTE) {
 
 void BuildingPad::Init(Thing* thing) {
   snd.Sound(localPlayer, S_BUTTON3);
-  MainInterfacePad::Init(thing);
-  BecomeMainPad();
-  linkPanelAlone();
+  OpenOverPanel(thing);
   b = thing && thing->ttype == TT_BUILDING ? static_cast<Building*>(thing) : nullptr;
   if (b) ifcPls.SetOnOffSwitch(!b->IsDisabled());
   onOffLocked = b && !ownThing(b);
@@ -405,9 +396,7 @@ void BuildingPad::Draw(SBYTE) {
 
 void CreaturePad::Init(Thing* thing) {
   snd.Sound(localPlayer, S_BUTTON1);
-  MainInterfacePad::Init(thing);
-  BecomeMainPad();
-  linkPanelAlone();
+  OpenOverPanel(thing);
   c = thing && thing->ttype == TT_CREATURE ? static_cast<Creature*>(thing) : nullptr;
   if (c && !c->IsDead()) c->SoundYesSample();
   pointerDisplacement = 25;
@@ -450,7 +439,7 @@ BBOOL CreaturePad::Update(SWORD gadID) {
   }
   if (c->IsDead() || !ownThing(c) || cuAction < 0 || !cuActionThing) return 0;
   IFCBase::SetPacket(PA_SET_SHEPHERD_THING, c->idx, SWORD(cuActionThing->ttype), cuActionThing->idx, cuAction);
-  if (cuAction == CRU_ATTACK && localDraw() % 40 == 7)
+  if (cuAction == CRU_ATTACK && LocalDraw() % 40 == 7)
     snd.Sound(localPlayer, config.InstalledFile("speech\\narr17.wav"), BSM_QUEUED);
   return 1;
 }

@@ -86,6 +86,11 @@ class MainInterfacePad {
 
   // Makes this pad the screen's open pad and puts the ordinary panel back.
   void BecomeMainPad();
+  // The everyday pads' opening: switching, then the ordinary panel without a list of their own.
+  void OpenOverPanel(Thing* thing);
+  // One draw of the interface's own generator (static, pointer and speech choices), which never
+  // touches the game state the machines share.
+  static UWORD LocalDraw();
   void SetNormalPad();
   static void LoadBitmap(PadBmp which);
   static void FreeBitmaps();

@@ -37,13 +37,11 @@ BBOOL PlsCanGetOrder(const PlSpec& s) { return !(s.mode >= 2 && s.mode <= 5) && 
 
 void WindowPad::Init(Thing* thing) {
   snd.Sound(localPlayer, S_BUTTON2);
-  MainInterfacePad::Init(thing);
-  BecomeMainPad();
+  OpenOverPanel(thing);
   pls = thing && thing->ttype == TT_PLS ? static_cast<PlSpec*>(thing) : nullptr;
   go = pls ? pls->ifc.go != 0 : 0;
   ifcPls.SetOnOffSwitch(go);
   pointerDisplacement = pls && planetside(*pls) ? 30 : 0;
-  ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;
   if (ownThing(pls)) {
     onOffLocked = 0;
     aPalette.Create(pls);
@@ -97,6 +95,9 @@ BBOOL WindowPad::Update(SWORD id) {
     return 0;
   }
   if (_lqKeyOn[57]) id = PLGD_ONOFF;  // Space holds the switch
+  // The specialist's own record says whether it is at an interface action (its start and abort
+  // reach the pad's palette and switch directly).
+  go = pls->ifc.go != 0;
   const UBYTE cls = pls->SpecClass();
   if (cls == CLASS_ARCHITECT && aPalette.IsSelectActive() && !go)
     mapDisplay.SetDrawFoundations();
