@@ -222,7 +222,15 @@ void LabPad::Init(Thing* activeBuilding) {
   listPosition = ListPosition();
 }
 
+void LabPad::StartScroll(SBYTE dir) {
+  if (!scrollDir) StartStaticNoise();
+  scrollDir = dir;
+  scrollPhase = 0;
+}
+
 void LabPad::Close() {
+  if (scrollDir) StopStaticNoise();
+  scrollDir = 0;
   MainInterfacePad::Close();
   ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;
 }
@@ -252,10 +260,16 @@ BBOOL LabPad::Update(SWORD id) {
   SBYTE& stored = listPositions[lab->player][lab->idx % MAX_BUILDINGS];
   switch (id) {
     case PLGD_LLEFT:
-      if (pos > 0 && !labBusy(*lab)) stored = SBYTE(pos - 1);
+      if (pos > 0 && !labBusy(*lab)) {
+        stored = SBYTE(pos - 1);
+        StartScroll(-1);
+      }
       break;
     case PLGD_LRIGHT:
-      if (pos >= 0 && pos < g.creaturesDiscovered - 1 && !labBusy(*lab)) stored = SBYTE(pos + 1);
+      if (pos >= 0 && pos < g.creaturesDiscovered - 1 && !labBusy(*lab)) {
+        stored = SBYTE(pos + 1);
+        StartScroll(1);
+      }
       break;
     case PLGD_LMAKE: {
       if (pos < 0 || !ownThing(lab) || labBusy(*lab)) break;
@@ -277,6 +291,15 @@ BBOOL LabPad::Update(SWORD id) {
 void LabPad::Draw(SBYTE) {
   if (!lab) return;
   DrawBuildingStats(lab);
+  // The list scrolls to the next species through four frames of static.
+  if (scrollDir) {
+    DrawStatic(18, 277, 91, 53);
+    if (++scrollPhase >= 4) {
+      scrollDir = 0;
+      StopStaticNoise();
+    }
+    return;
+  }
   if (!font_info[1].SpaceSprite) return;
   const SBYTE pos = ListPosition();
   CBYTE line[40];

@@ -42,6 +42,8 @@ class LabPad : public virtual MainInterfacePad {
   // The work's progress, 0 to 1024.
   static SLONG LabProgress(const Building& lab);
   BBOOL IsListScrolling() const { return scrollDir != 0; }
+  // The list starts to scroll one way (-1 left, +1 right), with its static and noise.
+  void StartScroll(SBYTE dir);
 
   Building* lab = nullptr;
   UBYTE makeStatus = 0;

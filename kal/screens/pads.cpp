@@ -238,14 +238,11 @@ void MainInterfacePad::DrawPointerOverThing() {}
 
 // ---- Shared drawing ------------------------------------------------------------------------------
 
-void MainInterfacePad::DrawBottomPanelText(const char* str) {
-  if (!font_info[0].SpaceSprite && !font_info[1].SpaceSprite) return;
-  CyanFlicker(0);
-  FontInfo* font = font_info[0].SpaceSprite ? &font_info[0] : &font_info[1];
-  LqScreenSetGraphicsWindow(84, 382, 78, 21);
-  DrawFont(font, 0, 0, str);
+void MainInterfacePad::SetViewerClip() { LqScreenSetGraphicsWindow(27, 403, 52, 53); }
+
+void MainInterfacePad::FinishViewerClip() {
+  ifcPls.DrawPanelSprite(54, 0, 0);
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
-  SetRefreshZones(84, 382, 78, 21, 3);
 }
 
 void MainInterfacePad::DrawBuildingStats(Building* b) {
@@ -448,6 +445,9 @@ BBOOL CreaturePad::Update(SWORD gadID) {
 // the longest) with what is left of it drawn over it; a dead creature shows none.
 void CreaturePad::Draw(SBYTE) {
   if (!reallyDraw || !c) return;
+  SetViewerClip();
+  c->Draw(25, 42);
+  FinishViewerClip();
   if (!c->IsDead()) {
     DrawRangeHBar(116, 415, 45, 6, c->maxHealth, 216, 196);
     DrawRangeHBar(116, 415, 45, 6, c->health, 216, 200);

@@ -115,8 +115,11 @@ class MainInterfacePad {
   // Either Ctrl key held forces an attack.
   static BBOOL CtrlForce();
 
-  // The shared drawing of the pads: the caption, the building statistics, the panel's static.
-  static void DrawBottomPanelText(const char* str);
+  // The shared drawing of the pads: the building statistics, the panel's static.
+  // The viewer: a clip window of 52 x 53 at (27, 403) in which the shown thing stands at
+  // (25, 42); its edge mask goes over it before the window is the whole screen again.
+  static void SetViewerClip();
+  static void FinishViewerClip();
   static void DrawBuildingStats(Building* b);
   static void DrawStatic(SLONG x, SLONG y, SLONG w, SLONG h);
   static void StartStaticNoise();

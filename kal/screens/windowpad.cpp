@@ -230,6 +230,14 @@ void WindowPad::Draw(SBYTE) {
   if (!pls) return;
   const Specialist* c = crewOf(*pls);
   if (!c) return;
+  const UBYTE keptRefresh = setRefreshTo;
+  setRefreshTo = 3;
+  SetViewerClip();
+  pls->SetDrawFlags();
+  pls->Draw(25, 42);
+  _lqDisplay.DrawFlags = 0;
+  FinishViewerClip();
+  setRefreshTo = keptRefresh;
   ifcPls.DrawPanelSprite(55, 94, 412);
   if (c->currentStrength > 10 || (control.Turn & 15) < 8) ifcPls.DrawPanelSprite(58, 94, 432);
   DrawRangeHBar(116, 415, 45, 6, c->ability, 100, 232);
