@@ -605,6 +605,19 @@ TEST_F(LabPadTest, ArrowsWalkTheDiscoveredSpeciesAndMakeOrdersTheShownOne) {
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
 }
 
+TEST_F(LabPadTest, TheListScrollsThroughFourFramesOfStatic) {
+  ClickPanel(90, 300);  // right
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), 1);
+  EXPECT_TRUE(ifcPls.labPad.IsListScrolling());
+  for (int i = 0; i < 3; ++i) ifcPls.Draw();
+  EXPECT_TRUE(ifcPls.labPad.IsListScrolling());
+  ifcPls.Draw();
+  EXPECT_FALSE(ifcPls.labPad.IsListScrolling());
+  // Against the end of the list nothing moves and nothing scrolls.
+  ClickPanel(90, 300);
+  EXPECT_FALSE(ifcPls.labPad.IsListScrolling());
+}
+
 TEST_F(LabPadTest, ProgressOfABusyLab) {
   Building& lab = kal.buildings[0][3];
   EXPECT_EQ(LabPad::LabProgress(lab), 0);
@@ -731,6 +744,36 @@ TEST_F(PadTest, KeyTwoActivatesTheBuildingInThePadAtTheCursor) {
   Tap(K_2);
   Frame();
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  b.Invalidate();
+}
+
+// The building pad's bars: build (over the building's full build), power (over 2000 for a power
+// station, else 200) and, for a building with a store, the store.
+TEST_F(PadTest, TheBuildingPadsBarsShowBuildPowerAndStore) {
+  Building& b = kal.buildings[0][5];
+  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 5);
+  b.type = BCID_SAWMILL;
+  b.stage = 0;
+  b.buildToStage = 0;
+  b.build = buildingBMax[BCID_SAWMILL][2];
+  b.power = 100;
+  b.geneComplete = 11;  // the wood: a first-stage sawmill holds 6 x 2 - 1 = 11
+  ifcPls.OpenPad(PAD_BUILDING, &b);
+  ifcPls.Draw();
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  EXPECT_EQ(px(116, 415), 200);
+  EXPECT_EQ(px(160, 415), 200) << "fully built: all 45 pixels";
+  EXPECT_EQ(px(137, 435), 232) << "power 100 of 200: 22 pixels";
+  EXPECT_EQ(px(138, 435), 0);
+  EXPECT_EQ(px(160, 456), 216) << "a full store";
+  // A power station has no store: two bars only.
+  b.type = BCID_POWERSTATION;
+  b.power = 1000;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.Draw();
+  EXPECT_EQ(px(137, 435), 232) << "power 1000 of 2000: 22 pixels";
+  EXPECT_EQ(px(138, 435), 0);
+  EXPECT_EQ(px(116, 456), 0);
   b.Invalidate();
 }
 
