@@ -1,5 +1,7 @@
-// The launcher pad of the in-game screen: choosing the landing team from the ship's crew and
-// sending it down, with or without a launcher building.
+// The launcher pad (choosing the landing team from the ship's crew and sending it down, with or
+// without a launcher building) and the gene lab's pad.
+#include "kal/screens/clonepad.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,8 +12,21 @@
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
+#include "kal/sound/soundmanager.h"
+#include "newmylib/drawers.h"
 #include "newmylib/gadgets.h"
+
+// The crew stacks, the launch button and the landing team's slots, then back into the panel's
+// chain at the Ethereal scope.
+MyGadget ifcClone_gads[] = {
+    PanelRectGadget(PLGD_CADD, 18, 185, 90, 72), PanelRectGadget(PLGD_CLAUNCH, 26, 344, 30, 30),
+    PanelRectGadget(PLGD_CREMOVE, 18, 277, 90, 52), PanelLinkGadget(&ifcPanel_gads[MIFC_PNESCOPE]), MyGadget{}};
+// The list's arrows and the make button, then back into the chain after the Ethereal scope.
+MyGadget ifcLab_gads[] = {
+    PanelRectGadget(PLGD_LLEFT, 18, 277, 30, 53), PanelRectGadget(PLGD_LRIGHT, 79, 277, 30, 53),
+    PanelRectGadget(PLGD_LMAKE, 26, 344, 75, 20), PanelLinkGadget(&ifcPanel_gads[MIFC_PNTOPEDGE]), MyGadget{}};
 
 namespace {
 
@@ -36,7 +51,7 @@ bool planetside(const Specialist& s) { return (s.flags & 0x2) != 0; }
 
 }  // namespace
 
-SBYTE IFCPlanetside::FindBestSpecialist(UBYTE spClass, UBYTE pos) {
+SBYTE ClonePad::FindBestSpecialist(UBYTE spClass, UBYTE pos) {
   if (localPlayer >= NO_PLAYERS || pos > 3) return -1;
   const TheShip& ship = kal.players[localPlayer].theShip;
   SBYTE best[4] = {-1, -1, -1, -1};
@@ -53,31 +68,82 @@ SBYTE IFCPlanetside::FindBestSpecialist(UBYTE spClass, UBYTE pos) {
   return best[pos];
 }
 
-UBYTE IFCPlanetside::CloneUpdate(SWORD id) {
+namespace {
+bool ownThing(const Thing* t) { return t && t->player == localPlayer; }
+}  // namespace
+
+void ClonePad::Init(Thing* activeClone) {
+  snd.Sound(localPlayer, S_BUTTON3);
+  MainInterfacePad::Init(activeClone);
+  clone = activeClone && activeClone->ttype == TT_BUILDING ? static_cast<Building*>(activeClone) : nullptr;
+  const bool fromNormal = !previousPad || previousPad->normalPad;
+  BecomeMainPad();
+  if (clone) {
+    ifcPls.SetOnOffSwitch(!clone->IsDisabled());
+    // The launcher's pad moves the landing site to the launcher.
+    if (ownThing(clone)) IFCBase::SetPacket(PA_SET_DROP_ZONE, clone->loc.x, clone->loc.y);
+  } else {
+    ifcPls.SetOnOffSwitch(0);
+  }
+  mapDisplay.selectFilter = 0xFF5B;
+  if (mapDisplay.IsFullScreen()) mapDisplay.ClearFullScreen();
+  if (fromNormal && !mapDisplay.IsFullScreen()) {
+    if (b_screen) DrawMainPanelBmp(b_screen);
+    mapDisplay.SetPanelRefreshZones();
+  }
+  ifcPls.DisableAllCircles();
+  ifcPanel_gads[MIFC_PNSPECIALLINK].userData = ifcClone_gads;
+  ifcPanel_gads[MIFC_PNBIGMAP].flags |= MYG_DISABLED;
+  mMs = MyMinSprite{};
+  mMs.delta = 1;
+  launchButtonActive = 0;
+}
+
+void ClonePad::Close() {
+  MainInterfacePad::Close();
+  ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;
+  mapDisplay.ForceRedraw();
+  // Closed without a launch, the landing team that waits goes back aboard.
+  if (IFCBase::packet && IFCBase::packet->Action != PA_LANDING) IFCBase::SetPacket(PA_LANDING, 0);
+}
+
+void ClonePad::AddSpecialist(UBYTE specClass, UBYTE pos) {
+  if (localPlayer >= NO_PLAYERS) return;
+  const SBYTE crew = FindBestSpecialist(specClass, pos);
+  if (kal.players[localPlayer].teamNum <= 4 && crew >= 0) IFCBase::SetPacket(PA_ADD_TEAM_MEMBER, crew);
+}
+
+void ClonePad::RemoveSpecialist(UBYTE slotNumber) {
+  if (localPlayer >= NO_PLAYERS) return;
+  Player& me = kal.players[localPlayer];
+  PlSpec* pls = me.GetTeam(slotNumber);
+  if (!pls || (pls->flags & 0x400) || pls->crewIDX < 0 || pls->crewIDX >= MAX_CREW) return;
+  const Specialist& s = me.theShip.crew[pls->crewIDX];
+  if (onTeam(s) && !planetside(s)) IFCBase::SetPacket(PA_REMOVE_TEAM_MEMBER, pls->crewIDX);
+}
+
+BBOOL ClonePad::Update(SWORD id) {
+  if (const BBOOL r = MainInterfacePad::Update(id)) return r;
   if (localPlayer >= NO_PLAYERS) return 0;
   Player& me = kal.players[localPlayer];
-  Building* launcher = static_cast<Building*>(activeThing);
   const bool left = (MyGActivate & MYGA_LEFT) != 0;
+  pointerOverSpec = -1;
   switch (id) {
     case PLGD_CADD: {
       SBYTE cls, pos;
       if (!left || !findCrewType(MyGX, MyGY, cls, pos)) return 1;
-      const SBYTE crew = FindBestSpecialist(UBYTE(cls), UBYTE(pos));
-      if (me.teamNum <= 4 && crew >= 0) SetPacket(PA_ADD_TEAM_MEMBER, crew);
+      specType = cls;
+      AddSpecialist(UBYTE(cls), UBYTE(pos));
       return 1;
     }
     case PLGD_CREMOVE: {
       const SBYTE slot = findTeamNum(MyGX);
-      if (!left || slot < 0) return 1;
-      PlSpec* pls = me.GetTeam(UBYTE(slot));
-      if (!pls || (pls->flags & 0x400) || pls->crewIDX < 0 || pls->crewIDX >= MAX_CREW) return 1;
-      const Specialist& s = me.theShip.crew[pls->crewIDX];
-      if (onTeam(s) && !planetside(s)) SetPacket(PA_REMOVE_TEAM_MEMBER, pls->crewIDX);
+      if (left && slot >= 0) RemoveSpecialist(UBYTE(slot));
       return 1;
     }
     case PLGD_CLAUNCH: {
       if (!left) return 1;
-      if (launcher && (!launcher->Valid() || !(launcher->flags & BF_POWERED))) return 1;
+      if (clone && (!clone->Valid() || !(clone->flags & BF_POWERED))) return 1;
       if (me.theShip.rocket.Valid()) return 1;
       bool waiting = false;
       for (SLONG n = 0; n < MAX_TEAM && n < me.teamNum; ++n) {
@@ -86,11 +152,11 @@ UBYTE IFCPlanetside::CloneUpdate(SWORD id) {
           waiting = true;
       }
       if (!waiting) return 1;
-      SetPacket(PA_LANDING, 1, launcher ? launcher->idx : SWORD(-1));
-      if (!launcher && !runFlags.Network) control.Flags.Set(GF_GAME_START);
+      IFCBase::SetPacket(PA_LANDING, 1, clone ? clone->idx : SWORD(-1));
+      if (!clone && !runFlags.Network) control.Flags.Set(GF_GAME_START);
       std::printf("I want to launch now please.\n");
       std::fflush(stdout);
-      if (!launcher) {
+      if (!clone) {
         std::printf("No launcher active. Landing on dropsite.\n");
         std::fflush(stdout);
       }
@@ -104,7 +170,7 @@ UBYTE IFCPlanetside::CloneUpdate(SWORD id) {
       return 1;
     }
     case PLGD_ONOFF:
-      if (launcher) SetPacket(PA_ACTIVATE_BUILDING, launcher->idx);
+      if (clone) IFCBase::SetPacket(PA_ACTIVATE_BUILDING, clone->idx);
       return 1;
     default:
       return 0;
@@ -112,8 +178,9 @@ UBYTE IFCPlanetside::CloneUpdate(SWORD id) {
 }
 
 // The crew stacks, the landing team and the launch button.
-void IFCPlanetside::DrawClonePad() {
+void ClonePad::Draw(SBYTE) {
   if (localPlayer >= NO_PLAYERS) return;
+  if (clone) DrawBuildingStats(clone);
   Player& me = kal.players[localPlayer];
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
@@ -132,4 +199,115 @@ void IFCPlanetside::DrawClonePad() {
   if (font_info[1].SpaceSprite) DrawFont(&font_info[1], 30, 355, "GO");
   _lqDisplay.DrawFlags = kept;
   SetRefreshZones(18, 185, 91, 190, 3);
+}
+
+// ---- Gene lab pad --------------------------------------------------------------------------
+
+namespace {
+// A lab is at work while its gene is still being made.
+bool labBusy(const Building& lab) { return lab.geneComplete > 0; }
+}  // namespace
+
+void LabPad::Init(Thing* activeBuilding) {
+  snd.Sound(localPlayer, S_BUTTON3);
+  MainInterfacePad::Init(activeBuilding);
+  lab = activeBuilding && activeBuilding->ttype == TT_BUILDING ? static_cast<Building*>(activeBuilding) : nullptr;
+  BecomeMainPad();
+  if (lab) ifcPls.SetOnOffSwitch(!lab->IsDisabled());
+  ifcPls.DisableAllCircles();
+  ifcPanel_gads[MIFC_PNSPECIALLINK].userData = ifcLab_gads;
+  scrollDir = 0;
+  scrollPhase = 0;
+  makeStatus = lab && !labBusy(*lab) ? 2 : 0;
+  listPosition = ListPosition();
+}
+
+void LabPad::StartScroll(SBYTE dir) {
+  if (!scrollDir) StartStaticNoise();
+  scrollDir = dir;
+  scrollPhase = 0;
+}
+
+void LabPad::Close() {
+  if (scrollDir) StopStaticNoise();
+  scrollDir = 0;
+  MainInterfacePad::Close();
+  ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;
+}
+
+SBYTE LabPad::ListPosition() const {
+  if (!lab || lab->player >= NO_PLAYERS || lab->idx < 0) return -1;
+  const ResearchGrid& g = kal.players[lab->player].grid;
+  const SLONG known = std::min<SLONG>(g.creaturesDiscovered, MAX_CSPECIES);
+  if (known <= 0) return -1;
+  const SLONG slot = lab->idx % MAX_BUILDINGS;
+  return SBYTE(std::clamp<SLONG>(listPositions[lab->player][slot], 0, known - 1));
+}
+
+SLONG LabPad::LabProgress(const Building& lab) {
+  if (!labBusy(lab)) return 0;
+  const SLONG orig = lab.angle;  // the gene's size when the work began
+  // Without a size to measure against, the work is shown complete.
+  if (orig <= 0) return 1024;
+  return std::min<SLONG>(SLONG((int64_t(orig) - lab.geneComplete) * 1124 / orig), 1024);
+}
+
+BBOOL LabPad::Update(SWORD id) {
+  if (const BBOOL r = MainInterfacePad::Update(id)) return r;
+  if (!lab || lab->player >= NO_PLAYERS || lab->idx < 0) return 0;
+  const SBYTE pos = ListPosition();
+  const ResearchGrid& g = kal.players[lab->player].grid;
+  SBYTE& stored = listPositions[lab->player][lab->idx % MAX_BUILDINGS];
+  switch (id) {
+    case PLGD_LLEFT:
+      if (pos > 0 && !labBusy(*lab)) {
+        stored = SBYTE(pos - 1);
+        StartScroll(-1);
+      }
+      break;
+    case PLGD_LRIGHT:
+      if (pos >= 0 && pos < g.creaturesDiscovered - 1 && !labBusy(*lab)) {
+        stored = SBYTE(pos + 1);
+        StartScroll(1);
+      }
+      break;
+    case PLGD_LMAKE: {
+      if (pos < 0 || !ownThing(lab) || labBusy(*lab)) break;
+      const UBYTE species = g.discovered[pos];
+      if (species < MAX_CSPECIES && g.aGrid[species] != 0) IFCBase::SetPacket(PA_CREATE_A_CREATURE, species, lab->idx);
+      break;
+    }
+    case PLGD_ONOFF:
+      if (ownThing(lab)) IFCBase::SetPacket(PA_ACTIVATE_BUILDING, lab->idx);
+      break;
+    default:
+      return 0;
+  }
+  listPosition = ListPosition();
+  return 1;
+}
+
+// The species shown and the progress of the work.
+void LabPad::Draw(SBYTE) {
+  if (!lab) return;
+  DrawBuildingStats(lab);
+  // The list scrolls to the next species through four frames of static.
+  if (scrollDir) {
+    DrawStatic(18, 277, 91, 53);
+    if (++scrollPhase >= 4) {
+      scrollDir = 0;
+      StopStaticNoise();
+    }
+    return;
+  }
+  if (!font_info[1].SpaceSprite) return;
+  const SBYTE pos = ListPosition();
+  CBYTE line[40];
+  if (pos < 0)
+    std::snprintf(line, sizeof line, "no species known");
+  else
+    std::snprintf(line, sizeof line, "< species %d >", int(kal.players[lab->player].grid.discovered[pos]));
+  DrawFont(&font_info[1], 26, 300, line);
+  DrawRangeHBar(26, 420, 90, 4, LabProgress(*lab), 1024, colour_lookup[6]);
+  SetRefreshZones(0, 277, 128, 100, 2);
 }

@@ -196,6 +196,6 @@ void IFCGeneratePlanet::Update() {
   std::fflush(stdout);
   // A new game: the in-game screen chooses its first pad itself (the landing team's choice, or
   // play at once when the team was set up here).
-  ifcPls.mainPad = PAD_NONE;
+  ifcPls.mainPad = nullptr;
   NewInterface(ifcPls);
 }

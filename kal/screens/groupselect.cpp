@@ -16,6 +16,8 @@
 #include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/planetside.h"
+#include "kal/core/random.h"
+#include "kal/sound/soundmanager.h"
 #include "newmylib/gadgets.h"
 
 BBOOL OrderableCreature(SLONG idx, UBYTE player) {
@@ -34,6 +36,9 @@ void GroupSelect::Init() {
   // The in-game screen's pad closes when the thing it shows leaves the game or the planet.
   gameStateHooks.thingLeaving = [](Thing* t) {
     if (ifcPls.IsThingSelectedInPad(t)) ifcPls.CloseActivePad();
+    // A member who dies or leaves the planet stops speaking: its circle's static goes.
+    const SBYTE slot = TeamCircles::SlotOf(t);
+    if (slot >= 0) ifcPls.circles.StopStatic(UBYTE(slot));
   };
 }
 
@@ -192,4 +197,60 @@ void GroupSelect::Draw() {
     _lqDisplay.DrawFlags = kept;
     SetRefreshZones(x0, y0, w, h, 3);
   }
+}
+
+// ---- Team circles ----------------------------------------------------------------------------
+
+void TeamCircles::Init() {
+  circleActive = -1;
+  circleFadeLevel = 32;
+  circleFadeDelta = 4;
+  for (UBYTE n = 0; n < kCircles; ++n) {
+    modes[n] = TC_NORMAL;
+    mMs[n] = MyMinSprite{};
+    StopStatic(n);
+  }
+  SoundManager::startTeamStatic = [](Thing* t, BBOOL makeRed) {
+    const SBYTE slot = SlotOf(t);
+    if (slot >= 0 && ifcPls.IsCurrent()) ifcPls.circles.StartStatic(UBYTE(slot), makeRed);
+  };
+  SoundManager::stopTeamStatic = [](Thing* t) {
+    const SBYTE slot = SlotOf(t);
+    if (slot >= 0) ifcPls.circles.StopStatic(UBYTE(slot));
+  };
+}
+
+void TeamCircles::Update() {
+  if (circleFadeLevel <= 16)
+    circleFadeDelta = 4;
+  else if (circleFadeLevel >= 48)
+    circleFadeDelta = -4;
+  circleFadeLevel = SBYTE(circleFadeLevel + circleFadeDelta);
+}
+
+SBYTE TeamCircles::SlotOf(const Thing* t) {
+  if (!t || t->ttype != TT_PLS || t->player != localPlayer || localPlayer >= NO_PLAYERS) return -1;
+  const SBYTE n = kal.players[localPlayer].GetNum(static_cast<const PlSpec*>(t));
+  return n >= 0 && n < kCircles ? n : SBYTE(-1);
+}
+
+void TeamCircles::StartStatic(UBYTE num, BBOOL makeRed) {
+  if (num >= kCircles) return;
+  // The static's frames are those of the panel's static picture; without the panel's art it has
+  // one.
+  SLONG frames = 1;
+  if (MyAnimBank* bank = ifcPls.panelAnb; bank && bank->numMSprites > 2) frames = bank->mySprites.get()[2].numFrames;
+  if (frames <= 0) frames = 1;
+  MyMinSprite& m = staticMms[num];
+  m.current = UBYTE(MainInterfacePad::LocalDraw() % frames);
+  const UWORD v = MainInterfacePad::LocalDraw();
+  m.delta = (v & 1) ? SBYTE(v % 3 + 1) : SBYTE(-1 - SLONG(v % 3));
+  m.fullDelay = SBYTE(MainInterfacePad::LocalDraw() % 3);
+  red[num] = makeRed;
+}
+
+void TeamCircles::StopStatic(UBYTE num) {
+  if (num >= kCircles) return;
+  staticMms[num].delta = 0;
+  red[num] = 0;
 }

@@ -55,5 +55,34 @@ class GroupSelect {
   SWORD lastSingle = -1;
 };
 
+// The five circles of the player's landing team in the side panel: which member is chosen, the
+// pulse of the chosen one's portrait and the static that runs over a circle while its member
+// speaks (red for a cry of pain).
+enum TeamCircleMode : UBYTE { TC_OPENING = 0, TC_CLOSING = 1, TC_NORMAL = 2 };
+
+class TeamCircles {
+ public:
+  static constexpr UBYTE kCircles = 5;
+  // No member chosen, no static; also has the sound manager start and stop a circle's static
+  // while its member speaks.
+  void Init();
+  void Reset() { circleActive = -1; }
+  // The chosen member's pulse: fade rows 16 to 48 in steps of 4 a frame.
+  void Update();
+  void StartStatic(UBYTE num, BBOOL makeRed);
+  void StopStatic(UBYTE num);
+  BBOOL StaticRunning(UBYTE num) const { return num < kCircles && staticMms[num].delta != 0; }
+  // The team slot of one of the local player's specialists (-1: none).
+  static SBYTE SlotOf(const Thing* t);
+
+  TeamCircleMode modes[kCircles] = {TC_NORMAL, TC_NORMAL, TC_NORMAL, TC_NORMAL, TC_NORMAL};
+  SBYTE circleActive = -1;
+  SBYTE circleFadeLevel = 32;
+  MyMinSprite mMs[kCircles] = {};
+  MyMinSprite staticMms[kCircles] = {};
+  SBYTE circleFadeDelta = 4;
+  BBOOL red[kCircles] = {};
+};
+
 // Live creature of player that can take orders (not dead, not frozen, not in stasis).
 BBOOL OrderableCreature(SLONG idx, UBYTE player);

@@ -63,9 +63,6 @@ bool gameStarted() { return control.Flags.Has(GF_GAME_START); }
 
 Player* localPlayerRecord() { return localPlayer < NO_PLAYERS ? &kal.players[localPlayer] : nullptr; }
 
-// A specialist takes orders unless it is busy landing, leaving or being carried (modes 2 to 5);
-// bit 0 of its flags says it is on the planet and under the player's hand.
-BBOOL plsCanGetOrder(const PlSpec& s) { return !(s.mode >= 2 && s.mode <= 5) && (s.flags & 1); }
 
 bool ownThing(const Thing* t) { return t && t->player == localPlayer; }
 
@@ -89,7 +86,9 @@ void IFCPlanetside::PlugIn() {
   }
   // Only a new game (no pad yet) starts with the basic pad; a return from the options finds
   // its pad again.
-  if (mainPad == PAD_NONE) {
+  LoadPanelArt();
+  MainInterfacePad::previousPad = nullptr;
+  if (!mainPad) {
     // A new game fades its effects in from silence (see Update).
     SetSoundMasterVolume(0);
     // A custom game, or a campaign from its fifth planet on, starts with the choice of the
@@ -97,13 +96,15 @@ void IFCPlanetside::PlugIn() {
     const bool fromSetUp = pullOut == &ifcCustom || pullOut == &ifcGeneratePlanet;
     const SBYTE tech = localPlayer < NO_PLAYERS ? kal.players[localPlayer].techLevel : 0;
     if (fromSetUp && (!control.Flags.Has(GF_CONQUEST) || tech >= 4)) {
-      OpenPad(PAD_CLONE, nullptr);
+      clonePad.Init(nullptr);
     } else {
-      OpenPad(PAD_BASIC, nullptr);
+      basicPad.Init(nullptr);
       control.Flags.Set(GF_GAME_START);
     }
+  } else {
+    // Back from the options screen: the open pad's picture again.
+    MainInterfacePad::LoadBitmap(mainPad->padBmpType);
   }
-  LoadPanelArt();
   jumpBuilding = localPlayer < NO_PLAYERS ? &kal.buildings[localPlayer][0] : nullptr;
   // The view holds still while a band is dragged out on it.
   mapDisplay.scrollHeld = [] { return ifcPls.group.IsGroupSelecting(); };
@@ -112,7 +113,7 @@ void IFCPlanetside::PlugIn() {
   snd.ChangeAmbientVolume(50);
   group.Init();
   if (localPlayer < NO_PLAYERS) kal.players[localPlayer].SetPlayerPointer();
-  circleActive = -1;
+  circles.Init();
   SetOnOffSwitch(0);
   SetupColorLookups();
   helper.SetColors(234, 228, 227, 232);
@@ -138,59 +139,47 @@ void IFCPlanetside::PullOut() {
   snd.KillAllSounds();
 }
 
-void IFCPlanetside::OpenPad(PadKind kind, Thing* thing) {
-  // The landing choice closed without a launch sends the landing team that waits back aboard.
-  if (mainPad == PAD_CLONE && IFCBase::packet && IFCBase::packet->Action != PA_LANDING)
-    SetPacket(PA_LANDING, 0);
-  if (kind != PAD_GROUP) group.ResetGroup();
-  // The basic and the group pad show no team member as chosen.
-  if (kind == PAD_BASIC || kind == PAD_GROUP) circleActive = -1;
-  mainPad = kind;
-  activeThing = thing;
-  padAction = -1;
-  actionThing = nullptr;
-  pointerIcon = -1;
-  if (kind == PAD_WINDOW && ownThing(thing))
-    actionPalette.Create(thing);
-  else
-    actionPalette.Close();
-  // The panel's switch shows the state of what the pad shows.
+MainInterfacePad* IFCPlanetside::PadOf(PadKind kind) {
   switch (kind) {
-    case PAD_BUILDING:
-    case PAD_LAB:
-    case PAD_CLONE:
-      if (thing && thing->ttype == TT_BUILDING) SetOnOffSwitch(!static_cast<Building*>(thing)->IsDisabled());
-      break;
-    case PAD_CREATURE:
-      if (thing && thing->ttype == TT_CREATURE) SetOnOffSwitch(static_cast<Creature*>(thing)->IsPlayerActive());
-      break;
-    case PAD_WINDOW:
-      if (thing && thing->ttype == TT_PLS) SetOnOffSwitch(static_cast<PlSpec*>(thing)->ifc.go != 0);
-      break;
-    case PAD_GROUP:
-      break;
-    default:
-      SetOnOffSwitch(0);
-      break;
+    case PAD_BASIC: return &basicPad;
+    case PAD_WINDOW: return &winPad;
+    case PAD_CREATURE: return &creaturePad;
+    case PAD_BUILDING: return &buildingPad;
+    case PAD_LAB: return &labPad;
+    case PAD_CLONE: return &clonePad;
+    case PAD_GROUP: return &groupPad;
+    default: return nullptr;
   }
-  // A launcher's pad moves the landing site to the launcher.
-  if (kind == PAD_CLONE && thing && ownThing(thing)) SetPacket(PA_SET_DROP_ZONE, thing->loc.x, thing->loc.y);
 }
 
-void IFCPlanetside::CloseActivePad() { OpenPad(PAD_BASIC, nullptr); }
+void IFCPlanetside::OpenPad(PadKind kind, Thing* thing) {
+  if (MainInterfacePad* pad = PadOf(kind))
+    pad->Init(thing);
+  else if (mainPad)
+    mainPad->Close();
+}
+
+void IFCPlanetside::CloseActivePad() {
+  if (mainPad) mainPad->Close();
+  basicPad.Init(nullptr);
+}
 
 void IFCPlanetside::ClearInterfaceReferencesTo(Thing* thing) {
-  if (thing && activeThing == thing) activeThing = nullptr;
-  if (thing && actionThing == thing) actionThing = nullptr;
+  if (!thing) return;
+  if (MainInterfacePad::activeThing == thing) MainInterfacePad::activeThing = nullptr;
+  if (winPad.actionThing == thing) winPad.actionThing = nullptr;
+  if (creaturePad.cuActionThing == thing) creaturePad.cuActionThing = nullptr;
+  if (groupPad.actionThing == thing) groupPad.actionThing = nullptr;
 }
 
 void IFCPlanetside::ResetForNewGame() {
+  if (mainPad) mainPad->Close();
+  mainPad = nullptr;
+  MainInterfacePad::activeThing = nullptr;
   actionPalette.Close();
   actionPalette.Init();
-  mainPad = PAD_NONE;
-  activeThing = nullptr;
   group.ResetGroup();
-  circleActive = -1;
+  circles.Reset();
 }
 
 void IFCPlanetside::SelectCircle(SBYTE n) {
@@ -198,8 +187,18 @@ void IFCPlanetside::SelectCircle(SBYTE n) {
   if (!p || n < 0 || n >= p->teamNum) return;
   PlSpec* s = p->GetTeam(UBYTE(n));
   if (!s) return;
-  OpenPad(PAD_WINDOW, s);
-  circleActive = n;
+  circles.circleFadeLevel = 32;
+  circles.circleFadeDelta = 4;
+  winPad.Init(s);
+  circles.circleActive = n;
+}
+
+void IFCPlanetside::DisableAllCircles() {
+  for (SLONG n = 0; n < MAX_TEAM; ++n) ifcPanel_gads[MIFC_PNCIRCLES + n].flags |= MYG_DISABLED;
+}
+
+void IFCPlanetside::EnableAllCircles() {
+  for (SLONG n = 0; n < MAX_TEAM; ++n) ifcPanel_gads[MIFC_PNCIRCLES + n].flags &= ~ULONG(MYG_DISABLED);
 }
 
 void IFCPlanetside::TgtFlagEffect(XY xy, Thing* thing) {
@@ -213,21 +212,21 @@ void IFCPlanetside::TgtFlagEffect(XY xy, Thing* thing) {
 void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
   if (paused()) return;
   if (rightButton) {
-    const bool landingChoice = mainPad == PAD_CLONE && activeThing == nullptr;
+    const bool landingChoice = mainPad == PAD_CLONE && MainInterfacePad::activeThing == nullptr;
     if (mainPad != PAD_BASIC && !landingChoice) CloseActivePad();
     return;
   }
-  const bool same = !group.IsAGroupCurrentlySelected() && under != nullptr && under == activeThing;
+  const bool same = !group.IsAGroupCurrentlySelected() && under != nullptr && under == MainInterfacePad::activeThing;
   if (same) return;
   if (under && under->shade != 0 && gameStarted()) {
     switch (under->ttype) {
       case TT_CREATURE:
-        circleActive = -1;
+        circles.Reset();
         OpenPad(PAD_CREATURE, under);
         return;
       case TT_PLS:
         if (!ownThing(under)) {
-          circleActive = -1;
+          circles.Reset();
           OpenPad(PAD_WINDOW, under);
         } else if (Player* p = localPlayerRecord()) {
           for (SLONG n = 0; n < p->teamNum && n < MAX_TEAM; ++n)
@@ -235,7 +234,7 @@ void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
         }
         return;
       case TT_BUILDING: {
-        circleActive = -1;
+        circles.Reset();
         const Building* b = static_cast<Building*>(under);
         if (!ownThing(under))
           OpenPad(PAD_BUILDING, under);
@@ -254,18 +253,18 @@ void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
   // An order to the point.
   if (group.IsAGroupCurrentlySelected()) {
     group.SendMoveTo(point);
-    TgtFlagEffect(point, activeThing);
+    TgtFlagEffect(point, MainInterfacePad::activeThing);
     return;
   }
-  if (!ownThing(activeThing)) return;
-  if (activeThing->ttype == TT_CREATURE && mainPad == PAD_CREATURE) {
-    SetPacket(PA_SET_SENTINEL_ZONE, activeThing->idx, point.x, point.y, 0);
-    TgtFlagEffect(point, activeThing);
-  } else if (activeThing->ttype == TT_PLS && mainPad == PAD_WINDOW) {
+  if (!ownThing(MainInterfacePad::activeThing)) return;
+  if (MainInterfacePad::activeThing->ttype == TT_CREATURE && mainPad == PAD_CREATURE) {
+    SetPacket(PA_SET_SENTINEL_ZONE, MainInterfacePad::activeThing->idx, point.x, point.y, 0);
+    TgtFlagEffect(point, MainInterfacePad::activeThing);
+  } else if (MainInterfacePad::activeThing->ttype == TT_PLS && mainPad == PAD_WINDOW) {
     Player* p = localPlayerRecord();
-    if (p && plsCanGetOrder(*static_cast<PlSpec*>(activeThing)) && circleActive < p->teamNum) {
-      SetPacket(PA_MOVE_TO, point.x, point.y, activeThing->idx);
-      TgtFlagEffect(point, activeThing);
+    if (p && PlsCanGetOrder(*static_cast<PlSpec*>(MainInterfacePad::activeThing)) && circles.circleActive < p->teamNum) {
+      SetPacket(PA_MOVE_TO, point.x, point.y, MainInterfacePad::activeThing->idx);
+      TgtFlagEffect(point, MainInterfacePad::activeThing);
     }
   }
 }
@@ -273,6 +272,7 @@ void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
 void IFCPlanetside::Update() {
   // A new game's effects come up by one step a frame to the configured volume.
   if (masterSoundVolume < config.sound.sfxVolume) SetSoundMasterVolume(++masterSoundVolume);
+  circles.Update();
   // The open requester takes the frame's click; nothing else of the screen is handled.
   if (request.Update()) {
     gadID = -1;
@@ -316,7 +316,7 @@ void IFCPlanetside::Update() {
   }
   if (group.Update(gadID, mainPad != PAD_NONE)) OpenPad(PAD_GROUP, nullptr);
   if (group.lastPick == 1) {
-    circleActive = -1;
+    circles.Reset();
     OpenPad(PAD_CREATURE, &kal.creatures[group.lastSingle]);
   } else if (group.lastPick == 2) {
     SelectCircle(SBYTE(group.lastSingle));
@@ -337,10 +337,10 @@ void IFCPlanetside::Update() {
   // Once the game runs, the landing choice gives way to the basic pad (also in a frame whose
   // gadget the palette or the pad took, so that the launch's own landing order stands).
   const auto landingDone = [this] {
-    if (mainPad == PAD_NONE || (mainPad == PAD_CLONE && activeThing == nullptr && gameStarted()))
-      OpenPad(PAD_BASIC, nullptr);
+    if (mainPad == PAD_NONE || (mainPad == PAD_CLONE && MainInterfacePad::activeThing == nullptr && gameStarted()))
+      basicPad.Init(nullptr);
   };
-  if (actionPalette.Update(gadID, MyGY) || PadUpdate(gadID)) {
+  if (actionPalette.Update(gadID, MyGY) || (mainPad && mainPad->Update(gadID))) {
     landingDone();
     return;
   }
@@ -380,7 +380,7 @@ void IFCPlanetside::HandleKeys() {
           localPlayer = UBYTE(n);
         }
       } else if (me && n < me->teamNum) {
-        if (n == circleActive) {
+        if (n == circles.circleActive) {
           if (PlSpec* s = me->GetTeam(UBYTE(n))) mapDisplay.CenterOn(s->loc);
         } else {
           SelectCircle(n);
@@ -462,13 +462,13 @@ void IFCPlanetside::HandleKeys() {
       break;
     case K_F7:
       // A spit from above the cursor at the thing in the pad.
-      if (alone && mainPad != PAD_NONE && activeThing) {
+      if (alone && mainPad != PAD_NONE && MainInterfacePad::activeThing) {
         const XY at = mapDisplay.cursor;
         const SLONG alt = at.AltAt() + 3200;
         Vector v;
-        at.AngleVectorTo(activeThing->loc, v, alt, activeThing->Altitude());
+        at.AngleVectorTo(MainInterfacePad::activeThing->loc, v, alt, MainInterfacePad::activeThing->Altitude());
         v.length = 4096;
-        Effect::Create(EF_SPIT, at, alt, v, 64, 0, 0, activeThing);
+        Effect::Create(EF_SPIT, at, alt, v, 64, 0, 0, MainInterfacePad::activeThing);
       }
       break;
     case K_F5:
@@ -632,35 +632,6 @@ void IFCPlanetside::DrawTgtFlag() {
   SetRefreshZones(x, sy - 15, 10, 16, 3);
 }
 
-void IFCPlanetside::DrawArchitectFoundation() {
-  if (mainPad != PAD_WINDOW || !ownThing(activeThing) || activeThing->ttype != TT_PLS) return;
-  PlSpec* pls = static_cast<PlSpec*>(activeThing);
-  if (pls->SpecClass() != CLASS_ARCHITECT || !actionPalette.IsSelectActive()) return;
-  const UBYTE sel = UBYTE(actionPalette.GetSelected());
-  if (sel >= MAX_BUILDINGTYPES) return;
-  const UBYTE size = foundationSizes[sel];
-  const XY site = mapDisplay.cursor.FoundationSiteAt(size);
-  const GridTile* g = site.GridtileAt();
-  if (!g || g->explored == 0) return;
-  const UBYTE colour = site.IsFoundationSiteWrong(size, sel) ? colour_lookup[2]
-                       : sel == BCID_POWERSTATION             ? colour_lookup[1]
-                                                              : colour_lookup[5];
-  setup_vecs(_lqDisplay.WScreen + mapDisplay.leftEdge, nullptr, _lqDisplay.GraphicsScreenWidth,
-             _lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge, _lqDisplay.GraphicsScreenHeight);
-  static const XY kAround[8] = {XY(0, -256), XY(256, -256), XY(256, 0),   XY(256, 256),
-                                XY(0, 256),  XY(-256, 256), XY(-256, 0), XY(-256, -256)};
-  mapDisplay.DrawGlassTile(site, colour, 1);
-  if (size == 2) {
-    mapDisplay.DrawGlassTile(site + XY(0, -256), colour, 1);
-    mapDisplay.DrawGlassTile(site + XY(-256, -256), colour, 1);
-    mapDisplay.DrawGlassTile(site + XY(-256, 0), colour, 1);
-  } else if (size == 3) {
-    for (const XY& d : kAround) mapDisplay.DrawGlassTile(site + d, colour, 1);
-  }
-  setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
-             _lqDisplay.GraphicsScreenHeight);
-}
-
 // The five circles of the team: a member's in the player's colour, the selected one bright.
 void IFCPlanetside::DrawCircles() {
   Player* me = localPlayerRecord();
@@ -670,20 +641,42 @@ void IFCPlanetside::DrawCircles() {
   for (SLONG n = 0; n < MAX_TEAM; ++n) {
     const SLONG x = 19, y = kCircleY[n];
     _lqDisplay.DrawFlags = Lq_DRAW_OUTLINE;
-    LqDrawBox(x, y, 35, 35, n == circleActive ? colour_lookup[5] : colour_lookup[0]);
+    LqDrawBox(x, y, 35, 35, n == circles.circleActive ? colour_lookup[5] : colour_lookup[0]);
     _lqDisplay.DrawFlags = 0;
     if (n < me->teamNum && me->GetTeam(UBYTE(n))) {
-      LqDrawBox(x + 4, y + 4, 27, 27, UBYTE(localPlayer * 16 + 199 + (n == circleActive ? 4 : 0)));
+      LqDrawBox(x + 4, y + 4, 27, 27, UBYTE(localPlayer * 16 + 199 + (n == circles.circleActive ? 4 : 0)));
       if (font_info[1].SpaceSprite) {
         CBYTE num[4];
         std::snprintf(num, sizeof num, "%d", int(n + 1));
         DrawFont(&font_info[1], x + 14, y + 12, num);
       }
+      if (circles.StaticRunning(UBYTE(n))) DrawCircleStatic(UBYTE(n), x, y);
     }
   }
   for (SLONG n = 0; n < MAX_TEAM; ++n) DrawPanelSprite(6 + n, 19, kCircleY[n]);
   _lqDisplay.DrawFlags = kept;
   SetRefreshZones(19, 177, 35, 197, 3);
+}
+
+// The static over a speaking member's circle: a frame of the panel's static picture (red through
+// the red tables for a cry of pain), stepped each frame; without the panel's art a plain square,
+// red or grey.
+void IFCPlanetside::DrawCircleStatic(UBYTE n, SLONG x, SLONG y) {
+  MyMinSprite& m = circles.staticMms[n];
+  const UBYTE r = UBYTE(local_rnd(2));
+  MySprite* spr = panelAnb && panelAnb->numMSprites > 2 ? &panelAnb->mySprites.get()[2] : nullptr;
+  if (!spr || !spr->first.get() || spr->numFrames == 0) {
+    LqDrawBox(x + 4, y + 4, 27, 27, circles.red[n] ? colour_lookup[2] : 8);
+    return;
+  }
+  LqScreenSetGraphicsWindow(x, y, 35, 35);
+  MyFrame* frame = spr->first.get() + std::min<SLONG>(m.current, spr->numFrames - 1);
+  if (circles.red[n])
+    DrawMyFrameRemapHR(0, 0, frame, redTables[r]);
+  else
+    DrawMyFrameHR(0, 0, frame);
+  UpdateMyMinSprite2(spr, &m);
+  LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
 }
 
 void IFCPlanetside::Draw() {
@@ -694,21 +687,20 @@ void IFCPlanetside::Draw() {
   if (!mapDisplay.IsFullScreen() && mainPad != PAD_NONE) DrawPanelPicture();
   LqScreenSetGraphicsWindow(mapDisplay.leftEdge, 0, ULONG(_lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge),
                             ULONG(_lqDisplay.GraphicsScreenHeight));
+  if (mainPad && _lqDisplay.WScreen) mainPad->MapDraw();
   group.Draw();
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
   DrawTgtFlag();
-  if (_lqDisplay.WScreen) DrawArchitectFoundation();
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
   if (!mapDisplay.IsFullScreen() && mainPad != PAD_NONE) {
     DrawGameMap();
     DrawBadOMeter();
+    mainPad->DrawMainPanelEdge();
     DrawPad();
-    if (mainPad != PAD_LAB && mainPad != PAD_CLONE) DrawCircles();
-    if (mainPad == PAD_CLONE) DrawClonePad();
+    if (mainPad->normalPad) DrawCircles();
     actionPalette.Draw();
     DrawPanelSprite(73, 49, 18);  // the mini-map's frame
   }
-  DrawPointerIcon();
   if (_lqDisplay.WScreen && !textEntry.IsActive()) {
     if (_lqKeyOn[K_U]) DrawColourTables();
     if (_lqKeyOn[K_D]) DrawMapProbe();
@@ -763,53 +755,31 @@ void IFCPlanetside::DrawMapProbe() {
 
 void IFCPlanetside::LoadPanelArt() {
   FreePanelArt();
-  // The picture is read whole into its own buffer: a file of another size is refused, reported
-  // once, and the panel keeps its plain drawing.
-  constexpr ULONG kPanelBytes = 128 * 480;
-  panelPicture.assign(kPanelBytes + 1, 0);
-  if (LqFileLoadAt("data/mainpanl.dat", panelPicture.data(), kPanelBytes + 1) == SLONG(kPanelBytes)) {
-    panelPicture.resize(kPanelBytes);
-  } else {
-    panelPicture.clear();
-    static bool told = false;
-    if (!told) {
-      std::printf("The panel picture data/mainpanl.dat could not be loaded.\n");
-      std::fflush(stdout);
-      told = true;
-    }
-    return;  // an installation without the panel's picture has none of its art
-  }
+  // An installation without the panel's picture has none of its art: the panel keeps its plain
+  // drawing.
+  MainInterfacePad::LoadBitmap(PADBMP_NORMAL);
+  if (!MainInterfacePad::HasPanelBmp()) return;
   panelAnb = LoadMyAnimBank("data/mainpanl.anb");
   iconsAnb = LoadMyAnimBank("data/picons.anb");
-  mainPanelPicture = [](ULONG* dest) { ifcPls.PanelPictureInto(reinterpret_cast<UBYTE*>(dest)); };
+  mainPanelPicture = [](ULONG* dest) { MainInterfacePad::DrawMainPanelBmp(reinterpret_cast<UBYTE*>(dest)); };
 }
 
 void IFCPlanetside::FreePanelArt() {
+  // The pointer may be one of the icons about to go.
+  if (MainInterfacePad::userPointer) MainInterfacePad::ClearUserPointer();
   if (panelAnb) LqMemoryFree(panelAnb);
   if (iconsAnb) LqMemoryFree(iconsAnb);
   panelAnb = iconsAnb = nullptr;
-  panelPicture.clear();
+  MainInterfacePad::FreeBitmaps();
   mainPanelPicture = nullptr;
 }
 
 // The panel's picture down the left 128 columns, around the mini-map (which the map view has
 // drawn already).
 void IFCPlanetside::DrawPanelPicture() {
-  if (!_lqDisplay.WScreen) return;
-  PanelPictureInto(_lqDisplay.WScreen);
+  if (!_lqDisplay.WScreen || !MainInterfacePad::HasPanelBmp()) return;
+  MainInterfacePad::DrawMainPanelBmp(_lqDisplay.WScreen);
   SetRefreshZones(0, 0, 128, SWORD(std::min<SLONG>(480, _lqDisplay.GraphicsScreenHeight)), 2);
-}
-
-// The panel's picture into a screen-sized buffer (the work screen, or the background when the map
-// view gives the panel its place back).
-void IFCPlanetside::PanelPictureInto(UBYTE* dest) const {
-  if (panelPicture.size() != 128 * 480 || !dest) return;
-  const SLONG w = _lqDisplay.GraphicsScreenWidth;
-  const SLONG rows = std::min<SLONG>(480, _lqDisplay.GraphicsScreenHeight);
-  for (SLONG y = 0; y < rows; ++y) {
-    const bool radarRow = y >= 18 && y < 109;
-    std::memcpy(dest + y * w, panelPicture.data() + y * 128, radarRow ? 49 : 128);
-  }
 }
 
 void IFCPlanetside::DrawPanelSprite(SLONG n, SLONG x, SLONG y) {
@@ -817,57 +787,46 @@ void IFCPlanetside::DrawPanelSprite(SLONG n, SLONG x, SLONG y) {
   DrawMySpriteHR(SWORD(x), SWORD(y), &panelAnb->sprites.get()[n]);
 }
 
-// The icon of the action a click would give, beside the pointer on the map.
-void IFCPlanetside::DrawPointerIcon() {
-  if (!iconsAnb || !_lqDisplay.WScreen || pointerIcon < 0 || pointerIcon >= SLONG(iconsAnb->numMSprites) || !controller)
-    return;
-  const SLONG x = controller->PointerX + 10, y = controller->PointerY + 12;
-  if (x < mapDisplay.leftEdge || x + 16 > _lqDisplay.GraphicsScreenWidth || y + 12 > _lqDisplay.GraphicsScreenHeight)
-    return;
-  DrawMySpriteHR(SWORD(x), SWORD(y), &iconsAnb->sprites.get()[pointerIcon]);
-}
-
 // ---- Panel gadgets and pads ----------------------------------------------------------------
 
-namespace {
-struct PanelRect {
-  SWORD id, x, y, w, h;
-};
-// The panel's gadgets in the order of its table (circles first, the map view's gadget last).
-const PanelRect kPanel[] = {
-    {0, 19, 177, 35, 35},  {1, 19, 217, 35, 35},  {2, 19, 258, 35, 35},  {3, 19, 299, 35, 35},
-    {4, 19, 339, 35, 35},  {PLGD_BIGMAP, 50, 19, 88, 88}, {11, 116, 415, 45, 6}, {12, 116, 435, 45, 6},
-    {13, 116, 456, 45, 6}, {PLGD_BADOMETER, 9, 44, 21, 69}, {PLGD_GOOPOMETER, 58, 131, 59, 22},
-    {PLGD_GOOPDOT, 39, 131, 20, 22}, {PLGD_POWERGRAPH, 5, 6, 40, 20}, {PLGD_ONOFF, 3, 401, 17, 17},
-    {PLGD_HELP, 5, 452, 20, 22}, {PLGD_ESCOPE, 84, 178, 35, 172},
+// The side panel's gadgets, in the order they are looked at: the team circles, the mini-map, the
+// bars, the instruments, the switch, the help button, the viewer; then the open pad's own list
+// (linked in by the pad), the Ethereal scope and the map's edges. The map itself is the screen's
+// gadget behind all of them.
+MyGadget ifcPanel_gads[] = {
+    PanelRectGadget(PLGD_CIRCLES + 0, 19, 177, 35, 35),
+    PanelRectGadget(PLGD_CIRCLES + 1, 19, 217, 35, 35),
+    PanelRectGadget(PLGD_CIRCLES + 2, 19, 258, 35, 35),
+    PanelRectGadget(PLGD_CIRCLES + 3, 19, 299, 35, 35),
+    PanelRectGadget(PLGD_CIRCLES + 4, 19, 339, 35, 35),
+    PanelRectGadget(PLGD_BIGMAP, 50, 19, 88, 88),
+    PanelRectGadget(PLGD_BARS + 0, 116, 415, 45, 6),
+    PanelRectGadget(PLGD_BARS + 1, 116, 435, 45, 6),
+    PanelRectGadget(PLGD_BARS + 2, 116, 456, 45, 6),
+    PanelRectGadget(PLGD_BADOMETER, 9, 44, 21, 69),
+    PanelRectGadget(PLGD_GOOPOMETER, 58, 131, 59, 22),
+    PanelRectGadget(PLGD_GOOPDOT, 39, 131, 20, 22),
+    PanelRectGadget(PLGD_POWERGRAPH, 5, 6, 40, 20),
+    PanelRectGadget(PLGD_ONOFF, 3, 401, 17, 17),
+    PanelRectGadget(PLGD_HELP, 5, 452, 20, 22),
+    PanelRectGadget(PLGD_VIEWPORT, 26, 403, 53, 55),
+    PanelLinkGadget(nullptr),
+    PanelRectGadget(PLGD_ESCOPE, 84, 178, 35, 172),
+    PanelRectGadget(PLGD_EDGE, 128, 0, 0, 0),  // the edges are drawn, never hit
+    PanelRectGadget(PLGD_EDGE, 128, 479, 0, 0),
+    PanelLinkGadget(nullptr),
+    MyGadget{},
 };
 
+namespace {
 const char* const kPadNames[] = {"", "BASE", "SPECIALIST", "CREATURE", "BUILDING", "GENE LAB", "LAUNCHER", "GROUP"};
 }  // namespace
-
-// The gene lab's and the launcher pad's own gadgets, over the team circles (which are out of
-// use in their pads).
-const PanelRect kLab[] = {{PLGD_LLEFT, 18, 277, 30, 53}, {PLGD_LRIGHT, 79, 277, 30, 53}, {PLGD_LMAKE, 26, 344, 75, 20}};
-const PanelRect kClone[] = {
-    {PLGD_CADD, 18, 185, 90, 72}, {PLGD_CLAUNCH, 26, 344, 30, 30}, {PLGD_CREMOVE, 18, 277, 90, 52}};
 
 SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
   if (mapDisplay.IsFullScreen()) return -1;
   const SWORD palette = actionPalette.GadgetAt(x, y);
   if (palette >= 0) return palette;
-  if (mainPad == PAD_LAB)
-    for (const PanelRect& g : kLab)
-      if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
-  if (mainPad == PAD_CLONE)
-    for (const PanelRect& g : kClone)
-      if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
-  const bool circlesOut = mainPad == PAD_LAB || mainPad == PAD_CLONE;
-  for (const PanelRect& g : kPanel) {
-    if (circlesOut && g.id >= PLGD_CIRCLES && g.id < PLGD_CIRCLES + MAX_TEAM) continue;
-    if (mainPad == PAD_CLONE && g.id == PLGD_BIGMAP) continue;
-    if (x >= g.x && x < g.x + g.w && y >= g.y && y < g.y + g.h) return g.id;
-  }
-  return -1;
+  return PanelGadgetChainAt(ifcPanel_gads, x, y);
 }
 
 void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
@@ -876,7 +835,8 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
     case PLGD_ONOFF:
       kal.evHelp.Log(EVH_ACTIVATE);
       // A pad may lock the switch (another player's thing) or let it only be switched off.
-      if (!paused() && !OnOffLocked() && !(FlickOffOnly() && !onOffSwitchState)) SetOnOffSwitch(!onOffSwitchState);
+      if (!paused() && mainPad && !mainPad->onOffLocked && !(mainPad->flickOffOnly && !onOffSwitchState))
+        SetOnOffSwitch(!onOffSwitchState);
       break;
     case PLGD_HELP:
       helpState = !helpState;
@@ -933,7 +893,7 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
         const SBYTE n = SBYTE(id - PLGD_CIRCLES);
         if (n >= me->teamNum) {
           SelectCircle(n);
-        } else if (n == circleActive) {
+        } else if (n == circles.circleActive) {
           PlSpec* s = me->GetTeam(UBYTE(n));
           if (right && s && (s->ifcGo & 2))
             SetPacket(PA_ABORT_MOVE, SWORD(s->idx - MAX_TEAM * localPlayer));
@@ -949,385 +909,31 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
   }
 }
 
-UBYTE IFCPlanetside::PadUpdate(SWORD id) {
-  switch (mainPad) {
-    case PAD_LAB:
-      return LabUpdate(id);
-    case PAD_WINDOW:
-      return WindowUpdate(id);
-    case PAD_CLONE:
-      return CloneUpdate(id);
-    case PAD_CREATURE:
-      return CreatureUpdate(id);
-    case PAD_GROUP:
-      return GroupUpdate(id);
-    case PAD_BUILDING:
-      return BuildingUpdate(id);
-    default:
-      return 0;
-  }
-}
-
-namespace {
-
-// Pointer icons of the actions on offer, by the creatures' action (CRU_*) and by the
-// specialists' action code.
-constexpr SBYTE kCreatureActionPointers[7] = {0, 5, 6, 12, 13, 9, 2};
-constexpr SBYTE kSpecActionPointers[15] = {2, 0, 0, 0, 14, 10, 11, 9, 3, 4, 7, 5, 8, 0, 15};
-
-bool ctrlForce() { return _lqKeyOn[29] || _lqKeyOn[157]; }
-// A completed left click: the left button came up, not a press only just begun.
-bool leftClick() { return (MyGActivate & MYGA_LEFT) && !(MyGActivate & MYGA_IMMEDIATE); }
-// The clock of the sticky target, in hundredths of a second.
-ULONG padClock() { return LqTimerClock() / 10; }
-
-}  // namespace
-
-void IFCPlanetside::StickyAction(SBYTE now) {
-  Thing* under = mapDisplay.thing;
-  const ULONG clock = padClock();
-  if (now >= 0) {
-    padAction = now;
-    actionThing = under;
-    actionClock = clock;
-  } else if (!(padAction >= 0 && clock - actionClock < 26 && under == nullptr && !mapDisplay.IsScrolling())) {
-    padAction = -1;
-    actionThing = under;
-  }
-}
-
-BBOOL IFCPlanetside::OnOffLocked() const {
-  return (mainPad == PAD_BUILDING || mainPad == PAD_WINDOW) && activeThing && !ownThing(activeThing);
-}
-
-BBOOL IFCPlanetside::FlickOffOnly() const {
-  return mainPad == PAD_BASIC || mainPad == PAD_GROUP || mainPad == PAD_CREATURE || mainPad == PAD_WINDOW;
-}
-
-UBYTE IFCPlanetside::CreatureUpdate(SWORD id) {
-  Creature* c = activeThing && activeThing->ttype == TT_CREATURE ? static_cast<Creature*>(activeThing) : nullptr;
-  // A wild creature takes no orders.
-  if (!c || c->IsIndy()) return 0;
-  if (id != PLGD_ONOFF) SetOnOffSwitch(c->IsPlayerActive());
-  if (id == PLGD_ONOFF) {
-    // Only the local player's own creature is switched; another's pad shows its state alone.
-    if (ownThing(c)) SetPacket(PA_CREATURE_ACTION, c->idx, 0);
-    return 1;
-  }
-  if (id != PLGD_MAP || paused()) {
-    padAction = -1;
-    pointerIcon = -1;
-    return 0;
-  }
-  const UBYTE now = ownThing(c) ? c->ActionOn(mapDisplay.thing, ctrlForce(), 0) : UBYTE(CRU_NOTHING);
-  StickyAction(now == CRU_NOTHING || now >= 7 ? SBYTE(-1) : SBYTE(now));
-  if (!leftClick()) {
-    pointerIcon = padAction >= 0 ? kCreatureActionPointers[padAction] : SBYTE(-1);
-    return 0;
-  }
-  if (c->IsDead() || !ownThing(c) || padAction < 0 || !actionThing) return 0;
-  SetPacket(PA_SET_SHEPHERD_THING, c->idx, SWORD(actionThing->ttype), actionThing->idx, padAction);
-  if (padAction == CRU_ATTACK) {
-    localRndSeed = UWORD(localRndSeed * 0xE62D);
-    if (((localRndSeed >> 8) & 0x7FFF) % 40 == 7)
-      snd.Sound(localPlayer, config.InstalledFile("speech\\narr17.wav"), BSM_QUEUED);
-  }
-  return 1;
-}
-
-UBYTE IFCPlanetside::GroupUpdate(SWORD id) {
-  if (id == PLGD_ONOFF) {
-    group.SendSwitchOff();
-    return 1;
-  }
-  if (id != PLGD_MAP || paused()) {
-    pointerIcon = -1;
-    return 0;
-  }
-  StickyAction(group.ActionOn(mapDisplay.thing, ctrlForce()));
-  pointerIcon = padAction >= 0 ? kCreatureActionPointers[padAction] : SBYTE(-1);
-  if (!leftClick() || padAction < 0 || !actionThing) return 0;
-  if (padAction == CRU_ATTACK && group.numGroupSelected >= 20) {
-    localRndSeed = UWORD(localRndSeed * 0xE62D);
-    if (((localRndSeed >> 8) & 0x7FFF) % 10 == 5)
-      snd.Sound(localPlayer, config.InstalledFile("speech\\misc07.wav"), BSM_ONECHANCE);
-  }
-  group.SendTarget(*actionThing, UBYTE(padAction));
-  SetOnOffSwitch(1);
-  return 1;
-}
-
-UBYTE IFCPlanetside::BuildingUpdate(SWORD id) {
-  Building* b = activeThing && activeThing->ttype == TT_BUILDING ? static_cast<Building*>(activeThing) : nullptr;
-  if (!b) return 0;
-  const bool shield = b->type == BCID_SHIELD;
-  // The key 2 over any building but a shield generator activates it at the cursor.
-  if (!shield && _lqInkey == K_1 + 1)
-    SetPacket(PA_ACTIVATE_BUILDING, b->idx, mapDisplay.cursor.x, mapDisplay.cursor.y, 1);
-  if (id != PLGD_ONOFF) return 0;
-  if (!ownThing(b)) return 1;
-  if (shield) {
-    // The shield asked for is the opposite of the one standing; its mode goes with it.
-    SetPacket(PA_SET_SHIELD_MODE, b->idx, b->IsDisabled() ? 1 : 0, b->mode);
-  } else {
-    snd.Sound(localPlayer, S_SWITCH);
-    SetPacket(PA_ACTIVATE_BUILDING, b->idx);
-  }
-  return 1;
-}
-
-// ---- Specialist window pad -----------------------------------------------------------------
-
-UBYTE IFCPlanetside::WindowUpdate(SWORD id) {
-  PlSpec* pls = activeThing && activeThing->ttype == TT_PLS ? static_cast<PlSpec*>(activeThing) : nullptr;
-  if (!pls || !plsCanGetOrder(*pls) || paused()) {
-    pointerIcon = -1;
-    padAction = -1;
-    return 0;
-  }
-  if (_lqKeyOn[57]) id = PLGD_ONOFF;  // Space holds the switch
-  if (id == PLGD_ONOFF) {
-    if (ownThing(pls)) SetPacket(PA_IFC_ABORT_SPECIAL, pls->idx);
-    return 1;
-  }
-  if (id != PLGD_MAP) {
-    pointerIcon = -1;
-    padAction = -1;
-    return 0;
-  }
-  // Another player's specialist, or one bound to work it may not leave, takes no orders here.
-  if (!pls->IsActionAbortable() || !(pls->flags & 1) || !ownThing(pls)) {
-    padAction = -1;
-    pointerIcon = -1;
-    return 0;
-  }
-  // Without a choice in the palette bare ground offers no action (the click is a walk there).
-  const BBOOL allowNull = actionPalette.IsSelectActive() && !pls->ifc.go;
-  const UBYTE now = pls->ActionOn(mapDisplay.thing, allowNull, ctrlForce(), 0);
-  StickyAction(now < 15 ? SBYTE(now) : SBYTE(-1));
-  if (padAction < 0) {
-    pointerIcon = -1;
-    return 0;
-  }
-  Thing* target = actionThing;
-  const XY cursor = mapDisplay.cursor;
-  const UBYTE cls = pls->SpecClass();
-  // The architect's building site under the cursor, and whether a building can stand there.
-  const SWORD sel = actionPalette.GetSelected();
-  XY site = cursor;
-  bool siteOk = true;
-  if (cls == CLASS_ARCHITECT && padAction == 0 && !target) {
-    const UBYTE type = UBYTE(sel);
-    const UBYTE size = sel >= 0 && type < MAX_BUILDINGTYPES ? foundationSizes[type] : 1;
-    site = cursor.FoundationSiteAt(size);
-    const GridTile* g = site.GridtileAt();
-    siteOk = sel >= 0 && g && g->explored != 0 && !site.IsFoundationSiteWrong(size, type);
-  }
-  if (!leftClick()) {
-    pointerIcon = kSpecActionPointers[padAction];
-    if (padAction == 8 && target && target->ttype == TT_CREATURE &&
-        kal.players[localPlayer].grid.IsAGridStudyAtMax(static_cast<Creature*>(target)->species))
-      pointerIcon = kSpecActionPointers[12];
-    // The foundation outline takes the pointer's place.
-    if (cls == CLASS_ARCHITECT && padAction == 0 && !target && siteOk) pointerIcon = -2;
-    return 0;
-  }
-  pointerIcon = -1;
-  const SWORD idx = pls->idx;
-  const bool onBeing = target && (target->ttype == TT_CREATURE || target->ttype == TT_PLS);
-  switch (padAction) {
-    case 14:
-      if (target) SetPacket(PA_IFC_GO, idx, 0x0E00, SWORD(target->idx << 8));
-      break;
-    case 0:
-      if (cls != CLASS_ARCHITECT) break;
-      if (target) {
-        SetPacket(PA_IFC_MOVE_GO, idx, 10, SWORD((target->idx & 0xFF) | 0x0E00), target->loc.x, target->loc.y);
-        TgtFlagEffect(target->loc, pls);
-      } else if (siteOk) {
-        SetPacket(PA_IFC_MOVE_GO, idx, 10, SWORD(sel << 8), site.x, site.y);
-        TgtFlagEffect(site, pls);
-      }
-      break;
-    case 1:
-      if (target) SetPacket(PA_IFC_GO, idx, 0x010B, SWORD(target->idx << 8));
-      break;
-    case 4:
-      if (target) SetPacket(PA_IFC_GO, idx, 0x040A, SWORD(target->idx << 8));
-      break;
-    case 5:
-      SetPacket(PA_IFC_MOVE_GO, idx, 8, 0, cursor.x, cursor.y);
-      TgtFlagEffect(cursor, pls);
-      break;
-    case 6:
-      // Planting needs a species chosen in the palette.
-      if (sel < 0) break;
-      SetPacket(PA_IFC_MOVE_GO, idx, 0x0107, SWORD(sel << 8), cursor.x, cursor.y);
-      TgtFlagEffect(cursor, pls);
-      break;
-    case 7:
-      SetPacket(PA_IFC_MOVE_GO, idx, 0x0205, 0, cursor.x, cursor.y);
-      TgtFlagEffect(cursor, pls);
-      break;
-    case 8:
-      if (target && target->ttype == TT_CREATURE) SetPacket(PA_IFC_GO, idx, 3, target->idx, SWORD(target->ttype));
-      break;
-    case 9:
-      if (onBeing) SetPacket(PA_IFC_GO, idx, 0x0103, target->idx, SWORD(target->ttype));
-      break;
-    case 10:
-      // Herding needs a herd mode chosen in the palette.
-      if (sel < 0) break;
-      SetPacket(PA_IFC_MOVE_GO, idx, 6, sel, cursor.x, cursor.y);
-      TgtFlagEffect(cursor, pls);
-      break;
-    case 11:
-    case 12:
-    case 13:
-      if (onBeing) SetPacket(PA_IFC_GO, idx, SWORD(((padAction - 10) << 8) | 3), target->idx, SWORD(target->ttype));
-      break;
-    default:
-      break;  // the architect's 2 and 3 send nothing
-  }
-  return 1;
-}
-
-// ---- Gene lab pad --------------------------------------------------------------------------
-
-namespace {
-// A lab is at work while its gene is still being made.
-bool labBusy(const Building& lab) { return lab.geneComplete > 0; }
-}  // namespace
-
-SBYTE IFCPlanetside::LabListPosition() const {
-  const Building* lab = static_cast<const Building*>(activeThing);
-  if (!lab || lab->player >= NO_PLAYERS || lab->idx < 0) return -1;
-  const ResearchGrid& g = kal.players[lab->player].grid;
-  const SLONG known = std::min<SLONG>(g.creaturesDiscovered, MAX_CSPECIES);
-  if (known <= 0) return -1;
-  const SLONG slot = lab->idx % MAX_BUILDINGS;
-  return SBYTE(std::clamp<SLONG>(labListPosition[lab->player][slot], 0, known - 1));
-}
-
-SLONG IFCPlanetside::LabProgress(const Building& lab) {
-  if (!labBusy(lab)) return 0;
-  const SLONG orig = lab.angle;  // the gene's size when the work began
-  // Without a size to measure against, the work is shown complete.
-  if (orig <= 0) return 1024;
-  return std::min<SLONG>(SLONG((int64_t(orig) - lab.geneComplete) * 1124 / orig), 1024);
-}
-
-UBYTE IFCPlanetside::LabUpdate(SWORD id) {
-  Building* lab = static_cast<Building*>(activeThing);
-  if (!lab || lab->player >= NO_PLAYERS || lab->idx < 0) return 0;
-  const SBYTE pos = LabListPosition();
-  const ResearchGrid& g = kal.players[lab->player].grid;
-  SBYTE& stored = labListPosition[lab->player][lab->idx % MAX_BUILDINGS];
-  switch (id) {
-    case PLGD_LLEFT:
-      if (pos > 0 && !labBusy(*lab)) stored = SBYTE(pos - 1);
-      return 1;
-    case PLGD_LRIGHT:
-      if (pos >= 0 && pos < g.creaturesDiscovered - 1 && !labBusy(*lab)) stored = SBYTE(pos + 1);
-      return 1;
-    case PLGD_LMAKE: {
-      if (pos < 0 || !ownThing(lab) || labBusy(*lab)) return 1;
-      const UBYTE species = g.discovered[pos];
-      if (species < MAX_CSPECIES && g.aGrid[species] != 0) SetPacket(PA_CREATE_A_CREATURE, species, lab->idx);
-      return 1;
-    }
-    case PLGD_ONOFF:
-      if (ownThing(lab)) SetPacket(PA_ACTIVATE_BUILDING, lab->idx);
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-// The pad's three bars: a specialist's ability and strength (and what is left of it), a
-// creature's health, energy and life span, a building's power.
-void IFCPlanetside::DrawPadBars() {
-  if (!activeThing) return;
-  if (mainPad == PAD_WINDOW && activeThing->ttype == TT_PLS) {
-    const PlSpec* s = static_cast<const PlSpec*>(activeThing);
-    if (s->player >= NO_PLAYERS || s->crewIDX < 0 || s->crewIDX >= MAX_CREW) return;
-    const Specialist& c = kal.players[s->player].theShip.crew[s->crewIDX];
-    DrawPanelSprite(55, 94, 412);
-    DrawPanelSprite(58, 94, 432);
-    DrawRangeHBar(116, 415, 45, 6, c.ability, 100, 232);
-    DrawRangeHBar(116, 435, 45, 6, c.strength, 100, 196);
-    DrawRangeHBar(116, 435, 45, 6, c.currentStrength, 100, 200);
-    // A crew name may fill its 20 characters without a terminator.
-    CBYTE name[sizeof c.name + 1] = {};
-    std::memcpy(name, c.name, sizeof c.name);
-    if (font_info[1].SpaceSprite) DrawFont(&font_info[1], 26, 412, name);
-  } else if (mainPad == PAD_CREATURE && activeThing->ttype == TT_CREATURE) {
-    Creature* c = static_cast<Creature*>(activeThing);
-    DrawPanelSprite(58, 94, 412);
-    DrawPanelSprite(63, 94, 432);
-    DrawPanelSprite(66, 94, 456);
-    // Each bar shows the creature's most (health 216, energy 212, life 20000 at the longest)
-    // with what is left of it drawn over it; a dead creature shows none.
-    if (!c->IsDead()) {
-      DrawRangeHBar(116, 415, 45, 6, c->maxHealth, 216, 196);
-      DrawRangeHBar(116, 415, 45, 6, c->health, 216, 200);
-      DrawRangeHBar(116, 435, 45, 6, c->maxEnergy, 212, 228);
-      DrawRangeHBar(116, 435, 45, 6, c->energy, 212, 232);
-      DrawRangeHBar(116, 456, 45, 6, c->Lifespan(), 20000, 212);
-      DrawRangeHBar(116, 456, 45, 6, c->lifeSpan, 20000, 216);
-    }
-  } else if (activeThing->ttype == TT_BUILDING) {
-    const Building* b = static_cast<const Building*>(activeThing);
-    DrawPanelSprite(62, 94, 432);
-    DrawRangeHBar(116, 435, 45, 6, b->power, 100, 196);
-  }
-  SetBarsRefresh(2);
-}
-
 void IFCPlanetside::DrawPad() {
+  if (!mainPad) return;
+  Thing* const shown = MainInterfacePad::activeThing;
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
-  if (panelAnb && !panelPicture.empty()) {
-    // The panel's own art: the lit switch and help button, the building's icon in the viewer.
+  if (panelAnb && MainInterfacePad::HasPanelBmp()) {
+    // The panel's own art: the lit switch and help button.
     if (onOffSwitchState) DrawPanelSprite(75, 0, 395);
     if (helpState) DrawPanelSprite(76, 0, 442);
-    if (activeThing && activeThing->ttype == TT_BUILDING) {
-      const UBYTE type = static_cast<Building*>(activeThing)->type;
-      if (type < MAX_BUILDINGTYPES) DrawPanelSprite(39 + type, 35, 413);
-    }
     SetRefreshZones(0, 380, 128, 100, 2);
   } else {
     LqDrawBox(0, 380, 128, 100, 0);
     LqDrawBox(3, 401, 17, 17, onOffSwitchState ? colour_lookup[3] : colour_lookup[2]);
     LqDrawBox(5, 452, 20, 22, helpState ? colour_lookup[5] : 8);
   }
-  if (font_info[1].SpaceSprite && mainPad < sizeof kPadNames / sizeof kPadNames[0]) {
-    DrawFont(&font_info[1], 26, 384, kPadNames[mainPad]);
-    if (activeThing) {
+  if (font_info[1].SpaceSprite) {
+    DrawFont(&font_info[1], 26, 384, kPadNames[mainPad->Kind()]);
+    if (shown) {
       CBYTE caption[32];
-      std::snprintf(caption, sizeof caption, "#%d of %s", int(activeThing->idx),
-                    activeThing->IsIndy() ? "wild" : (ownThing(activeThing) ? "yours" : "enemy"));
+      std::snprintf(caption, sizeof caption, "#%d of %s", int(shown->idx),
+                    shown->IsIndy() ? "wild" : (ownThing(shown) ? "yours" : "enemy"));
       DrawFont(&font_info[1], 26, 398, caption);
     }
-    DrawPadBars();
-    if (mainPad == PAD_LAB && activeThing) {
-      const SBYTE pos = LabListPosition();
-      CBYTE line[40];
-      if (pos < 0)
-        std::snprintf(line, sizeof line, "no species known");
-      else
-        std::snprintf(line, sizeof line, "< species %d >",
-                      int(kal.players[activeThing->player].grid.discovered[pos]));
-      DrawFont(&font_info[1], 26, 300, line);
-      DrawRangeHBar(26, 420, 90, 4, LabProgress(*static_cast<Building*>(activeThing)), 1024, colour_lookup[6]);
-      SetRefreshZones(0, 277, 128, 100, 2);
-    }
   }
-  if (mainPad == PAD_GROUP && font_info[1].SpaceSprite) {
-    CBYTE caption[48];
-    std::snprintf(caption, sizeof caption, "%d creatures\n%d specialists", int(group.numGroupSelected), int(group.numPls));
-    DrawFont(&font_info[1], 26, 398, caption);
-  }
+  mainPad->Draw(-1);
   _lqDisplay.DrawFlags = kept;
   SetRefreshZones(0, 380, 128, 100, 2);
   // The bars reach over the map: their area is renewed every frame, so a pad without bars leaves

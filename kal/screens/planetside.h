@@ -8,22 +8,18 @@
 #include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/palette.h"
+#include "kal/screens/clonepad.h"
+#include "kal/screens/pads.h"
+#include "kal/screens/windowpad.h"
 
 class Thing;
 struct MyAnimBank;
 class Building;
 
-// Which side-panel pad shows what (the pads' own drawing and orders come with them).
-enum PadKind : UBYTE {
-  PAD_NONE = 0,
-  PAD_BASIC,
-  PAD_WINDOW,    // a specialist
-  PAD_CREATURE,
-  PAD_BUILDING,
-  PAD_LAB,
-  PAD_CLONE,
-  PAD_GROUP,
-};
+// Whether the open pad (null: none) is of a kind.
+inline bool operator==(const MainInterfacePad* pad, PadKind kind) {
+  return (pad ? pad->Kind() : PAD_NONE) == kind;
+}
 
 // Gadget ids of the screen.
 enum : SWORD {
@@ -46,6 +42,27 @@ enum : SWORD {
   PLGD_ESCOPE = 28,
 };
 
+// The entries of the side panel's gadget list: the circles, the mini-map, the bars, the
+// instruments, the switch, the help button and the viewer; then the link the open pad sets to
+// its own list, the Ethereal scope, the map's two edges and the end.
+enum : UBYTE {
+  MIFC_PNCIRCLES = 0,
+  MIFC_PNBIGMAP = 5,
+  MIFC_PNBARS = 6,
+  MIFC_PNBADOMETER = 9,
+  MIFC_PNGOOPOMETER = 10,
+  MIFC_PNGOOPDOT = 11,
+  MIFC_PNPOWERGRAPH = 12,
+  MIFC_PNONOFF = 13,
+  MIFC_PNHELP = 14,
+  MIFC_PNVIEWPORT = 15,
+  MIFC_PNSPECIALLINK = 16,
+  MIFC_PNESCOPE = 17,
+  MIFC_PNTOPEDGE = 18,
+  MIFC_PNBOTTOMEDGE = 19,
+};
+extern MyGadget ifcPanel_gads[];
+
 class IFCPlanetside : public IFCBase {
  public:
   IFCPlanetside() : IFCBase("planetside", 1) {}
@@ -54,14 +71,21 @@ class IFCPlanetside : public IFCBase {
   void Update() override;
   void Draw() override;
 
-  // The pad in the panel and the thing it shows.
+  // The pad of a kind opened on thing (PAD_NONE closes the open pad).
   void OpenPad(PadKind kind, Thing* thing);
+  MainInterfacePad* PadOf(PadKind kind);
+  PadKind PadNow() const { return mainPad ? mainPad->Kind() : PAD_NONE; }
   void CloseActivePad();
-  BBOOL IsThingSelectedInPad(Thing* thing) const { return thing != nullptr && thing == activeThing; }
+  BBOOL IsThingSelectedInPad(Thing* thing) const {
+    return thing != nullptr && thing == MainInterfacePad::activeThing;
+  }
   void SetOnOffSwitch(UBYTE on) { onOffSwitchState = on & 1; }
   void ClearInterfaceReferencesTo(Thing* thing);
   void ResetForNewGame();
   void SelectCircle(SBYTE n);
+  // The team circles out of use (the launcher and gene lab pads cover them) and back.
+  void DisableAllCircles();
+  void EnableAllCircles();
   // The target flag at xy; a specialist given the order (thing) answers over the radio.
   void TgtFlagEffect(XY xy, Thing* thing = nullptr);
   // A left release on the map (or the mini-map) at point, with what lies under the pointer.
@@ -78,63 +102,36 @@ class IFCPlanetside : public IFCBase {
   SWORD PanelGadgetAt(SWORD x, SWORD y) const;
   // The panel's own switches and the instruments' help (steps 7 and 9 of the frame).
   void PanelGadget(SWORD id, BBOOL right, SWORD gy);
-  // The active pad's orders from its gadgets: 1 when it used the frame's gadget.
-  UBYTE PadUpdate(SWORD id);
-  // The pad in the panel: its name, caption and bars.
+  // The panel around the pad: its switch, help button and the pad's name and caption.
   void DrawPad();
-  void DrawPadBars();
   // The area of the pad's three bars.
   static void SetBarsRefresh(UBYTE set) { SetRefreshZones(94, 412, 67, 55, set); }
-  // The gene lab pad: its gadgets, the species shown (an index into the player's discovered
-  // species, -1 when none is discovered) and the work's progress, 0 to 1024.
-  UBYTE LabUpdate(SWORD id);
-  // The specialist window pad's orders: the on/off switch (or Space) aborts the specialist's
-  // work; with a choice in the palette a map click sets it to build, plant or herd there.
-  UBYTE WindowUpdate(SWORD id);
-  // The creature pad's and the group pad's orders: a left click on a thing the creature (or one
-  // of the group) would act on orders it to, the switch takes them off player control.
-  UBYTE CreatureUpdate(SWORD id);
-  UBYTE GroupUpdate(SWORD id);
-  // The building pad: the key 2 aims the building at the cursor; the switch turns it (or a shield
-  // generator's shield) on or off.
-  UBYTE BuildingUpdate(SWORD id);
-  // The action the pad's subject would take on the thing under the pointer (now, -1 for none)
-  // made sticky: for a moment after the pointer leaves a target for bare ground the previous
-  // action and target are kept, so a click that lands in the gap still acts on it. Sets
-  // padAction and actionThing.
-  void StickyAction(SBYTE now);
-  // The switch of the panel cannot be used for another player's thing; some pads let the player
-  // only switch it off.
-  BBOOL OnOffLocked() const;
-  BBOOL FlickOffOnly() const;
-  // The launcher pad: crew stacks, landing team slots, launch and the launcher's switch.
-  UBYTE CloneUpdate(SWORD id);
-  void DrawClonePad();
-  // The crew index of the pos-th best (by ability) of the local player's crew of a class that
-  // is fit, not on the landing team and not on the planet; -1 when there is none.
-  static SBYTE FindBestSpecialist(UBYTE spClass, UBYTE pos);
-  SBYTE LabListPosition() const;
-  static SLONG LabProgress(const Building& lab);
   void DrawGameMap();
   void DrawTgtFlag();
   // The architect's preview of the building chosen in the palette: its foundation under the
   // cursor, red where it cannot stand, white for a power station, else yellow.
-  void DrawArchitectFoundation();
+  void DrawArchitectFoundation() { winPad.DrawArchitectFoundation(); }
   void DrawCircles();
+  void DrawCircleStatic(UBYTE n, SLONG x, SLONG y);
   // The side panel's picture and sprites and the pointer's action icon, when installed.
   void LoadPanelArt();
   void FreePanelArt();
   void DrawPanelPicture();
-  void PanelPictureInto(UBYTE* dest) const;
   void DrawPanelSprite(SLONG n, SLONG x, SLONG y);
-  void DrawPointerIcon();
   void DrawBadOMeter();
 
-  PadKind mainPad = PAD_NONE;
-  Thing* activeThing = nullptr;
-  SBYTE circleActive = -1;
   GroupSelect group;
   PaletteSelector actionPalette;
+  TeamCircles circles;
+  // The open pad (null: none) and the seven pads.
+  MainInterfacePad* mainPad = nullptr;
+  BasicPad basicPad;
+  LabPad labPad;
+  BuildingPad buildingPad;
+  WindowPad winPad{actionPalette};
+  CreaturePad creaturePad{actionPalette};
+  ClonePad clonePad;
+  GroupPad groupPad{group};
   BBOOL onOffSwitchState = 0;
   BBOOL helpState = 0;
   XY tgtFlagXY;
@@ -145,23 +142,12 @@ class IFCPlanetside : public IFCBase {
   XY mapMouseScroll;
   BBOOL mapGrid = 0;  // the terrain blocks show their grid lines (G)
   Building* jumpBuilding = nullptr;  // the power station H centred on last
-  // The sticky action target of the creature, group and window pads and when it was taken
-  // (hundredths of a second).
-  Thing* actionThing = nullptr;
-  SBYTE padAction = -1;
-  ULONG actionClock = 0;
-  // The pointer icon the pad shows for the action on offer (-1: the player's own pointer).
-  SBYTE pointerIcon = -1;
-  // The panel's picture (128 x 480, empty when not installed), its sprites and the pointer icons.
-  std::vector<UBYTE> panelPicture;
+  // The panel's sprites and the pointer icons.
   MyAnimBank* panelAnb = nullptr;
   MyAnimBank* iconsAnb = nullptr;
   BBOOL mapPressed = 0;  // the left button went down on the map
   SWORD pressedGadget = -1;  // the panel gadget the left button went down on
   SWORD rightGadget = -1;    // the panel gadget the right button went down on
-  // The species each gene lab shows in its pad: this machine's own choice, so it never enters
-  // the game state that the machines share.
-  SBYTE labListPosition[4][64] = {};
 };
 
 extern IFCPlanetside ifcPls;

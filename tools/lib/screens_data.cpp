@@ -148,6 +148,19 @@ std::vector<SpriteImage> mainPanelSprites() {
     ring.Text(2, 2, std::string(1, char('1' + n)).c_str(), kWhite);
     s[size_t(6 + n)] = ring.Image();
   }
+  // The static over a speaking member's circle and the four tiles of the panel's static.
+  Canvas noise(35, 35, 0);
+  for (int y = 0; y < 35; ++y)
+    for (int x = 0; x < 35; ++x)
+      if ((x * 7 + y * 13 + x * y) % 5 < 2) noise.Box(x, y, 1, 1, (x + y) % 3 == 0 ? kWhite : kLight);
+  s[2] = noise.Image();
+  for (int k = 0; k < 4; ++k) {
+    Canvas tile(32, 32, kDark);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x)
+        if ((x * 5 + y * 3 + k * 7 + x * y) % 4 == 0) tile.Box(x, y, 1, 1, kLight);
+    s[size_t(20 + k)] = tile.Image();
+  }
   s[11] = labelIcon(21, 11, kGreen, "");
   s[12] = labelIcon(21, 11, kRed, "");
   const char* buildings[14] = {"GL", "TU", "SW", "PS", "FA", "LA", "SO", "OB", "WI", "NU", "OP", "MI", "SH", "GV"};
@@ -236,7 +249,23 @@ bool writeScreensData(const std::string& folder) {
     return false;
   const std::filesystem::path data = std::filesystem::path(folder) / "data";
   const std::vector<uint8_t> panel = mainPanelPicture();
+  // The gene lab's and the launcher's panels: the plate with the team circles' place taken by
+  // their own windows (the list, the crew stacks and team) and buttons.
+  std::vector<uint8_t> lab = panel, launcher = panel;
+  auto fill = [](std::vector<uint8_t>& pic, int x, int y, int w, int h, uint8_t colour) {
+    for (int r = y; r < y + h; ++r)
+      for (int c = x; c < x + w; ++c) pic[size_t(r) * 128 + size_t(c)] = colour;
+  };
+  for (auto* pic : {&lab, &launcher}) {
+    fill(*pic, 15, 170, 108, 212, kMetal);
+    fill(*pic, 18, 185, 91, 73, kDark);
+    fill(*pic, 18, 277, 91, 54, kDark);
+  }
+  fill(lab, 26, 344, 75, 20, kGreen);
+  fill(launcher, 26, 344, 30, 30, kRed);
   if (!writeFile((data / "mainpanl.dat").string(), panel.data(), panel.size()) ||
+      !writeFile((data / "genepanl.dat").string(), lab.data(), lab.size()) ||
+      !writeFile((data / "lpanel.dat").string(), launcher.data(), launcher.size()) ||
       !writeAnimBank((data / "mainpanl.anb").string(), simpleAnimBank(mainPanelSprites())) ||
       !writeAnimBank((data / "picons.anb").string(), simpleAnimBank(pointerIconSprites())))
     return false;

@@ -11,6 +11,7 @@
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
+#include "kal/core/random.h"
 #include <filesystem>
 #include "kal/display/engine.h"
 #include "kal/world/gridtile.h"
@@ -118,7 +119,7 @@ TEST_F(PlanetsideTest, OwnCreatureInThePadIsSentToTheGround) {
   Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
   ClickMap(&mine, mine.loc);
   EXPECT_EQ(ifcPls.mainPad, PAD_CREATURE);
-  EXPECT_EQ(ifcPls.activeThing, &mine);
+  EXPECT_EQ(MainInterfacePad::activeThing, &mine);
   EXPECT_EQ(packets[0].Action, PA_NULL) << "opening the pad is no order";
   ClickMap(nullptr, XY(1000, 2000));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SENTINEL_ZONE, 7, 1000, 2000, 0));
@@ -128,7 +129,7 @@ TEST_F(PlanetsideTest, OwnCreatureInThePadIsSentToTheGround) {
   // Another player's creature in the pad takes no orders from here.
   Creature& theirs = MakeCreature(9, 1, XY(0x2000, 0x1000));
   ClickMap(&theirs, theirs.loc);
-  EXPECT_EQ(ifcPls.activeThing, &theirs);
+  EXPECT_EQ(MainInterfacePad::activeThing, &theirs);
   ClickMap(nullptr, XY(1000, 2000));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
   // A right click on the map goes back to the basic pad.
@@ -141,11 +142,11 @@ TEST_F(PlanetsideTest, KeyPicksTheSpecialistWhoThenWalksWhereClicked) {
   MakeSpecialist(1, XY(0x1900, 0x1800));
   Tap(K_2);
   Frame();
-  EXPECT_EQ(ifcPls.circleActive, 1);
+  EXPECT_EQ(ifcPls.circles.circleActive, 1);
   Tap(K_1);
   Frame();
-  EXPECT_EQ(ifcPls.circleActive, 0);
-  EXPECT_EQ(ifcPls.activeThing, &arch);
+  EXPECT_EQ(ifcPls.circles.circleActive, 0);
+  EXPECT_EQ(MainInterfacePad::activeThing, &arch);
   ClickMap(nullptr, XY(0x2345, 0x1234));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_MOVE_TO, 0x2345, 0x1234, 0));
   // A click on the specialist already shown does nothing.
@@ -379,7 +380,26 @@ TEST_F(PlanetsideTest, TheRequesterTakesTheClickAndTheKeys) {
   Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
   ClickMap(&mine, mine.loc);
   EXPECT_FALSE(request.IsUp());
-  EXPECT_NE(ifcPls.activeThing, &mine) << "the press closed the requester only";
+  EXPECT_NE(MainInterfacePad::activeThing, &mine) << "the press closed the requester only";
+}
+
+// A speaking member's circle shows the static (red for a cry of pain) over the member until it
+// stops; its run is drawn from this machine's own generator.
+TEST_F(PlanetsideTest, TheStaticOfASpeakingMembersCircle) {
+  MakeSpecialist(0, XY(0x1000, 0x1000));
+  localRndSeed = 1;
+  ifcPls.circles.StartStatic(0, 1);
+  // Draws 230, 227 and 101: frame 230 mod 1 = 0, 227 is odd so the step is 227 mod 3 + 1 = 3, the
+  // delay 101 mod 3 = 2.
+  EXPECT_EQ(ifcPls.circles.staticMms[0].current, 0);
+  EXPECT_EQ(ifcPls.circles.staticMms[0].delta, 3);
+  EXPECT_EQ(ifcPls.circles.staticMms[0].fullDelay, 2);
+  ifcPls.Draw();
+  EXPECT_EQ(work[182 * 640 + 24], colour_lookup[2]) << "red over the first circle";
+  EXPECT_EQ(work[222 * 640 + 24], 0) << "the second circle has no member";
+  ifcPls.circles.StopStatic(0);
+  ifcPls.Draw();
+  EXPECT_EQ(work[182 * 640 + 24], 199) << "the member in the local player's colour again";
 }
 
 TEST_F(PlanetsideTest, BadOMeterWithoutALimitDrawsNoGauge) {
@@ -453,12 +473,49 @@ TEST_F(PadTest, TheOnOffSwitchOrdersOnlyTheLocalPlayersCreature) {
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
 }
 
+TEST_F(PadTest, TheViewerCentresTheMapOnTheThingShown) {
+  Creature& mine = MakeCreature(7, 0, XY(0x3000, 0x2800));
+  mapDisplay.CenterOn(mine.loc);
+  const XY centred = mapDisplay.center;
+  mapDisplay.CenterOn(XY(0x800, 0x800));
+  ASSERT_NE(mapDisplay.center, centred);
+  ifcPls.OpenPad(PAD_CREATURE, &mine);
+  ClickPanel(50, 430);  // the viewer
+  EXPECT_EQ(mapDisplay.center, centred);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "the click is no order";
+  EXPECT_EQ(ifcPls.mainPad, PAD_CREATURE);
+}
+
+// Every pad's Init closes the pad before it, so each pad's leaving work runs once: the landing
+// choice closed without a launch sends its team back aboard, the window pad closes the palette.
+TEST_F(PadTest, OpeningAPadClosesTheOneBefore) {
+  ifcPls.OpenPad(PAD_CLONE, nullptr);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNCIRCLES].flags & MYG_DISABLED, MYG_DISABLED) << "the crew stacks cover the circles";
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNBIGMAP].flags & MYG_DISABLED, MYG_DISABLED);
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 0));
+  EXPECT_EQ(MainInterfacePad::previousPad, &ifcPls.clonePad);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNCIRCLES].flags & MYG_DISABLED, 0u);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNBIGMAP].flags & MYG_DISABLED, 0u);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNSPECIALLINK].userData, nullptr);
+  PlSpec& farmer = MakeSpecialist(0, XY(0x1000, 0x1000));
+  farmer.crewIDX = 0;
+  kal.players[0].theShip.crew[0].specClass = CLASS_FARMER;
+  ifcPls.OpenPad(PAD_WINDOW, &farmer);
+  ASSERT_TRUE(ifcPls.actionPalette.active);
+  Creature& c = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  ifcPls.OpenPad(PAD_CREATURE, &c);
+  EXPECT_FALSE(ifcPls.actionPalette.active);
+  EXPECT_EQ(MainInterfacePad::previousPad, &ifcPls.winPad);
+  kal.players[0].theShip.crew[0] = Specialist{};
+}
+
 TEST_F(PadTest, TheGroupPadSwitchesItsGroupOff) {
   MakeSpecialist(0, XY(0x1000, 0x1000));
   ifcPls.SelectCircle(0);
-  ASSERT_EQ(ifcPls.circleActive, 0);
+  ASSERT_EQ(ifcPls.circles.circleActive, 0);
   ifcPls.OpenPad(PAD_GROUP, nullptr);
-  EXPECT_EQ(ifcPls.circleActive, -1) << "no team member stays chosen beside a group";
+  EXPECT_EQ(ifcPls.circles.circleActive, -1) << "no team member stays chosen beside a group";
   ifcPls.group.AddIdxToGroup(11);
   ifcPls.group.AddIdxToGroup(12);
   ifcPls.group.plsMask = 0x05;
@@ -521,7 +578,7 @@ class LabPadTest : public PadTest {
   }
   void TearDown() override {
     kal.buildings[0][3].Invalidate();
-    std::memset(ifcPls.labListPosition, 0, sizeof ifcPls.labListPosition);
+    std::memset(ifcPls.labPad.listPositions, 0, sizeof ifcPls.labPad.listPositions);
     kal.players[0].grid.creaturesDiscovered = 0;
     PadTest::TearDown();
   }
@@ -530,38 +587,51 @@ class LabPadTest : public PadTest {
 TEST_F(LabPadTest, ArrowsWalkTheDiscoveredSpeciesAndMakeOrdersTheShownOne) {
   Building& lab = kal.buildings[0][3];
   ClickPanel(30, 300);  // left at the first: stays
-  EXPECT_EQ(ifcPls.LabListPosition(), 0);
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), 0);
   ClickPanel(30, 350);  // make
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATE_A_CREATURE, 4, 3));
   ClickPanel(90, 300);  // right
   ClickPanel(90, 300);  // right at the last: stays
-  EXPECT_EQ(ifcPls.LabListPosition(), 1);
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), 1);
   ClickPanel(30, 350);  // species 7 is not studied: no order
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
   EXPECT_EQ(lab.mode, 0x5A) << "the list position is this machine's alone";
   // A list position beyond what is discovered (fewer species after a load) is held inside it.
-  ifcPls.labListPosition[0][3] = 40;
-  EXPECT_EQ(ifcPls.LabListPosition(), 1);
+  ifcPls.labPad.listPositions[0][3] = 40;
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), 1);
   kal.players[0].grid.creaturesDiscovered = 0;
-  EXPECT_EQ(ifcPls.LabListPosition(), -1);
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), -1);
   ClickPanel(30, 350);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
 }
 
+TEST_F(LabPadTest, TheListScrollsThroughFourFramesOfStatic) {
+  ClickPanel(90, 300);  // right
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), 1);
+  EXPECT_TRUE(ifcPls.labPad.IsListScrolling());
+  for (int i = 0; i < 3; ++i) ifcPls.Draw();
+  EXPECT_TRUE(ifcPls.labPad.IsListScrolling());
+  ifcPls.Draw();
+  EXPECT_FALSE(ifcPls.labPad.IsListScrolling());
+  // Against the end of the list nothing moves and nothing scrolls.
+  ClickPanel(90, 300);
+  EXPECT_FALSE(ifcPls.labPad.IsListScrolling());
+}
+
 TEST_F(LabPadTest, ProgressOfABusyLab) {
   Building& lab = kal.buildings[0][3];
-  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 0);
+  EXPECT_EQ(LabPad::LabProgress(lab), 0);
   lab.geneComplete = 50;
   lab.angle = 100;
-  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 562);  // (100 - 50) * 1124 / 100
+  EXPECT_EQ(LabPad::LabProgress(lab), 562);  // (100 - 50) * 1124 / 100
   lab.geneComplete = 1;
-  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 1024);
+  EXPECT_EQ(LabPad::LabProgress(lab), 1024);
   lab.angle = 0;  // no size to measure against: complete, no division
   lab.geneComplete = 5;
-  EXPECT_EQ(IFCPlanetside::LabProgress(lab), 1024);
+  EXPECT_EQ(LabPad::LabProgress(lab), 1024);
   // The arrows do nothing while the lab works.
   ClickPanel(90, 300);
-  EXPECT_EQ(ifcPls.LabListPosition(), 0);
+  EXPECT_EQ(ifcPls.labPad.ListPosition(), 0);
 }
 
 }  // namespace
@@ -677,6 +747,36 @@ TEST_F(PadTest, KeyTwoActivatesTheBuildingInThePadAtTheCursor) {
   b.Invalidate();
 }
 
+// The building pad's bars: build (over the building's full build), power (over 2000 for a power
+// station, else 200) and, for a building with a store, the store.
+TEST_F(PadTest, TheBuildingPadsBarsShowBuildPowerAndStore) {
+  Building& b = kal.buildings[0][5];
+  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 5);
+  b.type = BCID_SAWMILL;
+  b.stage = 0;
+  b.buildToStage = 0;
+  b.build = buildingBMax[BCID_SAWMILL][2];
+  b.power = 100;
+  b.geneComplete = 11;  // the wood: a first-stage sawmill holds 6 x 2 - 1 = 11
+  ifcPls.OpenPad(PAD_BUILDING, &b);
+  ifcPls.Draw();
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  EXPECT_EQ(px(116, 415), 200);
+  EXPECT_EQ(px(160, 415), 200) << "fully built: all 45 pixels";
+  EXPECT_EQ(px(137, 435), 232) << "power 100 of 200: 22 pixels";
+  EXPECT_EQ(px(138, 435), 0);
+  EXPECT_EQ(px(160, 456), 216) << "a full store";
+  // A power station has no store: two bars only.
+  b.type = BCID_POWERSTATION;
+  b.power = 1000;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.Draw();
+  EXPECT_EQ(px(137, 435), 232) << "power 1000 of 2000: 22 pixels";
+  EXPECT_EQ(px(138, 435), 0);
+  EXPECT_EQ(px(116, 456), 0);
+  b.Invalidate();
+}
+
 }  // namespace
 
 namespace {
@@ -721,7 +821,7 @@ TEST_F(WindowPadTest, TheSpecialistsBarsShowAbilityAndStrength) {
   Tap(K_1);
   Frame();
   std::memset(refresh_HR, 0, sizeof refresh_HR);
-  ifcPls.DrawPadBars();
+  ifcPls.winPad.Draw(-1);
   auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
   EXPECT_EQ(px(116, 415), 232);
   EXPECT_EQ(px(137, 415), 232);  // 45 x 50 / 100 = 22 pixels
@@ -771,10 +871,10 @@ class ClonePadTest : public PadTest {
 TEST_F(ClonePadTest, ACustomGameStartsWithTheLandingChoice) {
   EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
   EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
-  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 0), 5);
-  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 1), 9);
-  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 2), 2);
-  EXPECT_EQ(IFCPlanetside::FindBestSpecialist(CLASS_FARMER, 3), -1);
+  EXPECT_EQ(ClonePad::FindBestSpecialist(CLASS_FARMER, 0), 5);
+  EXPECT_EQ(ClonePad::FindBestSpecialist(CLASS_FARMER, 1), 9);
+  EXPECT_EQ(ClonePad::FindBestSpecialist(CLASS_FARMER, 2), 2);
+  EXPECT_EQ(ClonePad::FindBestSpecialist(CLASS_FARMER, 3), -1);
   // The farmers' stack is the lower left (class 1: column 0, row 1); its front position.
   ClickPanel(30, 240);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ADD_TEAM_MEMBER, 5));
@@ -855,10 +955,10 @@ TEST_F(TargetActionTest, CreaturePadSendsItsCreatureAtWhatItWouldAttack) {
   // X creature 7, Y thing type 1 (a creature), Z its index 9, A action 1 (attack).
   ClickMap(&enemy, enemy.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SHEPHERD_THING, 7, 1, 9, 1));
-  EXPECT_EQ(ifcPls.activeThing, &mine) << "an order keeps the pad";
+  EXPECT_EQ(MainInterfacePad::activeThing, &mine) << "an order keeps the pad";
   // The pointer shows the attack icon (5) while it rests on the enemy.
   Hover(&enemy);
-  EXPECT_EQ(ifcPls.pointerIcon, 5);
+  EXPECT_EQ(MainInterfacePad::userPointerNum, 5);
   // Just off the target onto bare ground the click still goes to it.
   ClickMap(nullptr, XY(0x1900, 0x1000));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SHEPHERD_THING, 7, 1, 9, 1));
@@ -869,7 +969,7 @@ TEST_F(TargetActionTest, CreaturePadSendsItsCreatureAtWhatItWouldAttack) {
   _lqKeyOn[K_LCTRL] = 0;
   ClickMap(&friendly, friendly.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
-  EXPECT_EQ(ifcPls.activeThing, &friendly);
+  EXPECT_EQ(MainInterfacePad::activeThing, &friendly);
 }
 
 TEST_F(TargetActionTest, CreaturePadOfAnotherOrADeadCreatureSendsNothing) {
@@ -878,7 +978,7 @@ TEST_F(TargetActionTest, CreaturePadOfAnotherOrADeadCreatureSendsNothing) {
   ifcPls.OpenPad(PAD_CREATURE, &theirs);
   ClickMap(&mine, mine.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
-  EXPECT_EQ(ifcPls.activeThing, &mine) << "the click opened the pad of the creature clicked";
+  EXPECT_EQ(MainInterfacePad::activeThing, &mine) << "the click opened the pad of the creature clicked";
   // A thing on unseen ground offers nothing.
   Creature& enemy = Dino(9, 1, XY(0x1800, 0x1800));
   enemy.loc.GridtileAt()->explored = 0;
@@ -932,6 +1032,14 @@ TEST_F(SpecialistTargetTest, ScientistStudiesStrangersAndHealsItsOwn) {
   // Study (action 8): Y 3, Z the creature's index, A its thing type.
   ClickMap(&wild, wild.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 3, 9, 1));
+  // Ability 0 gives the stasis gun 4 (speed 32 for 20 turns): the firing position is 640 short of
+  // the creature on the scientist's side.
+  EXPECT_EQ(ifcPls.winPad.tgt, XY(0x1800, 0x1000 + 640));
+  // Within reach the scientist shoots from where it stands.
+  Creature& near = Dino(11, 1, XY(0x1800, 0x1700));
+  ClickMap(&near, near.loc);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 3, 11, 1));
+  EXPECT_EQ(ifcPls.winPad.tgt, XY(0x1800, 0x1800));
   // Heal (action 9): Y 0x0103.
   ClickMap(&hurt, hurt.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 0x0103, 10, 1));
@@ -942,10 +1050,10 @@ TEST_F(SpecialistTargetTest, ScientistStudiesStrangersAndHealsItsOwn) {
   grid.bestGenelabStage = 0;
   grid.aGrid[CRS_DINO] = 0;
   Hover(&wild);
-  EXPECT_EQ(ifcPls.pointerIcon, 3);
+  EXPECT_EQ(MainInterfacePad::userPointerNum, 3);
   grid.aGrid[CRS_DINO] = 102400;
   Hover(&wild);
-  EXPECT_EQ(ifcPls.pointerIcon, 8);
+  EXPECT_EQ(MainInterfacePad::userPointerNum, 8);
   grid = kept;
 }
 
@@ -1054,7 +1162,7 @@ class PanelArtTest : public PadTest {
     ifcPls.PullOut();
     ifcPls.PlugIn();
     ASSERT_NE(ifcPls.panelAnb, nullptr);
-    ASSERT_EQ(ifcPls.panelPicture.size(), 128u * 480u);
+    ASSERT_TRUE(MainInterfacePad::HasPanelBmp());
   }
   UBYTE At(int x, int y) const { return work[size_t(y) * 640 + size_t(x)]; }
 };
@@ -1076,12 +1184,51 @@ TEST_F(PanelArtTest, PictureSwitchMiniMapFrameAndPointerIcon) {
   ifcPls.SetOnOffSwitch(1);
   ifcPls.Draw();
   EXPECT_EQ(At(14, 407), 120);
-  // The attack icon (5: white rim, red inside) beside the pointer, 10 right and 12 down.
-  ifcPls.pointerIcon = 5;
+  // The attack icon (5) becomes the mouse pointer itself, and nothing is drawn beside it.
+  std::vector<UBYTE> before(work);
+  MainInterfacePad::SetUserPointer(PI_SPR_ATTACK);
+  EXPECT_EQ(_lqDisplay.MouseSprite, &ifcPls.iconsAnb->sprites.get()[5]);
+  EXPECT_EQ(MainInterfacePad::userPointerNum, 5);
   ifcPls.Draw();
-  EXPECT_EQ(At(410, 252), 31);
-  EXPECT_EQ(At(411, 253), 140);
-  ifcPls.pointerIcon = -1;
+  EXPECT_EQ(At(410, 252), before[252 * 640 + 410]);
+  // No pointer at all while the foundation outline takes its place; the player's own after.
+  MainInterfacePad::NullUserPointer();
+  EXPECT_EQ(_lqDisplay.MouseSprite, nullptr);
+  MainInterfacePad::ClearUserPointer();
+  EXPECT_EQ(MainInterfacePad::userPointer, nullptr);
+  EXPECT_EQ(MainInterfacePad::userPointerNum, -1);
+}
+
+// Each pad shows its panel's picture: the gene lab's and the launcher's their own, the others the
+// ordinary one; only one picture is in memory, reloaded when the kind changes.
+TEST_F(PanelArtTest, EachPadShowsItsOwnPicture) {
+  MoveTo(400, 240);
+  Frame();
+  UBYTE* const normal = MainInterfacePad::padBmps[PADBMP_NORMAL];
+  ASSERT_NE(normal, nullptr);
+  ifcPls.Draw();
+  EXPECT_EQ(At(115, 300), 1) << "the Ethereal scope's well";
+  Building& lab = kal.buildings[0][3];
+  lab.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 3);
+  lab.type = BCID_GENELAB;
+  ifcPls.OpenPad(PAD_LAB, &lab);
+  EXPECT_EQ(MainInterfacePad::padBmps[PADBMP_NORMAL], nullptr);
+  ASSERT_NE(MainInterfacePad::padBmps[PADBMP_GENELAB], nullptr);
+  ifcPls.Draw();
+  EXPECT_EQ(At(60, 355), 120) << "the lab's make button";
+  EXPECT_EQ(At(115, 300), 9) << "the plate where the scope was";
+  ifcPls.OpenPad(PAD_CLONE, nullptr);
+  EXPECT_EQ(MainInterfacePad::padBmps[PADBMP_GENELAB], nullptr);
+  ifcPls.Draw();
+  EXPECT_EQ(At(115, 300), 9);
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  ifcPls.Draw();
+  EXPECT_EQ(At(115, 300), 1);
+  // Two pads of the ordinary picture share it: nothing is loaded again.
+  UBYTE* const again = MainInterfacePad::padBmps[PADBMP_NORMAL];
+  ifcPls.OpenPad(PAD_BUILDING, &lab);
+  EXPECT_EQ(MainInterfacePad::padBmps[PADBMP_NORMAL], again);
+  lab.Invalidate();
 }
 
 // Leaving full screen gives the panel its picture back in the background and the work screen.

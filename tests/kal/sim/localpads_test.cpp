@@ -79,7 +79,29 @@ TEST_F(LocalPadTest, TakingTheMemberShownOffThePlanetClosesThePad) {
   ifcPls.OpenPad(PAD_WINDOW, farmer);
   kal.players[0].YankTeamMemberOffPlanet(0);
   EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
-  EXPECT_EQ(ifcPls.activeThing, nullptr);
+  EXPECT_EQ(MainInterfacePad::activeThing, nullptr);
+  gameStateHooks = kept;
+}
+
+TEST_F(LocalPadTest, AMemberWhoDiesLosesTheStaticOnHisCircle) {
+  const GameStateHooks kept = gameStateHooks;
+  IFCBase* const keptIfc = currentIFC;
+  currentIFC = &ifcPls;
+  ifcPls.group.Init();
+  ifcPls.circles.Init();
+  // He cries out over the radio: the static runs red on his circle (team slot 0).
+  ASSERT_NE(SoundManager::startTeamStatic, nullptr);
+  SoundManager::startTeamStatic(farmer, 1);
+  EXPECT_TRUE(ifcPls.circles.StaticRunning(0));
+  EXPECT_EQ(ifcPls.circles.red[0], 1);
+  // Another player's specialist has no circle here.
+  SoundManager::startTeamStatic(other, 0);
+  for (UBYTE n = 1; n < TeamCircles::kCircles; ++n) EXPECT_FALSE(ifcPls.circles.StaticRunning(n));
+  // He dies: his circle goes quiet.
+  farmer->RemoveFromGame();
+  EXPECT_FALSE(ifcPls.circles.StaticRunning(0));
+  EXPECT_EQ(ifcPls.circles.red[0], 0);
+  currentIFC = keptIfc;
   gameStateHooks = kept;
 }
 

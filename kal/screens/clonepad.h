@@ -1,0 +1,60 @@
+// The two pads with panel pictures of their own: the launcher pad, which chooses the landing team
+// from the ship's crew and sends it down, and the gene lab's pad, which walks the discovered
+// species and orders a new creature.
+#pragma once
+#include "kal/screens/pads.h"
+
+class ClonePad : public virtual MainInterfacePad {
+ public:
+  ClonePad() : MainInterfacePad(PAD_CLONE, PADBMP_CLONE, 0, 0) {}
+  // activeClone is the launcher, or null for the landing at the start of a level.
+  void Init(Thing* activeClone) override;
+  void Close() override;
+  BBOOL Update(SWORD gadID) override;
+  void Draw(SBYTE) override;
+
+  // The crew index of the pos-th best (by ability) of the local player's crew of a class that
+  // is fit, not on the landing team and not on the planet; -1 when there is none.
+  static SBYTE FindBestSpecialist(UBYTE spClass, UBYTE pos);
+  void AddSpecialist(UBYTE specClass, UBYTE pos);
+  void RemoveSpecialist(UBYTE slotNumber);
+
+  Building* clone = nullptr;
+  SBYTE pointerOverSpec = -1;
+  SBYTE specType = -1;
+  MyMinSprite mMs{};
+  BBOOL closeButtonActive = 0;
+  BBOOL launchButtonActive = 0;
+};
+
+class LabPad : public virtual MainInterfacePad {
+ public:
+  LabPad() : MainInterfacePad(PAD_LAB, PADBMP_GENELAB, 0, 0) {}
+  void Init(Thing* activeBuilding) override;
+  void Close() override;
+  BBOOL Update(SWORD gadID) override;
+  void MapDraw() override { MainInterfacePad::MapDraw(); }
+  void Draw(SBYTE) override;
+
+  // The species shown: an index into the lab owner's discovered species, held inside them; -1
+  // when none is discovered.
+  SBYTE ListPosition() const;
+  // The work's progress, 0 to 1024.
+  static SLONG LabProgress(const Building& lab);
+  BBOOL IsListScrolling() const { return scrollDir != 0; }
+  // The list starts to scroll one way (-1 left, +1 right), with its static and noise.
+  void StartScroll(SBYTE dir);
+
+  Building* lab = nullptr;
+  UBYTE makeStatus = 0;
+  SBYTE listPosition = 0;
+  SBYTE scrollDir = 0;
+  SBYTE scrollPhase = 0;
+  // The species each gene lab showed last: this machine's own choice, so it never enters the game
+  // state that the machines share.
+  SBYTE listPositions[4][64] = {};
+};
+
+// The pads' own gadget lists, linked into the panel's chain while their pad is open.
+extern MyGadget ifcClone_gads[];
+extern MyGadget ifcLab_gads[];
