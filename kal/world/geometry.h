@@ -19,6 +19,8 @@ SLONG GroundLight(XY p);
 // The light at a tile corner: the mean of GroundLight 16 west and 2 north of it and 16 west and
 // 2 south of it.
 SLONG CornerLight(XY corner);
+// CornerLight of the corner of tile (tx, ty), wrapping.
+SLONG CornerLightAt(SLONG tx, SLONG ty);
 
 enum : UBYTE {
   XYFNDERR_NONE = 0,

@@ -217,20 +217,32 @@ SLONG tileDev(SLONG at, XY p) {
 
 }  // namespace
 
-void GridTile::ComputeTempDev() {
-  const SLONG dev = tileDev(Index(), GetXY());
-  tempDiff = SWORD(-(((SLONG(Alt) - kal.planet.seaLevel) >> 6) >> 2) - dev);
-}
+namespace {
 
-void GridTile::GrowTile() {
-  ComputeTempDev();
-  if (IsLocked()) return;
+// The tile's place, or -1 for the spare record.
+struct Place {
+  SLONG tx, ty;
+};
+
+SLONG tempDevOf(const GridTile& g, SLONG dev) { return -(((SLONG(g.Alt) - kal.planet.seaLevel) >> 6) >> 2) - dev; }
+
+// Growth of the tile at (tx, ty) from its height, temperature and steepness.
+void growAt(SLONG tx, SLONG ty) {
+  GridTile& g = tileAt(tx, ty);
+  const SLONG at = (ty & MAP_MASK) * MAP_TILES + (tx & MAP_MASK);
+  g.tempDiff = SWORD(tempDevOf(g, tileDev(at, XY((tx & MAP_MASK) << 8, (ty & MAP_MASK) << 8))));
+  if (g.IsLocked()) return;
   UBYTE type;
-  if (Alt <= kal.planet.seaLevel) {
+  if (g.Alt <= kal.planet.seaLevel) {
     type = TERRAIN_WATER;
   } else {
-    const SLONG delta = ComputeTileDelta();
-    const SLONG temp = SLONG(kal.planet.meanTemp) + tempDiff;
+    SWORD lo = g.Alt, hi = g.Alt;
+    for (SWORD v : {tileAt(tx + 1, ty).Alt, tileAt(tx + 1, ty + 1).Alt, tileAt(tx, ty + 1).Alt}) {
+      if (v < lo) lo = v;
+      if (v > hi) hi = v;
+    }
+    const SLONG delta = SWORD(hi - lo);
+    const SLONG temp = SLONG(kal.planet.meanTemp) + g.tempDiff;
     if (delta > 2560)
       type = TERRAIN_ROCK;
     else if (temp <= 25)
@@ -244,21 +256,27 @@ void GridTile::GrowTile() {
     else
       type = delta >= 2048 ? TERRAIN_TRANSITION : TERRAIN_TEMPERATE_FLAT;
   }
-  Orientation = type;
-  minerals = 1;
+  g.Orientation = type;
+  g.minerals = 1;
 }
 
-void GridTile::InsureOrientation(SLONG sLoc) {
-  // The corners of the tile, found from its place once (an off-map tile stands for all four).
-  GridTile* const self = At(sLoc);
-  const SLONG at = self->Index();
-  GridTile* c[4] = {self, self, self, self};
-  if (at >= 0) {
-    const SLONG tx = at & MAP_MASK, ty = at >> 7;
-    c[1] = &tileAt(tx + 1, ty);
-    c[2] = &tileAt(tx + 1, ty + 1);
-    c[3] = &tileAt(tx, ty + 1);
-  }
+// The orientation byte's class for the rules below: its type when only type bits are set,
+// otherwise 8 (such bytes are never counted as a type).
+SLONG classBit(UBYTE o) { return o < 8 ? 1 << o : 1 << 8; }
+
+// Makes the four corners of a tile agree: hot flat next to anything but hot becomes hot steep,
+// temperate next to hot (or cold and transition) becomes transition, and land next to water
+// (beside hot or temperate) becomes transition. c holds the NW, NE, SE, SW corners; the north
+// neighbours of a changed north edge lose their hot flat too.
+void insureCorners(GridTile* const (&c)[4], SLONG tx, SLONG ty, bool spare = false) {
+  // Which rules can fire follows from the classes present alone; most tiles are uniform.
+  const SLONG m = classBit(c[0]->Orientation) | classBit(c[1]->Orientation) | classBit(c[2]->Orientation) |
+                  classBit(c[3]->Orientation);
+  const bool hotEdge = (m & 4) && (m & ~(4 | 32));
+  const bool cools = (m & 8) && ((m & 32) || hotEdge || ((m & 64) && (m & 16)));
+  const bool shore = (m & 1) && (m & (32 | 8 | 4));
+  if (!hotEdge && !cools && !shore) return;
+
   // Only the counts of types 0 to 6 are ever asked for; other orientation bytes are not counted.
   SLONG count[8] = {};
   for (GridTile* g : c)
@@ -287,63 +305,154 @@ void GridTile::InsureOrientation(SLONG sLoc) {
         if (i < 2) northTouched = 1;
       }
   }
-  if (northTouched) {
+  if (northTouched && !spare) {
     static const SBYTE around[6][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {2, -1}, {2, 0}};
     for (const auto& d : around) {
-      GridTile* g = Neighbour(sLoc, d[0], d[1]);
-      if (g->Orientation == 2) g->Orientation = 5;
+      GridTile& g = tileAt(tx + d[0], ty + d[1]);
+      if (g.Orientation == 2) g.Orientation = 5;
     }
+  } else if (northTouched) {
+    // The spare record stands for all its corners and neighbours.
+    if (c[0]->Orientation == 2) c[0]->Orientation = 5;
   }
 }
 
-void GridTile::LightShade(SLONG sLoc) {
-  GridTile* g = At(sLoc);
-  if (g->Type() == TERRAIN_WATER) {
-    g->Shade = SWORD(8192 - ((SLONG(kal.planet.seaLevel) - g->Alt) << 12) / seaDivisor());
+void insureAt(SLONG tx, SLONG ty) {
+  GridTile* const c[4] = {&tileAt(tx, ty), &tileAt(tx + 1, ty), &tileAt(tx + 1, ty + 1), &tileAt(tx, ty + 1)};
+  insureCorners(c, tx, ty);
+}
+
+// The shade of a tile's corner: water darkens with depth, land takes the light from the west.
+void lightAt(GridTile& g, SLONG tx, SLONG ty) {
+  if (g.Type() == TERRAIN_WATER) {
+    g.Shade = SWORD(8192 - ((SLONG(kal.planet.seaLevel) - g.Alt) << 12) / seaDivisor());
     return;
   }
-  const SLONG s = CornerLight(g->GetXY());
+  const SLONG s = CornerLightAt(tx, ty);
   if (s < -164) {
-    g->Shade = 8192;
+    g.Shade = 8192;
     return;
   }
   SLONG shade = 8192 - ((s + 256) * 12288) / 512;
   if (shade < 3840) shade = 3840;
-  g->Shade = SWORD(shade);
+  g.Shade = SWORD(shade);
+}
+
+}  // namespace
+
+void GridTile::ComputeTempDev() {
+  const SLONG at = Index();
+  tempDiff = SWORD(tempDevOf(*this, tileDev(at, GetXY())));
+}
+
+void GridTile::GrowTile() {
+  const SLONG at = Index();
+  if (at >= 0) {
+    growAt(at & MAP_MASK, at >> 7);
+    return;
+  }
+  // The spare record: its own corners stand for all four.
+  ComputeTempDev();
+  if (IsLocked()) return;
+  UBYTE type;
+  if (Alt <= kal.planet.seaLevel) {
+    type = TERRAIN_WATER;
+  } else {
+    const SLONG temp = SLONG(kal.planet.meanTemp) + tempDiff;
+    if (temp <= 25)
+      type = TERRAIN_COLD;
+    else if (temp <= 35)
+      type = TERRAIN_ROCK;
+    else if (temp > 75 && temp <= 85)
+      type = TERRAIN_TRANSITION;
+    else if (temp > 85)
+      type = TERRAIN_HOT_FLAT;
+    else
+      type = TERRAIN_TEMPERATE_FLAT;
+  }
+  Orientation = type;
+  minerals = 1;
+}
+
+void GridTile::GrowRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
+  for (SLONG i = 0; i < h; ++i)
+    for (SLONG j = 0; j < w; ++j) growAt(tx + j, ty + i);
+}
+
+void GridTile::InsureOrientation(SLONG sLoc) {
+  GridTile* const self = At(sLoc);
+  const SLONG at = self->Index();
+  if (at >= 0) {
+    insureAt(at & MAP_MASK, at >> 7);
+    return;
+  }
+  GridTile* const c[4] = {self, self, self, self};
+  insureCorners(c, 0, 0, true);
+}
+
+void GridTile::InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
+  for (SLONG i = 0; i < h; ++i)
+    for (SLONG j = 0; j < w; ++j) insureAt(tx + j, ty + i);
+}
+
+void GridTile::LightShade(SLONG sLoc) {
+  GridTile* g = At(sLoc);
+  const SLONG at = g->Index();
+  if (at >= 0) {
+    lightAt(*g, at & MAP_MASK, at >> 7);
+    return;
+  }
+  lightAt(*g, 0, 0);
 }
 
 void GridTile::InsureNoOverlaps(SLONG sLoc) {
+  // The spare record is its own diagonal neighbour: nothing to walk.
+  const SLONG at = At(sLoc)->Index();
+  if (at < 0) return;
   // Each step of a walk changes the next corner by about 830, so a walk ends well within one
   // turn around the map; the bound only guards against a map that is already broken.
-  GridTile* cur = At(sLoc);
-  for (SLONG n = 0; n < MAP_TILES; ++n) {
-    GridTile* nb = cur->Neighbour(-1, -1, -1);
-    if (SLONG(nb->Alt) >= SLONG(cur->Alt) - 832) break;
-    nb->Alt = SWORD(cur->Alt - 832 + rnd(8));
-    nb->LightShade();
-    tellPoint(nb->GetXY());
-    cur = nb;
-  }
-  cur = At(sLoc);
-  for (SLONG n = 0; n < MAP_TILES; ++n) {
-    GridTile* nb = cur->Neighbour(-1, 1, 1);
-    if (SLONG(nb->Alt) <= SLONG(cur->Alt) + 832) break;
-    nb->Alt = SWORD(cur->Alt + 832 - rnd(8));
-    nb->LightShade();
-    tellPoint(nb->GetXY());
-    cur = nb;
+  for (SLONG dir = -1; dir <= 1; dir += 2) {
+    SLONG x = at & MAP_MASK, y = at >> 7;
+    const GridTile* cur = &kal.grid[y][x];
+    for (SLONG n = 0; n < MAP_TILES; ++n) {
+      x = (x + dir) & MAP_MASK;
+      y = (y + dir) & MAP_MASK;
+      GridTile& nb = kal.grid[y][x];
+      if (dir < 0) {
+        if (SLONG(nb.Alt) >= SLONG(cur->Alt) - 832) break;
+        nb.Alt = SWORD(cur->Alt - 832 + rnd(8));
+      } else {
+        if (SLONG(nb.Alt) <= SLONG(cur->Alt) + 832) break;
+        nb.Alt = SWORD(cur->Alt + 832 - rnd(8));
+      }
+      lightAt(nb, x, y);
+      tellPoint(XY(x << 8, y << 8));
+      cur = &nb;
+    }
   }
 }
+
+namespace {
+
+// After a corner's height changed, the things on the four tiles that have it as a corner.
+void normalizeAround(SLONG tx, SLONG ty) {
+  for (GridTile* g : {&tileAt(tx, ty), &tileAt(tx - 1, ty), &tileAt(tx - 1, ty - 1), &tileAt(tx, ty - 1)})
+    if (g->things.Valid()) g->NormalizeThingAlts();
+}
+
+}  // namespace
 
 SWORD GridTile::EffectAlt(SWORD tgtAlt, SLONG sLoc) {
   GridTile* g = At(sLoc);
   g->Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
   tellTopo(g->GetXY());
   g->InsureNoOverlaps();
-  g->NormalizeThingAlts();
-  g->Neighbour(-1, -1, 0)->NormalizeThingAlts();
-  g->Neighbour(-1, -1, -1)->NormalizeThingAlts();
-  g->Neighbour(-1, 0, -1)->NormalizeThingAlts();
+  const SLONG at = g->Index();
+  if (at >= 0) {
+    normalizeAround(at & MAP_MASK, at >> 7);
+  } else {
+    for (SLONG n = 0; n < 4; ++n) g->NormalizeThingAlts();
+  }
   return 0;
 }
 
@@ -407,11 +516,50 @@ void GridTile::FlattenShores(SLONG sLoc) {
   }
 }
 
+namespace {
+
+// Picks the block of the tile at column x of `row` (the row below is `below`) from the types of
+// its four corners, sets its shore flag and the block's orientation, and tells the map view.
+void pickBlock(GridTile* row, const GridTile* below, SLONG x, SLONG y) {
+  const SLONG x1 = (x + 1) & MAP_MASK;
+  GridTile& g = row[x];
+  const UBYTE nw = g.Type(), ne = row[x1].Type(), se = below[x1].Type(), sw = below[x].Type();
+  const VMod& v = v_how[(nw << 9) | (ne << 6) | (se << 3) | sw];
+  g.Block = v.Block;
+  const SLONG water = (nw == 0) + (ne == 0) + (se == 0) + (sw == 0);
+  if (water == 0 || water == 4)
+    g.flags = UBYTE(g.flags & ~GTF_SHORE);
+  else
+    g.flags |= GTF_SHORE;
+  tellBlock(XY(x << 8, y << 8));
+  if (v.Block > 7)
+    g.Orientation = UBYTE((g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED)) | (v.Orient & ORIENT_BLOCK_MASK));
+  else
+    g.Orientation = UBYTE(g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED));
+}
+
+}  // namespace
+
 void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
   const SLONG left = topLeft.x >> 8, top = topLeft.y >> 8;
   const SLONG right = farEdge(left, bottomRight.x >> 8), bottom = farEdge(top, bottomRight.y >> 8);
-  // Every tile touching a corner of the area, the area and one more tile up and to the left,
-  // is marked once.
+  // Every tile touching a corner of the area, the area and one more tile up and to the left, is
+  // marked for a new block and then given one. A pick reads only the types of its corners, which
+  // no pick changes, so where the area does not wrap onto itself each tile is marked and picked
+  // in one visit; otherwise all are marked first, as a tile met again must then be passed over.
+  if (right - left + 2 <= MAP_TILES && bottom - top + 2 <= MAP_TILES) {
+    for (SLONG y = top - 1; y <= bottom; ++y) {
+      const SLONG ty = y & MAP_MASK;
+      GridTile* row = kal.grid[ty];
+      const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
+      for (SLONG x = left - 1; x <= right; ++x) {
+        const SLONG tx = x & MAP_MASK;
+        if ((row[tx].Orientation & ORIENT_FIXED) && row[tx].Block != BLOCK_REPICK) continue;
+        pickBlock(row, below, tx, ty);
+      }
+    }
+    return;
+  }
   for (SLONG y = top - 1; y <= bottom; ++y)
     for (SLONG x = left - 1; x <= right; ++x) {
       GridTile& g = tileAt(x, y);
@@ -421,33 +569,23 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
     for (SLONG x = left - 1; x <= right; ++x) {
       GridTile& g = tileAt(x, y);
       if (g.Block != BLOCK_REPICK) continue;
-      const UBYTE nw = g.Type(), ne = tileAt(x + 1, y).Type(), se = tileAt(x + 1, y + 1).Type(),
-                  sw = tileAt(x, y + 1).Type();
-      const VMod& v = v_how[(nw << 9) | (ne << 6) | (se << 3) | sw];
-      g.Block = v.Block;
-      const SLONG water = (nw == 0) + (ne == 0) + (se == 0) + (sw == 0);
-      if (water == 0 || water == 4)
-        g.flags = UBYTE(g.flags & ~GTF_SHORE);
-      else
-        g.flags |= GTF_SHORE;
-      tellBlock(XY((x & MAP_MASK) << 8, (y & MAP_MASK) << 8));
-      if (v.Block > 7)
-        g.Orientation = UBYTE((g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED)) | (v.Orient & ORIENT_BLOCK_MASK));
-      else
-        g.Orientation = UBYTE(g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED));
+      pickBlock(kal.grid[y & MAP_MASK], kal.grid[(y + 1) & MAP_MASK], x & MAP_MASK, y & MAP_MASK);
     }
 }
 
 void GridTile::FixErrorsAndShores(XY topLeft, XY bottomRight, BBOOL flattenShores) {
   const SLONG left = (topLeft.x >> 8) - 1, top = (topLeft.y >> 8) - 1;
   const SLONG right = farEdge(left + 1, bottomRight.x >> 8) + 1, bottom = farEdge(top + 1, bottomRight.y >> 8) + 1;
-  for (SLONG y = top; y <= bottom; ++y)
+  for (SLONG y = top; y <= bottom; ++y) {
+    const SLONG ty = y & MAP_MASK;
     for (SLONG x = left; x <= right; ++x) {
-      GridTile& g = tileAt(x, y);
+      const SLONG tx = x & MAP_MASK;
+      GridTile& g = kal.grid[ty][tx];
       if (g.Block == BLOCK_REPICK) g.MakeAllRock();
       if (flattenShores) g.FlattenShores();
-      g.LightShade();
+      lightAt(g, tx, ty);
     }
+  }
 }
 
 void GridTile::LockRegion(XY topLeft, UBYTE w, UBYTE h) {

@@ -231,10 +231,9 @@ BBOOL TopoGrid::Update() {
   // slot is then reported finished so that it is freed and counted off.
   if (timer & 1) return timer > 0;
 
-  for (SLONG i = 0; i < h; ++i)
-    for (SLONG j = 0; j < w; ++j) CornerAt(i, j)->GrowTile();
-  for (SLONG i = -1; i <= h; ++i)
-    for (SLONG j = -1; j <= w; ++j) CornerAt(i, j)->InsureOrientation();
+  const SLONG tx = topLeft.x >> 8, ty = topLeft.y >> 8;
+  GridTile::GrowRect(tx, ty, w, h);
+  GridTile::InsureOrientationRect(tx - 1, ty - 1, w + 2, h + 2);
   const XY from = topLeft - 256, to = bottomRight + 256;
   GridTile::UpdateArea(from, to);
   GridTile::FixErrorsAndShores(from, to, timer == 0);
