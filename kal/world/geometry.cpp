@@ -254,6 +254,34 @@ SLONG CornerLight(XY corner) { return westLight((corner.x - 16) >> 8, (corner.y 
 
 SLONG CornerLightAt(SLONG tx, SLONG ty) { return westLight(tx - 1, ty - 1); }
 
+void CornerLightsOfRow(SLONG tx, SLONG ty, SLONG n, SLONG* out) {
+  const GridTile* above = kal.grid[(ty - 1) & MAP_MASK];
+  const GridTile* row = kal.grid[ty & MAP_MASK];
+  const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
+  CornerKept* keptRow = cornerKept[ty & MAP_MASK];
+  // Walking east, a corner's own height is the west height of the next, and the north-west
+  // height of the next is the one north of this corner.
+  const SLONG first = (tx - 1) & MAP_MASK;
+  SLONG nw = above[first].Alt >> 3, w = row[first].Alt >> 3;
+  for (SLONG k = 0; k < n; ++k) {
+    const SLONG c = (tx + k) & MAP_MASK;
+    const SLONG here = row[c].Alt >> 3;
+    if (row[c].Type() != TERRAIN_WATER) {
+      const SLONG up = here - nw, across = here - w, down = (below[c].Alt >> 3) - here;
+      CornerKept& kept = keptRow[c];
+      if (kept.light != 0 && kept.up == up && kept.across == across && kept.down == down) {
+        out[k] = SLONG(kept.light) - kLightBias;
+      } else {
+        const SLONG light = (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
+        kept = CornerKept{SWORD(up), SWORD(across), SWORD(down), UWORD(light + kLightBias)};
+        out[k] = light;
+      }
+    }
+    nw = above[c].Alt >> 3;
+    w = here;
+  }
+}
+
 Building* XY::BuildingAt(UBYTE flags) const {
   if (!GridtileAt()->IsFoundation()) return nullptr;
   static const UBYTE probes[9] = {8, 2, 3, 4, 5, 6, 7, 1, 0};

@@ -21,6 +21,9 @@ SLONG GroundLight(XY p);
 SLONG CornerLight(XY corner);
 // CornerLight of the corner of tile (tx, ty), wrapping.
 SLONG CornerLightAt(SLONG tx, SLONG ty);
+// CornerLightAt of the n corners from (tx, ty) eastward into out[0 .. n-1]; corners whose tile is
+// water are passed over (their entries are left as they were).
+void CornerLightsOfRow(SLONG tx, SLONG ty, SLONG n, SLONG* out);
 
 enum : UBYTE {
   XYFNDERR_NONE = 0,

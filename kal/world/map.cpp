@@ -202,14 +202,19 @@ SWORD devKept[MAP_POINTS];
 XY devCentre;
 BBOOL devKeptValid = 0;
 
-SLONG tileDev(SLONG at, XY p) {
-  const XY centre = kal.planet.boundaries[1];
-  if (at < 0) return distanceDev(p, centre);
+// Makes devKept answer for the present centre.
+void devKeptFor(XY centre) {
   if (!devKeptValid || devCentre != centre) {
     for (SWORD& d : devKept) d = -1;
     devCentre = centre;
     devKeptValid = 1;
   }
+}
+
+SLONG tileDev(SLONG at, XY p) {
+  const XY centre = kal.planet.boundaries[1];
+  if (at < 0) return distanceDev(p, centre);
+  devKeptFor(centre);
   SWORD& kept = devKept[at];
   if (kept < 0) kept = SWORD(distanceDev(p, centre));
   return kept;
@@ -228,9 +233,13 @@ SLONG tempDevOf(const GridTile& g, SLONG dev) { return -(((SLONG(g.Alt) - kal.pl
 
 // Growth of the tile at (tx, ty) from its height, temperature and steepness.
 void growAt(SLONG tx, SLONG ty) {
-  GridTile& g = tileAt(tx, ty);
-  const SLONG at = (ty & MAP_MASK) * MAP_TILES + (tx & MAP_MASK);
-  g.tempDiff = SWORD(tempDevOf(g, tileDev(at, XY((tx & MAP_MASK) << 8, (ty & MAP_MASK) << 8))));
+  tx &= MAP_MASK;
+  ty &= MAP_MASK;
+  GridTile& g = kal.grid[ty][tx];
+  const SLONG at = ty * MAP_TILES + tx;
+  SWORD& kept = devKept[at];
+  if (kept < 0) kept = SWORD(distanceDev(XY(tx << 8, ty << 8), devCentre));
+  g.tempDiff = SWORD(tempDevOf(g, kept));
   if (g.IsLocked()) return;
   UBYTE type;
   if (g.Alt <= kal.planet.seaLevel) {
@@ -262,7 +271,26 @@ void growAt(SLONG tx, SLONG ty) {
 
 // The orientation byte's class for the rules below: its type when only type bits are set,
 // otherwise 8 (such bytes are never counted as a type).
-SLONG classBit(UBYTE o) { return o < 8 ? 1 << o : 1 << 8; }
+constexpr SLONG classBit(UBYTE o) { return o < 8 ? 1 << o : 1 << 8; }
+
+// Whether any rule of insureCorners can fire for the classes present at a tile's corners.
+constexpr bool anyRuleFires(SLONG m) {
+  const bool hotEdge = (m & 4) && (m & ~(4 | 32));
+  const bool cools = (m & 8) && ((m & 32) || hotEdge || ((m & 64) && (m & 16)));
+  const bool shore = (m & 1) && (m & (32 | 8 | 4));
+  return hotEdge || cools || shore;
+}
+struct Classes {
+  UWORD bit[256];
+  bool fires[512];
+};
+constexpr Classes makeClasses() {
+  Classes t{};
+  for (SLONG o = 0; o < 256; ++o) t.bit[o] = UWORD(classBit(UBYTE(o)));
+  for (SLONG m = 0; m < 512; ++m) t.fires[m] = anyRuleFires(m);
+  return t;
+}
+constexpr Classes kClasses = makeClasses();
 
 // Makes the four corners of a tile agree: hot flat next to anything but hot becomes hot steep,
 // temperate next to hot (or cold and transition) becomes transition, and land next to water
@@ -270,12 +298,9 @@ SLONG classBit(UBYTE o) { return o < 8 ? 1 << o : 1 << 8; }
 // neighbours of a changed north edge lose their hot flat too.
 void insureCorners(GridTile* const (&c)[4], SLONG tx, SLONG ty, bool spare = false) {
   // Which rules can fire follows from the classes present alone; most tiles are uniform.
-  const SLONG m = classBit(c[0]->Orientation) | classBit(c[1]->Orientation) | classBit(c[2]->Orientation) |
-                  classBit(c[3]->Orientation);
-  const bool hotEdge = (m & 4) && (m & ~(4 | 32));
-  const bool cools = (m & 8) && ((m & 32) || hotEdge || ((m & 64) && (m & 16)));
-  const bool shore = (m & 1) && (m & (32 | 8 | 4));
-  if (!hotEdge && !cools && !shore) return;
+  if (!anyRuleFires(classBit(c[0]->Orientation) | classBit(c[1]->Orientation) | classBit(c[2]->Orientation) |
+                    classBit(c[3]->Orientation)))
+    return;
 
   // Only the counts of types 0 to 6 are ever asked for; other orientation bytes are not counted.
   SLONG count[8] = {};
@@ -323,19 +348,16 @@ void insureAt(SLONG tx, SLONG ty) {
 }
 
 // The shade of a tile's corner: water darkens with depth, land takes the light from the west.
+SWORD waterShade(const GridTile& g) {
+  return SWORD(8192 - ((SLONG(kal.planet.seaLevel) - g.Alt) << 12) / seaDivisor());
+}
+SWORD landShade(SLONG light) {
+  if (light < -164) return 8192;
+  const SLONG shade = 8192 - ((light + 256) * 12288) / 512;
+  return SWORD(shade < 3840 ? 3840 : shade);
+}
 void lightAt(GridTile& g, SLONG tx, SLONG ty) {
-  if (g.Type() == TERRAIN_WATER) {
-    g.Shade = SWORD(8192 - ((SLONG(kal.planet.seaLevel) - g.Alt) << 12) / seaDivisor());
-    return;
-  }
-  const SLONG s = CornerLightAt(tx, ty);
-  if (s < -164) {
-    g.Shade = 8192;
-    return;
-  }
-  SLONG shade = 8192 - ((s + 256) * 12288) / 512;
-  if (shade < 3840) shade = 3840;
-  g.Shade = SWORD(shade);
+  g.Shade = g.Type() == TERRAIN_WATER ? waterShade(g) : landShade(CornerLightAt(tx, ty));
 }
 
 }  // namespace
@@ -348,6 +370,7 @@ void GridTile::ComputeTempDev() {
 void GridTile::GrowTile() {
   const SLONG at = Index();
   if (at >= 0) {
+    devKeptFor(kal.planet.boundaries[1]);
     growAt(at & MAP_MASK, at >> 7);
     return;
   }
@@ -375,6 +398,7 @@ void GridTile::GrowTile() {
 }
 
 void GridTile::GrowRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
+  devKeptFor(kal.planet.boundaries[1]);
   for (SLONG i = 0; i < h; ++i)
     for (SLONG j = 0; j < w; ++j) growAt(tx + j, ty + i);
 }
@@ -391,8 +415,17 @@ void GridTile::InsureOrientation(SLONG sLoc) {
 }
 
 void GridTile::InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
-  for (SLONG i = 0; i < h; ++i)
-    for (SLONG j = 0; j < w; ++j) insureAt(tx + j, ty + i);
+  for (SLONG i = 0; i < h; ++i) {
+    const SLONG y = (ty + i) & MAP_MASK;
+    const GridTile* row = kal.grid[y];
+    const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
+    for (SLONG j = 0; j < w; ++j) {
+      const SLONG x = (tx + j) & MAP_MASK, x1 = (x + 1) & MAP_MASK;
+      const SLONG m = kClasses.bit[row[x].Orientation] | kClasses.bit[row[x1].Orientation] |
+                      kClasses.bit[below[x1].Orientation] | kClasses.bit[below[x].Orientation];
+      if (kClasses.fires[m]) insureAt(x, y);
+    }
+  }
 }
 
 void GridTile::LightShade(SLONG sLoc) {
@@ -518,6 +551,21 @@ void GridTile::FlattenShores(SLONG sLoc) {
 
 namespace {
 
+// Whether a tile whose corner types make the block table key is a shore (some but not all of its
+// corners water), one bit per key.
+struct ShoreBits {
+  UBYTE bit[4096 / 8];
+};
+constexpr ShoreBits makeShoreBits() {
+  ShoreBits t{};
+  for (SLONG key = 0; key < 4096; ++key) {
+    const SLONG water = ((key >> 9) == 0) + (((key >> 6) & 7) == 0) + (((key >> 3) & 7) == 0) + ((key & 7) == 0);
+    if (water != 0 && water != 4) t.bit[key >> 3] = UBYTE(t.bit[key >> 3] | (1 << (key & 7)));
+  }
+  return t;
+}
+constexpr ShoreBits kShore = makeShoreBits();
+
 // Picks the block of the tile at column x of `row` (the row below is `below`) from the types of
 // its four corners, sets its shore flag and the block's orientation, and tells the map view.
 void pickBlock(GridTile* row, const GridTile* below, SLONG x, SLONG y) {
@@ -548,14 +596,40 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
   // no pick changes, so where the area does not wrap onto itself each tile is marked and picked
   // in one visit; otherwise all are marked first, as a tile met again must then be passed over.
   if (right - left + 2 <= MAP_TILES && bottom - top + 2 <= MAP_TILES) {
+    if (mapViewHooks.blockChange != nullptr) {
+      for (SLONG y = top - 1; y <= bottom; ++y) {
+        const SLONG ty = y & MAP_MASK;
+        GridTile* row = kal.grid[ty];
+        const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
+        for (SLONG x = left - 1; x <= right; ++x) {
+          const SLONG tx = x & MAP_MASK;
+          if ((row[tx].Orientation & ORIENT_FIXED) && row[tx].Block != BLOCK_REPICK) continue;
+          pickBlock(row, below, tx, ty);
+        }
+      }
+      return;
+    }
+    // Nobody listens: the same picks with the corner types carried from tile to tile.
     for (SLONG y = top - 1; y <= bottom; ++y) {
       const SLONG ty = y & MAP_MASK;
       GridTile* row = kal.grid[ty];
       const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
+      const SLONG first = (left - 1) & MAP_MASK;
+      SLONG nw = row[first].Type(), sw = below[first].Type();
       for (SLONG x = left - 1; x <= right; ++x) {
-        const SLONG tx = x & MAP_MASK;
-        if ((row[tx].Orientation & ORIENT_FIXED) && row[tx].Block != BLOCK_REPICK) continue;
-        pickBlock(row, below, tx, ty);
+        const SLONG tx = x & MAP_MASK, tx1 = (x + 1) & MAP_MASK;
+        const SLONG ne = row[tx1].Type(), se = below[tx1].Type();
+        GridTile& g = row[tx];
+        if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
+          const SLONG key = (nw << 9) | (ne << 6) | (se << 3) | sw;
+          const VMod v = v_how[key];
+          g.Block = v.Block;
+          g.flags = UBYTE((g.flags & ~GTF_SHORE) | (kShore.bit[key >> 3] >> (key & 7) & 1 ? GTF_SHORE : 0));
+          const UBYTE keep = UBYTE(g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED));
+          g.Orientation = v.Block > 7 ? UBYTE(keep | (v.Orient & ORIENT_BLOCK_MASK)) : keep;
+        }
+        nw = ne;
+        sw = se;
       }
     }
     return;
@@ -576,6 +650,35 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
 void GridTile::FixErrorsAndShores(XY topLeft, XY bottomRight, BBOOL flattenShores) {
   const SLONG left = (topLeft.x >> 8) - 1, top = (topLeft.y >> 8) - 1;
   const SLONG right = farEdge(left + 1, bottomRight.x >> 8) + 1, bottom = farEdge(top + 1, bottomRight.y >> 8) + 1;
+  // Lighting reads heights and whether a tile is water, which only the rock making and shore
+  // flattening can change; without either, the tiles are lit a row at a time.
+  bool plain = !flattenShores;
+  for (SLONG y = top; plain && y <= bottom; ++y) {
+    const GridTile* row = kal.grid[y & MAP_MASK];
+    for (SLONG x = left; x <= right; ++x)
+      if (row[x & MAP_MASK].Block == BLOCK_REPICK) {
+        plain = false;
+        break;
+      }
+  }
+  if (plain) {
+    const SLONG n = right - left + 1;
+    SLONG lights[MAP_TILES + 8];
+    for (SLONG y = top; y <= bottom; ++y) {
+      const SLONG ty = y & MAP_MASK;
+      GridTile* row = kal.grid[ty];
+      // A rectangle wider than the map meets its first tiles again: those are lit the same.
+      for (SLONG from = 0; from < n; from += MAP_TILES) {
+        const SLONG m = n - from < MAP_TILES ? n - from : MAP_TILES;
+        CornerLightsOfRow(left + from, ty, m, lights);
+        for (SLONG k = 0; k < m; ++k) {
+          GridTile& g = row[(left + from + k) & MAP_MASK];
+          g.Shade = g.Type() == TERRAIN_WATER ? waterShade(g) : landShade(lights[k]);
+        }
+      }
+    }
+    return;
+  }
   for (SLONG y = top; y <= bottom; ++y) {
     const SLONG ty = y & MAP_MASK;
     for (SLONG x = left; x <= right; ++x) {

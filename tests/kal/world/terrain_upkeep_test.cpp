@@ -51,15 +51,17 @@ class TerrainUpkeepTest : public PlanetTest {
   // A generated planet (no items), then `turns` steps of the morpher with every free slot refilled
   // each step by a morph chosen and placed by a fixed sequence inside a 24-tile square around
   // (cx, cy), so that the morphs overlap one another all the time.
-  static Outcome Run(UWORD seed, SLONG cx, SLONG cy, SLONG turns) {
+  static Outcome Run(UWORD seed, SLONG cx, SLONG cy, SLONG turns, bool listen = true) {
     Reset(seed);
     kal.planet = planet;
     kal.planet.seed = seed;
     for (Stuff& s : kal.planet.stuff) s = Stuff{};
     kal.planet.Generate();
-    mapViewHooks.pointChange = toldPoint;
-    mapViewHooks.topoPointChange = toldTopo;
-    mapViewHooks.blockChange = toldBlock;
+    if (listen) {
+      mapViewHooks.pointChange = toldPoint;
+      mapViewHooks.topoPointChange = toldTopo;
+      mapViewHooks.blockChange = toldBlock;
+    }
     viewLog = Fnv{};
     const ULONG drawsBefore = fixtures::Draws();
     ULONG k = seed;
@@ -125,6 +127,10 @@ TEST_F(TerrainUpkeepTest, ManyOverlappingMorphsLeaveTheMapAsThePerMorphUpkeep) {
     EXPECT_EQ(got.view, c.want.view);
     EXPECT_EQ(got.draws, c.want.draws);
     EXPECT_EQ(got.started, c.want.started);
+    // With nobody listening (a server, a headless run) the map comes out the same.
+    const Outcome quiet = Run(c.seed, c.cx, c.cy, c.turns, false);
+    EXPECT_EQ(quiet.grid, c.want.grid);
+    EXPECT_EQ(quiet.draws, c.want.draws);
   }
 }
 
