@@ -202,9 +202,26 @@ Normal XY::NormalAt() const {
 
 namespace {
 
+// Steep triangles, beyond the table, are remembered by their rises in a small cache: steep ground
+// keeps its steepness for a while. A rise is at most 2 * 4096 either way (heights >> 3), so the
+// three parts of a key fit in 32 bits, and 0 is no key.
+struct SteepKept {
+  ULONG key;
+  SLONG light;
+};
+constexpr ULONG kSteepSlots = 4096;
+SteepKept steepKept[kSteepSlots];
+
+SLONG steepLight(bool below, SLONG dzA, SLONG dzB) {
+  const ULONG key = (ULONG(below) << 30 | ULONG(dzA + 8192) << 15 | ULONG(dzB + 8192)) + 1;
+  SteepKept& slot = steepKept[(key ^ (key >> 11) ^ (key >> 19)) & (kSteepSlots - 1)];
+  if (slot.key != key) slot = SteepKept{key, lightOf(triangleNormal(below, dzA, dzB))};
+  return slot.light;
+}
+
 inline SLONG keptLight(bool below, SLONG dzA, SLONG dzB) {
   if (dzA < -kLightRise || dzA >= kLightRise || dzB < -kLightRise || dzB >= kLightRise)
-    return lightOf(triangleNormal(below, dzA, dzB));
+    return steepLight(below, dzA, dzB);
   UWORD& kept = lightKept[below][dzA + kLightRise][dzB + kLightRise];
   if (kept == 0) kept = UWORD(lightOf(triangleNormal(below, dzA, dzB)) + kLightBias);
   return SLONG(kept) - kLightBias;

@@ -128,6 +128,8 @@ struct GridTile {
   void InsureNoOverlaps(SLONG sLoc = -1);
   SWORD EffectAlt(SWORD tgtAlt, SLONG sLoc = -1);
   static SWORD EffectAlt(XY xy, SWORD tgtAlt);
+  // EffectAlt of the corner of tile (tx, ty), wrapping.
+  static void EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt);
   static BBOOL Flatten(XY xy, SWORD tgtAlt, SWORD maxDev);
   void MakeAllRock(SLONG sLoc = -1);
   void FlattenShores(SLONG sLoc = -1);

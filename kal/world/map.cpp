@@ -438,14 +438,15 @@ void GridTile::LightShade(SLONG sLoc) {
   lightAt(*g, 0, 0);
 }
 
-void GridTile::InsureNoOverlaps(SLONG sLoc) {
-  // The spare record is its own diagonal neighbour: nothing to walk.
-  const SLONG at = At(sLoc)->Index();
-  if (at < 0) return;
+namespace {
+
+// Keeps the corners on the diagonal through (tx, ty) within 832 of each other, walking up-left
+// and then down-right from it while the next one is too far.
+void noOverlapsAt(SLONG tx, SLONG ty) {
   // Each step of a walk changes the next corner by about 830, so a walk ends well within one
   // turn around the map; the bound only guards against a map that is already broken.
   for (SLONG dir = -1; dir <= 1; dir += 2) {
-    SLONG x = at & MAP_MASK, y = at >> 7;
+    SLONG x = tx, y = ty;
     const GridTile* cur = &kal.grid[y][x];
     for (SLONG n = 0; n < MAP_TILES; ++n) {
       x = (x + dir) & MAP_MASK;
@@ -465,6 +466,14 @@ void GridTile::InsureNoOverlaps(SLONG sLoc) {
   }
 }
 
+}  // namespace
+
+void GridTile::InsureNoOverlaps(SLONG sLoc) {
+  // The spare record is its own diagonal neighbour: nothing to walk.
+  const SLONG at = At(sLoc)->Index();
+  if (at >= 0) noOverlapsAt(at & MAP_MASK, at >> 7);
+}
+
 namespace {
 
 // After a corner's height changed, the things on the four tiles that have it as a corner.
@@ -477,16 +486,25 @@ void normalizeAround(SLONG tx, SLONG ty) {
 
 SWORD GridTile::EffectAlt(SWORD tgtAlt, SLONG sLoc) {
   GridTile* g = At(sLoc);
-  g->Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
-  tellTopo(g->GetXY());
-  g->InsureNoOverlaps();
   const SLONG at = g->Index();
   if (at >= 0) {
-    normalizeAround(at & MAP_MASK, at >> 7);
-  } else {
-    for (SLONG n = 0; n < 4; ++n) g->NormalizeThingAlts();
+    EffectAltAt(at & MAP_MASK, at >> 7, tgtAlt);
+    return 0;
   }
+  // The spare record: its own neighbour all round.
+  g->Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
+  tellTopo(g->GetXY());
+  for (SLONG n = 0; n < 4; ++n) g->NormalizeThingAlts();
   return 0;
+}
+
+void GridTile::EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt) {
+  tx &= MAP_MASK;
+  ty &= MAP_MASK;
+  kal.grid[ty][tx].Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
+  tellTopo(XY(tx << 8, ty << 8));
+  noOverlapsAt(tx, ty);
+  normalizeAround(tx, ty);
 }
 
 SWORD GridTile::EffectAlt(XY xy, SWORD tgtAlt) {
