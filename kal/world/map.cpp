@@ -3,6 +3,8 @@
 // flattening, rock, shores, block re-picking and tile locks).
 #include "kal/world/gridtile.h"
 
+#include <algorithm>
+
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/sim/building.h"
 #include "kal/core/kalgame.h"
@@ -231,39 +233,30 @@ struct Place {
 
 SLONG tempDevOf(const GridTile& g, SLONG dev) { return -(((SLONG(g.Alt) - kal.planet.seaLevel) >> 6) >> 2) - dev; }
 
-// Growth of the tile at (tx, ty) from its height, temperature and steepness.
-void growAt(SLONG tx, SLONG ty) {
-  tx &= MAP_MASK;
-  ty &= MAP_MASK;
-  GridTile& g = kal.grid[ty][tx];
-  const SLONG at = ty * MAP_TILES + tx;
-  SWORD& kept = devKept[at];
+// The terrain a land corner grows from the steepness of its tile (the spread of its four corner
+// heights) and its temperature.
+UBYTE landType(SLONG delta, SLONG temp) {
+  if (delta > 2560) return TERRAIN_ROCK;
+  if (temp <= 25) return TERRAIN_COLD;
+  if (temp <= 35) return TERRAIN_ROCK;
+  if (temp > 75 && temp <= 85) return TERRAIN_TRANSITION;
+  if (temp > 85) return delta >= 512 ? TERRAIN_HOT_STEEP : TERRAIN_HOT_FLAT;
+  return delta >= 2048 ? TERRAIN_TRANSITION : TERRAIN_TEMPERATE_FLAT;
+}
+
+// Growth of the corner g at (tx, ty) (in the map) whose tile has the corner heights a (its own),
+// b (east), c (south-east) and d (south): its temperature, and unless locked its terrain.
+void growCorner(GridTile& g, SLONG tx, SLONG ty, SWORD a, SWORD b, SWORD c, SWORD d) {
+  SWORD& kept = devKept[ty * MAP_TILES + tx];
   if (kept < 0) kept = SWORD(distanceDev(XY(tx << 8, ty << 8), devCentre));
   g.tempDiff = SWORD(tempDevOf(g, kept));
   if (g.IsLocked()) return;
   UBYTE type;
-  if (g.Alt <= kal.planet.seaLevel) {
+  if (a <= kal.planet.seaLevel) {
     type = TERRAIN_WATER;
   } else {
-    SWORD lo = g.Alt, hi = g.Alt;
-    for (SWORD v : {tileAt(tx + 1, ty).Alt, tileAt(tx + 1, ty + 1).Alt, tileAt(tx, ty + 1).Alt}) {
-      if (v < lo) lo = v;
-      if (v > hi) hi = v;
-    }
-    const SLONG delta = SWORD(hi - lo);
-    const SLONG temp = SLONG(kal.planet.meanTemp) + g.tempDiff;
-    if (delta > 2560)
-      type = TERRAIN_ROCK;
-    else if (temp <= 25)
-      type = TERRAIN_COLD;
-    else if (temp <= 35)
-      type = TERRAIN_ROCK;
-    else if (temp > 75 && temp <= 85)
-      type = TERRAIN_TRANSITION;
-    else if (temp > 85)
-      type = delta >= 512 ? TERRAIN_HOT_STEEP : TERRAIN_HOT_FLAT;
-    else
-      type = delta >= 2048 ? TERRAIN_TRANSITION : TERRAIN_TEMPERATE_FLAT;
+    const SWORD lo = std::min(std::min(a, b), std::min(c, d)), hi = std::max(std::max(a, b), std::max(c, d));
+    type = landType(SWORD(hi - lo), SLONG(kal.planet.meanTemp) + g.tempDiff);
   }
   g.Orientation = type;
   g.minerals = 1;
@@ -370,37 +363,34 @@ void GridTile::ComputeTempDev() {
 void GridTile::GrowTile() {
   const SLONG at = Index();
   if (at >= 0) {
-    devKeptFor(kal.planet.boundaries[1]);
-    growAt(at & MAP_MASK, at >> 7);
+    GrowRect(at & MAP_MASK, at >> 7, 1, 1);
     return;
   }
-  // The spare record: its own corners stand for all four.
+  // The spare record: its own corners stand for all four, so its tile is flat.
   ComputeTempDev();
   if (IsLocked()) return;
-  UBYTE type;
-  if (Alt <= kal.planet.seaLevel) {
-    type = TERRAIN_WATER;
-  } else {
-    const SLONG temp = SLONG(kal.planet.meanTemp) + tempDiff;
-    if (temp <= 25)
-      type = TERRAIN_COLD;
-    else if (temp <= 35)
-      type = TERRAIN_ROCK;
-    else if (temp > 75 && temp <= 85)
-      type = TERRAIN_TRANSITION;
-    else if (temp > 85)
-      type = TERRAIN_HOT_FLAT;
-    else
-      type = TERRAIN_TEMPERATE_FLAT;
-  }
-  Orientation = type;
+  Orientation = Alt <= kal.planet.seaLevel ? UBYTE(TERRAIN_WATER) : landType(0, SLONG(kal.planet.meanTemp) + tempDiff);
   minerals = 1;
 }
 
 void GridTile::GrowRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
   devKeptFor(kal.planet.boundaries[1]);
-  for (SLONG i = 0; i < h; ++i)
-    for (SLONG j = 0; j < w; ++j) growAt(tx + j, ty + i);
+  for (SLONG i = 0; i < h; ++i) {
+    const SLONG y = (ty + i) & MAP_MASK;
+    GridTile* row = kal.grid[y];
+    const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
+    // Growing changes no height: the east corners of one tile are the west ones of the next.
+    SLONG x = tx & MAP_MASK;
+    SWORD a = row[x].Alt, d = below[x].Alt;
+    for (SLONG j = 0; j < w; ++j) {
+      const SLONG x1 = (x + 1) & MAP_MASK;
+      const SWORD b = row[x1].Alt, c = below[x1].Alt;
+      growCorner(row[x], x, y, a, b, c, d);
+      a = b;
+      d = c;
+      x = x1;
+    }
+  }
 }
 
 void GridTile::InsureOrientation(SLONG sLoc) {
