@@ -226,11 +226,6 @@ SLONG tileDev(SLONG at, XY p) {
 
 namespace {
 
-// The tile's place, or -1 for the spare record.
-struct Place {
-  SLONG tx, ty;
-};
-
 SLONG tempDevOf(const GridTile& g, SLONG dev) { return -(((SLONG(g.Alt) - kal.planet.seaLevel) >> 6) >> 2) - dev; }
 
 // The terrain a land corner grows from the steepness of its tile (the spread of its four corner
@@ -576,22 +571,16 @@ constexpr ShoreBits kShore = makeShoreBits();
 
 // Picks the block of the tile at column x of `row` (the row below is `below`) from the types of
 // its four corners, sets its shore flag and the block's orientation, and tells the map view.
-void pickBlock(GridTile* row, const GridTile* below, SLONG x, SLONG y) {
+inline void pickBlock(GridTile* row, const GridTile* below, SLONG x, SLONG y) {
   const SLONG x1 = (x + 1) & MAP_MASK;
   GridTile& g = row[x];
-  const UBYTE nw = g.Type(), ne = row[x1].Type(), se = below[x1].Type(), sw = below[x].Type();
-  const VMod& v = v_how[(nw << 9) | (ne << 6) | (se << 3) | sw];
+  const SLONG key = (g.Type() << 9) | (row[x1].Type() << 6) | (below[x1].Type() << 3) | below[x].Type();
+  const VMod v = v_how[key];
   g.Block = v.Block;
-  const SLONG water = (nw == 0) + (ne == 0) + (se == 0) + (sw == 0);
-  if (water == 0 || water == 4)
-    g.flags = UBYTE(g.flags & ~GTF_SHORE);
-  else
-    g.flags |= GTF_SHORE;
+  g.flags = UBYTE((g.flags & ~GTF_SHORE) | ((kShore.bit[key >> 3] >> (key & 7)) & 1 ? GTF_SHORE : 0));
   tellBlock(XY(x << 8, y << 8));
-  if (v.Block > 7)
-    g.Orientation = UBYTE((g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED)) | (v.Orient & ORIENT_BLOCK_MASK));
-  else
-    g.Orientation = UBYTE(g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED));
+  const UBYTE keep = UBYTE(g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED));
+  g.Orientation = v.Block > 7 ? UBYTE(keep | (v.Orient & ORIENT_BLOCK_MASK)) : keep;
 }
 
 }  // namespace
@@ -604,40 +593,13 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
   // no pick changes, so where the area does not wrap onto itself each tile is marked and picked
   // in one visit; otherwise all are marked first, as a tile met again must then be passed over.
   if (right - left + 2 <= MAP_TILES && bottom - top + 2 <= MAP_TILES) {
-    if (mapViewHooks.blockChange != nullptr) {
-      for (SLONG y = top - 1; y <= bottom; ++y) {
-        const SLONG ty = y & MAP_MASK;
-        GridTile* row = kal.grid[ty];
-        const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
-        for (SLONG x = left - 1; x <= right; ++x) {
-          const SLONG tx = x & MAP_MASK;
-          if ((row[tx].Orientation & ORIENT_FIXED) && row[tx].Block != BLOCK_REPICK) continue;
-          pickBlock(row, below, tx, ty);
-        }
-      }
-      return;
-    }
-    // Nobody listens: the same picks with the corner types carried from tile to tile.
     for (SLONG y = top - 1; y <= bottom; ++y) {
       const SLONG ty = y & MAP_MASK;
       GridTile* row = kal.grid[ty];
       const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
-      const SLONG first = (left - 1) & MAP_MASK;
-      SLONG nw = row[first].Type(), sw = below[first].Type();
       for (SLONG x = left - 1; x <= right; ++x) {
-        const SLONG tx = x & MAP_MASK, tx1 = (x + 1) & MAP_MASK;
-        const SLONG ne = row[tx1].Type(), se = below[tx1].Type();
-        GridTile& g = row[tx];
-        if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
-          const SLONG key = (nw << 9) | (ne << 6) | (se << 3) | sw;
-          const VMod v = v_how[key];
-          g.Block = v.Block;
-          g.flags = UBYTE((g.flags & ~GTF_SHORE) | (kShore.bit[key >> 3] >> (key & 7) & 1 ? GTF_SHORE : 0));
-          const UBYTE keep = UBYTE(g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED));
-          g.Orientation = v.Block > 7 ? UBYTE(keep | (v.Orient & ORIENT_BLOCK_MASK)) : keep;
-        }
-        nw = ne;
-        sw = se;
+        const SLONG tx = x & MAP_MASK;
+        if (!(row[tx].Orientation & ORIENT_FIXED) || row[tx].Block == BLOCK_REPICK) pickBlock(row, below, tx, ty);
       }
     }
     return;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #include "kal/core/control.h"
 #include "kal/world/planet.h"
 #include "tests/kal/world/planet_fixture.h"
@@ -143,6 +144,73 @@ TEST_F(TerrainUpkeepTest, ARunRepeatsExactly) {
   EXPECT_EQ(a.view, b.view);
   EXPECT_EQ(a.draws, b.draws);
   EXPECT_GT(a.started, MAX_TOPOS);
+}
+
+// Lighting an area a row at a time gives every corner the shade lighting it alone gives, on
+// rough ground with water, steep faces beyond the light table and the seams, for an area wider
+// than the map (whose first columns come round again) as for a small one.
+TEST_F(TerrainUpkeepTest, RowLightingMatchesLightingEachCorner) {
+  Reset(9);
+  ULONG k = 77;
+  for (SLONG y = 0; y < MAP_TILES; ++y)
+    for (SLONG x = 0; x < MAP_TILES; ++x) {
+      k = k * 1664525u + 1013904223u;
+      GridTile& g = kal.grid[y][x];
+      // Mostly gentle, now and then a cliff of up to 6000.
+      g.Alt = SWORD((k >> 16) % 8 == 0 ? (k >> 8) % 6000 : 1000 + (k >> 8) % 700);
+      g.Orientation = UBYTE(g.Alt <= kal.planet.seaLevel + 200 ? TERRAIN_WATER : TERRAIN_TEMPERATE_FLAT);
+      g.Block = 3;
+    }
+  std::vector<SWORD> want(MAP_POINTS);
+  for (SLONG i = 0; i < MAP_POINTS; ++i) {
+    GridTile& g = (&kal.grid[0][0])[i];
+    g.LightShade();
+    want[i] = g.Shade;
+    g.Shade = -1;
+  }
+  struct Area {
+    XY from, to;
+  } areas[] = {{XY(0, 0), XY(SWORD(127 * 256), SWORD(127 * 256))}, {XY(SWORD(125 * 256), SWORD(126 * 256)), XY(256, 512)}};
+  for (const Area& a : areas) {
+    GridTile::FixErrorsAndShores(a.from, a.to, 0);
+    SLONG lit = 0;
+    for (SLONG i = 0; i < MAP_POINTS; ++i) {
+      GridTile& g = (&kal.grid[0][0])[i];
+      if (g.Shade == -1) continue;
+      ++lit;
+      ASSERT_EQ(g.Shade, want[i]) << "tile " << (i & MAP_MASK) << "," << (i >> 7);
+    }
+    EXPECT_GT(lit, 0);
+  }
+  // The first area wraps onto itself: every tile was lit.
+  for (SLONG i = 0; i < MAP_POINTS; ++i) EXPECT_NE((&kal.grid[0][0])[i].Shade, -1);
+}
+
+SLONG blocksTold = 0;
+void countBlock(XY) { ++blocksTold; }
+
+// An area as wide as the map meets its last row and column twice (as row and column -1 and as
+// 127); each tile gets its block and the map view hears of it once, except a tile whose new block
+// is still "pick again", which is picked at every visit.
+TEST_F(TerrainUpkeepTest, AnAreaWiderThanTheMapPicksEachTileOnce) {
+  Reset(9);
+  fixtures::FlatLand(1000, TERRAIN_TEMPERATE_FLAT);
+  kal.grid[0][0].Orientation = TERRAIN_ROCK;
+  kal.grid[9][9].Orientation = UBYTE(ORIENT_FIXED) | UBYTE(TERRAIN_TEMPERATE_FLAT);
+  kal.grid[9][9].Block = 77;
+  v_how[(3 << 9) | (3 << 6) | (3 << 3) | 3] = VMod{10, 0};
+  // Tile (127, 127), whose south-east corner is the rock at (0, 0), keeps asking for a new pick.
+  v_how[(3 << 9) | (3 << 6) | (7 << 3) | 3] = VMod{BLOCK_REPICK, 0};
+  mapViewHooks.blockChange = countBlock;
+  blocksTold = 0;
+  GridTile::UpdateArea(XY(0, 0), XY(SWORD(127 * 256), SWORD(127 * 256)));
+  // 129 x 129 visits: the 16383 tiles that are not fixed once each, and tile (127, 127) at its
+  // three further visits.
+  EXPECT_EQ(blocksTold, MAP_POINTS - 1 + 3);
+  EXPECT_EQ(kal.grid[5][5].Block, 10);
+  EXPECT_EQ(kal.grid[127][5].Block, 10);
+  EXPECT_EQ(kal.grid[127][127].Block, BLOCK_REPICK);
+  EXPECT_EQ(kal.grid[9][9].Block, 77);
 }
 
 }  // namespace
