@@ -25,9 +25,6 @@ void tellPoint(XY p) {
 void tellTopo(XY p) {
   if (mapViewHooks.topoPointChange) mapViewHooks.topoPointChange(p);
 }
-void tellBlock(XY p) {
-  if (mapViewHooks.blockChange) mapViewHooks.blockChange(p);
-}
 
 // Interpolation over the tile's two triangles: a, b, c, d are the NW, NE, SE, SW corner values.
 SLONG interpolate(SLONG fx, SLONG fy, SLONG a, SLONG b, SLONG c, SLONG d) {
@@ -569,18 +566,22 @@ constexpr ShoreBits makeShoreBits() {
 }
 constexpr ShoreBits kShore = makeShoreBits();
 
-// Picks the block of the tile at column x of `row` (the row below is `below`) from the types of
-// its four corners, sets its shore flag and the block's orientation, and tells the map view.
-inline void pickBlock(GridTile* row, const GridTile* below, SLONG x, SLONG y) {
-  const SLONG x1 = (x + 1) & MAP_MASK;
-  GridTile& g = row[x];
-  const SLONG key = (g.Type() << 9) | (row[x1].Type() << 6) | (below[x1].Type() << 3) | below[x].Type();
+// Gives tile g at (x, y) the block the table keys by its corner types (NW << 9 | NE << 6 |
+// SE << 3 | SW), sets its shore flag and the block's orientation, and tells the map view (through
+// `tell`, when someone listens).
+inline void pickBlock(GridTile& g, SLONG key, SLONG x, SLONG y, void (*tell)(XY)) {
   const VMod v = v_how[key];
   g.Block = v.Block;
   g.flags = UBYTE((g.flags & ~GTF_SHORE) | ((kShore.bit[key >> 3] >> (key & 7)) & 1 ? GTF_SHORE : 0));
-  tellBlock(XY(x << 8, y << 8));
+  if (tell != nullptr) tell(XY(x << 8, y << 8));
   const UBYTE keep = UBYTE(g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED));
   g.Orientation = v.Block > 7 ? UBYTE(keep | (v.Orient & ORIENT_BLOCK_MASK)) : keep;
+}
+
+// The key of tile (x, y) in the block table.
+SLONG blockKey(SLONG x, SLONG y) {
+  return (tileAt(x, y).Type() << 9) | (tileAt(x + 1, y).Type() << 6) | (tileAt(x + 1, y + 1).Type() << 3) |
+         tileAt(x, y + 1).Type();
 }
 
 }  // namespace
@@ -593,13 +594,31 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
   // no pick changes, so where the area does not wrap onto itself each tile is marked and picked
   // in one visit; otherwise all are marked first, as a tile met again must then be passed over.
   if (right - left + 2 <= MAP_TILES && bottom - top + 2 <= MAP_TILES) {
+    if (mapViewHooks.blockChange != nullptr) {
+      for (SLONG y = top - 1; y <= bottom; ++y)
+        for (SLONG x = left - 1; x <= right; ++x) {
+          GridTile& g = tileAt(x, y);
+          if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK)
+            pickBlock(g, blockKey(x, y), x & MAP_MASK, y & MAP_MASK, mapViewHooks.blockChange);
+        }
+      return;
+    }
+    // Nobody listens: a pick keeps every type, so the east corners' types of one tile are the
+    // west ones of the next.
     for (SLONG y = top - 1; y <= bottom; ++y) {
       const SLONG ty = y & MAP_MASK;
       GridTile* row = kal.grid[ty];
       const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
+      SLONG tx = (left - 1) & MAP_MASK;
+      SLONG west = (row[tx].Type() << 9) | below[tx].Type();
       for (SLONG x = left - 1; x <= right; ++x) {
-        const SLONG tx = x & MAP_MASK;
-        if (!(row[tx].Orientation & ORIENT_FIXED) || row[tx].Block == BLOCK_REPICK) pickBlock(row, below, tx, ty);
+        const SLONG tx1 = (tx + 1) & MAP_MASK;
+        const SLONG ne = row[tx1].Type(), se = below[tx1].Type();
+        GridTile& g = row[tx];
+        if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK)
+          pickBlock(g, west | (ne << 6) | (se << 3), tx, ty, nullptr);
+        west = (ne << 9) | se;
+        tx = tx1;
       }
     }
     return;
@@ -613,7 +632,7 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
     for (SLONG x = left - 1; x <= right; ++x) {
       GridTile& g = tileAt(x, y);
       if (g.Block != BLOCK_REPICK) continue;
-      pickBlock(kal.grid[y & MAP_MASK], kal.grid[(y + 1) & MAP_MASK], x & MAP_MASK, y & MAP_MASK);
+      pickBlock(g, blockKey(x, y), x & MAP_MASK, y & MAP_MASK, mapViewHooks.blockChange);
     }
 }
 
