@@ -4,6 +4,7 @@
 #include "kal/world/gridtile.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/sim/building.h"
@@ -336,6 +337,30 @@ void insureAt(SLONG tx, SLONG ty) {
 SWORD waterShade(const GridTile& g) {
   return SWORD(8192 - ((SLONG(kal.planet.seaLevel) - g.Alt) << 12) / seaDivisor());
 }
+
+// waterShade for many corners: the depth's division by the sea divisor, rounded toward zero, as a
+// multiplication by the divisor's reciprocal c = ceil(2^64 / d), which is exact for every depth
+// (below 2^32) when d is at least 2.
+class WaterShader {
+ public:
+  WaterShader() : sea_(kal.planet.seaLevel), d_(seaDivisor()), c_(d_ > 1 ? ~uint64_t(0) / uint64_t(d_) + 1 : 0) {}
+  SWORD operator()(const GridTile& g) const {
+    const SLONG q = (sea_ - g.Alt) << 12;
+    SLONG r;
+    if (d_ > 1) {
+      const uint64_t a = q < 0 ? uint64_t(-int64_t(q)) : uint64_t(q);
+      const SLONG m = SLONG((unsigned __int128)c_ * a >> 64);
+      r = q < 0 ? -m : m;
+    } else {
+      r = q / d_;
+    }
+    return SWORD(8192 - r);
+  }
+
+ private:
+  SLONG sea_, d_;
+  uint64_t c_;
+};
 SWORD landShade(SLONG light) {
   if (light < -164) return 8192;
   const SLONG shade = 8192 - ((light + 256) * 12288) / 512;
@@ -652,6 +677,7 @@ void GridTile::FixErrorsAndShores(XY topLeft, XY bottomRight, BBOOL flattenShore
   }
   if (plain) {
     const SLONG n = right - left + 1;
+    const WaterShader water;
     SLONG lights[MAP_TILES + 8];
     for (SLONG y = top; y <= bottom; ++y) {
       const SLONG ty = y & MAP_MASK;
@@ -662,7 +688,7 @@ void GridTile::FixErrorsAndShores(XY topLeft, XY bottomRight, BBOOL flattenShore
         CornerLightsOfRow(left + from, ty, m, lights);
         for (SLONG k = 0; k < m; ++k) {
           GridTile& g = row[(left + from + k) & MAP_MASK];
-          g.Shade = g.Type() == TERRAIN_WATER ? waterShade(g) : landShade(lights[k]);
+          g.Shade = g.Type() == TERRAIN_WATER ? water(g) : landShade(lights[k]);
         }
       }
     }

@@ -148,42 +148,47 @@ TEST_F(TerrainUpkeepTest, ARunRepeatsExactly) {
 
 // Lighting an area a row at a time gives every corner the shade lighting it alone gives, on
 // rough ground with water, steep faces beyond the light table and the seams, for an area wider
-// than the map (whose first columns come round again) as for a small one.
+// than the map (whose first columns come round again) as for a small one, and at sea levels whose
+// depth divisor is large, one, or below zero.
 TEST_F(TerrainUpkeepTest, RowLightingMatchesLightingEachCorner) {
-  Reset(9);
-  ULONG k = 77;
-  for (SLONG y = 0; y < MAP_TILES; ++y)
-    for (SLONG x = 0; x < MAP_TILES; ++x) {
-      k = k * 1664525u + 1013904223u;
-      GridTile& g = kal.grid[y][x];
-      // Mostly gentle, now and then a cliff of up to 6000.
-      g.Alt = SWORD((k >> 16) % 8 == 0 ? (k >> 8) % 6000 : 1000 + (k >> 8) % 700);
-      g.Orientation = UBYTE(g.Alt <= kal.planet.seaLevel + 200 ? TERRAIN_WATER : TERRAIN_TEMPERATE_FLAT);
-      g.Block = 3;
-    }
-  std::vector<SWORD> want(MAP_POINTS);
-  for (SLONG i = 0; i < MAP_POINTS; ++i) {
-    GridTile& g = (&kal.grid[0][0])[i];
-    g.LightShade();
-    want[i] = g.Shade;
-    g.Shade = -1;
-  }
-  struct Area {
-    XY from, to;
-  } areas[] = {{XY(0, 0), XY(SWORD(127 * 256), SWORD(127 * 256))}, {XY(SWORD(125 * 256), SWORD(126 * 256)), XY(256, 512)}};
-  for (const Area& a : areas) {
-    GridTile::FixErrorsAndShores(a.from, a.to, 0);
-    SLONG lit = 0;
+  for (SWORD sea : {SWORD(100), SWORD(2700), SWORD(0), SWORD(-37)}) {
+    SCOPED_TRACE(sea);
+    Reset(9);
+    kal.planet.seaLevel = sea;
+    ULONG k = 77;
+    for (SLONG y = 0; y < MAP_TILES; ++y)
+      for (SLONG x = 0; x < MAP_TILES; ++x) {
+        k = k * 1664525u + 1013904223u;
+        GridTile& g = kal.grid[y][x];
+        // Mostly gentle, now and then a cliff of up to 6000.
+        g.Alt = SWORD((k >> 16) % 8 == 0 ? (k >> 8) % 6000 : 1000 + (k >> 8) % 700);
+        // Water also above the sea now and then, as a locked tile may be.
+        g.Orientation = UBYTE(g.Alt <= 300 || (k >> 20) % 16 == 0 ? TERRAIN_WATER : TERRAIN_TEMPERATE_FLAT);
+        g.Block = 3;
+      }
+    std::vector<SWORD> want(MAP_POINTS);
     for (SLONG i = 0; i < MAP_POINTS; ++i) {
       GridTile& g = (&kal.grid[0][0])[i];
-      if (g.Shade == -1) continue;
-      ++lit;
-      ASSERT_EQ(g.Shade, want[i]) << "tile " << (i & MAP_MASK) << "," << (i >> 7);
+      g.LightShade();
+      want[i] = g.Shade;
+      g.Shade = -1;
     }
-    EXPECT_GT(lit, 0);
+    struct Area {
+      XY from, to;
+    } areas[] = {{XY(0, 0), XY(SWORD(127 * 256), SWORD(127 * 256))},
+                 {XY(SWORD(125 * 256), SWORD(126 * 256)), XY(256, 512)}};
+    for (const Area& a : areas) {
+      GridTile::FixErrorsAndShores(a.from, a.to, 0);
+      for (SLONG i = 0; i < MAP_POINTS; ++i) {
+        const GridTile& g = (&kal.grid[0][0])[i];
+        if (g.Shade != -1) {
+          ASSERT_EQ(g.Shade, want[i]) << "tile " << (i & MAP_MASK) << "," << (i >> 7);
+        }
+      }
+    }
+    // The first area wraps onto itself: every tile was lit.
+    for (SLONG i = 0; i < MAP_POINTS; ++i) ASSERT_NE((&kal.grid[0][0])[i].Shade, -1);
   }
-  // The first area wraps onto itself: every tile was lit.
-  for (SLONG i = 0; i < MAP_POINTS; ++i) EXPECT_NE((&kal.grid[0][0])[i].Shade, -1);
 }
 
 SLONG blocksTold = 0;
