@@ -202,9 +202,26 @@ Normal XY::NormalAt() const {
 
 namespace {
 
-SLONG keptLight(bool below, SLONG dzA, SLONG dzB) {
+// Steep triangles, beyond the table, are remembered by their rises in a small cache: steep ground
+// keeps its steepness for a while. A rise is at most 2 * 4096 either way (heights >> 3), so the
+// three parts of a key fit in 32 bits, and 0 is no key.
+struct SteepKept {
+  ULONG key;
+  SLONG light;
+};
+constexpr ULONG kSteepSlots = 4096;
+SteepKept steepKept[kSteepSlots];
+
+SLONG steepLight(bool below, SLONG dzA, SLONG dzB) {
+  const ULONG key = (ULONG(below) << 30 | ULONG(dzA + 8192) << 15 | ULONG(dzB + 8192)) + 1;
+  SteepKept& slot = steepKept[(key ^ (key >> 11) ^ (key >> 19)) & (kSteepSlots - 1)];
+  if (slot.key != key) slot = SteepKept{key, lightOf(triangleNormal(below, dzA, dzB))};
+  return slot.light;
+}
+
+inline SLONG keptLight(bool below, SLONG dzA, SLONG dzB) {
   if (dzA < -kLightRise || dzA >= kLightRise || dzB < -kLightRise || dzB >= kLightRise)
-    return lightOf(triangleNormal(below, dzA, dzB));
+    return steepLight(below, dzA, dzB);
   UWORD& kept = lightKept[below][dzA + kLightRise][dzB + kLightRise];
   if (kept == 0) kept = UWORD(lightOf(triangleNormal(below, dzA, dzB)) + kLightBias);
   return SLONG(kept) - kLightBias;
@@ -220,29 +237,66 @@ SLONG GroundLight(XY p) {
 
 namespace {
 
-// The last light worked out at each corner with the three rises it came from (as light +
+// The last light worked out west of each corner with the three rises it came from (as light +
 // kLightBias, 0 while none): the terrain upkeep lights the same corners again and again, mostly
-// on unchanged ground, and these lie in the order the upkeep walks them.
+// on unchanged ground, and these lie in the order the upkeep walks them, where the light table's
+// entries lie scattered.
 struct CornerKept {
   SWORD up, across, down;
   UWORD light;
 };
 CornerKept cornerKept[MAP_TILES][MAP_TILES];
 
-}  // namespace
-
-SLONG CornerLight(XY corner) {
-  // West of the corner: the lower triangle of the tile up and to the left, and the upper one of
-  // the tile to the left (the points 16 west and 2 north or south of the corner lie in them).
-  const SLONG c = ((corner.x - 16) >> 8) & 255, r = ((corner.y - 2) >> 8) & 255;
-  const SLONG nw = altOf(c, r), w = altOf(c, r + 1), here = altOf(c + 1, r + 1), s = altOf(c + 1, r + 2);
+// The light west of a corner from the heights around it: the lower triangle of the tile up and to
+// the left of the corner and the upper one of the tile to its left, whose columns and rows start
+// at c and r (the points 16 west and 2 north or south of the corner lie in them).
+SLONG westLight(SLONG c, SLONG r) {
+  const GridTile* above = kal.grid[r & MAP_MASK];
+  const GridTile* row = kal.grid[(r + 1) & MAP_MASK];
+  const GridTile* below = kal.grid[(r + 2) & MAP_MASK];
+  const SLONG c0 = c & MAP_MASK, c1 = (c + 1) & MAP_MASK;
+  const SLONG nw = above[c0].Alt >> 3, w = row[c0].Alt >> 3, here = row[c1].Alt >> 3, s = below[c1].Alt >> 3;
   const SLONG up = here - nw, across = here - w, down = s - here;
-  CornerKept& kept = cornerKept[(r + 1) & MAP_MASK][(c + 1) & MAP_MASK];
+  CornerKept& kept = cornerKept[(r + 1) & MAP_MASK][c1];
   if (kept.light != 0 && kept.up == up && kept.across == across && kept.down == down)
     return SLONG(kept.light) - kLightBias;
   const SLONG light = (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
   kept = CornerKept{SWORD(up), SWORD(across), SWORD(down), UWORD(light + kLightBias)};
   return light;
+}
+
+}  // namespace
+
+SLONG CornerLight(XY corner) { return westLight((corner.x - 16) >> 8, (corner.y - 2) >> 8); }
+
+SLONG CornerLightAt(SLONG tx, SLONG ty) { return westLight(tx - 1, ty - 1); }
+
+void CornerLightsOfRow(SLONG tx, SLONG ty, SLONG n, SLONG* out) {
+  const GridTile* above = kal.grid[(ty - 1) & MAP_MASK];
+  const GridTile* row = kal.grid[ty & MAP_MASK];
+  const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
+  CornerKept* keptRow = cornerKept[ty & MAP_MASK];
+  // Walking east, a corner's own height is the west height of the next, and the north-west
+  // height of the next is the one north of this corner.
+  const SLONG first = (tx - 1) & MAP_MASK;
+  SLONG nw = above[first].Alt >> 3, w = row[first].Alt >> 3;
+  for (SLONG k = 0; k < n; ++k) {
+    const SLONG c = (tx + k) & MAP_MASK;
+    const SLONG here = row[c].Alt >> 3;
+    if (row[c].Type() != TERRAIN_WATER) {
+      const SLONG up = here - nw, across = here - w, down = (below[c].Alt >> 3) - here;
+      CornerKept& kept = keptRow[c];
+      if (kept.light != 0 && kept.up == up && kept.across == across && kept.down == down) {
+        out[k] = SLONG(kept.light) - kLightBias;
+      } else {
+        const SLONG light = (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
+        kept = CornerKept{SWORD(up), SWORD(across), SWORD(down), UWORD(light + kLightBias)};
+        out[k] = light;
+      }
+    }
+    nw = above[c].Alt >> 3;
+    w = here;
+  }
 }
 
 Building* XY::BuildingAt(UBYTE flags) const {

@@ -19,6 +19,11 @@ SLONG GroundLight(XY p);
 // The light at a tile corner: the mean of GroundLight 16 west and 2 north of it and 16 west and
 // 2 south of it.
 SLONG CornerLight(XY corner);
+// CornerLight of the corner of tile (tx, ty), wrapping.
+SLONG CornerLightAt(SLONG tx, SLONG ty);
+// CornerLightAt of the n corners from (tx, ty) eastward into out[0 .. n-1]; corners whose tile is
+// water are passed over (their entries are left as they were).
+void CornerLightsOfRow(SLONG tx, SLONG ty, SLONG n, SLONG* out);
 
 enum : UBYTE {
   XYFNDERR_NONE = 0,

@@ -122,9 +122,14 @@ struct GridTile {
   void GrowTile();
   void LightShade(SLONG sLoc = -1);
   void InsureOrientation(SLONG sLoc = -1);
+  // GrowTile and InsureOrientation of w x h tiles from tile (tx, ty), row by row, wrapping.
+  static void GrowRect(SLONG tx, SLONG ty, SLONG w, SLONG h);
+  static void InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h);
   void InsureNoOverlaps(SLONG sLoc = -1);
   SWORD EffectAlt(SWORD tgtAlt, SLONG sLoc = -1);
   static SWORD EffectAlt(XY xy, SWORD tgtAlt);
+  // EffectAlt of the corner of tile (tx, ty), wrapping.
+  static void EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt);
   static BBOOL Flatten(XY xy, SWORD tgtAlt, SWORD maxDev);
   void MakeAllRock(SLONG sLoc = -1);
   void FlattenShores(SLONG sLoc = -1);

@@ -3,6 +3,9 @@
 // flattening, rock, shores, block re-picking and tile locks).
 #include "kal/world/gridtile.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/sim/building.h"
 #include "kal/core/kalgame.h"
@@ -22,9 +25,6 @@ void tellPoint(XY p) {
 }
 void tellTopo(XY p) {
   if (mapViewHooks.topoPointChange) mapViewHooks.topoPointChange(p);
-}
-void tellBlock(XY p) {
-  if (mapViewHooks.blockChange) mapViewHooks.blockChange(p);
 }
 
 // Interpolation over the tile's two triangles: a, b, c, d are the NW, NE, SE, SW corner values.
@@ -202,14 +202,19 @@ SWORD devKept[MAP_POINTS];
 XY devCentre;
 BBOOL devKeptValid = 0;
 
-SLONG tileDev(SLONG at, XY p) {
-  const XY centre = kal.planet.boundaries[1];
-  if (at < 0) return distanceDev(p, centre);
+// Makes devKept answer for the present centre.
+void devKeptFor(XY centre) {
   if (!devKeptValid || devCentre != centre) {
     for (SWORD& d : devKept) d = -1;
     devCentre = centre;
     devKeptValid = 1;
   }
+}
+
+SLONG tileDev(SLONG at, XY p) {
+  const XY centre = kal.planet.boundaries[1];
+  if (at < 0) return distanceDev(p, centre);
+  devKeptFor(centre);
   SWORD& kept = devKept[at];
   if (kept < 0) kept = SWORD(distanceDev(p, centre));
   return kept;
@@ -217,48 +222,72 @@ SLONG tileDev(SLONG at, XY p) {
 
 }  // namespace
 
-void GridTile::ComputeTempDev() {
-  const SLONG dev = tileDev(Index(), GetXY());
-  tempDiff = SWORD(-(((SLONG(Alt) - kal.planet.seaLevel) >> 6) >> 2) - dev);
+namespace {
+
+SLONG tempDevOf(const GridTile& g, SLONG dev) { return -(((SLONG(g.Alt) - kal.planet.seaLevel) >> 6) >> 2) - dev; }
+
+// The terrain a land corner grows from the steepness of its tile (the spread of its four corner
+// heights) and its temperature.
+UBYTE landType(SLONG delta, SLONG temp) {
+  if (delta > 2560) return TERRAIN_ROCK;
+  if (temp <= 25) return TERRAIN_COLD;
+  if (temp <= 35) return TERRAIN_ROCK;
+  if (temp > 75 && temp <= 85) return TERRAIN_TRANSITION;
+  if (temp > 85) return delta >= 512 ? TERRAIN_HOT_STEEP : TERRAIN_HOT_FLAT;
+  return delta >= 2048 ? TERRAIN_TRANSITION : TERRAIN_TEMPERATE_FLAT;
 }
 
-void GridTile::GrowTile() {
-  ComputeTempDev();
-  if (IsLocked()) return;
+// Growth of the corner g at (tx, ty) (in the map) whose tile has the corner heights a (its own),
+// b (east), c (south-east) and d (south): its temperature, and unless locked its terrain.
+void growCorner(GridTile& g, SLONG tx, SLONG ty, SWORD a, SWORD b, SWORD c, SWORD d) {
+  SWORD& kept = devKept[ty * MAP_TILES + tx];
+  if (kept < 0) kept = SWORD(distanceDev(XY(tx << 8, ty << 8), devCentre));
+  g.tempDiff = SWORD(tempDevOf(g, kept));
+  if (g.IsLocked()) return;
   UBYTE type;
-  if (Alt <= kal.planet.seaLevel) {
+  if (a <= kal.planet.seaLevel) {
     type = TERRAIN_WATER;
   } else {
-    const SLONG delta = ComputeTileDelta();
-    const SLONG temp = SLONG(kal.planet.meanTemp) + tempDiff;
-    if (delta > 2560)
-      type = TERRAIN_ROCK;
-    else if (temp <= 25)
-      type = TERRAIN_COLD;
-    else if (temp <= 35)
-      type = TERRAIN_ROCK;
-    else if (temp > 75 && temp <= 85)
-      type = TERRAIN_TRANSITION;
-    else if (temp > 85)
-      type = delta >= 512 ? TERRAIN_HOT_STEEP : TERRAIN_HOT_FLAT;
-    else
-      type = delta >= 2048 ? TERRAIN_TRANSITION : TERRAIN_TEMPERATE_FLAT;
+    const SWORD lo = std::min(std::min(a, b), std::min(c, d)), hi = std::max(std::max(a, b), std::max(c, d));
+    type = landType(SWORD(hi - lo), SLONG(kal.planet.meanTemp) + g.tempDiff);
   }
-  Orientation = type;
-  minerals = 1;
+  g.Orientation = type;
+  g.minerals = 1;
 }
 
-void GridTile::InsureOrientation(SLONG sLoc) {
-  // The corners of the tile, found from its place once (an off-map tile stands for all four).
-  GridTile* const self = At(sLoc);
-  const SLONG at = self->Index();
-  GridTile* c[4] = {self, self, self, self};
-  if (at >= 0) {
-    const SLONG tx = at & MAP_MASK, ty = at >> 7;
-    c[1] = &tileAt(tx + 1, ty);
-    c[2] = &tileAt(tx + 1, ty + 1);
-    c[3] = &tileAt(tx, ty + 1);
-  }
+// The orientation byte's class for the rules below: its type when only type bits are set,
+// otherwise 8 (such bytes are never counted as a type).
+constexpr SLONG classBit(UBYTE o) { return o < 8 ? 1 << o : 1 << 8; }
+
+// Whether any rule of insureCorners can fire for the classes present at a tile's corners.
+constexpr bool anyRuleFires(SLONG m) {
+  const bool hotEdge = (m & 4) && (m & ~(4 | 32));
+  const bool cools = (m & 8) && ((m & 32) || hotEdge || ((m & 64) && (m & 16)));
+  const bool shore = (m & 1) && (m & (32 | 8 | 4));
+  return hotEdge || cools || shore;
+}
+struct Classes {
+  UWORD bit[256];
+  bool fires[512];
+};
+constexpr Classes makeClasses() {
+  Classes t{};
+  for (SLONG o = 0; o < 256; ++o) t.bit[o] = UWORD(classBit(UBYTE(o)));
+  for (SLONG m = 0; m < 512; ++m) t.fires[m] = anyRuleFires(m);
+  return t;
+}
+constexpr Classes kClasses = makeClasses();
+
+// Makes the four corners of a tile agree: hot flat next to anything but hot becomes hot steep,
+// temperate next to hot (or cold and transition) becomes transition, and land next to water
+// (beside hot or temperate) becomes transition. c holds the NW, NE, SE, SW corners; the north
+// neighbours of a changed north edge lose their hot flat too.
+void insureCorners(GridTile* const (&c)[4], SLONG tx, SLONG ty, bool spare = false) {
+  // Which rules can fire follows from the classes present alone; most tiles are uniform.
+  if (!anyRuleFires(classBit(c[0]->Orientation) | classBit(c[1]->Orientation) | classBit(c[2]->Orientation) |
+                    classBit(c[3]->Orientation)))
+    return;
+
   // Only the counts of types 0 to 6 are ever asked for; other orientation bytes are not counted.
   SLONG count[8] = {};
   for (GridTile* g : c)
@@ -287,64 +316,202 @@ void GridTile::InsureOrientation(SLONG sLoc) {
         if (i < 2) northTouched = 1;
       }
   }
-  if (northTouched) {
+  if (northTouched && !spare) {
     static const SBYTE around[6][2] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {2, -1}, {2, 0}};
     for (const auto& d : around) {
-      GridTile* g = Neighbour(sLoc, d[0], d[1]);
-      if (g->Orientation == 2) g->Orientation = 5;
+      GridTile& g = tileAt(tx + d[0], ty + d[1]);
+      if (g.Orientation == 2) g.Orientation = 5;
+    }
+  } else if (northTouched) {
+    // The spare record stands for all its corners and neighbours.
+    if (c[0]->Orientation == 2) c[0]->Orientation = 5;
+  }
+}
+
+void insureAt(SLONG tx, SLONG ty) {
+  GridTile* const c[4] = {&tileAt(tx, ty), &tileAt(tx + 1, ty), &tileAt(tx + 1, ty + 1), &tileAt(tx, ty + 1)};
+  insureCorners(c, tx, ty);
+}
+
+// The shade of a tile's corner: water darkens with depth, land takes the light from the west.
+SWORD waterShade(const GridTile& g) {
+  return SWORD(8192 - ((SLONG(kal.planet.seaLevel) - g.Alt) << 12) / seaDivisor());
+}
+
+// waterShade for many corners: the depth's division by the sea divisor, rounded toward zero, as a
+// multiplication by the divisor's reciprocal c = ceil(2^64 / d), which is exact for every depth
+// (below 2^32) when d is at least 2.
+class WaterShader {
+ public:
+  WaterShader() : sea_(kal.planet.seaLevel), d_(seaDivisor()), c_(d_ > 1 ? ~uint64_t(0) / uint64_t(d_) + 1 : 0) {}
+  SWORD operator()(const GridTile& g) const {
+    const SLONG q = (sea_ - g.Alt) << 12;
+    SLONG r;
+    if (d_ > 1) {
+      const uint64_t a = q < 0 ? uint64_t(-int64_t(q)) : uint64_t(q);
+      const SLONG m = SLONG((unsigned __int128)c_ * a >> 64);
+      r = q < 0 ? -m : m;
+    } else {
+      r = q / d_;
+    }
+    return SWORD(8192 - r);
+  }
+
+ private:
+  SLONG sea_, d_;
+  uint64_t c_;
+};
+SWORD landShade(SLONG light) {
+  if (light < -164) return 8192;
+  const SLONG shade = 8192 - ((light + 256) * 12288) / 512;
+  return SWORD(shade < 3840 ? 3840 : shade);
+}
+void lightAt(GridTile& g, SLONG tx, SLONG ty) {
+  g.Shade = g.Type() == TERRAIN_WATER ? waterShade(g) : landShade(CornerLightAt(tx, ty));
+}
+
+}  // namespace
+
+void GridTile::ComputeTempDev() {
+  const SLONG at = Index();
+  tempDiff = SWORD(tempDevOf(*this, tileDev(at, GetXY())));
+}
+
+void GridTile::GrowTile() {
+  const SLONG at = Index();
+  if (at >= 0) {
+    GrowRect(at & MAP_MASK, at >> 7, 1, 1);
+    return;
+  }
+  // The spare record: its own corners stand for all four, so its tile is flat.
+  ComputeTempDev();
+  if (IsLocked()) return;
+  Orientation = Alt <= kal.planet.seaLevel ? UBYTE(TERRAIN_WATER) : landType(0, SLONG(kal.planet.meanTemp) + tempDiff);
+  minerals = 1;
+}
+
+void GridTile::GrowRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
+  devKeptFor(kal.planet.boundaries[1]);
+  for (SLONG i = 0; i < h; ++i) {
+    const SLONG y = (ty + i) & MAP_MASK;
+    GridTile* row = kal.grid[y];
+    const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
+    // Growing changes no height: the east corners of one tile are the west ones of the next.
+    SLONG x = tx & MAP_MASK;
+    SWORD a = row[x].Alt, d = below[x].Alt;
+    for (SLONG j = 0; j < w; ++j) {
+      const SLONG x1 = (x + 1) & MAP_MASK;
+      const SWORD b = row[x1].Alt, c = below[x1].Alt;
+      growCorner(row[x], x, y, a, b, c, d);
+      a = b;
+      d = c;
+      x = x1;
+    }
+  }
+}
+
+void GridTile::InsureOrientation(SLONG sLoc) {
+  GridTile* const self = At(sLoc);
+  const SLONG at = self->Index();
+  if (at >= 0) {
+    insureAt(at & MAP_MASK, at >> 7);
+    return;
+  }
+  GridTile* const c[4] = {self, self, self, self};
+  insureCorners(c, 0, 0, true);
+}
+
+void GridTile::InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
+  for (SLONG i = 0; i < h; ++i) {
+    const SLONG y = (ty + i) & MAP_MASK;
+    const GridTile* row = kal.grid[y];
+    const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
+    for (SLONG j = 0; j < w; ++j) {
+      const SLONG x = (tx + j) & MAP_MASK, x1 = (x + 1) & MAP_MASK;
+      const SLONG m = kClasses.bit[row[x].Orientation] | kClasses.bit[row[x1].Orientation] |
+                      kClasses.bit[below[x1].Orientation] | kClasses.bit[below[x].Orientation];
+      if (kClasses.fires[m]) insureAt(x, y);
     }
   }
 }
 
 void GridTile::LightShade(SLONG sLoc) {
   GridTile* g = At(sLoc);
-  if (g->Type() == TERRAIN_WATER) {
-    g->Shade = SWORD(8192 - ((SLONG(kal.planet.seaLevel) - g->Alt) << 12) / seaDivisor());
+  const SLONG at = g->Index();
+  if (at >= 0) {
+    lightAt(*g, at & MAP_MASK, at >> 7);
     return;
   }
-  const SLONG s = CornerLight(g->GetXY());
-  if (s < -164) {
-    g->Shade = 8192;
-    return;
-  }
-  SLONG shade = 8192 - ((s + 256) * 12288) / 512;
-  if (shade < 3840) shade = 3840;
-  g->Shade = SWORD(shade);
+  lightAt(*g, 0, 0);
 }
 
-void GridTile::InsureNoOverlaps(SLONG sLoc) {
+namespace {
+
+// Keeps the corners on the diagonal through (tx, ty) within 832 of each other, walking up-left
+// and then down-right from it while the next one is too far.
+void noOverlapsAt(SLONG tx, SLONG ty) {
   // Each step of a walk changes the next corner by about 830, so a walk ends well within one
   // turn around the map; the bound only guards against a map that is already broken.
-  GridTile* cur = At(sLoc);
-  for (SLONG n = 0; n < MAP_TILES; ++n) {
-    GridTile* nb = cur->Neighbour(-1, -1, -1);
-    if (SLONG(nb->Alt) >= SLONG(cur->Alt) - 832) break;
-    nb->Alt = SWORD(cur->Alt - 832 + rnd(8));
-    nb->LightShade();
-    tellPoint(nb->GetXY());
-    cur = nb;
-  }
-  cur = At(sLoc);
-  for (SLONG n = 0; n < MAP_TILES; ++n) {
-    GridTile* nb = cur->Neighbour(-1, 1, 1);
-    if (SLONG(nb->Alt) <= SLONG(cur->Alt) + 832) break;
-    nb->Alt = SWORD(cur->Alt + 832 - rnd(8));
-    nb->LightShade();
-    tellPoint(nb->GetXY());
-    cur = nb;
+  for (SLONG dir = -1; dir <= 1; dir += 2) {
+    SLONG x = tx, y = ty;
+    const GridTile* cur = &kal.grid[y][x];
+    for (SLONG n = 0; n < MAP_TILES; ++n) {
+      x = (x + dir) & MAP_MASK;
+      y = (y + dir) & MAP_MASK;
+      GridTile& nb = kal.grid[y][x];
+      if (dir < 0) {
+        if (SLONG(nb.Alt) >= SLONG(cur->Alt) - 832) break;
+        nb.Alt = SWORD(cur->Alt - 832 + rnd(8));
+      } else {
+        if (SLONG(nb.Alt) <= SLONG(cur->Alt) + 832) break;
+        nb.Alt = SWORD(cur->Alt + 832 - rnd(8));
+      }
+      lightAt(nb, x, y);
+      tellPoint(XY(x << 8, y << 8));
+      cur = &nb;
+    }
   }
 }
+
+}  // namespace
+
+void GridTile::InsureNoOverlaps(SLONG sLoc) {
+  // The spare record is its own diagonal neighbour: nothing to walk.
+  const SLONG at = At(sLoc)->Index();
+  if (at >= 0) noOverlapsAt(at & MAP_MASK, at >> 7);
+}
+
+namespace {
+
+// After a corner's height changed, the things on the four tiles that have it as a corner.
+void normalizeAround(SLONG tx, SLONG ty) {
+  for (GridTile* g : {&tileAt(tx, ty), &tileAt(tx - 1, ty), &tileAt(tx - 1, ty - 1), &tileAt(tx, ty - 1)})
+    if (g->things.Valid()) g->NormalizeThingAlts();
+}
+
+}  // namespace
 
 SWORD GridTile::EffectAlt(SWORD tgtAlt, SLONG sLoc) {
   GridTile* g = At(sLoc);
+  const SLONG at = g->Index();
+  if (at >= 0) {
+    EffectAltAt(at & MAP_MASK, at >> 7, tgtAlt);
+    return 0;
+  }
+  // The spare record: its own neighbour all round.
   g->Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
   tellTopo(g->GetXY());
-  g->InsureNoOverlaps();
-  g->NormalizeThingAlts();
-  g->Neighbour(-1, -1, 0)->NormalizeThingAlts();
-  g->Neighbour(-1, -1, -1)->NormalizeThingAlts();
-  g->Neighbour(-1, 0, -1)->NormalizeThingAlts();
+  for (SLONG n = 0; n < 4; ++n) g->NormalizeThingAlts();
   return 0;
+}
+
+void GridTile::EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt) {
+  tx &= MAP_MASK;
+  ty &= MAP_MASK;
+  kal.grid[ty][tx].Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
+  tellTopo(XY(tx << 8, ty << 8));
+  noOverlapsAt(tx, ty);
+  normalizeAround(tx, ty);
 }
 
 SWORD GridTile::EffectAlt(XY xy, SWORD tgtAlt) {
@@ -407,11 +574,80 @@ void GridTile::FlattenShores(SLONG sLoc) {
   }
 }
 
+namespace {
+
+// Whether a tile whose corner types make the block table key is a shore (some but not all of its
+// corners water), one bit per key.
+struct ShoreBits {
+  UBYTE bit[4096 / 8];
+};
+constexpr ShoreBits makeShoreBits() {
+  ShoreBits t{};
+  for (SLONG key = 0; key < 4096; ++key) {
+    const SLONG water = ((key >> 9) == 0) + (((key >> 6) & 7) == 0) + (((key >> 3) & 7) == 0) + ((key & 7) == 0);
+    if (water != 0 && water != 4) t.bit[key >> 3] = UBYTE(t.bit[key >> 3] | (1 << (key & 7)));
+  }
+  return t;
+}
+constexpr ShoreBits kShore = makeShoreBits();
+
+// Gives tile g at (x, y) the block the table keys by its corner types (NW << 9 | NE << 6 |
+// SE << 3 | SW), sets its shore flag and the block's orientation, and tells the map view (through
+// `tell`, when someone listens).
+inline void pickBlock(GridTile& g, SLONG key, SLONG x, SLONG y, void (*tell)(XY)) {
+  const VMod v = v_how[key];
+  g.Block = v.Block;
+  g.flags = UBYTE((g.flags & ~GTF_SHORE) | ((kShore.bit[key >> 3] >> (key & 7)) & 1 ? GTF_SHORE : 0));
+  if (tell != nullptr) tell(XY(x << 8, y << 8));
+  const UBYTE keep = UBYTE(g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED));
+  g.Orientation = v.Block > 7 ? UBYTE(keep | (v.Orient & ORIENT_BLOCK_MASK)) : keep;
+}
+
+// The key of tile (x, y) in the block table.
+SLONG blockKey(SLONG x, SLONG y) {
+  return (tileAt(x, y).Type() << 9) | (tileAt(x + 1, y).Type() << 6) | (tileAt(x + 1, y + 1).Type() << 3) |
+         tileAt(x, y + 1).Type();
+}
+
+}  // namespace
+
 void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
   const SLONG left = topLeft.x >> 8, top = topLeft.y >> 8;
   const SLONG right = farEdge(left, bottomRight.x >> 8), bottom = farEdge(top, bottomRight.y >> 8);
-  // Every tile touching a corner of the area, the area and one more tile up and to the left,
-  // is marked once.
+  // Every tile touching a corner of the area, the area and one more tile up and to the left, is
+  // marked for a new block and then given one. A pick reads only the types of its corners, which
+  // no pick changes, so where the area does not wrap onto itself each tile is marked and picked
+  // in one visit; otherwise all are marked first, as a tile met again must then be passed over.
+  if (right - left + 2 <= MAP_TILES && bottom - top + 2 <= MAP_TILES) {
+    if (mapViewHooks.blockChange != nullptr) {
+      for (SLONG y = top - 1; y <= bottom; ++y)
+        for (SLONG x = left - 1; x <= right; ++x) {
+          GridTile& g = tileAt(x, y);
+          if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK)
+            pickBlock(g, blockKey(x, y), x & MAP_MASK, y & MAP_MASK, mapViewHooks.blockChange);
+        }
+      return;
+    }
+    // Nobody listens: a pick keeps every type, so the east corners' types of one tile are the
+    // west ones of the next.
+    for (SLONG y = top - 1; y <= bottom; ++y) {
+      const SLONG ty = y & MAP_MASK;
+      GridTile* row = kal.grid[ty];
+      const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
+      SLONG tx = (left - 1) & MAP_MASK;
+      SLONG west = (row[tx].Type() << 9) | below[tx].Type();
+      for (SLONG x = left - 1; x <= right; ++x) {
+        const SLONG tx1 = (tx + 1) & MAP_MASK;
+        const SLONG ne = row[tx1].Type(), se = below[tx1].Type();
+        GridTile& g = row[tx];
+        if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK)
+          pickBlock(g, west | (ne << 6) | (se << 3), tx, ty, nullptr);
+        west = (ne << 9) | se;
+        tx = tx1;
+      }
+    }
+    return;
+  }
   for (SLONG y = top - 1; y <= bottom; ++y)
     for (SLONG x = left - 1; x <= right; ++x) {
       GridTile& g = tileAt(x, y);
@@ -421,33 +657,53 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
     for (SLONG x = left - 1; x <= right; ++x) {
       GridTile& g = tileAt(x, y);
       if (g.Block != BLOCK_REPICK) continue;
-      const UBYTE nw = g.Type(), ne = tileAt(x + 1, y).Type(), se = tileAt(x + 1, y + 1).Type(),
-                  sw = tileAt(x, y + 1).Type();
-      const VMod& v = v_how[(nw << 9) | (ne << 6) | (se << 3) | sw];
-      g.Block = v.Block;
-      const SLONG water = (nw == 0) + (ne == 0) + (se == 0) + (sw == 0);
-      if (water == 0 || water == 4)
-        g.flags = UBYTE(g.flags & ~GTF_SHORE);
-      else
-        g.flags |= GTF_SHORE;
-      tellBlock(XY((x & MAP_MASK) << 8, (y & MAP_MASK) << 8));
-      if (v.Block > 7)
-        g.Orientation = UBYTE((g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED)) | (v.Orient & ORIENT_BLOCK_MASK));
-      else
-        g.Orientation = UBYTE(g.Orientation & (ORIENT_TYPE_MASK | ORIENT_FIXED));
+      pickBlock(g, blockKey(x, y), x & MAP_MASK, y & MAP_MASK, mapViewHooks.blockChange);
     }
 }
 
 void GridTile::FixErrorsAndShores(XY topLeft, XY bottomRight, BBOOL flattenShores) {
   const SLONG left = (topLeft.x >> 8) - 1, top = (topLeft.y >> 8) - 1;
   const SLONG right = farEdge(left + 1, bottomRight.x >> 8) + 1, bottom = farEdge(top + 1, bottomRight.y >> 8) + 1;
-  for (SLONG y = top; y <= bottom; ++y)
+  // Lighting reads heights and whether a tile is water, which only the rock making and shore
+  // flattening can change; without either, the tiles are lit a row at a time.
+  bool plain = !flattenShores;
+  for (SLONG y = top; plain && y <= bottom; ++y) {
+    const GridTile* row = kal.grid[y & MAP_MASK];
+    for (SLONG x = left; x <= right; ++x)
+      if (row[x & MAP_MASK].Block == BLOCK_REPICK) {
+        plain = false;
+        break;
+      }
+  }
+  if (plain) {
+    const SLONG n = right - left + 1;
+    const WaterShader water;
+    SLONG lights[MAP_TILES + 8];
+    for (SLONG y = top; y <= bottom; ++y) {
+      const SLONG ty = y & MAP_MASK;
+      GridTile* row = kal.grid[ty];
+      // A rectangle wider than the map meets its first tiles again: those are lit the same.
+      for (SLONG from = 0; from < n; from += MAP_TILES) {
+        const SLONG m = n - from < MAP_TILES ? n - from : MAP_TILES;
+        CornerLightsOfRow(left + from, ty, m, lights);
+        for (SLONG k = 0; k < m; ++k) {
+          GridTile& g = row[(left + from + k) & MAP_MASK];
+          g.Shade = g.Type() == TERRAIN_WATER ? water(g) : landShade(lights[k]);
+        }
+      }
+    }
+    return;
+  }
+  for (SLONG y = top; y <= bottom; ++y) {
+    const SLONG ty = y & MAP_MASK;
     for (SLONG x = left; x <= right; ++x) {
-      GridTile& g = tileAt(x, y);
+      const SLONG tx = x & MAP_MASK;
+      GridTile& g = kal.grid[ty][tx];
       if (g.Block == BLOCK_REPICK) g.MakeAllRock();
       if (flattenShores) g.FlattenShores();
-      g.LightShade();
+      lightAt(g, tx, ty);
     }
+  }
 }
 
 void GridTile::LockRegion(XY topLeft, UBYTE w, UBYTE h) {

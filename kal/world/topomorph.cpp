@@ -213,17 +213,17 @@ void TopoGrid::Crater(XY loc, UBYTE size) {
 BBOOL TopoGrid::Update() {
   const SLONG w = side(width), h = side(height);
   const SLONG step = stepOf(deviation);
+  const SLONG tx = topLeft.x >> 8, ty = topLeft.y >> 8;
   for (SLONG i = 0; i < h; ++i)
     for (SLONG j = 0; j < w; ++j) {
-      GridTile* g = CornerAt(i, j);
-      const SLONG cur = g->Alt, tgt = alts[i][j];
+      const SLONG cur = kal.grid[(ty + i) & MAP_MASK][(tx + j) & MAP_MASK].Alt, tgt = alts[i][j];
       if (cur == tgt) continue;
       SLONG next;
       if (absOf(tgt - cur) <= step)
         next = tgt;
       else
         next = tgt > cur ? cur + step : cur - step;
-      g->EffectAlt(SWORD(next));
+      GridTile::EffectAltAt(tx + j, ty + i, SWORD(next));
     }
 
   timer = SWORD(timer - 1);
@@ -231,10 +231,8 @@ BBOOL TopoGrid::Update() {
   // slot is then reported finished so that it is freed and counted off.
   if (timer & 1) return timer > 0;
 
-  for (SLONG i = 0; i < h; ++i)
-    for (SLONG j = 0; j < w; ++j) CornerAt(i, j)->GrowTile();
-  for (SLONG i = -1; i <= h; ++i)
-    for (SLONG j = -1; j <= w; ++j) CornerAt(i, j)->InsureOrientation();
+  GridTile::GrowRect(tx, ty, w, h);
+  GridTile::InsureOrientationRect(tx - 1, ty - 1, w + 2, h + 2);
   const XY from = topLeft - 256, to = bottomRight + 256;
   GridTile::UpdateArea(from, to);
   GridTile::FixErrorsAndShores(from, to, timer == 0);

@@ -1,0 +1,221 @@
+// The terrain upkeep under load: many overlapping morphs of every kind (hills, dips, building
+// sites, craters, fast and slow, over land, shore and water, across the map seam) running for
+// hundreds of steps on a generated planet. The whole tile map, the synchronised draws and the
+// order of every change the map view is told of are pinned, so that a faster upkeep can be
+// proven to leave the lockstep exactly as it was.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+#include "kal/core/control.h"
+#include "kal/world/planet.h"
+#include "tests/kal/world/planet_fixture.h"
+
+namespace {
+
+using planettest::PlanetTest;
+
+// 32-bit FNV-1a.
+struct Fnv {
+  uint32_t h = 2166136261u;
+  void Add(const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 16777619u;
+  }
+  void Add(uint32_t v) { Add(&v, sizeof v); }
+};
+
+// Every change the map view hears of, in order, as (kind, x, y).
+Fnv viewLog;
+void toldPoint(XY p) { viewLog.Add((uint32_t(1) << 24) | (uint32_t(UWORD(p.x)) << 8 ^ UWORD(p.y))); }
+void toldTopo(XY p) { viewLog.Add((uint32_t(2) << 24) | (uint32_t(UWORD(p.x)) << 8 ^ UWORD(p.y))); }
+void toldBlock(XY p) { viewLog.Add((uint32_t(3) << 24) | (uint32_t(UWORD(p.x)) << 8 ^ UWORD(p.y))); }
+
+struct Outcome {
+  uint32_t grid, view;
+  ULONG draws;
+  SLONG started;
+};
+
+class TerrainUpkeepTest : public PlanetTest {
+ protected:
+  void SetUp() override {
+    PlanetTest::SetUp();
+    savedHooks = mapViewHooks;
+  }
+  void TearDown() override {
+    mapViewHooks = savedHooks;
+    PlanetTest::TearDown();
+  }
+
+  // A generated planet (no items), then `turns` steps of the morpher with every free slot refilled
+  // each step by a morph chosen and placed by a fixed sequence inside a 24-tile square around
+  // (cx, cy), so that the morphs overlap one another all the time.
+  static Outcome Run(UWORD seed, SLONG cx, SLONG cy, SLONG turns, bool listen = true) {
+    Reset(seed);
+    kal.planet = planet;
+    kal.planet.seed = seed;
+    for (Stuff& s : kal.planet.stuff) s = Stuff{};
+    kal.planet.Generate();
+    if (listen) {
+      mapViewHooks.pointChange = toldPoint;
+      mapViewHooks.topoPointChange = toldTopo;
+      mapViewHooks.blockChange = toldBlock;
+    }
+    viewLog = Fnv{};
+    const ULONG drawsBefore = fixtures::Draws();
+    ULONG k = seed;
+    auto next = [&k](ULONG n) {
+      k = k * 1664525u + 1013904223u;
+      return (k >> 8) % n;
+    };
+    SLONG started = 0;
+    for (SLONG turn = 0; turn < turns; ++turn) {
+      while (kal.topoMorpher.numTopos < MAX_TOPOS) {
+        const XY at(SWORD((cx - 12) * 256 + SLONG(next(24 * 256))), SWORD((cy - 12) * 256 + SLONG(next(24 * 256))));
+        const UBYTE size = UBYTE(next(3));
+        const SLONG dev = SLONG(16 << next(7));  // 16 .. 1024 a step
+        TopoGrid* t = nullptr;
+        switch (next(8)) {
+          case 0:
+          case 1:
+          case 2:
+            t = kal.topoMorpher.Create(at, size, next(2) ? SLONG(512 + next(3000)) : -SLONG(512 + next(3000)), dev);
+            break;
+          case 3:
+          case 4:
+            t = kal.topoMorpher.Flat(at, size, SLONG(next(4096)), dev);
+            break;
+          case 5:
+            t = kal.topoMorpher.Crater(at, UBYTE(size & 1));
+            break;
+          default:
+            // Some slots stay free for a step now and then.
+            break;
+        }
+        if (t == nullptr) break;
+        ++started;
+      }
+      kal.topoMorpher.Update();
+    }
+    mapViewHooks = MapViewHooks{};
+    Fnv grid;
+    grid.Add(&kal.grid, sizeof kal.grid);
+    return Outcome{grid.h, viewLog.h, fixtures::Draws() - drawsBefore, started};
+  }
+
+  MapViewHooks savedHooks;
+};
+
+// The pinned outcomes were taken from the straightforward per-morph upkeep (each morph's passes
+// over its own area with its margins, one morph after another). A different map, view log or
+// draw count means the upkeep no longer does what that form did.
+TEST_F(TerrainUpkeepTest, ManyOverlappingMorphsLeaveTheMapAsThePerMorphUpkeep) {
+  struct Case {
+    UWORD seed;
+    SLONG cx, cy, turns;
+    Outcome want;
+  } cases[] = {
+      {3, 40, 70, 400, {1230469686u, 216477413u, 31006, 340}},
+      // Around the corner where the map wraps in both directions.
+      {11, 0, 127, 300, {189872079u, 1981392562u, 22751, 286}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    const Outcome got = Run(c.seed, c.cx, c.cy, c.turns);
+    EXPECT_EQ(got.grid, c.want.grid);
+    EXPECT_EQ(got.view, c.want.view);
+    EXPECT_EQ(got.draws, c.want.draws);
+    EXPECT_EQ(got.started, c.want.started);
+    // With nobody listening (a server, a headless run) the map comes out the same.
+    const Outcome quiet = Run(c.seed, c.cx, c.cy, c.turns, false);
+    EXPECT_EQ(quiet.grid, c.want.grid);
+    EXPECT_EQ(quiet.draws, c.want.draws);
+  }
+}
+
+// The run is a function of the seed alone: the upkeep's kept tables (lights, temperatures) may
+// start warm or cold without changing a byte.
+TEST_F(TerrainUpkeepTest, ARunRepeatsExactly) {
+  const Outcome a = Run(5, 64, 64, 150);
+  const Outcome b = Run(5, 64, 64, 150);
+  EXPECT_EQ(a.grid, b.grid);
+  EXPECT_EQ(a.view, b.view);
+  EXPECT_EQ(a.draws, b.draws);
+  EXPECT_GT(a.started, MAX_TOPOS);
+}
+
+// Lighting an area a row at a time gives every corner the shade lighting it alone gives, on
+// rough ground with water, steep faces beyond the light table and the seams, for an area wider
+// than the map (whose first columns come round again) as for a small one, and at sea levels whose
+// depth divisor is large, one, or below zero.
+TEST_F(TerrainUpkeepTest, RowLightingMatchesLightingEachCorner) {
+  for (SWORD sea : {SWORD(100), SWORD(2700), SWORD(0), SWORD(-37)}) {
+    SCOPED_TRACE(sea);
+    Reset(9);
+    kal.planet.seaLevel = sea;
+    ULONG k = 77;
+    for (SLONG y = 0; y < MAP_TILES; ++y)
+      for (SLONG x = 0; x < MAP_TILES; ++x) {
+        k = k * 1664525u + 1013904223u;
+        GridTile& g = kal.grid[y][x];
+        // Mostly gentle, now and then a cliff of up to 6000.
+        g.Alt = SWORD((k >> 16) % 8 == 0 ? (k >> 8) % 6000 : 1000 + (k >> 8) % 700);
+        // Water also above the sea now and then, as a locked tile may be.
+        g.Orientation = UBYTE(g.Alt <= 300 || (k >> 20) % 16 == 0 ? TERRAIN_WATER : TERRAIN_TEMPERATE_FLAT);
+        g.Block = 3;
+      }
+    std::vector<SWORD> want(MAP_POINTS);
+    for (SLONG i = 0; i < MAP_POINTS; ++i) {
+      GridTile& g = (&kal.grid[0][0])[i];
+      g.LightShade();
+      want[i] = g.Shade;
+      g.Shade = -1;
+    }
+    struct Area {
+      XY from, to;
+    } areas[] = {{XY(0, 0), XY(SWORD(127 * 256), SWORD(127 * 256))},
+                 {XY(SWORD(125 * 256), SWORD(126 * 256)), XY(256, 512)}};
+    for (const Area& a : areas) {
+      GridTile::FixErrorsAndShores(a.from, a.to, 0);
+      for (SLONG i = 0; i < MAP_POINTS; ++i) {
+        const GridTile& g = (&kal.grid[0][0])[i];
+        if (g.Shade != -1) {
+          ASSERT_EQ(g.Shade, want[i]) << "tile " << (i & MAP_MASK) << "," << (i >> 7);
+        }
+      }
+    }
+    // The first area wraps onto itself: every tile was lit.
+    for (SLONG i = 0; i < MAP_POINTS; ++i) ASSERT_NE((&kal.grid[0][0])[i].Shade, -1);
+  }
+}
+
+SLONG blocksTold = 0;
+void countBlock(XY) { ++blocksTold; }
+
+// An area as wide as the map meets its last row and column twice (as row and column -1 and as
+// 127); each tile gets its block and the map view hears of it once, except a tile whose new block
+// is still "pick again", which is picked at every visit.
+TEST_F(TerrainUpkeepTest, AnAreaWiderThanTheMapPicksEachTileOnce) {
+  Reset(9);
+  fixtures::FlatLand(1000, TERRAIN_TEMPERATE_FLAT);
+  kal.grid[0][0].Orientation = TERRAIN_ROCK;
+  kal.grid[9][9].Orientation = UBYTE(ORIENT_FIXED) | UBYTE(TERRAIN_TEMPERATE_FLAT);
+  kal.grid[9][9].Block = 77;
+  v_how[(3 << 9) | (3 << 6) | (3 << 3) | 3] = VMod{10, 0};
+  // Tile (127, 127), whose south-east corner is the rock at (0, 0), keeps asking for a new pick.
+  v_how[(3 << 9) | (3 << 6) | (7 << 3) | 3] = VMod{BLOCK_REPICK, 0};
+  mapViewHooks.blockChange = countBlock;
+  blocksTold = 0;
+  GridTile::UpdateArea(XY(0, 0), XY(SWORD(127 * 256), SWORD(127 * 256)));
+  // 129 x 129 visits: the 16383 tiles that are not fixed once each, and tile (127, 127) at its
+  // three further visits.
+  EXPECT_EQ(blocksTold, MAP_POINTS - 1 + 3);
+  EXPECT_EQ(kal.grid[5][5].Block, 10);
+  EXPECT_EQ(kal.grid[127][5].Block, 10);
+  EXPECT_EQ(kal.grid[127][127].Block, BLOCK_REPICK);
+  EXPECT_EQ(kal.grid[9][9].Block, 77);
+}
+
+}  // namespace
