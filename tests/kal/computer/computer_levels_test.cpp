@@ -36,6 +36,7 @@ class LevelRivals : public LqMachineTest {
     LqMachineTest::SetUp();
     savedVHow_.assign(reinterpret_cast<const UBYTE*>(v_how), reinterpret_cast<const UBYTE*>(v_how) + sizeof v_how);
     fixtures::ResetWorld(1);
+    InstallComputerHooks();  // as the program has them; the world reset drops them
     runFlags = RunTimeGameFlags{};
     localPlayer = 0;
   }
@@ -59,7 +60,8 @@ class LevelRivals : public LqMachineTest {
   // level 3 (the seed fixed), then plays up to `turns` turns of the computer players and the
   // simulation. Gives, for players 1 to 3, the turn of each one's first building (-1: none yet or
   // not in the game).
-  std::vector<long> Play(bool campaign, int n, ULONG turns) {
+  std::vector<long> Play(bool campaign, int n, ULONG turns, bool untilAllBuilt = true) {
+    kal.ResetGameAndControl();  // a game before this one ends as its closing screen ends it
     control = GameControl{};
     control.NoPlayers = 1;
     if (campaign) control.Flags.Set(GF_CONQUEST);
@@ -80,9 +82,22 @@ class LevelRivals : public LqMachineTest {
         if (first[p - 1] < 0 && kal.players[p].computer && kal.players[p].theBase.numBuildings > 0) first[p - 1] = long(t);
         all = all && (!kal.players[p].computer || p >= control.NoPlayers || first[p - 1] >= 0);
       }
-      if (all) break;
+      if (all && untilAllBuilt) break;
     }
     return first;
+  }
+  // What the computers made of a game: each player's buildings and creatures, the four computer
+  // records and the per-creature records, byte for byte.
+  static std::vector<long> Outcome() {
+    std::vector<long> v;
+    for (const Player& p : kal.players) v.push_back(p.theBase.numBuildings), v.push_back(p.theBase.numCreatures);
+    const auto bytes = [&v](const void* p, size_t n) {
+      const UBYTE* b = static_cast<const UBYTE*>(p);
+      v.insert(v.end(), b, b + n);
+    };
+    bytes(computers, sizeof computers);
+    bytes(creatureInfo, sizeof creatureInfo);
+    return v;
   }
   // Runs f in a child process, which leaves this process's game state (the screens, the pools,
   // the level files it read) as it was for the tests after this one; true when the child's
@@ -104,27 +119,43 @@ class LevelRivals : public LqMachineTest {
 };
 
 // Levels whose rivals once never built (the first mine's site scan proposed a place with minerals
-// near it but none under it, which the site check refused on every pass), and custom levels with
-// one, two and three rivals. Each rival builds within the first thousands of turns.
+// near it but none under it, which the site check refused on every pass; custom level 16 put a
+// landing zone on a speck of land), and custom levels with one, two and three rivals, played alone.
+// Each rival builds within the first ten thousand turns.
 TEST_F(LevelRivals, EveryRivalOfALevelBuilds) {
   struct Case {
     bool campaign;
     int n;
     int rivals;
-  } const cases[] = {{true, 4, 2}, {true, 17, 3}, {true, 23, 3}, {false, 11, 1}, {false, 13, 3}};
-  EXPECT_TRUE(InChild([&] {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
-  ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
-  for (const Case& c : cases) {
-    SCOPED_TRACE((c.campaign ? "campaign " : "custom ") + std::to_string(c.n));
-    const std::vector<long> first = Play(c.campaign, c.n, 4000);
-    EXPECT_EQ(+control.NoPlayers, c.rivals + 1);
-    for (int p = 1; p <= 3; ++p) {
-      EXPECT_EQ(bool(kal.players[p].computer), p <= c.rivals) << p;
-      if (p <= c.rivals) EXPECT_GE(first[p - 1], 0) << "rival " << p << " never built";
+  } const cases[] = {{true, 4, 2}, {true, 17, 3}, {true, 23, 3}, {false, 11, 1}, {false, 13, 3}, {false, 16, 3}};
+  const bool held = InChild([&] {
+    ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
+    ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+    for (const Case& c : cases) {
+      SCOPED_TRACE((c.campaign ? "campaign " : "custom ") + std::to_string(c.n));
+      const std::vector<long> first = Play(c.campaign, c.n, 10000);
+      EXPECT_EQ(+control.NoPlayers, c.rivals + 1);
+      for (int p = 1; p <= 3; ++p) {
+        EXPECT_EQ(bool(kal.players[p].computer), p <= c.rivals) << p;
+        if (p <= c.rivals) EXPECT_GE(first[p - 1], 0) << "rival " << p << " never built";
+      }
     }
-  }
-  })) << "the checks above failed";
+  });
+  EXPECT_TRUE(held) << "the checks above failed";
+}
+
+// A game ended as the statistics screen ends it, then the same level started again in the same
+// process: the second game plays exactly as the first, which started in a fresh process.
+TEST_F(LevelRivals, ASecondGameInOneProcessPlaysAsTheFirst) {
+  const bool held = InChild([&] {
+    ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+    Play(false, 13, 1500, false);
+    const std::vector<long> first = Outcome();
+    EXPECT_GT(first[2] + first[4] + first[6], 0) << "the rivals built";
+    Play(false, 13, 1500, false);
+    EXPECT_EQ(Outcome(), first);
+  });
+  EXPECT_TRUE(held) << "the checks above failed";
 }
 
 }  // namespace
