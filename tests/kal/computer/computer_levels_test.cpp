@@ -119,25 +119,28 @@ class LevelRivals : public LqMachineTest {
 };
 
 // Levels whose rivals once never built (the first mine's site scan proposed a place with minerals
-// near it but none under it, which the site check refused on every pass; custom level 16 put a
-// landing zone on a speck of land), and custom levels with one, two and three rivals, played alone.
-// Each rival builds within the first ten thousand turns.
+// near it but none under it, which the site check refused on every pass; custom levels 16 and 19
+// put a landing zone on a speck of land), and custom levels with one, two and three rivals, played
+// alone. Each rival builds within the first five thousand turns.
 TEST_F(LevelRivals, EveryRivalOfALevelBuilds) {
   struct Case {
     bool campaign;
     int n;
     int rivals;
-  } const cases[] = {{true, 4, 2}, {true, 17, 3}, {true, 23, 3}, {false, 11, 1}, {false, 13, 3}, {false, 16, 3}};
+  } const cases[] = {{true, 4, 2},   {true, 17, 3},  {true, 23, 3}, {false, 11, 1},
+                     {false, 13, 3}, {false, 16, 3}, {false, 19, 3}};
   const bool held = InChild([&] {
     ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
     ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
     for (const Case& c : cases) {
       SCOPED_TRACE((c.campaign ? "campaign " : "custom ") + std::to_string(c.n));
-      const std::vector<long> first = Play(c.campaign, c.n, 10000);
+      const std::vector<long> first = Play(c.campaign, c.n, 5000);
       EXPECT_EQ(+control.NoPlayers, c.rivals + 1);
       for (int p = 1; p <= 3; ++p) {
         EXPECT_EQ(bool(kal.players[p].computer), p <= c.rivals) << p;
-        if (p <= c.rivals) EXPECT_GE(first[p - 1], 0) << "rival " << p << " never built";
+        if (p <= c.rivals) {
+          EXPECT_GE(first[p - 1], 0) << "rival " << p << " never built";
+        }
       }
     }
   });
