@@ -225,6 +225,21 @@ TEST_F(BuildTest, AnArchitectBuildsAMineThenAPowerStationThenAGeneLabThenAFarm) 
   EXPECT_NE(Output().find("Player 1, spec Arch, is building a"), std::string::npos);
 }
 
+// With no mine site anywhere the player can build nothing but a mine: no power station is ordered
+// (the order check would refuse it) and no site is sought for one, pass after pass.
+TEST_F(BuildTest, NoSiteIsSoughtForATypeThePlayerCannotBuildYet) {
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.minerals = 0;
+  ASSERT_FALSE(kal.players[1].theBase.IsBuildable(BCID_POWERSTATION));
+  for (int pass = 0; pass < 3; ++pass) {
+    Pass();
+    EXPECT_EQ(OrderedType(), 255) << pass;
+    EXPECT_EQ(computers[1].buildingInProgress[BCID_POWERSTATION], 0) << pass;
+  }
+  EXPECT_EQ(Output().find("pwrScan"), std::string::npos);
+  EXPECT_NE(Output().find("has been through the best location loop more than 10 times"), std::string::npos);
+}
+
 TEST_F(BuildTest, TooLittlePowerOrdersTheOnlyBuildablePowerGeneratorAndAWaitWhileOneIsUnderWay) {
   Computer& c = computers[1];
   c.personality.pwrWanted = 20;
