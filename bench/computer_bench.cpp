@@ -1,7 +1,8 @@
 // A long headless game of three computer players (the default personalities) against one another
 // and a scripted human player: SOLTARIX_SOAK_TURNS turns (100,000 by default) of the whole turn
 // (computer steps, orders, simulation), with counts of what the computers built, bred and fought
-// reported as counters. Also the time of a turn with four computer players at work.
+// reported as counters. Also the time of a turn with four computer players at work, and every
+// placeholder level with computer rivals played until each rival has put up its first building.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,7 +19,11 @@
 #include "kal/core/services.h"
 #include "kal/sim/handlers.h"
 #include "kal/smemory.h"
+#include "kal/core/random.h"
+#include "kal/screens/custom.h"
+#include "kal/screens/genplanet.h"
 #include "platform/pc.h"
+#include "tools/lib/levels_data.h"
 #include "tools/lib/personality_data.h"
 
 namespace {
@@ -200,5 +205,70 @@ void BM_TurnWithFourComputerPlayers(benchmark::State& state) {
   state.counters["buildings"] = double(buildings);
 }
 BENCHMARK(BM_TurnWithFourComputerPlayers)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// Every campaign planet and every custom level with computer rivals, started as the planet
+// generation screen starts it for one player on the level's tech level, played until each rival
+// has a building (at most 10,000 turns). Counters: the turn of the latest first building over all
+// levels, and the number of rivals that never built (0 when every rival builds).
+void BM_EveryLevelsRivalsBuild(benchmark::State& state) {
+  Boot boot;
+  const std::string root = (std::filesystem::temp_directory_path() / "soltarix-computer-bench").string();
+  if (!tools::writeCampaignLevels(root) || !tools::writeCustomLevels(root)) {
+    state.SkipWithError("the placeholder levels could not be written");
+    return;
+  }
+  // Crew members are named from the text table's race names.
+  static std::string names[128];
+  for (int i = 0; i < 128; ++i) {
+    names[i] = std::string(1, "HSBZ"[i / 32]) + std::to_string(i % 32);
+    strings[i] = names[i].data();
+  }
+  InstallComputerHooks();
+  double never = 0, latest = 0;
+  for (auto _ : state) {
+    never = latest = 0;
+    for (int k = 0; k < tools::kPlaceholderCampaignLevels + 10; ++k) {
+      const bool campaign = k < tools::kPlaceholderCampaignLevels;
+      const int n = campaign ? k + 1 : k - tools::kPlaceholderCampaignLevels + 11;
+      kal.ResetGameAndControl();  // the last game ends as its closing screen ends it
+      control = GameControl{};
+      control.NoPlayers = 1;
+      if (campaign) control.Flags.Set(GF_CONQUEST);
+      kal.players[0].techLevel = SBYTE(campaign ? n - 1 : 3);
+      ifcCustom.level = UBYTE(campaign ? 0 : n);
+      runFlags.RecorderActive = 1;
+      localRndSeed = 1234;
+      ifcGeneratePlanet.Update();
+      IFCBase::plugIn = IFCBase::pullOut = nullptr;
+      control.Flags.Set(GF_GAME_START);
+      long first[4] = {-1, -1, -1, -1};
+      for (ULONG t = 0; t < 10000; ++t) {
+        computer_players_update();
+        simulation_step();
+        control.Turn += 1;
+        bool all = true;
+        for (UBYTE p = 1; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
+          if (!kal.players[p].computer) continue;
+          if (first[p] < 0 && kal.players[p].theBase.numBuildings > 0) first[p] = long(t);
+          all = all && first[p] >= 0;
+        }
+        if (all) break;
+      }
+      for (UBYTE p = 1; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
+        if (!kal.players[p].computer) continue;
+        if (first[p] < 0) {
+          never += 1;
+          std::printf("%s level %d: rival %d never built\n", campaign ? "campaign" : "custom", n, int(p));
+        } else if (double(first[p]) > latest) {
+          latest = double(first[p]);
+        }
+      }
+    }
+  }
+  runFlags = RunTimeGameFlags{};
+  state.counters["rivalsThatNeverBuilt"] = never;
+  state.counters["latestFirstBuildingTurn"] = latest;
+}
+BENCHMARK(BM_EveryLevelsRivalsBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

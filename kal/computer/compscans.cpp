@@ -160,6 +160,10 @@ void MineScan::PerGrid() {
   if (!isLand(g) || tgt.IsFoundationSiteWrong(mineFoundationSize)) return;
   MineralScan m(tgt, 768);
   m.Do();
+  // Only a site with minerals under the mine itself can take one: a site that merely has
+  // minerals nearby would be proposed, refused by the builder's site check, and proposed again on
+  // every later pass, so the computer would never build.
+  if (tgt.IsFoundationSiteWrong(mineFoundationSize, BCID_MINE)) return;
   if (m.minerals > mostMinerals) mostMinerals = m.minerals, bestPos = tgt, foundAThing = 1;
 }
 

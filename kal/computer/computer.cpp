@@ -27,28 +27,32 @@ void Computer::Reset(UBYTE place) {
   idx = place;
 }
 
+// Every game starts its computer players afresh: their records (bases, guard points, waves, the
+// personality) and the per-creature records, so nothing of an earlier game in this process reaches
+// the next one; a load then brings the saved records. A creature that dies leaves its guard point.
+void InstallComputerHooks() {
+  gameStateHooks.gameReset = [] {
+    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+    for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
+  };
+  creatureHooks.registerDeath = [](Creature& c) {
+    const SWORD n = SWORD(&c - kal.creatures);
+    if (n < 0 || n >= MAX_CREATURES || c.player >= NO_PLAYERS) return;
+    const SBYTE gp = creatureInfo[n].guardPoint;
+    if (gp >= 0 && gp < COMP_GUARD_POINTS && computers[c.player].gPoints[gp].Valid())
+      computers[c.player].gPoints[gp].RemoveCreature(n);
+    creatureInfo[n].Invalidate();
+  };
+  creatureHooks.registerBirth = [](Creature* mother, Creature* mate, Creature* child) {
+    if (mother && mate && child && mother->player < NO_PLAYERS)
+      computers[mother->player].RegisterBirth(mother, mate, child);
+  };
+  effectHooks.registerMonolith = [](Effect& ef) { Computer::RegisterMonolith(ef); };
+}
+
 namespace {
-// The computer players' per-creature records start afresh with every game, and a creature that
-// dies leaves its guard point.
 struct Hooks {
-  Hooks() {
-    gameStateHooks.gameReset = [] {
-      for (CreatureInfo& c : creatureInfo) c.Invalidate();
-    };
-    creatureHooks.registerDeath = [](Creature& c) {
-      const SWORD n = SWORD(&c - kal.creatures);
-      if (n < 0 || n >= MAX_CREATURES || c.player >= NO_PLAYERS) return;
-      const SBYTE gp = creatureInfo[n].guardPoint;
-      if (gp >= 0 && gp < COMP_GUARD_POINTS && computers[c.player].gPoints[gp].Valid())
-        computers[c.player].gPoints[gp].RemoveCreature(n);
-      creatureInfo[n].Invalidate();
-    };
-    creatureHooks.registerBirth = [](Creature* mother, Creature* mate, Creature* child) {
-      if (mother && mate && child && mother->player < NO_PLAYERS)
-        computers[mother->player].RegisterBirth(mother, mate, child);
-    };
-    effectHooks.registerMonolith = [](Effect& ef) { Computer::RegisterMonolith(ef); };
-  }
+  Hooks() { InstallComputerHooks(); }
 } hooks;
 }  // namespace
 

@@ -58,8 +58,12 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
   control.Flags.bits = UBYTE((heldFlags.bits & kKept) | (control.Flags.bits & GF_WORLD_GENERATED));
   control.PlayersReady = 0;
   if (!control.Flags.Has(GF_CONQUEST)) {
+    // A custom game keeps the players who set it up; played alone, the level's computer rivals
+    // (its count reaches the last of them) play too, while a network game is people only.
+    const UBYTE levelPlayers = control.NoPlayers;
     control.NoPlayers = heldPlayers;
-    std::printf("reset @ p=%d\n", int(heldPlayers));
+    if (!runFlags.Network && levelPlayers > heldPlayers && levelPlayers <= NO_PLAYERS) control.NoPlayers = levelPlayers;
+    std::printf("reset @ p=%d\n", int(control.NoPlayers));
   }
   kal.etherealVisit = 800;
   screenLock.NestLock();
@@ -180,7 +184,8 @@ void IFCGeneratePlanet::PreparePlayer(UBYTE i) {
       p.DefaultTeam();
       p.PrepTeamForPlanetside(-1);
     }
-  } else if (conquest) {
+  } else if (conquest || i < control.NoPlayers) {
+    // A rival comes with a crew of its own and a tech level matched to the player's.
     p.theShip.MakeInitialCrew(i);
     p.techLevel = ComputerTechLevel(kal.players[localPlayer & 3].techLevel, computers[i].personality.techLevel);
   }

@@ -76,11 +76,14 @@ class InstallationDrive {
   bool ok_ = false;
 };
 
-// A level designer lays every landing zone on dry land and minerals within a short walk of it:
-// the terrain of the seed is generated once to see where the land lies (the level is generated
-// again when it is saved). A landing zone in the sea moves to the nearest place, going outwards in
-// rings, whose tile and the tiles two away in the eight directions are all dry; then one deposit
-// goes on dry land 6 to 12 tiles from each of the four players' landing zones.
+// A level designer lays every landing zone on land with room for a base and minerals within a
+// short walk of it: the terrain of the seed is generated once to see where the land lies (the level
+// is generated again when it is saved). A landing zone moves to the nearest place, going outwards
+// in rings, whose tile and the tiles two away in the eight directions are dry, with 120 dry tiles
+// among the 13 by 13 round it, 16 tiles or more from the zones before it (on a planet with little
+// land: 8 tiles apart, then 80 dry tiles, then anywhere dry); then one
+// deposit goes 6 to 12 tiles from each of the four players' landing zones (failing that, 4 to 16
+// tiles in any direction), on a place dry two tiles all round, so that a mine can stand on it.
 void SettleLandingZones() {
   static const SLONG dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
   kal.planet.Generate();
@@ -88,36 +91,75 @@ void SettleLandingZones() {
   const auto tile = [](SLONG tx, SLONG ty) {
     return XY(SWORD((tx & MAP_MASK) * 256 + 128), SWORD((ty & MAP_MASK) * 256 + 128));
   };
-  const auto dryAround = [&](SLONG tx, SLONG ty) {
+  // Dry on the tile and on the tiles every two steps out to reach in the eight directions.
+  const auto dryAround = [&](SLONG tx, SLONG ty, SLONG reach) {
     if (tile(tx, ty).AltAt() <= dry) return false;
     for (SLONG dir = 0; dir < 8; ++dir)
-      if (tile(tx + 2 * dx[dir], ty + 2 * dy[dir]).AltAt() <= dry) return false;
+      for (SLONG r = 2; r <= reach; r += 2)
+        if (tile(tx + r * dx[dir], ty + r * dy[dir]).AltAt() <= dry) return false;
     return true;
   };
-  for (XY& site : kal.planet.dropSites) {
+  // The room for a base: the dry tiles among the 13 by 13 round a tile.
+  std::vector<UBYTE> isDry(size_t(MAP_TILES) * MAP_TILES);
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) isDry[size_t(ty * MAP_TILES + tx)] = tile(tx, ty).AltAt() > dry;
+  const auto room = [&](SLONG tx, SLONG ty) {
+    SLONG n = 0;
+    for (SLONG oy = -6; oy <= 6; ++oy)
+      for (SLONG ox = -6; ox <= 6; ++ox) n += isDry[size_t(((ty + oy) & MAP_MASK) * MAP_TILES + ((tx + ox) & MAP_MASK))];
+    return n;
+  };
+  // A landing zone needs land enough for a base round it (a speck of land leaves a computer rival
+  // no site for its first buildings), and two zones must not fall together.
+  const auto wrapped = [](SLONG a, SLONG b) {
+    const SLONG d = std::abs(a - b) & MAP_MASK;
+    return std::min(d, SLONG(MAP_TILES) - d);
+  };
+  for (SLONG i = 0; i < NO_PLAYERS; ++i) {
+    XY& site = kal.planet.dropSites[i];
     const SLONG sx = site.x >> 8, sy = site.y >> 8;
+    const auto apart = [&](SLONG tx, SLONG ty, SLONG gap) {
+      for (SLONG j = 0; j < i; ++j) {
+        const XY o = kal.planet.dropSites[j];
+        if (std::max(wrapped(tx, o.x >> 8), wrapped(ty, o.y >> 8)) < gap) return false;
+      }
+      return true;
+    };
+    // The wish (dry tiles round it, distance from the zones before it) eases step by step on a
+    // planet with little land.
+    static const SLONG wishes[][2] = {{120, 16}, {120, 8}, {80, 8}, {0, 0}};
     bool moved = false;
-    for (SLONG d = 0; d <= 48 && !moved; ++d)
-      for (SLONG oy = -d; oy <= d && !moved; ++oy)
-        for (SLONG ox = -d; ox <= d && !moved; ++ox) {
-          if (std::max(std::abs(ox), std::abs(oy)) != d || !dryAround(sx + ox, sy + oy)) continue;
-          site = tile(sx + ox, sy + oy);
-          moved = true;
-        }
+    for (const auto& wish : wishes)
+      for (SLONG d = 0; d <= 64 && !moved; ++d)
+        for (SLONG oy = -d; oy <= d && !moved; ++oy)
+          for (SLONG ox = -d; ox <= d && !moved; ++ox) {
+            if (std::max(std::abs(ox), std::abs(oy)) != d || !dryAround(sx + ox, sy + oy, 2) ||
+                !apart(sx + ox, sy + oy, wish[1]) || room(sx + ox, sy + oy) < wish[0])
+              continue;
+            site = tile(sx + ox, sy + oy);
+            moved = true;
+          }
   }
   SLONG free = 0;
   for (SLONG i = 0; i < NO_PLAYERS; ++i) {
     const XY site = kal.planet.dropSites[i];
     bool placed = false;
-    for (SLONG d = 6; d <= 12 && !placed; ++d)
-      for (SLONG dir = 0; dir < 8 && !placed; ++dir) {
-        const XY at = tile((site.x >> 8) + dx[dir] * d, (site.y >> 8) + dy[dir] * d);
-        if (at.AltAt() <= dry) continue;
-        while (free < MAX_STUFF && kal.planet.stuff[free].type != STUFF_NOTHING) ++free;
-        if (free == MAX_STUFF) return;
-        kal.planet.stuff[free] = Stuff{at, STUFF_MINERALS, 0, 0, 0};
-        placed = true;
-      }
+    // The eight directions first; a zone on a narrow stretch of land looks all round, nearer too.
+    const auto place = [&](SLONG tx, SLONG ty) {
+      // A mine stands on its deposit: dry land all round.
+      if (placed || !dryAround(tx, ty, 2)) return;
+      while (free < MAX_STUFF && kal.planet.stuff[free].type != STUFF_NOTHING) ++free;
+      if (free == MAX_STUFF) return;
+      kal.planet.stuff[free] = Stuff{tile(tx, ty), STUFF_MINERALS, 0, 0, 0};
+      placed = true;
+    };
+    const SLONG sx = site.x >> 8, sy = site.y >> 8;
+    for (SLONG d = 6; d <= 12; ++d)
+      for (SLONG dir = 0; dir < 8; ++dir) place(sx + dx[dir] * d, sy + dy[dir] * d);
+    for (SLONG d = 4; d <= 16; ++d)
+      for (SLONG oy = -d; oy <= d; ++oy)
+        for (SLONG ox = -d; ox <= d; ++ox)
+          if (std::max(std::abs(ox), std::abs(oy)) == d) place(sx + ox, sy + oy);
   }
 }
 

@@ -2,6 +2,8 @@
 // duties and its creature production, on small hand-made games.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <vector>
 
 #include "kal/computer/compscans.h"
@@ -98,6 +100,29 @@ TEST_F(ComputerTest, BoxScansDrawTwiceEachAndOncePerInnerScan) {
   SLONG trees = 0;
   EXPECT_EQ(Draws([&] { trees = gp.TreesHere(); }), 2u);
   EXPECT_EQ(trees, 1);
+}
+
+// A mine goes only where minerals lie under it: the rich tile carries a plant, so no mine can stand
+// on it, and the places beside it with the rich tile merely in reach are no mine sites either
+// (the builder's site check refuses them); the poor deposit takes the mine.
+TEST_F(ComputerTest, AMineScanProposesOnlySitesWithMineralsUnderTheMine) {
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.minerals = 0;
+  kal.grid[50][50].minerals = 100;
+  fixtures::PlacePlant(Centre(50, 50));
+  kal.grid[50][56].minerals = 10;
+  MineScan scan(Centre(53, 50), 1024, 3);
+  scan.Do();
+  ASSERT_TRUE(scan.foundAThing);
+  EXPECT_EQ(fixtures::V(scan.mostMinerals), 10u);  // the rich tile is out of reach of the poor one
+  EXPECT_EQ(scan.bestPos.IsFoundationSiteWrong(3, BCID_MINE), 0);
+  EXPECT_LE(std::abs((scan.bestPos.x >> 8) - 56), 1);
+  EXPECT_LE(std::abs((scan.bestPos.y >> 8) - 50), 1);
+  // Without the poor deposit there is no mine site at all.
+  kal.grid[50][56].minerals = 0;
+  MineScan none(Centre(53, 50), 1024, 3);
+  none.Do();
+  EXPECT_FALSE(none.foundAThing);
 }
 
 TEST_F(ComputerTest, TheAwarenessScanCountsEnemiesAndOwnCreaturesByTheirJobs) {
@@ -198,6 +223,21 @@ TEST_F(BuildTest, AnArchitectBuildsAMineThenAPowerStationThenAGeneLabThenAFarm) 
   ASSERT_EQ(OrderedType(), BCID_FARM);  // 170 beats everything else buildable at tech level 2
   EXPECT_EQ(c.buildingInProgress[BCID_FARM], 1);
   EXPECT_NE(Output().find("Player 1, spec Arch, is building a"), std::string::npos);
+}
+
+// With no mine site anywhere the player can build nothing but a mine: no power station is ordered
+// (the order check would refuse it) and no site is sought for one, pass after pass.
+TEST_F(BuildTest, NoSiteIsSoughtForATypeThePlayerCannotBuildYet) {
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.minerals = 0;
+  ASSERT_FALSE(kal.players[1].theBase.IsBuildable(BCID_POWERSTATION));
+  for (int pass = 0; pass < 3; ++pass) {
+    Pass();
+    EXPECT_EQ(OrderedType(), 255) << pass;
+    EXPECT_EQ(computers[1].buildingInProgress[BCID_POWERSTATION], 0) << pass;
+  }
+  EXPECT_EQ(Output().find("pwrScan"), std::string::npos);
+  EXPECT_NE(Output().find("has been through the best location loop more than 10 times"), std::string::npos);
 }
 
 TEST_F(BuildTest, TooLittlePowerOrdersTheOnlyBuildablePowerGeneratorAndAWaitWhileOneIsUnderWay) {

@@ -39,6 +39,43 @@ TEST_F(ComputerTest, TheFullStepWaitsForTheLevelsStartTurnAndSlotZeroStartsAtOnc
   EXPECT_EQ(fixtures::V(computers[3].computerTurn), 0u);
 }
 
+// A game that ends (or a load, before it reads the saved records) leaves nothing of the computer
+// players behind: all four records and every per-creature record are as a new process has them.
+TEST_F(ComputerTest, AGameResetStartsEveryComputerRecordAndCreatureRecordAfresh) {
+  InstallComputerHooks();  // the world fixture's reset drops the hooks the program installs
+  for (UBYTE i = 0; i < 4; ++i) {
+    Computer& c = computers[i];
+    c.computerTurn = 5000;
+    c.oneTimeSteps = Computer::SET_UP | Computer::INITIAL_ACTIONS | Computer::INITIAL_CREATURE_ACTIONS;
+    c.numberOfBases = c.currentBase = 3;
+    c.atWarWith = 1;
+    c.lastAttackLaunched = 4000;
+    c.doNotUpgrade[BCID_MINE] = 5000;
+    c.buildingInProgress[BCID_FARM] = 2;
+    c.personality.aggressive = 9;
+    XY at = Centre(20 + 10 * i, 20);
+    c.gPoints[5].SetupPoint(at, 1, GPOINT_BREED);
+  }
+  for (SLONG n = 0; n < MAX_CREATURES; n += 7) {
+    creatureInfo[n].SetJob(C_JOB_FIGHT);
+    creatureInfo[n].SetBaseNo(2);
+    creatureInfo[n].guardPoint = 5;
+  }
+  kal.ResetGameAndControl();
+  for (UBYTE i = 0; i < 4; ++i) {
+    Computer fresh;
+    fresh.Reset(i);
+    EXPECT_EQ(std::memcmp(static_cast<const void*>(&computers[i]), static_cast<const void*>(&fresh), sizeof fresh), 0)
+        << int(i);
+    EXPECT_EQ(+computers[i].computerTurn, 0u) << int(i);
+    EXPECT_FALSE(computers[i].gPoints[5].Valid()) << int(i);
+  }
+  for (SLONG n = 0; n < MAX_CREATURES; ++n) {
+    EXPECT_EQ(creatureInfo[n].bits, 0) << n;
+    EXPECT_EQ(creatureInfo[n].guardPoint, -1) << n;
+  }
+}
+
 TEST_F(ComputerTest, ResearchFollowsThePlayerZerosByTheCreaturePercentage) {
   struct Case {
     SBYTE percentage;

@@ -79,6 +79,30 @@ TEST_F(LoadForPlayTest, TheHeldPlayerIsLaidOverOnlyOnOneMachine) {
   }
 }
 
+// A custom level with computer rivals played alone brings its rivals into the game (the count
+// reaches the last of them); a network game keeps its own count of people. Custom level 12 has
+// rivals in slots 1 and 2, level 13 in slots 1 to 3, level 2 none.
+TEST_F(LoadForPlayTest, ACustomLevelPlayedAlonePlaysItsRivals) {
+  struct Case {
+    bool network;
+    UWORD level;
+    UBYTE held, want;
+  } const cases[] = {{false, 12, 1, 3}, {false, 13, 1, 4}, {false, 2, 1, 1}, {false, 12, 4, 4}, {true, 13, 2, 2}};
+  for (const Case& c : cases) {
+    fixtures::ResetWorld(1);
+    localPlayer = 0;
+    runFlags.Network = c.network;
+    control.NoPlayers = c.held;
+    std::string why;
+    testing::internal::CaptureStdout();
+    const UBYTE ok = LoadLevelForPlay(c.level, why);
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ok) << why;
+    EXPECT_EQ(+control.NoPlayers, c.want) << c.level << " network " << c.network;
+    EXPECT_NE(out.find("reset @ p=" + std::to_string(c.want) + "\n"), std::string::npos) << out;
+  }
+}
+
 // The generated planet comes with the game's sound bank in place of the front end's.
 TEST_F(LoadForPlayTest, ALoadedLevelLoadsTheGamesSoundBank) {
   setenv("SOLTARIX_AUDIO", "null", 1);
