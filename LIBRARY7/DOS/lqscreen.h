@@ -3,6 +3,7 @@
 #pragma once
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqtypes.h"
+#include "platform/devices/vga.h"
 
 struct TqScreenModeInfo {
   UWORD Width;
@@ -76,6 +77,40 @@ SLONG LqScreenCopyBox(const UBYTE* source, UBYTE* dest, SLONG SourceX, SLONG Sou
 // (read as 0).
 void LqScreenVideoWrite(ULONG offset, const UBYTE* source, ULONG length);
 void LqScreenVideoRead(ULONG offset, UBYTE* dest, ULONG length);
+// `rows` runs of `width` bytes as LqScreenVideoWrite writes them: the first at `offset`, each next
+// one PhysicalScreenWidth further on and sourcePitch further on in the source.
+void LqScreenVideoWriteRows(ULONG offset, const UBYTE* source, ULONG sourcePitch, ULONG width, ULONG rows);
+
+// A run of video copies that select banks one after another. In a VESA mode where the adapter
+// reaches video memory by offset, the bytes go there straight and a bank switch costs only its
+// BIOS call: the window's memory keeps its bank while a batch lives and moves once, when the last
+// one ends, to the bank selected last. Everywhere else the bytes go through the window as it is.
+// Banks are selected as ever (LqVesaSetPage); nothing may use PhysicalScreen while a batch lives,
+// only the batch's own write. The copies above make one batch each; nested batches share one.
+class LqScreenVideoBatch {
+ public:
+  LqScreenVideoBatch();
+  ~LqScreenVideoBatch();
+  LqScreenVideoBatch(const LqScreenVideoBatch&) = delete;
+  LqScreenVideoBatch& operator=(const LqScreenVideoBatch&) = delete;
+  bool linear() const { return linear_; }
+  // n bytes at a video-memory offset whose bank is the one selected now (n reaching no further
+  // than the bank's end); a null source writes zeros.
+  void write(ULONG offset, const UBYTE* source, ULONG n) const;
+  // The same for a read, where the adapter reaches video memory by offset (linear()).
+  void read(ULONG offset, UBYTE* dest, ULONG n) const {
+    if (offset < pc::vga::kVideoMemorySize) {
+      const ULONG in = std::min(n, pc::vga::kVideoMemorySize - offset);
+      map_.read(offset, dest, in);
+      dest += in, n -= in;
+    }
+    std::memset(dest, 0, n);
+  }
+
+ private:
+  bool linear_;
+  pc::vga::LinearMap map_;
+};
 
 // Forgets the modes of a previous machine (a fresh boot in the same process, as tests do): the
 // mode table, the set-up state and the VESA state.
