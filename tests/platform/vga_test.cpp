@@ -242,6 +242,11 @@ TEST_F(MachineTest, HeldWindowKeepsItsBankUntilTheLastRelease) {
   uint8_t b = 0;
   pc::vga::readLinear(5, &b, 1);
   EXPECT_EQ(b, 0x10);
+  pc::vga::Frame f;
+  pc::vga::snapshot(f);  // what the display shows while held
+  EXPECT_EQ(f.pixels[5], 0x10);
+  EXPECT_EQ(f.pixels[6], 0x06);
+  EXPECT_EQ(f.pixels[0x30005], 0x33);
   pc::vga::setWindowPosition(0, 2);
   pc::vga::releaseWindow();
   EXPECT_EQ(window()[5], 0x10) << "still held once";
