@@ -308,9 +308,11 @@ void snapshot(Frame& out) {
       for (size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = t[2 * i];
     return;
   }
-  const uint8_t* v = videoMemory();
+  // Read as linear access sees video memory, the window's bank from the window: nothing needs
+  // writing back first. Every mode's picture lies well inside video memory.
+  const LinearMap map = linearMap();
   for (int y = 0; y < m.height; ++y)
-    std::memcpy(out.pixels.data() + size_t(y) * m.width, v + size_t(y) * m.bytesPerLine, m.width);
+    map.read(uint32_t(y) * uint32_t(m.bytesPerLine), out.pixels.data() + size_t(y) * m.width, uint32_t(m.width));
   if (s.pixelMask != 0xFF)
     for (uint8_t& p : out.pixels) p &= s.pixelMask;
 }
