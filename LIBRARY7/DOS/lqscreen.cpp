@@ -165,6 +165,22 @@ void LqScreenVideoBatch::write(ULONG offset, const UBYTE* source, ULONG n) const
   }
 }
 
+void LqScreenVideoBatch::read(ULONG offset, UBYTE* dest, ULONG n) const {
+  if (!linear_) {
+    if (const UBYTE* w = _lqDisplay.PhysicalScreen)
+      std::memcpy(dest, w + offset % kBank, n);
+    else
+      std::memset(dest, 0, n);
+    return;
+  }
+  if (offset < pc::vga::kVideoMemorySize) {
+    const ULONG in = std::min(n, pc::vga::kVideoMemorySize - offset);
+    map_.read(offset, dest, in);
+    dest += in, n -= in;
+  }
+  std::memset(dest, 0, n);
+}
+
 void LqScreenVideoWrite(ULONG offset, const UBYTE* source, ULONG length) {
   const LqScreenVideoBatch batch;
   while (length) {
@@ -192,10 +208,7 @@ void LqScreenVideoRead(ULONG offset, UBYTE* dest, ULONG length) {
       std::memset(dest, 0, length);
       return;
     }
-    if (batch.linear())
-      batch.read(offset, dest, n);
-    else
-      std::memcpy(dest, _lqDisplay.PhysicalScreen + offset % kBank, n);
+    batch.read(offset, dest, n);
     offset += n;
     dest += n;
     length -= n;

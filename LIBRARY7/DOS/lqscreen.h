@@ -97,15 +97,8 @@ class LqScreenVideoBatch {
   // n bytes at a video-memory offset whose bank is the one selected now (n reaching no further
   // than the bank's end); a null source writes zeros.
   void write(ULONG offset, const UBYTE* source, ULONG n) const;
-  // The same for a read, where the adapter reaches video memory by offset (linear()).
-  void read(ULONG offset, UBYTE* dest, ULONG n) const {
-    if (offset < pc::vga::kVideoMemorySize) {
-      const ULONG in = std::min(n, pc::vga::kVideoMemorySize - offset);
-      map_.read(offset, dest, in);
-      dest += in, n -= in;
-    }
-    std::memset(dest, 0, n);
-  }
+  // n bytes from a video-memory offset in the same way; what lies past video memory reads as 0.
+  void read(ULONG offset, UBYTE* dest, ULONG n) const;
 
  private:
   bool linear_;

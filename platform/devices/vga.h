@@ -42,7 +42,8 @@ void setWindowPosition(int window, uint16_t position);
 // mode, or for a position whose 64 KB would reach past video memory.
 bool trySetWindowPosition(int window, uint16_t position);
 uint16_t windowPosition(int window);
-// Offset in video memory currently mapped at A0000h.
+// Offset in video memory of the bank selected, which A0000h shows (while the window is held, the
+// one it will show after the last release).
 uint32_t windowOffset();
 // Where linear access finds each byte of video memory: the bytes of the bank whose bytes the
 // window's memory holds are there, all others in video memory itself. Valid while the window is
