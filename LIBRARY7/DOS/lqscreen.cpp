@@ -141,8 +141,9 @@ LqScreenVideoBatch::~LqScreenVideoBatch() {
   if (linear_) pc::vga::releaseWindow();
 }
 
-// Bytes of the linear map past the end of video memory are dropped.
-void LqScreenVideoBatch::write(ULONG offset, const UBYTE* source, ULONG n) const {
+// Through the window, zeros, or a linear write clipped to video memory (the bytes past its end are
+// dropped).
+void LqScreenVideoBatch::writeOther(ULONG offset, const UBYTE* source, ULONG n) const {
   static const UBYTE zeros[4096] = {};
   if (!linear_) {
     if (UBYTE* w = _lqDisplay.PhysicalScreen) {

@@ -96,11 +96,19 @@ class LqScreenVideoBatch {
   bool linear() const { return linear_; }
   // n bytes at a video-memory offset whose bank is the one selected now (n reaching no further
   // than the bank's end); a null source writes zeros.
-  void write(ULONG offset, const UBYTE* source, ULONG n) const;
+  void write(ULONG offset, const UBYTE* source, ULONG n) const {
+    // The common case, inline: a refresh pass writes a few dozen bytes at a time.
+    if (linear_ && source && offset < pc::vga::kVideoMemorySize && n <= pc::vga::kVideoMemorySize - offset)
+      map_.write(offset, source, n);
+    else
+      writeOther(offset, source, n);
+  }
   // n bytes from a video-memory offset in the same way; what lies past video memory reads as 0.
   void read(ULONG offset, UBYTE* dest, ULONG n) const;
 
  private:
+  void writeOther(ULONG offset, const UBYTE* source, ULONG n) const;
+
   bool linear_;
   pc::vga::LinearMap map_;
 };
