@@ -1,5 +1,6 @@
 // Speed of the frame's whole-screen copy through the VESA banks beside a plain memcpy, of a bank
-// switch, of the refresh of scattered cells, and of building colour tables.
+// switch on its own and inside a batch of video copies, of the refresh of scattered cells, and of
+// building colour tables.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -81,6 +82,26 @@ void BM_BankSwitch(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 2);
 }
 BENCHMARK(BM_BankSwitch);
+
+// The same two switches inside one batch of video copies, each followed by a one-byte write: the
+// BIOS calls alone, the window's memory staying where it is.
+void BM_BankSwitchInBatch(benchmark::State& state) {
+  Machine machine;
+  if (!machine.ready()) {
+    state.SkipWithError("the 640x480 VESA mode could not be set");
+    return;
+  }
+  const UBYTE one = 1;
+  for (auto _ : state) {
+    const LqScreenVideoBatch batch;
+    LqVesaSetPage(1);
+    batch.write(0x10005, &one, 1);
+    LqVesaSetPage(2);
+    batch.write(0x20005, &one, 1);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 2);
+}
+BENCHMARK(BM_BankSwitchInBatch);
 
 // The copy pass with 30 cells marked over the whole screen, two of them on each band that
 // straddles a bank boundary.

@@ -364,6 +364,8 @@ void MouseHandler256(pc::Regs& r) {
     applyMovement();
     const bool clamped = adjust_point(d.MMouseX, d.MMouseY);
     const SWORD bank = _lqVesaPage;
+    // One batch: the banks selected for the pointer and the one put back cost no window copies.
+    const LqScreenVideoBatch batch;
     screen_remove(clamped);
     screen_place();
     // The main program may be between its own bank switch and its copy.

@@ -11,6 +11,7 @@
 #include "LIBRARY7/DOS/lqpalette.h"
 #include "LIBRARY7/DOS/lqvesa.h"
 #include "LIBRARY7/GENERAL/lqtext.h"
+#include "platform/devices/vga.h"
 #include "platform/interrupts.h"
 #include "platform/memory.h"
 #include "platform/ports.h"
@@ -60,20 +61,21 @@ UWORD biosGetMode() {
   return r.al();
 }
 
-// The window address of a video-memory offset, the bank selected in a VESA mode, and how many
-// bytes from there the window holds. Null when the offset cannot be reached.
-UBYTE* videoAt(ULONG offset, ULONG& room) {
-  UBYTE* window = _lqDisplay.PhysicalScreen;
-  if (!window) return nullptr;
+// True when video memory is reached by offset through the adapter's linear access: the bytes of
+// a copy then never pass through the window's memory.
+bool linearVideo() { return _lqDisplay.VesaIsSetUp && _lqDisplay.PhysicalScreen && pc::vga::linearAccess(); }
+
+// How many of `length` bytes from `offset` one piece of a video copy takes: up to the end of its
+// bank, which is selected first in a VESA mode. 0 when the offset cannot be reached.
+ULONG selectPiece(ULONG offset, ULONG length) {
+  if (!_lqDisplay.PhysicalScreen) return 0;
   if (_lqDisplay.VesaIsSetUp) {
-    ULONG page = offset / kBank;
-    if (page > 0x7FFF || LqVesaSetPage(SWORD(page)) != 1) return nullptr;
-    offset %= kBank;
+    const ULONG page = offset / kBank;
+    if (page > 0x7FFF || LqVesaSetPage(SWORD(page)) != 1) return 0;
   } else if (offset >= kBank) {
-    return nullptr;
+    return 0;
   }
-  room = kBank - offset;
-  return window + offset;
+  return std::min(length, kBank - offset % kBank);
 }
 
 // A box of the work-screen-wide buffer `source` to video memory, clipped to both screens.
@@ -89,10 +91,8 @@ void boxToVideo(const UBYTE* source, SLONG sx, SLONG sy, SLONG dx, SLONG dy, int
   w = std::min({w, int64_t(d.GraphicsScreenWidth) - x0, int64_t(d.PhysicalScreenWidth) - x1});
   h = std::min({h, int64_t(d.GraphicsScreenHeight) - y0, int64_t(d.PhysicalScreenHeight) - y1});
   if (w <= 0 || h <= 0) return;
-  for (int64_t row = 0; row < h; ++row) {
-    const UBYTE* s = source + (y0 + row) * d.GraphicsScreenWidth + x0;
-    LqScreenVideoWrite(ULONG((y1 + row) * d.PhysicalScreenWidth + x1), s, ULONG(w));
-  }
+  LqScreenVideoWriteRows(ULONG(y1 * d.PhysicalScreenWidth + x1), source + y0 * d.GraphicsScreenWidth + x0,
+                         ULONG(d.GraphicsScreenWidth), ULONG(w), ULONG(h));
 }
 
 // Bytes of the work screen that the whole-screen copy moves: whole 4-byte words.
@@ -133,29 +133,83 @@ TqScreenModeInfo _lqScreenModeInfo[kScreenModeRows] = MODE_TABLE;
 #undef MODE_ROWS
 UBYTE _lqScreenDirectAccessActive = 0;
 
+LqScreenVideoBatch::LqScreenVideoBatch() : linear_(linearVideo()) {
+  if (linear_) map_ = pc::vga::holdWindow();
+}
+
+LqScreenVideoBatch::~LqScreenVideoBatch() {
+  if (linear_) pc::vga::releaseWindow();
+}
+
+// Through the window, zeros, or a linear write clipped to video memory (the bytes past its end are
+// dropped).
+void LqScreenVideoBatch::writeOther(ULONG offset, const UBYTE* source, ULONG n) const {
+  static const UBYTE zeros[4096] = {};
+  if (!linear_) {
+    if (UBYTE* w = _lqDisplay.PhysicalScreen) {
+      if (source)
+        std::memcpy(w + offset % kBank, source, n);
+      else
+        std::memset(w + offset % kBank, 0, n);
+    }
+    return;
+  }
+  if (offset >= pc::vga::kVideoMemorySize) return;
+  n = std::min(n, pc::vga::kVideoMemorySize - offset);
+  if (source) {
+    map_.write(offset, source, n);
+    return;
+  }
+  for (ULONG part; n; offset += part, n -= part) {
+    part = std::min<ULONG>(n, sizeof zeros);
+    map_.write(offset, zeros, part);
+  }
+}
+
+void LqScreenVideoBatch::read(ULONG offset, UBYTE* dest, ULONG n) const {
+  if (!linear_) {
+    if (const UBYTE* w = _lqDisplay.PhysicalScreen)
+      std::memcpy(dest, w + offset % kBank, n);
+    else
+      std::memset(dest, 0, n);
+    return;
+  }
+  if (offset < pc::vga::kVideoMemorySize) {
+    const ULONG in = std::min(n, pc::vga::kVideoMemorySize - offset);
+    map_.read(offset, dest, in);
+    dest += in, n -= in;
+  }
+  std::memset(dest, 0, n);
+}
+
 void LqScreenVideoWrite(ULONG offset, const UBYTE* source, ULONG length) {
+  const LqScreenVideoBatch batch;
   while (length) {
-    ULONG room = 0;
-    UBYTE* w = videoAt(offset, room);
-    if (!w) return;
-    ULONG n = std::min(length, room);
-    std::memcpy(w, source, n);
+    const ULONG n = selectPiece(offset, length);
+    if (!n) return;
+    batch.write(offset, source, n);
     offset += n;
     source += n;
     length -= n;
   }
 }
 
+void LqScreenVideoWriteRows(ULONG offset, const UBYTE* source, ULONG sourcePitch, ULONG width, ULONG rows) {
+  const LqScreenVideoBatch batch;
+  const ULONG pitch = ULONG(std::max<SLONG>(_lqDisplay.PhysicalScreenWidth, 0));
+  for (ULONG row = 0; row < rows; ++row)
+    LqScreenVideoWrite(offset + row * pitch, source + size_t(row) * sourcePitch, width);
+}
+
 void LqScreenVideoRead(ULONG offset, UBYTE* dest, ULONG length) {
+  const LqScreenVideoBatch batch;
   while (length) {
-    ULONG room = 0;
-    const UBYTE* w = videoAt(offset, room);
-    if (!w) {
+    const ULONG n = selectPiece(offset, length);
+    if (!n) {
       std::memset(dest, 0, length);
       return;
     }
-    ULONG n = std::min(length, room);
-    std::memcpy(dest, w, n);
+    batch.read(offset, dest, n);
     offset += n;
     dest += n;
     length -= n;
@@ -329,6 +383,7 @@ SLONG LqScreenDrawHVLineDirect(SLONG X1, SLONG Y1, SLONG X2, SLONG Y2) {
     a = std::max(a, 0), b = std::min(b, w - 1);
   }
   _lqScreenDirectAccessActive = 1;
+  const LqScreenVideoBatch batch;
   const int64_t limit = int64_t(d.PhysicalScreenWidth) * d.PhysicalScreenHeight;
   for (SLONG i = a; i <= b; ++i) {
     // The window is taken as the whole screen (rows GraphicsWindowWidth long) and a vertical

@@ -3,6 +3,7 @@
 #pragma once
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqtypes.h"
+#include "platform/devices/vga.h"
 
 struct TqScreenModeInfo {
   UWORD Width;
@@ -76,6 +77,41 @@ SLONG LqScreenCopyBox(const UBYTE* source, UBYTE* dest, SLONG SourceX, SLONG Sou
 // (read as 0).
 void LqScreenVideoWrite(ULONG offset, const UBYTE* source, ULONG length);
 void LqScreenVideoRead(ULONG offset, UBYTE* dest, ULONG length);
+// `rows` runs of `width` bytes as LqScreenVideoWrite writes them: the first at `offset`, each next
+// one PhysicalScreenWidth further on and sourcePitch further on in the source.
+void LqScreenVideoWriteRows(ULONG offset, const UBYTE* source, ULONG sourcePitch, ULONG width, ULONG rows);
+
+// A run of video copies that select banks one after another. In a VESA mode where the adapter
+// reaches video memory by offset, the bytes go there straight and a bank switch costs only its
+// BIOS call: the window's memory keeps its bank while a batch lives and moves once, when the last
+// one ends, to the bank selected last. Everywhere else the bytes go through the window as it is.
+// Banks are selected as ever (LqVesaSetPage); nothing may use PhysicalScreen while a batch lives,
+// only the batch's own write. The copies above make one batch each; nested batches share one.
+class LqScreenVideoBatch {
+ public:
+  LqScreenVideoBatch();
+  ~LqScreenVideoBatch();
+  LqScreenVideoBatch(const LqScreenVideoBatch&) = delete;
+  LqScreenVideoBatch& operator=(const LqScreenVideoBatch&) = delete;
+  bool linear() const { return linear_; }
+  // n bytes at a video-memory offset whose bank is the one selected now (n reaching no further
+  // than the bank's end); a null source writes zeros.
+  void write(ULONG offset, const UBYTE* source, ULONG n) const {
+    // The common case, inline: a refresh pass writes a few dozen bytes at a time.
+    if (linear_ && source && offset < pc::vga::kVideoMemorySize && n <= pc::vga::kVideoMemorySize - offset)
+      map_.write(offset, source, n);
+    else
+      writeOther(offset, source, n);
+  }
+  // n bytes from a video-memory offset in the same way; what lies past video memory reads as 0.
+  void read(ULONG offset, UBYTE* dest, ULONG n) const;
+
+ private:
+  void writeOther(ULONG offset, const UBYTE* source, ULONG n) const;
+
+  bool linear_;
+  pc::vga::LinearMap map_;
+};
 
 // Forgets the modes of a previous machine (a fresh boot in the same process, as tests do): the
 // mode table, the set-up state and the VESA state.

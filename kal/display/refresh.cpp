@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/DOS/lqvesa.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
@@ -58,7 +59,8 @@ void bToW(SLONG sx, SLONG sy, SLONG dx, SLONG dy, SLONG w, SLONG h) {
 
 // Writes bytes at a video-memory offset through the 64 KB window, selecting a bank only when it
 // differs from the one this copy selected last (-1: none yet). A write the BIOS cannot bank is
-// dropped rather than sent into the wrong bank.
+// dropped rather than sent into the wrong bank. One writer is one batch of video copies, so its
+// bank switches cost no copying of the window where the adapter reaches video memory by offset.
 class BankWriter {
  public:
   void write(ULONG offset, const UBYTE* src, ULONG n) {
@@ -72,10 +74,7 @@ class BankWriter {
         }
         selected_ = bank;
       }
-      if (src)
-        std::memcpy(_lqDisplay.PhysicalScreen + at, src, part);
-      else
-        std::memset(_lqDisplay.PhysicalScreen + at, 0, part);
+      batch_.write(offset, src, part);
       offset += part;
       if (src) src += part;
       n -= part;
@@ -83,6 +82,7 @@ class BankWriter {
   }
 
  private:
+  const LqScreenVideoBatch batch_;
   SLONG selected_ = -1;
 };
 

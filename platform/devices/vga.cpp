@@ -1,7 +1,8 @@
-// The VGA/VESA adapter: modes, 2 MB of video memory behind the banked window at A0000h, the DAC
-// palette on ports 3C6h-3C9h and the input status port 3DAh.
+// The VGA/VESA adapter: modes, 2 MB of video memory behind the banked window at A0000h and
+// reachable by offset, the DAC palette on ports 3C6h-3C9h and the input status port 3DAh.
 #include "platform/devices/vga.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,20 +44,30 @@ struct State {
   const ModeInfo* mode = &kModes[0];
   uint16_t granularityKB = 64;
   uint16_t position = 0;  // windows A and B share one mapping
-  uint32_t offset = 0;
+  uint32_t offset = 0;    // the bank whose bytes the window's memory holds
+  // The bank selected last (`position` in bytes). While the window is held, moves change only
+  // this and `position`; the window's memory keeps its bank until the last release.
+  int holds = 0;
+  uint32_t selectedOffset = 0;
   uint8_t palette[768] = {};
   uint8_t pixelMask = 0xFF;
   uint8_t writeIndex = 0, writeComponent = 0;
   uint8_t readIndex = 0, readComponent = 0;
   DacState dacState = kDacWriting;
   uint64_t statusReads = 0;
+  bool linearAccess = true;
 };
-State& st() {
+State& makeState() {
   static State s;
   if (!s.videoBytes) {
     std::fprintf(stderr, "virtual PC: cannot allocate the video memory\n");
     std::abort();
   }
+  return s;
+}
+// Checked once, when first used.
+State& st() {
+  static State& s = makeState();
   return s;
 }
 
@@ -73,6 +84,27 @@ void storeWindow() {
 void loadWindow() {
   State& s = st();
   if (uint8_t* w = window()) std::memcpy(w, s.video() + s.offset, kVideoWindowSize);
+}
+
+// Video memory as linear access sees it now.
+LinearMap linearMap() {
+  State& s = st();
+  return LinearMap{s.video(), window(), s.offset};
+}
+
+// How many of `length` bytes from `offset` lie in video memory.
+uint32_t inVideo(uint32_t offset, uint32_t length) {
+  return offset >= kVideoMemorySize ? 0 : std::min(length, kVideoMemorySize - offset);
+}
+
+// Puts the window's memory over the bank at `offset`: its bytes go back to video memory and the
+// new bank's come in.
+void moveWindow(uint32_t offset) {
+  State& s = st();
+  if (offset == s.offset) return;
+  storeWindow();
+  s.offset = offset;
+  loadWindow();
 }
 
 void clearVideo() {
@@ -155,12 +187,14 @@ void reset() {
   s.mode = findMode(0x03);
   s.granularityKB = 64;
   s.position = 0;
-  s.offset = 0;
+  s.offset = s.selectedOffset = 0;
+  s.holds = 0;
   std::memset(s.palette, 0, sizeof s.palette);
   s.pixelMask = 0xFF;
   s.writeIndex = s.writeComponent = s.readIndex = s.readComponent = 0;
   s.dacState = kDacWriting;
   s.statusReads = 0;
+  s.linearAccess = true;
   clearVideo();
   if (uint8_t* w = window()) std::memset(w, 0, kVideoWindowSize);
   clearTextBuffer();
@@ -182,7 +216,7 @@ bool setMode(uint16_t number, bool clearMemory) {
   }
   s.mode = m;
   s.position = 0;
-  s.offset = 0;
+  s.offset = s.selectedOffset = 0;
   loadWindow();
   return true;
 }
@@ -198,7 +232,7 @@ void setGranularityKB(uint16_t kb) {
   storeWindow();
   s.granularityKB = kb;
   s.position = 0;
-  s.offset = 0;
+  s.offset = s.selectedOffset = 0;
   loadWindow();
 }
 
@@ -207,20 +241,48 @@ bool trySetWindowPosition(int window, uint16_t position) {
   if ((window != 0 && window != 1) || !s.mode->vesa) return false;
   uint64_t offset = uint64_t(position) * s.granularityKB * 1024;
   if (offset + kVideoWindowSize > kVideoMemorySize) return false;
-  if (uint32_t(offset) != s.offset) {
-    storeWindow();
-    s.offset = uint32_t(offset);
-    loadWindow();
-  }
   s.position = position;
+  s.selectedOffset = uint32_t(offset);
+  if (s.holds == 0) moveWindow(s.selectedOffset);
   return true;
+}
+
+LinearMap holdWindow() {
+  State& s = st();
+  ++s.holds;
+  // The holder may write video memory through the map.
+  s.videoZero = false;
+  return linearMap();
+}
+
+void releaseWindow() {
+  State& s = st();
+  if (s.holds > 0 && --s.holds == 0) moveWindow(s.selectedOffset);
 }
 
 void setWindowPosition(int window, uint16_t position) { trySetWindowPosition(window, position); }
 
 uint16_t windowPosition(int window) { return (window == 0 || window == 1) ? st().position : 0; }
 
-uint32_t windowOffset() { return st().offset; }
+uint32_t windowOffset() { return st().selectedOffset; }
+
+bool linearAccess() { return st().linearAccess; }
+void setLinearAccess(bool on) { st().linearAccess = on; }
+
+uint32_t writeLinear(uint32_t offset, const uint8_t* source, uint32_t length) {
+  const uint32_t n = inVideo(offset, length);
+  if (!n) return 0;
+  st().videoZero = false;
+  linearMap().write(offset, source, n);
+  return n;
+}
+
+uint32_t readLinear(uint32_t offset, uint8_t* dest, uint32_t length) {
+  const uint32_t n = inVideo(offset, length);
+  std::memset(dest + n, 0, length - n);
+  linearMap().read(offset, dest, n);
+  return n;
+}
 
 void syncWindow() { storeWindow(); }
 
@@ -246,9 +308,11 @@ void snapshot(Frame& out) {
       for (size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = t[2 * i];
     return;
   }
-  const uint8_t* v = videoMemory();
+  // Read as linear access sees video memory, the window's bank from the window: nothing needs
+  // writing back first. Every mode's picture lies well inside video memory.
+  const LinearMap map = linearMap();
   for (int y = 0; y < m.height; ++y)
-    std::memcpy(out.pixels.data() + size_t(y) * m.width, v + size_t(y) * m.bytesPerLine, m.width);
+    map.read(uint32_t(y) * uint32_t(m.bytesPerLine), out.pixels.data() + size_t(y) * m.width, uint32_t(m.width));
   if (s.pixelMask != 0xFF)
     for (uint8_t& p : out.pixels) p &= s.pixelMask;
 }

@@ -1,6 +1,8 @@
 // The VGA adapter: the banked window over video memory, modes, the DAC ports and port 3DAh.
 #include "platform/devices/vga.h"
 
+#include <cstring>
+
 #include "platform/memory.h"
 #include "platform/ports.h"
 #include "test_machine.h"
@@ -130,6 +132,154 @@ TEST_F(MachineTest, SnapshotGathersEveryBankAndLeavesTheWindowWhereItWas) {
   EXPECT_EQ(f.pixels[479 * 640], 0x5C);
   EXPECT_EQ(pc::vga::windowPosition(0), 4);
   EXPECT_EQ(window()[0xAD80], 0x5C);
+}
+
+// Linear access beside the banked window: bytes of the mapped bank go to the window, others
+// straight to video memory, and a later bank switch neither loses nor revives either.
+TEST_F(MachineTest, LinearAccessStaysCoherentWithTheWindow) {
+  ASSERT_TRUE(pc::vga::setMode(0x101));
+  ASSERT_TRUE(pc::vga::linearAccess());
+  window()[0xFFFE] = 0xA1;
+  window()[0xFFFF] = 0xA2;
+  pc::vga::setWindowPosition(0, 1);
+  window()[0] = 0xB1;  // video 10000h
+  window()[4] = 0xB5;  // video 10004h
+
+  // 0FFFCh-0FFFFh lie in bank 0 (not mapped), 10000h-10003h in bank 1 (the window).
+  const uint8_t across[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(pc::vga::writeLinear(0xFFFC, across, 8), 8u);
+  EXPECT_EQ(window()[0], 5);
+  EXPECT_EQ(window()[3], 8);
+  EXPECT_EQ(window()[4], 0xB5);
+  // From the end of bank 1 into bank 2.
+  const uint8_t next[4] = {9, 10, 11, 12};
+  pc::vga::writeLinear(0x1FFFE, next, 4);
+  EXPECT_EQ(window()[0xFFFE], 9);
+  EXPECT_EQ(window()[0xFFFF], 10);
+  EXPECT_EQ(pc::vga::windowPosition(0), 1) << "no bank is selected by a linear write";
+
+  uint8_t back[12];
+  std::memset(back, 0xEE, sizeof back);
+  EXPECT_EQ(pc::vga::readLinear(0xFFFA, back, 12), 12u);
+  const uint8_t expect[12] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0xB5, 0};
+  EXPECT_EQ(std::memcmp(back, expect, 12), 0);
+
+  // Bank 0 comes back with the linear bytes over the ones written through the window.
+  pc::vga::setWindowPosition(0, 0);
+  EXPECT_EQ(window()[0xFFFB], 0);
+  EXPECT_EQ(window()[0xFFFC], 1);
+  EXPECT_EQ(window()[0xFFFF], 4);
+  const uint8_t* v = pc::vga::videoMemory();
+  EXPECT_EQ(v[0x10000], 5);
+  EXPECT_EQ(v[0x10004], 0xB5);
+  EXPECT_EQ(v[0x1FFFF], 10);
+  EXPECT_EQ(v[0x20000], 11);
+  EXPECT_EQ(v[0x20001], 12);
+  // Offset 10000h is pixel (256, 102); 20000h is pixel (512, 204).
+  pc::vga::Frame f;
+  pc::vga::snapshot(f);
+  EXPECT_EQ(f.pixels[102 * 640 + 255], 4);
+  EXPECT_EQ(f.pixels[102 * 640 + 256], 5);
+  EXPECT_EQ(f.pixels[204 * 640 + 512], 11);
+}
+
+// A byte written through the window is what a linear read returns, before any bank switch.
+TEST_F(MachineTest, LinearReadSeesTheWindowAndFineGranularityMapsPartBanks) {
+  pc::vga::setGranularityKB(4);
+  ASSERT_TRUE(pc::vga::setMode(0x101));
+  pc::vga::setWindowPosition(0, 1);  // video 1000h-10FFFh at A0000h
+  window()[0] = 0x41;                // video 1000h
+  uint8_t b = 0;
+  pc::vga::readLinear(0x1000, &b, 1);
+  EXPECT_EQ(b, 0x41);
+  // 0FFEh, 0FFFh straight to video memory; 1000h, 1001h into the window; 10FFFh is the last
+  // window byte and 11000h lies past it.
+  const uint8_t four[4] = {0x51, 0x52, 0x53, 0x54};
+  pc::vga::writeLinear(0x0FFE, four, 4);
+  pc::vga::writeLinear(0x10FFF, four, 2);
+  EXPECT_EQ(window()[0], 0x53);
+  EXPECT_EQ(window()[1], 0x54);
+  EXPECT_EQ(window()[0xFFFF], 0x51);
+  const uint8_t* v = pc::vga::videoMemory();
+  EXPECT_EQ(v[0x0FFE], 0x51);
+  EXPECT_EQ(v[0x0FFF], 0x52);
+  EXPECT_EQ(v[0x1000], 0x53);
+  EXPECT_EQ(v[0x10FFF], 0x51);
+  EXPECT_EQ(v[0x11000], 0x52);
+}
+
+TEST_F(MachineTest, LinearAccessStopsAtTheEndOfVideoMemory) {
+  ASSERT_TRUE(pc::vga::setMode(0x101));
+  const uint32_t end = pc::vga::kVideoMemorySize;
+  const uint8_t four[4] = {7, 7, 7, 7};
+  EXPECT_EQ(pc::vga::writeLinear(end - 2, four, 4), 2u);
+  EXPECT_EQ(pc::vga::writeLinear(end, four, 4), 0u);
+  EXPECT_EQ(pc::vga::writeLinear(0xFFFFFFFE, four, 4), 0u);
+  uint8_t back[4] = {9, 9, 9, 9};
+  EXPECT_EQ(pc::vga::readLinear(end - 1, back, 4), 1u);
+  const uint8_t expect[4] = {7, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(back, expect, 4), 0);
+  // Nothing wrapped round to the start.
+  EXPECT_EQ(pc::vga::videoMemory()[0], 0);
+  EXPECT_EQ(pc::vga::videoMemory()[1], 0);
+}
+
+// While held, bank switches only change the position; the window's memory keeps its bank, linear
+// access stays coherent with it, and the last release moves it once to the bank selected last.
+TEST_F(MachineTest, HeldWindowKeepsItsBankUntilTheLastRelease) {
+  ASSERT_TRUE(pc::vga::setMode(0x101));
+  window()[5] = 0x10;  // bank 0
+  pc::vga::holdWindow();
+  pc::vga::holdWindow();
+  pc::vga::setWindowPosition(0, 3);
+  EXPECT_EQ(pc::vga::windowPosition(0), 3);
+  EXPECT_EQ(pc::vga::windowOffset(), 0x30000u);
+  EXPECT_EQ(window()[5], 0x10) << "the window's memory still holds bank 0";
+  const uint8_t b33 = 0x33, b06 = 0x06;
+  pc::vga::writeLinear(0x30005, &b33, 1);  // bank 3: straight to video memory
+  pc::vga::writeLinear(0x00006, &b06, 1);  // bank 0: into the window's memory
+  EXPECT_EQ(window()[6], 0x06);
+  uint8_t b = 0;
+  pc::vga::readLinear(5, &b, 1);
+  EXPECT_EQ(b, 0x10);
+  pc::vga::Frame f;
+  pc::vga::snapshot(f);  // what the display shows while held
+  EXPECT_EQ(f.pixels[5], 0x10);
+  EXPECT_EQ(f.pixels[6], 0x06);
+  EXPECT_EQ(f.pixels[0x30005], 0x33);
+  pc::vga::setWindowPosition(0, 2);
+  pc::vga::releaseWindow();
+  EXPECT_EQ(window()[5], 0x10) << "still held once";
+  pc::vga::releaseWindow();
+  EXPECT_EQ(window()[5], 0) << "bank 2, never written";
+  const uint8_t* v = pc::vga::videoMemory();
+  EXPECT_EQ(v[5], 0x10);
+  EXPECT_EQ(v[6], 0x06);
+  EXPECT_EQ(v[0x30005], 0x33);
+  pc::vga::releaseWindow();  // one release too many changes nothing
+  EXPECT_EQ(pc::vga::windowOffset(), 0x20000u);
+  pc::vga::setWindowPosition(0, 3);
+  EXPECT_EQ(window()[5], 0x33) << "not held: the window's memory moves at once";
+
+  // Away and back while held: the window's memory is where it began, bytes intact.
+  window()[7] = 0x77;
+  pc::vga::holdWindow();
+  pc::vga::setWindowPosition(0, 1);
+  pc::vga::setWindowPosition(0, 3);
+  pc::vga::releaseWindow();
+  EXPECT_EQ(window()[7], 0x77);
+  EXPECT_EQ(pc::vga::videoMemory()[0x30007], 0x77);
+}
+
+// In mode 13h the window is all of the picture: a linear write shows at once.
+TEST_F(MachineTest, LinearWriteInMode13hLandsInTheWindow) {
+  ASSERT_TRUE(pc::vga::setMode(0x13));
+  const uint8_t two[2] = {0x21, 0x22};
+  pc::vga::writeLinear(199 * 320 + 318, two, 2);
+  EXPECT_EQ(window()[199 * 320 + 319], 0x22);
+  pc::vga::Frame f;
+  pc::vga::snapshot(f);
+  EXPECT_EQ(f.pixels[199 * 320 + 318], 0x21);
 }
 
 TEST_F(MachineTest, PowerOnIsTextModeWithABlackPalette) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "LIBRARY7/GENERAL/lqtext.h"
 #include "LIBRARY7/screen/display_fixture.h"
@@ -188,12 +189,14 @@ TEST_F(ScreenTest, ClearsFillTheWorkScreenOrOnlyTheWindowRows) {
   EXPECT_EQ(work[kW * kH - 1], 3);
 }
 
-// The whole-screen copy in the VESA mode at each window granularity: bank p lies at position
-// p x 64 / granularity, and the picture arrives whole.
-class SwapBanksTest : public DisplayTest, public testing::WithParamInterface<int> {};
+// The whole-screen copy in the VESA mode at each window granularity, with the adapter's linear
+// access and without it: bank p lies at position p x 64 / granularity, the picture arrives whole,
+// and bank 4 is left selected with the window showing it.
+class SwapBanksTest : public DisplayTest, public testing::WithParamInterface<std::tuple<int, bool>> {};
 
 TEST_P(SwapBanksTest, CopySelectsBanksZeroToFourAndFillsOnlyThePicture) {
-  const int gran = GetParam();
+  const auto [gran, linear] = GetParam();
+  pc::vga::setLinearAccess(linear);
   pc::vga::setGranularityKB(uint16_t(gran));
   ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, kW, kH, nullptr), 1);
   EXPECT_EQ(_lqVesaGran, gran);
@@ -207,6 +210,13 @@ TEST_P(SwapBanksTest, CopySelectsBanksZeroToFourAndFillsOnlyThePicture) {
     for (uint16_t window = 0; window < 2; ++window)
       expect.push_back({0x4F05, window, uint16_t(bank * 64 / gran)});
   EXPECT_EQ(biosCalls(), expect);
+  EXPECT_EQ(_lqVesaPage, 4);
+  EXPECT_EQ(pc::vga::windowOffset(), 4u * 65536);
+  // Through A0000h: bank 4, which holds pixels 262144 to 307199 and then untouched memory.
+  const UBYTE* window = pc::memPtr(pc::kVideoWindow, pc::kVideoWindowSize);
+  EXPECT_EQ(window[0], patternPixel(262144));
+  EXPECT_EQ(window[45055], patternPixel(307199));
+  EXPECT_EQ(window[45056], 0);
 
   const UBYTE* v = video();
   for (size_t i = 0; i < size_t(kW) * kH; ++i)
@@ -216,7 +226,8 @@ TEST_P(SwapBanksTest, CopySelectsBanksZeroToFourAndFillsOnlyThePicture) {
   for (size_t i = 0; i < size_t(kW) * kH; ++i) ASSERT_EQ(work[i], patternPixel(i));
 }
 
-INSTANTIATE_TEST_SUITE_P(Granularity, SwapBanksTest, testing::Values(64, 16, 4));
+INSTANTIATE_TEST_SUITE_P(GranularityAndAccess, SwapBanksTest,
+                         testing::Combine(testing::Values(64, 16, 4), testing::Bool()));
 
 TEST_F(ScreenTest, VesaCopyTakesTheWorkScreenAsItLiesInWholeWords) {
   // The mode index is taken as a signed byte: 110h is mode 16, 800x600 through VESA 103h.
@@ -285,6 +296,51 @@ TEST_F(ScreenTest, LowResolutionCopyTakesOnlyTheTopLeftPartThatFits) {
   ASSERT_NE(after, nullptr);
   for (int i = 0; i < 0x18000 - 64000; ++i) ASSERT_EQ(after[i], 0) << "A0000h + " << 64000 + i;
 }
+
+// Bytes written through the window and by offset meet in one video memory, whether the adapter
+// reaches video memory by offset or only through the window: the same bytes, the same BIOS calls
+// and the bank of the last byte left selected.
+class VideoAccessTest : public DisplayTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(VideoAccessTest, WindowAndOffsetCopiesMeetInOneVideoMemory) {
+  pc::vga::setLinearAccess(GetParam());
+  ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, kW, kH, nullptr), 1);
+  pc::registerService(0x10, recordingVideoBios);
+  biosCalls().clear();
+  ASSERT_EQ(LqVesaSetPage(1), 1);
+  _lqDisplay.PhysicalScreen[10] = 0xAB;  // video 1000Ah
+  UBYTE run[20];
+  for (int i = 0; i < 20; ++i) run[i] = UBYTE(i + 1);
+  LqScreenVideoWrite(0xFFF0, run, 20);  // 16 bytes in bank 0, 4 in bank 1
+  EXPECT_EQ(_lqVesaPage, 1);
+  EXPECT_EQ(_lqDisplay.PhysicalScreen[0], 17);
+  EXPECT_EQ(_lqDisplay.PhysicalScreen[3], 20);
+  EXPECT_EQ(_lqDisplay.PhysicalScreen[10], 0xAB);
+
+  UBYTE back[30];
+  std::memset(back, 0xEE, sizeof back);
+  LqScreenVideoRead(0xFFEE, back, 30);
+  UBYTE expect[30] = {};
+  for (int i = 0; i < 20; ++i) expect[2 + i] = UBYTE(i + 1);
+  expect[28] = 0xAB;
+  EXPECT_EQ(std::vector<UBYTE>(back, back + 30), std::vector<UBYTE>(expect, expect + 30));
+  // Bank 1 for the window write, then 0 and 1 for the write and again for the read.
+  std::vector<BiosCall> calls;
+  for (uint16_t bank : {1, 0, 1, 0, 1})
+    for (uint16_t window = 0; window < 2; ++window) calls.push_back({0x4F05, window, bank});
+  EXPECT_EQ(biosCalls(), calls);
+  EXPECT_EQ(pc::vga::windowOffset(), 0x10000u);
+  EXPECT_EQ(_lqDisplay.PhysicalScreen[0], 17);
+
+  pc::vga::Frame f;
+  pc::vga::snapshot(f);
+  EXPECT_EQ(f.pixels[0xFFEF], 0);
+  EXPECT_EQ(f.pixels[0xFFF0], 1);
+  EXPECT_EQ(f.pixels[0x10003], 20);
+  EXPECT_EQ(f.pixels[0x1000A], 0xAB);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinearOrWindowOnly, VideoAccessTest, testing::Bool());
 
 TEST_F(ScreenTest, BoxCopySplitsARowAtTheBankEndAndIsClippedToBothScreens) {
   ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, kW, kH, nullptr), 1);

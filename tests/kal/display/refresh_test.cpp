@@ -210,6 +210,40 @@ TEST_F(RefreshTest, MapCopyFillsTheMapAreaFromTheWrapAndLeavesThePanel) {
   }
 }
 
+// The copy pass with the adapter's linear access and through the window alone: the same bank
+// calls, the same video memory, and bank 2 left selected with the window showing it. Line 205 of
+// band 6 starts in bank 2: pixel (64, 205) is video byte 200C0h, window byte C0h.
+class RefreshAccessTest : public RefreshTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(RefreshAccessTest, CopyPassLeavesTheSameVideoMemoryAndBank) {
+  pc::vga::setLinearAccess(GetParam());
+  refresh_HR[3][0] = 1;
+  refresh_HR[3][15] = 1;
+  refresh_HR[6][2] = 1;
+  RefreshToVRAM();
+  EXPECT_EQ(biosCalls(), bankCalls({1, 2}));
+  EXPECT_EQ(_lqVesaPage, 2);
+  EXPECT_EQ(_lqDisplay.PhysicalScreen[0xC0], workAt(64, 205));
+  EXPECT_EQ(_lqDisplay.PhysicalScreen[0xBF], 0) << "pixel (63, 205) was not marked";
+  EXPECT_TRUE(videoShowsWork(0, 96, 32, 32));
+  EXPECT_TRUE(videoShowsWork(480, 96, 32, 32));
+  EXPECT_TRUE(videoShowsWork(64, 192, 32, 32));
+  EXPECT_EQ(videoAt(32, 96), 0);
+  EXPECT_EQ(videoAt(96, 192), 0);
+
+  // The whole screen and the clear: every bank once more, all of it through the same paths.
+  biosCalls().clear();
+  BlastScreens();
+  EXPECT_TRUE(videoShowsWork(0, 0, 640, 480));
+  EXPECT_EQ(biosCalls(), bankCalls({0, 1, 2, 3, 4}));
+  EXPECT_EQ(_lqDisplay.PhysicalScreen[0], workAt(384, 409)) << "bank 4 starts at pixel (384, 409)";
+  ZeroVRAM();
+  const UBYTE* v = video();
+  EXPECT_EQ(std::count(v, v + kW * kH, UBYTE(0)), kW * kH);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinearOrWindowOnly, RefreshAccessTest, testing::Bool());
+
 TEST_F(RefreshTest, BlastAndZeroCoverTheWholeModeUnlessTheLowResolutionViewIsOn) {
   _mouseDebug = 1;
   BlastScreens();
