@@ -192,8 +192,9 @@ struct __attribute__((packed)) ThingIDX {
   inline bool operator==(Thing* t) const;
   BBOOL Valid() const { return ttype != TT_INVALID; }
   void Invalidate() { ttype = TT_INVALID; }
-  // The object, or null for a negative index or a type without an array.
-  Thing* operator&() const;
+  // The object, or null for a negative index, an index past its array or a type without an
+  // array. Defined with Thing, inline.
+  inline Thing* operator&() const;
   Creature* IsCreature() const;
   Plant* IsPlant() const;
   PlSpec* IsPls() const;

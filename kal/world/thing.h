@@ -155,6 +155,23 @@ class Thing {
 
 inline bool ThingIDX::operator==(Thing* t) const { return t != nullptr && ttype == t->ttype && idx == t->idx; }
 
+// Where the records of each thing type lie in the game state: the Thing part of the first
+// record, the distance between records and how many there are (none for a type without an
+// array). Handles are resolved on every step by the scans and the tile lists, so the resolution
+// is a table look-up the compiler can inline.
+struct ThingPool {
+  Thing* first;
+  ULONG stride;
+  SLONG count;
+};
+extern const ThingPool thingPools[TT_PROBE + 1];
+
+inline Thing* ThingIDX::operator&() const {
+  if (idx < 0 || ttype > TT_PROBE) return nullptr;
+  const ThingPool& p = thingPools[ttype];
+  return idx < p.count ? reinterpret_cast<Thing*>(reinterpret_cast<char*>(p.first) + ULONG(idx) * p.stride) : nullptr;
+}
+
 // Keeps an animation cursor on the sprite's last frame at most.
 void BoundMmsToMySprite(MyMinSprite& mms, MySprite& spr);
 

@@ -2,8 +2,8 @@
 // simulation is built: the creature, plant, event and effect pools full, the dead replaced as they
 // go, on flat land and on hills beside a lake. The whole saved state (tile map with its thing
 // lists, every pool, the run state with the synchronised seed) and everything printed are hashed
-// and compared with the hash this world has always given; any change of a draw, an order or a
-// rounding anywhere in the step shows up here.
+// (all but the computer players, who do not play here) and compared with the hash this world has
+// always given; any change of a draw, an order or a rounding anywhere in the step shows up here.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "kal/computer/computer.h"
 #include "kal/core/control.h"
+#include "kal/core/savegame.h"
 #include "tests/kal/sim/sim_fixture.h"
 
 using fixtures::V;
@@ -36,7 +38,12 @@ class FullPoolsStateTest : public simfix::SimTest, public ::testing::WithParamIn
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    // No terrain morphs, zones or shield rings left over from other games.
+    // No terrain morphs, zones, shield rings, computer players or names left over from other games.
+    std::memset(static_cast<void*>(computers), 0, sizeof computers);
+    for (SLONG i = 0; i < 4; ++i) computers[i].Reset(UBYTE(i));
+    std::memset(static_cast<void*>(kal.saveName), 0, sizeof kal.saveName);
+    kal.evHelp = EventHelp{};
+    if (viewWindow != nullptr) *viewWindow = XY(0, 0);
     kal.topoMorpher = TopoMorpher();
     std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
     kal.etherealVisit = 0;
@@ -79,7 +86,9 @@ class FullPoolsStateTest : public simfix::SimTest, public ::testing::WithParamIn
   uint64_t Hash(const std::string& printed) {
     std::vector<UBYTE> image;
     kal.WriteImage(image);
-    uint64_t h = Fnv1a(image.data(), image.size());
+    // The computer players do not play here; their records are left out, as they carry bytes
+    // no step writes.
+    uint64_t h = Fnv1a(image.data(), SaveLayout::COMPUTERS);
     h = Fnv1a(reinterpret_cast<const UBYTE*>(printed.data()), printed.size(), h);
     return h;
   }
@@ -113,7 +122,7 @@ TEST_P(FullPoolsStateTest, SteppedFifteenHundredTurnsGivesTheSameStateAsEver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, FullPoolsStateTest,
-    ::testing::Values(World{"Flat", [] {}, 0x455a6a09d52881caull, 0xd58e0c13ed699853ull},
+    ::testing::Values(World{"Flat", [] {}, 0xb45686eb3d4a33e6ull, 0x821595e01e58c307ull},
                       World{"HillsAndLake",
                             [] {
                               fixtures::SlopeEast(40, 1024, 48);
@@ -123,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       TERRAIN_TEMPERATE_FLAT);
                               fixtures::WaterRect(70, 70, 12, 9);
                             },
-                            0xd5a1eb23730312a8ull, 0x2e8bde5cc937ed19ull}),
+                            0x3ed23340b52da5dcull, 0x4f8697a50342061dull}),
     [](const ::testing::TestParamInfo<World>& i) { return std::string(i.param.name); });
 
 }  // namespace
