@@ -92,6 +92,11 @@ XY XY::ExactTargetXYAround(UWORD range) const {
 }
 
 SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
+  // Things at rest are the common case: no length, no components.
+  if (length == 0) {
+    out.Clear();
+    return 0;
+  }
   const SLONG h = mulShift(length, AngleSin(angleZ));
   out.dx = SWORD(mulShift(h, AngleSin(angle)));
   out.dy = SWORD(mulShift(h, AngleNegCos(angle)));
@@ -102,6 +107,13 @@ SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
 SWORD ComponentVector::ComputeVector(Vector& out) const {
   const SLONG h = SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy)));
   if (h != 0) out.angle = SWORD(LqArcTan(dx, dy));
+  // Level movement and rest, the common cases, need no second root: with no vertical part the
+  // length is the horizontal one and the direction is level (or 512 for no length at all).
+  if (dz == 0) {
+    out.length = SWORD(h);
+    out.angleZ = SWORD(512);
+    return SWORD(h);
+  }
   out.length = SWORD(LqSqrL(ULONG(dz * dz) + ULONG(h) * ULONG(h)));
   out.angleZ = out.length != 0 ? SWORD(LqArcTan(h, -dz)) : SWORD(512);
   return SWORD(h);

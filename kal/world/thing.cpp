@@ -235,9 +235,6 @@ ULONG Thing::SquareRangeTo(Thing* t) { return loc.SquareRangeTo(t->loc); }
 ULONG Thing::TrueRangeTo(Thing* t) { return loc.TrueRangeTo(t->loc, Altitude(), t->Altitude()); }
 ULONG Thing::SquareTrueRangeTo(Thing* t) { return loc.SquareTrueRangeTo(t->loc, Altitude(), t->Altitude()); }
 
-BBOOL Thing::TToggle() const { return ((control.Turn & 0xFF) + (UWORD(idx) & 0xFF)) & 1; }
-BBOOL Thing::TToggle4() const { return ((SLONG(idx) + SLONG(control.Turn)) & 3) == 3; }
-
 GridTile* Thing::Tile() const { return loc.GridtileAt(); }
 
 UBYTE Thing::CreateEffectExplosion(UBYTE eType, UBYTE eTypeRnd, SLONG speedBase, SLONG speedRnd, UBYTE numEffects) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include "LIBRARY7/GENERAL/lqtypes.h"
+#include "kal/core/control.h"
 #include "kal/core/xy.h"
 #include "kal/display/minsprite.h"
 #include "kal/sound/sampleid.h"
@@ -133,8 +134,10 @@ class Thing {
   ULONG SquareRangeTo(Thing* t);
   ULONG TrueRangeTo(Thing* t);
   ULONG SquareTrueRangeTo(Thing* t);
-  BBOOL TToggle() const;
-  BBOOL TToggle4() const;
+  // Turn-parity tests that spread work over things: true on every other turn, and on one turn
+  // in four, each thing on its own phase.
+  BBOOL TToggle() const { return ((control.Turn & 0xFF) + (UWORD(idx) & 0xFF)) & 1; }
+  BBOOL TToggle4() const { return ((SLONG(idx) + SLONG(control.Turn)) & 3) == 3; }
 
   UBYTE CreateEffectExplosion(UBYTE eType, UBYTE eTypeRnd, SLONG speedBase, SLONG speedRnd, UBYTE numEffects);
   Vector PredictTargetShot(Thing* tgtThing, SLONG shotSpeed, SLONG firingHeight, ULONG range);
