@@ -5,19 +5,6 @@
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/random.h"
 
-// The sine-table indices of an angle a: sin(a) is S[i(a) + 512] and -cos(a) is S[i(a)], with
-// i(a) = a - 512 from 512 on, else a + 1536. Angles are taken modulo a turn so that the table is
-// never left.
-SLONG AngleSin(SLONG a) {
-  a &= 2047;
-  const SLONG i = a >= 512 ? a - 512 : a + 1536;
-  return _lqSinTable[i + 512];
-}
-SLONG AngleNegCos(SLONG a) {
-  a &= 2047;
-  const SLONG i = a >= 512 ? a - 512 : a + 1536;
-  return _lqSinTable[i];
-}
 
 namespace {
 
@@ -46,24 +33,6 @@ SLONG FindShortDistance(SLONG src, SLONG tgt, SLONG range) {
   const SLONG aOther = other < 0 ? -other : other;
   return aOther < ad ? other : d;
 }
-
-ULONG XY::SquareRangeTo(XY xy) const {
-  const SLONG dx = WrapDiff(x, xy.x), dy = WrapDiff(y, xy.y);
-  return ULONG(dx * dx + dy * dy);
-}
-
-ULONG XY::RangeTo(XY xy) const { return LqSqrL(SquareRangeTo(xy)); }
-
-ULONG XY::SquareTrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const {
-  const ULONG dz = ULONG((altDest - altSrc) >> 3);
-  return SquareRangeTo(xy) + dz * dz;
-}
-
-ULONG XY::TrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const {
-  return LqSqrL(SquareTrueRangeTo(xy, altSrc, altDest));
-}
-
-SLONG XY::DirTo(XY xy) const { return LqArcTan(WrapDoubled(x, xy.x), WrapDoubled(y, xy.y)); }
 
 void XY::AngleVectorTo(XY xy, Vector& vec, SLONG altSrc, SLONG altDest) const {
   const SWORD ddx = WrapDoubled(x, xy.x), ddy = WrapDoubled(y, xy.y);
