@@ -68,9 +68,10 @@ GridTile* XY::NearestGridtileAt() const {
 }
 
 SLONG XY::AltAt() const {
-  const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK;
-  return interpolate(x & 255, y & 255, tileAt(tx, ty).Alt, tileAt(tx + 1, ty).Alt, tileAt(tx + 1, ty + 1).Alt,
-                     tileAt(tx, ty + 1).Alt);
+  const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK, tx1 = (tx + 1) & MAP_MASK;
+  const GridTile* row0 = kal.grid[ty];
+  const GridTile* row1 = kal.grid[(ty + 1) & MAP_MASK];
+  return interpolate(x & 255, y & 255, row0[tx].Alt, row0[tx1].Alt, row1[tx1].Alt, row1[tx].Alt);
 }
 
 SLONG XY::ShadeAt() const {
