@@ -147,15 +147,26 @@ constexpr UBYTE topPriority() {
   return top;
 }
 
+// The priority of every type byte, 0 (never given up) for bytes that name no type, so that the
+// scan needs no range test.
+constexpr auto makePriorityOfByte() {
+  struct Table {
+    UBYTE p[256];
+  } t{};
+  for (SLONG i = 0; i < MAX_EFFECT_TYPES; ++i) t.p[i] = effectStats[i].priority;
+  return t;
+}
+constexpr auto priorityOfByte = makePriorityOfByte();
+
 Effect* Victim(UBYTE threshold) {
   constexpr UBYTE top = topPriority();
   Effect* victim = nullptr;
   if (threshold >= top) return nullptr;
   for (Effect& e : kal.effects) {
-    if (e.type >= MAX_EFFECT_TYPES || effectStats[e.type].priority <= threshold) continue;
+    if (priorityOfByte.p[e.type] <= threshold) continue;
     if (!e.Valid() || e.IsNew() || &e == Effect::updating) continue;
     victim = &e;
-    threshold = effectStats[e.type].priority;
+    threshold = priorityOfByte.p[e.type];
     if (threshold >= top) break;
   }
   return victim;
