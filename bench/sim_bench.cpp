@@ -59,14 +59,20 @@ void BM_SimulationStepAtFullPools(benchmark::State& state) {
   Event::Create(EV_METEOR_STORM, XY(30 * 256, 30 * 256), WILD_PLAYER);
   Event::Create(EV_LASER_BLAST, XY(40 * 256, 30 * 256), WILD_PLAYER);
   SLONG next = 0;
+  double topups = 0;
   for (auto _ : state) {
-    // The pools are kept full: the dead are replaced as they go.
-    state.PauseTiming();
-    for (; kal.numCreatures < MAX_CREATURES; ++next)
-      Creature::Create(WILD_PLAYER, UBYTE(next % 25), XY((10 + (next * 11) % 96) * 256 + 100, (10 + (next * 17) % 96) * 256), 60);
-    for (; kal.numPlants < MAX_PLANTS; ++next)
-      Plant::Create(WILD_PLAYER, UBYTE(next % 12), XY((8 + (next * 7) % 100) * 256 + 64, (8 + (next * 13) % 100) * 256 + 64));
-    state.ResumeTiming();
+    // The pools are kept full: the dead are replaced as they go, outside the timing. The clock is
+    // only stopped on the turns that need it, since stopping and restarting it costs about as
+    // much as a tenth of a step.
+    if (kal.numCreatures < MAX_CREATURES || kal.numPlants < MAX_PLANTS) {
+      state.PauseTiming();
+      ++topups;
+      for (; kal.numCreatures < MAX_CREATURES; ++next)
+        Creature::Create(WILD_PLAYER, UBYTE(next % 25), XY((10 + (next * 11) % 96) * 256 + 100, (10 + (next * 17) % 96) * 256), 60);
+      for (; kal.numPlants < MAX_PLANTS; ++next)
+        Plant::Create(WILD_PLAYER, UBYTE(next % 12), XY((8 + (next * 7) % 100) * 256 + 64, (8 + (next * 13) % 100) * 256 + 64));
+      state.ResumeTiming();
+    }
     if (kal.numEvents < 4) {
       Event::Create(EV_SHIELDARCUP, b.loc, 0, &b);
       Event::Create(EV_SHIELDARCDOWN, b.loc, 0, &b);
@@ -79,6 +85,7 @@ void BM_SimulationStepAtFullPools(benchmark::State& state) {
   }
   state.counters["creatures"] = kal.numCreatures;
   state.counters["plants"] = kal.numPlants;
+  state.counters["topups"] = benchmark::Counter(topups, benchmark::Counter::kAvgIterations);
   clearPools();
   for (int s = 0; s < kCreatureBanks; ++s) ani_anb[s] = nullptr, ani_spr[s] = nullptr;
   bones_anb = nullptr;

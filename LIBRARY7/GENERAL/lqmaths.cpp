@@ -128,19 +128,3 @@ const UWORD _lqArcTanTable[257] = {LQ_E256(kArcTanTable, 0), kArcTanTable[256]};
 #undef LQ_E4
 #undef LQ_E16
 #undef LQ_E256
-
-SLONG LqArcTan(SLONG dx, SLONG dy) {
-  if (dx == 0 && dy == 0) return 0;
-  const ULONG a = dx < 0 ? 0u - ULONG(dx) : ULONG(dx);
-  const ULONG b = dy < 0 ? 0u - ULONG(dy) : ULONG(dy);
-  // The index is taken in 64 bits so that vectors longer than 2^24 keep their direction; it
-  // never exceeds 256 since the smaller component is divided by the larger.
-  if (a >= b) {
-    const SLONG t = _lqArcTanTable[(uint64_t(b) << 8) / a];
-    if (dx >= 0) return dy >= 0 ? 512 + t : 512 - t;
-    return dy >= 0 ? 1536 - t : 1536 + t;
-  }
-  const SLONG t = _lqArcTanTable[(uint64_t(a) << 8) / b];
-  if (dx >= 0) return dy >= 0 ? 1024 - t : t;
-  return dy >= 0 ? 1024 + t : 2048 - t;
-}

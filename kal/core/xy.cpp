@@ -5,19 +5,6 @@
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/random.h"
 
-// The sine-table indices of an angle a: sin(a) is S[i(a) + 512] and -cos(a) is S[i(a)], with
-// i(a) = a - 512 from 512 on, else a + 1536. Angles are taken modulo a turn so that the table is
-// never left.
-SLONG AngleSin(SLONG a) {
-  a &= 2047;
-  const SLONG i = a >= 512 ? a - 512 : a + 1536;
-  return _lqSinTable[i + 512];
-}
-SLONG AngleNegCos(SLONG a) {
-  a &= 2047;
-  const SLONG i = a >= 512 ? a - 512 : a + 1536;
-  return _lqSinTable[i];
-}
 
 namespace {
 
@@ -47,24 +34,6 @@ SLONG FindShortDistance(SLONG src, SLONG tgt, SLONG range) {
   return aOther < ad ? other : d;
 }
 
-ULONG XY::SquareRangeTo(XY xy) const {
-  const SLONG dx = WrapDiff(x, xy.x), dy = WrapDiff(y, xy.y);
-  return ULONG(dx * dx + dy * dy);
-}
-
-ULONG XY::RangeTo(XY xy) const { return LqSqrL(SquareRangeTo(xy)); }
-
-ULONG XY::SquareTrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const {
-  const ULONG dz = ULONG((altDest - altSrc) >> 3);
-  return SquareRangeTo(xy) + dz * dz;
-}
-
-ULONG XY::TrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const {
-  return LqSqrL(SquareTrueRangeTo(xy, altSrc, altDest));
-}
-
-SLONG XY::DirTo(XY xy) const { return LqArcTan(WrapDoubled(x, xy.x), WrapDoubled(y, xy.y)); }
-
 void XY::AngleVectorTo(XY xy, Vector& vec, SLONG altSrc, SLONG altDest) const {
   const SWORD ddx = WrapDoubled(x, xy.x), ddy = WrapDoubled(y, xy.y);
   vec.angle = SWORD(LqArcTan(ddx, ddy));
@@ -92,6 +61,11 @@ XY XY::ExactTargetXYAround(UWORD range) const {
 }
 
 SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
+  // Things at rest are the common case: no length, no components.
+  if (length == 0) {
+    out.Clear();
+    return 0;
+  }
   const SLONG h = mulShift(length, AngleSin(angleZ));
   out.dx = SWORD(mulShift(h, AngleSin(angle)));
   out.dy = SWORD(mulShift(h, AngleNegCos(angle)));
@@ -102,6 +76,13 @@ SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
 SWORD ComponentVector::ComputeVector(Vector& out) const {
   const SLONG h = SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy)));
   if (h != 0) out.angle = SWORD(LqArcTan(dx, dy));
+  // Level movement and rest, the common cases, need no second root: with no vertical part the
+  // length is the horizontal one and the direction is level (or 512 for no length at all).
+  if (dz == 0) {
+    out.length = SWORD(h);
+    out.angleZ = SWORD(512);
+    return SWORD(h);
+  }
   out.length = SWORD(LqSqrL(ULONG(dz * dz) + ULONG(h) * ULONG(h)));
   out.angleZ = out.length != 0 ? SWORD(LqArcTan(h, -dz)) : SWORD(512);
   return SWORD(h);

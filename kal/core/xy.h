@@ -3,6 +3,7 @@
 #pragma once
 #include <type_traits>
 
+#include "LIBRARY7/GENERAL/lqmaths.h"
 #include "LIBRARY7/GENERAL/lqtypes.h"
 
 struct GridTile;
@@ -24,8 +25,19 @@ SLONG FindShortDistance(SLONG src, SLONG tgt, SLONG range);
 
 // 65536 x sin(angle) and -65536 x cos(angle) from the sine table, for angles in 2048ths of a turn
 // (0 toward negative y, clockwise); any angle is taken modulo a turn.
-SLONG AngleSin(SLONG angle);
-SLONG AngleNegCos(SLONG angle);
+// The sine-table indices of an angle a: sin(a) is S[i(a) + 512] and -cos(a) is S[i(a)], with
+// i(a) = a - 512 from 512 on, else a + 1536. Inline, as every moving thing turns angles into
+// components on every step.
+inline SLONG AngleSin(SLONG a) {
+  a &= 2047;
+  const SLONG i = a >= 512 ? a - 512 : a + 1536;
+  return _lqSinTable[i + 512];
+}
+inline SLONG AngleNegCos(SLONG a) {
+  a &= 2047;
+  const SLONG i = a >= 512 ? a - 512 : a + 1536;
+  return _lqSinTable[i];
+}
 
 struct __attribute__((packed)) Point {
   SLONG X, Y, Z;
@@ -78,14 +90,24 @@ struct __attribute__((packed)) XY {
   static SWORD WrapDoubled(SWORD a, SWORD b) { return SWORD(2 * b - 2 * a); }
   static SWORD WrapDiff(SWORD a, SWORD b) { return SWORD(WrapDoubled(a, b) >> 1); }
 
-  ULONG SquareRangeTo(XY xy) const;
-  ULONG RangeTo(XY xy) const;
-  ULONG SquareTrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const;
-  ULONG TrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const;
+  // Ranges and directions are inline: scans and movement take them for every thing each step.
+  ULONG SquareRangeTo(XY xy) const {
+    const SLONG dx = WrapDiff(x, xy.x), dy = WrapDiff(y, xy.y);
+    return ULONG(dx * dx + dy * dy);
+  }
+  ULONG RangeTo(XY xy) const { return LqSqrL(SquareRangeTo(xy)); }
+  ULONG SquareTrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const {
+    const ULONG dz = ULONG((altDest - altSrc) >> 3);
+    return SquareRangeTo(xy) + dz * dz;
+  }
+  ULONG TrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const {
+    return LqSqrL(SquareTrueRangeTo(xy, altSrc, altDest));
+  }
   ULONG SquareTrueRangeTo(XY xy) const { return SquareTrueRangeTo(xy, AltAt(), xy.AltAt()); }
   ULONG TrueRangeTo(XY xy) const { return TrueRangeTo(xy, AltAt(), xy.AltAt()); }
 
-  SLONG DirTo(XY xy) const;  // 0 .. 2047 (2048 just left of straight up)
+  // 0 .. 2047 (2048 just left of straight up)
+  SLONG DirTo(XY xy) const { return LqArcTan(WrapDoubled(x, xy.x), WrapDoubled(y, xy.y)); }
   void AngleVectorTo(XY xy, Vector& vec, SLONG altSrc, SLONG altDest) const;
   void AngleVectorTo(XY xy, Vector& vec) const { AngleVectorTo(xy, vec, AltAt(), xy.AltAt()); }
 
@@ -192,8 +214,9 @@ struct __attribute__((packed)) ThingIDX {
   inline bool operator==(Thing* t) const;
   BBOOL Valid() const { return ttype != TT_INVALID; }
   void Invalidate() { ttype = TT_INVALID; }
-  // The object, or null for a negative index or a type without an array.
-  Thing* operator&() const;
+  // The object, or null for a negative index, an index past its array or a type without an
+  // array. Defined with Thing, inline.
+  inline Thing* operator&() const;
   Creature* IsCreature() const;
   Plant* IsPlant() const;
   PlSpec* IsPls() const;

@@ -142,6 +142,9 @@ class MapDisplay {
   void SetWindow(bool right, SLONG row, SLONG height);
   void DrawColumnPiece(SLONG c, bool right, SLONG row, SLONG height, SLONG top, SLONG bottom);
   void FileThing(MapBucketThing* r, SLONG sy);
+  // The part of PutThingInBucket past its quick refusals, kept apart so that the refusals (every
+  // thing of every step when no map is shown) cost a few instructions.
+  MapBucketThing* FileInBucket(Thing* t);
   void MarkAndNoDraw(Thing* t, SWORD sx, SWORD sy);
   void ProjectMark(XY p, MySprite* mSpr, MyMinSprite* mMs);
 };

@@ -271,15 +271,16 @@ void Creature::NewGridUpdate(GridTile* g) {
 }
 
 SLONG Creature::SquareTrueRangeToWhereGoingTo() {
-  Thing* m = &moveTgt;
-  if (m != nullptr && m->Valid() && state == CR_HUNTING && CanDive() && energy > 3 && !m->IsFlying())
+  // Only a hunter dives at its quarry; the state is asked first as it rules out most creatures.
+  Thing* m = state == CR_HUNTING ? &moveTgt : nullptr;
+  if (m != nullptr && m->Valid() && CanDive() && energy > 3 && !m->IsFlying())
     return SLONG(loc.SquareTrueRangeTo(m->loc, altitude, m->loc.AltAt() + 3840));
   return SmartMovingThing::SquareTrueRangeToWhereGoingTo();
 }
 
 void Creature::VectorToWhereGoingTo(Vector& v) {
-  Thing* m = &moveTgt;
-  if (m != nullptr && m->Valid() && state == CR_HUNTING && CanDive() && energy > 3 && !m->IsFlying()) {
+  Thing* m = state == CR_HUNTING ? &moveTgt : nullptr;
+  if (m != nullptr && m->Valid() && CanDive() && energy > 3 && !m->IsFlying()) {
     loc.AngleVectorTo(m->loc, v, altitude, m->loc.AltAt() + 3840);
     return;
   }

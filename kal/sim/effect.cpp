@@ -82,7 +82,7 @@ constexpr BBOOL G = 1;
 }  // namespace
 
 // type, gravity, priority, makes, movable, splash
-const EffectStats effectStats[MAX_EFFECT_TYPES] = {
+constexpr EffectStats effectStats[MAX_EFFECT_TYPES] = {
     {ET_PLAYONCE, 0, 6, EF_NULL, 0, 0},          {ET_PLAYONCE, 0, 5, EF_NULL, 0, 0},
     {ET_PLAYONCE, 0, 4, EF_NULL, 0, 0},          {ET_PLAYONCE, 0, 3, EF_NULL, 0, 0},
     {ET_PLAYONCE, 0, 2, EF_NULL, 0, 0},          {ET_PLAYONCE, 0, 1, EF_NULL, 0, 0},
@@ -139,14 +139,35 @@ namespace {
 // The effect a full pool gives up for a new one of priority `threshold`: the first record of the
 // largest priority number above it, never one made this turn and never the one whose update is
 // asking (its record would be reused under it).
+// The priority is looked at first, as it turns most records away; once the threshold is the
+// largest priority of any type, no later record can take the place.
+constexpr UBYTE topPriority() {
+  UBYTE top = 0;
+  for (const EffectStats& s : effectStats) top = s.priority > top ? s.priority : top;
+  return top;
+}
+
+// The priority of every type byte, 0 (never given up) for bytes that name no type, so that the
+// scan needs no range test.
+constexpr auto makePriorityOfByte() {
+  struct Table {
+    UBYTE p[256];
+  } t{};
+  for (SLONG i = 0; i < MAX_EFFECT_TYPES; ++i) t.p[i] = effectStats[i].priority;
+  return t;
+}
+constexpr auto priorityOfByte = makePriorityOfByte();
+
 Effect* Victim(UBYTE threshold) {
+  constexpr UBYTE top = topPriority();
   Effect* victim = nullptr;
+  if (threshold >= top) return nullptr;
   for (Effect& e : kal.effects) {
-    if (!e.Valid() || e.IsNew() || &e == Effect::updating || e.type >= MAX_EFFECT_TYPES) continue;
-    if (effectStats[e.type].priority > threshold) {
-      victim = &e;
-      threshold = effectStats[e.type].priority;
-    }
+    if (priorityOfByte.p[e.type] <= threshold) continue;
+    if (!e.Valid() || e.IsNew() || &e == Effect::updating) continue;
+    victim = &e;
+    threshold = priorityOfByte.p[e.type];
+    if (threshold >= top) break;
   }
   return victim;
 }

@@ -68,9 +68,10 @@ GridTile* XY::NearestGridtileAt() const {
 }
 
 SLONG XY::AltAt() const {
-  const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK;
-  return interpolate(x & 255, y & 255, tileAt(tx, ty).Alt, tileAt(tx + 1, ty).Alt, tileAt(tx + 1, ty + 1).Alt,
-                     tileAt(tx, ty + 1).Alt);
+  const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK, tx1 = (tx + 1) & MAP_MASK;
+  const GridTile* row0 = kal.grid[ty];
+  const GridTile* row1 = kal.grid[(ty + 1) & MAP_MASK];
+  return interpolate(x & 255, y & 255, row0[tx].Alt, row0[tx1].Alt, row1[tx1].Alt, row1[tx].Alt);
 }
 
 SLONG XY::ShadeAt() const {
@@ -81,14 +82,17 @@ SLONG XY::ShadeAt() const {
 }
 
 void XY::EverythingAt(SLONG& alt, UBYTE& shade) const {
-  const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK;
-  const GridTile& a = tileAt(tx, ty);
-  const GridTile& b = tileAt(tx + 1, ty);
-  const GridTile& c = tileAt(tx + 1, ty + 1);
-  const GridTile& d = tileAt(tx, ty + 1);
+  const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK, tx1 = (tx + 1) & MAP_MASK;
+  const GridTile* row0 = kal.grid[ty];
+  const GridTile* row1 = kal.grid[(ty + 1) & MAP_MASK];
+  const GridTile &a = row0[tx], &b = row0[tx1], &c = row1[tx1], &d = row1[tx];
   const SLONG fx = x & 255, fy = y & 255;
-  alt = interpolate(fx, fy, a.Alt, b.Alt, c.Alt, d.Alt);
-  shade = UBYTE(shadeFrom(interpolate(fx, fy, cornerShade(a), cornerShade(b), cornerShade(c), cornerShade(d))));
+  // Both are worked out before either is stored: the outputs may lie anywhere, so a store first
+  // would make the tiles be read again.
+  const SLONG h = interpolate(fx, fy, a.Alt, b.Alt, c.Alt, d.Alt);
+  const UBYTE s = UBYTE(shadeFrom(interpolate(fx, fy, cornerShade(a), cornerShade(b), cornerShade(c), cornerShade(d))));
+  alt = h;
+  shade = s;
 }
 
 UBYTE XY::TerrainAt() const { return GridtileAt()->GetTerrain(*this); }

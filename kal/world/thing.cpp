@@ -23,20 +23,29 @@ SWORD ThingIDX::operator=(Thing* t) {
   return idx;
 }
 
-Thing* ThingIDX::operator&() const {
-  if (idx < 0) return nullptr;
-  switch (ttype) {
-    case TT_CREATURE: return IsCreature();
-    case TT_PLANT: return IsPlant();
-    case TT_PLS: return IsPls();
-    case TT_BUILDING: return IsBuilding();
-    case TT_EFFECT: return IsEffect();
-    case TT_EVENT: return IsEvent();
-    case TT_DRONE: return idx < MAX_DRONES ? &kal.drones[idx] : nullptr;
-    case TT_ETHEREAL: return IsEthereal();
-    default: return nullptr;
-  }
+namespace {
+
+template <typename T>
+constexpr ThingPool poolOf(T* first, SLONG count) {
+  return ThingPool{first, ULONG(sizeof(T)), count};
 }
+
+}  // namespace
+
+// The team and the buildings are kept by player, one row after another, so a handle's index
+// counts through the rows as through one array.
+constinit const ThingPool thingPools[TT_PROBE + 1] = {
+    ThingPool{nullptr, 0, 0},
+    poolOf(&kal.creatures[0], MAX_CREATURES),
+    poolOf(&kal.plants[0], MAX_PLANTS),
+    poolOf(&kal.team[0][0], NO_PLAYERS * MAX_TEAM),
+    poolOf(&kal.buildings[0][0], NO_PLAYERS * MAX_BUILDINGS),
+    poolOf(&kal.effects[0], MAX_EFFECTS),
+    poolOf(&kal.events[0], MAX_EVENTS),
+    poolOf(&kal.drones[0], MAX_DRONES),
+    poolOf(&kal.ethereals[0], MAX_ETHEREALS),
+    ThingPool{nullptr, 0, 0},
+};
 
 // The typed views answer null for an index outside the array, so that a stale or damaged handle
 // can never reach past it.
@@ -225,9 +234,6 @@ SWORD Thing::DirTo(Thing* t) { return SWORD(loc.DirTo(t->loc)); }
 ULONG Thing::SquareRangeTo(Thing* t) { return loc.SquareRangeTo(t->loc); }
 ULONG Thing::TrueRangeTo(Thing* t) { return loc.TrueRangeTo(t->loc, Altitude(), t->Altitude()); }
 ULONG Thing::SquareTrueRangeTo(Thing* t) { return loc.SquareTrueRangeTo(t->loc, Altitude(), t->Altitude()); }
-
-BBOOL Thing::TToggle() const { return ((control.Turn & 0xFF) + (UWORD(idx) & 0xFF)) & 1; }
-BBOOL Thing::TToggle4() const { return ((SLONG(idx) + SLONG(control.Turn)) & 3) == 3; }
 
 GridTile* Thing::Tile() const { return loc.GridtileAt(); }
 

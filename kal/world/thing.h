@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include "LIBRARY7/GENERAL/lqtypes.h"
+#include "kal/core/control.h"
 #include "kal/core/xy.h"
 #include "kal/display/minsprite.h"
 #include "kal/sound/sampleid.h"
@@ -133,8 +134,10 @@ class Thing {
   ULONG SquareRangeTo(Thing* t);
   ULONG TrueRangeTo(Thing* t);
   ULONG SquareTrueRangeTo(Thing* t);
-  BBOOL TToggle() const;
-  BBOOL TToggle4() const;
+  // Turn-parity tests that spread work over things: true on every other turn, and on one turn
+  // in four, each thing on its own phase.
+  BBOOL TToggle() const { return ((control.Turn & 0xFF) + (UWORD(idx) & 0xFF)) & 1; }
+  BBOOL TToggle4() const { return ((SLONG(idx) + SLONG(control.Turn)) & 3) == 3; }
 
   UBYTE CreateEffectExplosion(UBYTE eType, UBYTE eTypeRnd, SLONG speedBase, SLONG speedRnd, UBYTE numEffects);
   Vector PredictTargetShot(Thing* tgtThing, SLONG shotSpeed, SLONG firingHeight, ULONG range);
@@ -154,6 +157,23 @@ class Thing {
 };
 
 inline bool ThingIDX::operator==(Thing* t) const { return t != nullptr && ttype == t->ttype && idx == t->idx; }
+
+// Where the records of each thing type lie in the game state: the Thing part of the first
+// record, the distance between records and how many there are (none for a type without an
+// array). Handles are resolved on every step by the scans and the tile lists, so the resolution
+// is a table look-up the compiler can inline.
+struct ThingPool {
+  Thing* first;
+  ULONG stride;
+  SLONG count;
+};
+extern const ThingPool thingPools[TT_PROBE + 1];
+
+inline Thing* ThingIDX::operator&() const {
+  if (idx < 0 || ttype > TT_PROBE) return nullptr;
+  const ThingPool& p = thingPools[ttype];
+  return idx < p.count ? reinterpret_cast<Thing*>(reinterpret_cast<char*>(p.first) + ULONG(idx) * p.stride) : nullptr;
+}
 
 // Keeps an animation cursor on the sprite's last frame at most.
 void BoundMmsToMySprite(MyMinSprite& mms, MySprite& spr);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
 
@@ -79,6 +80,39 @@ TEST(LqArcTan, LongVectorsKeepTheirDirection) {
   EXPECT_EQ(LqArcTan(0, INT32_MIN), 0);
   EXPECT_EQ(LqArcTan(INT32_MIN, INT32_MIN), 1792);
   EXPECT_EQ(LqArcTan(3 << 24, -(4 << 24)), 209);
+}
+
+// The plain form of the arctangent, the quotient always taken in 64 bits.
+SLONG ReferenceArcTan(SLONG dx, SLONG dy) {
+  if (dx == 0 && dy == 0) return 0;
+  const ULONG a = dx < 0 ? 0u - ULONG(dx) : ULONG(dx);
+  const ULONG b = dy < 0 ? 0u - ULONG(dy) : ULONG(dy);
+  if (a >= b) {
+    const SLONG t = _lqArcTanTable[(uint64_t(b) << 8) / a];
+    if (dx >= 0) return dy >= 0 ? 512 + t : 512 - t;
+    return dy >= 0 ? 1536 - t : 1536 + t;
+  }
+  const SLONG t = _lqArcTanTable[(uint64_t(a) << 8) / b];
+  if (dx >= 0) return dy >= 0 ? 1024 - t : t;
+  return dy >= 0 ? 1024 + t : 2048 - t;
+}
+
+TEST(LqArcTan, EqualsThePlainFormEverywhereItsShortcutChanges) {
+  // Every small vector, then the edges of the 32-bit quotient (2^24) and of the whole range.
+  for (SLONG dx = -300; dx <= 300; ++dx)
+    for (SLONG dy = -300; dy <= 300; ++dy) ASSERT_EQ(LqArcTan(dx, dy), ReferenceArcTan(dx, dy)) << dx << "," << dy;
+  const SLONG edges[] = {0, 1, 2, 255, 256, 257, 32767, 32768, 65535, 65536, (1 << 24) - 2, (1 << 24) - 1,
+                         1 << 24, (1 << 24) + 1, 0x7FFFFF00, INT32_MAX};
+  std::vector<SLONG> values;
+  for (SLONG e : edges) {
+    values.push_back(e);
+    values.push_back(-e);
+    values.push_back(e / 3);
+    values.push_back(-(e / 7) - 1);
+  }
+  values.push_back(INT32_MIN);
+  for (SLONG dx : values)
+    for (SLONG dy : values) ASSERT_EQ(LqArcTan(dx, dy), ReferenceArcTan(dx, dy)) << dx << "," << dy;
 }
 
 TEST(LqArcTanTable, EntriesAreTruncatedArcTangents) {

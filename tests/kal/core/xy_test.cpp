@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "kal/core/control.h"
 #include "kal/core/random.h"
 #include "kal/core/xy.h"
+#include "LIBRARY7/GENERAL/lqmaths.h"
 
 namespace {
 
@@ -164,6 +166,49 @@ TEST(ComponentVector, VectorsFromComponents) {
   EXPECT_EQ(c.dz, -27);
   c.Clear();
   EXPECT_EQ(c.dy, 0);
+}
+
+// The plain conversions: both roots and both arctangents taken every time.
+SWORD ReferenceComputeVector(const ComponentVector& c, Vector& out) {
+  const SLONG h = SLONG(LqSqrL(ULONG(c.dx * c.dx) + ULONG(c.dy * c.dy)));
+  if (h != 0) out.angle = SWORD(LqArcTan(c.dx, c.dy));
+  out.length = SWORD(LqSqrL(ULONG(c.dz * c.dz) + ULONG(h) * ULONG(h)));
+  out.angleZ = out.length != 0 ? SWORD(LqArcTan(h, -c.dz)) : SWORD(512);
+  return SWORD(h);
+}
+SWORD ReferenceComputeComponentVector(const Vector& v, ComponentVector& out) {
+  auto mulShift = [](int64_t a, int64_t b) { return SLONG((a * b) >> 16); };
+  const SLONG h = mulShift(v.length, AngleSin(v.angleZ));
+  out.dx = SWORD(mulShift(h, AngleSin(v.angle)));
+  out.dy = SWORD(mulShift(h, AngleNegCos(v.angle)));
+  out.dz = SWORD(mulShift(v.length, -AngleNegCos(v.angleZ)));
+  return SWORD(h);
+}
+
+TEST(VectorConversions, EqualThePlainFormsAtRestLevelAndAtTheEdges) {
+  const SLONG parts[] = {0, 1, -1, 2, -3, 255, -256, 300, 400, 16383, -16384, 32767, -32768, 32766, -32767};
+  for (SLONG x : parts)
+    for (SLONG y : parts)
+      for (SLONG z : parts) {
+        const ComponentVector c(x, y, z);
+        Vector fast(77, 88, 99), plain(77, 88, 99);
+        ASSERT_EQ(c.ComputeVector(fast), ReferenceComputeVector(c, plain)) << x << "," << y << "," << z;
+        ASSERT_EQ(fast.angle, plain.angle) << x << "," << y << "," << z;
+        ASSERT_EQ(fast.angleZ, plain.angleZ) << x << "," << y << "," << z;
+        ASSERT_EQ(fast.length, plain.length) << x << "," << y << "," << z;
+      }
+  const SLONG angles[] = {0, 1, 255, 256, 511, 512, 513, 1023, 1024, 1536, 2047, 2048, -1, -2048, 32767, -32768};
+  const SLONG lengths[] = {0, 1, -1, 128, 1000, 32767, -32768};
+  for (SLONG a : angles)
+    for (SLONG az : angles)
+      for (SLONG len : lengths) {
+        const Vector v(a, az, len);
+        ComponentVector fast(9, 9, 9), plain(9, 9, 9);
+        ASSERT_EQ(v.ComputeComponentVector(fast), ReferenceComputeComponentVector(v, plain)) << a << "," << az << "," << len;
+        ASSERT_EQ(fast.dx, plain.dx) << a << "," << az << "," << len;
+        ASSERT_EQ(fast.dy, plain.dy) << a << "," << az << "," << len;
+        ASSERT_EQ(fast.dz, plain.dz) << a << "," << az << "," << len;
+      }
 }
 
 TEST(FindShortDistance, TheShortWayRoundATurn) {
