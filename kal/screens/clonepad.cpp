@@ -2,6 +2,8 @@
 // without a launcher building) and the gene lab's pad.
 #include "kal/screens/clonepad.h"
 
+#include "kal/screens/eventhelp.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -97,6 +99,11 @@ void ClonePad::Init(Thing* activeClone) {
   mMs = MyMinSprite{};
   mMs.delta = 1;
   launchButtonActive = 0;
+  // The landing at a level's start always explains the team choice.
+  if (clone)
+    kal.evHelp.Log(EVH_LANDING_PAD);
+  else
+    kal.evHelp.Log(EVH_SELECTTEAM, 1);
 }
 
 void ClonePad::Close() {
@@ -220,6 +227,8 @@ void LabPad::Init(Thing* activeBuilding) {
   scrollPhase = 0;
   makeStatus = lab && !labBusy(*lab) ? 2 : 0;
   listPosition = ListPosition();
+  pointerDisplacement = 30;
+  if (lab && lab->stage < 3) kal.evHelp.Log(UBYTE(EVH_GENE_POD + lab->stage));
 }
 
 void LabPad::StartScroll(SBYTE dir) {
@@ -274,6 +283,11 @@ BBOOL LabPad::Update(SWORD id) {
     case PLGD_LMAKE: {
       if (pos < 0 || !ownThing(lab) || labBusy(*lab)) break;
       const UBYTE species = g.discovered[pos];
+      // A gene pod makes only the five pure species.
+      if (lab->stage == 0 && species >= 5) {
+        kal.evHelp.Log(EVH_HYBRID_RESTRICTION);
+        break;
+      }
       if (species < MAX_CSPECIES && g.aGrid[species] != 0) IFCBase::SetPacket(PA_CREATE_A_CREATURE, species, lab->idx);
       break;
     }

@@ -52,6 +52,11 @@ const char* const kPlantBanks[] = {"grass1",  "grass2",  "grass3", "desert1", "d
                                    "snow1",   "snow2",   "snow3",  "all1",    "all2",    "all3"};
 const char* const kSpecies[] = {"dino", "crab", "frog", "bird", "mule"};
 
+const char* const kClassNames[4] = {"Architect", "Farmer", "Scientist", "Shepherd"};
+const char* const kBuildingNames[14] = {"Gene lab", "Turret", "Sawmill", "Power", "Farm", "Launcher", "Solar",
+                                        "Observatory", "Wind", "Nuclear", "Operations", "Mine", "Shield",
+                                        "Goop vat"};
+
 // Enough animations for any index the game's tables use on a placeholder bank.
 constexpr int kBankAnimations = 64;
 
@@ -63,6 +68,12 @@ std::vector<uint8_t> textTable() {
   for (int k = 0; k < kTextStrings; ++k) {
     if (k < 128)
       std::snprintf(buf, sizeof buf, "%s", specialistName(k).c_str());
+    else if (k >= 128 && k <= 131)
+      std::snprintf(buf, sizeof buf, "%s", kClassNames[k - 128]);  // the specialists' classes
+    else if (k >= 139 && k <= 152)
+      std::snprintf(buf, sizeof buf, "%s", kBuildingNames[k - 139]);
+    else if (k == 250)
+      std::snprintf(buf, sizeof buf, "Group: %%d\nspecialists: %%d");  // the group pad's caption
     else if (k == 178)
       std::snprintf(buf, sizeof buf, "PAUSED");
     else if (k == 554)
