@@ -20,6 +20,7 @@
 #include "kal/screens/requester.h"
 #include "kal/smemory.h"
 #include "newmylib/animbank.h"
+#include "render/trig.h"
 #include "newmylib/drawers.h"
 #include "screens_fixture.h"
 #include "tools/lib/screens_data.h"
@@ -1465,6 +1466,71 @@ TEST_F(PadTest, OpeningAPadLogsTheHelpOfItsThing) {
   request.Invalidate();
   std::memset(&kal.players[0].theShip.crew[0], 0, sizeof(Specialist));
   b.Invalidate();
+}
+
+}  // namespace
+
+namespace {
+
+// The architect's foundation outline: glass over the site's tile, a 2 x 2 block reaching north and
+// west of it, or the 3 x 3 block round it; any other size the site's tile alone.
+TEST_F(PadOverlayTest, FoundationOutlinesCoverTheirBlock) {
+  struct Case {
+    UBYTE size;
+    std::vector<XY> covered, clear;
+  };
+  const Case cases[] = {
+      {1, {XY(0, 0)}, {XY(-256, 0), XY(0, -256), XY(256, 0)}},
+      {2, {XY(0, 0), XY(0, -256), XY(-256, -256), XY(-256, 0)}, {XY(256, 0), XY(0, 256), XY(256, -256)}},
+      {3,
+       {XY(0, 0), XY(0, -256), XY(256, -256), XY(256, 0), XY(256, 256), XY(0, 256), XY(-256, 256), XY(-256, 0),
+        XY(-256, -256)},
+       {XY(512, 0), XY(0, -512), XY(-512, 0)}},
+      {4, {XY(0, 0)}, {XY(-256, 0), XY(256, 256), XY(-256, -256)}},
+  };
+  // Glass mixes through the ghost table: every mix made 99, so covered pixels show.
+  std::vector<UBYTE> keptGhost(&_ghost_table[0][0], &_ghost_table[0][0] + sizeof _ghost_table);
+  std::memset(_ghost_table, 99, sizeof _ghost_table);
+  for (const Case& c : cases) {
+    std::fill(work.begin(), work.end(), UBYTE(0));
+    setup_vecs(work.data() + 128, nullptr, 640, 512, 480);
+    WindowPad::DrawPolyFoundation(point, c.size, 15);
+    setup_vecs(work.data(), nullptr, 640, 640, 480);
+    auto at = [&](XY d) {
+      SLONG sx, sy;
+      mapxy_to_screenxy(&sx, &sy, SWORD(point.x + d.x), SWORD(point.y + d.y));
+      return At(128 + sx, sy);
+    };
+    for (const XY& d : c.covered) EXPECT_NE(at(d), 0) << int(c.size) << ": " << d.x << ", " << d.y;
+    for (const XY& d : c.clear) EXPECT_EQ(at(d), 0) << int(c.size) << ": " << d.x << ", " << d.y;
+  }
+  std::memcpy(_ghost_table, keptGhost.data(), keptGhost.size());
+}
+
+// The group pad's switch shows whether any of its creatures is under the player's hand.
+TEST_F(PadTest, TheGroupPadsSwitchShowsItsCreatures) {
+  Creature& a = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  Creature& b = MakeCreature(8, 0, XY(0x1000, 0x1000));
+  a.cua = CRU_NOTHING;
+  b.cua = CRU_NOTHING;
+  ifcPls.group.ResetGroup();
+  ifcPls.group.groupSelectedThings[0] = 7;
+  ifcPls.group.groupSelectedThings[1] = 8;
+  ifcPls.group.numGroupSelected = 2;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_FALSE(ifcPls.onOffSwitchState);
+  b.cua = CRU_ATTACK;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_TRUE(ifcPls.onOffSwitchState);
+  // A slot past the group's count, or one that is no creature, does not count.
+  ifcPls.group.numGroupSelected = 1;
+  a.cua = CRU_NOTHING;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_FALSE(ifcPls.onOffSwitchState);
+  ifcPls.group.groupSelectedThings[0] = -1;
+  ifcPls.group.numGroupSelected = 1;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_FALSE(ifcPls.onOffSwitchState);
 }
 
 }  // namespace
