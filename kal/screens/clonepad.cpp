@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/control.h"
@@ -15,7 +16,9 @@
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
+#include "kal/screens/helpers.h"
 #include "kal/screens/planetside.h"
+#include "kal/sim/plspec.h"
 #include "kal/sound/soundmanager.h"
 #include "newmylib/drawers.h"
 #include "newmylib/gadgets.h"
@@ -98,6 +101,18 @@ void ClonePad::Init(Thing* activeClone) {
   ifcPanel_gads[MIFC_PNBIGMAP].flags |= MYG_DISABLED;
   mMs = MyMinSprite{};
   mMs.delta = 1;
+  // The crew's pictures, every race and class, for as long as the pad is open.
+  for (UBYTE race = 0; race < 4; ++race)
+    for (UBYTE cls = 0; cls < 4; ++cls) {
+      if (specAnb[race][cls]) continue;
+      specAnb[race][cls] = plsLoader.Load(race, cls);
+      MyAnimBank* bank = specAnb[race][cls];
+      // A bank that failed to load gives no picture.
+      specSpr[race][cls] = bank && bank->numMSprites > 8 && bank->mySprites.get()[8].first.get() &&
+                                   bank->mySprites.get()[8].numFrames
+                               ? &bank->mySprites.get()[8]
+                               : nullptr;
+    }
   launchButtonActive = 0;
   // The landing at a level's start always explains the team choice.
   if (clone)
@@ -106,7 +121,22 @@ void ClonePad::Init(Thing* activeClone) {
     kal.evHelp.Log(EVH_SELECTTEAM, 1);
 }
 
+void ClonePad::FreeSpecialistBanks() {
+  for (UBYTE race = 0; race < 4; ++race)
+    for (UBYTE cls = 0; cls < 4; ++cls) {
+      if (specAnb[race][cls]) plsLoader.Free(race, cls, specAnb[race][cls]);
+      specAnb[race][cls] = nullptr;
+      specSpr[race][cls] = nullptr;
+    }
+}
+
+MyFrame* ClonePad::CrewFrame(const Specialist& s) const {
+  if (s.race >= 4 || s.specClass >= 4 || !specSpr[s.race][s.specClass]) return nullptr;
+  return specSpr[s.race][s.specClass]->first.get();
+}
+
 void ClonePad::Close() {
+  FreeSpecialistBanks();
   MainInterfacePad::Close();
   ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;
   mapDisplay.ForceRedraw();
@@ -135,12 +165,21 @@ BBOOL ClonePad::Update(SWORD id) {
   Player& me = kal.players[localPlayer];
   const bool left = (MyGActivate & MYGA_LEFT) != 0;
   pointerOverSpec = -1;
+  // The stack place under the pointer, clicked or not, for its highlight and help.
+  {
+    SBYTE cls, pos;
+    if (findCrewType(controller->PointerX, controller->PointerY, cls, pos)) {
+      pointerOverSpec = pos;
+      specType = cls;
+    }
+  }
   switch (id) {
     case PLGD_CADD: {
       SBYTE cls, pos;
-      if (!left || !findCrewType(MyGX, MyGY, cls, pos)) return 1;
+      if (!findCrewType(MyGX, MyGY, cls, pos)) return 1;
+      pointerOverSpec = pos;
       specType = cls;
-      AddSpecialist(UBYTE(cls), UBYTE(pos));
+      if (left) AddSpecialist(UBYTE(cls), UBYTE(pos));
       return 1;
     }
     case PLGD_CREMOVE: {
@@ -193,19 +232,104 @@ void ClonePad::Draw(SBYTE) {
   _lqDisplay.DrawFlags = 0;
   LqDrawBox(18, 185, 91, 73, 0);
   LqDrawBox(18, 277, 91, 53, 0);
-  for (UBYTE cls = 0; cls < MAX_CLASSES; ++cls) {
-    const SLONG i = cls / 2, k = cls % 2;
-    for (SLONG c = 4; c >= 1; --c) {
-      if (FindBestSpecialist(cls, UBYTE(c - 1)) < 0) continue;
-      LqDrawBox(45 * i + 26 + 6 * c, 36 * k + 200 - 2 * c, 10, 20, UBYTE(localPlayer * 16 + 199 + cls));
-    }
-  }
-  for (SLONG n = 0; n < MAX_TEAM && n < me.teamNum; ++n)
-    if (me.GetTeam(UBYTE(n))) LqDrawBox(18 * n + 22, 290, 12, 24, UBYTE(localPlayer * 16 + 203));
+  DrawTeam();
+  DrawCrew();
   LqDrawBox(26, 344, 30, 30, me.theShip.rocket.Valid() ? colour_lookup[2] : colour_lookup[3]);
   if (font_info[1].SpaceSprite) DrawFont(&font_info[1], 30, 355, "GO");
   _lqDisplay.DrawFlags = kept;
   SetRefreshZones(18, 185, 91, 190, 3);
+  // The help boxes of the crew and the team under the pointer.
+  const SLONG mx = controller->PointerX, my = controller->PointerY;
+  if (mx >= 18 && mx < 108 && my >= 185 && my < 257) CrewHelp(&ifcClone_gads[0]);
+  if (mx >= 18 && mx < 108 && my >= 277 && my < 329) TeamHelp(&ifcClone_gads[2]);
+}
+
+// Each class's stack fans out up and to the right with its best specialist in front; the one
+// under the pointer is shown at the team circles' fade.
+void ClonePad::DrawCrew() {
+  const TheShip& ship = kal.players[localPlayer].theShip;
+  for (UBYTE cls = 0; cls < MAX_CLASSES; ++cls) {
+    const SLONG i = cls / 2, k = cls % 2;
+    SLONG n = 0;
+    for (SLONG m = 0; m < MAX_CREW; ++m)
+      if (ship.crew[m].Valid() && ship.crew[m].specClass == cls && !onTeam(ship.crew[m])) ++n;
+    for (SLONG c = std::min<SLONG>(n, 4); c >= 1; --c) {
+      const SBYTE crew = FindBestSpecialist(cls, UBYTE(c - 1));
+      if (crew < 0) continue;
+      MyFrame* frame = CrewFrame(ship.crew[crew]);
+      if (!frame) continue;
+      const SWORD x = SWORD(45 * i + 26 + 6 * c), y = SWORD(36 * k + 220 - 2 * c);
+      if (c == pointerOverSpec + 1 && cls == specType)
+        DrawMyFrameRemapHR(x, y, frame, &_fade_table[std::clamp<SLONG>(ifcPls.circles.circleFadeLevel, 0, 63)][0]);
+      else
+        DrawMyFrameHR(x, y, frame);
+    }
+  }
+}
+
+// The landing team's members in their slots, a planet under those already down and a rocket by
+// those on their way.
+void ClonePad::DrawTeam() {
+  Player& me = kal.players[localPlayer];
+  const UBYTE kept = setRefreshTo;
+  setRefreshTo = 3;
+  for (SLONG n = 0; n < MAX_TEAM && n < me.teamNum; ++n) {
+    PlSpec* pls = me.GetTeam(UBYTE(n));
+    if (!pls || pls->crewIDX < 0 || pls->crewIDX >= MAX_CREW) continue;
+    const Specialist& s = me.theShip.crew[pls->crewIDX];
+    if (!onTeam(s)) continue;
+    const SWORD x = SWORD(18 * n);
+    if (planetside(s)) DrawCloneSprite(CLSPR_PLANET, x + 19, 307);
+    if (s.flags & 0x400) DrawCloneSprite(CLSPR_ROCKET, x + 20, 292);
+    if (MyFrame* frame = CrewFrame(s)) DrawMyFrameHR(SWORD(x + 28), 314, frame);
+  }
+  setRefreshTo = kept;
+}
+
+// The launcher panel's marks: a planet (green disc) and a rocket (a light shaft with a red nose).
+void ClonePad::DrawCloneSprite(UBYTE n, SLONG x, SLONG y) {
+  const UWORD kept = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  if (n == CLSPR_PLANET) {
+    LqDrawBox(x, y, 8, 8, colour_lookup[3]);
+  } else {
+    LqDrawBox(x, y + 3, 4, 9, colour_lookup[1]);
+    LqDrawBox(x, y, 4, 3, colour_lookup[2]);
+  }
+  _lqDisplay.DrawFlags = kept;
+  SetRefreshZones(x, y, 8, 12, 3);
+}
+
+namespace {
+// The help box of a crew member: name and ability.
+void specialistHelp(MyGadget* mg, const Specialist& s) {
+  CBYTE name[sizeof s.name + 1] = {};
+  std::memcpy(name, s.name, sizeof s.name);  // a full name has no terminator
+  CBYTE text[48];
+  FormatTableText(text, sizeof text, "%s: %d%%", {name, SLONG(s.ability)});
+  helper.Draw(mg, text);
+}
+}  // namespace
+
+void ClonePad::CrewHelp(MyGadget* mg) {
+  if (localPlayer >= NO_PLAYERS) return;
+  SBYTE cls, pos;
+  if (!findCrewType(controller->PointerX, controller->PointerY, cls, pos)) return;
+  const SBYTE crew = FindBestSpecialist(UBYTE(cls), UBYTE(pos));
+  if (crew < 0) return;
+  const Specialist& s = kal.players[localPlayer].theShip.crew[crew];
+  if (s.Valid() && s.currentStrength > 0 && !onTeam(s) && !planetside(s)) specialistHelp(mg, s);
+}
+
+void ClonePad::TeamHelp(MyGadget* mg) {
+  if (localPlayer >= NO_PLAYERS) return;
+  const SBYTE slot = findTeamNum(controller->PointerX);
+  if (slot < 0) return;
+  Player& me = kal.players[localPlayer];
+  PlSpec* pls = me.GetTeam(UBYTE(slot));
+  if (!pls || pls->crewIDX < 0 || pls->crewIDX >= MAX_CREW) return;
+  const Specialist& s = me.theShip.crew[pls->crewIDX];
+  if (s.Valid() && s.currentStrength > 0 && onTeam(s)) specialistHelp(mg, s);
 }
 
 // ---- Gene lab pad --------------------------------------------------------------------------

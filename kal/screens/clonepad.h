@@ -4,6 +4,9 @@
 #pragma once
 #include "kal/screens/pads.h"
 
+struct Specialist;
+enum : UBYTE { CLSPR_BUTTONPRESSED = 1, CLSPR_LIGHTON = 2, CLSPR_ROCKET = 4, CLSPR_PLANET = 5 };
+
 class ClonePad : public virtual MainInterfacePad {
  public:
   ClonePad() : MainInterfacePad(PAD_CLONE, PADBMP_CLONE, 0, 0) {}
@@ -19,12 +22,26 @@ class ClonePad : public virtual MainInterfacePad {
   void AddSpecialist(UBYTE specClass, UBYTE pos);
   void RemoveSpecialist(UBYTE slotNumber);
 
+  void DrawCrew();
+  void DrawTeam();
+  // The help boxes over the crew stacks and the landing team: name and ability.
+  static void CrewHelp(MyGadget* mg);
+  static void TeamHelp(MyGadget* mg);
+
   Building* clone = nullptr;
   SBYTE pointerOverSpec = -1;
   SBYTE specType = -1;
   MyMinSprite mMs{};
   BBOOL closeButtonActive = 0;
   BBOOL launchButtonActive = 0;
+  // The specialists' banks by race and class while the pad is open, and their sprite 8.
+  MyAnimBank* specAnb[4][4] = {};
+  MySprite* specSpr[4][4] = {};
+
+ private:
+  void FreeSpecialistBanks();
+  MyFrame* CrewFrame(const Specialist& s) const;
+  void DrawCloneSprite(UBYTE n, SLONG x, SLONG y);
 };
 
 class LabPad : public virtual MainInterfacePad {

@@ -17,6 +17,7 @@
 #include "kal/world/gridtile.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
+#include "kal/screens/helpers.h"
 #include "kal/screens/requester.h"
 #include "kal/smemory.h"
 #include "newmylib/animbank.h"
@@ -1531,6 +1532,38 @@ TEST_F(PadTest, TheGroupPadsSwitchShowsItsCreatures) {
   ifcPls.group.numGroupSelected = 1;
   ifcPls.groupPad.Init(nullptr);
   EXPECT_FALSE(ifcPls.onOffSwitchState);
+}
+
+}  // namespace
+
+namespace {
+
+// Over a crew stack the help box names the specialist at that place with its ability; a place
+// the stack does not fill shows none.
+TEST_F(ClonePadTest, TheCrewStacksHelpNamesTheSpecialistUnderThePointer) {
+  ASSERT_EQ(ifcPls.mainPad, PAD_CLONE);
+  request.Invalidate();  // the team choice's help, shown on opening
+  // The farmers' stack: column 0, row 1 (y 221 to 256); places 6 pixels apart from x 28.
+  helper.length = 0;
+  helper.gad = nullptr;
+  MoveTo(28 + 6 * 3, 230);  // the fourth place: only three farmers
+  Frame();
+  ifcPls.clonePad.Draw(-1);
+  EXPECT_EQ(helper.gad, nullptr);
+  EXPECT_EQ(ifcPls.clonePad.pointerOverSpec, 3);
+  EXPECT_EQ(ifcPls.clonePad.specType, CLASS_FARMER);
+  MoveTo(28, 230);  // the front: Bob, 70, ahead of Cid of the same ability
+  Frame();
+  ifcPls.clonePad.Draw(-1);
+  EXPECT_EQ(helper.gad, &ifcClone_gads[0]);
+  EXPECT_EQ(helper.length, SLONG(std::strlen("Bob: 70%")));
+  // Between the stacks (x 52 to 72) nothing is under the pointer.
+  helper.gad = nullptr;
+  MoveTo(60, 230);
+  Frame();
+  ifcPls.clonePad.Draw(-1);
+  EXPECT_EQ(helper.gad, nullptr);
+  EXPECT_EQ(ifcPls.clonePad.pointerOverSpec, -1);
 }
 
 }  // namespace
