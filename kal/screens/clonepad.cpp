@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "LIBRARY7/GENERAL/lqmaths.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
@@ -426,8 +428,51 @@ BBOOL LabPad::Update(SWORD id) {
 }
 
 // The species shown and the progress of the work.
+// The main window: the shown species' study level as a wave (its height grows with the study),
+// and while the lab works a second wave drifting away from it with the work's progress, with bars
+// rising at the end; static while the list scrolls or the lab cannot work.
+void LabPad::DrawMainWindow() {
+  LqScreenSetGraphicsWindow(18, 185, 91, 73);
+  const UWORD kept = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  const SBYTE pos = ListPosition();
+  if (IsListScrolling() || !lab->IsFunctional() || pos < 0) {
+    DrawStatic(0, 0, 91, 73);
+  } else {
+    const ResearchGrid& g = kal.players[lab->player].grid;
+    const UBYTE species = g.discovered[pos];
+    SLONG p = 0, b = 0;
+    if (lab->IsGenelabBusy()) {
+      // Past 1024 the work is done and the bars rise; a lab without the gene's size is done.
+      const SLONG orig = lab->angle;
+      p = orig <= 0 ? 1124 : SLONG((int64_t(orig) - lab->geneComplete) * 1124 / orig);
+      b = std::min<SLONG>(p, 1024);
+    } else {
+      sinTheta = (sinTheta + 64) & 2047;
+    }
+    const SLONG amplitude = (species < MAX_CSPECIES ? SLONG(g.aGrid[species]) : 0) * 28 / 245760 + 3;
+    auto offset = [&](SLONG i, SLONG phase) { return (amplitude * _lqSinTable[(32 * i + phase) & 2047]) >> 16; };
+    auto wave = [&](SLONG phase) {
+      for (SLONG i = 1; i <= 90; ++i)
+        LqDrawLine(i - 1, 36 + offset(i - 1, phase), i, 36 + offset(i, phase), colour_lookup[4]);
+    };
+    wave(sinTheta);
+    if (p != 0) wave(sinTheta + b);
+    if (p >= 1024)
+      for (SLONG i = 8; i <= 90; i += 8) {
+        SLONG l = offset(i, sinTheta);
+        if (p < 1074) l = l * (p - 1024) / 50;
+        LqDrawLine(i, 36 + l, i, 36 - l, colour_lookup[3]);
+      }
+  }
+  _lqDisplay.DrawFlags = kept;
+  LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
+  SetRefreshZones(24, 190, 104, 69, 2);
+}
+
 void LabPad::Draw(SBYTE) {
   if (!lab) return;
+  DrawMainWindow();
   DrawBuildingStats(lab);
   // The list scrolls to the next species through four frames of static.
   if (scrollDir) {

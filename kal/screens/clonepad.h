@@ -62,8 +62,12 @@ class LabPad : public virtual MainInterfacePad {
   // The list starts to scroll one way (-1 left, +1 right), with its static and noise.
   void StartScroll(SBYTE dir);
 
+  void DrawMainWindow();
+
   Building* lab = nullptr;
   UBYTE makeStatus = 0;
+  // The phase of the study wave, 0 to 2047.
+  SLONG sinTheta = 0;
   SBYTE listPosition = 0;
   SBYTE scrollDir = 0;
   SBYTE scrollPhase = 0;

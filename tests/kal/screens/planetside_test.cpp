@@ -1567,3 +1567,47 @@ TEST_F(ClonePadTest, TheCrewStacksHelpNamesTheSpecialistUnderThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The study wave of the shown species (studied 10: amplitude 10 x 28 / 245760 + 3 = 3) in the
+// main window at (18, 185): y = 36 + (3 x sin(32 i + phase)) >> 16 at column i.
+TEST_F(LabPadTest, TheMainWindowShowsTheStudyWaveAndTheWork) {
+  Building& lab = kal.buildings[0][3];
+  lab.flags = UWORD(lab.flags | BF_BUILT);
+  const UBYTE kept[8] = {colour_lookup[0], colour_lookup[1], colour_lookup[2], colour_lookup[3],
+                         colour_lookup[4], colour_lookup[5], colour_lookup[6], colour_lookup[7]};
+  colour_lookup[3] = 33;  // green
+  colour_lookup[4] = 44;  // blue
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  // Idle: the phase steps by 64 before the wave is drawn, 0 to 64.
+  ifcPls.labPad.sinTheta = 0;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.labPad.Draw(-1);
+  EXPECT_EQ(ifcPls.labPad.sinTheta, 64);
+  EXPECT_EQ(px(18 + 14, 185 + 39), 44) << "the crest: 32 x 14 + 64 = 512, a quarter turn";
+  EXPECT_EQ(px(18 + 46, 185 + 33), 44) << "the trough: 32 x 46 + 64 = 1536";
+  EXPECT_EQ(px(18 + 14, 185 + 33), 0);
+  EXPECT_EQ(px(18 + 44, 185 + 38), 0);
+  // At work, 99 of 100 done: p = 99 x 1124 / 100 = 1112, past 1024: a second wave half a turn on
+  // (phase + 1024) and green bars every eighth column at their full height (p >= 1074).
+  lab.angle = 100;
+  lab.geneComplete = 1;
+  ifcPls.labPad.sinTheta = 0;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.labPad.Draw(-1);
+  EXPECT_EQ(ifcPls.labPad.sinTheta, 0) << "the phase holds while the lab works";
+  EXPECT_EQ(px(18 + 44, 185 + 38), 44) << "the second wave: 32 x 44 + 1024 = 2432, 384 a turn on";
+  EXPECT_EQ(px(18 + 44, 185 + 33), 44) << "the first wave's trough side";
+  for (int y = 33; y <= 39; ++y) EXPECT_EQ(px(18 + 16, 185 + y), 33) << "the bar at column 16, " << y;
+  EXPECT_EQ(px(18 + 16, 185 + 40), 0);
+  EXPECT_EQ(px(18 + 15, 185 + 36), 0);
+  // Not working: static over the window instead of the waves.
+  lab.flags = UWORD(lab.flags & ~BF_BUILT);
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.labPad.Draw(-1);
+  EXPECT_NE(px(18 + 16, 185 + 36), 33);
+  std::memcpy(colour_lookup, kept, sizeof kept);
+}
+
+}  // namespace
