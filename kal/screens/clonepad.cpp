@@ -21,6 +21,7 @@
 #include "kal/screens/helpers.h"
 #include "kal/screens/planetside.h"
 #include "kal/sim/plspec.h"
+#include "kal/sim/species.h"
 #include "kal/sound/soundmanager.h"
 #include "newmylib/drawers.h"
 #include "newmylib/gadgets.h"
@@ -354,6 +355,7 @@ void LabPad::Init(Thing* activeBuilding) {
   makeStatus = lab && !labBusy(*lab) ? 2 : 0;
   listPosition = ListPosition();
   pointerDisplacement = 30;
+  if (lab) KickOffNewSpeciesStuff();
   if (lab && lab->stage < 3) kal.evHelp.Log(UBYTE(EVH_GENE_POD + lab->stage));
 }
 
@@ -414,7 +416,13 @@ BBOOL LabPad::Update(SWORD id) {
         kal.evHelp.Log(EVH_HYBRID_RESTRICTION);
         break;
       }
-      if (species < MAX_CSPECIES && g.aGrid[species] != 0) IFCBase::SetPacket(PA_CREATE_A_CREATURE, species, lab->idx);
+      if (species < MAX_CSPECIES && g.aGrid[species] != 0) {
+        IFCBase::SetPacket(PA_CREATE_A_CREATURE, species, lab->idx);
+        tpi.str = strings[284] ? strings[284] : "";
+        tpi.dfi = font_info[4];
+        tpi.drawing = 0;
+        nameTpi.drawing = 0;
+      }
       break;
     }
     case PLGD_ONOFF:
@@ -428,6 +436,35 @@ BBOOL LabPad::Update(SWORD id) {
 }
 
 // The species shown and the progress of the work.
+namespace {
+constexpr UBYTE kLabNameHilite[3][2] = {{235, 237}, {233, 238}, {231, 239}};
+constexpr UBYTE kLabHilite[3][2] = {{234, 236}, {232, 237}, {230, 238}};
+}  // namespace
+
+LabPad::LabPad()
+    : MainInterfacePad(PAD_LAB, PADBMP_GENELAB, 0, 0),
+      nameTpi(2, 2, 0, 2, kLabNameHilite, 229, 240, nameDraw, sizeof nameDraw),
+      tpi(2, 14, 0, 2, kLabHilite, 228, 239, mainDraw, sizeof mainDraw) {}
+
+void LabPad::KickOffNewSpeciesStuff() {
+  const SBYTE pos = ListPosition();
+  const UBYTE species = pos >= 0 ? kal.players[lab->player].grid.discovered[pos] : UBYTE(0);
+  if (pos < 0 || species >= NUM_SPECIES) {
+    nameTpi.str = tpi.str = nullptr;
+  } else {
+    const ASpecies& a = aSpecies[species];
+    FormatTableText(mainStr, sizeof mainStr, strings[283],
+                    {a.costInGoop, SLONG(a.strength), SLONG(a.defense), a.speed >> 6, a.smarts >> 8});
+    tpi.str = mainStr;
+    nameTpi.str = strings[153 + species] ? strings[153 + species] : "";
+  }
+  tpi.dfi = font_info[4];
+  tpi.drawing = 0;
+  nameTpi.dfi = font_info[0];
+  nameTpi.drawing = 0;
+  StopStaticNoise();
+}
+
 // The main window: the shown species' study level as a wave (its height grows with the study),
 // and while the lab works a second wave drifting away from it with the work's progress, with bars
 // rising at the end; static while the list scrolls or the lab cannot work.
@@ -449,6 +486,8 @@ void LabPad::DrawMainWindow() {
       b = std::min<SLONG>(p, 1024);
     } else {
       sinTheta = (sinTheta + 64) & 2047;
+      // After an order's message the species' own description comes back.
+      if (tpi.str != mainStr) KickOffNewSpeciesStuff();
     }
     const SLONG amplitude = (species < MAX_CSPECIES ? SLONG(g.aGrid[species]) : 0) * 28 / 245760 + 3;
     auto offset = [&](SLONG i, SLONG phase) { return (amplitude * _lqSinTable[(32 * i + phase) & 2047]) >> 16; };
@@ -464,6 +503,10 @@ void LabPad::DrawMainWindow() {
         if (p < 1074) l = l * (p - 1024) / 50;
         LqDrawLine(i, 36 + l, i, 36 - l, colour_lookup[3]);
       }
+    // The name first; once it stands, the description.
+    SetTxtWindow(18, 185, 91, 73);
+    if (!nameTpi.Print()) tpi.Print();
+    SetTxtWindow(0, 0, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenHeight);
   }
   _lqDisplay.DrawFlags = kept;
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
@@ -479,7 +522,7 @@ void LabPad::Draw(SBYTE) {
     DrawStatic(18, 277, 91, 53);
     if (++scrollPhase >= 4) {
       scrollDir = 0;
-      StopStaticNoise();
+      KickOffNewSpeciesStuff();
     }
     return;
   }

@@ -3,6 +3,7 @@
 // species and orders a new creature.
 #pragma once
 #include "kal/screens/pads.h"
+#include "kal/screens/typewriter.h"
 
 struct Specialist;
 enum : UBYTE { CLSPR_BUTTONPRESSED = 1, CLSPR_LIGHTON = 2, CLSPR_ROCKET = 4, CLSPR_PLANET = 5 };
@@ -46,7 +47,7 @@ class ClonePad : public virtual MainInterfacePad {
 
 class LabPad : public virtual MainInterfacePad {
  public:
-  LabPad() : MainInterfacePad(PAD_LAB, PADBMP_GENELAB, 0, 0) {}
+  LabPad();
   void Init(Thing* activeBuilding) override;
   void Close() override;
   BBOOL Update(SWORD gadID) override;
@@ -63,11 +64,19 @@ class LabPad : public virtual MainInterfacePad {
   void StartScroll(SBYTE dir);
 
   void DrawMainWindow();
+  // A new species is shown: its name and description are typed out afresh.
+  void KickOffNewSpeciesStuff();
 
   Building* lab = nullptr;
   UBYTE makeStatus = 0;
   // The phase of the study wave, 0 to 2047.
   SLONG sinTheta = 0;
+  // The species' name and its description (or the order's message), typed out in the main window.
+  char mainStr[64] = {};
+  char nameDraw[96] = {};
+  char mainDraw[256] = {};
+  TurnPrintInfo nameTpi;
+  TurnPrintInfo tpi;
   SBYTE listPosition = 0;
   SBYTE scrollDir = 0;
   SBYTE scrollPhase = 0;

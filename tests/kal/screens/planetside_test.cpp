@@ -1611,3 +1611,53 @@ TEST_F(LabPadTest, TheMainWindowShowsTheStudyWaveAndTheWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shown species' description is the text table's format filled with its goop cost, strength,
+// defence, speed / 64 and smarts / 256; an order puts the order's message in its place, and the
+// description comes back once the lab is idle again.
+TEST_F(LabPadTest, TheDescriptionIsTypedFromTheTextTableAndAnOrderReplacesIt) {
+  Building& lab = kal.buildings[0][3];
+  lab.flags = UWORD(lab.flags | BF_BUILT);
+  kal.players[0].grid.aGrid[7] = 5;
+  CBYTE* const kept[3] = {strings[283], strings[284], strings[157]};
+  CBYTE format[] = "G%d S%d D%d V%d I%d %n";
+  CBYTE ordered[] = "On order";
+  CBYTE name[] = "Mule";
+  strings[283] = format;
+  strings[284] = ordered;
+  strings[157] = name;
+  const ASpecies keptSpecies = aSpecies[4];
+  aSpecies[4].costInGoop = 120;
+  aSpecies[4].strength = 30;
+  aSpecies[4].defense = 20;
+  aSpecies[4].speed = 640;
+  aSpecies[4].smarts = 2560;
+  ifcPls.OpenPad(PAD_LAB, &lab);
+  EXPECT_STREQ(ifcPls.labPad.mainStr, "G120 S30 D20 V10 I10 %n");
+  EXPECT_EQ(ifcPls.labPad.tpi.str, ifcPls.labPad.mainStr);
+  EXPECT_STREQ(ifcPls.labPad.nameTpi.str, "Mule");
+  ClickPanel(30, 350);  // make
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATE_A_CREATURE, 4, 3));
+  EXPECT_STREQ(ifcPls.labPad.tpi.str, "On order");
+  ifcPls.labPad.Draw(-1);
+  EXPECT_EQ(ifcPls.labPad.tpi.str, ifcPls.labPad.mainStr) << "an idle lab shows the species again";
+  // A gene pod (stage 0) makes only pure species: the hybrid 7 is refused with its help.
+  std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
+  lab.stage = 0;
+  ClickPanel(90, 300);  // right, to species 7
+  for (int f = 0; f < 5; ++f) ifcPls.labPad.Draw(-1);  // the scroll's four frames
+  ASSERT_EQ(ifcPls.labPad.ListPosition(), 1);
+  request.Invalidate();
+  ClickPanel(30, 350);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  EXPECT_TRUE(kal.evHelp.shown[EVH_HYBRID_RESTRICTION]);
+  request.Invalidate();
+  aSpecies[4] = keptSpecies;
+  strings[283] = kept[0];
+  strings[284] = kept[1];
+  strings[157] = kept[2];
+}
+
+}  // namespace
