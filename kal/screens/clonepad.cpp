@@ -289,7 +289,8 @@ void ClonePad::DrawTeam() {
   setRefreshTo = kept;
 }
 
-// The launcher panel's marks: a planet (green disc) and a rocket (a light shaft with a red nose).
+// The landing team's marks, drawn plainly until the launcher panel has its own sprite set: a
+// planet (a green square) and a rocket (a white shaft with a red nose).
 void ClonePad::DrawCloneSprite(UBYTE n, SLONG x, SLONG y) {
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
