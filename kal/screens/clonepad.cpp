@@ -2,18 +2,26 @@
 // without a launcher building) and the gene lab's pad.
 #include "kal/screens/clonepad.h"
 
+#include "kal/screens/eventhelp.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "LIBRARY7/GENERAL/lqmaths.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
+#include "kal/screens/helpers.h"
 #include "kal/screens/planetside.h"
+#include "kal/sim/plspec.h"
+#include "kal/sim/species.h"
 #include "kal/sound/soundmanager.h"
 #include "newmylib/drawers.h"
 #include "newmylib/gadgets.h"
@@ -96,10 +104,42 @@ void ClonePad::Init(Thing* activeClone) {
   ifcPanel_gads[MIFC_PNBIGMAP].flags |= MYG_DISABLED;
   mMs = MyMinSprite{};
   mMs.delta = 1;
+  // The crew's pictures, every race and class, for as long as the pad is open.
+  for (UBYTE race = 0; race < 4; ++race)
+    for (UBYTE cls = 0; cls < 4; ++cls) {
+      if (specAnb[race][cls]) continue;
+      specAnb[race][cls] = plsLoader.Load(race, cls);
+      MyAnimBank* bank = specAnb[race][cls];
+      // A bank that failed to load gives no picture.
+      specSpr[race][cls] = bank && bank->numMSprites > 8 && bank->mySprites.get()[8].first.get() &&
+                                   bank->mySprites.get()[8].numFrames
+                               ? &bank->mySprites.get()[8]
+                               : nullptr;
+    }
   launchButtonActive = 0;
+  // The landing at a level's start always explains the team choice.
+  if (clone)
+    kal.evHelp.Log(EVH_LANDING_PAD);
+  else
+    kal.evHelp.Log(EVH_SELECTTEAM, 1);
+}
+
+void ClonePad::FreeSpecialistBanks() {
+  for (UBYTE race = 0; race < 4; ++race)
+    for (UBYTE cls = 0; cls < 4; ++cls) {
+      if (specAnb[race][cls]) plsLoader.Free(race, cls, specAnb[race][cls]);
+      specAnb[race][cls] = nullptr;
+      specSpr[race][cls] = nullptr;
+    }
+}
+
+MyFrame* ClonePad::CrewFrame(const Specialist& s) const {
+  if (s.race >= 4 || s.specClass >= 4 || !specSpr[s.race][s.specClass]) return nullptr;
+  return specSpr[s.race][s.specClass]->first.get();
 }
 
 void ClonePad::Close() {
+  FreeSpecialistBanks();
   MainInterfacePad::Close();
   ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;
   mapDisplay.ForceRedraw();
@@ -128,12 +168,21 @@ BBOOL ClonePad::Update(SWORD id) {
   Player& me = kal.players[localPlayer];
   const bool left = (MyGActivate & MYGA_LEFT) != 0;
   pointerOverSpec = -1;
+  // The stack place under the pointer, clicked or not, for its highlight and help.
+  {
+    SBYTE cls, pos;
+    if (findCrewType(controller->PointerX, controller->PointerY, cls, pos)) {
+      pointerOverSpec = pos;
+      specType = cls;
+    }
+  }
   switch (id) {
     case PLGD_CADD: {
       SBYTE cls, pos;
-      if (!left || !findCrewType(MyGX, MyGY, cls, pos)) return 1;
+      if (!findCrewType(MyGX, MyGY, cls, pos)) return 1;
+      pointerOverSpec = pos;
       specType = cls;
-      AddSpecialist(UBYTE(cls), UBYTE(pos));
+      if (left) AddSpecialist(UBYTE(cls), UBYTE(pos));
       return 1;
     }
     case PLGD_CREMOVE: {
@@ -186,19 +235,105 @@ void ClonePad::Draw(SBYTE) {
   _lqDisplay.DrawFlags = 0;
   LqDrawBox(18, 185, 91, 73, 0);
   LqDrawBox(18, 277, 91, 53, 0);
-  for (UBYTE cls = 0; cls < MAX_CLASSES; ++cls) {
-    const SLONG i = cls / 2, k = cls % 2;
-    for (SLONG c = 4; c >= 1; --c) {
-      if (FindBestSpecialist(cls, UBYTE(c - 1)) < 0) continue;
-      LqDrawBox(45 * i + 26 + 6 * c, 36 * k + 200 - 2 * c, 10, 20, UBYTE(localPlayer * 16 + 199 + cls));
-    }
-  }
-  for (SLONG n = 0; n < MAX_TEAM && n < me.teamNum; ++n)
-    if (me.GetTeam(UBYTE(n))) LqDrawBox(18 * n + 22, 290, 12, 24, UBYTE(localPlayer * 16 + 203));
+  DrawTeam();
+  DrawCrew();
   LqDrawBox(26, 344, 30, 30, me.theShip.rocket.Valid() ? colour_lookup[2] : colour_lookup[3]);
   if (font_info[1].SpaceSprite) DrawFont(&font_info[1], 30, 355, "GO");
   _lqDisplay.DrawFlags = kept;
   SetRefreshZones(18, 185, 91, 190, 3);
+  // The help boxes of the crew and the team under the pointer.
+  const SLONG mx = controller->PointerX, my = controller->PointerY;
+  if (mx >= 18 && mx < 108 && my >= 185 && my < 257) CrewHelp(&ifcClone_gads[0]);
+  if (mx >= 18 && mx < 108 && my >= 277 && my < 329) TeamHelp(&ifcClone_gads[2]);
+}
+
+// Each class's stack fans out up and to the right with its best specialist in front; the one
+// under the pointer is shown at the team circles' fade.
+void ClonePad::DrawCrew() {
+  const TheShip& ship = kal.players[localPlayer].theShip;
+  for (UBYTE cls = 0; cls < MAX_CLASSES; ++cls) {
+    const SLONG i = cls / 2, k = cls % 2;
+    SLONG n = 0;
+    for (SLONG m = 0; m < MAX_CREW; ++m)
+      if (ship.crew[m].Valid() && ship.crew[m].specClass == cls && !onTeam(ship.crew[m])) ++n;
+    for (SLONG c = std::min<SLONG>(n, 4); c >= 1; --c) {
+      const SBYTE crew = FindBestSpecialist(cls, UBYTE(c - 1));
+      if (crew < 0) continue;
+      MyFrame* frame = CrewFrame(ship.crew[crew]);
+      if (!frame) continue;
+      const SWORD x = SWORD(45 * i + 26 + 6 * c), y = SWORD(36 * k + 220 - 2 * c);
+      if (c == pointerOverSpec + 1 && cls == specType)
+        DrawMyFrameRemapHR(x, y, frame, &_fade_table[std::clamp<SLONG>(ifcPls.circles.circleFadeLevel, 0, 63)][0]);
+      else
+        DrawMyFrameHR(x, y, frame);
+    }
+  }
+}
+
+// The landing team's members in their slots, a planet under those already down and a rocket by
+// those on their way.
+void ClonePad::DrawTeam() {
+  Player& me = kal.players[localPlayer];
+  const UBYTE kept = setRefreshTo;
+  setRefreshTo = 3;
+  for (SLONG n = 0; n < MAX_TEAM && n < me.teamNum; ++n) {
+    PlSpec* pls = me.GetTeam(UBYTE(n));
+    if (!pls || pls->crewIDX < 0 || pls->crewIDX >= MAX_CREW) continue;
+    const Specialist& s = me.theShip.crew[pls->crewIDX];
+    if (!onTeam(s)) continue;
+    const SWORD x = SWORD(18 * n);
+    if (planetside(s)) DrawCloneSprite(CLSPR_PLANET, x + 19, 307);
+    if (s.flags & 0x400) DrawCloneSprite(CLSPR_ROCKET, x + 20, 292);
+    if (MyFrame* frame = CrewFrame(s)) DrawMyFrameHR(SWORD(x + 28), 314, frame);
+  }
+  setRefreshTo = kept;
+}
+
+// The landing team's marks, drawn plainly until the launcher panel has its own sprite set: a
+// planet (a green square) and a rocket (a white shaft with a red nose).
+void ClonePad::DrawCloneSprite(UBYTE n, SLONG x, SLONG y) {
+  const UWORD kept = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  if (n == CLSPR_PLANET) {
+    LqDrawBox(x, y, 8, 8, colour_lookup[3]);
+  } else {
+    LqDrawBox(x, y + 3, 4, 9, colour_lookup[1]);
+    LqDrawBox(x, y, 4, 3, colour_lookup[2]);
+  }
+  _lqDisplay.DrawFlags = kept;
+  SetRefreshZones(x, y, 8, 12, 3);
+}
+
+namespace {
+// The help box of a crew member: name and ability.
+void specialistHelp(MyGadget* mg, const Specialist& s) {
+  CBYTE name[sizeof s.name + 1] = {};
+  std::memcpy(name, s.name, sizeof s.name);  // a full name has no terminator
+  CBYTE text[48];
+  FormatTableText(text, sizeof text, "%s: %d%%", {name, SLONG(s.ability)});
+  helper.Draw(mg, text);
+}
+}  // namespace
+
+void ClonePad::CrewHelp(MyGadget* mg) {
+  if (localPlayer >= NO_PLAYERS) return;
+  SBYTE cls, pos;
+  if (!findCrewType(controller->PointerX, controller->PointerY, cls, pos)) return;
+  const SBYTE crew = FindBestSpecialist(UBYTE(cls), UBYTE(pos));
+  if (crew < 0) return;
+  const Specialist& s = kal.players[localPlayer].theShip.crew[crew];
+  if (s.Valid() && s.currentStrength > 0 && !onTeam(s) && !planetside(s)) specialistHelp(mg, s);
+}
+
+void ClonePad::TeamHelp(MyGadget* mg) {
+  if (localPlayer >= NO_PLAYERS) return;
+  const SBYTE slot = findTeamNum(controller->PointerX);
+  if (slot < 0) return;
+  Player& me = kal.players[localPlayer];
+  PlSpec* pls = me.GetTeam(UBYTE(slot));
+  if (!pls || pls->crewIDX < 0 || pls->crewIDX >= MAX_CREW) return;
+  const Specialist& s = me.theShip.crew[pls->crewIDX];
+  if (s.Valid() && s.currentStrength > 0 && onTeam(s)) specialistHelp(mg, s);
 }
 
 // ---- Gene lab pad --------------------------------------------------------------------------
@@ -220,6 +355,9 @@ void LabPad::Init(Thing* activeBuilding) {
   scrollPhase = 0;
   makeStatus = lab && !labBusy(*lab) ? 2 : 0;
   listPosition = ListPosition();
+  pointerDisplacement = 30;
+  if (lab) KickOffNewSpeciesStuff();
+  if (lab && lab->stage < 3) kal.evHelp.Log(UBYTE(EVH_GENE_POD + lab->stage));
 }
 
 void LabPad::StartScroll(SBYTE dir) {
@@ -274,7 +412,18 @@ BBOOL LabPad::Update(SWORD id) {
     case PLGD_LMAKE: {
       if (pos < 0 || !ownThing(lab) || labBusy(*lab)) break;
       const UBYTE species = g.discovered[pos];
-      if (species < MAX_CSPECIES && g.aGrid[species] != 0) IFCBase::SetPacket(PA_CREATE_A_CREATURE, species, lab->idx);
+      // A gene pod makes only the five pure species.
+      if (lab->stage == 0 && species >= 5) {
+        kal.evHelp.Log(EVH_HYBRID_RESTRICTION);
+        break;
+      }
+      if (species < MAX_CSPECIES && g.aGrid[species] != 0) {
+        IFCBase::SetPacket(PA_CREATE_A_CREATURE, species, lab->idx);
+        tpi.str = strings[284] ? strings[284] : "";
+        tpi.dfi = font_info[4];
+        tpi.drawing = 0;
+        nameTpi.drawing = 0;
+      }
       break;
     }
     case PLGD_ONOFF:
@@ -288,15 +437,93 @@ BBOOL LabPad::Update(SWORD id) {
 }
 
 // The species shown and the progress of the work.
+namespace {
+constexpr UBYTE kLabNameHilite[3][2] = {{235, 237}, {233, 238}, {231, 239}};
+constexpr UBYTE kLabHilite[3][2] = {{234, 236}, {232, 237}, {230, 238}};
+}  // namespace
+
+LabPad::LabPad()
+    : MainInterfacePad(PAD_LAB, PADBMP_GENELAB, 0, 0),
+      nameTpi(2, 2, 0, 2, kLabNameHilite, 229, 240, nameDraw, sizeof nameDraw),
+      tpi(2, 14, 0, 2, kLabHilite, 228, 239, mainDraw, sizeof mainDraw) {}
+
+void LabPad::KickOffNewSpeciesStuff() {
+  const SBYTE pos = ListPosition();
+  const UBYTE species = pos >= 0 ? kal.players[lab->player].grid.discovered[pos] : UBYTE(0);
+  if (pos < 0 || species >= NUM_SPECIES) {
+    nameTpi.str = tpi.str = nullptr;
+  } else {
+    const ASpecies& a = aSpecies[species];
+    FormatTableText(mainStr, sizeof mainStr, strings[283],
+                    {a.costInGoop, SLONG(a.strength), SLONG(a.defense), a.speed >> 6, a.smarts >> 8});
+    tpi.str = mainStr;
+    nameTpi.str = strings[153 + species] ? strings[153 + species] : "";
+  }
+  tpi.dfi = font_info[4];
+  tpi.drawing = 0;
+  nameTpi.dfi = font_info[0];
+  nameTpi.drawing = 0;
+  StopStaticNoise();
+}
+
+// The main window: the shown species' study level as a wave (its height grows with the study),
+// and while the lab works a second wave drifting away from it with the work's progress, with bars
+// rising at the end; static while the list scrolls or the lab cannot work.
+void LabPad::DrawMainWindow() {
+  LqScreenSetGraphicsWindow(18, 185, 91, 73);
+  const UWORD kept = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  const SBYTE pos = ListPosition();
+  if (IsListScrolling() || !lab->IsFunctional() || pos < 0) {
+    DrawStatic(0, 0, 91, 73);
+  } else {
+    const ResearchGrid& g = kal.players[lab->player].grid;
+    const UBYTE species = g.discovered[pos];
+    SLONG p = 0, b = 0;
+    if (lab->IsGenelabBusy()) {
+      // Past 1024 the work is done and the bars rise; a lab without the gene's size is done.
+      const SLONG orig = lab->angle;
+      p = orig <= 0 ? 1124 : SLONG((int64_t(orig) - lab->geneComplete) * 1124 / orig);
+      b = std::min<SLONG>(p, 1024);
+    } else {
+      sinTheta = (sinTheta + 64) & 2047;
+      // After an order's message the species' own description comes back.
+      if (tpi.str != mainStr) KickOffNewSpeciesStuff();
+    }
+    const SLONG amplitude = (species < MAX_CSPECIES ? SLONG(g.aGrid[species]) : 0) * 28 / 245760 + 3;
+    auto offset = [&](SLONG i, SLONG phase) { return (amplitude * _lqSinTable[(32 * i + phase) & 2047]) >> 16; };
+    auto wave = [&](SLONG phase) {
+      for (SLONG i = 1; i <= 90; ++i)
+        LqDrawLine(i - 1, 36 + offset(i - 1, phase), i, 36 + offset(i, phase), colour_lookup[4]);
+    };
+    wave(sinTheta);
+    if (p != 0) wave(sinTheta + b);
+    if (p >= 1024)
+      for (SLONG i = 8; i <= 90; i += 8) {
+        SLONG l = offset(i, sinTheta);
+        if (p < 1074) l = l * (p - 1024) / 50;
+        LqDrawLine(i, 36 + l, i, 36 - l, colour_lookup[3]);
+      }
+    // The name first; once it stands, the description.
+    SetTxtWindow(18, 185, 91, 73);
+    if (!nameTpi.Print()) tpi.Print();
+    SetTxtWindow(0, 0, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenHeight);
+  }
+  _lqDisplay.DrawFlags = kept;
+  LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
+  SetRefreshZones(24, 190, 104, 69, 2);
+}
+
 void LabPad::Draw(SBYTE) {
   if (!lab) return;
+  DrawMainWindow();
   DrawBuildingStats(lab);
   // The list scrolls to the next species through four frames of static.
   if (scrollDir) {
     DrawStatic(18, 277, 91, 53);
     if (++scrollPhase >= 4) {
       scrollDir = 0;
-      StopStaticNoise();
+      KickOffNewSpeciesStuff();
     }
     return;
   }

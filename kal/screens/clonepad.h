@@ -3,6 +3,10 @@
 // species and orders a new creature.
 #pragma once
 #include "kal/screens/pads.h"
+#include "kal/screens/typewriter.h"
+
+struct Specialist;
+enum : UBYTE { CLSPR_BUTTONPRESSED = 1, CLSPR_LIGHTON = 2, CLSPR_ROCKET = 4, CLSPR_PLANET = 5 };
 
 class ClonePad : public virtual MainInterfacePad {
  public:
@@ -19,17 +23,31 @@ class ClonePad : public virtual MainInterfacePad {
   void AddSpecialist(UBYTE specClass, UBYTE pos);
   void RemoveSpecialist(UBYTE slotNumber);
 
+  void DrawCrew();
+  void DrawTeam();
+  // The help boxes over the crew stacks and the landing team: name and ability.
+  static void CrewHelp(MyGadget* mg);
+  static void TeamHelp(MyGadget* mg);
+
   Building* clone = nullptr;
   SBYTE pointerOverSpec = -1;
   SBYTE specType = -1;
   MyMinSprite mMs{};
   BBOOL closeButtonActive = 0;
   BBOOL launchButtonActive = 0;
+  // The specialists' banks by race and class while the pad is open, and their sprite 8.
+  MyAnimBank* specAnb[4][4] = {};
+  MySprite* specSpr[4][4] = {};
+
+ private:
+  void FreeSpecialistBanks();
+  MyFrame* CrewFrame(const Specialist& s) const;
+  void DrawCloneSprite(UBYTE n, SLONG x, SLONG y);
 };
 
 class LabPad : public virtual MainInterfacePad {
  public:
-  LabPad() : MainInterfacePad(PAD_LAB, PADBMP_GENELAB, 0, 0) {}
+  LabPad();
   void Init(Thing* activeBuilding) override;
   void Close() override;
   BBOOL Update(SWORD gadID) override;
@@ -45,8 +63,20 @@ class LabPad : public virtual MainInterfacePad {
   // The list starts to scroll one way (-1 left, +1 right), with its static and noise.
   void StartScroll(SBYTE dir);
 
+  void DrawMainWindow();
+  // A new species is shown: its name and description are typed out afresh.
+  void KickOffNewSpeciesStuff();
+
   Building* lab = nullptr;
   UBYTE makeStatus = 0;
+  // The phase of the study wave, 0 to 2047.
+  SLONG sinTheta = 0;
+  // The species' name and its description (or the order's message), typed out in the main window.
+  char mainStr[64] = {};
+  char nameDraw[96] = {};
+  char mainDraw[256] = {};
+  TurnPrintInfo nameTpi;
+  TurnPrintInfo tpi;
   SBYTE listPosition = 0;
   SBYTE scrollDir = 0;
   SBYTE scrollPhase = 0;

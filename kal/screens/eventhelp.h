@@ -8,7 +8,11 @@ constexpr SLONG MAX_EVH = 84;         // event-help types 1 to 83 have a text an
 
 enum : UBYTE {
   EVH_NULL = 0,
+  EVH_LANDING_PAD = 8,
+  EVH_GENE_POD = 31,
   EVH_ARCHITECT = 34,
+  EVH_DINO = 38,
+  EVH_HYBRID_RESTRICTION = 43,
   EVH_PLANTS = 44,
   EVH_DRAG = 60,
   EVH_HELP = 61,

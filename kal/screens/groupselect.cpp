@@ -68,6 +68,14 @@ void GroupSelect::SendTarget(const Thing& target, UBYTE action) {
                      SWORD((plsMask << 8) | action));
 }
 
+BBOOL GroupSelect::SetGroupSwitchTo() const {
+  for (UWORD i = 0; i < numGroupSelected && i < MAX_IN_GROUP; ++i) {
+    const SWORD c = groupSelectedThings[i];
+    if (c >= 0 && c < MAX_CREATURES && kal.creatures[c].Valid() && kal.creatures[c].IsPlayerActive()) return 1;
+  }
+  return 0;
+}
+
 void GroupSelect::SendSwitchOff() {
   IFCBase::SetPacketDataBlast(groupSelectedThings, ULONG(numGroupSelected) * sizeof(SWORD));
   IFCBase::SetPacket(PA_GROUP, 2, SWORD(plsMask), 0, SWORD(numGroupSelected));

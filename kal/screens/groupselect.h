@@ -34,6 +34,8 @@ class GroupSelect {
   void SendMoveTo(XY xy);
   void SendTarget(const Thing& target, UBYTE action);
   void SendSwitchOff();
+  // Whether any selected creature is under the player's control: the group pad's switch.
+  BBOOL SetGroupSwitchTo() const;
   // What an order of the group on a thing would be: a CreatureUserAction that at least one
   // selected creature takes on it, or -1.
   SBYTE ActionOn(Thing* target, BBOOL force) const;

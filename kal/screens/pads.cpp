@@ -16,9 +16,11 @@
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
+#include "kal/display/engine.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/eventhelp.h"
@@ -58,6 +60,65 @@ ULONG padClock() { return LqTimerClock() / 10; }
 bool blinkShown(SLONG value, SLONG threshold) { return value > threshold || (control.Turn & 15) < 8; }
 
 }  // namespace
+
+MySprite* PlanetsideSprite(UBYTE n) {
+  auto* bank = reinterpret_cast<MyAnimBank*>(plgbl_anb);
+  if (!bank || n >= bank->numMSprites) return nullptr;
+  MySprite* spr = bank->mySprites.get() + n;
+  return spr->first.get() && spr->numFrames ? spr : nullptr;
+}
+
+// The help topic of each building type's stages (0 where a stage does not exist).
+const UBYTE buildingHelp[MAX_BUILDINGTYPES][3] = {
+    {31, 32, 33},  // gene pod, machine, lab
+    {27, 28, 29},  // stunner, zap and blaster turrets
+    {12, 13, 14},  // pulper, pulveriser, mass pulveriser
+    {2, 3, 4},     // the three distributors
+    {15, 16, 17},  // recycling plant, recyclotron, goop factory
+    {8, 0, 0},     // landing pad
+    {5, 6, 7},     // photon processor, spectral sponge, EM trap
+    {24, 25, 26},  // Ethereal detector, scope, observatory
+    {9, 10, 11},   // rotator, wind processor, atmospheric generator
+    {19, 20, 0},   // fusion battery and generator
+    {18, 0, 0},    // tech facility
+    {1, 0, 0},     // extractor
+    {21, 22, 23},  // shield, sanctuary generator, denial dome
+    {30, 0, 0},    // goop vat
+};
+
+size_t FormatTableText(CBYTE* out, size_t size, const CBYTE* format, std::initializer_list<TableArg> args) {
+  if (!out || size == 0) return 0;
+  size_t n = 0;
+  auto put = [&](char ch) {
+    if (n + 1 < size) out[n++] = ch;
+  };
+  auto next = args.begin();
+  for (const CBYTE* p = format ? format : ""; *p; ++p) {
+    if (*p != '%') {
+      put(*p);
+      continue;
+    }
+    const char kind = p[1];
+    if (kind == '%') {
+      put('%');
+      ++p;
+    } else if ((kind == 'd' || kind == 's') && next != args.end()) {
+      CBYTE number[16];
+      const CBYTE* text = next->text;
+      if (kind == 'd' || !text) {
+        std::snprintf(number, sizeof number, "%d", int(next->number));
+        text = number;
+      }
+      for (; *text; ++text) put(*text);
+      ++next;
+      ++p;
+    } else {
+      put('%');  // anything else stands as written
+    }
+  }
+  out[n] = 0;
+  return n;
+}
 
 UWORD MainInterfacePad::LocalDraw() {
   localRndSeed = UWORD(localRndSeed * 0xE62D);
@@ -232,9 +293,19 @@ void MainInterfacePad::MapDraw() {
   if (pointerDisplacement != 0 && activeThing) DrawPointerOverThing();
 }
 
-// The marker over the selected thing belongs to the map's sprite set, which this installation
-// draws with the thing itself; the pad has nothing of its own to add.
-void MainInterfacePad::DrawPointerOverThing() {}
+// The animated arrow over the shown thing, pointerDisplacement pixels above where it stands.
+void MainInterfacePad::DrawPointerOverThing() {
+  MySprite* spr = PlanetsideSprite(PLGBL_TGTARROW);
+  if (!spr || !activeThing || !_lqDisplay.WScreen) return;
+  SLONG sx, sy;
+  mapxy_to_screenxy(&sx, &sy, activeThing->loc.x, activeThing->loc.y);
+  sy -= activeThing->AltAboveGround() / 64;
+  if (!mapDisplay.IsOnScreen(SWORD(sx), SWORD(sy))) return;
+  const UBYTE kept = setRefreshTo;
+  setRefreshTo = 3;
+  DrawMyMinSpriteHR(sx, sy - pointerDisplacement, spr, &pointerMMs);
+  setRefreshTo = kept;
+}
 
 // ---- Shared drawing ------------------------------------------------------------------------------
 
@@ -249,6 +320,9 @@ void MainInterfacePad::DrawBuildingStats(Building* b) {
   if (!b || b->type >= MAX_BUILDINGTYPES) return;
   const UBYTE type = b->type;
   ifcPls.DrawPanelSprite(39 + type, 35, 413);
+  CBYTE caption[64];
+  FormatTableText(caption, sizeof caption, "%s %d", {strings[139 + type], SLONG(b->stage) + 1});
+  DrawBottomPanelText(caption);
   const UBYTE toStage = std::min<UBYTE>(b->buildToStage, 2);
   const SLONG full = buildingBMax[type][2];
   DrawRangeHBar(116, 415, 45, 6, buildingBMax[type][toStage], full, 196);
@@ -288,6 +362,14 @@ void MainInterfacePad::DrawStatic(SLONG x, SLONG y, SLONG w, SLONG h) {
   setRefreshTo = kept;
 }
 
+void MainInterfacePad::DrawBottomPanelText(const char* str) {
+  CyanFlicker(0);
+  SetTxtWindow(84, 382, 78, 21);
+  if (str) DrawFont(&font_info[0], 0, 0, str);
+  SetTxtWindow(0, 0, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenHeight);
+  SetRefreshZones(84, 382, 78, 21, 3);
+}
+
 void MainInterfacePad::StartStaticNoise() {
   const UWORD v = LocalDraw();
   snd.Sound(localPlayer, SampleID(S_NOISE1 + v % 3), 3, 255, 127, 100, 32);
@@ -320,6 +402,7 @@ void GroupPad::Init(Thing* thing) {
   OpenOverPanel(thing);
   ifcPls.circles.Reset();
   IFCPlanetside::SetBarsRefresh(2);
+  ifcPls.SetOnOffSwitch(group.SetGroupSwitchTo());
   action = -1;
   actionThing = nullptr;
   mapDisplay.selectFilter = 0xFF5F;
@@ -349,10 +432,9 @@ BBOOL GroupPad::Update(SWORD gadID) {
 }
 
 void GroupPad::Draw(SBYTE) {
-  if (!font_info[1].SpaceSprite) return;
-  CBYTE caption[48];
-  std::snprintf(caption, sizeof caption, "%d creatures\n%d specialists", int(group.numGroupSelected), int(group.numPls));
-  DrawFont(&font_info[1], 26, 398, caption);
+  CBYTE caption[64];
+  FormatTableText(caption, sizeof caption, strings[250], {SLONG(group.numGroupSelected), SLONG(group.numPls)});
+  DrawBottomPanelText(caption);
 }
 
 // ---- The building pad ----------------------------------------------------------------------------
@@ -364,6 +446,16 @@ void BuildingPad::Init(Thing* thing) {
   if (b) ifcPls.SetOnOffSwitch(!b->IsDisabled());
   onOffLocked = b && !ownThing(b);
   pointerDisplacement = 30;
+  if (b && b->type < MAX_BUILDINGTYPES && b->stage < 3) kal.evHelp.Log(buildingHelp[b->type][b->stage]);
+}
+
+void BuildingPad::MapDraw() {
+  MainInterfacePad::MapDraw();
+  if (!b) return;
+  if (b->type == BCID_POWERSTATION)
+    mapDisplay.ProjectCircle(b->loc, b->PowerStationRange(), 6, PlanetsideSprite(PLGBL_POWERDOT));
+  else if (b->type == BCID_SHIELD)
+    mapDisplay.ProjectCircle(b->loc, b->ShieldRange(), 6, PlanetsideSprite(PLGBL_POWERDOT));
 }
 
 BBOOL BuildingPad::Update(SWORD gadID) {
@@ -402,6 +494,18 @@ void CreaturePad::Init(Thing* thing) {
   cuAction = -1;
   cuActionThing = nullptr;
   mapDisplay.selectFilter = 0xFF5F;
+  // A pure species' help: its own gene is its dominant one.
+  if (c && c->species < 5) kal.evHelp.Log(UBYTE(EVH_DINO + c->species));
+}
+
+void CreaturePad::MapDraw() {
+  MainInterfacePad::MapDraw();
+  if (!c || !ownThing(c) || !c->IsTurfSet() || !_lqKeyOn[33]) return;
+  MySprite* dot = PlanetsideSprite(PLGBL_ZONEDOT);
+  const ULONG range = c->TurfRange();
+  // Standing outside its turf, the creature is joined to the turf's centre.
+  if (range * range < c->loc.SquareRangeTo(c->turf)) mapDisplay.ProjectLine(c->loc, c->turf, 128, dot);
+  mapDisplay.ProjectCircle(c->turf, range, 6, dot);
 }
 
 void CreaturePad::Close() {
@@ -445,6 +549,9 @@ BBOOL CreaturePad::Update(SWORD gadID) {
 // the longest) with what is left of it drawn over it; a dead creature shows none.
 void CreaturePad::Draw(SBYTE) {
   if (!reallyDraw || !c) return;
+  CBYTE caption[64];
+  FormatTableText(caption, sizeof caption, "%s\n%d%%", {c->GetName(), SLONG(c->quality)});
+  DrawBottomPanelText(caption);
   SetViewerClip();
   c->Draw(25, 42);
   FinishViewerClip();

@@ -4,6 +4,9 @@
 // gadgets into the screen's gadget chain. Every pad derives from MainInterfacePad, whose
 // class-wide state is the state of whichever pad is open.
 #pragma once
+#include <cstddef>
+#include <initializer_list>
+
 #include "LIBRARY7/GENERAL/lqtypes.h"
 #include "kal/core/xy.h"
 #include "newmylib/animbank.h"
@@ -36,6 +39,27 @@ enum : SBYTE {
   PI_SPR_RECYCLE, PI_SPR_STUN, PI_SPR_CHOP, PI_SPR_HARVEST, PI_SPR_PLANT, PI_SPR_PICKUP, PI_SPR_COLLECT,
   PI_SPR_UPGRADE, PI_SPR_LIFTOFF,
 };
+
+// The sprites of the planet-side overlay set "data/plgbl.anb" that the pads draw over the map.
+enum PlgblSprite : UBYTE { PLGBL_ZONEDOT = 3, PLGBL_TGTARROW = 4, PLGBL_POWERDOT = 5, PLGBL_TGT = 9 };
+// Sprite n of the planet-side overlay set; null while the set is not loaded or lacks it.
+MySprite* PlanetsideSprite(UBYTE n);
+
+// The help topic of each building type's stages (0 where a stage does not exist).
+extern const UBYTE buildingHelp[14][3];
+
+// One value for FormatTableText: a number, or a text (null: an empty one).
+struct TableArg {
+  TableArg(SLONG n) : number(n) {}
+  TableArg(const CBYTE* t) : text(t ? t : "") {}
+  SLONG number = 0;
+  const CBYTE* text = nullptr;
+};
+// Fills out (size bytes, always terminated) from a format of the text table with the values in
+// order: "%d" takes a number, "%s" a text, "%%" is a percent sign; every other character, an
+// unknown conversion or one past the values given stands as written. The format is data, so it
+// never reaches printf.
+size_t FormatTableText(CBYTE* out, size_t size, const CBYTE* format, std::initializer_list<TableArg> args);
 
 // Gadget ids of the side panel that the pads react to.
 enum : SWORD { PLGD_VIEWPORT = 22, PLGD_EDGE = 29 };
@@ -122,6 +146,8 @@ class MainInterfacePad {
   static void FinishViewerClip();
   static void DrawBuildingStats(Building* b);
   static void DrawStatic(SLONG x, SLONG y, SLONG w, SLONG h);
+  // The two-line caption above the bars, in font 0 with the flickering cyan.
+  static void DrawBottomPanelText(const char* str);
   static void StartStaticNoise();
   static void StopStaticNoise();
 
@@ -180,7 +206,8 @@ class BuildingPad : public virtual MainInterfacePad {
   BuildingPad() : MainInterfacePad(PAD_BUILDING, PADBMP_NORMAL, 1, 0) {}
   void Init(Thing* thing) override;
   BBOOL Update(SWORD gadID) override;
-  void MapDraw() override { MainInterfacePad::MapDraw(); }
+  // The marker, and the reach of a power station or a shield generator as a dotted circle.
+  void MapDraw() override;
   void Draw(SBYTE) override;
 
   Building* b = nullptr;
@@ -193,7 +220,9 @@ class CreaturePad : public virtual MainInterfacePad {
   void Init(Thing* thing) override;
   void Close() override;
   BBOOL Update(SWORD gadID) override;
-  void MapDraw() override { MainInterfacePad::MapDraw(); }
+  // The marker, and while F is held the player's own creature's turf: a dotted circle round its
+  // centre, with a dotted line to it when the creature stands outside.
+  void MapDraw() override;
   void Draw(SBYTE) override;
 
   Creature* c = nullptr;

@@ -8,10 +8,13 @@
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
+#include "kal/display/engine.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
+#include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/palette.h"
 #include "kal/screens/planetside.h"
@@ -30,6 +33,13 @@ const Specialist* crewOf(const PlSpec& s) {
 bool planetside(const PlSpec& s) {
   const Specialist* c = crewOf(s);
   return c && (c->flags & 0x2) != 0;
+}
+// The animated dot of the power lines: sprite 33 of the effects set.
+MySprite* powerLineDot() {
+  auto* bank = reinterpret_cast<MyAnimBank*>(effect_anb);
+  if (!bank || bank->numMSprites <= 33) return nullptr;
+  MySprite* spr = bank->mySprites.get() + 33;
+  return spr->first.get() && spr->numFrames ? spr : nullptr;
 }
 }  // namespace
 
@@ -52,6 +62,7 @@ void WindowPad::Init(Thing* thing) {
   mMs.delta = 1;
   action = -1;
   actionThing = nullptr;
+  if (pls) kal.evHelp.Log(UBYTE(EVH_ARCHITECT + std::min<UBYTE>(pls->SpecClass(), 3)));
 }
 
 void WindowPad::Close() {
@@ -86,6 +97,13 @@ XY WindowPad::FiringPosition(const PlSpec& s, const Thing& target) {
 }
 
 BBOOL WindowPad::Update(SWORD id) {
+  const BBOOL r = UpdateInput(id);
+  // The dots of the power lines run on whatever the input did.
+  if (MySprite* dot = powerLineDot()) UpdateMyMinSprite(dot, &mMs);
+  return r;
+}
+
+BBOOL WindowPad::UpdateInput(SWORD id) {
   const BBOOL r = MainInterfacePad::Update(id);
   pointerDisplacement = pls && planetside(*pls) ? 30 : 0;
   if (r) return r;
@@ -95,8 +113,8 @@ BBOOL WindowPad::Update(SWORD id) {
     return 0;
   }
   if (_lqKeyOn[57]) id = PLGD_ONOFF;  // Space holds the switch
-  // The specialist's own record says whether it is at an interface action (its start and abort
-  // reach the pad's palette and switch directly).
+  // The specialist's own start and abort reach the pad (StartAction, AbortAction); its record
+  // keeps the pad right after a load or a switch between specialists mid-action.
   go = pls->ifc.go != 0;
   const UBYTE cls = pls->SpecClass();
   if (cls == CLASS_ARCHITECT && aPalette.IsSelectActive() && !go)
@@ -222,7 +240,42 @@ void WindowPad::MapDraw() {
   MainInterfacePad::MapDraw();
   if (!ownThing(pls)) return;
   canDoAction = 1;
-  if (pls->SpecClass() == CLASS_ARCHITECT && !go && action == 0) DrawArchitectFoundation();
+  const UBYTE cls = pls->SpecClass();
+  MySprite* dot = PlanetsideSprite(PLGBL_ZONEDOT);
+  if (cls == CLASS_ARCHITECT) {
+    if (!go && action == 0) DrawArchitectFoundation();
+  } else if (cls == CLASS_FARMER) {
+    // The reach of the work: harvest, planting or felling, round the work's place once it runs,
+    // else round the cursor.
+    const SLONG mode = go ? pls->ifc.submode : action - 5;
+    const SLONG range = mode == 0 ? pls->FarmerHarvestRange()
+                        : mode == 1 ? pls->FarmerPlantingRange()
+                        : mode == 2 ? pls->LumberjackFellRange()
+                                    : 0;
+    if (range > 0) {
+      if (go)
+        mapDisplay.ProjectCircle(pls->ifc.farmer.targetXY, ULONG(range), 6, dot);
+      else
+        mapDisplay.ProjectCircle(mapDisplay.cursor, ULONG(range), 6, dot, 1);
+    }
+  } else if (cls == CLASS_SHEPHERD) {
+    if (pls->ifc.submode != 0) {
+      // The shepherd's quarry, marked in its owner's colour on alternate half-periods.
+      Thing* t = &pls->ifc.thingTgt;
+      MySprite* mark = PlanetsideSprite(PLGBL_TGT);
+      if (!t || !mark || t->ttype == TT_BUILDING) return;
+      SLONG sx, sy;
+      mapxy_to_screenxy(&sx, &sy, t->loc.x, t->loc.y);
+      sy -= t->AltAboveGround() / 64 + 10;
+      if ((control.Turn & 31) > 16 && mapDisplay.IsOnScreen(SWORD(sx), SWORD(sy)) && t->player < mark->numFrames)
+        DrawMyFrameHR(SWORD(sx), SWORD(sy), mark->first.get() + t->player);
+    } else if (go) {
+      mapDisplay.ProjectCircle(pls->ifc.shepherd.targetXY, ULONG(std::max<SLONG>(pls->ifc.shepherd.zoneRange, 0)), 6,
+                               dot);
+    } else if (action == 10) {
+      mapDisplay.ProjectCircle(mapDisplay.cursor, ULONG(std::max<SLONG>(pls->ShepherdCatchRange(), 0)), 6, dot, 1);
+    }
+  }
 }
 
 // The specialist's bars: ability, and strength with what is left of it drawn over it.
@@ -246,7 +299,9 @@ void WindowPad::Draw(SBYTE) {
   // A crew name may fill its 20 characters without a terminator.
   CBYTE name[sizeof c->name + 1] = {};
   std::memcpy(name, c->name, sizeof c->name);
-  if (font_info[1].SpaceSprite) DrawFont(&font_info[1], 26, 412, name);
+  CBYTE caption[64];
+  FormatTableText(caption, sizeof caption, "%s\n%s", {name, strings[128 + std::min<UBYTE>(pls->SpecClass(), 3)]});
+  DrawBottomPanelText(caption);
   IFCPlanetside::SetBarsRefresh(2);
 }
 
@@ -281,6 +336,53 @@ void WindowPad::DrawArchitectFoundation() {
   setup_vecs(_lqDisplay.WScreen + mapDisplay.leftEdge, nullptr, _lqDisplay.GraphicsScreenWidth,
              _lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge, _lqDisplay.GraphicsScreenHeight);
   DrawPolyFoundation(site, size, colour);
+  if (sel == BCID_LAUNCHER) DrawPolyFoundation(site + XY(-128, 640), 3, colour);  // its landing pad
   setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
              _lqDisplay.GraphicsScreenHeight);
+  MySprite* dot = PlanetsideSprite(PLGBL_POWERDOT);
+  // A new power station's reach is that of a first-stage one.
+  const ULONG newReach = 1536;
+  if (sel == BCID_POWERSTATION) mapDisplay.ProjectCircle(site, newReach, 6, dot);
+  TheBase& base = kal.players[localPlayer].theBase;
+  Building* const first = &kal.buildings[localPlayer][0];
+  // Every station of the base, round the ring once.
+  Building* const start = base.JumpToNextPowerStation(first + MAX_BUILDINGS - 1);
+  for (Building* p = start; p;) {
+    mapDisplay.ProjectCircle(p->loc, p->PowerStationRange(), 6, dot);
+    p = base.JumpToNextPowerStation(p);
+    if (p == start) break;
+  }
+  if (!canDoAction) return;
+  // The power lines the new building would join: to every station in reach of it, or for a new
+  // station to every building in its reach, running from the generator to the other end.
+  MySprite* lineDot = powerLineDot();
+  SLONG seen = 0;
+  for (SLONG i = 0; i < MAX_BUILDINGS && seen < base.numBuildings; ++i) {
+    Building& o = first[i];
+    if (!o.Valid()) continue;
+    ++seen;
+    if (sel != BCID_POWERSTATION) {
+      if (o.type != BCID_POWERSTATION || o.loc.RangeTo(site) > o.PowerStationRange()) continue;
+      mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
+    } else {
+      if (o.loc.RangeTo(site) > newReach) continue;
+      if (IsAPowerGenerator(o.type))
+        mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
+      else
+        mapDisplay.ProjectLine(site, o.loc, 128, lineDot, &mMs);
+    }
+  }
+  // The building itself, see-through, where it would stand.
+  auto* bank = reinterpret_cast<MyAnimBank*>(building_anb[sel]);
+  if (bank && bank->numMSprites > 1 && bank->mySprites.get()[1].first.get()) {
+    SLONG sx, sy;
+    mapxy_to_screenxy(&sx, &sy, site.x, site.y);
+    const UWORD keptFlags = _lqDisplay.DrawFlags;
+    const UBYTE keptRefresh = setRefreshTo;
+    _lqDisplay.DrawFlags = 4;
+    setRefreshTo = 3;
+    DrawMyFrameHR(SWORD(sx), SWORD(sy), bank->mySprites.get()[1].first.get());
+    _lqDisplay.DrawFlags = keptFlags;
+    setRefreshTo = keptRefresh;
+  }
 }

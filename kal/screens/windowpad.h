@@ -38,4 +38,8 @@ class WindowPad : public virtual MainInterfacePad {
   MyMinSprite mMs{};
   SBYTE action = -1;
   BBOOL canDoAction = 1;
+
+ private:
+  // The pad's input for one frame (Update adds the power lines' animation).
+  BBOOL UpdateInput(SWORD gadID);
 };

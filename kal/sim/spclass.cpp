@@ -75,10 +75,7 @@ static Building* buildingAt(ULONG flat) {
 void PlSpec::StartAction(UBYTE, ULONG aux, ULONG aux1) {
   const UBYTE cls = SpecClass();
   // The window pad showing him shows the accepted order: the palette locked, the switch on.
-  if (player == localPlayer && ifcPls.IsThingSelectedInPad(this)) {
-    ifcPls.actionPalette.locked = 1;
-    ifcPls.SetOnOffSwitch(1);
-  }
+  if (player == localPlayer && ifcPls.IsThingSelectedInPad(this)) ifcPls.winPad.StartAction();
   if (ifc.submode == PLSOM_LIFTOFF) {
     ifc.thingTgt = buildingAt(aux);
   } else if (cls == CLASS_ARCHITECT) {
@@ -206,11 +203,7 @@ void PlSpec::AbortSpecial(BBOOL iface) {
   ifcGo = SBYTE(ifcGo & ~PLSN_SPECIAL);
   StopMoving();
   // The window pad showing him goes back to choosing, unless a new order is already pending.
-  if (iface && player == localPlayer && ifcPls.IsThingSelectedInPad(this) && !(newMode & PLSN_SPECIAL)) {
-    ifcPls.actionPalette.locked = 0;
-    ifcPls.actionPalette.ClearSelect();
-    ifcPls.SetOnOffSwitch(0);
-  }
+  if (iface && player == localPlayer && ifcPls.IsThingSelectedInPad(this)) ifcPls.winPad.AbortAction();
 }
 
 void PlSpec::DoActionActiveDuringNewMove() {

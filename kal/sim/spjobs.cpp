@@ -253,10 +253,7 @@ void PlSpec::DoBuilder() {
       const BBOOL done = bi.object == -1 ? (b->IsBuilt() && !b->IsDamaged()) : b->IsBuilt();
       if (done) {
         // The window pad showing him lets the player choose the next building.
-        if (player == localPlayer && ifcPls.IsThingSelectedInPad(this)) {
-          ifcPls.actionPalette.ClearSelect();
-          ifcPls.actionPalette.locked = 0;
-        }
+        if (player == localPlayer && ifcPls.IsThingSelectedInPad(this)) ifcPls.winPad.AbortAction();
         Speech(17, BSM_QUEUED);
         AbortSpecial(1);
         return;

@@ -208,6 +208,74 @@ std::vector<SpriteImage> pointerIconSprites() {
   return s;
 }
 
+AnbDescription planetsideOverlayBank() {
+  const int kAnimations = 64;
+  std::vector<SpriteImage> pics;
+  // Labelled boxes for the status icons the map shows over things.
+  auto icon = [](const char* label, uint8_t fill) { return labelIcon(12, 9, fill, label); };
+  for (int a = 0; a < kAnimations; ++a) {
+    const char* label = "";
+    uint8_t fill = 200;
+    switch (a) {
+      case 0: label = "HE"; fill = kRed; break;       // heart
+      case 1: label = "P"; fill = kGreen; break;       // powered
+      case 2: label = "P"; fill = kRed; break;         // unpowered
+      case 6: label = "OK"; fill = kGreen; break;      // can build
+      case 7: label = "P"; fill = 146; break;          // no power
+      case 8: label = "NO"; fill = kRed; break;        // cannot build
+      case 11: label = "OF"; fill = 8; break;          // disabled
+      case 12: label = "UP"; fill = kYellow; break;    // upgrading
+      case 13: label = "DA"; fill = 146; break;        // damaged
+      case 14: label = "IC"; fill = 40; break;         // ice
+      case 21: label = "HU"; fill = 146; break;        // hungry
+      case 22: label = "TI"; fill = 170; break;        // tired
+      case 23: label = "SC"; fill = kYellow; break;    // scared
+      case 24: label = "HN"; fill = kRed; break;       // hunting
+      case 25: label = "DR"; fill = 8; break;          // the drone
+      case 26: label = "DR"; fill = kYellow; break;
+      case 27: label = "BO"; fill = kRed; break;
+      case 35: label = "+"; fill = kYellow; break;     // zone star
+      default: break;
+    }
+    SpriteImage img = icon(label, fill);
+    if (a == PLGBL_SPR_ZONEDOT || a == PLGBL_SPR_POWERDOT) {
+      // The dots of circles and lines: green for reaches and turfs, yellow for power.
+      img = Canvas(4, 4, a == PLGBL_SPR_ZONEDOT ? kGreen : kYellow).Image();
+    } else if (a == PLGBL_SPR_TGTARROW) {
+      // The arrow over the selected thing: a shaft and a head pointing down at it.
+      Canvas arrow(10, 8, 0);
+      arrow.Box(3, 0, 4, 4, kWhite);
+      for (int r = 0; r < 4; ++r) arrow.Box(1 + r, 4 + r, 8 - 2 * r, 1, kWhite);
+      img = arrow.Image();
+    } else if (a == 10) {
+      // The target flag: a pole and a pennant.
+      Canvas flag(8, 14, 0);
+      flag.Box(0, 0, 1, 14, kWhite);
+      flag.Box(1, 0, 6, 5, kRed);
+      img = flag.Image();
+    }
+    pics.push_back(img);
+    // The marker of a shepherd's quarry has one frame per player, a ring in the player's colour.
+    if (a == PLGBL_SPR_TGT) {
+      pics.pop_back();
+      for (int p = 0; p < 4; ++p) {
+        Canvas ring(8, 8, 0);
+        ring.Frame(0, 0, 8, 8, uint8_t(192 + 16 * p + 8));
+        ring.Frame(1, 1, 6, 6, uint8_t(192 + 16 * p + 8));
+        pics.push_back(ring.Image());
+      }
+    }
+  }
+  AnbDescription d = simpleAnimBank(pics);
+  d.animations.clear();
+  for (int a = 0, f = 0; a < kAnimations; ++a) {
+    const int frames = a == PLGBL_SPR_TGT ? 4 : 1;
+    d.animations.push_back({uint16_t(f), uint16_t(f + frames - 1), 0});
+    f += frames;
+  }
+  return d;
+}
+
 std::vector<uint8_t> requesterPictures(int count, uint8_t baseColour) {
   const int side = kReqPictureSide;
   std::vector<uint8_t> out(size_t(count) * side * side, 0);
@@ -267,7 +335,8 @@ bool writeScreensData(const std::string& folder) {
       !writeFile((data / "genepanl.dat").string(), lab.data(), lab.size()) ||
       !writeFile((data / "lpanel.dat").string(), launcher.data(), launcher.size()) ||
       !writeAnimBank((data / "mainpanl.anb").string(), simpleAnimBank(mainPanelSprites())) ||
-      !writeAnimBank((data / "picons.anb").string(), simpleAnimBank(pointerIconSprites())))
+      !writeAnimBank((data / "picons.anb").string(), simpleAnimBank(pointerIconSprites())) ||
+      !writeAnimBank((data / "plgbl.anb").string(), planetsideOverlayBank()))
     return false;
   const std::vector<uint8_t> help = requesterPictures(83, 64);
   const std::vector<uint8_t> briefing = requesterPictures(24, 112);

@@ -52,6 +52,23 @@ const char* const kPlantBanks[] = {"grass1",  "grass2",  "grass3", "desert1", "d
                                    "snow1",   "snow2",   "snow3",  "all1",    "all2",    "all3"};
 const char* const kSpecies[] = {"dino", "crab", "frog", "bird", "mule"};
 
+// The pure species, then the hybrids named dominant gene first, in the banks' order.
+std::string speciesName(int s) {
+  auto cap = [](std::string n) {
+    n[0] = char(n[0] - 'a' + 'A');
+    return n;
+  };
+  if (s < 5) return cap(kSpecies[s]);
+  const int a = (s - 5) / 4, r = (s - 5) % 4;
+  const int b = r < a ? r : r + 1;
+  return cap(std::string(kSpecies[a]) + kSpecies[b]);
+}
+
+const char* const kClassNames[4] = {"Architect", "Farmer", "Scientist", "Shepherd"};
+const char* const kBuildingNames[14] = {"Gene lab", "Turret", "Sawmill", "Power", "Farm", "Launcher", "Solar",
+                                        "Observatory", "Wind", "Nuclear", "Operations", "Mine", "Shield",
+                                        "Goop vat"};
+
 // Enough animations for any index the game's tables use on a placeholder bank.
 constexpr int kBankAnimations = 64;
 
@@ -63,6 +80,18 @@ std::vector<uint8_t> textTable() {
   for (int k = 0; k < kTextStrings; ++k) {
     if (k < 128)
       std::snprintf(buf, sizeof buf, "%s", specialistName(k).c_str());
+    else if (k >= 128 && k <= 131)
+      std::snprintf(buf, sizeof buf, "%s", kClassNames[k - 128]);  // the specialists' classes
+    else if (k >= 139 && k <= 152)
+      std::snprintf(buf, sizeof buf, "%s", kBuildingNames[k - 139]);
+    else if (k >= 153 && k <= 177)
+      std::snprintf(buf, sizeof buf, "%s", speciesName(k - 153).c_str());
+    else if (k == 283)
+      std::snprintf(buf, sizeof buf, "Goop %%d Str %%d\nDef %%d Spd %%d\nSmarts %%d");  // the gene lab's description
+    else if (k == 284)
+      std::snprintf(buf, sizeof buf, "Making it now...");
+    else if (k == 250)
+      std::snprintf(buf, sizeof buf, "Group: %%d\nspecialists: %%d");  // the group pad's caption
     else if (k == 178)
       std::snprintf(buf, sizeof buf, "PAUSED");
     else if (k == 554)

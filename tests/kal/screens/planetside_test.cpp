@@ -17,7 +17,11 @@
 #include "kal/world/gridtile.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
+#include "kal/screens/helpers.h"
 #include "kal/screens/requester.h"
+#include "kal/smemory.h"
+#include "newmylib/animbank.h"
+#include "render/trig.h"
 #include "newmylib/drawers.h"
 #include "screens_fixture.h"
 #include "tools/lib/screens_data.h"
@@ -829,7 +833,9 @@ TEST_F(WindowPadTest, TheSpecialistsBarsShowAbilityAndStrength) {
   EXPECT_EQ(px(124, 435), 200);  // what is left of the strength over the whole of it
   EXPECT_EQ(px(125, 435), 196);
   EXPECT_EQ(px(160, 435), 196);
-  EXPECT_EQ(refresh_HR[412 / 32][94 / 32], 2);
+  // The bars' area below the caption's (which is marked at 3) is marked at 2.
+  EXPECT_EQ(refresh_HR[456 / 32][94 / 32], 2);
+  EXPECT_EQ(refresh_HR[382 / 32][84 / 32], 3);
   std::memset(&c, 0, sizeof c);
 }
 
@@ -1245,6 +1251,413 @@ TEST_F(PanelArtTest, LeavingFullScreenPutsThePanelPictureBack) {
   EXPECT_EQ(background[30 * 640 + 60], 77) << "the radar's own area is left alone";
   EXPECT_EQ(At(10, 10), 3);
   b_screen = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// The placeholder's planet-side overlays loaded as the game loads them: the arrow over the thing
+// in the pad, and the dotted reaches the pads draw over the map.
+class PadOverlayTest : public PanelArtTest {
+ protected:
+  void SetUp() override {
+    PanelArtTest::SetUp();
+    keptOverlays = plgbl_anb;
+    plgbl_anb = reinterpret_cast<UBYTE*>(LoadMyAnimBank("data/plgbl.anb"));
+    ASSERT_NE(plgbl_anb, nullptr);
+    // Lit, explored ground everywhere, so that the dots are drawn plainly.
+    for (auto& row : kal.grid)
+      for (GridTile& g : row) {
+        g.Shade = 0x4000;
+        g.explored = 64;
+      }
+    // The tile the view shows nearest the middle of the map area.
+    SLONG best = 1 << 30;
+    for (SWORD ty = 0; ty < 128; ++ty)
+      for (SWORD tx = 0; tx < 128; ++tx) {
+        SLONG sx, sy;
+        mapxy_to_screenxy(&sx, &sy, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+        const SLONG d = (sx - 256) * (sx - 256) + (sy - 240) * (sy - 240);
+        if (d < best) {
+          best = d;
+          point = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+          px = sx;
+          py = sy;
+        }
+      }
+    ASSERT_GE(point.x, 0);
+    control.Turn = 0;
+  }
+  void TearDown() override {
+    LqMemoryFree(plgbl_anb);
+    plgbl_anb = keptOverlays;
+    for (auto& row : kal.grid) std::memset(static_cast<void*>(row), 0, sizeof row);
+    _lqKeyOn[33] = 0;
+    PanelArtTest::TearDown();
+  }
+  // Pixels of a colour in the map area.
+  int CountInMap(UBYTE colour) const {
+    int n = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 128; x < 640; ++x) n += At(x, y) == colour;
+    return n;
+  }
+  void DrawFresh() {
+    std::fill(work.begin(), work.end(), UBYTE(0));
+    std::memset(refresh_HR, 0, sizeof refresh_HR);
+    ifcPls.Draw();
+  }
+  UBYTE* keptOverlays = nullptr;
+  XY point{-1, -1};
+  SLONG px = 0, py = 0;
+};
+
+// The white arrow (10 x 8, tip 2 wide) stands with its tip's row just above the point
+// pointerDisplacement over the thing: 25 for a creature, 30 for a building.
+TEST_F(PadOverlayTest, TheArrowStandsAboveTheThingInThePad) {
+  Creature& c = MakeCreature(7, 0, point);
+  ifcPls.OpenPad(PAD_CREATURE, &c);
+  DrawFresh();
+  SLONG x = 128 + px, y = py - 25;
+  EXPECT_EQ(At(x - 1, y - 1), 31) << "the tip";
+  EXPECT_EQ(At(x, y - 1), 31);
+  EXPECT_EQ(At(x - 2, y - 1), 0);
+  EXPECT_EQ(At(x + 1, y - 1), 0);
+  EXPECT_EQ(At(x - 4, y - 4), 31) << "the head's top row, 8 wide";
+  EXPECT_EQ(At(x + 3, y - 4), 31);
+  EXPECT_EQ(At(x - 5, y - 4), 0);
+  EXPECT_EQ(At(x - 2, y - 8), 31) << "the shaft, 4 wide";
+  EXPECT_EQ(At(x + 1, y - 8), 31);
+  EXPECT_EQ(At(x - 3, y - 8), 0);
+  EXPECT_EQ(At(x, y - 9), 0);
+  EXPECT_EQ(At(x, y), 0);
+  EXPECT_EQ(refresh_HR[(y - 4) / 32][x / 32], 3);
+
+  Building& b = kal.buildings[0][5];
+  b.Thing::Init(TT_BUILDING, point, 0, 5);
+  b.type = BCID_SAWMILL;
+  ifcPls.OpenPad(PAD_BUILDING, &b);
+  DrawFresh();
+  y = py - 30;
+  EXPECT_EQ(At(x - 1, y - 1), 31);
+  EXPECT_EQ(At(x - 2, y - 8), 31);
+  EXPECT_EQ(At(x - 1, py - 26), 0);
+  // A sawmill has no reach to show: no dots.
+  EXPECT_EQ(CountInMap(156), 0);
+  // Nothing selected: no arrow.
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  DrawFresh();
+  EXPECT_EQ(CountInMap(31), 0);
+  b.Invalidate();
+}
+
+// A power station's and a shield generator's reach (1536 at the first stage): yellow 4 x 4 dots
+// every 64 of the 2048 angle steps, 32 round the building in the middle of the view. The view
+// turns a map offset (dx, dy) into 8 pixels across per 64 of dx - dy, so the dot at angle a lies
+// 192 (sin a + cos a) = 271.5 sin(a + 45 degrees) pixels from the middle across: the three dots
+// nearest a + 45 = 90 degrees and the three nearest 270 (beyond 256, half the 512-pixel map area)
+// fall outside the view, and 26 dots (416 pixels) show.
+TEST_F(PadOverlayTest, PowerStationAndShieldShowTheirReach) {
+  Building& b = kal.buildings[0][5];
+  for (UBYTE type : {BCID_POWERSTATION, BCID_SHIELD}) {
+    b.Thing::Init(TT_BUILDING, point, 0, 5);
+    b.type = type;
+    b.stage = 0;
+    ifcPls.OpenPad(PAD_BUILDING, &b);
+    DrawFresh();
+    EXPECT_EQ(CountInMap(156), 26 * 16) << int(type);
+  }
+  b.Invalidate();
+}
+
+// F shows the turf of the player's own creature: a circle of 32 green dots round the turf's centre,
+// and a dotted line to it from a creature that stands outside.
+TEST_F(PadOverlayTest, FShowsTheTurfOfTheOwnCreature) {
+  Creature& c = MakeCreature(7, 0, point);
+  c.SetTurf(point);
+  ifcPls.OpenPad(PAD_CREATURE, &c);
+  DrawFresh();
+  EXPECT_EQ(CountInMap(120), 0) << "only while F is held";
+  _lqKeyOn[33] = 1;
+  DrawFresh();
+  EXPECT_EQ(CountInMap(120), 32 * 16);
+  // Outside its turf, the line's dots join the circle.
+  const SLONG range = c.TurfRange();
+  c.loc = point + XY(SWORD(range + 512), 0);
+  DrawFresh();
+  EXPECT_GT(CountInMap(120), 32 * 16);
+  // Another player's creature shows nothing.
+  Creature& theirs = MakeCreature(8, 1, point);
+  theirs.SetTurf(point);
+  ifcPls.OpenPad(PAD_CREATURE, &theirs);
+  DrawFresh();
+  EXPECT_EQ(CountInMap(120), 0);
+}
+
+// The captions' formats come from the text table, which is data: only "%d", "%s" and "%%" are
+// filled in, everything else stands as written, and the result always fits.
+TEST(FormatTableTextTest, FillsOnlyNumbersAndTexts) {
+  struct Case {
+    const char* format;
+    std::vector<TableArg> args;
+    size_t size;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"Group: %d\nspecialists: %d", {TableArg(SLONG(12)), TableArg(SLONG(3))}, 64, "Group: 12\nspecialists: 3"},
+      {"%s %d", {TableArg("Farm"), TableArg(SLONG(2))}, 64, "Farm 2"},
+      {"%s\n%d%%", {TableArg("Dinocrab"), TableArg(SLONG(75))}, 64, "Dinocrab\n75%"},
+      {"%n%x %s %d %d", {TableArg(SLONG(1)), TableArg(SLONG(2))}, 64, "%n%x 1 2 %d"},
+      {"%s", {TableArg(static_cast<const CBYTE*>(nullptr))}, 64, ""},
+      {"abcdefgh", {}, 5, "abcd"},
+      {"%d", {TableArg(SLONG(-123456))}, 4, "-12"},
+      {nullptr, {}, 8, ""},
+      {"50%", {}, 8, "50%"},
+  };
+  for (const Case& c : cases) {
+    CBYTE out[64];
+    std::memset(out, 'Z', sizeof out);
+    switch (c.args.size()) {
+      case 0: FormatTableText(out, c.size, c.format, {}); break;
+      case 1: FormatTableText(out, c.size, c.format, {c.args[0]}); break;
+      default: FormatTableText(out, c.size, c.format, {c.args[0], c.args[1]}); break;
+    }
+    EXPECT_STREQ(out, c.want) << (c.format ? c.format : "(null)");
+    EXPECT_EQ(out[c.size < sizeof out ? c.size : 0], c.size < sizeof out ? 'Z' : out[0]) << "nothing past the buffer";
+  }
+}
+
+// Opening a pad tells the player about its thing once: the building's stage, the pure species,
+// the specialist's class, the gene lab's stage and the landing.
+TEST_F(PadTest, OpeningAPadLogsTheHelpOfItsThing) {
+  std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
+  Building& b = kal.buildings[0][5];
+  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 5);
+  b.type = BCID_FARM;
+  b.stage = 1;
+  ifcPls.OpenPad(PAD_BUILDING, &b);
+  EXPECT_TRUE(kal.evHelp.shown[16]) << "the recyclotron";
+  request.Invalidate();
+  Creature& c = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  c.species = 2;
+  ifcPls.OpenPad(PAD_CREATURE, &c);
+  EXPECT_TRUE(kal.evHelp.shown[40]) << "the frog";
+  request.Invalidate();
+  Creature& h = MakeCreature(8, 0, XY(0x1000, 0x1000));
+  h.species = 7;  // a hybrid has no help of its own here
+  std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
+  ifcPls.OpenPad(PAD_CREATURE, &h);
+  for (int i = 0; i < MAX_EVH; ++i) EXPECT_FALSE(kal.evHelp.shown[i]) << i;
+  b.type = BCID_GENELAB;
+  b.stage = 2;
+  ifcPls.OpenPad(PAD_LAB, &b);
+  EXPECT_TRUE(kal.evHelp.shown[33]) << "the gene lab";
+  request.Invalidate();
+  PlSpec& s = MakeSpecialist(0, XY(0x1000, 0x1000));
+  kal.players[0].theShip.crew[0].specClass = CLASS_SHEPHERD;
+  s.crewIDX = 0;
+  ifcPls.OpenPad(PAD_WINDOW, &s);
+  EXPECT_TRUE(kal.evHelp.shown[37]) << "the shepherd";
+  request.Invalidate();
+  ifcPls.OpenPad(PAD_CLONE, nullptr);
+  EXPECT_TRUE(kal.evHelp.shown[75]) << "the team choice";
+  EXPECT_FALSE(kal.evHelp.shown[8]);
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  request.Invalidate();
+  std::memset(&kal.players[0].theShip.crew[0], 0, sizeof(Specialist));
+  b.Invalidate();
+}
+
+}  // namespace
+
+namespace {
+
+// The architect's foundation outline: glass over the site's tile, a 2 x 2 block reaching north and
+// west of it, or the 3 x 3 block round it; any other size the site's tile alone.
+TEST_F(PadOverlayTest, FoundationOutlinesCoverTheirBlock) {
+  struct Case {
+    UBYTE size;
+    std::vector<XY> covered, clear;
+  };
+  const Case cases[] = {
+      {1, {XY(0, 0)}, {XY(-256, 0), XY(0, -256), XY(256, 0)}},
+      {2, {XY(0, 0), XY(0, -256), XY(-256, -256), XY(-256, 0)}, {XY(256, 0), XY(0, 256), XY(256, -256)}},
+      {3,
+       {XY(0, 0), XY(0, -256), XY(256, -256), XY(256, 0), XY(256, 256), XY(0, 256), XY(-256, 256), XY(-256, 0),
+        XY(-256, -256)},
+       {XY(512, 0), XY(0, -512), XY(-512, 0)}},
+      {4, {XY(0, 0)}, {XY(-256, 0), XY(256, 256), XY(-256, -256)}},
+  };
+  // Glass mixes through the ghost table: every mix made 99, so covered pixels show.
+  std::vector<UBYTE> keptGhost(&_ghost_table[0][0], &_ghost_table[0][0] + sizeof _ghost_table);
+  std::memset(_ghost_table, 99, sizeof _ghost_table);
+  for (const Case& c : cases) {
+    std::fill(work.begin(), work.end(), UBYTE(0));
+    setup_vecs(work.data() + 128, nullptr, 640, 512, 480);
+    WindowPad::DrawPolyFoundation(point, c.size, 15);
+    setup_vecs(work.data(), nullptr, 640, 640, 480);
+    auto at = [&](XY d) {
+      SLONG sx, sy;
+      mapxy_to_screenxy(&sx, &sy, SWORD(point.x + d.x), SWORD(point.y + d.y));
+      return At(128 + sx, sy);
+    };
+    for (const XY& d : c.covered) EXPECT_NE(at(d), 0) << int(c.size) << ": " << d.x << ", " << d.y;
+    for (const XY& d : c.clear) EXPECT_EQ(at(d), 0) << int(c.size) << ": " << d.x << ", " << d.y;
+  }
+  std::memcpy(_ghost_table, keptGhost.data(), keptGhost.size());
+}
+
+// The group pad's switch shows whether any of its creatures is under the player's hand.
+TEST_F(PadTest, TheGroupPadsSwitchShowsItsCreatures) {
+  Creature& a = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  Creature& b = MakeCreature(8, 0, XY(0x1000, 0x1000));
+  a.cua = CRU_NOTHING;
+  b.cua = CRU_NOTHING;
+  ifcPls.group.ResetGroup();
+  ifcPls.group.groupSelectedThings[0] = 7;
+  ifcPls.group.groupSelectedThings[1] = 8;
+  ifcPls.group.numGroupSelected = 2;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_FALSE(ifcPls.onOffSwitchState);
+  b.cua = CRU_ATTACK;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_TRUE(ifcPls.onOffSwitchState);
+  // A slot past the group's count, or one that is no creature, does not count.
+  ifcPls.group.numGroupSelected = 1;
+  a.cua = CRU_NOTHING;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_FALSE(ifcPls.onOffSwitchState);
+  ifcPls.group.groupSelectedThings[0] = -1;
+  ifcPls.group.numGroupSelected = 1;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_FALSE(ifcPls.onOffSwitchState);
+}
+
+}  // namespace
+
+namespace {
+
+// Over a crew stack the help box names the specialist at that place with its ability; a place
+// the stack does not fill shows none.
+TEST_F(ClonePadTest, TheCrewStacksHelpNamesTheSpecialistUnderThePointer) {
+  ASSERT_EQ(ifcPls.mainPad, PAD_CLONE);
+  request.Invalidate();  // the team choice's help, shown on opening
+  // The farmers' stack: column 0, row 1 (y 221 to 256); places 6 pixels apart from x 28.
+  helper.length = 0;
+  helper.gad = nullptr;
+  MoveTo(28 + 6 * 3, 230);  // the fourth place: only three farmers
+  Frame();
+  ifcPls.clonePad.Draw(-1);
+  EXPECT_EQ(helper.gad, nullptr);
+  EXPECT_EQ(ifcPls.clonePad.pointerOverSpec, 3);
+  EXPECT_EQ(ifcPls.clonePad.specType, CLASS_FARMER);
+  MoveTo(28, 230);  // the front: Bob, 70, ahead of Cid of the same ability
+  Frame();
+  ifcPls.clonePad.Draw(-1);
+  EXPECT_EQ(helper.gad, &ifcClone_gads[0]);
+  EXPECT_EQ(helper.length, SLONG(std::strlen("Bob: 70%")));
+  // Between the stacks (x 52 to 72) nothing is under the pointer.
+  helper.gad = nullptr;
+  MoveTo(60, 230);
+  Frame();
+  ifcPls.clonePad.Draw(-1);
+  EXPECT_EQ(helper.gad, nullptr);
+  EXPECT_EQ(ifcPls.clonePad.pointerOverSpec, -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The study wave of the shown species (studied 10: amplitude 10 x 28 / 245760 + 3 = 3) in the
+// main window at (18, 185): y = 36 + (3 x sin(32 i + phase)) >> 16 at column i.
+TEST_F(LabPadTest, TheMainWindowShowsTheStudyWaveAndTheWork) {
+  Building& lab = kal.buildings[0][3];
+  lab.flags = UWORD(lab.flags | BF_BUILT);
+  const UBYTE kept[8] = {colour_lookup[0], colour_lookup[1], colour_lookup[2], colour_lookup[3],
+                         colour_lookup[4], colour_lookup[5], colour_lookup[6], colour_lookup[7]};
+  colour_lookup[3] = 33;  // green
+  colour_lookup[4] = 44;  // blue
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  // Idle: the phase steps by 64 before the wave is drawn, 0 to 64.
+  ifcPls.labPad.sinTheta = 0;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.labPad.Draw(-1);
+  EXPECT_EQ(ifcPls.labPad.sinTheta, 64);
+  EXPECT_EQ(px(18 + 14, 185 + 39), 44) << "the crest: 32 x 14 + 64 = 512, a quarter turn";
+  EXPECT_EQ(px(18 + 46, 185 + 33), 44) << "the trough: 32 x 46 + 64 = 1536";
+  EXPECT_EQ(px(18 + 14, 185 + 33), 0);
+  EXPECT_EQ(px(18 + 44, 185 + 38), 0);
+  // At work, 99 of 100 done: p = 99 x 1124 / 100 = 1112, past 1024: a second wave half a turn on
+  // (phase + 1024) and green bars every eighth column at their full height (p >= 1074).
+  lab.angle = 100;
+  lab.geneComplete = 1;
+  ifcPls.labPad.sinTheta = 0;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.labPad.Draw(-1);
+  EXPECT_EQ(ifcPls.labPad.sinTheta, 0) << "the phase holds while the lab works";
+  EXPECT_EQ(px(18 + 44, 185 + 38), 44) << "the second wave: 32 x 44 + 1024 = 2432, 384 a turn on";
+  EXPECT_EQ(px(18 + 44, 185 + 33), 44) << "the first wave's trough side";
+  for (int y = 33; y <= 39; ++y) EXPECT_EQ(px(18 + 16, 185 + y), 33) << "the bar at column 16, " << y;
+  EXPECT_EQ(px(18 + 16, 185 + 40), 0);
+  EXPECT_EQ(px(18 + 15, 185 + 36), 0);
+  // Not working: static over the window instead of the waves.
+  lab.flags = UWORD(lab.flags & ~BF_BUILT);
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.labPad.Draw(-1);
+  EXPECT_NE(px(18 + 16, 185 + 36), 33);
+  std::memcpy(colour_lookup, kept, sizeof kept);
+}
+
+}  // namespace
+
+namespace {
+
+// The shown species' description is the text table's format filled with its goop cost, strength,
+// defence, speed / 64 and smarts / 256; an order puts the order's message in its place, and the
+// description comes back once the lab is idle again.
+TEST_F(LabPadTest, TheDescriptionIsTypedFromTheTextTableAndAnOrderReplacesIt) {
+  Building& lab = kal.buildings[0][3];
+  lab.flags = UWORD(lab.flags | BF_BUILT);
+  kal.players[0].grid.aGrid[7] = 5;
+  CBYTE* const kept[3] = {strings[283], strings[284], strings[157]};
+  CBYTE format[] = "G%d S%d D%d V%d I%d %n";
+  CBYTE ordered[] = "On order";
+  CBYTE name[] = "Mule";
+  strings[283] = format;
+  strings[284] = ordered;
+  strings[157] = name;
+  const ASpecies keptSpecies = aSpecies[4];
+  aSpecies[4].costInGoop = 120;
+  aSpecies[4].strength = 30;
+  aSpecies[4].defense = 20;
+  aSpecies[4].speed = 640;
+  aSpecies[4].smarts = 2560;
+  ifcPls.OpenPad(PAD_LAB, &lab);
+  EXPECT_STREQ(ifcPls.labPad.mainStr, "G120 S30 D20 V10 I10 %n");
+  EXPECT_EQ(ifcPls.labPad.tpi.str, ifcPls.labPad.mainStr);
+  EXPECT_STREQ(ifcPls.labPad.nameTpi.str, "Mule");
+  ClickPanel(30, 350);  // make
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATE_A_CREATURE, 4, 3));
+  EXPECT_STREQ(ifcPls.labPad.tpi.str, "On order");
+  ifcPls.labPad.Draw(-1);
+  EXPECT_EQ(ifcPls.labPad.tpi.str, ifcPls.labPad.mainStr) << "an idle lab shows the species again";
+  // A gene pod (stage 0) makes only pure species: the hybrid 7 is refused with its help.
+  std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
+  lab.stage = 0;
+  ClickPanel(90, 300);  // right, to species 7
+  for (int f = 0; f < 5; ++f) ifcPls.labPad.Draw(-1);  // the scroll's four frames
+  ASSERT_EQ(ifcPls.labPad.ListPosition(), 1);
+  request.Invalidate();
+  ClickPanel(30, 350);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  EXPECT_TRUE(kal.evHelp.shown[EVH_HYBRID_RESTRICTION]);
+  request.Invalidate();
+  aSpecies[4] = keptSpecies;
+  strings[283] = kept[0];
+  strings[284] = kept[1];
+  strings[157] = kept[2];
 }
 
 }  // namespace

@@ -54,17 +54,21 @@ TEST_F(LocalPadTest, TheWindowPadLocksOnAnAcceptedJobAndFreesItWhenTheJobEnds) {
   ifcPls.OpenPad(PAD_WINDOW, farmer);
   ASSERT_TRUE(ifcPls.actionPalette.active);
   ifcPls.actionPalette.select[PSM_PLANTS] = 0;
+  ifcPls.winPad.action = 5;
   // Harvest around a point.
   Packet harvest = P(PA_IFC_MOVE_GO, farmer->idx, 0x0008, 0, 3000, 3000);
   ExecutePlayerPacket(0, harvest);
   EXPECT_EQ(ifcPls.actionPalette.locked, 1);
   EXPECT_EQ(ifcPls.onOffSwitchState, 1);
+  EXPECT_EQ(MainInterfacePad::go, 1) << "the pad's own state follows the accepted job";
+  EXPECT_EQ(ifcPls.winPad.action, -1) << "the action on offer is dropped";
 
   Packet abort = P(PA_IFC_ABORT_SPECIAL, farmer->idx);
   ExecutePlayerPacket(0, abort);
   EXPECT_EQ(ifcPls.actionPalette.locked, 0);
   EXPECT_EQ(ifcPls.actionPalette.select[PSM_PLANTS], -1);
   EXPECT_EQ(ifcPls.onOffSwitchState, 0);
+  EXPECT_EQ(MainInterfacePad::go, 0);
 
   // Another player's specialist never touches this machine's pad.
   ifcPls.OpenPad(PAD_WINDOW, other);
