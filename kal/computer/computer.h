@@ -117,7 +117,7 @@ static_assert(sizeof(CompTarget) == 4);
 class Computer;
 
 struct GuardPoint {
-  XY loc;
+  XY loc{};
   SWORD creaturesHere = -1;
   SWORD importance = -1;
   SBYTE player = 0;
@@ -261,7 +261,7 @@ class Computer {
   ULONG lastBaseChange = 0;
   UBYTE enemies = 1;
   PacketData specPackets[5] = {};
-  XY specWaypoints[5][COMP_WAYPOINTS];
+  XY specWaypoints[5][COMP_WAYPOINTS] = {};
   UBYTE specNumOfWaypoints[5] = {};
   SBYTE specHealth[5] = {};
   UBYTE specFleeing = 0;
@@ -281,7 +281,7 @@ class Computer {
   UBYTE specTypesInTeam[4] = {};
   ULONG lastBuildingBuilt = 0;
   ULONG lastCreatureMade = 0;
-  XY newBaseLocation;
+  XY newBaseLocation{};
   UBYTE oneTimeSteps = 0;  // bit 0 set up, bit 1 initial actions, bit 2 initial creature actions
   UBYTE atWarWith = 0;
   SBYTE eZonesDone = -1;
