@@ -2,6 +2,8 @@
 // a pause from either side holds both; a machine that drifts is caught by the sync check.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core_fixture.h"
 #include "kal/core/frame.h"
 #include "tests/kal/support/lockstep_harness.h"
@@ -31,6 +33,9 @@ class LockstepTest : public CoreTest {
     simulationStages[1].run = visitStage;
     // The victory test reads players and planet that these machines never set up.
     simulationStages[10].run = [] {};
+    // No Ethereal zones: zones an earlier test left scored out would end the level on each
+    // machine by its own player's points, which is a local decision.
+    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
     stageRuns = 0;
     for (Player& p : kal.players) p.ePoints = p.ePointsGoodBad = 0;
     control.Seed = 4321;
