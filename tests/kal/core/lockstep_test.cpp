@@ -33,9 +33,11 @@ class LockstepTest : public CoreTest {
     simulationStages[1].run = visitStage;
     // The victory test reads players and planet that these machines never set up.
     simulationStages[10].run = [] {};
-    // No Ethereal zones: zones an earlier test left scored out would end the level on each
-    // machine by its own player's points, which is a local decision.
+    // No Ethereal zones and the first level: once the zones are scored out past the first level,
+    // each machine ends the level by its own player's points, a local decision that earlier
+    // tests' zones or tech levels would bring about here.
     std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
+    for (Player& p : kal.players) p.techLevel = 0;
     stageRuns = 0;
     for (Player& p : kal.players) p.ePoints = p.ePointsGoodBad = 0;
     control.Seed = 4321;
