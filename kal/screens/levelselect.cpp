@@ -187,7 +187,11 @@ void IFCLevel::PlugIn() {
   phase = LDP_FADEUP;
   static constexpr SBYTE kBogus[MAX_BOGUS_ANIMS][2] = {{1, 0}, {1, 0}, {2, 2}, {2, 2}, {1, 0},
                                                        {1, 0}, {0, 0}, {0, 0}, {2, 2}};
+  // Every visit starts its animations afresh, tick counters too: when the system animation ends
+  // decides when the screen's local draws begin, and under the recorder those draws give the
+  // game its seed, so an earlier visit must not change them.
   for (int i = 0; i < MAX_BOGUS_ANIMS; ++i) {
+    bogusMMs[i] = MyMinSprite{};
     bogusMMs[i].current = 0;
     bogusMMs[i].delta = kBogus[i][0];
     bogusMMs[i].fullDelay = kBogus[i][1];

@@ -16,6 +16,8 @@
 #include "kal/world/gridtile.h"
 #include "tools/lib/personality_data.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
+#include "tests/kal/core/core_fixture.h"
+#include "support/stack_fill.h"
 
 namespace {
 
@@ -121,6 +123,28 @@ TEST_F(LevelsData, MineralsLieNearEveryDropSite) {
           found = kal.grid[((site.y >> 8) + dy) & MAP_MASK][((site.x >> 8) + dx) & MAP_MASK].minerals > 1;
       EXPECT_TRUE(found) << "level " << n << ", player " << i << " alt " << site.AltAt() << " sea " << kal.planet.seaLevel;
     }
+  }
+}
+
+// Two runs of the writer give the same files byte for byte, whatever the memory the levels were
+// made in held: a level holds nothing of the machine that wrote it.
+TEST_F(LevelsData, TwoRunsWriteTheSameBytes) {
+  const std::string runs[2] = {(root_ / "one").string(), (root_ / "two").string()};
+  // Each run starts as a fresh process would: the draw count a level keeps goes on from the
+  // draws the process made before.
+  const GameControl start = control;
+  for (int k = 0; k < 2; ++k) {
+    control = start;
+    testsupport::FillStack(k == 0 ? 0x00 : 0xFF);
+    ASSERT_TRUE(tools::writeCampaignLevels(runs[k], 2));
+  }
+  for (const char* name : {"levels/conq001.dat", "levels/conq002.dat", "levels/hdrco2.dat", "levels/plr1.dat"}) {
+    const auto one = coretest::readHostFile(runs[0] + "/" + name);
+    const auto two = coretest::readHostFile(runs[1] + "/" + name);
+    ASSERT_FALSE(one.empty()) << name;
+    ASSERT_EQ(one.size(), two.size()) << name;
+    for (size_t i = 0; i < one.size(); ++i)
+      if (one[i] != two[i]) ADD_FAILURE() << name << " differs at offset " << i;
   }
 }
 

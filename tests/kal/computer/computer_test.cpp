@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "tests/kal/computer/computer_fixture.h"
@@ -653,6 +654,24 @@ TEST_F(ComputerTest, ASaveWithABadComputerRecordIsRefusedAndChangesNothing) {
   EXPECT_NE(std::string(KalGame::LastError()).find("computer player 1's record has work point 40"), std::string::npos)
       << KalGame::LastError();
   EXPECT_EQ(computers[1].workPointNo, -1);
+}
+
+// A new record sets every one of its bytes: made over storage of zeros and over storage of 0xFF
+// it is the same, so a save of it holds nothing left over from the memory it was made in.
+TEST(ComputerRecordTest, ANewRecordSetsEveryByte) {
+  alignas(Computer) unsigned char zeros[sizeof(Computer)];
+  alignas(Computer) unsigned char ones[sizeof(Computer)];
+  volatile unsigned char* fill[2] = {zeros, ones};
+  for (int k = 0; k < 2; ++k)
+    for (size_t i = 0; i < sizeof(Computer); ++i) fill[k][i] = k == 0 ? 0x00 : 0xFF;
+  const Computer* a = new (zeros) Computer;
+  const Computer* b = new (ones) Computer;
+  for (size_t i = 0; i < sizeof(Computer); ++i)
+    if (zeros[i] != ones[i]) ADD_FAILURE() << "byte " << i << " is not set";
+  EXPECT_EQ(fixtures::V(a->newBaseLocation), XY(0, 0));
+  EXPECT_EQ(fixtures::V(b->gPoints[COMP_GUARD_POINTS - 1].loc), XY(0, 0));
+  EXPECT_EQ(fixtures::V(b->specWaypoints[4][COMP_WAYPOINTS - 1]), XY(0, 0));
+  EXPECT_EQ(fixtures::V(b->gPoints[0].creaturesHere), -1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // a pause from either side holds both; a machine that drifts is caught by the sync check.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core_fixture.h"
 #include "kal/core/frame.h"
 #include "tests/kal/support/lockstep_harness.h"
@@ -31,6 +33,11 @@ class LockstepTest : public CoreTest {
     simulationStages[1].run = visitStage;
     // The victory test reads players and planet that these machines never set up.
     simulationStages[10].run = [] {};
+    // No Ethereal zones and the first level: once the zones are scored out past the first level,
+    // each machine ends the level by its own player's points, a local decision that earlier
+    // tests' zones or tech levels would bring about here.
+    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
+    for (Player& p : kal.players) p.techLevel = 0;
     stageRuns = 0;
     for (Player& p : kal.players) p.ePoints = p.ePointsGoodBad = 0;
     control.Seed = 4321;

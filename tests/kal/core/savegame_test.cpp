@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,7 @@
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/core/populate.h"
 #include "tests/kal/world/fixtures.h"
+#include "support/stack_fill.h"
 
 namespace {
 
@@ -90,6 +92,31 @@ TEST_F(SaveStreamTest, ReadingASaveReproducesItByteForByte) {
   EXPECT_EQ(kal.creatures[0].target.IsPlant(), &kal.plants[2]);
   EXPECT_EQ(kal.team[0][0].spec, &kal.players[0].theShip.crew[0]);  // re-derived on loading
   EXPECT_FALSE(kal.team[0][0].IsDead());
+}
+
+// Saves are compared between machines: the same game saves to the same bytes, also when its
+// computer records were started afresh in between over a stack holding other values.
+TEST_F(SaveStreamTest, TheSameGameSavesToTheSameBytes) {
+  const Bytes first = savefix::Image();
+  EXPECT_EQ(savefix::Image(), first);
+  Bytes fresh[2];
+  for (int k = 0; k < 2; ++k) {
+    testsupport::FillStack(k == 0 ? 0x00 : 0xFF);
+    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+    fresh[k] = savefix::Image();
+  }
+  ASSERT_EQ(fresh[0].size(), first.size());
+  ASSERT_EQ(fresh[1].size(), first.size());
+  for (size_t i = 0; i < first.size(); ++i)
+    if (fresh[0][i] != fresh[1][i]) ADD_FAILURE() << "the two saves differ at offset " << i;
+  // Everything before the computer records is the game itself, untouched by the reset.
+  EXPECT_TRUE(std::equal(first.begin(), first.begin() + COMPUTERS, fresh[0].begin()));
+  // A fresh record's places are all (0, 0): guard point 0 and 13, a waypoint, the new base.
+  for (ULONG p = 0; p < 4; ++p) {
+    const ULONG c = COMPUTERS + p * 1726;
+    for (ULONG at : {c + 903, c + 903 + 13 * 38, c + 211 + 4 * (8 * 4 + 7), c + 1706})
+      EXPECT_EQ(At<ULONG>(fresh[1], at), 0u) << "computer " << p << " byte " << at - c;
+  }
 }
 
 TEST_F(SaveStreamTest, TheOlderFormatLoadsWithTheDefaultPlanetTail) {

@@ -250,15 +250,19 @@ TEST_F(EventHelpTest, RequesterPictureIsReadAndClippedToTheScreen) {
   request.picReveal = 120;
   // A 320 x 200 work screen: the picture's corner (371, 190) lies mostly outside it.
   std::vector<UBYTE> work(320 * 200, 0);
-  UBYTE* keptScreen = _lqDisplay.WScreen;
-  const SLONG kw = _lqDisplay.GraphicsScreenWidth, kh = _lqDisplay.GraphicsScreenHeight;
+  // The box is drawn through the graphics window: it is set on the work screen too, or the box
+  // would be drawn through whatever window an earlier drawing left, past the work screen's end.
+  const TqDisplayStruct kept = _lqDisplay;
   _lqDisplay.WScreen = work.data();
   _lqDisplay.GraphicsScreenWidth = 320;
   _lqDisplay.GraphicsScreenHeight = 200;
+  LqScreenSetGraphicsWindow(0, 0, 320, 200);
   request.Draw();
-  _lqDisplay.WScreen = keptScreen;
-  _lqDisplay.GraphicsScreenWidth = kw;
-  _lqDisplay.GraphicsScreenHeight = kh;
+  _lqDisplay.WScreen = kept.WScreen;
+  _lqDisplay.GraphicsScreenWidth = kept.GraphicsScreenWidth;
+  _lqDisplay.GraphicsScreenHeight = kept.GraphicsScreenHeight;
+  LqScreenSetGraphicsWindow(kept.GraphicsWindowX, kept.GraphicsWindowY, ULONG(kept.GraphicsWindowWidth),
+                            ULONG(kept.GraphicsWindowHeight));
 }
 
 TEST_F(EventHelpTest, GeneratedHelpPicturesServeEveryEventType) {

@@ -34,6 +34,9 @@ class GeneratePlanetTest : public screenstest::FrontEndScreenTest {
   void SetUp() override {
     FrontEndScreenTest::SetUp();
     savedVHow.assign(reinterpret_cast<const UBYTE*>(v_how), reinterpret_cast<const UBYTE*>(v_how) + sizeof v_how);
+    // The levels are written from an empty world: what an earlier test left standing would be
+    // freed by the planet generation against bases that never counted it.
+    fixtures::ResetWorld(1);
     ASSERT_TRUE(tools::writeCampaignLevels(root, 8));
     fixtures::ResetWorld(1);
     coretest::resetCoreGlobals();

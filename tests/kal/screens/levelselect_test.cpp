@@ -14,6 +14,7 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
+#include "kal/core/random.h"
 #include "kal/screens/levelselect.h"
 #include "kal/screens/title.h"
 #include "screens_fixture.h"
@@ -180,6 +181,31 @@ TEST_F(LevelSelectTest, TheFlightStartsAtTheSystemOrBeyondThePreviousPlanet) {
     EXPECT_EQ(ifcLevel.spaceBodies[2].type, c.type2) << "planet 2 of the player's system";
     ifcLevel.PullOut();
   }
+}
+
+// Every visit starts the screen's animations afresh, whatever the last visit left: the records
+// as the screen sets them, and the screen's local draws (which seed a recorded game) the same on
+// a second visit as on the first.
+TEST_F(LevelSelectTest, EveryVisitStartsItsAnimationsAfresh) {
+  for (MyMinSprite& m : ifcLevel.bogusMMs) m = MyMinSprite{7, 3, -1, 5, 4};
+  Open(0);
+  const SBYTE want[MAX_BOGUS_ANIMS][2] = {{1, 0}, {1, 0}, {2, 2}, {2, 2}, {1, 0}, {1, 0}, {0, 0}, {0, 0}, {2, 2}};
+  for (int i = 0; i < MAX_BOGUS_ANIMS; ++i) {
+    const MyMinSprite& m = ifcLevel.bogusMMs[i];
+    EXPECT_EQ(m.frameDelay, 0) << i;
+    EXPECT_EQ(m.current, 0) << i;
+    EXPECT_EQ(m.delta, want[i][0]) << i;
+    EXPECT_EQ(m.fullDelay, want[i][1]) << i;
+    EXPECT_EQ(m.fullDelayCount, 0) << i;
+  }
+  UWORD seeds[2];
+  for (int visit = 0; visit < 2; ++visit) {
+    if (visit > 0) Open(0);
+    for (int i = 0; i < 97; ++i) Step();
+    seeds[visit] = localRndSeed;
+    ifcLevel.PullOut();
+  }
+  EXPECT_EQ(seeds[1], seeds[0]);
 }
 
 // Q held with the pointer in the top-left corner hands the flight to the keys: Q speeds up (to 4,

@@ -19,7 +19,11 @@ constexpr size_t kRunFlagsRegion = 3;  // its place in the list the constructor 
 Harness::Harness(int machines, bool network) {
   // The state of `kal` and `computers` is copied as raw bytes: every machine runs it at the same
   // address in the same process, so any pointers inside stay valid in each copy.
-  regions_.push_back({static_cast<void*>(&kal), sizeof kal, "kal", true});
+  // The event help log is saved with the game but records the help this machine's own player was
+  // shown (a zone scoring against the local player, the local player's hybrid): machines differ
+  // there by design.
+  const size_t help = size_t(reinterpret_cast<const char*>(&kal.evHelp) - reinterpret_cast<const char*>(&kal));
+  regions_.push_back({static_cast<void*>(&kal), sizeof kal, "kal", true, help, sizeof kal.evHelp});
   regions_.push_back({&control, sizeof control, "control", true});
   regions_.push_back({computers, sizeof computers, "computers", true});
   regions_.push_back({&runFlags, sizeof runFlags, "runFlags", false});
@@ -131,6 +135,7 @@ std::string Harness::Compare() const {
       const auto& a = images_[0][r];
       const auto& b = images_[size_t(m)][r];
       for (size_t i = 0; i < a.size(); ++i) {
+        if (i - regions_[r].ownFrom < regions_[r].ownSize) continue;
         if (a[i] != b[i]) {
           char text[160];
           std::snprintf(text, sizeof text, "%s differs at byte %zu: machine 0 has %u, machine %d has %u",

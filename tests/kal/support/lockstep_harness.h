@@ -20,6 +20,9 @@ class Harness {
     size_t size;
     std::string name;
     bool compared;
+    // Bytes of a compared region that belong to one machine alone and are left out of the check.
+    size_t ownFrom = 0;
+    size_t ownSize = 0;
   };
 
   // The machines start as copies of the globals as they are now. With network set they play a

@@ -7,7 +7,7 @@
 namespace fixtures {
 
 // An empty map at altitude 0 (every corner water, unexplored), every slot free, no counts, the
-// run state zeroed with seed `seed`, sea level 100 and gravity 64.
+// run state zeroed with seed `seed`, sea level 100 and gravity 64, no Ethereal zones and no morphs.
 void ResetWorld(UWORD seed = 1);
 // Every corner at `alt` with terrain type `type`, fully explored at shade 8192.
 void FlatLand(SWORD alt = 1024, UBYTE type = TERRAIN_TEMPERATE_FLAT);

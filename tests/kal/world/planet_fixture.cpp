@@ -81,12 +81,13 @@ VMod savedVHow[4096];
 }  // namespace
 
 void PlanetTest::SetUp() {
+  keptHooks_ = planetHooks;
   std::memcpy(savedVHow, v_how, sizeof v_how);
   Reset();
 }
 
 void PlanetTest::TearDown() {
-  planetHooks = PlanetHooks{};
+  planetHooks = keptHooks_;
   std::memcpy(v_how, savedVHow, sizeof v_how);
   kal.topoMorpher = TopoMorpher();
   std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);

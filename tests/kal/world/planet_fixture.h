@@ -33,10 +33,14 @@ class PlanetTest : public ::testing::Test {
  protected:
   // An empty world (fixtures::ResetWorld with `seed`), no makers, the block table built, the
   // terrain generator at seed 0, no morphs and no zones. The block choice table is given back
-  // as it was found.
+  // and the planet hooks are given back as they were found: the game's own modules install
+  // theirs once at start-up, and the tests that run after these rely on them.
   void SetUp() override;
   void TearDown() override;
   static void Reset(UWORD seed = 1);
+
+ private:
+  PlanetHooks keptHooks_;
 };
 
 // The tile grid as bytes, for comparing two worlds.
