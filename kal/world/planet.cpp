@@ -174,6 +174,13 @@ void Planet::ClearStuff() {
     if (g->IsThingHere(c)) g->Remove(&c);
     (planetHooks.freeCreature ? planetHooks.freeCreature : freeCreature)(&c);
   }
+  // A game that ended reset the bases' counts but left their buildings standing; the count is
+  // taken again from the slots, so that freeing each one keeps the base's books straight.
+  for (UBYTE p = 0; p < NO_PLAYERS; ++p) {
+    SLONG standing = 0;
+    for (const Building& b : kal.buildings[p]) standing += b.Valid() ? 1 : 0;
+    kal.players[p].theBase.numBuildings = SBYTE(standing);
+  }
   for (auto& row : kal.buildings)
     for (Building& b : row)
       if (b.Valid()) (planetHooks.freeBuilding ? planetHooks.freeBuilding : freeBuilding)(&b);

@@ -78,6 +78,22 @@ TEST_F(BaseTest, UpgradesNeedAStandingSawmillTechAndAStage) {
   EXPECT_FALSE(b.IsUpgradable(BCID_FARM, 1));  // a farm's second stage needs level 5
 }
 
+// A game that ends resets the bases but leaves the buildings to the next clearing of the planet
+// (a new planet in the editor, say), which must free them without upsetting the base's count.
+TEST_F(BaseTest, ClearingThePlanetAfterAGameEndedFreesItsBuildings) {
+  Completed(BCID_SAWMILL, XY(20 * 256, 20 * 256));
+  Completed(BCID_FARM, XY(30 * 256, 30 * 256));
+  Completed(BCID_SAWMILL, XY(40 * 256, 20 * 256), 1);
+  kal.ResetGameAndControl();
+  EXPECT_EQ(V(Base(0).numBuildings), 0);
+  kal.planet.ClearStuff();
+  for (const auto& row : kal.buildings)
+    for (const Building& b : row) EXPECT_FALSE(b.Valid());
+  EXPECT_EQ(V(Base(0).numBuildings), 0);
+  EXPECT_EQ(V(Base(1).numBuildings), 0);
+  EXPECT_FALSE(XY(30 * 256, 30 * 256).GridtileAt()->things.Valid());
+}
+
 TEST_F(BaseTest, BuildUpgradeAndTheCountOfStandingBuildings) {
   TheBase& base = Base();
   kal.players[0].techLevel = 8;
