@@ -2,6 +2,7 @@
 // morpher running its 25 largest morphs (hills and dips of 9 x 9 corners) all the time.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "kal/computer/computer.h"
@@ -46,20 +47,43 @@ void fillMorphs(ULONG& k) {
   }
 }
 
+// Keeps the pools as full as the world was built and the morpher busy, between timed turns: the
+// creatures and plants that die are replaced. Counts the turns that needed it.
+class KeepFull {
+ public:
+  KeepFull() : creatures_(kal.numCreatures), plants_(kal.numPlants) {}
+  void after(benchmark::State& state, ULONG& k) {
+    if (kal.topoMorpher.numTopos >= MAX_TOPOS && kal.numCreatures >= creatures_ && kal.numPlants >= plants_) return;
+    state.PauseTiming();
+    fillMorphs(k);
+    while (kal.numCreatures < creatures_ && fixtures::PlaceCreature(landPoint(k))) {
+    }
+    while (kal.numPlants < plants_ && fixtures::PlacePlant(landPoint(k))) {
+    }
+    ++topups_;
+    state.ResumeTiming();
+  }
+  void report(benchmark::State& state) const {
+    state.counters["topups"] = double(topups_) / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["creatures"] = kal.numCreatures;
+    state.counters["plants"] = kal.numPlants;
+  }
+
+ private:
+  SLONG creatures_, plants_;
+  int64_t topups_ = 0;
+};
+
 void BM_TurnFullPoolsLargestMorphs(benchmark::State& state) {
   buildWorld();
   ULONG k = 5;
   fillMorphs(k);
+  KeepFull full;
   for (auto _ : state) {
     simulation_step();
-    if (kal.topoMorpher.numTopos < MAX_TOPOS) {
-      state.PauseTiming();
-      fillMorphs(k);
-      state.ResumeTiming();
-    }
+    full.after(state, k);
   }
-  state.counters["creatures"] = kal.numCreatures;
-  state.counters["plants"] = kal.numPlants;
+  full.report(state);
   state.counters["morphs"] = kal.topoMorpher.numTopos;
 }
 BENCHMARK(BM_TurnFullPoolsLargestMorphs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -97,21 +121,18 @@ void BM_TurnFullPoolsFourComputerPlayers(benchmark::State& state) {
     computers[p].Reset(p);
     computers[p].personality = tools::defaultPersonality(p % 3 + 1);
   }
+  KeepFull full;
   for (auto _ : state) {
     computer_players_update();
     simulation_step();
     control.Turn += 1;
-    if (kal.topoMorpher.numTopos < MAX_TOPOS) {
-      state.PauseTiming();
-      fillMorphs(k);
-      state.ResumeTiming();
-    }
+    full.after(state, k);
   }
+  full.report(state);
   for (UBYTE p = 0; p < 4; ++p) {
     kal.players[p].computer = 0;
     computers[p].Reset(p);
   }
-  state.counters["creatures"] = kal.numCreatures;
 }
 BENCHMARK(BM_TurnFullPoolsFourComputerPlayers)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
