@@ -23,6 +23,7 @@
 #include "kal/screens/custom.h"
 #include "kal/screens/genplanet.h"
 #include "platform/pc.h"
+#include "tests/kal/support/level_rivals.h"
 #include "tools/lib/levels_data.h"
 #include "tools/lib/personality_data.h"
 
@@ -230,37 +231,15 @@ void BM_EveryLevelsRivalsBuild(benchmark::State& state) {
     for (int k = 0; k < tools::kPlaceholderCampaignLevels + 10; ++k) {
       const bool campaign = k < tools::kPlaceholderCampaignLevels;
       const int n = campaign ? k + 1 : k - tools::kPlaceholderCampaignLevels + 11;
-      kal.ResetGameAndControl();  // the last game ends as its closing screen ends it
-      control = GameControl{};
-      control.NoPlayers = 1;
-      if (campaign) control.Flags.Set(GF_CONQUEST);
-      kal.players[0].techLevel = SBYTE(campaign ? n - 1 : 3);
-      ifcCustom.level = UBYTE(campaign ? 0 : n);
-      runFlags.RecorderActive = 1;
-      localRndSeed = 1234;
-      ifcGeneratePlanet.Update();
-      IFCBase::plugIn = IFCBase::pullOut = nullptr;
-      control.Flags.Set(GF_GAME_START);
-      long first[4] = {-1, -1, -1, -1};
-      for (ULONG t = 0; t < 10000; ++t) {
-        computer_players_update();
-        simulation_step();
-        control.Turn += 1;
-        bool all = true;
-        for (UBYTE p = 1; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
-          if (!kal.players[p].computer) continue;
-          if (first[p] < 0 && kal.players[p].theBase.numBuildings > 0) first[p] = long(t);
-          all = all && first[p] >= 0;
-        }
-        if (all) break;
-      }
+      levelrivals::StartAlone(campaign, n);
+      const std::vector<long> first = levelrivals::PlayUntilRivalsBuild(10000);
       for (UBYTE p = 1; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
         if (!kal.players[p].computer) continue;
-        if (first[p] < 0) {
+        if (first[p - 1] < 0) {
           never += 1;
           std::printf("%s level %d: rival %d never built\n", campaign ? "campaign" : "custom", n, int(p));
-        } else if (double(first[p]) > latest) {
-          latest = double(first[p]);
+        } else if (double(first[p - 1]) > latest) {
+          latest = double(first[p - 1]);
         }
       }
     }

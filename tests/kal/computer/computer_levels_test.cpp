@@ -25,6 +25,7 @@
 #include "kal/world/topomorph.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/sim/team_fixture.h"
+#include "tests/kal/support/level_rivals.h"
 #include "tests/kal/world/fixtures.h"
 #include "tools/lib/levels_data.h"
 
@@ -61,30 +62,8 @@ class LevelRivals : public LqMachineTest {
   // simulation. Gives, for players 1 to 3, the turn of each one's first building (-1: none yet or
   // not in the game).
   std::vector<long> Play(bool campaign, int n, ULONG turns, bool untilAllBuilt = true) {
-    kal.ResetGameAndControl();  // a game before this one ends as its closing screen ends it
-    control = GameControl{};
-    control.NoPlayers = 1;
-    if (campaign) control.Flags.Set(GF_CONQUEST);
-    kal.players[0].techLevel = SBYTE(campaign ? n - 1 : 3);
-    ifcCustom.level = UBYTE(campaign ? 0 : n);
-    runFlags.RecorderActive = 1;
-    localRndSeed = 1234;
-    ifcGeneratePlanet.Update();
-    IFCBase::plugIn = IFCBase::pullOut = nullptr;
-    control.Flags.Set(GF_GAME_START);
-    std::vector<long> first(3, -1);
-    for (ULONG t = 0; t < turns; ++t) {
-      computer_players_update();
-      simulation_step();
-      control.Turn += 1;
-      bool all = true;
-      for (UBYTE p = 1; p <= 3; ++p) {
-        if (first[p - 1] < 0 && kal.players[p].computer && kal.players[p].theBase.numBuildings > 0) first[p - 1] = long(t);
-        all = all && (!kal.players[p].computer || p >= control.NoPlayers || first[p - 1] >= 0);
-      }
-      if (all && untilAllBuilt) break;
-    }
-    return first;
+    levelrivals::StartAlone(campaign, n);
+    return levelrivals::PlayUntilRivalsBuild(turns, untilAllBuilt);
   }
   // What the computers made of a game: each player's buildings and creatures, the four computer
   // records and the per-creature records, byte for byte.
