@@ -343,6 +343,7 @@ TEST_F(CustomTest, TheNetworkStartScreenStartsTheGameAsThisSessionsPlayer) {
 // Without the network driver the screen cannot be used: the player is told and the title is
 // the current screen again.
 TEST_F(CustomTest, ANetworkServiceThatCannotStartLeavesTheTitleCurrent) {
+  _IPXHandler = nullptr;  // no network driver, whatever an earlier test left
   ::testing::internal::CaptureStdout();
   ifcCustom.PlugIn();
   const std::string out = ::testing::internal::GetCapturedStdout();
