@@ -839,6 +839,29 @@ TEST_F(WindowPadTest, TheSpecialistsBarsShowAbilityAndStrength) {
   std::memset(&c, 0, sizeof c);
 }
 
+// A farmer's seed pack shows as a third bar under the strength; the other classes have none.
+TEST_F(WindowPadTest, AFarmersSeedPackShowsUnderTheStrength) {
+  PlSpec& farmer = MakeClass(CLASS_FARMER);
+  farmer.seeds = 20;  // half of the pack's 40
+  Tap(K_1);
+  Frame();
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.winPad.Draw(-1);
+  EXPECT_EQ(px(116, 456), 216);
+  EXPECT_EQ(px(137, 456), 216);  // 45 x 20 / 40 = 22 pixels
+  EXPECT_EQ(px(138, 456), 0);
+  EXPECT_EQ(px(116, 461), 216);  // six rows high
+  EXPECT_EQ(px(116, 462), 0);
+  farmer.seeds = 40;
+  ifcPls.winPad.Draw(-1);
+  EXPECT_EQ(px(160, 456), 216) << "a full pack fills all 45 pixels";
+  kal.players[0].theShip.crew[0].specClass = CLASS_SHEPHERD;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.winPad.Draw(-1);
+  EXPECT_EQ(px(116, 456), 0) << "a shepherd carries no seeds";
+}
+
 }  // namespace
 
 namespace {
