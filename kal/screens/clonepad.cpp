@@ -18,6 +18,8 @@
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
+#include "kal/display/nibble.h"
+#include "kal/sim/creature.h"
 #include "kal/smemory.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/planetside.h"
@@ -390,6 +392,9 @@ void LabPad::Init(Thing* activeBuilding) {
   listPosition = ListPosition();
   pointerDisplacement = 30;
   leftActive = rightActive = 0;
+  mainMMs = MyMinSprite{};
+  mainMMs.fullDelay = 1;
+  mainMMs.delta = 1;
   if (!anb) anb = loadPadBank("data/genepanl.anb");
   if (lab) KickOffNewSpeciesStuff();
   // A lab at work hums while its pad is open.
@@ -581,6 +586,10 @@ void LabPad::DrawMainWindow() {
         if (p < 1074) l = l * (p - 1024) / 50;
         LqDrawLine(i, 36 + l, i, 36 - l, colour_lookup[3]);
       }
+    // The shown species, standing and animated, in the player's colours.
+    if (MySprite* spr = Creature::BankSprite(species, 5); spr && spr->first.get() && spr->numFrames)
+      if (MyFrame* frame = UpdateMyMinSprite2(spr, &mainMMs))
+        DrawMyNibbleFrame(70, 55, frame, UBYTE(0xC0 + 16 * localPlayer), nullptr);
     // The name first; once it stands, the description.
     SetTxtWindow(18, 185, 91, 73);
     if (!nameTpi.Print()) tpi.Print();
@@ -593,47 +602,90 @@ void LabPad::DrawMainWindow() {
 
 void LabPad::Draw(SBYTE) {
   if (!lab) return;
+  DrawListWindow();
   DrawMainWindow();
   DrawBuildingStats(lab);
-  DrawListWindow();
   // The status light is lit while the lab takes an order; the make button shows held down.
   if (makeStatus >= 1) DrawLabSprite(GLSPR_LIGHTON, 69, 338);
   if (makeStatus == 1) DrawLabSprite(GLSPR_BUTTONPRESSED, 26, 342);
 }
 
 void LabPad::DrawListWindow() {
-  // The list scrolls to the next species through four frames of static.
-  if (scrollDir) {
-    DrawStatic(18, 277, 91, 53);
-    DrawLabSprite(GLSPR_LISTEDGEMASK, 18, 277);
-    if (++scrollPhase >= 4) {
+  const ResearchGrid& g = kal.players[lab->player].grid;
+  const SLONG known = std::min<SLONG>(g.creaturesDiscovered, MAX_CSPECIES);
+  const SBYTE pos = ListPosition();
+  const UWORD kept = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  LqScreenSetGraphicsWindow(18, 277, 91, 54);
+  // The species at list index i, when there is one there.
+  auto drawAt = [&](SLONG i, SLONG x, SLONG scale, SLONG shade) {
+    if (i >= 0 && i < known) DrawListCreature(g.discovered[i], x, scale, UBYTE(shade));
+  };
+  if (!lab->IsFunctional()) {
+    DrawStatic(0, 0, 91, 54);
+    drawPadSprite(anb, GLSPR_LISTEDGEMASK, 0, 0);
+    // A scroll under way still ends after its four frames.
+    if (scrollDir && ++scrollPhase >= 4) {
       scrollDir = 0;
+      scrollPhase = 0;
       KickOffNewSpeciesStuff();
     }
-    return;
-  }
-  const SBYTE pos = ListPosition();
-  const ResearchGrid& g = kal.players[lab->player].grid;
-  if (font_info[1].SpaceSprite) {
-    CBYTE line[40];
-    if (pos < 0)
-      std::snprintf(line, sizeof line, "no species known");
-    else
-      std::snprintf(line, sizeof line, "< species %d >", int(g.discovered[pos]));
-    DrawFont(&font_info[1], 26, 300, line);
-    DrawRangeHBar(26, 420, 90, 4, LabProgress(*lab), 1024, colour_lookup[6]);
+  } else if (scrollDir) {
+    // Four frames: the shown species shrinks and slides out as its neighbour grows into the middle.
+    LqDrawBox(0, 0, 91, 54, 0);
+    const SLONG phase = ++scrollPhase, d = 6 * phase;
+    const SLONG xOut = scrollDir < 0 ? 45 + d : 45 - d, xIn = scrollDir < 0 ? 18 + d : 72 - d;
+    const SLONG leaving = pos - scrollDir;  // the list position has moved already
+    drawAt(leaving - scrollDir, xOut - 27 * scrollDir, 128, 16);
+    drawAt(leaving, xOut, 256 - 32 * phase, 31 - 3 * phase);
+    drawAt(leaving + 2 * scrollDir, xIn + 27 * scrollDir, 128, 16);
+    drawAt(pos, xIn, 128 + 32 * phase, 16 + 3 * phase);
+    if (phase >= 4) {
+      scrollDir = 0;
+      scrollPhase = 0;
+      KickOffNewSpeciesStuff();
+    }
+  } else {
+    LqDrawBox(0, 0, 91, 54, 0);
+    if (pos >= 0) {
+      drawAt(pos - 1, 18, 128, 16);
+      drawAt(pos + 1, 72, 128, 16);
+      const UBYTE species = g.discovered[pos];
+      if (MySprite* spr = Creature::BankSprite(species, 5); spr && spr->first.get() && spr->numFrames)
+        DrawMyNibbleFrame(45, 30, spr->first.get(), UBYTE(0xC0 + 16 * localPlayer), nullptr);
+      // The species' study level, ending at x 65.
+      if (font_info[4].SpaceSprite && font_info[0].SpaceSprite && species < MAX_CSPECIES) {
+        CBYTE level[16];
+        std::snprintf(level, sizeof level, "%d%%", int(g.aGrid[species] >> 11));
+        CyanFlicker(4);
+        SetTxtWindow(18, 277, 91, 54);
+        DrawFont(&font_info[4], 65 - FontStringWidth(&font_info[0], level), 38, level);
+        SetTxtWindow(0, 0, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenHeight);
+      }
+    }
   }
   // The arrows, where the list can move that way: held down, or standing.
   const bool busy = labBusy(*lab);
   if (leftActive)
-    DrawLabSprite(GLSPR_ARROWSPRESSED, 18 + 1, 277 + 11);
+    drawPadSprite(anb, GLSPR_ARROWSPRESSED, 1, 11);
   else if (pos > 0 && !busy)
-    DrawLabSprite(GLSPR_ARROWSNORMAL, 18 + 1, 277 + 11);
+    drawPadSprite(anb, GLSPR_ARROWSNORMAL, 1, 11);
   if (rightActive)
-    DrawLabSprite(GLSPR_ARROWSPRESSED + 1, 18 + 82, 277 + 11);
-  else if (pos >= 0 && pos < g.creaturesDiscovered - 1 && !busy)
-    DrawLabSprite(GLSPR_ARROWSNORMAL + 1, 18 + 82, 277 + 11);
-  SetRefreshZones(0, 277, 128, 100, 2);
+    drawPadSprite(anb, GLSPR_ARROWSPRESSED + 1, 82, 11);
+  else if (pos >= 0 && pos < known - 1 && !busy)
+    drawPadSprite(anb, GLSPR_ARROWSNORMAL + 1, 82, 11);
+  LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
+  _lqDisplay.DrawFlags = kept;
+  SetRefreshZones(18, 277, 91, 54, 2);
+}
+
+// A neighbour in the list: the first frame of the species' standing picture, scaled down (256 is
+// full size) and shaded through the fade table.
+void LabPad::DrawListCreature(UBYTE crs, SLONG x, SLONG scale, UBYTE shade) {
+  MySprite* spr = Creature::BankSprite(crs, 5);
+  if (!spr || !spr->first.get() || !spr->numFrames) return;
+  DrawMyNibbleFrameScaleDown(x, 30, spr->first.get(), UBYTE(0xC0 + 16 * localPlayer), ULONG(scale),
+                             _fade_table[std::min<UBYTE>(shade, kFadeLevels - 1)]);
 }
 
 // A sprite of the pad's own set, its area marked for refresh.

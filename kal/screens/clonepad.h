@@ -91,6 +91,8 @@ class LabPad : public virtual MainInterfacePad {
   SBYTE listPosition = 0;
   SBYTE scrollDir = 0;
   SBYTE scrollPhase = 0;
+  // The animation of the creature in the main window.
+  MyMinSprite mainMMs{};
   // The species each gene lab showed last: this machine's own choice, so it never enters the game
   // state that the machines share.
   SBYTE listPositions[4][64] = {};
@@ -102,6 +104,7 @@ class LabPad : public virtual MainInterfacePad {
  private:
   // The list window: the shown species with the arrows, or static while it scrolls.
   void DrawListWindow();
+  void DrawListCreature(UBYTE crs, SLONG x, SLONG scale, UBYTE shade);
   void DrawLabSprite(UBYTE n, SLONG x, SLONG y);
 };
 

@@ -1356,6 +1356,8 @@ TEST_F(PanelArtTest, TheLabPadsArrowsLightAndButton) {
   Building& lab = kal.buildings[0][3];
   lab.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 3);
   lab.type = BCID_GENELAB;
+  lab.flags = BF_BUILT;  // built, switched on, whole
+  lab.geneComplete = 0;
   ResearchGrid& g = kal.players[0].grid;
   g.creaturesDiscovered = 2;
   g.discovered[0] = 4;
@@ -1365,10 +1367,10 @@ TEST_F(PanelArtTest, TheLabPadsArrowsLightAndButton) {
   ifcPls.Draw();
   // At the first species only the right arrow stands: its tip column and its widest rows.
   EXPECT_EQ(At(100, 288), 24);
-  EXPECT_EQ(At(101, 288), 3) << "the list's well beside the tip";
+  EXPECT_EQ(At(101, 288), 0) << "the cleared list beside the tip";
   EXPECT_EQ(At(107, 302), 24);
   EXPECT_EQ(At(107, 303), 24);
-  EXPECT_EQ(At(26, 302), 3) << "no left arrow";
+  EXPECT_EQ(At(26, 302), 0) << "no left arrow";
   // The ready lab's light: a lamp inside a dark rim.
   EXPECT_EQ(At(70, 339), 156);
   EXPECT_EQ(At(69, 338), 3);
@@ -1381,7 +1383,7 @@ TEST_F(PanelArtTest, TheLabPadsArrowsLightAndButton) {
   EXPECT_EQ(At(26, 342), 3);
   EXPECT_EQ(At(26, 288), 24) << "the left arrow's tip, now the list can go back";
   EXPECT_EQ(At(19, 302), 24);
-  EXPECT_EQ(At(100, 288), 3) << "no right arrow at the last species";
+  EXPECT_EQ(At(100, 288), 0) << "no right arrow at the last species";
   ifcPls.labPad.makeStatus = 0;
   ifcPls.Draw();
   EXPECT_EQ(At(70, 339), 9) << "no light (the plate) while the lab cannot take an order";
