@@ -34,10 +34,11 @@
 MyGadget ifcClone_gads[] = {
     PanelRectGadget(PLGD_CADD, 18, 185, 90, 72), PanelRectGadget(PLGD_CLAUNCH, 26, 344, 30, 30),
     PanelRectGadget(PLGD_CREMOVE, 18, 277, 90, 52), PanelLinkGadget(&ifcPanel_gads[MIFC_PNESCOPE]), MyGadget{}};
-// The list's arrows and the make button, then back into the chain after the Ethereal scope.
+// The list's arrows and the make button (as large as its held-down picture, 40 x 30), then back
+// into the chain after the Ethereal scope.
 MyGadget ifcLab_gads[] = {
     PanelRectGadget(PLGD_LLEFT, 18, 277, 30, 53), PanelRectGadget(PLGD_LRIGHT, 79, 277, 30, 53),
-    PanelRectGadget(PLGD_LMAKE, 26, 344, 75, 20), PanelLinkGadget(&ifcPanel_gads[MIFC_PNTOPEDGE]), MyGadget{}};
+    PanelRectGadget(PLGD_LMAKE, 26, 344, 40, 30), PanelLinkGadget(&ifcPanel_gads[MIFC_PNTOPEDGE]), MyGadget{}};
 
 namespace {
 

@@ -645,6 +645,23 @@ TEST_F(LabPadTest, MakeNeedsAWorkingLabAndThePrice) {
   }
 }
 
+// The make button covers 40 x 30 pixels from (26, 344): its bottom row orders, the plate beside
+// it does not.
+TEST_F(LabPadTest, TheMakeButtonsArea) {
+  const struct {
+    int x, y;
+    bool ordered;
+  } cases[] = {{26, 373, true}, {65, 344, true}, {66, 350, false}, {40, 374, false}, {40, 343, false}};
+  for (const auto& c : cases) {
+    Frame();
+    ClickPanel(c.x, c.y);
+    if (c.ordered)
+      EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATE_A_CREATURE, 4, 3)) << c.x << ", " << c.y;
+    else
+      EXPECT_NE(packets[0].Action, PA_CREATE_A_CREATURE) << c.x << ", " << c.y;
+  }
+}
+
 TEST_F(LabPadTest, TheListScrollsThroughFourFramesOfStatic) {
   ClickPanel(90, 300);  // right
   EXPECT_EQ(ifcPls.labPad.ListPosition(), 1);
