@@ -18,6 +18,9 @@
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
+#include "kal/display/nibble.h"
+#include "kal/sim/creature.h"
+#include "kal/smemory.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/planetside.h"
 #include "kal/sim/plspec.h"
@@ -31,10 +34,11 @@
 MyGadget ifcClone_gads[] = {
     PanelRectGadget(PLGD_CADD, 18, 185, 90, 72), PanelRectGadget(PLGD_CLAUNCH, 26, 344, 30, 30),
     PanelRectGadget(PLGD_CREMOVE, 18, 277, 90, 52), PanelLinkGadget(&ifcPanel_gads[MIFC_PNESCOPE]), MyGadget{}};
-// The list's arrows and the make button, then back into the chain after the Ethereal scope.
+// The list's arrows and the make button (as large as its held-down picture, 40 x 30), then back
+// into the chain after the Ethereal scope.
 MyGadget ifcLab_gads[] = {
     PanelRectGadget(PLGD_LLEFT, 18, 277, 30, 53), PanelRectGadget(PLGD_LRIGHT, 79, 277, 30, 53),
-    PanelRectGadget(PLGD_LMAKE, 26, 344, 75, 20), PanelLinkGadget(&ifcPanel_gads[MIFC_PNTOPEDGE]), MyGadget{}};
+    PanelRectGadget(PLGD_LMAKE, 26, 344, 40, 30), PanelLinkGadget(&ifcPanel_gads[MIFC_PNTOPEDGE]), MyGadget{}};
 
 namespace {
 
@@ -55,6 +59,22 @@ SBYTE findTeamNum(SWORD x) {
 }
 
 bool onTeam(const Specialist& s) { return (s.flags & 0x1) != 0; }
+
+// A pad's own sprite set, loaded when the pad opens. An installation without the panel's picture
+// has none of its art, and a set that cannot be read is reported (by the loader, naming the file)
+// and leaves the pad without its sprites.
+MyAnimBank* loadPadBank(const CBYTE* name) {
+  return MainInterfacePad::HasPanelBmp() ? LoadMyAnimBank(name) : nullptr;
+}
+void freePadBank(MyAnimBank*& bank) {
+  if (bank) LqMemoryFree(bank);
+  bank = nullptr;
+}
+// Sprite n of a pad's set with its top left corner at (x, y); nothing without it.
+void drawPadSprite(MyAnimBank* bank, UBYTE n, SLONG x, SLONG y) {
+  if (!bank || !_lqDisplay.WScreen || n >= bank->numMSprites) return;
+  DrawMySpriteHR(SWORD(x), SWORD(y), &bank->sprites.get()[n]);
+}
 bool planetside(const Specialist& s) { return (s.flags & 0x2) != 0; }
 
 }  // namespace
@@ -116,6 +136,7 @@ void ClonePad::Init(Thing* activeClone) {
                                ? &bank->mySprites.get()[8]
                                : nullptr;
     }
+  if (!anb) anb = loadPadBank("data/lpanel.anb");
   launchButtonActive = 0;
   // The landing at a level's start always explains the team choice.
   if (clone)
@@ -140,6 +161,8 @@ MyFrame* ClonePad::CrewFrame(const Specialist& s) const {
 
 void ClonePad::Close() {
   FreeSpecialistBanks();
+  freePadBank(anb);
+  launchButtonActive = 0;
   MainInterfacePad::Close();
   ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;
   mapDisplay.ForceRedraw();
@@ -191,6 +214,7 @@ BBOOL ClonePad::Update(SWORD id) {
       return 1;
     }
     case PLGD_CLAUNCH: {
+      launchButtonActive = (MyGActivate & MYGA_HELD_INSIDE) ? 1 : 0;
       if (!left) return 1;
       if (clone && (!clone->Valid() || !(clone->flags & BF_POWERED))) return 1;
       if (me.theShip.rocket.Valid()) return 1;
@@ -226,19 +250,38 @@ BBOOL ClonePad::Update(SWORD id) {
   }
 }
 
-// The crew stacks, the landing team and the launch button.
+// The crew stacks, the landing team and the launch button, with the status light lit while the
+// rocket is out; a launcher that cannot work shows static in both windows.
 void ClonePad::Draw(SBYTE) {
   if (localPlayer >= NO_PLAYERS) return;
-  if (clone) DrawBuildingStats(clone);
   Player& me = kal.players[localPlayer];
+  if (anb) {
+    if (me.theShip.rocket.Valid()) DrawCloneSprite(CLSPR_LIGHTON, 69, 338);
+    SetRefreshZones(26, 342, 40, 40, 3);
+    if (launchButtonActive) DrawCloneSprite(CLSPR_BUTTONPRESSED, 26, 342);
+  }
+  if (clone) DrawBuildingStats(clone);
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
-  LqDrawBox(18, 185, 91, 73, 0);
-  LqDrawBox(18, 277, 91, 53, 0);
-  DrawTeam();
-  DrawCrew();
-  LqDrawBox(26, 344, 30, 30, me.theShip.rocket.Valid() ? colour_lookup[2] : colour_lookup[3]);
-  if (font_info[1].SpaceSprite) DrawFont(&font_info[1], 30, 355, "GO");
+  if (!clone || clone->IsFunctional()) {
+    LqDrawBox(18, 185, 91, 73, 0);
+    LqDrawBox(18, 277, 91, 53, 0);
+    DrawTeam();
+    DrawCrew();
+  } else {
+    LqScreenSetGraphicsWindow(18, 185, 91, 73);
+    DrawStatic(0, 0, 91, 73);
+    drawPadSprite(anb, CLSPR_CORNER_BIG, 0, 0);
+    LqScreenSetGraphicsWindow(18, 277, 91, 53);
+    DrawStatic(0, 0, 91, 53);
+    drawPadSprite(anb, CLSPR_CORNER_SMALL, 0, 0);
+    LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
+  }
+  if (!anb) {
+    // Without the pad's art the launch button is a plain box, green while the rocket is out.
+    LqDrawBox(26, 344, 30, 30, me.theShip.rocket.Valid() ? colour_lookup[2] : colour_lookup[3]);
+    if (font_info[1].SpaceSprite) DrawFont(&font_info[1], 30, 355, "GO");
+  }
   _lqDisplay.DrawFlags = kept;
   SetRefreshZones(18, 185, 91, 190, 3);
   // The help boxes of the crew and the team under the pointer.
@@ -289,19 +332,12 @@ void ClonePad::DrawTeam() {
   setRefreshTo = kept;
 }
 
-// The landing team's marks, drawn plainly until the launcher panel has its own sprite set: a
-// planet (a green square) and a rocket (a white shaft with a red nose).
+// A sprite of the pad's own set, its area marked for refresh.
 void ClonePad::DrawCloneSprite(UBYTE n, SLONG x, SLONG y) {
-  const UWORD kept = _lqDisplay.DrawFlags;
-  _lqDisplay.DrawFlags = 0;
-  if (n == CLSPR_PLANET) {
-    LqDrawBox(x, y, 8, 8, colour_lookup[3]);
-  } else {
-    LqDrawBox(x, y + 3, 4, 9, colour_lookup[1]);
-    LqDrawBox(x, y, 4, 3, colour_lookup[2]);
-  }
-  _lqDisplay.DrawFlags = kept;
-  SetRefreshZones(x, y, 8, 12, 3);
+  if (!anb || n >= anb->numMSprites) return;
+  drawPadSprite(anb, n, x, y);
+  const TqSprite& spr = anb->sprites.get()[n];
+  SetRefreshZones(SWORD(x), SWORD(y), SWORD(spr.SWidth), SWORD(spr.SHeight), 3);
 }
 
 namespace {
@@ -356,7 +392,14 @@ void LabPad::Init(Thing* activeBuilding) {
   makeStatus = lab && !labBusy(*lab) ? 2 : 0;
   listPosition = ListPosition();
   pointerDisplacement = 30;
+  leftActive = rightActive = 0;
+  mainMMs = MyMinSprite{};
+  mainMMs.fullDelay = 1;
+  mainMMs.delta = 1;
+  if (!anb) anb = loadPadBank("data/genepanl.anb");
   if (lab) KickOffNewSpeciesStuff();
+  // A lab at work hums while its pad is open.
+  if (lab && lab->IsGenelabBusy()) snd.Sound(localPlayer, S_GENELAB, 2, 255);
   if (lab && lab->stage < 3) kal.evHelp.Log(UBYTE(EVH_GENE_POD + lab->stage));
 }
 
@@ -369,6 +412,8 @@ void LabPad::StartScroll(SBYTE dir) {
 void LabPad::Close() {
   if (scrollDir) StopStaticNoise();
   scrollDir = 0;
+  snd.StopSound(localPlayer, S_GENELAB);
+  freePadBank(anb);
   MainInterfacePad::Close();
   ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;
 }
@@ -391,11 +436,35 @@ SLONG LabPad::LabProgress(const Building& lab) {
 }
 
 BBOOL LabPad::Update(SWORD id) {
-  if (const BBOOL r = MainInterfacePad::Update(id)) return r;
-  if (!lab || lab->player >= NO_PLAYERS || lab->idx < 0) return 0;
+  const BBOOL r = MainInterfacePad::Update(id);
+  if (!lab || lab->player >= NO_PLAYERS || lab->idx < 0) return r;
+  // The lab takes an order again once its work is done; one that cannot work takes none.
+  if (lab->IsFunctional()) {
+    if (makeStatus == 0 && lab->IsGenelabReady()) {
+      makeStatus = 2;
+      snd.StopSound(localPlayer, S_GENELAB);
+    }
+  } else if (makeStatus != 0 || lab->IsGenelabBusy()) {
+    makeStatus = 0;
+    snd.StopSound(localPlayer, S_GENELAB);
+  }
+  if (r) return r;
   const SBYTE pos = ListPosition();
   const ResearchGrid& g = kal.players[lab->player].grid;
   SBYTE& stored = listPositions[lab->player][lab->idx % MAX_BUILDINGS];
+  // A button held down shows pressed until it is let go; it acts when let go over it.
+  const bool held = (MyGActivate & MYGA_HELD_INSIDE) && !(MyGActivate & (MYGA_LEFT | MYGA_RELEASED_OUTSIDE | MYGA_LEFT_OUT));
+  if (id == PLGD_LLEFT || id == PLGD_LRIGHT) {
+    BBOOL& active = id == PLGD_LLEFT ? leftActive : rightActive;
+    active = held && !IsListScrolling() ? 1 : 0;
+    if (held) return 1;
+  } else if (id == PLGD_LMAKE && makeStatus != 0) {
+    if (held) {
+      makeStatus = 1;
+      return 1;
+    }
+    if (!(MyGActivate & MYGA_LEFT)) makeStatus = 2;  // let go away from the button
+  }
   switch (id) {
     case PLGD_LLEFT:
       if (pos > 0 && !labBusy(*lab)) {
@@ -410,23 +479,36 @@ BBOOL LabPad::Update(SWORD id) {
       }
       break;
     case PLGD_LMAKE: {
-      if (pos < 0 || !ownThing(lab) || labBusy(*lab)) break;
+      if (!(MyGActivate & MYGA_LEFT)) break;
+      if (makeStatus == 0 || labBusy(*lab)) {
+        snd.Sound(localPlayer, S_BURP);  // the lab is not ready
+        break;
+      }
+      if (pos < 0 || !ownThing(lab) || !lab->IsFunctional()) break;
+      makeStatus = 0;
       const UBYTE species = g.discovered[pos];
       // A gene pod makes only the five pure species.
       if (lab->stage == 0 && species >= 5) {
         kal.evHelp.Log(EVH_HYBRID_RESTRICTION);
         break;
       }
-      if (species < MAX_CSPECIES && g.aGrid[species] != 0) {
+      const bool affordable =
+          species < NUM_SPECIES && kal.players[lab->player].theBase.Goop() >= aSpecies[species].costInGoop;
+      if (affordable && g.aGrid[species] != 0) {
+        snd.Sound(localPlayer, S_LAUNCHNO);
         IFCBase::SetPacket(PA_CREATE_A_CREATURE, species, lab->idx);
         tpi.str = strings[284] ? strings[284] : "";
         tpi.dfi = font_info[4];
         tpi.drawing = 0;
         nameTpi.drawing = 0;
+        snd.Sound(localPlayer, S_GENELAB, 2, 255);
+      } else {
+        snd.Sound(localPlayer, S_CHEAT);  // too dear, or never studied
       }
       break;
     }
     case PLGD_ONOFF:
+      snd.Sound(localPlayer, S_SWITCH);
       if (ownThing(lab)) IFCBase::SetPacket(PA_ACTIVATE_BUILDING, lab->idx);
       break;
     default:
@@ -476,6 +558,7 @@ void LabPad::DrawMainWindow() {
   const SBYTE pos = ListPosition();
   if (IsListScrolling() || !lab->IsFunctional() || pos < 0) {
     DrawStatic(0, 0, 91, 73);
+    drawPadSprite(anb, GLSPR_MAINEDGEMASK, 0, 0);
   } else {
     const ResearchGrid& g = kal.players[lab->player].grid;
     const UBYTE species = g.discovered[pos];
@@ -504,6 +587,10 @@ void LabPad::DrawMainWindow() {
         if (p < 1074) l = l * (p - 1024) / 50;
         LqDrawLine(i, 36 + l, i, 36 - l, colour_lookup[3]);
       }
+    // The shown species, standing and animated, in the player's colours.
+    if (MySprite* spr = Creature::BankSprite(species, 5); spr && spr->first.get() && spr->numFrames)
+      if (MyFrame* frame = UpdateMyMinSprite2(spr, &mainMMs))
+        DrawMyNibbleFrame(70, 55, frame, UBYTE(0xC0 + 16 * localPlayer), nullptr);
     // The name first; once it stands, the description.
     SetTxtWindow(18, 185, 91, 73);
     if (!nameTpi.Print()) tpi.Print();
@@ -516,25 +603,96 @@ void LabPad::DrawMainWindow() {
 
 void LabPad::Draw(SBYTE) {
   if (!lab) return;
+  DrawListWindow();
   DrawMainWindow();
   DrawBuildingStats(lab);
-  // The list scrolls to the next species through four frames of static.
-  if (scrollDir) {
-    DrawStatic(18, 277, 91, 53);
-    if (++scrollPhase >= 4) {
+  // The status light is lit while the lab takes an order; the make button shows held down.
+  if (makeStatus >= 1) DrawLabSprite(GLSPR_LIGHTON, 69, 338);
+  if (makeStatus == 1) DrawLabSprite(GLSPR_BUTTONPRESSED, 26, 342);
+}
+
+void LabPad::DrawListWindow() {
+  const ResearchGrid& g = kal.players[lab->player].grid;
+  const SLONG known = std::min<SLONG>(g.creaturesDiscovered, MAX_CSPECIES);
+  const SBYTE pos = ListPosition();
+  const UWORD kept = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 0;
+  LqScreenSetGraphicsWindow(18, 277, 91, 54);
+  // The species at list index i, when there is one there.
+  auto drawAt = [&](SLONG i, SLONG x, SLONG scale, SLONG shade) {
+    if (i >= 0 && i < known) DrawListCreature(g.discovered[i], x, scale, UBYTE(shade));
+  };
+  if (!lab->IsFunctional()) {
+    DrawStatic(0, 0, 91, 54);
+    drawPadSprite(anb, GLSPR_LISTEDGEMASK, 0, 0);
+    // A scroll under way still ends after its four frames.
+    if (scrollDir && ++scrollPhase >= 4) {
       scrollDir = 0;
+      scrollPhase = 0;
       KickOffNewSpeciesStuff();
     }
-    return;
+  } else if (scrollDir) {
+    // Four frames: the shown species shrinks and slides out as its neighbour grows into the middle.
+    LqDrawBox(0, 0, 91, 54, 0);
+    const SLONG phase = ++scrollPhase, d = 6 * phase;
+    const SLONG xOut = scrollDir < 0 ? 45 + d : 45 - d, xIn = scrollDir < 0 ? 18 + d : 72 - d;
+    const SLONG leaving = pos - scrollDir;  // the list position has moved already
+    drawAt(leaving - scrollDir, xOut - 27 * scrollDir, 128, 16);
+    drawAt(leaving, xOut, 256 - 32 * phase, 31 - 3 * phase);
+    drawAt(leaving + 2 * scrollDir, xIn + 27 * scrollDir, 128, 16);
+    drawAt(pos, xIn, 128 + 32 * phase, 16 + 3 * phase);
+    if (phase >= 4) {
+      scrollDir = 0;
+      scrollPhase = 0;
+      KickOffNewSpeciesStuff();
+    }
+  } else {
+    LqDrawBox(0, 0, 91, 54, 0);
+    if (pos >= 0) {
+      drawAt(pos - 1, 18, 128, 16);
+      drawAt(pos + 1, 72, 128, 16);
+      const UBYTE species = g.discovered[pos];
+      if (MySprite* spr = Creature::BankSprite(species, 5); spr && spr->first.get() && spr->numFrames)
+        DrawMyNibbleFrame(45, 30, spr->first.get(), UBYTE(0xC0 + 16 * localPlayer), nullptr);
+      // The species' study level, ending at x 65.
+      if (font_info[4].SpaceSprite && font_info[0].SpaceSprite && species < MAX_CSPECIES) {
+        CBYTE level[16];
+        std::snprintf(level, sizeof level, "%d%%", int(g.aGrid[species] >> 11));
+        CyanFlicker(4);
+        SetTxtWindow(18, 277, 91, 54);
+        DrawFont(&font_info[4], 65 - FontStringWidth(&font_info[0], level), 38, level);
+        SetTxtWindow(0, 0, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenHeight);
+      }
+    }
   }
-  if (!font_info[1].SpaceSprite) return;
-  const SBYTE pos = ListPosition();
-  CBYTE line[40];
-  if (pos < 0)
-    std::snprintf(line, sizeof line, "no species known");
-  else
-    std::snprintf(line, sizeof line, "< species %d >", int(kal.players[lab->player].grid.discovered[pos]));
-  DrawFont(&font_info[1], 26, 300, line);
-  DrawRangeHBar(26, 420, 90, 4, LabProgress(*lab), 1024, colour_lookup[6]);
-  SetRefreshZones(0, 277, 128, 100, 2);
+  // The arrows, where the list can move that way: held down, or standing.
+  const bool busy = labBusy(*lab);
+  if (leftActive)
+    drawPadSprite(anb, GLSPR_ARROWSPRESSED, 1, 11);
+  else if (pos > 0 && !busy)
+    drawPadSprite(anb, GLSPR_ARROWSNORMAL, 1, 11);
+  if (rightActive)
+    drawPadSprite(anb, GLSPR_ARROWSPRESSED + 1, 82, 11);
+  else if (pos >= 0 && pos < known - 1 && !busy)
+    drawPadSprite(anb, GLSPR_ARROWSNORMAL + 1, 82, 11);
+  LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
+  _lqDisplay.DrawFlags = kept;
+  SetRefreshZones(18, 277, 91, 54, 2);
+}
+
+// A neighbour in the list: the first frame of the species' standing picture, scaled down (256 is
+// full size) and shaded through the fade table.
+void LabPad::DrawListCreature(UBYTE crs, SLONG x, SLONG scale, UBYTE shade) {
+  MySprite* spr = Creature::BankSprite(crs, 5);
+  if (!spr || !spr->first.get() || !spr->numFrames) return;
+  DrawMyNibbleFrameScaleDown(x, 30, spr->first.get(), UBYTE(0xC0 + 16 * localPlayer), ULONG(scale),
+                             _fade_table[std::min<UBYTE>(shade, kFadeLevels - 1)]);
+}
+
+// A sprite of the pad's own set, its area marked for refresh.
+void LabPad::DrawLabSprite(UBYTE n, SLONG x, SLONG y) {
+  if (!anb || n >= anb->numMSprites) return;
+  drawPadSprite(anb, n, x, y);
+  const TqSprite& spr = anb->sprites.get()[n];
+  SetRefreshZones(SWORD(x), SWORD(y), SWORD(spr.SWidth), SWORD(spr.SHeight), 3);
 }

@@ -6,7 +6,16 @@
 #include "kal/screens/typewriter.h"
 
 struct Specialist;
-enum : UBYTE { CLSPR_BUTTONPRESSED = 1, CLSPR_LIGHTON = 2, CLSPR_ROCKET = 4, CLSPR_PLANET = 5 };
+// The launcher pad's sprites in its own set.
+enum : UBYTE {
+  CLSPR_BUTTONPRESSED = 1, CLSPR_LIGHTON = 2, CLSPR_ROCKET = 4, CLSPR_PLANET = 5, CLSPR_CORNER_BIG = 6,
+  CLSPR_CORNER_SMALL = 7
+};
+// The gene lab pad's sprites in its own set.
+enum : UBYTE {
+  GLSPR_ARROWSNORMAL = 2, GLSPR_ARROWSPRESSED = 4, GLSPR_BUTTONPRESSED = 6, GLSPR_LIGHTON = 7,
+  GLSPR_MAINEDGEMASK = 8, GLSPR_LISTEDGEMASK = 9
+};
 
 class ClonePad : public virtual MainInterfacePad {
  public:
@@ -38,6 +47,8 @@ class ClonePad : public virtual MainInterfacePad {
   // The specialists' banks by race and class while the pad is open, and their sprite 8.
   MyAnimBank* specAnb[4][4] = {};
   MySprite* specSpr[4][4] = {};
+  // The pad's own sprites while it is open; null in an installation without the panel's art.
+  MyAnimBank* anb = nullptr;
 
  private:
   void FreeSpecialistBanks();
@@ -80,9 +91,21 @@ class LabPad : public virtual MainInterfacePad {
   SBYTE listPosition = 0;
   SBYTE scrollDir = 0;
   SBYTE scrollPhase = 0;
+  // The animation of the creature in the main window.
+  MyMinSprite mainMMs{};
   // The species each gene lab showed last: this machine's own choice, so it never enters the game
   // state that the machines share.
   SBYTE listPositions[4][64] = {};
+  // The pad's own sprites while it is open; null in an installation without the panel's art.
+  MyAnimBank* anb = nullptr;
+  // The arrows are held down.
+  BBOOL leftActive = 0, rightActive = 0;
+
+ private:
+  // The list window: the shown species with the arrows, or static while it scrolls.
+  void DrawListWindow();
+  void DrawListCreature(UBYTE crs, SLONG x, SLONG scale, UBYTE shade);
+  void DrawLabSprite(UBYTE n, SLONG x, SLONG y);
 };
 
 // The pads' own gadget lists, linked into the panel's chain while their pad is open.

@@ -296,6 +296,11 @@ void WindowPad::Draw(SBYTE) {
   DrawRangeHBar(116, 415, 45, 6, c->ability, 100, 232);
   DrawRangeHBar(116, 435, 45, 6, c->strength, 100, 196);
   DrawRangeHBar(116, 435, 45, 6, c->currentStrength, 100, 200);
+  // A farmer also shows how full his seed pack is, its icon flashing when it runs low.
+  if (pls->SpecClass() == CLASS_FARMER) {
+    DrawRangeHBar(116, 456, 45, 6, pls->seeds, PlSpec::FarmerPackCapacity(), 216);
+    if (pls->seeds > 10 || (control.Turn & 15) < 8) ifcPls.DrawPanelSprite(59, 94, 453);
+  }
   // A crew name may fill its 20 characters without a terminator.
   CBYTE name[sizeof c->name + 1] = {};
   std::memcpy(name, c->name, sizeof c->name);

@@ -240,7 +240,7 @@ void Player::LandTeamNotOnPlanet() {
     Specialist& s = theShip.crew[pls->crewIDX];
     s.currentResolve = s.resolve;
     s.SetPlanetside();
-    if (s.landings == 0 && s.specClass == CLASS_FARMER) pls->seeds = FARMER_PACK_CAPACITY;
+    if (s.landings == 0 && s.specClass == CLASS_FARMER) pls->seeds = PlSpec::FarmerPackCapacity();
     s.landings += 1;
   }
   theShip.rocketLandings += 1;

@@ -173,6 +173,8 @@ class PlSpec : public SmartMovingThing {
   BBOOL IsDead() override;
 
   UBYTE SpecClass() const;
+  // How many seeds a farmer's pack holds.
+  static constexpr SLONG FarmerPackCapacity() { return FARMER_PACK_CAPACITY; }
 
   // ---- the pool ----
   static void InitArray();

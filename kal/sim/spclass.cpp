@@ -386,7 +386,7 @@ UBYTE PlSpec::ActionOn(Thing* t, BBOOL allowNull, BBOOL force, BBOOL ignoreExplo
     case CLASS_FARMER:
       if (t && t->ttype == TT_PLANT) {
         if (force) return SPECBASEA_FARMER + 2;
-        return seeds < FARMER_PACK_CAPACITY ? SPECBASEA_FARMER : SPECA_NONE;
+        return seeds < PlSpec::FarmerPackCapacity() ? SPECBASEA_FARMER : SPECA_NONE;
       }
       if (!t && allowNull && !(ifc.go && ifc.submode == 1)) return SPECBASEA_FARMER + 1;
       return SPECA_NONE;

@@ -432,7 +432,7 @@ void PlSpec::DoNewFarmer() {
   FarmerIFC& f = ifc.farmer;
   const SLONG a = Ability();
   if (ifc.submode == 0) {
-    if (seeds >= FARMER_PACK_CAPACITY) {
+    if (seeds >= PlSpec::FarmerPackCapacity()) {
       Speech(14, BSM_QUEUED);
       AbortSpecial(1);
       return;
@@ -450,7 +450,7 @@ void PlSpec::DoNewFarmer() {
       AbortSpecial(1);
       return;
     }
-    if (scan.count >= 2 && seeds < FARMER_PACK_CAPACITY) seeds += 1;
+    if (scan.count >= 2 && seeds < PlSpec::FarmerPackCapacity()) seeds += 1;
     return;
   }
   if (ifc.submode == 1) {

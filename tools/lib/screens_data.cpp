@@ -208,6 +208,84 @@ std::vector<SpriteImage> pointerIconSprites() {
   return s;
 }
 
+namespace {
+// Bright corner brackets around a window, leaving its inside clear: the edge that the pads lay
+// over their windows' static.
+SpriteImage windowCorners(int w, int h) {
+  Canvas c(w, h, 0);
+  const int arm = 8;
+  for (int k = 0; k < 2; ++k) {
+    c.Box(0, k, arm, 1, kLight);
+    c.Box(w - arm, k, arm, 1, kLight);
+    c.Box(0, h - 1 - k, arm, 1, kLight);
+    c.Box(w - arm, h - 1 - k, arm, 1, kLight);
+    c.Box(k, 0, 1, arm, kLight);
+    c.Box(w - 1 - k, 0, 1, arm, kLight);
+    c.Box(k, h - arm, 1, arm, kLight);
+    c.Box(w - 1 - k, h - arm, 1, arm, kLight);
+  }
+  return c.Image();
+}
+
+// A status light: a lit lamp in a dark rim.
+SpriteImage statusLight() {
+  Canvas c(8, 8, kDark);
+  c.Box(1, 1, 6, 6, kYellow);
+  return c.Image();
+}
+
+// An arrow button of the lab's list, 8 x 30, pointing left or right.
+SpriteImage listArrow(bool right, uint8_t colour) {
+  Canvas c(8, 30, 0);
+  for (int r = 0; r < 15; ++r) {
+    const int len = 1 + (r * 8) / 15;  // the head widens down to the middle row, then narrows
+    c.Box(right ? 0 : 8 - len, r, len, 1, colour);
+    c.Box(right ? 0 : 8 - len, 29 - r, len, 1, colour);
+  }
+  return c.Image();
+}
+}  // namespace
+
+std::vector<SpriteImage> launcherPanelSprites() {
+  std::vector<SpriteImage> s(8, labelIcon(4, 4, kMetal, ""));
+  // The launch button held down: the red button sunk into a darker red with "GO" on it.
+  Canvas pressed(30, 30, 132);
+  pressed.Frame(0, 0, 30, 30, kDark);
+  pressed.Text(11, 13, "GO", kWhite);
+  s[1] = pressed.Image();
+  s[2] = statusLight();
+  // The rocket: a white shaft under a red nose.
+  Canvas rocket(4, 12, kWhite);
+  rocket.Box(0, 0, 4, 3, kRed);
+  s[4] = rocket.Image();
+  // The planet: a green disc.
+  Canvas planet(9, 9, 0);
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 9; ++x)
+      if ((x - 4) * (x - 4) + (y - 4) * (y - 4) <= 16) planet.Set(x, y, kGreen);
+  s[5] = planet.Image();
+  s[6] = windowCorners(91, 73);
+  s[7] = windowCorners(91, 53);
+  return s;
+}
+
+std::vector<SpriteImage> genePanelSprites() {
+  std::vector<SpriteImage> s(10, labelIcon(4, 4, kMetal, ""));
+  s[2] = listArrow(false, kLight);
+  s[3] = listArrow(true, kLight);
+  s[4] = listArrow(false, kWhite);
+  s[5] = listArrow(true, kWhite);
+  // The make button held down: the green button sunk into a darker green with "MAKE" on it.
+  Canvas pressed(40, 30, 104);
+  pressed.Frame(0, 0, 40, 30, kDark);
+  pressed.Text(12, 13, "MAKE", kWhite);
+  s[6] = pressed.Image();
+  s[7] = statusLight();
+  s[8] = windowCorners(91, 73);
+  s[9] = windowCorners(91, 54);
+  return s;
+}
+
 AnbDescription planetsideOverlayBank() {
   const int kAnimations = 64;
   std::vector<SpriteImage> pics;
@@ -329,13 +407,15 @@ bool writeScreensData(const std::string& folder) {
     fill(*pic, 18, 185, 91, 73, kDark);
     fill(*pic, 18, 277, 91, 54, kDark);
   }
-  fill(lab, 26, 344, 75, 20, kGreen);
+  fill(lab, 26, 344, 40, 30, kGreen);
   fill(launcher, 26, 344, 30, 30, kRed);
   if (!writeFile((data / "mainpanl.dat").string(), panel.data(), panel.size()) ||
       !writeFile((data / "genepanl.dat").string(), lab.data(), lab.size()) ||
       !writeFile((data / "lpanel.dat").string(), launcher.data(), launcher.size()) ||
       !writeAnimBank((data / "mainpanl.anb").string(), simpleAnimBank(mainPanelSprites())) ||
       !writeAnimBank((data / "picons.anb").string(), simpleAnimBank(pointerIconSprites())) ||
+      !writeAnimBank((data / "genepanl.anb").string(), simpleAnimBank(genePanelSprites())) ||
+      !writeAnimBank((data / "lpanel.anb").string(), simpleAnimBank(launcherPanelSprites())) ||
       !writeAnimBank((data / "plgbl.anb").string(), planetsideOverlayBank()))
     return false;
   const std::vector<uint8_t> help = requesterPictures(83, 64);

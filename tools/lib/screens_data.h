@@ -21,6 +21,17 @@ struct SpriteImage;
 std::vector<uint8_t> mainPanelPicture();
 std::vector<SpriteImage> mainPanelSprites();
 std::vector<SpriteImage> pointerIconSprites();
+// The launcher pad's sprites "data/lpanel.anb" (each drawn with its top left corner at the point
+// given): the launch button held down (1, 30 x 30), the status light (2, 8 x 8, lamp colour 156
+// inside a one-pixel rim of 3), the rocket (4, 4 x 12: red 140 nose three rows high over a white
+// 31 shaft), the planet (5, a green 120 disc of radius 4 about (4, 4) in 9 x 9), and the corner
+// brackets of the crew window (6, 91 x 73) and the team window (7, 91 x 53), two pixels of 24.
+std::vector<SpriteImage> launcherPanelSprites();
+// The gene lab pad's sprites "data/genepanl.anb": the list's arrows, 8 x 30 (2 left, 3 right in
+// 24; 4 left, 5 right held down in 31), the make button held down (6, 40 x 30), the status light
+// (7, as the launcher's) and the corner brackets of the main window (8, 91 x 73) and the list
+// (9, 91 x 54).
+std::vector<SpriteImage> genePanelSprites();
 
 // The planet-side overlay set "data/plgbl.anb": 64 animations of labelled status icons, with
 // the ones the pads draw over the map as shapes: a green 4 x 4 dot (3, reaches and turfs), a white

@@ -572,6 +572,9 @@ class LabPadTest : public PadTest {
     lab.geneComplete = 0;
     lab.angle = 0;
     lab.mode = 0x5A;  // the shared byte the pad must leave alone
+    lab.flags |= BF_BUILT;
+    keptGoop = kal.players[0].theBase.startingGoop;
+    kal.players[0].theBase.startingGoop = 100000;
     ResearchGrid& g = kal.players[0].grid;
     g.creaturesDiscovered = 2;
     g.discovered[0] = 4;
@@ -584,8 +587,10 @@ class LabPadTest : public PadTest {
     kal.buildings[0][3].Invalidate();
     std::memset(ifcPls.labPad.listPositions, 0, sizeof ifcPls.labPad.listPositions);
     kal.players[0].grid.creaturesDiscovered = 0;
+    kal.players[0].theBase.startingGoop = keptGoop;
     PadTest::TearDown();
   }
+  SLONG keptGoop = 0;
 };
 
 TEST_F(LabPadTest, ArrowsWalkTheDiscoveredSpeciesAndMakeOrdersTheShownOne) {
@@ -607,6 +612,54 @@ TEST_F(LabPadTest, ArrowsWalkTheDiscoveredSpeciesAndMakeOrdersTheShownOne) {
   EXPECT_EQ(ifcPls.labPad.ListPosition(), -1);
   ClickPanel(30, 350);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+}
+
+// An order needs a lab that works and the species' price in goop: one goop short, or a lab that
+// is switched off or not yet built, sends nothing; the exact price is enough.
+TEST_F(LabPadTest, MakeNeedsAWorkingLabAndThePrice) {
+  Building& lab = kal.buildings[0][3];
+  Player& me = kal.players[0];
+  const SLONG cost = aSpecies[4].costInGoop;
+  me.theBase.goop = 0;
+  struct Case {
+    const char* what;
+    SLONG goop;
+    UWORD flags;
+    bool ordered;
+  };
+  const Case cases[] = {
+      {"one goop short", cost - 1, BF_BUILT, false},
+      {"switched off", cost, UWORD(BF_BUILT | BF_DISABLED), false},
+      {"not yet built", cost, 0, false},
+      {"the exact price", cost, BF_BUILT, true},
+  };
+  for (const Case& c : cases) {
+    me.theBase.startingGoop = c.goop;
+    lab.flags = c.flags;
+    Frame();  // the lab's state is looked at every frame
+    ClickPanel(30, 350);
+    if (c.ordered)
+      EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATE_A_CREATURE, 4, 3)) << c.what;
+    else
+      EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << c.what;
+  }
+}
+
+// The make button covers 40 x 30 pixels from (26, 344): its bottom row orders, the plate beside
+// it does not.
+TEST_F(LabPadTest, TheMakeButtonsArea) {
+  const struct {
+    int x, y;
+    bool ordered;
+  } cases[] = {{26, 373, true}, {65, 344, true}, {66, 350, false}, {40, 374, false}, {40, 343, false}};
+  for (const auto& c : cases) {
+    Frame();
+    ClickPanel(c.x, c.y);
+    if (c.ordered)
+      EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATE_A_CREATURE, 4, 3)) << c.x << ", " << c.y;
+    else
+      EXPECT_NE(packets[0].Action, PA_CREATE_A_CREATURE) << c.x << ", " << c.y;
+  }
 }
 
 TEST_F(LabPadTest, TheListScrollsThroughFourFramesOfStatic) {
@@ -837,6 +890,29 @@ TEST_F(WindowPadTest, TheSpecialistsBarsShowAbilityAndStrength) {
   EXPECT_EQ(refresh_HR[456 / 32][94 / 32], 2);
   EXPECT_EQ(refresh_HR[382 / 32][84 / 32], 3);
   std::memset(&c, 0, sizeof c);
+}
+
+// A farmer's seed pack shows as a third bar under the strength; the other classes have none.
+TEST_F(WindowPadTest, AFarmersSeedPackShowsUnderTheStrength) {
+  PlSpec& farmer = MakeClass(CLASS_FARMER);
+  farmer.seeds = 20;  // half of the pack's 40
+  Tap(K_1);
+  Frame();
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.winPad.Draw(-1);
+  EXPECT_EQ(px(116, 456), 216);
+  EXPECT_EQ(px(137, 456), 216);  // 45 x 20 / 40 = 22 pixels
+  EXPECT_EQ(px(138, 456), 0);
+  EXPECT_EQ(px(116, 461), 216);  // six rows high
+  EXPECT_EQ(px(116, 462), 0);
+  farmer.seeds = 40;
+  ifcPls.winPad.Draw(-1);
+  EXPECT_EQ(px(160, 456), 216) << "a full pack fills all 45 pixels";
+  kal.players[0].theShip.crew[0].specClass = CLASS_SHEPHERD;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.winPad.Draw(-1);
+  EXPECT_EQ(px(116, 456), 0) << "a shepherd carries no seeds";
 }
 
 }  // namespace
@@ -1234,6 +1310,104 @@ TEST_F(PanelArtTest, EachPadShowsItsOwnPicture) {
   UBYTE* const again = MainInterfacePad::padBmps[PADBMP_NORMAL];
   ifcPls.OpenPad(PAD_BUILDING, &lab);
   EXPECT_EQ(MainInterfacePad::padBmps[PADBMP_NORMAL], again);
+  lab.Invalidate();
+}
+
+// The launcher pad draws the landing team's marks from its own set: a member already down stands
+// over a green disc of radius 4 whose box starts at (19, 307), one on its way under a rocket whose
+// red nose (three rows) starts at (20, 292) over a white shaft; slot n moves both 18 pixels right.
+TEST_F(PanelArtTest, TheLaunchersPadDrawsTheTeamsMarksFromItsOwnSet) {
+  MoveTo(400, 240);
+  Frame();
+  TheShip& ship = kal.players[0].theShip;
+  PlSpec& down = MakeSpecialist(0, XY(0x1800, 0x1800));
+  PlSpec& flying = MakeSpecialist(1, XY(0x1900, 0x1800));
+  down.crewIDX = 3;
+  flying.crewIDX = 4;
+  ship.crew[3].flags = 0x1 | 0x2;    // on the team, on the planet
+  ship.crew[4].flags = 0x1 | 0x400;  // on the team, in the rocket
+  ifcPls.OpenPad(PAD_CLONE, nullptr);
+  ASSERT_NE(ifcPls.clonePad.anb, nullptr);
+  ifcPls.Draw();
+  EXPECT_EQ(At(23, 311), 120) << "the planet's centre";
+  EXPECT_EQ(At(19, 311), 120) << "its left rim";
+  EXPECT_EQ(At(23, 315), 120) << "its bottom rim";
+  EXPECT_EQ(At(19, 307), 0) << "the box's corner lies outside the disc";
+  EXPECT_EQ(At(38, 294), 140) << "slot 1's nose";
+  EXPECT_EQ(At(41, 294), 140);
+  EXPECT_EQ(At(38, 295), 31) << "its shaft";
+  EXPECT_EQ(At(41, 303), 31);
+  EXPECT_EQ(At(38, 304), 0) << "twelve rows high";
+  EXPECT_EQ(At(20, 292), 0) << "slot 0 is down: no rocket";
+  EXPECT_EQ(At(41, 311), 0) << "slot 1 is not down: no planet";
+  // Closing the pad gives its set back.
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  EXPECT_EQ(ifcPls.clonePad.anb, nullptr);
+  std::memset(static_cast<void*>(ship.crew), 0, sizeof ship.crew);
+}
+
+// A launcher that cannot work shows static in both windows, each under its corner brackets (two
+// pixels of 24, eight long).
+TEST_F(PanelArtTest, ABrokenLaunchersWindowsShowStaticUnderTheirCorners) {
+  MoveTo(400, 240);
+  Frame();
+  Building& launcher = kal.buildings[0][2];
+  launcher.Thing::Init(TT_BUILDING, XY(0x2200, 0x1A00), 0, 2);
+  launcher.type = BCID_LAUNCHER;
+  launcher.shade = 200;
+  ifcPls.OpenPad(PAD_CLONE, &launcher);
+  ASSERT_FALSE(launcher.IsFunctional());  // never built
+  ifcPls.Draw();
+  for (auto [x, y] : {std::pair{18, 185}, {25, 185}, {19, 192}, {108, 257}, {101, 256}, {18, 329}, {108, 277}})
+    EXPECT_EQ(At(x, y), 24) << x << ", " << y;
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  launcher.Invalidate();
+}
+
+// The gene lab pad: its arrows stand only where the list can move (left at (19, 288), right at
+// (100, 288), 8 x 30 heads whose widest rows are 14 and 15), its light is lit while it takes
+// an order, and the held make button is drawn sunk at (26, 342).
+TEST_F(PanelArtTest, TheLabPadsArrowsLightAndButton) {
+  MoveTo(400, 240);
+  Frame();
+  Building& lab = kal.buildings[0][3];
+  lab.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 3);
+  lab.type = BCID_GENELAB;
+  lab.flags = BF_BUILT;  // built, switched on, whole
+  lab.geneComplete = 0;
+  ResearchGrid& g = kal.players[0].grid;
+  g.creaturesDiscovered = 2;
+  g.discovered[0] = 4;
+  g.discovered[1] = 7;
+  ifcPls.OpenPad(PAD_LAB, &lab);
+  ASSERT_NE(ifcPls.labPad.anb, nullptr);
+  ifcPls.Draw();
+  // At the first species only the right arrow stands: its tip column and its widest rows.
+  EXPECT_EQ(At(100, 288), 24);
+  EXPECT_EQ(At(101, 288), 0) << "the cleared list beside the tip";
+  EXPECT_EQ(At(107, 302), 24);
+  EXPECT_EQ(At(107, 303), 24);
+  EXPECT_EQ(At(26, 302), 0) << "no left arrow";
+  // The ready lab's light: a lamp inside a dark rim.
+  EXPECT_EQ(At(70, 339), 156);
+  EXPECT_EQ(At(69, 338), 3);
+  EXPECT_EQ(At(27, 343), 9) << "the plate above the standing make button";
+  EXPECT_EQ(At(27, 345), 120) << "the make button stands up";
+  ifcPls.labPad.makeStatus = 1;
+  ifcPls.labPad.listPositions[0][3] = 1;
+  ifcPls.Draw();
+  EXPECT_EQ(At(27, 343), 104) << "held down";
+  EXPECT_EQ(At(26, 342), 3);
+  EXPECT_EQ(At(26, 288), 24) << "the left arrow's tip, now the list can go back";
+  EXPECT_EQ(At(19, 302), 24);
+  EXPECT_EQ(At(100, 288), 0) << "no right arrow at the last species";
+  ifcPls.labPad.makeStatus = 0;
+  ifcPls.Draw();
+  EXPECT_EQ(At(70, 339), 9) << "no light (the plate) while the lab cannot take an order";
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  EXPECT_EQ(ifcPls.labPad.anb, nullptr);
+  std::memset(ifcPls.labPad.listPositions, 0, sizeof ifcPls.labPad.listPositions);
+  g.creaturesDiscovered = 0;
   lab.Invalidate();
 }
 
