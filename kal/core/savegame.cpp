@@ -15,7 +15,9 @@
 
 namespace {
 
-XY viewWindowStandIn;
+// The view origin that saves carry, kept here in a program without a map view (the tools, the
+// world's tests); the map view points viewWindow at its own window when it starts.
+XY viewWindowWithoutMapView;
 std::string lastError;
 
 // Where the stream's pieces go: appended to a file image, or one message each to a peer.
@@ -154,7 +156,7 @@ bool ReceiveStream(UBYTE slot, std::vector<UBYTE>& image) {
 
 }  // namespace
 
-XY* viewWindow = &viewWindowStandIn;
+XY* viewWindow = &viewWindowWithoutMapView;
 
 void SaveSlotName(UBYTE slot, CBYTE* out, ULONG size) { std::snprintf(out, size, "save\\save%d.sav", int(slot)); }
 void CampaignLevelName(UWORD level, CBYTE* out, ULONG size) {
