@@ -212,8 +212,8 @@ void IFCPlanetside::TgtFlagEffect(XY xy, Thing* thing) {
 void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
   if (paused()) return;
   if (rightButton) {
-    const bool landingChoice = mainPad == PAD_CLONE && MainInterfacePad::activeThing == nullptr;
-    if (mainPad != PAD_BASIC && !landingChoice) CloseActivePad();
+    const bool landingChoice = PadNow() == PAD_CLONE && MainInterfacePad::activeThing == nullptr;
+    if (PadNow() != PAD_BASIC && !landingChoice) CloseActivePad();
     return;
   }
   const bool same = !group.IsAGroupCurrentlySelected() && under != nullptr && under == MainInterfacePad::activeThing;
@@ -257,10 +257,10 @@ void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
     return;
   }
   if (!ownThing(MainInterfacePad::activeThing)) return;
-  if (MainInterfacePad::activeThing->ttype == TT_CREATURE && mainPad == PAD_CREATURE) {
+  if (MainInterfacePad::activeThing->ttype == TT_CREATURE && PadNow() == PAD_CREATURE) {
     SetPacket(PA_SET_SENTINEL_ZONE, MainInterfacePad::activeThing->idx, point.x, point.y, 0);
     TgtFlagEffect(point, MainInterfacePad::activeThing);
-  } else if (MainInterfacePad::activeThing->ttype == TT_PLS && mainPad == PAD_WINDOW) {
+  } else if (MainInterfacePad::activeThing->ttype == TT_PLS && PadNow() == PAD_WINDOW) {
     Player* p = localPlayerRecord();
     if (p && PlsCanGetOrder(*static_cast<PlSpec*>(MainInterfacePad::activeThing)) && circles.circleActive < p->teamNum) {
       SetPacket(PA_MOVE_TO, point.x, point.y, MainInterfacePad::activeThing->idx);
@@ -314,7 +314,7 @@ void IFCPlanetside::Update() {
     MyGX = pointer.x;
     MyGY = pointer.y;
   }
-  if (group.Update(gadID, mainPad != PAD_NONE)) OpenPad(PAD_GROUP, nullptr);
+  if (group.Update(gadID, PadNow() != PAD_NONE)) OpenPad(PAD_GROUP, nullptr);
   if (group.lastPick == 1) {
     circles.Reset();
     OpenPad(PAD_CREATURE, &kal.creatures[group.lastSingle]);
@@ -337,7 +337,7 @@ void IFCPlanetside::Update() {
   // Once the game runs, the landing choice gives way to the basic pad (also in a frame whose
   // gadget the palette or the pad took, so that the launch's own landing order stands).
   const auto landingDone = [this] {
-    if (mainPad == PAD_NONE || (mainPad == PAD_CLONE && MainInterfacePad::activeThing == nullptr && gameStarted()))
+    if (PadNow() == PAD_NONE || (PadNow() == PAD_CLONE && MainInterfacePad::activeThing == nullptr && gameStarted()))
       basicPad.Init(nullptr);
   };
   if (actionPalette.Update(gadID, MyGY) || (mainPad && mainPad->Update(gadID))) {
@@ -462,7 +462,7 @@ void IFCPlanetside::HandleKeys() {
       break;
     case K_F7:
       // A spit from above the cursor at the thing in the pad.
-      if (alone && mainPad != PAD_NONE && MainInterfacePad::activeThing) {
+      if (alone && PadNow() != PAD_NONE && MainInterfacePad::activeThing) {
         const XY at = mapDisplay.cursor;
         const SLONG alt = at.AltAt() + 3200;
         Vector v;
@@ -684,7 +684,7 @@ void IFCPlanetside::Draw() {
     planetsideMapView.draw();
   else
     fullCopyToVRAM = 1;
-  if (!mapDisplay.IsFullScreen() && mainPad != PAD_NONE) DrawPanelPicture();
+  if (!mapDisplay.IsFullScreen() && PadNow() != PAD_NONE) DrawPanelPicture();
   LqScreenSetGraphicsWindow(mapDisplay.leftEdge, 0, ULONG(_lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge),
                             ULONG(_lqDisplay.GraphicsScreenHeight));
   if (mainPad && _lqDisplay.WScreen) mainPad->MapDraw();
@@ -692,7 +692,7 @@ void IFCPlanetside::Draw() {
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
   DrawTgtFlag();
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
-  if (!mapDisplay.IsFullScreen() && mainPad != PAD_NONE) {
+  if (!mapDisplay.IsFullScreen() && PadNow() != PAD_NONE) {
     DrawGameMap();
     DrawBadOMeter();
     mainPad->DrawMainPanelEdge();
@@ -852,11 +852,11 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
     case PLGD_BARS:
     case PLGD_BARS + 1:
     case PLGD_BARS + 2:
-      if (mainPad == PAD_CREATURE)
+      if (PadNow() == PAD_CREATURE)
         kal.evHelp.Log(EVH_CREATUREPANEL);
-      else if (mainPad == PAD_BUILDING || mainPad == PAD_CLONE || mainPad == PAD_LAB)
+      else if (PadNow() == PAD_BUILDING || PadNow() == PAD_CLONE || PadNow() == PAD_LAB)
         kal.evHelp.Log(EVH_BUILDINGPANEL);
-      else if (mainPad == PAD_WINDOW)
+      else if (PadNow() == PAD_WINDOW)
         kal.evHelp.Log(EVH_SPECPANEL);
       break;
     case PLGD_GOOPOMETER:

@@ -16,11 +16,6 @@ class Thing;
 struct MyAnimBank;
 class Building;
 
-// Whether the open pad (null: none) is of a kind.
-inline bool operator==(const MainInterfacePad* pad, PadKind kind) {
-  return (pad ? pad->Kind() : PAD_NONE) == kind;
-}
-
 // Gadget ids of the screen.
 enum : SWORD {
   PLGD_CIRCLES = 0,

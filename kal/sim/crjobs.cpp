@@ -489,7 +489,7 @@ void Creature::SetPlayerMoveTo(XY playerTgt) {
     SetMoveToTgt(playerTgt);
   }
   // The creature pad showing the local player's creature shows the order.
-  if (player == localPlayer && ifcPls.mainPad == PAD_CREATURE && ifcPls.IsThingSelectedInPad(this))
+  if (player == localPlayer && ifcPls.PadNow() == PAD_CREATURE && ifcPls.IsThingSelectedInPad(this))
     ifcPls.SetOnOffSwitch(1);
 }
 

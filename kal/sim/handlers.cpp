@@ -386,7 +386,7 @@ void Player::pPA_CREATURE_ACTION(Packet* p) {
   Creature& c = kal.creatures[p->X];
   if (p->Y != 0 || !c.IsPlayerActive()) return;
   c.ClearPlayerActive();
-  if (idx == localPlayer && ifcPls.mainPad == PAD_CREATURE && ifcPls.IsThingSelectedInPad(&c)) ifcPls.SetOnOffSwitch(0);
+  if (idx == localPlayer && ifcPls.PadNow() == PAD_CREATURE && ifcPls.IsThingSelectedInPad(&c)) ifcPls.SetOnOffSwitch(0);
 }
 
 // The group orders of the interface's selection, carried out for every machine alike with the

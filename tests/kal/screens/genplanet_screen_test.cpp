@@ -102,7 +102,7 @@ TEST_F(GeneratePlanetTest, TheFirstCampaignPlanetStartsWithANewCrewAndTeam) {
   EXPECT_EQ(goop1, 0) << "a player not in the game gets no goop";
   Turn();
   ASSERT_EQ(currentIFC, &ifcPls);
-  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_BASIC);
   EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
   EXPECT_EQ(ULONG(control.Turn), 0u);
 }
@@ -124,7 +124,7 @@ TEST_F(GeneratePlanetTest, ALaterPlanetKeepsTheCrewAndLetsThePlayerChooseTheTeam
   EXPECT_EQ(kal.players[0].techLevel, 6);
   EXPECT_EQ(kal.players[0].teamNum, 0);
   Turn();
-  EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_CLONE);
   EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
 }
 

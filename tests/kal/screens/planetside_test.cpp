@@ -122,7 +122,7 @@ class PlanetsideTest : public screenstest::ScreensTest {
 TEST_F(PlanetsideTest, OwnCreatureInThePadIsSentToTheGround) {
   Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
   ClickMap(&mine, mine.loc);
-  EXPECT_EQ(ifcPls.mainPad, PAD_CREATURE);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_CREATURE);
   EXPECT_EQ(MainInterfacePad::activeThing, &mine);
   EXPECT_EQ(packets[0].Action, PA_NULL) << "opening the pad is no order";
   ClickMap(nullptr, XY(1000, 2000));
@@ -138,7 +138,7 @@ TEST_F(PlanetsideTest, OwnCreatureInThePadIsSentToTheGround) {
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
   // A right click on the map goes back to the basic pad.
   ClickMap(nullptr, XY(0, 0), 1);
-  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_BASIC);
 }
 
 TEST_F(PlanetsideTest, KeyPicksTheSpecialistWhoThenWalksWhereClicked) {
@@ -196,7 +196,7 @@ TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
   Button(false);
   Frame();
   EXPECT_FALSE(ifcPls.group.IsGroupSelecting());
-  EXPECT_EQ(ifcPls.mainPad, PAD_GROUP);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_GROUP);
   ASSERT_EQ(ifcPls.group.numGroupSelected, 3);
   EXPECT_EQ(ifcPls.group.groupSelectedThings[0], 20);
   EXPECT_EQ(ifcPls.group.groupSelectedThings[2], 22);
@@ -487,7 +487,7 @@ TEST_F(PadTest, TheViewerCentresTheMapOnTheThingShown) {
   ClickPanel(50, 430);  // the viewer
   EXPECT_EQ(mapDisplay.center, centred);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "the click is no order";
-  EXPECT_EQ(ifcPls.mainPad, PAD_CREATURE);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_CREATURE);
 }
 
 // Every pad's Init closes the pad before it, so each pad's leaving work runs once: the landing
@@ -715,7 +715,7 @@ TEST_F(WindowPadTest, FarmerPlantsOnlyWithAChoiceInThePalette) {
   PlSpec& farmer = MakeClass(CLASS_FARMER);
   Tap(K_1);
   Frame();
-  ASSERT_EQ(ifcPls.mainPad, PAD_WINDOW);
+  ASSERT_EQ(ifcPls.PadNow(), PAD_WINDOW);
   ASSERT_TRUE(ifcPls.actionPalette.active);
   // No choice: the click is a walk, never a planting of species -1.
   ClickMap(nullptr, XY(0x2000, 0x2100));
@@ -951,7 +951,7 @@ class ClonePadTest : public PadTest {
 };
 
 TEST_F(ClonePadTest, ACustomGameStartsWithTheLandingChoice) {
-  EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_CLONE);
   EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
   EXPECT_EQ(ClonePad::FindBestSpecialist(CLASS_FARMER, 0), 5);
   EXPECT_EQ(ClonePad::FindBestSpecialist(CLASS_FARMER, 1), 9);
@@ -968,7 +968,7 @@ TEST_F(ClonePadTest, ACustomGameStartsWithTheLandingChoice) {
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
   // A right click on the map keeps the landing choice.
   ClickMap(nullptr, XY(0, 0), 1);
-  EXPECT_EQ(ifcPls.mainPad, PAD_CLONE);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_CLONE);
 }
 
 TEST_F(ClonePadTest, LaunchSendsTheTeamDownWithoutALauncher) {
@@ -984,7 +984,7 @@ TEST_F(ClonePadTest, LaunchSendsTheTeamDownWithoutALauncher) {
   const std::string log = ClickPanel(40, 355);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 1, -1));
   EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
-  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC) << "the basic pad in the launch's own frame, the launch standing";
+  EXPECT_EQ(ifcPls.PadNow(), PAD_BASIC) << "the basic pad in the launch's own frame, the launch standing";
   EXPECT_EQ(log.rfind("I want to launch now please.\nNo launcher active. Landing on dropsite.\n"
                       "Spec 0: , a:0, s:0\n",
                       0),
@@ -992,7 +992,7 @@ TEST_F(ClonePadTest, LaunchSendsTheTeamDownWithoutALauncher) {
   EXPECT_NE(log.find("Spec 5: Bob, a:70, s:0\n"), std::string::npos);
   // Once the game runs, the landing choice gives way to the basic pad.
   Frame();
-  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_BASIC);
 }
 
 }  // namespace
@@ -1084,7 +1084,7 @@ TEST_F(TargetActionTest, GroupAttacksWhenOneMemberWould) {
   // A member of the group itself is nobody's target: the click opens its own pad.
   ClickMap(&kal.creatures[4], XY(0x1100, 0x1000));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
-  EXPECT_EQ(ifcPls.mainPad, PAD_CREATURE);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_CREATURE);
   EXPECT_FALSE(ifcPls.group.IsAGroupCurrentlySelected());
 }
 
@@ -1171,7 +1171,7 @@ TEST_F(SpecialistTargetTest, ArchitectRepairsOrWithCtrlRecyclesABuilding) {
   b.build = buildingBMax[BCID_SAWMILL][0];
   ClickMap(&b, b.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
-  EXPECT_EQ(ifcPls.mainPad, PAD_BUILDING);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_BUILDING);
 }
 
 TEST_F(SpecialistTargetTest, AnotherPlayersSpecialistTakesNoOrders) {
@@ -1223,11 +1223,11 @@ TEST_F(TargetActionTest, ALaunchersPadMovesTheDropZoneAndClosingItCancelsTheLand
   launcher.type = BCID_LAUNCHER;
   launcher.shade = 200;
   ClickMap(&launcher, launcher.loc);
-  ASSERT_EQ(ifcPls.mainPad, PAD_CLONE);
+  ASSERT_EQ(ifcPls.PadNow(), PAD_CLONE);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_DROP_ZONE, 0x2200, 0x1A00));
   // A right click on the map closes it: the landing is called off (X 0).
   ClickMap(nullptr, XY(0, 0), 1);
-  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_BASIC);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 0));
 }
 
@@ -1715,7 +1715,7 @@ namespace {
 // Over a crew stack the help box names the specialist at that place with its ability; a place
 // the stack does not fill shows none.
 TEST_F(ClonePadTest, TheCrewStacksHelpNamesTheSpecialistUnderThePointer) {
-  ASSERT_EQ(ifcPls.mainPad, PAD_CLONE);
+  ASSERT_EQ(ifcPls.PadNow(), PAD_CLONE);
   request.Invalidate();  // the team choice's help, shown on opening
   // The farmers' stack: column 0, row 1 (y 221 to 256); places 6 pixels apart from x 28.
   helper.length = 0;

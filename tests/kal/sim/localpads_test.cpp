@@ -82,7 +82,7 @@ TEST_F(LocalPadTest, TakingTheMemberShownOffThePlanetClosesThePad) {
   ifcPls.group.Init();  // as the in-game screen starts
   ifcPls.OpenPad(PAD_WINDOW, farmer);
   kal.players[0].YankTeamMemberOffPlanet(0);
-  EXPECT_EQ(ifcPls.mainPad, PAD_BASIC);
+  EXPECT_EQ(ifcPls.PadNow(), PAD_BASIC);
   EXPECT_EQ(MainInterfacePad::activeThing, nullptr);
   gameStateHooks = kept;
 }
