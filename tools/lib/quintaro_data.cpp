@@ -11,21 +11,11 @@
 #include "tools/lib/file_writer.h"
 #include "tools/lib/palette_writer.h"
 #include "tools/lib/sound_writer.h"
+#include "tools/lib/sprite_writer.h"
 #include "tools/lib/startup_data.h"
 
 namespace tools {
 namespace {
-
-SpriteImage frame(int w, int h, uint8_t fill, uint8_t edge) {
-  SpriteImage im;
-  im.width = w;
-  im.height = h;
-  im.pixels.assign(size_t(w) * size_t(h), fill);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) im.pixels[size_t(y * w + x)] = edge;
-  return im;
-}
 
 // A filled disc of radius r (transparent outside), for explosions and shots.
 SpriteImage disc(int r, uint8_t fill, uint8_t core) {
@@ -102,38 +92,38 @@ bool writeQuintaroSound(const std::filesystem::path& folder) {
 
 std::vector<SpriteImage> quintaroPictures() {
   std::vector<SpriteImage> v(kQuintaroPictures);
-  for (int n = 0; n < kQuintaroPictures; ++n) v[size_t(n)] = frame(16, 16, uint8_t(40 + (n * 7) % 200), 1);
-  for (int n = 1; n <= 10; ++n) v[size_t(n)] = frame(32, 24, uint8_t(95 + n), 2);  // Ethereal ship
+  for (int n = 0; n < kQuintaroPictures; ++n) v[size_t(n)] = framedBox(16, 16, uint8_t(40 + (n * 7) % 200), 1);
+  for (int n = 1; n <= 10; ++n) v[size_t(n)] = framedBox(32, 24, uint8_t(95 + n), 2);  // Ethereal ship
   for (int n = 11; n <= 22; ++n) v[size_t(n)] = disc(4 + (n - 11), 50, 60);       // explosion
-  v[24] = frame(20, 40, 210, 1);                                                   // rocket
-  v[25] = frame(3, 10, 60, 60);                                                    // double and side shot
-  v[26] = frame(14, 84, 0 + 2, 1);                                                 // energy bar frame
-  v[27] = frame(6, 1, 110, 110);
-  v[28] = frame(6, 1, 45, 45);
-  for (int n = 29; n <= 37; ++n) v[size_t(n)] = frame(12, 28, uint8_t(150 + n - 29), 1);  // walking specialist
-  v[38] = frame(12, 28, 160, 1);
-  v[47] = frame(12, 28, 170, 1);
-  v[56] = frame(12, 28, 180, 1);
+  v[24] = framedBox(20, 40, 210, 1);                                                   // rocket
+  v[25] = framedBox(3, 10, 60, 60);                                                    // double and side shot
+  v[26] = framedBox(14, 84, 0 + 2, 1);                                                 // energy bar frame
+  v[27] = framedBox(6, 1, 110, 110);
+  v[28] = framedBox(6, 1, 45, 45);
+  for (int n = 29; n <= 37; ++n) v[size_t(n)] = framedBox(12, 28, uint8_t(150 + n - 29), 1);  // walking specialist
+  v[38] = framedBox(12, 28, 160, 1);
+  v[47] = framedBox(12, 28, 170, 1);
+  v[56] = framedBox(12, 28, 180, 1);
   v[65] = disc(3, 50, 1);                                          // Ethereal shot
-  for (int n = 88; n <= 98; ++n) v[size_t(n)] = frame(96, 64, uint8_t(190 + (n - 88)), 1);  // mothership
-  v[103] = frame(96, 64, 1, 223);
-  v[106] = frame(3, 8, 60, 60);
-  v[107] = frame(3, 8, 60, 60);
-  v[108] = frame(2, 10, 1, 1);  // rocket shot
-  for (int n = 109; n <= 120; ++n) v[size_t(n)] = frame(12, 28, uint8_t(150 + (n - 109)), 1);
+  for (int n = 88; n <= 98; ++n) v[size_t(n)] = framedBox(96, 64, uint8_t(190 + (n - 88)), 1);  // mothership
+  v[103] = framedBox(96, 64, 1, 223);
+  v[106] = framedBox(3, 8, 60, 60);
+  v[107] = framedBox(3, 8, 60, 60);
+  v[108] = framedBox(2, 10, 1, 1);  // rocket shot
+  for (int n = 109; n <= 120; ++n) v[size_t(n)] = framedBox(12, 28, uint8_t(150 + (n - 109)), 1);
   for (int n = 121; n <= 129; ++n) v[size_t(n)] = disc(8 + 2 * (n - 121), 52, 1);  // big explosion
-  v[130] = frame(16, 16, 120, 1);                                                 // POW box
-  for (int n = 131; n <= 135; ++n) v[size_t(n)] = frame(16, 16, uint8_t(120 + (n - 130)), 1);
-  v[136] = frame(12, 28, 182, 2);
-  v[137] = frame(12, 28, 162, 2);
-  v[138] = frame(12, 28, 172, 2);
-  for (int n : {66, 87, 105, 140, 139, 156}) v[size_t(n)] = frame(30, 30, uint8_t(80 + n % 50), 1);  // panel boxes
-  v[141] = frame(30, 30, 2, 2);                                                   // the shade over a box not held
-  for (int n = 142; n <= 147; ++n) v[size_t(n)] = frame(32, 32, 0, uint8_t(40 + 4 * (n - 142)));  // selection
-  v[145] = frame(32, 32, 0, 58);
+  v[130] = framedBox(16, 16, 120, 1);                                                 // POW box
+  for (int n = 131; n <= 135; ++n) v[size_t(n)] = framedBox(16, 16, uint8_t(120 + (n - 130)), 1);
+  v[136] = framedBox(12, 28, 182, 2);
+  v[137] = framedBox(12, 28, 162, 2);
+  v[138] = framedBox(12, 28, 172, 2);
+  for (int n : {66, 87, 105, 140, 139, 156}) v[size_t(n)] = framedBox(30, 30, uint8_t(80 + n % 50), 1);  // panel boxes
+  v[141] = framedBox(30, 30, 2, 2);                                                   // the shade over a box not held
+  for (int n = 142; n <= 147; ++n) v[size_t(n)] = framedBox(32, 32, 0, uint8_t(40 + 4 * (n - 142)));  // selection
+  v[145] = framedBox(32, 32, 0, 58);
   for (int n = 148; n <= 155; ++n) v[size_t(n)] = disc(3, 140, 1);                 // spread shots
-  for (int n = 157; n <= 159; ++n) v[size_t(n)] = frame(20, 40, uint8_t(215 + n - 157), 223);  // shielded ship
-  for (int n = 160; n <= 168; ++n) v[size_t(n)] = frame(30, 4, uint8_t(100 + n - 160), 1);      // gauges
+  for (int n = 157; n <= 159; ++n) v[size_t(n)] = framedBox(20, 40, uint8_t(215 + n - 157), 223);  // shielded ship
+  for (int n = 160; n <= 168; ++n) v[size_t(n)] = framedBox(30, 4, uint8_t(100 + n - 160), 1);      // gauges
   // The box pictures and gauge frames are opaque; the selection frame keeps its inside clear.
   for (int n = 142; n <= 147; ++n)
     for (int y = 1; y < 31; ++y)
@@ -184,7 +174,7 @@ bool writeQuintaroData(const std::string& folder) {
   }
   const Palette pal = quintaroPalette();
   const std::vector<SpriteImage> pictures = quintaroPictures();
-  const std::vector<SpriteImage> small = {frame(8, 8, 1, 1), frame(8, 8, 2, 2)};
+  const std::vector<SpriteImage> small = {framedBox(8, 8, 1, 1), framedBox(8, 8, 2, 2)};
   return writeFile((root / "S.DAT").string(), "S", 1) &&
          writeSpriteSet(d + "spr0-1.tab", d + "spr0-1.dat", pictures) &&
          writeSpriteSet(d + "spr0-0.tab", d + "spr0-0.dat", small) &&
