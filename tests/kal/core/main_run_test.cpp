@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core_fixture.h"
+#include "game_program_fixture.h"
 #include "tools/lib/colour_data.h"
 #include "tools/lib/installation.h"
 #include "tools/lib/startup_data.h"
@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testsupport::mainBinary;
 
 std::string recordingBytes(int frames, int quitFrame) {
   std::string r("\x01\x00", 2);
@@ -32,30 +31,7 @@ std::string recordingBytes(int frames, int quitFrame) {
   return r;
 }
 
-class MainRunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    binary = mainBinary();
-    if (binary.empty()) GTEST_SKIP() << "the game program is not built beside the tests";
-    root = coretest::makeTempDir();
-    // The installation holds the colour tables, the start-up data and every bank.
-    ASSERT_TRUE(tools::writeInstallation(root));
-  }
-  void TearDown() override {
-    if (!root.empty()) fs::remove_all(root);
-  }
-  int Run(const std::string& args, int frames, std::string* out, const std::string& env = "") {
-    std::string log = root + "/run.log";
-    // Without an IPX driver: the launcher prints nothing before the game's banner.
-    std::string cmd = env + " SOLTARIX_ROOT='" + root + "' SOLTARIX_IPX=0 SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" + std::to_string(frames) +
-                      " SOLTARIX_CD='' '" + binary + "' " + args + " > '" + log + "' 2>&1 < /dev/null";
-    int status = std::system(cmd.c_str());
-    auto bytes = coretest::readHostFile(log);
-    *out = std::string(bytes.begin(), bytes.end());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string binary, root;
-};
+class MainRunTest : public coretest::GameProgramTest {};
 
 TEST_F(MainRunTest, RunsTheGivenFramesAndQuitsWithItsStatistics) {
   std::string out;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/core_fixture.h"
+#include "../core/game_program_fixture.h"
 #include "tools/lib/installation.h"
 #include "tools/lib/screens_data.h"
 #include "tests/support/build_programs.h"
@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using testsupport::mainBinary;
 
 // Recorder records: pointer x and y, button and shift flags, the scan code held.
 enum : char { LEFT = 0x01, RIGHT = 0x02, KEY = 0x20 };
@@ -67,36 +66,23 @@ std::vector<Rec> aShortGame() {
   return f;
 }
 
-class PlanetsideReplayTest : public ::testing::Test {
+class PlanetsideReplayTest : public coretest::GameProgramTest {
  protected:
   void SetUp() override {
-    binary = mainBinary();
-    if (binary.empty()) GTEST_SKIP() << "the game program is not built beside the tests";
-    root = coretest::makeTempDir();
-    ASSERT_TRUE(tools::writeInstallation(root));
+    GameProgramTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(tools::writeScreensData(root));
-  }
-  void TearDown() override {
-    if (!root.empty()) fs::remove_all(root);
   }
   // Plays the file back for the given frames; the picture of the last frame goes to png.
   // Returns the printed run without its timing line.
   std::string Play(const std::string& rec, int frames, const std::string& png) {
-    const std::string log = root + "/run.log";
-    const std::string cmd = "SOLTARIX_ROOT='" + root + "' SOLTARIX_IPX=0 SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" +
-                            std::to_string(frames) + " SOLTARIX_DUMP='" + png +
-                            "' SOLTARIX_START=planet:3 SOLTARIX_CD='' '" + binary + "' -p" + rec + " > '" + log +
-                            "' 2>&1 < /dev/null";
-    const int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-    const auto bytes = coretest::readHostFile(log);
-    std::string out(bytes.begin(), bytes.end());
+    std::string out;
+    EXPECT_EQ(Run("-p" + rec, frames, &out, "SOLTARIX_DUMP='" + png + "' SOLTARIX_START=planet:3"), 0) << out;
     const size_t timing = out.rfind("total time = ");
     if (timing != std::string::npos) out.erase(timing, out.find('\n', timing) - timing);
     return out;
   }
   static std::vector<UBYTE> Picture(const std::string& png) { return coretest::readHostFile(png); }
-  std::string binary, root;
 };
 
 TEST_F(PlanetsideReplayTest, TheSameRecordingPlaysTheSameGame) {
