@@ -103,33 +103,33 @@ void checkLinks(ULONG t, const char* where) {
     for (GridTile& g : row) {
       SLONG count;
       if (!g.IsListSound(count)) {
-        std::printf("LINK t=%lu after %s tile %ld unsound\n", t, where, long(g.Index()));
+        std::printf("LINK t=%u after %s tile %ld unsound\n", t, where, long(g.Index()));
         g.DumpList();
         std::exit(1);
       }
       int n = 0;
       for (Thing* x = &g.things; x; x = &x->next)
         if (!x->Valid() || ++n > 500) {
-          std::printf("LINK t=%lu after %s tile %ld holds thing type %d idx %d valid %d\n", t, where, long(g.Index()),
+          std::printf("LINK t=%u after %s tile %ld holds thing type %d idx %d valid %d\n", t, where, long(g.Index()),
                       int(x->ttype), int(x->idx), int(x->Valid()));
           std::exit(1);
         }
     }
   for (Creature& c : kal.creatures)
     if (c.Valid() && !(c.tflags & TF_OUT_OF_WORLD) && !c.loc.GridtileAt()->IsThingHere(c)) {
-      std::printf("LINK t=%lu after %s creature %d state %d player %d flags %x mode %d\n", t, where, int(c.idx),
+      std::printf("LINK t=%u after %s creature %d state %d player %d flags %x mode %d\n", t, where, int(c.idx),
                   int(c.state), int(c.player), unsigned(c.flags), int(c.mode));
       std::exit(1);
     }
   for (Plant& c : kal.plants)
     if (c.Valid() && !(c.flags & PF_DRAGGED) && !(c.tflags & TF_OUT_OF_WORLD) && !c.loc.GridtileAt()->IsThingHere(c)) {
-      std::printf("LINK t=%lu after %s plant %d flags %x\n", t, where, int(c.idx), unsigned(c.flags));
+      std::printf("LINK t=%u after %s plant %d flags %x\n", t, where, int(c.idx), unsigned(c.flags));
       std::exit(1);
     }
   for (Effect& c : kal.effects)
     if (c.Valid() && c.type != EF_SHIELDFLICKER && !c.loc.GridtileAt()->IsThingHere(c) &&
         !(c.loc + XY(64, 64)).GridtileAt()->IsThingHere(c)) {
-      std::printf("LINK t=%lu after %s effect %d type %d state %d\n", t, where, int(c.idx), int(c.type), int(c.state));
+      std::printf("LINK t=%u after %s effect %d type %d state %d\n", t, where, int(c.idx), int(c.type), int(c.state));
       std::exit(1);
     }
 }
