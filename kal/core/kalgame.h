@@ -104,6 +104,13 @@ class KalGame : public KalGameRaw {
   void ResetGameAndControl();
   void FreeAllAllocs();
   void RemoveTargetReferencesTo(Thing* t);
+  // Asks the processor to fetch the two tile rows under p, which a step will soon read; it
+  // changes nothing.
+  void PrefetchGround(XY p) const {
+    const GridTile* row = grid[(p.y >> 8) & (MAP_TILES - 1)];
+    __builtin_prefetch(row + ((p.x >> 8) & (MAP_TILES - 1)));
+    __builtin_prefetch(grid[((p.y >> 8) + 1) & (MAP_TILES - 1)] + ((p.x >> 8) & (MAP_TILES - 1)));
+  }
   void RegisterMapChangeWithThings();
   void ClearExplorationMapAndReshadeThings();
   void CheckForVictory();

@@ -207,10 +207,10 @@ Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD tim
   } else {
     e = Victim(effectStats[type].priority);
     if (e == nullptr) return nullptr;
+    // Left to the stream's buffering: with the pool full this happens several times a turn.
     std::printf("Kicked out %d(%d) for %d on turn %d\n", int(e->type), int(e - kal.effects), int(type),
                 int(control.Turn));
-    std::fflush(stdout);
-    e->Free();
+      e->Free();
   }
   const SWORD index = SWORD(e - kal.effects);
   e->MovingThing::Init(TT_EFFECT, loc, owner, index, alt, v);

@@ -106,8 +106,8 @@ Event* Event::Create(UBYTE type, XY loc, UBYTE player, Thing* aThing) {
     slice = SWORD(slice + 16 > 256 ? 256 : slice + 16);
   }
   e->tgt = XY(slice, step);
+  // Not flushed: a shield raises arcs every few turns, and the stream's buffering serves.
   std::printf("b0x%x(%d) r=%d\n", unsigned(aThing->idx), int(b ? b->stage : 0), int(e->timer));
-  std::fflush(stdout);
   for (SLONG n = 0; n < FLICKER_POINTS; ++n) {
     Effect* fx = Effect::Create(EF_SHIELDFLICKER, loc, e->baseAlt, zeroVector, 0, UBYTE(f), SBYTE(n), nullptr);
     flickerHandler.flickers[f].effects[n] = fx ? fx->idx : SWORD(-1);

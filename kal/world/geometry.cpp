@@ -189,14 +189,42 @@ SLONG lightOf(const V3& n) { return ((n.x * 181) >> 8) + ((n.y * 0) >> 8) + ((n.
 
 }  // namespace
 
+namespace {
+
+// Ground normals depend on the triangle's two rises only, and most ground repeats a few slopes, so
+// normals are remembered by their rises in a direct-mapped cache (the key is checked on every
+// read, so a clash only costs a recomputation). A normal's parts lie within -256..256.
+struct NormalKept {
+  ULONG key;
+  SWORD x, y, z;
+};
+constexpr ULONG kNormalSlots = 4096;
+NormalKept normalKept[kNormalSlots];
+
+}  // namespace
+
 Normal XY::NormalAt() const {
   SLONG dzA, dzB;
   const bool below = triangleAt(*this, dzA, dzB);
-  const V3 n = triangleNormal(below, dzA, dzB);
   Normal out;
-  out.NX = n.x;
-  out.NY = n.y;
-  out.NZ = n.z;
+  if (dzA == 0 && dzB == 0) {
+    // Level ground, the commonest: both triangles face straight up.
+    out.NX = 0;
+    out.NY = 0;
+    out.NZ = 256;
+    return out;
+  }
+  // A rise is at most 2 * 4096 either way (heights >> 3): the key's three parts fit in 32 bits,
+  // and 0 is no key.
+  const ULONG key = (ULONG(below) << 30 | ULONG(dzA + 8192) << 15 | ULONG(dzB + 8192)) + 1;
+  NormalKept& slot = normalKept[(key ^ (key >> 11) ^ (key >> 19)) & (kNormalSlots - 1)];
+  if (slot.key != key) {
+    const V3 n = triangleNormal(below, dzA, dzB);
+    slot = NormalKept{key, SWORD(n.x), SWORD(n.y), SWORD(n.z)};
+  }
+  out.NX = slot.x;
+  out.NY = slot.y;
+  out.NZ = slot.z;
   return out;
 }
 

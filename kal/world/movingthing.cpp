@@ -165,7 +165,9 @@ void MovingThing::Physics() {
       loc = XY(fx >> 16, fy >> 16);
       fracX = UBYTE((fx >> 8) & 255);
       fracY = UBYTE((fy >> 8) & 255);
-      loc.EverythingAt(baseAlt, shade);
+      // A thing at rest or keeping its pace ends where the step was first projected, whose height
+      // and shade are already in hand: nothing since has changed the ground.
+      if (loc != newLoc) loc.EverythingAt(baseAlt, shade);
       altitude = baseAlt;
     }
     Relink(oldTile, 17, 1);
