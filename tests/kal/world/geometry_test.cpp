@@ -82,10 +82,14 @@ TEST_F(GeometryTest, NormalsAreExactlyThoseOfTheStraightComputation) {
         kal.grid[ty + MAP_TILES / 4 * k][tx].Alt = SWORD(SLONG(rng() % ULONG(spreads[k])) - spreads[k] / 2);
   for (SLONG i = 0; i < 20000; ++i) {
     const XY p(SLONG(rng() % (32 * 256)), SLONG(rng() % (256 * 256)) - 32768);
-    const Normal want = straightNormal(p), got = p.NormalAt();
-    ASSERT_EQ(got.NX, want.NX) << p.x << "," << p.y;
-    ASSERT_EQ(got.NY, want.NY) << p.x << "," << p.y;
-    ASSERT_EQ(got.NZ, want.NZ) << p.x << "," << p.y;
+    const Normal want = straightNormal(p);
+    // Asked twice: the second answer may come from what the first one left behind.
+    for (int ask = 0; ask < 2; ++ask) {
+      const Normal got = p.NormalAt();
+      ASSERT_EQ(got.NX, want.NX) << p.x << "," << p.y;
+      ASSERT_EQ(got.NY, want.NY) << p.x << "," << p.y;
+      ASSERT_EQ(got.NZ, want.NZ) << p.x << "," << p.y;
+    }
   }
 }
 
