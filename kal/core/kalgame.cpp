@@ -39,28 +39,48 @@ void KalGame::ResetGameAndControl() {
   control.Turn = 0;
 }
 
-namespace {
-
-void forget(ThingIDX& h, Thing* t) {
-  if (h == t) h.Invalidate();
+void KalGame::NoteLive(const Thing* t) {
+  if (t == nullptr || t->ttype != TT_BUILDING) return;
+  // Found by address: the record may be any thing that a stream marked as a building.
+  const auto* at = reinterpret_cast<const char*>(t);
+  const auto* first = reinterpret_cast<const char*>(static_cast<const Thing*>(&buildings[0][0]));
+  if (at < first || at >= first + sizeof buildings) return;
+  const SLONG flat = SLONG(ULONG(at - first) / sizeof(Building));
+  SWORD& used = buildingSlotsUsed[flat / MAX_BUILDINGS];
+  if (used <= flat % MAX_BUILDINGS) used = SWORD(flat % MAX_BUILDINGS + 1);
 }
-
-}  // namespace
 
 void KalGame::RemoveTargetReferencesTo(Thing* t) {
   if (gameStateHooks.thingLeaving) gameStateHooks.thingLeaving(t);
   if (gameStateHooks.viewForget) gameStateHooks.viewForget(t);
   snd.RegisterFreedThing(t);
+  if (t != nullptr) ForgetHandlesTo(*t);
+  if (gameStateHooks.thingLeft) gameStateHooks.thingLeft(t);
+}
+
+void KalGame::ForgetHandlesTo(Thing& thing) {
+  // The thing's type and index are held apart from the records being changed, and a record's
+  // handles are compared before its validity is asked: the handles lie apart from the record's
+  // type and nearly all name other things, so most records are passed over without reading the
+  // type at all. Only valid records are changed.
+  const ThingType type = thing.ttype;
+  const SWORD index = thing.idx;
+  const auto names = [type, index](const ThingIDX& h) { return h.ttype == type && h.idx == index; };
+  const auto drop = [&names](ThingIDX& h) {
+    if (names(h)) h.Invalidate();
+  };
   for (Creature& c : creatures) {
+    if (!(names(c.tgtBuilding) || names(c.moveTgt) || names(c.target) || names(c.plTarget) || names(c.utility)))
+      continue;
     if (!c.Valid()) continue;
-    forget(c.tgtBuilding, t);
-    forget(c.moveTgt, t);
-    forget(c.target, t);
-    forget(c.plTarget, t);
-    if (c.utility == t) {
+    drop(c.tgtBuilding);
+    drop(c.moveTgt);
+    drop(c.target);
+    drop(c.plTarget);
+    if (names(c.utility)) {
       if (c.IsDraggingStuff()) {
         c.ClearDraggingStuff();
-        std::printf("Took drag thing away (%d)\n", int(t->ttype));
+        std::printf("Took drag thing away (%d)\n", int(type));
         std::fflush(stdout);
       } else {
         c.utility.Invalidate();
@@ -70,27 +90,28 @@ void KalGame::RemoveTargetReferencesTo(Thing* t) {
   for (auto& row : team)
     for (PlSpec& p : row) {
       if (!p.Valid()) continue;
-      forget(p.tgtBuilding, t);
-      forget(p.moveTgt, t);
-      forget(p.ifc.thingTgt, t);
-      forget(p.damagedBy, t);
+      drop(p.tgtBuilding);
+      drop(p.moveTgt);
+      drop(p.ifc.thingTgt);
+      drop(p.damagedBy);
     }
   // A building's target (the turret's quarry, the specialist working on it) must not outlive it.
-  for (auto& row : buildings)
-    for (Building& b : row)
-      if (b.Valid()) forget(b.thingTgt, t);
+  for (SLONG p = 0; p < NO_PLAYERS; ++p)
+    for (SLONG i = 0; i < buildingSlotsUsed[p]; ++i) {
+      Building& b = buildings[p][i];
+      if (names(b.thingTgt) && b.Valid()) b.thingTgt.Invalidate();
+    }
   for (Effect& e : effects)
-    if (e.Valid()) forget(e.thing, t);
+    if (names(e.thing) && e.Valid()) e.thing.Invalidate();
   for (Drone& d : drones) {
     if (!d.Valid()) continue;
-    forget(d.tgtBuilding, t);
-    forget(d.moveTgt, t);
-    forget(d.originBuilding, t);
-    forget(d.target, t);
+    drop(d.tgtBuilding);
+    drop(d.moveTgt);
+    drop(d.originBuilding);
+    drop(d.target);
   }
   for (Ethereal& e : ethereals)
-    if (e.Valid()) forget(e.target, t);
-  if (gameStateHooks.thingLeft) gameStateHooks.thingLeft(t);
+    if (e.Valid()) drop(e.target);
 }
 
 void KalGame::RegisterMapChangeWithThings() {

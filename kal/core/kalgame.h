@@ -78,6 +78,10 @@ class KalGame : public KalGameRaw {
   Event events[MAX_EVENTS];
   Drone drones[MAX_DRONES];
   Ethereal ethereals[MAX_ETHEREALS];
+  // One past the highest slot of each player's buildings that has ever held a building (set
+  // where a building record becomes live, never lowered): the slots beyond are all free, and the
+  // walks that only look at live buildings stop there. Not part of the game's state.
+  SWORD buildingSlotsUsed[NO_PLAYERS] = {};
 
   static constexpr ULONG checksumValue = KALGAME_CHECKSUM;
 
@@ -104,6 +108,11 @@ class KalGame : public KalGameRaw {
   void ResetGameAndControl();
   void FreeAllAllocs();
   void RemoveTargetReferencesTo(Thing* t);
+  // Notes that a record has become live: a building slot's place counts toward
+  // `buildingSlotsUsed` (records outside the game state's arrays are passed over).
+  void NoteLive(const Thing* t);
+  // Invalidates every handle of a live record that names the thing.
+  void ForgetHandlesTo(Thing& thing);
   // Asks the processor to fetch the two tile rows under p, which a step will soon read; it
   // changes nothing.
   void PrefetchGround(XY p) const {

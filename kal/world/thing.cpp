@@ -80,6 +80,7 @@ void Thing::Init(UBYTE type, XY xy, UBYTE plyr, SWORD index) {
   ttype = ThingType(type);
   player = plyr;
   idx = index;
+  kal.NoteLive(this);
   prev.Invalidate();
   next.Invalidate();
   loc = xy;
@@ -167,6 +168,7 @@ void Thing::ReadThingPart(const ThingRecord& r) {
   prev = r.prev;
   next = r.next;
   ttype = ThingType(r.ttype);
+  kal.NoteLive(this);
   loc = r.loc;
   tgt = r.tgt;
   idx = r.idx;

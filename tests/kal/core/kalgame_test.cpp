@@ -87,6 +87,35 @@ TEST_F(KalGameTest, AFreedBuildingIsNoLongerAnyonesDestination) {
   EXPECT_TRUE(e.moveTgt == lab);
 }
 
+// Only live records are changed: a free slot keeps whatever handle it held. Buildings in the last
+// slots of a player, made live by their set-up or read from a stream, are reached like the first.
+TEST_F(KalGameTest, FreeSlotsKeepTheirHandlesAndEveryLiveBuildingSlotIsReached) {
+  // Every building slot is free after the reset: the walks may start from none in use.
+  for (SWORD& used : kal.buildingSlotsUsed) used = 0;
+  Creature* victim = fixtures::PlaceCreature(XY(3000, 3000));
+  Creature* gone = fixtures::PlaceCreature(XY(3300, 3000));
+  gone->target = victim;
+  gone->Invalidate();
+  Building& late = kal.buildings[3][MAX_BUILDINGS - 1];
+  late.Init(TT_BUILDING, XY(6000, 6000), 3, SWORD(4 * MAX_BUILDINGS - 1));
+  late.thingTgt = victim;
+  Building& read = kal.buildings[2][40];
+  ThingRecord r;
+  late.WriteThingPart(r);
+  r.idx = SWORD(2 * MAX_BUILDINGS + 40);
+  read.ReadThingPart(r);
+  read.thingTgt = victim;
+  Building& freeSlot = kal.buildings[1][10];
+  freeSlot.thingTgt = victim;
+  kal.RemoveTargetReferencesTo(victim);
+  EXPECT_TRUE(gone->target == victim);
+  EXPECT_TRUE(freeSlot.thingTgt == victim);
+  EXPECT_FALSE(late.thingTgt.Valid());
+  EXPECT_FALSE(read.thingTgt.Valid());
+  late.Invalidate();
+  read.Invalidate();
+}
+
 // Construction sets each player up as for a new game, before the level is copied in.
 TEST_F(KalGameTest, AFreshGameStateHasFourNewHumanPlayers) {
   auto g = std::make_unique<KalGame>();
