@@ -74,6 +74,13 @@ SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
 }
 
 SWORD ComponentVector::ComputeVector(Vector& out) const {
+  if (dx == 0 && dy == 0) {
+    // Straight up or down, or at rest (things standing on the ground and falling ones): no
+    // roots, the length is the vertical part's size and the direction is kept.
+    out.length = SWORD(dz < 0 ? -SLONG(dz) : SLONG(dz));
+    out.angleZ = dz != 0 ? SWORD(LqArcTan(0, -dz)) : SWORD(512);
+    return 0;
+  }
   const SLONG h = SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy)));
   if (h != 0) out.angle = SWORD(LqArcTan(dx, dy));
   // Level movement and rest, the common cases, need no second root: with no vertical part the
@@ -89,5 +96,7 @@ SWORD ComponentVector::ComputeVector(Vector& out) const {
 }
 
 SLONG ComponentVector::Length() const {
+  // A vertical vector (a thing on the ground pulled down by gravity) has its height for length.
+  if (dx == 0 && dy == 0) return dz < 0 ? -SLONG(dz) : SLONG(dz);
   return SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy) + ULONG(dz * dz)));
 }

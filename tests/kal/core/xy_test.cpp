@@ -185,7 +185,7 @@ SWORD ReferenceComputeComponentVector(const Vector& v, ComponentVector& out) {
   return SWORD(h);
 }
 
-TEST(VectorConversions, EqualThePlainFormsAtRestLevelAndAtTheEdges) {
+TEST(VectorConversions, EqualThePlainFormsAtRestLevelVerticalAndAtTheEdges) {
   const SLONG parts[] = {0, 1, -1, 2, -3, 255, -256, 300, 400, 16383, -16384, 32767, -32768, 32766, -32767};
   for (SLONG x : parts)
     for (SLONG y : parts)
@@ -196,6 +196,7 @@ TEST(VectorConversions, EqualThePlainFormsAtRestLevelAndAtTheEdges) {
         ASSERT_EQ(fast.angle, plain.angle) << x << "," << y << "," << z;
         ASSERT_EQ(fast.angleZ, plain.angleZ) << x << "," << y << "," << z;
         ASSERT_EQ(fast.length, plain.length) << x << "," << y << "," << z;
+        ASSERT_EQ(c.Length(), SLONG(LqSqrL(ULONG(x * x) + ULONG(y * y) + ULONG(z * z)))) << x << "," << y << "," << z;
       }
   const SLONG angles[] = {0, 1, 255, 256, 511, 512, 513, 1023, 1024, 1536, 2047, 2048, -1, -2048, 32767, -32768};
   const SLONG lengths[] = {0, 1, -1, 128, 1000, 32767, -32768};
