@@ -76,12 +76,14 @@ void MovingThing::Relink(GridTile* oldTile, SLONG debugCode, BBOOL notify) {
 
 void MovingThing::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
   SLONG wanted;
-  if (IsFlying())
+  if (IsFlying()) {
     wanted = setSpeed;
-  else if (oldBaseAlt < baseAlt)
-    wanted = (SLONG(setSpeed) * (nm.NZ - 128)) >> 7;
-  else
-    wanted = (SLONG(setSpeed) * nm.NZ) >> 7;
+  } else if (setSpeed == 0) {
+    wanted = 0;  // standing: the slope does not matter
+  } else {
+    if (nm.NZ == kNormalUnknown) nm = loc.NormalAt();
+    wanted = oldBaseAlt < baseAlt ? (SLONG(setSpeed) * (nm.NZ - 128)) >> 7 : (SLONG(setSpeed) * nm.NZ) >> 7;
+  }
   const SLONG diff = momentumSpeed - wanted;
   if (diff <= mass && -diff <= mass)
     momentumSpeed = SWORD(wanted);
@@ -114,7 +116,7 @@ void MovingThing::Physics() {
       fracY = UBYTE((fy >> 8) & 255);
       altitude = newAlt < 0 ? 0 : newAlt;
       if (setSpeed > 0 && IsFlying()) {
-        Normal none;
+        Normal none = UnknownNormal();  // a flying thing's speed does not depend on the ground
         SetSpeedHandler(none, oldBaseAlt);
         vec.length = momentumSpeed;
         vec.ComputeComponentVector(vel);
@@ -136,8 +138,11 @@ void MovingThing::Physics() {
     } else {
       altitude = baseAlt;
       const SLONG speed = vel.Length();
-      Normal n = loc.NormalAt();
+      // The ground's normal is worked out where it is wanted: a sliding thing always wants it,
+      // the speed handler only for a thing that walks on the ground.
+      Normal n = UnknownNormal();
       if (tflags & TF_SLIDE) {
+        n = loc.NormalAt();
         const SLONG k = (vel.dz < 0 ? -SLONG(vel.dz) : vel.dz) >> 1;
         vel.dx = SWORD(vel.dx + (n.NX * k) / 256);
         vel.dy = SWORD(vel.dy + (n.NY * k) / 256);

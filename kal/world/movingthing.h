@@ -68,7 +68,17 @@ class MovingThing : public Thing {
   virtual void Physics();
   virtual void TransportIt(XY tgt, BBOOL xyOnly);
   virtual void BindItWith(MovingThing& tgtThing);
+  // Sets momentumSpeed toward setSpeed, slowed on slopes by the ground normal nm. nm may be
+  // UnknownNormal(): the normal under the thing is then worked out (into nm) only when the speed
+  // depends on it, as it does not for a flying thing or one told to stand.
   virtual void SetSpeedHandler(Normal& nm, SWORD oldBaseAlt);
+  static Normal UnknownNormal() {
+    Normal n;
+    n.NX = n.NY = 0;
+    n.NZ = kNormalUnknown;
+    return n;
+  }
+  static constexpr SLONG kNormalUnknown = -0x7FFFFFFF - 1;
 
   void ChangeMove(const Vector& velVec);
   void ChangeMove(const ComponentVector& velVec);

@@ -96,6 +96,33 @@ TEST_F(MovementTest, AThingSlidesDownASlope) {
   EXPECT_EQ(fixtures::Draws(), 0u);
 }
 
+// On ground rising 512 a tile eastward the normal is (-62, 0, 249): a walker at 600 settles at
+// 600 * 249 >> 7 = 1167 on the level and 600 * (249 - 128) >> 7 = 567 going up. The handler works
+// the normal out when it is not given, and leaves it unknown for a thing told to stand.
+TEST_F(MovementTest, TheSpeedHandlerWorksOutTheSlopeOnlyWhenTheSpeedNeedsIt) {
+  fixtures::SlopeEast(0, 0, 512);
+  Effect* e = fixtures::PlaceEffect(XY(10 * 256 + 200, 20 * 256 + 50), EF_SMOKE);
+  e->mass = 10000;
+  struct Case {
+    SWORD setSpeed, climb;
+    SLONG speed;
+    bool normalKnown;
+  } cases[] = {{600, 0, 1167, true}, {600, 8, 567, true}, {0, 0, 0, false}, {0, 8, 0, false}};
+  for (const Case& c : cases) {
+    e->setSpeed = c.setSpeed;
+    e->momentumSpeed = 300;
+    Normal nm = MovingThing::UnknownNormal();
+    e->SetSpeedHandler(nm, SWORD(e->baseAlt - c.climb));
+    EXPECT_EQ(e->momentumSpeed, c.speed) << c.setSpeed << " " << c.climb;
+    if (c.normalKnown) {
+      EXPECT_EQ(nm.NX, -62);
+      EXPECT_EQ(nm.NZ, 249);
+    } else {
+      EXPECT_EQ(nm.NZ, MovingThing::kNormalUnknown);
+    }
+  }
+}
+
 TEST_F(MovementTest, AThingOutOfTheWorldStaysPutButWraps) {
   Effect* e = fixtures::PlaceEffect(XY(3000, 3000), EF_SMOKE);
   e->tflags = TF_OUT_OF_WORLD;
