@@ -212,14 +212,18 @@ void Creature::SoundYesSample() {
 void Creature::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
   const SWORD keep = setSpeed;
   SLONG s = setSpeed;
-  if (!IsFlying() && Gene().dominant != CRB_CRAB) {
-    const UBYTE t = loc.TerrainAt();
-    if (t == TERRAIN_HOT_FLAT) s = s * 4 / 5;
-    else if (t == TERRAIN_HOT_STEEP) s = s * 5 / 6;
-  }
-  if (Plant* p = Tile()->GetLivePlant(0)) {
-    const SLONG r = p->sprIndex * 32 + 64;
-    if (SLONG(SquareRangeTo(p)) < r * r) s = s * 3 / 4;
+  // Hot ground and plants scale the speed a creature is told to go; one told to stand has
+  // nothing to scale.
+  if (s != 0) {
+    if (!IsFlying() && Gene().dominant != CRB_CRAB) {
+      const UBYTE t = loc.TerrainAt();
+      if (t == TERRAIN_HOT_FLAT) s = s * 4 / 5;
+      else if (t == TERRAIN_HOT_STEEP) s = s * 5 / 6;
+    }
+    if (Plant* p = Tile()->GetLivePlant(0)) {
+      const SLONG r = p->sprIndex * 32 + 64;
+      if (SLONG(SquareRangeTo(p)) < r * r) s = s * 3 / 4;
+    }
   }
   setSpeed = SWORD(s);
   SmartMovingThing::SetSpeedHandler(nm, oldBaseAlt);

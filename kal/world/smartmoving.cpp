@@ -226,6 +226,8 @@ void SmartMovingThing::TurnToDesiredAngle() {
 }
 
 void SmartMovingThing::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
+  // A thing at rest and told to stay there stays at rest by every way below.
+  if (momentumSpeed == 0 && setSpeed == 0) return;
   const SLONG m = mass != 0 ? mass : 1;
   auto brake = [&] { momentumSpeed = momentumSpeed <= SLONG(mass) ? SWORD(0) : SWORD(momentumSpeed - mass); };
   if (mflags & MF_BRAKING) {
