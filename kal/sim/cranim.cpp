@@ -212,6 +212,8 @@ void Creature::SoundYesSample() {
 void Creature::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
   const SWORD keep = setSpeed;
   SLONG s = setSpeed;
+  // A creature at rest and told to stay there stays at rest by every way below.
+  if (s == 0 && momentumSpeed == 0) return;
   // Hot ground and plants scale the speed a creature is told to go; one told to stand has
   // nothing to scale.
   if (s != 0) {

@@ -226,8 +226,6 @@ void SmartMovingThing::TurnToDesiredAngle() {
 }
 
 void SmartMovingThing::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
-  // A thing at rest and told to stay there stays at rest by every way below.
-  if (momentumSpeed == 0 && setSpeed == 0) return;
   const SLONG m = mass != 0 ? mass : 1;
   auto brake = [&] { momentumSpeed = momentumSpeed <= SLONG(mass) ? SWORD(0) : SWORD(momentumSpeed - mass); };
   if (mflags & MF_BRAKING) {
@@ -235,7 +233,8 @@ void SmartMovingThing::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
   } else if (mflags & MF_PASS_THROUGH) {
     MovingThing::SetSpeedHandler(nm, oldBaseAlt);
   } else {
-    const int64_t stop = (SLONG(momentumSpeed) * momentumSpeed) / (m * 128);
+    // The square of a 16-bit speed and the divisor (below 2^23) both fit 32 bits unsigned.
+    const int64_t stop = ULONG(SLONG(momentumSpeed) * momentumSpeed) / ULONG(m * 128);
     if (stop * stop < int64_t(SquareTrueRangeToWhereGoingTo()))
       MovingThing::SetSpeedHandler(nm, oldBaseAlt);
     else
