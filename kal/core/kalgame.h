@@ -128,3 +128,46 @@ class KalGame : public KalGameRaw {
 };
 
 extern KalGame kal;
+
+// ---- the ground under a point, asked by every moving thing on every step ----------------------
+
+namespace ground {
+
+// Interpolation over the tile's two triangles: a, b, c, d are the NW, NE, SE, SW corner values.
+inline SLONG Interpolate(SLONG fx, SLONG fy, SLONG a, SLONG b, SLONG c, SLONG d) {
+  if (fx < fy) return 2 * a + ((fy * (d - a) + fx * (c - d)) >> 7);
+  return 2 * a + ((fx * (b - a) + fy * (c - b)) >> 7);
+}
+inline SLONG CornerShade(const GridTile& g) { return (SLONG(g.Shade) * g.explored) >> 6; }
+inline SLONG ShadeFrom(SLONG v) {
+  const SLONG s = (v - 7680) >> 8;
+  if (s >= 48) return 64;
+  const SLONG r = s + 16;
+  return r < 0 ? 0 : r;
+}
+
+}  // namespace ground
+
+inline GridTile* XY::GridtileAt() const { return &kal.grid[(y >> 8) & MAP_MASK][(x >> 8) & MAP_MASK]; }
+
+inline SLONG XY::AltAt() const {
+  const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK, tx1 = (tx + 1) & MAP_MASK;
+  const GridTile* row0 = kal.grid[ty];
+  const GridTile* row1 = kal.grid[(ty + 1) & MAP_MASK];
+  return ground::Interpolate(x & 255, y & 255, row0[tx].Alt, row0[tx1].Alt, row1[tx1].Alt, row1[tx].Alt);
+}
+
+inline void XY::EverythingAt(SLONG& alt, UBYTE& shade) const {
+  const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK, tx1 = (tx + 1) & MAP_MASK;
+  const GridTile* row0 = kal.grid[ty];
+  const GridTile* row1 = kal.grid[(ty + 1) & MAP_MASK];
+  const GridTile &a = row0[tx], &b = row0[tx1], &c = row1[tx1], &d = row1[tx];
+  const SLONG fx = x & 255, fy = y & 255;
+  // Both are worked out before either is stored: the outputs may lie anywhere, so a store first
+  // would make the tiles be read again.
+  const SLONG h = ground::Interpolate(fx, fy, a.Alt, b.Alt, c.Alt, d.Alt);
+  const UBYTE s = UBYTE(ground::ShadeFrom(ground::Interpolate(fx, fy, ground::CornerShade(a), ground::CornerShade(b),
+                                                              ground::CornerShade(c), ground::CornerShade(d))));
+  alt = h;
+  shade = s;
+}

@@ -119,12 +119,14 @@ struct __attribute__((packed)) XY {
   XY ExactTargetXYAround(UWORD range) const;  // one synchronised draw
 
   // Tile map queries (with the tile map).
-  GridTile* GridtileAt() const;
+  // The tile under the point, its height and shade: defined with the game state, inline, as
+  // every moving thing asks them on every step.
+  inline GridTile* GridtileAt() const;
   GridTile* NearestGridtileAt() const;
   UBYTE TerrainAt() const;
-  SLONG AltAt() const;
+  inline SLONG AltAt() const;
   SLONG ShadeAt() const;
-  void EverythingAt(SLONG& alt, UBYTE& shade) const;
+  inline void EverythingAt(SLONG& alt, UBYTE& shade) const;
   BBOOL IsPassable(UBYTE impassableBits, MovingThing* testingThing) const;
   BBOOL IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const;
 

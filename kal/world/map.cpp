@@ -27,21 +27,6 @@ void tellTopo(XY p) {
   if (mapViewHooks.topoPointChange) mapViewHooks.topoPointChange(p);
 }
 
-// Interpolation over the tile's two triangles: a, b, c, d are the NW, NE, SE, SW corner values.
-SLONG interpolate(SLONG fx, SLONG fy, SLONG a, SLONG b, SLONG c, SLONG d) {
-  if (fx < fy) return 2 * a + ((fy * (d - a) + fx * (c - d)) >> 7);
-  return 2 * a + ((fx * (b - a) + fy * (c - b)) >> 7);
-}
-
-SLONG cornerShade(const GridTile& g) { return (SLONG(g.Shade) * g.explored) >> 6; }
-
-SLONG shadeFrom(SLONG v) {
-  const SLONG s = (v - 7680) >> 8;
-  if (s >= 48) return 64;
-  const SLONG r = s + 16;
-  return r < 0 ? 0 : r;
-}
-
 // The far tile coordinate of a rectangle that starts at `near`. A far corner that has wrapped past
 // the seam (a corner beyond column 127 reads as a negative coordinate) lies that many tiles on,
 // and a rectangle wider than the map covers it once.
@@ -56,9 +41,7 @@ SLONG seaDivisor() { return kal.planet.seaLevel != 0 ? kal.planet.seaLevel : 1; 
 
 }  // namespace
 
-// ---- point queries ---------------------------------------------------------------------------
-
-GridTile* XY::GridtileAt() const { return &kal.grid[(y >> 8) & MAP_MASK][(x >> 8) & MAP_MASK]; }
+// ---- point queries (the tile, height and shade under a point are inline, with the game state) --
 
 GridTile* XY::NearestGridtileAt() const {
   XY b = BaseTile();
@@ -67,32 +50,12 @@ GridTile* XY::NearestGridtileAt() const {
   return GridTile::GetRealGrid(b);
 }
 
-SLONG XY::AltAt() const {
-  const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK, tx1 = (tx + 1) & MAP_MASK;
-  const GridTile* row0 = kal.grid[ty];
-  const GridTile* row1 = kal.grid[(ty + 1) & MAP_MASK];
-  return interpolate(x & 255, y & 255, row0[tx].Alt, row0[tx1].Alt, row1[tx1].Alt, row1[tx].Alt);
-}
-
 SLONG XY::ShadeAt() const {
   const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK;
-  const SLONG v = interpolate(x & 255, y & 255, cornerShade(tileAt(tx, ty)), cornerShade(tileAt(tx + 1, ty)),
-                              cornerShade(tileAt(tx + 1, ty + 1)), cornerShade(tileAt(tx, ty + 1)));
-  return shadeFrom(v);
-}
-
-void XY::EverythingAt(SLONG& alt, UBYTE& shade) const {
-  const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK, tx1 = (tx + 1) & MAP_MASK;
-  const GridTile* row0 = kal.grid[ty];
-  const GridTile* row1 = kal.grid[(ty + 1) & MAP_MASK];
-  const GridTile &a = row0[tx], &b = row0[tx1], &c = row1[tx1], &d = row1[tx];
-  const SLONG fx = x & 255, fy = y & 255;
-  // Both are worked out before either is stored: the outputs may lie anywhere, so a store first
-  // would make the tiles be read again.
-  const SLONG h = interpolate(fx, fy, a.Alt, b.Alt, c.Alt, d.Alt);
-  const UBYTE s = UBYTE(shadeFrom(interpolate(fx, fy, cornerShade(a), cornerShade(b), cornerShade(c), cornerShade(d))));
-  alt = h;
-  shade = s;
+  using namespace ground;
+  const SLONG v = Interpolate(x & 255, y & 255, CornerShade(tileAt(tx, ty)), CornerShade(tileAt(tx + 1, ty)),
+                              CornerShade(tileAt(tx + 1, ty + 1)), CornerShade(tileAt(tx, ty + 1)));
+  return ShadeFrom(v);
 }
 
 UBYTE XY::TerrainAt() const { return GridtileAt()->GetTerrain(*this); }
