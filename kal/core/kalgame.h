@@ -116,9 +116,9 @@ class KalGame : public KalGameRaw {
   // Asks the processor to fetch the two tile rows under p, which a step will soon read; it
   // changes nothing.
   void PrefetchGround(XY p) const {
-    const GridTile* row = grid[(p.y >> 8) & (MAP_TILES - 1)];
-    __builtin_prefetch(row + ((p.x >> 8) & (MAP_TILES - 1)));
-    __builtin_prefetch(grid[((p.y >> 8) + 1) & (MAP_TILES - 1)] + ((p.x >> 8) & (MAP_TILES - 1)));
+    const SLONG tx = (p.x >> 8) & MAP_MASK, ty = (p.y >> 8) & MAP_MASK;
+    __builtin_prefetch(&grid[ty][tx]);
+    __builtin_prefetch(&grid[(ty + 1) & MAP_MASK][tx]);
   }
   void RegisterMapChangeWithThings();
   void ClearExplorationMapAndReshadeThings();
