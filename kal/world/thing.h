@@ -149,7 +149,7 @@ class Thing {
   BBOOL operator==(Thing* t);
 
   // The grid tile the thing stands on.
-  GridTile* Tile() const;
+  GridTile* Tile() const { return loc.GridtileAt(); }
 
   // The frame drawn through fade row s (plainly when self-lit or at 30 and above), see-through
   // on alternate turns while TF_SEE_THROUGH is set.
