@@ -710,6 +710,201 @@ void GridTile::FixErrorsAndShores(XY topLeft, XY bottomRight, BBOOL flattenShore
   }
 }
 
+void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL last, UpkeepMemo* memo) {
+  SLONG tx = topLeft.x >> 8, ty = topLeft.y >> 8;
+  const XY from = topLeft - 256, to = bottomRight + 256;
+  // The memo's rows and columns follow from w and h; a record whose corners say otherwise (from an
+  // old save) is kept up the plain way.
+  const bool fits = w >= 1 && h >= 1 && w <= UpkeepMemo::kSide && h <= UpkeepMemo::kSide &&
+                    (((bottomRight.x >> 8) - tx) & MAP_MASK) == w - 1 && (((bottomRight.y >> 8) - ty) & MAP_MASK) == h - 1;
+  if (memo == nullptr || !fits) {
+    GrowRect(tx, ty, w, h);
+    InsureOrientationRect(tx - 1, ty - 1, w + 2, h + 2);
+    UpdateArea(from, to);
+    FixErrorsAndShores(from, to, last);
+    return;
+  }
+  tx &= MAP_MASK;
+  ty &= MAP_MASK;
+  UpkeepMemo& m = *memo;
+  const XY centre = kal.planet.boundaries[1];
+  const SLONG sea = kal.planet.seaLevel, meanTemp = kal.planet.meanTemp;
+  const bool same = m.valid && m.tx == tx && m.ty == ty && m.w == w && m.h == h && m.sea == sea &&
+                    m.meanTemp == meanTemp && m.centre == centre;
+  m.valid = 0;
+  if (!same) m.lightValid = 0;
+
+  // Which rows of heights, from three above the corners to two below, are as the memo saw them.
+  bool altSame[UpkeepMemo::kSide + 6];
+  for (SLONG i = 0; i < h + 6; ++i) {
+    const GridTile* row = kal.grid[(ty - 3 + i) & MAP_MASK];
+    SWORD* kept = m.alt[i];
+    bool s = same;
+    for (SLONG k = 0; k < w + 5; ++k) {
+      const SWORD a = row[(tx - 3 + k) & MAP_MASK].Alt;
+      s = s && kept[k] == a;
+      kept[k] = a;
+    }
+    altSame[i] = s;
+  }
+
+  // Growth (as GrowRect): a corner's temperature and type come from its tile's heights, its lock
+  // and the level.
+  devKeptFor(centre);
+  for (SLONG i = 0; i < h; ++i) {
+    const SLONG y = (ty + i) & MAP_MASK;
+    GridTile* row = kal.grid[y];
+    const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
+    bool keep = altSame[i + 3] && altSame[i + 4];
+    for (SLONG j = 0; j < w && keep; ++j) keep = m.locked[i][j] == (row[(tx + j) & MAP_MASK].flags & GTF_LOCKED);
+    if (keep) {
+      for (SLONG j = 0; j < w; ++j) {
+        GridTile& g = row[(tx + j) & MAP_MASK];
+        g.tempDiff = m.grownTemp[i][j];
+        if (m.locked[i][j]) continue;
+        g.Orientation = m.grownType[i][j];
+        g.minerals = 1;
+      }
+      continue;
+    }
+    SLONG x = tx;
+    SWORD a = row[x].Alt, d = below[x].Alt;
+    for (SLONG j = 0; j < w; ++j) {
+      const SLONG x1 = (x + 1) & MAP_MASK;
+      const SWORD b = row[x1].Alt, c = below[x1].Alt;
+      GridTile& g = row[x];
+      SWORD& dev = devKept[y * MAP_TILES + x];
+      if (dev < 0) dev = SWORD(distanceDev(XY(x << 8, y << 8), devCentre));
+      g.tempDiff = SWORD(tempDevOf(g, dev));
+      m.grownTemp[i][j] = g.tempDiff;
+      m.locked[i][j] = UBYTE(g.flags & GTF_LOCKED);
+      if (!g.IsLocked()) {
+        UBYTE type;
+        if (a <= sea) {
+          type = TERRAIN_WATER;
+        } else {
+          const SWORD lo = std::min(std::min(a, b), std::min(c, d)), hi = std::max(std::max(a, b), std::max(c, d));
+          type = landType(SWORD(hi - lo), meanTemp + g.tempDiff);
+        }
+        g.Orientation = type;
+        g.minerals = 1;
+        m.grownType[i][j] = type;
+      }
+      a = b;
+      d = c;
+      x = x1;
+    }
+  }
+
+  InsureOrientationRect(tx - 1, ty - 1, w + 2, h + 2);
+
+  // Block picks (as UpdateArea, whose area here never wraps onto itself): a tile's pick comes from
+  // its corners' types, its fixed bit and block, and leaves its block, flags and orientation.
+  bool orientSame[UpkeepMemo::kSide + 4];
+  for (SLONG i = 0; i < h + 4; ++i) {
+    const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
+    UBYTE* kept = m.pickOrient[i];
+    bool s = same;
+    for (SLONG k = 0; k < w + 4; ++k) {
+      const UBYTE o = row[(tx - 2 + k) & MAP_MASK].Orientation;
+      s = s && kept[k] == o;
+      kept[k] = o;
+    }
+    orientSame[i] = s;
+  }
+  void (*const tell)(XY) = mapViewHooks.blockChange;
+  for (SLONG i = 0; i < h + 3; ++i) {
+    const SLONG y = (ty - 2 + i) & MAP_MASK;
+    GridTile* row = kal.grid[y];
+    bool keep = orientSame[i] && orientSame[i + 1];
+    for (SLONG j = 0; j < w + 3 && keep; ++j) {
+      const GridTile& g = row[(tx - 2 + j) & MAP_MASK];
+      keep = m.blockIn[i][j] == g.Block && m.flagsIn[i][j] == g.flags;
+    }
+    for (SLONG j = 0; j < w + 3; ++j) {
+      const SLONG x = (tx - 2 + j) & MAP_MASK;
+      GridTile& g = row[x];
+      if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
+        if (keep) {
+          g.Block = m.blockOut[i][j];
+          g.flags = m.flagsOut[i][j];
+          if (tell != nullptr) tell(XY(x << 8, y << 8));
+          g.Orientation = m.orientOut[i][j];
+        } else {
+          m.blockIn[i][j] = g.Block;
+          m.flagsIn[i][j] = g.flags;
+          const UBYTE* n = m.pickOrient[i];
+          const UBYTE* s = m.pickOrient[i + 1];
+          const SLONG key = (n[j] & ORIENT_TYPE_MASK) << 9 | (n[j + 1] & ORIENT_TYPE_MASK) << 6 |
+                            (s[j + 1] & ORIENT_TYPE_MASK) << 3 | (s[j] & ORIENT_TYPE_MASK);
+          pickBlock(g, key, x, y, tell);
+        }
+      } else if (!keep) {
+        m.blockIn[i][j] = g.Block;
+        m.flagsIn[i][j] = g.flags;
+      }
+      m.blockOut[i][j] = g.Block;
+      m.flagsOut[i][j] = g.flags;
+      m.orientOut[i][j] = g.Orientation;
+    }
+  }
+
+  // Lighting (as FixErrorsAndShores): a corner's shade comes from the heights around it and
+  // whether it is water. Shore flattening (on the last upkeep) changes heights while the area is
+  // lit: that path keeps nothing.
+  m.tx = tx, m.ty = ty, m.w = w, m.h = h, m.sea = SWORD(sea), m.meanTemp = SWORD(meanTemp), m.centre = centre;
+  m.valid = 1;
+  if (last) {
+    m.lightValid = 0;
+    FixErrorsAndShores(from, to, last);
+    return;
+  }
+  const SLONG n = w + 4;
+  // Tiles still waiting for a block are made rock, in the order the area is walked. That changes
+  // no height, but it may turn a corner from water to land: each corner is lit as it is when the
+  // walk passes it, so whether it is water is taken then.
+  UBYTE wet[UpkeepMemo::kSide + 4][UpkeepMemo::kSide + 4];
+  bool rocked = false;
+  for (SLONG i = 0; i < h + 4; ++i) {
+    GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
+    for (SLONG k = 0; k < n; ++k) {
+      GridTile& g = row[(tx - 2 + k) & MAP_MASK];
+      if (g.Block == BLOCK_REPICK) {
+        g.MakeAllRock();
+        rocked = true;
+      }
+      wet[i][k] = g.Type() == TERRAIN_WATER;
+    }
+  }
+  const WaterShader water;
+  SLONG lights[UpkeepMemo::kSide + 4];
+  for (SLONG i = 0; i < h + 4; ++i) {
+    const SLONG y = (ty - 2 + i) & MAP_MASK;
+    GridTile* row = kal.grid[y];
+    bool keep = m.lightValid && altSame[i] && altSame[i + 1] && altSame[i + 2];
+    for (SLONG k = 0; k < n && keep; ++k) keep = m.water[i][k] == wet[i][k];
+    if (keep) {
+      for (SLONG k = 0; k < n; ++k) row[(tx - 2 + k) & MAP_MASK].Shade = m.shade[i][k];
+      continue;
+    }
+    CornerLightsOfRow(tx - 2, y, n, lights);
+    for (SLONG k = 0; k < n; ++k) {
+      const SLONG x = (tx - 2 + k) & MAP_MASK;
+      GridTile& g = row[x];
+      if (wet[i][k]) {
+        g.Shade = water(g);
+      } else {
+        // A corner that became water after the walk passed it was left out of the row's lights.
+        const SLONG light = rocked && g.Type() == TERRAIN_WATER ? CornerLightAt(x, y) : lights[k];
+        g.Shade = landShade(light);
+      }
+      m.water[i][k] = wet[i][k];
+      m.shade[i][k] = g.Shade;
+    }
+  }
+  m.lightValid = 1;
+}
+
 void GridTile::LockRegion(XY topLeft, UBYTE w, UBYTE h) {
   const SLONG tx = topLeft.x >> 8, ty = topLeft.y >> 8;
   for (SLONG j = 0; j < h; ++j)

@@ -35,6 +35,10 @@ SLONG stepOf(SWORD deviation) { return deviation < 1 ? 1 : deviation; }
 
 SLONG absOf(SLONG v) { return v < 0 ? -v : v; }
 
+// Each slot's upkeep memo, apart from the slot's record (which saves hold): a new morph in a slot
+// starts with an empty one.
+UpkeepMemo upkeepMemos[MAX_TOPOS];
+
 }  // namespace
 
 // ---- one grid --------------------------------------------------------------------------------
@@ -231,11 +235,8 @@ BBOOL TopoGrid::Update() {
   // slot is then reported finished so that it is freed and counted off.
   if (timer & 1) return timer > 0;
 
-  GridTile::GrowRect(tx, ty, w, h);
-  GridTile::InsureOrientationRect(tx - 1, ty - 1, w + 2, h + 2);
-  const XY from = topLeft - 256, to = bottomRight + 256;
-  GridTile::UpdateArea(from, to);
-  GridTile::FixErrorsAndShores(from, to, timer == 0);
+  const UBYTE slot = kal.topoMorpher.TopoGridIDX(this);
+  GridTile::MorphUpkeep(topLeft, bottomRight, w, h, timer == 0, slot < MAX_TOPOS ? &upkeepMemos[slot] : nullptr);
   return timer > 0;
 }
 
@@ -254,6 +255,7 @@ TopoGrid* TopoMorpher::NewSlot() {
   for (TopoGrid& t : topos)
     if (!t.Valid()) {
       ++numTopos;
+      upkeepMemos[&t - topos] = UpkeepMemo{};
       return &t;
     }
   // Every slot runs while the count says otherwise: refuse rather than reuse a running morph.
