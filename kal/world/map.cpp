@@ -430,11 +430,20 @@ void GridTile::InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
     const SLONG y = (ty + i) & MAP_MASK;
     const GridTile* row = kal.grid[y];
     const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
+    // The classes of a tile's east corners are those of the next tile's west ones, unless the
+    // rules changed them (or their neighbours): after a change they are read again.
+    SLONG x = tx & MAP_MASK;
+    SLONG west = kClasses.bit[row[x].Orientation] | kClasses.bit[below[x].Orientation];
     for (SLONG j = 0; j < w; ++j) {
-      const SLONG x = (tx + j) & MAP_MASK, x1 = (x + 1) & MAP_MASK;
-      const SLONG m = kClasses.bit[row[x].Orientation] | kClasses.bit[row[x1].Orientation] |
-                      kClasses.bit[below[x1].Orientation] | kClasses.bit[below[x].Orientation];
-      if (kClasses.fires[m]) insureAt(x, y);
+      const SLONG x1 = (x + 1) & MAP_MASK;
+      const SLONG east = kClasses.bit[row[x1].Orientation] | kClasses.bit[below[x1].Orientation];
+      if (kClasses.fires[west | east]) {
+        insureAt(x, y);
+        west = kClasses.bit[row[x1].Orientation] | kClasses.bit[below[x1].Orientation];
+      } else {
+        west = east;
+      }
+      x = x1;
     }
   }
 }
@@ -734,65 +743,61 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
   m.valid = 0;
   if (!same) m.lightValid = 0;
 
-  // Which rows of heights, from three above the corners to two below, are as the memo saw them.
+  // Which heights, from three rows and columns before the corners to two rows below and one column
+  // after them, are as the memo saw them (for each row, also whether all of it is).
   bool altSame[UpkeepMemo::kSide + 6];
+  UBYTE altMoved[UpkeepMemo::kSide + 6][UpkeepMemo::kSide + 5];
   for (SLONG i = 0; i < h + 6; ++i) {
     const GridTile* row = kal.grid[(ty - 3 + i) & MAP_MASK];
     SWORD* kept = m.alt[i];
-    bool s = same;
+    UBYTE moved = !same;
     for (SLONG k = 0; k < w + 5; ++k) {
       const SWORD a = row[(tx - 3 + k) & MAP_MASK].Alt;
-      s = s && kept[k] == a;
+      altMoved[i][k] = UBYTE(!same | (kept[k] != a));
+      moved |= altMoved[i][k];
       kept[k] = a;
     }
-    altSame[i] = s;
+    altSame[i] = !moved;
   }
 
-  // Growth (as GrowRect): a corner's temperature and type come from its tile's heights, its lock
-  // and the level.
+  // Growth (as GrowRect): a corner's temperature and type come from its tile's four heights, its
+  // lock and the level.
   devKeptFor(centre);
   for (SLONG i = 0; i < h; ++i) {
     const SLONG y = (ty + i) & MAP_MASK;
     GridTile* row = kal.grid[y];
     const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
-    bool keep = altSame[i + 3] && altSame[i + 4];
-    for (SLONG j = 0; j < w && keep; ++j) keep = m.locked[i][j] == (row[(tx + j) & MAP_MASK].flags & GTF_LOCKED);
-    if (keep) {
-      for (SLONG j = 0; j < w; ++j) {
-        GridTile& g = row[(tx + j) & MAP_MASK];
+    const UBYTE* moved0 = &altMoved[i + 3][3];
+    const UBYTE* moved1 = &altMoved[i + 4][3];
+    for (SLONG j = 0; j < w; ++j) {
+      const SLONG x = (tx + j) & MAP_MASK;
+      GridTile& g = row[x];
+      const UBYTE lock = UBYTE(g.flags & GTF_LOCKED);
+      if (!(moved0[j] | moved0[j + 1] | moved1[j] | moved1[j + 1]) && m.locked[i][j] == lock) {
         g.tempDiff = m.grownTemp[i][j];
-        if (m.locked[i][j]) continue;
+        if (lock) continue;
         g.Orientation = m.grownType[i][j];
         g.minerals = 1;
+        continue;
       }
-      continue;
-    }
-    SLONG x = tx;
-    SWORD a = row[x].Alt, d = below[x].Alt;
-    for (SLONG j = 0; j < w; ++j) {
       const SLONG x1 = (x + 1) & MAP_MASK;
-      const SWORD b = row[x1].Alt, c = below[x1].Alt;
-      GridTile& g = row[x];
+      const SWORD a = g.Alt, b = row[x1].Alt, c = below[x1].Alt, d = below[x].Alt;
       SWORD& dev = devKept[y * MAP_TILES + x];
       if (dev < 0) dev = SWORD(distanceDev(XY(x << 8, y << 8), devCentre));
       g.tempDiff = SWORD(tempDevOf(g, dev));
       m.grownTemp[i][j] = g.tempDiff;
-      m.locked[i][j] = UBYTE(g.flags & GTF_LOCKED);
-      if (!g.IsLocked()) {
-        UBYTE type;
-        if (a <= sea) {
-          type = TERRAIN_WATER;
-        } else {
-          const SWORD lo = std::min(std::min(a, b), std::min(c, d)), hi = std::max(std::max(a, b), std::max(c, d));
-          type = landType(SWORD(hi - lo), meanTemp + g.tempDiff);
-        }
-        g.Orientation = type;
-        g.minerals = 1;
-        m.grownType[i][j] = type;
+      m.locked[i][j] = lock;
+      if (lock) continue;
+      UBYTE type;
+      if (a <= sea) {
+        type = TERRAIN_WATER;
+      } else {
+        const SWORD lo = std::min(std::min(a, b), std::min(c, d)), hi = std::max(std::max(a, b), std::max(c, d));
+        type = landType(SWORD(hi - lo), meanTemp + g.tempDiff);
       }
-      a = b;
-      d = c;
-      x = x1;
+      g.Orientation = type;
+      g.minerals = 1;
+      m.grownType[i][j] = type;
     }
   }
 
@@ -821,27 +826,31 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       const GridTile& g = row[(tx - 2 + j) & MAP_MASK];
       keep = m.blockIn[i][j] == g.Block && m.flagsIn[i][j] == g.flags;
     }
+    if (keep) {
+      // The row's picks are the kept ones; the blocks and flags are as they left them, but the
+      // growth above has taken the block bits off its corners' orientations again.
+      for (SLONG j = 0; j < w + 3; ++j) {
+        const SLONG x = (tx - 2 + j) & MAP_MASK;
+        GridTile& g = row[x];
+        if ((g.Orientation & ORIENT_FIXED) && g.Block != BLOCK_REPICK) continue;
+        g.Block = m.blockOut[i][j];
+        g.flags = m.flagsOut[i][j];
+        if (tell != nullptr) tell(XY(x << 8, y << 8));
+        g.Orientation = m.orientOut[i][j];
+      }
+      continue;
+    }
+    const UBYTE* north = m.pickOrient[i];
+    const UBYTE* south = m.pickOrient[i + 1];
     for (SLONG j = 0; j < w + 3; ++j) {
       const SLONG x = (tx - 2 + j) & MAP_MASK;
       GridTile& g = row[x];
+      m.blockIn[i][j] = g.Block;
+      m.flagsIn[i][j] = g.flags;
       if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
-        if (keep) {
-          g.Block = m.blockOut[i][j];
-          g.flags = m.flagsOut[i][j];
-          if (tell != nullptr) tell(XY(x << 8, y << 8));
-          g.Orientation = m.orientOut[i][j];
-        } else {
-          m.blockIn[i][j] = g.Block;
-          m.flagsIn[i][j] = g.flags;
-          const UBYTE* n = m.pickOrient[i];
-          const UBYTE* s = m.pickOrient[i + 1];
-          const SLONG key = (n[j] & ORIENT_TYPE_MASK) << 9 | (n[j + 1] & ORIENT_TYPE_MASK) << 6 |
-                            (s[j + 1] & ORIENT_TYPE_MASK) << 3 | (s[j] & ORIENT_TYPE_MASK);
-          pickBlock(g, key, x, y, tell);
-        }
-      } else if (!keep) {
-        m.blockIn[i][j] = g.Block;
-        m.flagsIn[i][j] = g.flags;
+        const SLONG key = (north[j] & ORIENT_TYPE_MASK) << 9 | (north[j + 1] & ORIENT_TYPE_MASK) << 6 |
+                          (south[j + 1] & ORIENT_TYPE_MASK) << 3 | (south[j] & ORIENT_TYPE_MASK);
+        pickBlock(g, key, x, y, tell);
       }
       m.blockOut[i][j] = g.Block;
       m.flagsOut[i][j] = g.flags;
@@ -860,45 +869,31 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     return;
   }
   const SLONG n = w + 4;
-  // Tiles still waiting for a block are made rock, in the order the area is walked. That changes
-  // no height, but it may turn a corner from water to land: each corner is lit as it is when the
-  // walk passes it, so whether it is water is taken then.
-  UBYTE wet[UpkeepMemo::kSide + 4][UpkeepMemo::kSide + 4];
-  bool rocked = false;
-  for (SLONG i = 0; i < h + 4; ++i) {
-    GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
-    for (SLONG k = 0; k < n; ++k) {
-      GridTile& g = row[(tx - 2 + k) & MAP_MASK];
-      if (g.Block == BLOCK_REPICK) {
-        g.MakeAllRock();
-        rocked = true;
-      }
-      wet[i][k] = g.Type() == TERRAIN_WATER;
-    }
-  }
+  // Tiles still waiting for a block are made rock as the walk passes them. That changes no
+  // height, but it may turn a corner from water to land or back: as in FixErrorsAndShores, each
+  // corner is lit as it is when the walk passes it.
   const WaterShader water;
-  SLONG lights[UpkeepMemo::kSide + 4];
+  const bool lightKept = m.lightValid;
   for (SLONG i = 0; i < h + 4; ++i) {
     const SLONG y = (ty - 2 + i) & MAP_MASK;
     GridTile* row = kal.grid[y];
-    bool keep = m.lightValid && altSame[i] && altSame[i + 1] && altSame[i + 2];
-    for (SLONG k = 0; k < n && keep; ++k) keep = m.water[i][k] == wet[i][k];
-    if (keep) {
-      for (SLONG k = 0; k < n; ++k) row[(tx - 2 + k) & MAP_MASK].Shade = m.shade[i][k];
-      continue;
-    }
-    CornerLightsOfRow(tx - 2, y, n, lights);
+    // Corner k of the row has its north-west and west heights in column k of the memo's rows i
+    // and i + 1, its own and its south one in column k + 1 of rows i + 1 and i + 2.
+    const UBYTE* north = altMoved[i];
+    const UBYTE* here = altMoved[i + 1];
+    const UBYTE* south = altMoved[i + 2];
+    const bool rowKept = lightKept && altSame[i] && altSame[i + 1] && altSame[i + 2];
     for (SLONG k = 0; k < n; ++k) {
       const SLONG x = (tx - 2 + k) & MAP_MASK;
       GridTile& g = row[x];
-      if (wet[i][k]) {
-        g.Shade = water(g);
-      } else {
-        // A corner that became water after the walk passed it was left out of the row's lights.
-        const SLONG light = rocked && g.Type() == TERRAIN_WATER ? CornerLightAt(x, y) : lights[k];
-        g.Shade = landShade(light);
+      if (g.Block == BLOCK_REPICK) g.MakeAllRock();
+      const UBYTE wet = g.Type() == TERRAIN_WATER;
+      if (m.water[i][k] == wet && (rowKept || (lightKept && !(north[k] | here[k] | here[k + 1] | south[k + 1])))) {
+        g.Shade = m.shade[i][k];
+        continue;
       }
-      m.water[i][k] = wet[i][k];
+      g.Shade = wet ? water(g) : landShade(CornerLightAt(x, y));
+      m.water[i][k] = wet;
       m.shade[i][k] = g.Shade;
     }
   }
