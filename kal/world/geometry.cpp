@@ -277,6 +277,10 @@ SLONG CornerLight(XY corner) { return westLight((corner.x - 16) >> 8, (corner.y 
 
 SLONG CornerLightAt(SLONG tx, SLONG ty) { return westLight(tx - 1, ty - 1); }
 
+SLONG CornerLightOfRises(SLONG up, SLONG across, SLONG down) {
+  return (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
+}
+
 namespace {
 
 // CornerLightsOfRow over the corners first .. first + n - 1 of one row, where first - 1 and

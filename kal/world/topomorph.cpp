@@ -218,9 +218,10 @@ BBOOL TopoGrid::Update() {
   const SLONG w = side(width), h = side(height);
   const SLONG step = stepOf(deviation);
   const SLONG tx = topLeft.x >> 8, ty = topLeft.y >> 8;
-  for (SLONG i = 0; i < h; ++i)
+  for (SLONG i = 0; i < h; ++i) {
+    const GridTile* row = kal.grid[(ty + i) & MAP_MASK];
     for (SLONG j = 0; j < w; ++j) {
-      const SLONG cur = kal.grid[(ty + i) & MAP_MASK][(tx + j) & MAP_MASK].Alt, tgt = alts[i][j];
+      const SLONG cur = row[(tx + j) & MAP_MASK].Alt, tgt = alts[i][j];
       if (cur == tgt) continue;
       SLONG next;
       if (absOf(tgt - cur) <= step)
@@ -229,6 +230,7 @@ BBOOL TopoGrid::Update() {
         next = tgt > cur ? cur + step : cur - step;
       GridTile::EffectAltAt(tx + j, ty + i, SWORD(next));
     }
+  }
 
   timer = SWORD(timer - 1);
   // The terrain upkeep runs on every second step only. A loaded timer of 0 ends here at -1: the
