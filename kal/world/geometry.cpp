@@ -291,7 +291,8 @@ inline void lightsOfSpan(const GridTile* above, const GridTile* row, const GridT
   for (SLONG k = 0; k < n; ++k) {
     const SLONG c = first + k;
     const SLONG here = row[c].Alt >> 3;
-    if (row[c].Type() != TERRAIN_WATER) out[k] = keptCornerLight(kept[c], here - nw, here - w, (below[c].Alt >> 3) - here);
+    if (row[c].Type() != TERRAIN_WATER)
+      out[k] = keptCornerLight(kept[c], here - nw, here - w, (below[c].Alt >> 3) - here);
     nw = above[c].Alt >> 3;
     w = here;
   }

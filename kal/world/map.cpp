@@ -726,7 +726,8 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
   // The memo's rows and columns follow from w and h; a record whose corners say otherwise (from an
   // old save) is kept up the plain way.
   const bool fits = w >= 1 && h >= 1 && w <= UpkeepMemo::kSide && h <= UpkeepMemo::kSide &&
-                    (((bottomRight.x >> 8) - tx) & MAP_MASK) == w - 1 && (((bottomRight.y >> 8) - ty) & MAP_MASK) == h - 1;
+                    (((bottomRight.x >> 8) - tx) & MAP_MASK) == w - 1 &&
+                    (((bottomRight.y >> 8) - ty) & MAP_MASK) == h - 1;
   if (memo == nullptr || !fits) {
     GrowRect(tx, ty, w, h);
     InsureOrientationRect(tx - 1, ty - 1, w + 2, h + 2);
@@ -750,8 +751,8 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       return c;
     };
 
-    // Which heights, from three rows and columns before the corners to two rows below and one column
-    // after them, are as the memo saw them (for each row, also whether all of it is).
+    // Which heights, from three rows and columns before the corners to two rows below and one
+    // column after them, are as the memo saw them (for each row, also whether all of it is).
     bool altSame[UpkeepMemo::kSide + 6];
     UBYTE altMoved[UpkeepMemo::kSide + 6][UpkeepMemo::kSide + 5];
     for (SLONG i = 0; i < h + 6; ++i) {
@@ -767,8 +768,8 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       altSame[i] = !moved;
     }
 
-    // Growth (as GrowRect): a corner's temperature and type come from its tile's four heights, its
-    // lock and the level.
+    // Growth (as GrowRect): a corner's temperature and type come from its tile's four heights,
+    // its lock and the level.
     devKeptFor(centre);
     for (SLONG i = 0; i < h; ++i) {
       const SLONG y = (ty + i) & MAP_MASK;
@@ -810,10 +811,10 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
 
     InsureOrientationRect(tx - 1, ty - 1, w + 2, h + 2);
 
-    // Block picks (as UpdateArea, whose area here never wraps onto itself): a tile's pick comes from
-    // its corners' types, its fixed bit and block, and leaves its block, flags and orientation.
-    // Which rows of corners have the orientations the memo's picks read, and which rows of tiles
-    // the blocks and flags.
+    // Block picks (as UpdateArea, whose area here never wraps onto itself): a tile's pick comes
+    // from its corners' types, its fixed bit and block, and leaves its block, flags and
+    // orientation. First: which rows of corners have the orientations the memo's picks read, and
+    // which rows of tiles the blocks and flags.
     bool orientSame[UpkeepMemo::kSide + 4], tilesSame[UpkeepMemo::kSide + 4];
     for (SLONG i = 0; i < h + 4; ++i) {
       const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
@@ -865,8 +866,8 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     }
 
     // Lighting (as FixErrorsAndShores): a corner's shade comes from the heights around it and
-    // whether it is water. Shore flattening (on the last upkeep) changes heights while the area is
-    // lit: that path keeps nothing.
+    // whether it is water. Shore flattening (on the last upkeep) changes heights while the area
+    // is lit: that path keeps nothing.
     m.tx = tx, m.ty = ty, m.w = w, m.h = h, m.sea = SWORD(sea), m.meanTemp = SWORD(meanTemp), m.centre = centre;
     m.valid = 1;
     if (last) {
@@ -894,7 +895,8 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
         GridTile& g = row[x];
         if (g.Block == BLOCK_REPICK) g.MakeAllRock();
         const UBYTE wet = g.Type() == TERRAIN_WATER;
-        if (m.water[i][k] == wet && (rowKept || (lightKept && !(north[k] | here[k] | here[k + 1] | south[k + 1])))) {
+        const bool still = rowKept || (lightKept && !(north[k] | here[k] | here[k + 1] | south[k + 1]));
+        if (m.water[i][k] == wet && still) {
           g.Shade = m.shade[i][k];
           continue;
         }
@@ -908,7 +910,6 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       }
     }
     m.lightValid = 1;
-
   };
   if (tx < 3 || tx + w + 2 > MAP_MASK)
     upkeep(std::true_type{});

@@ -255,7 +255,8 @@ TEST_F(TerrainUpkeepTest, TheMemoisedMorphUpkeepMatchesTheUpkeepWorkedOutInFull)
     }
     if (next(50) == 0) kal.planet.seaLevel = SWORD(kal.planet.seaLevel + next(200) - 100);
 
-    const XY topLeft(SWORD(tx * 256), SWORD(ty * 256)), bottomRight(SWORD((tx + w - 1) * 256), SWORD((ty + h - 1) * 256));
+    const XY topLeft(SWORD(tx * 256), SWORD(ty * 256));
+    const XY bottomRight(SWORD((tx + w - 1) * 256), SWORD((ty + h - 1) * 256));
     std::memcpy(before, kal.grid, sizeof before);
     toldInOrder.clear();
     GridTile::MorphUpkeep(topLeft, bottomRight, w, h, 0, &memo);
