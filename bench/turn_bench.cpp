@@ -88,6 +88,29 @@ void BM_TurnFullPoolsLargestMorphs(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnFullPoolsLargestMorphs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
+// The terrain upkeep alone: the morpher's step with its 25 largest morphs running on the same
+// planet, without the things, so that the terrain's own cost is seen apart from the rest.
+void BM_TerrainUpkeepLargestMorphs(benchmark::State& state) {
+  fixtures::ResetWorld(7);
+  GenerateBlockTable();
+  kal.planet = planet;
+  kal.planet.Generate();
+  ULONG k = 5;
+  fillMorphs(k);
+  int64_t topups = 0;
+  for (auto _ : state) {
+    kal.topoMorpher.Update();
+    if (kal.topoMorpher.numTopos < MAX_TOPOS) {
+      state.PauseTiming();
+      fillMorphs(k);
+      ++topups;
+      state.ResumeTiming();
+    }
+  }
+  state.counters["topups"] = double(topups) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_TerrainUpkeepLargestMorphs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 // 300 turns of the same run, then a 32-bit FNV-1a hash of the tile map and the draw count: two
 // builds that keep the lockstep give the same numbers.
 void BM_TurnStateAfter300(benchmark::State& state) {

@@ -265,15 +265,27 @@ SLONG GroundLight(XY p) {
 
 namespace {
 
-// The last light worked out west of each corner with the three rises it came from (as light +
-// kLightBias, 0 while none): the terrain upkeep lights the same corners again and again, mostly
-// on unchanged ground, and these lie in the order the upkeep walks them, where the light table's
-// entries lie scattered.
-struct CornerKept {
-  SWORD up, across, down;
-  UWORD light;
-};
-CornerKept cornerKept[MAP_TILES][MAP_TILES];
+// The last light worked out west of each corner with the three rises it came from, packed as
+// up | across << 16 | down << 32 | (light + kLightBias) << 48 (0 while none): the terrain upkeep
+// lights the same corners again and again, mostly on unchanged ground, and these lie in the order
+// the upkeep walks them, where the light table's entries lie scattered. One compare of the low 48
+// bits tells whether the rises are the kept ones.
+constexpr uint64_t kRisesMask = (uint64_t(1) << 48) - 1;
+uint64_t cornerKept[MAP_TILES][MAP_TILES];
+
+inline uint64_t risesKey(SLONG up, SLONG across, SLONG down) {
+  return uint64_t(UWORD(up)) | uint64_t(UWORD(across)) << 16 | uint64_t(UWORD(down)) << 32;
+}
+
+// The light west of a corner from its three rises, through the corner's kept entry.
+inline SLONG keptCornerLight(uint64_t& kept, SLONG up, SLONG across, SLONG down) {
+  const uint64_t key = risesKey(up, across, down);
+  const uint64_t k = kept;
+  if (((k ^ key) & kRisesMask) == 0 && k > kRisesMask) return SLONG(k >> 48) - kLightBias;
+  const SLONG light = (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
+  kept = key | uint64_t(UWORD(light + kLightBias)) << 48;
+  return light;
+}
 
 // The light west of a corner from the heights around it: the lower triangle of the tile up and to
 // the left of the corner and the upper one of the tile to its left, whose columns and rows start
@@ -284,13 +296,7 @@ SLONG westLight(SLONG c, SLONG r) {
   const GridTile* below = kal.grid[(r + 2) & MAP_MASK];
   const SLONG c0 = c & MAP_MASK, c1 = (c + 1) & MAP_MASK;
   const SLONG nw = above[c0].Alt >> 3, w = row[c0].Alt >> 3, here = row[c1].Alt >> 3, s = below[c1].Alt >> 3;
-  const SLONG up = here - nw, across = here - w, down = s - here;
-  CornerKept& kept = cornerKept[(r + 1) & MAP_MASK][c1];
-  if (kept.light != 0 && kept.up == up && kept.across == across && kept.down == down)
-    return SLONG(kept.light) - kLightBias;
-  const SLONG light = (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
-  kept = CornerKept{SWORD(up), SWORD(across), SWORD(down), UWORD(light + kLightBias)};
-  return light;
+  return keptCornerLight(cornerKept[(r + 1) & MAP_MASK][c1], here - nw, here - w, s - here);
 }
 
 }  // namespace
@@ -299,31 +305,48 @@ SLONG CornerLight(XY corner) { return westLight((corner.x - 16) >> 8, (corner.y 
 
 SLONG CornerLightAt(SLONG tx, SLONG ty) { return westLight(tx - 1, ty - 1); }
 
+SLONG CornerLightOfRises(SLONG up, SLONG across, SLONG down) {
+  return (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
+}
+
+namespace {
+
+// CornerLightsOfRow over the corners first .. first + n - 1 of one row, where first - 1 and
+// first + n - 1 lie on the map without wrapping.
+inline void lightsOfSpan(const GridTile* above, const GridTile* row, const GridTile* below, uint64_t* kept,
+                         SLONG first, SLONG n, SLONG* out) {
+  SLONG nw = above[first - 1].Alt >> 3, w = row[first - 1].Alt >> 3;
+  for (SLONG k = 0; k < n; ++k) {
+    const SLONG c = first + k;
+    const SLONG here = row[c].Alt >> 3;
+    if (row[c].Type() != TERRAIN_WATER)
+      out[k] = keptCornerLight(kept[c], here - nw, here - w, (below[c].Alt >> 3) - here);
+    nw = above[c].Alt >> 3;
+    w = here;
+  }
+}
+
+}  // namespace
+
 void CornerLightsOfRow(SLONG tx, SLONG ty, SLONG n, SLONG* out) {
   const GridTile* above = kal.grid[(ty - 1) & MAP_MASK];
   const GridTile* row = kal.grid[ty & MAP_MASK];
   const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
-  CornerKept* keptRow = cornerKept[ty & MAP_MASK];
-  // Walking east, a corner's own height is the west height of the next, and the north-west
-  // height of the next is the one north of this corner.
-  const SLONG first = (tx - 1) & MAP_MASK;
-  SLONG nw = above[first].Alt >> 3, w = row[first].Alt >> 3;
-  for (SLONG k = 0; k < n; ++k) {
-    const SLONG c = (tx + k) & MAP_MASK;
-    const SLONG here = row[c].Alt >> 3;
-    if (row[c].Type() != TERRAIN_WATER) {
-      const SLONG up = here - nw, across = here - w, down = (below[c].Alt >> 3) - here;
-      CornerKept& kept = keptRow[c];
-      if (kept.light != 0 && kept.up == up && kept.across == across && kept.down == down) {
-        out[k] = SLONG(kept.light) - kLightBias;
-      } else {
-        const SLONG light = (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
-        kept = CornerKept{SWORD(up), SWORD(across), SWORD(down), UWORD(light + kLightBias)};
-        out[k] = light;
-      }
+  uint64_t* keptRow = cornerKept[ty & MAP_MASK];
+  SLONG first = tx & MAP_MASK;
+  // The row is walked in runs that need no wrapping: the corner at column 0 takes its west
+  // heights from column 127, and a run stops at the map's east edge.
+  while (n > 0) {
+    if (first == 0) {
+      const SLONG nw = above[MAP_MASK].Alt >> 3, w = row[MAP_MASK].Alt >> 3, here = row[0].Alt >> 3;
+      if (row[0].Type() != TERRAIN_WATER)
+        out[0] = keptCornerLight(keptRow[0], here - nw, here - w, (below[0].Alt >> 3) - here);
+      ++first, ++out, --n;
+      continue;
     }
-    nw = above[c].Alt >> 3;
-    w = here;
+    const SLONG m = n < MAP_TILES - first ? n : MAP_TILES - first;
+    lightsOfSpan(above, row, below, keptRow, first, m, out);
+    first = (first + m) & MAP_MASK, out += m, n -= m;
   }
 }
 

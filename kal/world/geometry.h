@@ -21,6 +21,9 @@ SLONG GroundLight(XY p);
 SLONG CornerLight(XY corner);
 // CornerLight of the corner of tile (tx, ty), wrapping.
 SLONG CornerLightAt(SLONG tx, SLONG ty);
+// CornerLightAt of a corner from its heights >> 3 as rises: its own less the one north-west of it
+// (`up`) and less the one west of it (`across`), and the one south of it less its own (`down`).
+SLONG CornerLightOfRises(SLONG up, SLONG across, SLONG down);
 // CornerLightAt of the n corners from (tx, ty) eastward into out[0 .. n-1]; corners whose tile is
 // water are passed over (their entries are left as they were).
 void CornerLightsOfRow(SLONG tx, SLONG ty, SLONG n, SLONG* out);

@@ -135,6 +135,12 @@ struct GridTile {
   void FlattenShores(SLONG sLoc = -1);
   static void UpdateArea(XY topLeft, XY bottomRight);
   static void FixErrorsAndShores(XY topLeft, XY bottomRight, BBOOL flattenShores);
+  // The upkeep of a running terrain morph over its w x h corners from topLeft to bottomRight:
+  // GrowRect, InsureOrientationRect with a margin of one, then UpdateArea and FixErrorsAndShores
+  // from one tile before to one tile after them (`last` flattens the shores). With a memo the rows
+  // whose inputs are as the memo's last upkeep of the same corners found them take that upkeep's
+  // results instead of working them out again.
+  static void MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL last, struct UpkeepMemo* memo);
   static void LockRegion(XY topLeft, UBYTE w, UBYTE h);
   static void UnlockRegion(XY topLeft, UBYTE w, UBYTE h);
 };
@@ -153,6 +159,33 @@ static_assert(offsetof(GridTile, tempDiff) == 10);
 static_assert(offsetof(GridTile, flags) == 12);
 static_assert(offsetof(GridTile, explored) == 13);
 static_assert(offsetof(GridTile, minerals) == 15);
+
+// What the last upkeep of one morph's corners read and gave, for MorphUpkeep. Growth, block picks
+// and lighting each depend only on what they read: a corner (for the picks, a row of tiles) whose
+// inputs are as they were takes the results it had then, and every one worked out again is
+// written back here. The terrain rules
+// between (keeping neighbouring corners' types consistent) always run in full, as their changes
+// travel through the area in the order they are made. An empty or mismatched memo only makes the
+// next upkeep work out every row.
+struct UpkeepMemo {
+  static constexpr SLONG kSide = 9;
+  BBOOL valid = 0, lightValid = 0;
+  SLONG tx = 0, ty = 0, w = 0, h = 0;
+  SWORD sea = 0, meanTemp = 0;
+  XY centre;
+  SWORD alt[kSide + 6][kSide + 5];  // heights: rows ty - 3 .., columns tx - 3 ..
+  // Growth of corners rows ty .., columns tx ..
+  SWORD grownTemp[kSide][kSide];
+  UBYTE grownType[kSide][kSide], locked[kSide][kSide];
+  // Block picks of tiles rows ty - 2 .., columns tx - 2 ..: the corners' orientation bytes before
+  // the picks (one more row and column), and each tile's block and flags before and after.
+  UBYTE pickOrient[kSide + 4][kSide + 4];
+  SWORD blockIn[kSide + 3][kSide + 3], blockOut[kSide + 3][kSide + 3];
+  UBYTE flagsIn[kSide + 3][kSide + 3], flagsOut[kSide + 3][kSide + 3], orientOut[kSide + 3][kSide + 3];
+  // Lighting of corners rows ty - 2 .., columns tx - 2 ..
+  UBYTE water[kSide + 4][kSide + 4];
+  SWORD shade[kSide + 4][kSide + 4];
+};
 
 // The spare record outside the grid, filled by planet generation.
 extern GridTile defaultGridTile;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/sim/building.h"
@@ -393,11 +394,20 @@ void GridTile::InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
     const SLONG y = (ty + i) & MAP_MASK;
     const GridTile* row = kal.grid[y];
     const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
+    // The classes of a tile's east corners are those of the next tile's west ones, unless the
+    // rules changed them (or their neighbours): after a change they are read again.
+    SLONG x = tx & MAP_MASK;
+    SLONG west = kClasses.bit[row[x].Orientation] | kClasses.bit[below[x].Orientation];
     for (SLONG j = 0; j < w; ++j) {
-      const SLONG x = (tx + j) & MAP_MASK, x1 = (x + 1) & MAP_MASK;
-      const SLONG m = kClasses.bit[row[x].Orientation] | kClasses.bit[row[x1].Orientation] |
-                      kClasses.bit[below[x1].Orientation] | kClasses.bit[below[x].Orientation];
-      if (kClasses.fires[m]) insureAt(x, y);
+      const SLONG x1 = (x + 1) & MAP_MASK;
+      const SLONG east = kClasses.bit[row[x1].Orientation] | kClasses.bit[below[x1].Orientation];
+      if (kClasses.fires[west | east]) {
+        insureAt(x, y);
+        west = kClasses.bit[row[x1].Orientation] | kClasses.bit[below[x1].Orientation];
+      } else {
+        west = east;
+      }
+      x = x1;
     }
   }
 }
@@ -671,6 +681,203 @@ void GridTile::FixErrorsAndShores(XY topLeft, XY bottomRight, BBOOL flattenShore
       lightAt(g, tx, ty);
     }
   }
+}
+
+void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL last, UpkeepMemo* memo) {
+  SLONG tx = topLeft.x >> 8, ty = topLeft.y >> 8;
+  const XY from = topLeft - 256, to = bottomRight + 256;
+  // The memo's rows and columns follow from w and h; a record whose corners say otherwise (from an
+  // old save) is kept up the plain way.
+  const bool fits = w >= 1 && h >= 1 && w <= UpkeepMemo::kSide && h <= UpkeepMemo::kSide &&
+                    (((bottomRight.x >> 8) - tx) & MAP_MASK) == w - 1 &&
+                    (((bottomRight.y >> 8) - ty) & MAP_MASK) == h - 1;
+  if (memo == nullptr || !fits) {
+    GrowRect(tx, ty, w, h);
+    InsureOrientationRect(tx - 1, ty - 1, w + 2, h + 2);
+    UpdateArea(from, to);
+    FixErrorsAndShores(from, to, last);
+    return;
+  }
+  tx &= MAP_MASK;
+  ty &= MAP_MASK;
+  UpkeepMemo& m = *memo;
+  const XY centre = kal.planet.boundaries[1];
+  const SLONG sea = kal.planet.seaLevel, meanTemp = kal.planet.meanTemp;
+  const bool same = m.valid && m.tx == tx && m.ty == ty && m.w == w && m.h == h && m.sea == sea &&
+                    m.meanTemp == meanTemp && m.centre == centre;
+  m.valid = 0;
+  if (!same) m.lightValid = 0;
+  // Columns need wrapping only where the area comes near the map's east or west edge.
+  auto upkeep = [&](auto wraps) {
+    auto col = [](SLONG c) {
+      if constexpr (decltype(wraps)::value) return c & MAP_MASK;
+      return c;
+    };
+
+    // Which heights, from three rows and columns before the corners to two rows below and one
+    // column after them, are as the memo saw them (for each row, also whether all of it is).
+    bool altSame[UpkeepMemo::kSide + 6];
+    UBYTE altMoved[UpkeepMemo::kSide + 6][UpkeepMemo::kSide + 5];
+    for (SLONG i = 0; i < h + 6; ++i) {
+      const GridTile* row = kal.grid[(ty - 3 + i) & MAP_MASK];
+      SWORD* kept = m.alt[i];
+      UBYTE moved = !same;
+      for (SLONG k = 0; k < w + 5; ++k) {
+        const SWORD a = row[col(tx - 3 + k)].Alt;
+        altMoved[i][k] = UBYTE(!same | (kept[k] != a));
+        moved |= altMoved[i][k];
+        kept[k] = a;
+      }
+      altSame[i] = !moved;
+    }
+
+    // Growth (as GrowRect): a corner's temperature and type come from its tile's four heights,
+    // its lock and the level.
+    devKeptFor(centre);
+    for (SLONG i = 0; i < h; ++i) {
+      const SLONG y = (ty + i) & MAP_MASK;
+      GridTile* row = kal.grid[y];
+      const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
+      const UBYTE* moved0 = &altMoved[i + 3][3];
+      const UBYTE* moved1 = &altMoved[i + 4][3];
+      for (SLONG j = 0; j < w; ++j) {
+        const SLONG x = col(tx + j);
+        GridTile& g = row[x];
+        const UBYTE lock = UBYTE(g.flags & GTF_LOCKED);
+        if (!(moved0[j] | moved0[j + 1] | moved1[j] | moved1[j + 1]) && m.locked[i][j] == lock) {
+          g.tempDiff = m.grownTemp[i][j];
+          if (lock) continue;
+          g.Orientation = m.grownType[i][j];
+          g.minerals = 1;
+          continue;
+        }
+        const SLONG x1 = col(x + 1);
+        const SWORD a = g.Alt, b = row[x1].Alt, c = below[x1].Alt, d = below[x].Alt;
+        SWORD& dev = devKept[y * MAP_TILES + x];
+        if (dev < 0) dev = SWORD(distanceDev(XY(x << 8, y << 8), devCentre));
+        g.tempDiff = SWORD(tempDevOf(g, dev));
+        m.grownTemp[i][j] = g.tempDiff;
+        m.locked[i][j] = lock;
+        if (lock) continue;
+        UBYTE type;
+        if (a <= sea) {
+          type = TERRAIN_WATER;
+        } else {
+          const SWORD lo = std::min(std::min(a, b), std::min(c, d)), hi = std::max(std::max(a, b), std::max(c, d));
+          type = landType(SWORD(hi - lo), meanTemp + g.tempDiff);
+        }
+        g.Orientation = type;
+        g.minerals = 1;
+        m.grownType[i][j] = type;
+      }
+    }
+
+    InsureOrientationRect(tx - 1, ty - 1, w + 2, h + 2);
+
+    // Block picks (as UpdateArea, whose area here never wraps onto itself): a tile's pick comes
+    // from its corners' types, its fixed bit and block, and leaves its block, flags and
+    // orientation. First: which rows of corners have the orientations the memo's picks read, and
+    // which rows of tiles the blocks and flags.
+    bool orientSame[UpkeepMemo::kSide + 4], tilesSame[UpkeepMemo::kSide + 4];
+    for (SLONG i = 0; i < h + 4; ++i) {
+      const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
+      UBYTE* kept = m.pickOrient[i];
+      bool s = same, t = same;
+      for (SLONG k = 0; k < w + 4; ++k) {
+        const GridTile& g = row[col(tx - 2 + k)];
+        s &= kept[k] == g.Orientation;
+        kept[k] = g.Orientation;
+        if (k < w + 3 && i < h + 3) t &= (m.blockIn[i][k] == g.Block) & (m.flagsIn[i][k] == g.flags);
+      }
+      orientSame[i] = s;
+      tilesSame[i] = t;
+    }
+    void (*const tell)(XY) = mapViewHooks.blockChange;
+    for (SLONG i = 0; i < h + 3; ++i) {
+      const SLONG y = (ty - 2 + i) & MAP_MASK;
+      GridTile* row = kal.grid[y];
+      if (orientSame[i] && orientSame[i + 1] && tilesSame[i]) {
+        // The row's picks are the kept ones; the blocks and flags are as they left them, but the
+        // growth above has taken the block bits off its corners' orientations again.
+        for (SLONG j = 0; j < w + 3; ++j) {
+          const SLONG x = col(tx - 2 + j);
+          GridTile& g = row[x];
+          if ((g.Orientation & ORIENT_FIXED) && g.Block != BLOCK_REPICK) continue;
+          g.Block = m.blockOut[i][j];
+          g.flags = m.flagsOut[i][j];
+          if (tell != nullptr) tell(XY(x << 8, y << 8));
+          g.Orientation = m.orientOut[i][j];
+        }
+        continue;
+      }
+      const UBYTE* north = m.pickOrient[i];
+      const UBYTE* south = m.pickOrient[i + 1];
+      for (SLONG j = 0; j < w + 3; ++j) {
+        const SLONG x = col(tx - 2 + j);
+        GridTile& g = row[x];
+        m.blockIn[i][j] = g.Block;
+        m.flagsIn[i][j] = g.flags;
+        if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
+          const SLONG key = (north[j] & ORIENT_TYPE_MASK) << 9 | (north[j + 1] & ORIENT_TYPE_MASK) << 6 |
+                            (south[j + 1] & ORIENT_TYPE_MASK) << 3 | (south[j] & ORIENT_TYPE_MASK);
+          pickBlock(g, key, x, y, tell);
+        }
+        m.blockOut[i][j] = g.Block;
+        m.flagsOut[i][j] = g.flags;
+        m.orientOut[i][j] = g.Orientation;
+      }
+    }
+
+    // Lighting (as FixErrorsAndShores): a corner's shade comes from the heights around it and
+    // whether it is water. Shore flattening (on the last upkeep) changes heights while the area
+    // is lit: that path keeps nothing.
+    m.tx = tx, m.ty = ty, m.w = w, m.h = h, m.sea = SWORD(sea), m.meanTemp = SWORD(meanTemp), m.centre = centre;
+    m.valid = 1;
+    if (last) {
+      m.lightValid = 0;
+      FixErrorsAndShores(from, to, last);
+      return;
+    }
+    const SLONG n = w + 4;
+    // Tiles still waiting for a block are made rock as the walk passes them. That changes no
+    // height, but it may turn a corner from water to land or back: as in FixErrorsAndShores, each
+    // corner is lit as it is when the walk passes it.
+    const WaterShader water;
+    const bool lightKept = m.lightValid;
+    for (SLONG i = 0; i < h + 4; ++i) {
+      const SLONG y = (ty - 2 + i) & MAP_MASK;
+      GridTile* row = kal.grid[y];
+      // Corner k of the row has its north-west and west heights in column k of the memo's rows i
+      // and i + 1, its own and its south one in column k + 1 of rows i + 1 and i + 2.
+      const UBYTE* north = altMoved[i];
+      const UBYTE* here = altMoved[i + 1];
+      const UBYTE* south = altMoved[i + 2];
+      const bool rowKept = lightKept && altSame[i] && altSame[i + 1] && altSame[i + 2];
+      for (SLONG k = 0; k < n; ++k) {
+        const SLONG x = col(tx - 2 + k);
+        GridTile& g = row[x];
+        if (g.Block == BLOCK_REPICK) g.MakeAllRock();
+        const UBYTE wet = g.Type() == TERRAIN_WATER;
+        const bool still = rowKept || (lightKept && !(north[k] | here[k] | here[k + 1] | south[k + 1]));
+        if (m.water[i][k] == wet && still) {
+          g.Shade = m.shade[i][k];
+          continue;
+        }
+        // The heights are those the memo has just taken: the light comes from their rises.
+        g.Shade = wet ? water(g)
+                      : landShade(CornerLightOfRises((m.alt[i + 1][k + 1] >> 3) - (m.alt[i][k] >> 3),
+                                                     (m.alt[i + 1][k + 1] >> 3) - (m.alt[i + 1][k] >> 3),
+                                                     (m.alt[i + 2][k + 1] >> 3) - (m.alt[i + 1][k + 1] >> 3)));
+        m.water[i][k] = wet;
+        m.shade[i][k] = g.Shade;
+      }
+    }
+    m.lightValid = 1;
+  };
+  if (tx < 3 || tx + w + 2 > MAP_MASK)
+    upkeep(std::true_type{});
+  else
+    upkeep(std::false_type{});
 }
 
 void GridTile::LockRegion(XY topLeft, UBYTE w, UBYTE h) {

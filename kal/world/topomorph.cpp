@@ -35,6 +35,10 @@ SLONG stepOf(SWORD deviation) { return deviation < 1 ? 1 : deviation; }
 
 SLONG absOf(SLONG v) { return v < 0 ? -v : v; }
 
+// Each slot's upkeep memo, apart from the slot's record (which saves hold): a new morph in a slot
+// starts with an empty one.
+UpkeepMemo upkeepMemos[MAX_TOPOS];
+
 }  // namespace
 
 // ---- one grid --------------------------------------------------------------------------------
@@ -214,9 +218,10 @@ BBOOL TopoGrid::Update() {
   const SLONG w = side(width), h = side(height);
   const SLONG step = stepOf(deviation);
   const SLONG tx = topLeft.x >> 8, ty = topLeft.y >> 8;
-  for (SLONG i = 0; i < h; ++i)
+  for (SLONG i = 0; i < h; ++i) {
+    const GridTile* row = kal.grid[(ty + i) & MAP_MASK];
     for (SLONG j = 0; j < w; ++j) {
-      const SLONG cur = kal.grid[(ty + i) & MAP_MASK][(tx + j) & MAP_MASK].Alt, tgt = alts[i][j];
+      const SLONG cur = row[(tx + j) & MAP_MASK].Alt, tgt = alts[i][j];
       if (cur == tgt) continue;
       SLONG next;
       if (absOf(tgt - cur) <= step)
@@ -225,17 +230,15 @@ BBOOL TopoGrid::Update() {
         next = tgt > cur ? cur + step : cur - step;
       GridTile::EffectAltAt(tx + j, ty + i, SWORD(next));
     }
+  }
 
   timer = SWORD(timer - 1);
   // The terrain upkeep runs on every second step only. A loaded timer of 0 ends here at -1: the
   // slot is then reported finished so that it is freed and counted off.
   if (timer & 1) return timer > 0;
 
-  GridTile::GrowRect(tx, ty, w, h);
-  GridTile::InsureOrientationRect(tx - 1, ty - 1, w + 2, h + 2);
-  const XY from = topLeft - 256, to = bottomRight + 256;
-  GridTile::UpdateArea(from, to);
-  GridTile::FixErrorsAndShores(from, to, timer == 0);
+  const UBYTE slot = kal.topoMorpher.TopoGridIDX(this);
+  GridTile::MorphUpkeep(topLeft, bottomRight, w, h, timer == 0, slot < MAX_TOPOS ? &upkeepMemos[slot] : nullptr);
   return timer > 0;
 }
 
@@ -254,6 +257,7 @@ TopoGrid* TopoMorpher::NewSlot() {
   for (TopoGrid& t : topos)
     if (!t.Valid()) {
       ++numTopos;
+      upkeepMemos[&t - topos] = UpkeepMemo{};
       return &t;
     }
   // Every slot runs while the count says otherwise: refuse rather than reuse a running morph.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include "kal/core/control.h"
@@ -189,6 +190,88 @@ TEST_F(TerrainUpkeepTest, RowLightingMatchesLightingEachCorner) {
     // The first area wraps onto itself: every tile was lit.
     for (SLONG i = 0; i < MAP_POINTS; ++i) ASSERT_NE((&kal.grid[0][0])[i].Shade, -1);
   }
+}
+
+// Every change the map view hears of, in order, as (kind, x, y).
+std::vector<uint32_t> toldInOrder;
+void listBlock(XY p) { toldInOrder.push_back((uint32_t(UWORD(p.x)) << 16) | UWORD(p.y)); }
+
+// A morph's upkeep with its memo must leave the map exactly as the upkeep without one, whatever
+// was changed between two upkeeps: heights inside and around the area, corner types, blocks
+// (some waiting to be picked again), locks, shades and the sea level, with the area now and then
+// moved or grown, across the map's seams too, and the map view told of the same blocks in the same
+// order.
+TEST_F(TerrainUpkeepTest, TheMemoisedMorphUpkeepMatchesTheUpkeepWorkedOutInFull) {
+  Reset(4);
+  kal.planet = planet;
+  kal.planet.seed = 4;
+  for (Stuff& s : kal.planet.stuff) s = Stuff{};
+  kal.planet.Generate();
+  mapViewHooks.blockChange = listBlock;
+  ULONG k = 2024;
+  auto next = [&k](ULONG n) {
+    k = k * 1664525u + 1013904223u;
+    return SLONG((k >> 8) % n);
+  };
+  static GridTile before[MAP_TILES][MAP_TILES], withMemo[MAP_TILES][MAP_TILES];
+  UpkeepMemo memo;
+  SLONG tx = 40, ty = 60, w = 9, h = 9;
+  SLONG kept = 0;
+  for (SLONG step = 0; step < 600; ++step) {
+    SCOPED_TRACE(step);
+    // Now and then the area moves (to the seams too) or changes its size.
+    if (next(12) == 0) {
+      const SLONG where = next(4);
+      tx = where == 0 ? 126 : where == 1 ? 0 : 20 + next(80);
+      ty = where == 2 ? 125 : where == 3 ? 1 : 20 + next(80);
+      w = 1 + next(9);
+      h = 1 + next(9);
+    }
+    // A few changes in and around the area; most steps leave most rows alone.
+    const SLONG changes = next(4);
+    for (SLONG c = 0; c < changes; ++c) {
+      GridTile& g = kal.grid[(ty - 4 + next(h + 8)) & MAP_MASK][(tx - 4 + next(w + 8)) & MAP_MASK];
+      switch (next(7)) {
+        case 0:
+        case 1:
+          g.Alt = SWORD(std::max<SLONG>(0, g.Alt + next(1200) - 600));
+          break;
+        case 2:
+          g.Orientation = UBYTE((g.Orientation & ~ORIENT_TYPE_MASK) | next(8));
+          break;
+        case 3:
+          g.Block = next(3) == 0 ? BLOCK_REPICK : SWORD(next(150));
+          break;
+        case 4:
+          g.flags = UBYTE(g.flags ^ (next(2) ? GTF_LOCKED : GTF_SHORE));
+          break;
+        case 5:
+          g.Shade = SWORD(next(12288));
+          break;
+        default:
+          g.Orientation = UBYTE(g.Orientation ^ ORIENT_FIXED);
+          break;
+      }
+    }
+    if (next(50) == 0) kal.planet.seaLevel = SWORD(kal.planet.seaLevel + next(200) - 100);
+
+    const XY topLeft(SWORD(tx * 256), SWORD(ty * 256));
+    const XY bottomRight(SWORD((tx + w - 1) * 256), SWORD((ty + h - 1) * 256));
+    std::memcpy(before, kal.grid, sizeof before);
+    toldInOrder.clear();
+    GridTile::MorphUpkeep(topLeft, bottomRight, w, h, 0, &memo);
+    const std::vector<uint32_t> toldWithMemo = toldInOrder;
+    std::memcpy(withMemo, kal.grid, sizeof withMemo);
+
+    std::memcpy(kal.grid, before, sizeof before);
+    toldInOrder.clear();
+    GridTile::MorphUpkeep(topLeft, bottomRight, w, h, 0, nullptr);
+    ASSERT_EQ(std::memcmp(withMemo, kal.grid, sizeof withMemo), 0);
+    ASSERT_EQ(toldWithMemo, toldInOrder);
+    if (changes == 0) ++kept;
+  }
+  // The memo was used: many steps changed nothing at all.
+  EXPECT_GT(kept, 100);
 }
 
 SLONG blocksTold = 0;
