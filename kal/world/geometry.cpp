@@ -187,19 +187,22 @@ UWORD lightKept[2][2 * kLightRise][2 * kLightRise];
 
 SLONG lightOf(const V3& n) { return ((n.x * 181) >> 8) + ((n.y * 0) >> 8) + ((n.z * -181) >> 8); }
 
-}  // namespace
+// What depends on a triangle alone is remembered by its rises in direct-mapped caches of 4096
+// slots: the key is checked on every read, so a clash only costs working it out again. A rise is
+// at most 2 * 4096 either way (heights >> 3), so the three parts of a key fit in 32 bits, and 0 is
+// no key.
+constexpr ULONG kRiseSlots = 4096;
+ULONG riseKey(bool below, SLONG dzA, SLONG dzB) {
+  return (ULONG(below) << 30 | ULONG(dzA + 8192) << 15 | ULONG(dzB + 8192)) + 1;
+}
+ULONG riseSlot(ULONG key) { return (key ^ (key >> 11) ^ (key >> 19)) & (kRiseSlots - 1); }
 
-namespace {
-
-// Ground normals depend on the triangle's two rises only, and most ground repeats a few slopes, so
-// normals are remembered by their rises in a direct-mapped cache (the key is checked on every
-// read, so a clash only costs a recomputation). A normal's parts lie within -256..256.
+// Ground normals: most ground repeats a few slopes. A normal's parts lie within -256..256.
 struct NormalKept {
   ULONG key;
   SWORD x, y, z;
 };
-constexpr ULONG kNormalSlots = 4096;
-NormalKept normalKept[kNormalSlots];
+NormalKept normalKept[kRiseSlots];
 
 }  // namespace
 
@@ -214,10 +217,8 @@ Normal XY::NormalAt() const {
     out.NZ = 256;
     return out;
   }
-  // A rise is at most 2 * 4096 either way (heights >> 3): the key's three parts fit in 32 bits,
-  // and 0 is no key.
-  const ULONG key = (ULONG(below) << 30 | ULONG(dzA + 8192) << 15 | ULONG(dzB + 8192)) + 1;
-  NormalKept& slot = normalKept[(key ^ (key >> 11) ^ (key >> 19)) & (kNormalSlots - 1)];
+  const ULONG key = riseKey(below, dzA, dzB);
+  NormalKept& slot = normalKept[riseSlot(key)];
   if (slot.key != key) {
     const V3 n = triangleNormal(below, dzA, dzB);
     slot = NormalKept{key, SWORD(n.x), SWORD(n.y), SWORD(n.z)};
@@ -230,19 +231,16 @@ Normal XY::NormalAt() const {
 
 namespace {
 
-// Steep triangles, beyond the table, are remembered by their rises in a small cache: steep ground
-// keeps its steepness for a while. A rise is at most 2 * 4096 either way (heights >> 3), so the
-// three parts of a key fit in 32 bits, and 0 is no key.
+// The light of steep triangles, beyond the table: steep ground keeps its steepness for a while.
 struct SteepKept {
   ULONG key;
   SLONG light;
 };
-constexpr ULONG kSteepSlots = 4096;
-SteepKept steepKept[kSteepSlots];
+SteepKept steepKept[kRiseSlots];
 
 SLONG steepLight(bool below, SLONG dzA, SLONG dzB) {
-  const ULONG key = (ULONG(below) << 30 | ULONG(dzA + 8192) << 15 | ULONG(dzB + 8192)) + 1;
-  SteepKept& slot = steepKept[(key ^ (key >> 11) ^ (key >> 19)) & (kSteepSlots - 1)];
+  const ULONG key = riseKey(below, dzA, dzB);
+  SteepKept& slot = steepKept[riseSlot(key)];
   if (slot.key != key) slot = SteepKept{key, lightOf(triangleNormal(below, dzA, dzB))};
   return slot.light;
 }
