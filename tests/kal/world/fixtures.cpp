@@ -38,6 +38,7 @@ void ResetWorld(UWORD seed) {
   kal.numCreatures = kal.numPlants = kal.numEffects = kal.numEvents = 0;
   kal.numDrones = kal.numEthereals = 0;
   kal.etherealVisit = 0;
+  kal.plantToUpdate = 0;
   // No zones and no morphs: a save check of the world sees only what the test itself made.
   std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
   kal.topoMorpher = TopoMorpher();
