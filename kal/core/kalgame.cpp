@@ -37,6 +37,9 @@ void KalGame::ResetGameAndControl() {
   control.Flags.Clear(GF_GAME_START);
   control.Flags.Clear(GF_WORLD_GENERATED);
   control.Turn = 0;
+  // A new game's plant walk starts at the first plant on every machine, whatever the game before
+  // left (a loaded level or save brings its own).
+  plantToUpdate = 0;
 }
 
 void KalGame::NoteLive(const Thing* t) {

@@ -181,8 +181,10 @@ TEST_F(KalGameTest, ResettingAGameClearsTheRunButKeepsTheCrew) {
   kal.players[2].dead = 1;
   kal.players[2].theShip.numCrew = 3;
   kal.players[2].theBase.goop = 50;
+  kal.plantToUpdate = 263;  // where the last game's plant walk stood
   kal.ResetGameAndControl();
   EXPECT_EQ(ULONG(control.Turn), 0u);
+  EXPECT_EQ(fixtures::V(kal.plantToUpdate), 0);
   EXPECT_EQ(control.Flags.bits, GF_SOUND_ON);
   EXPECT_EQ(fixtures::V(kal.players[2].ePoints), 0);
   EXPECT_TRUE(kal.players[2].Valid());
