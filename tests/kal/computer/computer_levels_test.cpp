@@ -35,7 +35,7 @@ class LevelRivals : public LqMachineTest {
  protected:
   void SetUp() override {
     LqMachineTest::SetUp();
-    savedVHow_.assign(reinterpret_cast<const UBYTE*>(v_how), reinterpret_cast<const UBYTE*>(v_how) + sizeof v_how);
+    generated_.Keep();
     fixtures::ResetWorld(1);
     InstallComputerHooks();  // as the program has them; the world reset drops them
     runFlags = RunTimeGameFlags{};
@@ -49,11 +49,7 @@ class LevelRivals : public LqMachineTest {
     localRndSeed = 0;
     localPlayer = 0;
     ifcCustom.level = 0;
-    std::memcpy(static_cast<void*>(v_how), savedVHow_.data(), sizeof v_how);
-    kal.topoMorpher = TopoMorpher();
-    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
-    defaultGridTile = GridTile{};
-    fixtures::ResetWorld(1);
+    generated_.Restore();
     LqMachineTest::TearDown();
   }
 
@@ -93,7 +89,7 @@ class LevelRivals : public LqMachineTest {
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
-  std::vector<UBYTE> savedVHow_;
+  fixtures::GeneratedWorld generated_;
   teamfix::NameTable names_;
 };
 

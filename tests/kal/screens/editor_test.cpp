@@ -56,7 +56,7 @@ class EditorTest : public FrontEndScreenTest {
     ASSERT_TRUE(tools::writeEditorData(root));
     std::filesystem::create_directories(std::filesystem::path(root) / "levels");
     fixtures::ResetWorld(1);
-    savedVHow_.assign(reinterpret_cast<const UBYTE*>(v_how), reinterpret_cast<const UBYTE*>(v_how) + sizeof v_how);
+    generated_.Keep();
     for (Player& p : kal.players) p.ControlType = 2;
     MyGadgetsResetState();
     control.Flags.bits = 0;
@@ -82,11 +82,7 @@ class EditorTest : public FrontEndScreenTest {
     if (currentIFC == &ifcEditor) ifcEditor.PullOut();
     IFCBase::plugIn = IFCBase::pullOut = nullptr;
     control.Flags.bits = 0;
-    std::memcpy(static_cast<void*>(v_how), savedVHow_.data(), sizeof v_how);
-    kal.topoMorpher = TopoMorpher();
-    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
-    defaultGridTile = GridTile{};
-    fixtures::ResetWorld(1);
+    generated_.Restore();
     FrontEndScreenTest::TearDown();
     LqScreenSetGraphicsWindow(keptWindow_[0], keptWindow_[1], ULONG(keptWindow_[2]), ULONG(keptWindow_[3]));
   }
@@ -137,7 +133,7 @@ class EditorTest : public FrontEndScreenTest {
   // n presses of an item-panel row's down button (negative n: of its up button).
   void Row(int row, int n, bool right = false) { Clicks(n < 0 ? -n : n, n < 0 ? 517 : 389, row + 5, right); }
 
-  std::vector<UBYTE> savedVHow_;
+  fixtures::GeneratedWorld generated_;
   std::array<SLONG, 4> keptWindow_{};
   std::string said;
   Stuff* const stuff = kal.planet.stuff;

@@ -33,7 +33,7 @@ class GeneratePlanetTest : public screenstest::FrontEndScreenTest {
  protected:
   void SetUp() override {
     FrontEndScreenTest::SetUp();
-    savedVHow.assign(reinterpret_cast<const UBYTE*>(v_how), reinterpret_cast<const UBYTE*>(v_how) + sizeof v_how);
+    generated_.Keep();
     // The levels are written from an empty world: what an earlier test left standing would be
     // freed by the planet generation against bases that never counted it.
     fixtures::ResetWorld(1);
@@ -47,11 +47,7 @@ class GeneratePlanetTest : public screenstest::FrontEndScreenTest {
     if (currentIFC) currentIFC->PullOut();
     IFCBase::plugIn = IFCBase::pullOut = nullptr;
     ifcPls.ResetForNewGame();
-    std::memcpy(static_cast<void*>(v_how), savedVHow.data(), sizeof v_how);
-    kal.topoMorpher = TopoMorpher();
-    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
-    defaultGridTile = GridTile{};
-    fixtures::ResetWorld(1);
+    generated_.Restore();
     FrontEndScreenTest::TearDown();
   }
   // One frame of the main loop: the pending switch, the screen's step and the turn.
@@ -75,7 +71,7 @@ class GeneratePlanetTest : public screenstest::FrontEndScreenTest {
     Button(false);
     return out;
   }
-  std::vector<UBYTE> savedVHow;
+  fixtures::GeneratedWorld generated_;
 };
 
 // Tech level 0 plays the first campaign level with a new crew and its default team readied, and

@@ -26,7 +26,7 @@ class LoadForPlayTest : public LqMachineTest {
   void SetUp() override {
     LqMachineTest::SetUp();
     fixtures::ResetWorld(1);
-    savedVHow_.assign(reinterpret_cast<const UBYTE*>(v_how), reinterpret_cast<const UBYTE*>(v_how) + sizeof v_how);
+    generated_.Keep();
     ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
     fixtures::ResetWorld(1);
     control = GameControl{};
@@ -36,14 +36,10 @@ class LoadForPlayTest : public LqMachineTest {
   void TearDown() override {
     runFlags = RunTimeGameFlags{};
     localPlayer = 0;
-    std::memcpy(static_cast<void*>(v_how), savedVHow_.data(), sizeof v_how);
-    kal.topoMorpher = TopoMorpher();
-    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
-    defaultGridTile = GridTile{};
-    fixtures::ResetWorld(1);
+    generated_.Restore();
     LqMachineTest::TearDown();
   }
-  std::vector<UBYTE> savedVHow_;
+  fixtures::GeneratedWorld generated_;
 };
 
 TEST_F(LoadForPlayTest, TheLevelFileFollowsTheGameKind) {

@@ -65,6 +65,19 @@ void ResetWorld(UWORD seed) {
   RndResetRing();
 }
 
+void GeneratedWorld::Keep() {
+  const auto* table = reinterpret_cast<const UBYTE*>(v_how);
+  vHow_.assign(table, table + sizeof v_how);
+}
+
+void GeneratedWorld::Restore() {
+  if (vHow_.size() == sizeof v_how) std::memcpy(static_cast<void*>(v_how), vHow_.data(), sizeof v_how);
+  kal.topoMorpher = TopoMorpher();
+  std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
+  defaultGridTile = GridTile{};
+  ResetWorld(1);
+}
+
 void FlatLand(SWORD alt, UBYTE type) {
   for (auto& row : kal.grid)
     for (GridTile& g : row) {

@@ -9,6 +9,17 @@ namespace fixtures {
 // An empty map at altitude 0 (every corner water, unexplored), every slot free, no counts, the
 // run state zeroed with seed `seed`, sea level 100 and gravity 64, no Ethereal zones and no morphs.
 void ResetWorld(UWORD seed = 1);
+// Planet generation rewrites the block table and leaves morphs, Ethereal zones and the spare tile
+// behind. A test that generates a planet keeps the table with Keep() and, when it ends, puts it
+// back and clears the rest with Restore() (the world reset with seed 1).
+class GeneratedWorld {
+ public:
+  void Keep();
+  void Restore();
+
+ private:
+  std::vector<UBYTE> vHow_;
+};
 // Every corner at `alt` with terrain type `type`, fully explored at shade 8192.
 void FlatLand(SWORD alt = 1024, UBYTE type = TERRAIN_TEMPERATE_FLAT);
 void SetCorner(SLONG tx, SLONG ty, SWORD alt, UBYTE type);
