@@ -752,23 +752,10 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           continue;
         }
         const SLONG x1 = col(x + 1);
-        const SWORD a = g.Alt, b = row[x1].Alt, c = below[x1].Alt, d = below[x].Alt;
-        SWORD& dev = devKept[y * MAP_TILES + x];
-        if (dev < 0) dev = SWORD(distanceDev(XY(x << 8, y << 8), devCentre));
-        g.tempDiff = SWORD(tempDevOf(g, dev));
+        growCorner(g, x, y, g.Alt, row[x1].Alt, below[x1].Alt, below[x].Alt);
         m.grownTemp[i][j] = g.tempDiff;
         m.locked[i][j] = lock;
-        if (lock) continue;
-        UBYTE type;
-        if (a <= sea) {
-          type = TERRAIN_WATER;
-        } else {
-          const SWORD lo = std::min(std::min(a, b), std::min(c, d)), hi = std::max(std::max(a, b), std::max(c, d));
-          type = landType(SWORD(hi - lo), meanTemp + g.tempDiff);
-        }
-        g.Orientation = type;
-        g.minerals = 1;
-        m.grownType[i][j] = type;
+        if (!lock) m.grownType[i][j] = g.Orientation;
       }
     }
 
