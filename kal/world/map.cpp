@@ -581,9 +581,12 @@ inline void pickBlock(GridTile& g, SLONG key, SLONG x, SLONG y, void (*tell)(XY)
 }
 
 // The key of tile (x, y) in the block table.
+// The block table's key of a tile from the terrain types of its NW, NE, SE and SW corners.
+SLONG cornerTypesKey(SLONG nw, SLONG ne, SLONG se, SLONG sw) { return nw << 9 | ne << 6 | se << 3 | sw; }
+
 SLONG blockKey(SLONG x, SLONG y) {
-  return (tileAt(x, y).Type() << 9) | (tileAt(x + 1, y).Type() << 6) | (tileAt(x + 1, y + 1).Type() << 3) |
-         tileAt(x, y + 1).Type();
+  return cornerTypesKey(tileAt(x, y).Type(), tileAt(x + 1, y).Type(), tileAt(x + 1, y + 1).Type(),
+                        tileAt(x, y + 1).Type());
 }
 
 }  // namespace
@@ -612,14 +615,15 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
       GridTile* row = kal.grid[ty];
       const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
       SLONG tx = (left - 1) & MAP_MASK;
-      SLONG west = (row[tx].Type() << 9) | below[tx].Type();
+      SLONG nw = row[tx].Type(), sw = below[tx].Type();
       for (SLONG x = left - 1; x <= right; ++x) {
         const SLONG tx1 = (tx + 1) & MAP_MASK;
         const SLONG ne = row[tx1].Type(), se = below[tx1].Type();
         GridTile& g = row[tx];
         if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK)
-          pickBlock(g, west | (ne << 6) | (se << 3), tx, ty, nullptr);
-        west = (ne << 9) | se;
+          pickBlock(g, cornerTypesKey(nw, ne, se, sw), tx, ty, nullptr);
+        nw = ne;
+        sw = se;
         tx = tx1;
       }
     }
@@ -805,8 +809,8 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
         m.blockIn[i][j] = g.Block;
         m.flagsIn[i][j] = g.flags;
         if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
-          const SLONG key = (north[j] & ORIENT_TYPE_MASK) << 9 | (north[j + 1] & ORIENT_TYPE_MASK) << 6 |
-                            (south[j + 1] & ORIENT_TYPE_MASK) << 3 | (south[j] & ORIENT_TYPE_MASK);
+          const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
+                                           south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
           pickBlock(g, key, x, y, tell);
         }
         m.blockOut[i][j] = g.Block;
