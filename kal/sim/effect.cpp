@@ -136,11 +136,7 @@ void Effect::InitArray() {
 
 namespace {
 
-// The effect a full pool gives up for a new one of priority `threshold`: the first record of the
-// largest priority number above it, never one made this turn and never the one whose update is
-// asking (its record would be reused under it).
-// The priority is looked at first, as it turns most records away; once the threshold is the
-// largest priority of any type, no later record can take the place.
+// The largest priority number of any type.
 constexpr UBYTE topPriority() {
   UBYTE top = 0;
   for (const EffectStats& s : effectStats) top = s.priority > top ? s.priority : top;
@@ -158,6 +154,11 @@ constexpr auto makePriorityOfByte() {
 }
 constexpr auto priorityOfByte = makePriorityOfByte();
 
+// The effect a full pool gives up for a new one of priority `threshold`: the first record of the
+// largest priority number above it, never one made this turn and never the one whose update is
+// asking (its record would be reused under it). The priority is looked at first, as it turns most
+// records away; once the threshold is the largest priority of any type, no later record can take
+// the place.
 Effect* Victim(UBYTE threshold) {
   constexpr UBYTE top = topPriority();
   Effect* victim = nullptr;
