@@ -113,13 +113,6 @@ class KalGame : public KalGameRaw {
   void NoteLive(const Thing* t);
   // Invalidates every handle of a live record that names the thing.
   void ForgetHandlesTo(Thing& thing);
-  // Asks the processor to fetch the two tile rows under p, which a step will soon read; it
-  // changes nothing.
-  void PrefetchGround(XY p) const {
-    const SLONG tx = (p.x >> 8) & MAP_MASK, ty = (p.y >> 8) & MAP_MASK;
-    __builtin_prefetch(&grid[ty][tx]);
-    __builtin_prefetch(&grid[(ty + 1) & MAP_MASK][tx]);
-  }
   void RegisterMapChangeWithThings();
   void ClearExplorationMapAndReshadeThings();
   void CheckForVictory();

@@ -281,9 +281,6 @@ void Creature::UpdateAll() {
     Creature& c = kal.creatures[i];
     if (!c.Valid()) continue;
     ++seen;
-    // The ground under the next creature is wanted by its step; asking for it now hides the
-    // wait behind this creature's work.
-    if (i + 1 < MAX_CREATURES) kal.PrefetchGround(kal.creatures[i + 1].loc);
     if (c.IsNew()) continue;
     made += visit(c);
   }

@@ -237,7 +237,6 @@ ULONG Thing::SquareRangeTo(Thing* t) { return loc.SquareRangeTo(t->loc); }
 ULONG Thing::TrueRangeTo(Thing* t) { return loc.TrueRangeTo(t->loc, Altitude(), t->Altitude()); }
 ULONG Thing::SquareTrueRangeTo(Thing* t) { return loc.SquareTrueRangeTo(t->loc, Altitude(), t->Altitude()); }
 
-
 UBYTE Thing::CreateEffectExplosion(UBYTE eType, UBYTE eTypeRnd, SLONG speedBase, SLONG speedRnd, UBYTE numEffects) {
   KAL_ASSERT(speedRnd > 0, "thing", 242);
   const BBOOL near = AltAboveGround() < 128;
