@@ -2,6 +2,7 @@
 // freed thing, map-change notices to the movers, the explored map, and the per-turn victory test.
 #include "kal/core/kalgame.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include "kal/core/control.h"
@@ -61,6 +62,23 @@ void KalGame::RemoveTargetReferencesTo(Thing* t) {
   if (gameStateHooks.thingLeft) gameStateHooks.thingLeft(t);
 }
 
+#ifndef NDEBUG
+namespace {
+
+void checkNoHeldHandleNames(KalGame& g, UBYTE type, SWORD index) {
+  // Every write of a creature's or an effect's handle is noted: one that names the thing while
+  // its bit is clear was written some other way, and the free would leave it behind.
+  const auto names = [type, index](const ThingIDX& h) { return h.ttype == type && h.idx == index; };
+  for (Creature& c : g.creatures)
+    assert(!(names(c.tgtBuilding) || names(c.moveTgt) || names(c.target) || names(c.plTarget) ||
+             names(c.utility)) &&
+           "a creature's handle was written without being noted");
+  for (Effect& e : g.effects) assert(!names(e.thing) && "an effect's handle was written without being noted");
+}
+
+}  // namespace
+#endif
+
 void KalGame::ForgetHandlesTo(Thing& thing) {
   // The thing's type and index are held apart from the records being changed, and a record's
   // handles are compared before its validity is asked: the handles lie apart from the record's
@@ -72,24 +90,38 @@ void KalGame::ForgetHandlesTo(Thing& thing) {
   const auto drop = [&names](ThingIDX& h) {
     if (names(h)) h.Invalidate();
   };
-  for (Creature& c : creatures) {
-    if (!(names(c.tgtBuilding) || names(c.moveTgt) || names(c.target) || names(c.plTarget) || names(c.utility)))
-      continue;
-    if (!c.Valid()) continue;
-    drop(c.tgtBuilding);
-    drop(c.moveTgt);
-    drop(c.target);
-    drop(c.plTarget);
-    if (names(c.utility)) {
-      if (c.IsDraggingStuff()) {
-        c.ClearDraggingStuff();
-        std::printf("Took drag thing away (%d)\n", int(type));
-        std::fflush(stdout);
-      } else {
-        c.utility.Invalidate();
+  // The handles of creatures and effects are looked at only when one of them may name the thing.
+  // Its name is forgotten first; a free record that still names it (a free record's handles are
+  // left as they are), or a handle written on the way, notes it again.
+  const bool held = heldNames.MayName(type, index);
+  if (held) heldNames.Forget(type, index);
+#ifndef NDEBUG
+  else
+    checkNoHeldHandleNames(*this, type, index);
+#endif
+  if (held)
+    for (Creature& c : creatures) {
+      if (!(names(c.tgtBuilding) || names(c.moveTgt) || names(c.target) || names(c.plTarget) ||
+            names(c.utility)))
+        continue;
+      if (!c.Valid()) {
+        heldNames.Note(ThingIDX{index, type});
+        continue;
+      }
+      drop(c.tgtBuilding);
+      drop(c.moveTgt);
+      drop(c.target);
+      drop(c.plTarget);
+      if (names(c.utility)) {
+        if (c.IsDraggingStuff()) {
+          c.ClearDraggingStuff();
+          std::printf("Took drag thing away (%d)\n", int(type));
+          std::fflush(stdout);
+        } else {
+          c.utility.Invalidate();
+        }
       }
     }
-  }
   for (auto& row : team)
     for (PlSpec& p : row) {
       if (!p.Valid()) continue;
@@ -104,8 +136,14 @@ void KalGame::ForgetHandlesTo(Thing& thing) {
       Building& b = buildings[p][i];
       if (names(b.thingTgt) && b.Valid()) b.thingTgt.Invalidate();
     }
-  for (Effect& e : effects)
-    if (names(e.thing) && e.Valid()) e.thing.Invalidate();
+  if (held)
+    for (Effect& e : effects) {
+      if (!names(e.thing)) continue;
+      if (e.Valid())
+        e.thing.Invalidate();
+      else
+        heldNames.Note(ThingIDX{index, type});
+    }
   for (Drone& d : drones) {
     if (!d.Valid()) continue;
     drop(d.tgtBuilding);
@@ -116,6 +154,7 @@ void KalGame::ForgetHandlesTo(Thing& thing) {
   for (Ethereal& e : ethereals)
     if (e.Valid()) drop(e.target);
 }
+
 
 void KalGame::RegisterMapChangeWithThings() {
   for (Creature& c : creatures)

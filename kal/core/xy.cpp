@@ -5,6 +5,8 @@
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/random.h"
 
+HeldNames heldNames;
+
 
 namespace {
 

@@ -229,6 +229,51 @@ struct __attribute__((packed)) ThingIDX {
 };
 static_assert(sizeof(ThingIDX) == 3);
 
+// Which things the handles kept by creatures and effects may name: a bit for each type and index.
+// Every write of such a handle sets the bit of what it names; only the free of a thing clears its
+// bit, and only after walking those handles. A free whose bit is clear has nothing to forget
+// there, and does not walk the five hundred records. The record is not part of the game state:
+// it only ever holds more names than there are, never fewer.
+class HeldNames {
+ public:
+  void Note(const ThingIDX& h) {
+    if (h.ttype < kTypes && UWORD(h.idx) < kIndices) bits_[h.ttype][UWORD(h.idx) >> 5] |= 1u << (h.idx & 31);
+  }
+  // False only when no kept handle names the thing.
+  bool MayName(UBYTE type, SWORD idx) const {
+    if (type >= kTypes || UWORD(idx) >= kIndices) return true;
+    return (bits_[type][UWORD(idx) >> 5] >> (idx & 31)) & 1u;
+  }
+  void Forget(UBYTE type, SWORD idx) {
+    if (type < kTypes && UWORD(idx) < kIndices) bits_[type][UWORD(idx) >> 5] &= ~(1u << (idx & 31));
+  }
+
+ private:
+  static constexpr UWORD kTypes = 16, kIndices = 1024;
+  ULONG bits_[kTypes][kIndices / 32] = {};
+};
+extern HeldNames heldNames;
+
+// A handle kept by a creature or an effect (where a freed thing's handles are looked for): the
+// same three bytes as a ThingIDX, whose every assignment is noted in `heldNames`.
+struct __attribute__((packed)) HeldIDX : ThingIDX {
+  HeldIDX() = default;
+  HeldIDX(const HeldIDX&) = default;
+  HeldIDX& operator=(const HeldIDX& o) { return *this = static_cast<const ThingIDX&>(o); }
+  HeldIDX& operator=(const ThingIDX& o) {
+    idx = o.idx;
+    ttype = o.ttype;
+    heldNames.Note(*this);
+    return *this;
+  }
+  SWORD operator=(Thing* t) {
+    const SWORD r = ThingIDX::operator=(t);
+    heldNames.Note(*this);
+    return r;
+  }
+};
+static_assert(sizeof(HeldIDX) == 3);
+
 // The value types sit in saved records and in unions, so they stay trivial.
 static_assert(std::is_trivial_v<XY> && std::is_trivial_v<Vector> && std::is_trivial_v<ComponentVector> &&
               std::is_trivial_v<Point> && std::is_trivial_v<Normal> && std::is_trivial_v<ThingIDX>);

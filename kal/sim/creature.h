@@ -109,9 +109,9 @@ class Creature : public SmartMovingThing {
   static constexpr ULONG RECORD_SIZE = sizeof(CreatureRecord);
   static constexpr UBYTE THING_TYPE = TT_CREATURE;
 
-  ThingIDX target;
-  ThingIDX plTarget;
-  ThingIDX utility;
+  HeldIDX target;
+  HeldIDX plTarget;
+  HeldIDX utility;
   UBYTE state;
   UBYTE mode;
   UWORD flags;

@@ -84,7 +84,7 @@ class Effect : public MovingThing {
 
   UBYTE type;
   SBYTE state;
-  ThingIDX thing;
+  HeldIDX thing;
   SWORD pixCount;
   UBYTE power;
   MyAnimBank* anb;

@@ -2,6 +2,8 @@
 // following with friction and sliding, tile changes, splashes, carrying and dragging.
 #include "kal/world/movingthing.h"
 
+#include <cstring>
+
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/control.h"
 #include "kal/display/nibble.h"
@@ -13,6 +15,17 @@ const SWORD terrainFriction[8] = {512, 704, 448, 320, 384, 384, 256, 320};
 const SWORD terrainBounce[8] = {16, 1, 32, 50, 64, 40, 25, 60};
 
 SLONG ComponentLength(const ComponentVector& v) { return v.Length(); }
+
+namespace {
+
+// Stores a position in one write. The wrap at the end of a step reads the position whole; after
+// two half-writes the processor would stall to join them.
+inline void storeWhole(XY& to, SLONG x, SLONG y) {
+  const ULONG bits = ULONG(UWORD(x)) | (ULONG(UWORD(y)) << 16);
+  std::memcpy(&to, &bits, sizeof bits);
+}
+
+}  // namespace
 
 void MovingThing::Init(UBYTE type, XY xy, UBYTE plyr, SWORD index, SLONG alt, const Vector& velVec) {
   Thing::Init(type, xy, plyr, index);
@@ -167,7 +180,7 @@ void MovingThing::Physics() {
       vec.ComputeComponentVector(vel);
       fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
       fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
-      loc = XY(fx >> 16, fy >> 16);
+      storeWhole(loc, fx >> 16, fy >> 16);
       fracX = UBYTE((fx >> 8) & 255);
       fracY = UBYTE((fy >> 8) & 255);
       // A thing at rest or keeping its pace ends where the step was first projected, whose height

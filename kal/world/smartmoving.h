@@ -57,8 +57,8 @@ class SmartMovingThing : public MovingThing {
   XY avoid;  // also the wanted pitch in flight, see DesiredAngleZ
   UWORD mflags;
   SWORD desiredAngle;
-  ThingIDX tgtBuilding;
-  ThingIDX moveTgt;
+  HeldIDX tgtBuilding;
+  HeldIDX moveTgt;
   UBYTE impassableBits;
   UBYTE routeTries;
 

@@ -56,7 +56,7 @@ TEST_F(KalGameTest, AFreedThingIsForgottenByEveryoneWhoNamedIt) {
   kal.RemoveTargetReferencesTo(victim);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Took drag thing away (1)\n");
   EXPECT_EQ(calls, (std::vector<std::string>{"leaving", "left"}));
-  for (ThingIDX h : {hunter->target, hunter->moveTgt, dragger->utility, turret->thingTgt, spark->thing, p.damagedBy,
+  for (ThingIDX h : std::initializer_list<ThingIDX>{hunter->target, hunter->moveTgt, dragger->utility, turret->thingTgt, spark->thing, p.damagedBy,
                      p.ifc.thingTgt, d.target, e.target})
     EXPECT_FALSE(h.Valid());
   EXPECT_FALSE(dragger->IsDraggingStuff());
@@ -82,7 +82,8 @@ TEST_F(KalGameTest, AFreedBuildingIsNoLongerAnyonesDestination) {
   e.SetMoveToBuilding(lab);
   e.moveTgt = lab;
   kal.RemoveTargetReferencesTo(lab);
-  for (ThingIDX h : {c->tgtBuilding, p.tgtBuilding, d.tgtBuilding, d.originBuilding}) EXPECT_FALSE(h.Valid());
+  for (ThingIDX h : std::initializer_list<ThingIDX>{c->tgtBuilding, p.tgtBuilding, d.tgtBuilding, d.originBuilding})
+    EXPECT_FALSE(h.Valid());
   EXPECT_TRUE(e.tgtBuilding == lab);
   EXPECT_TRUE(e.moveTgt == lab);
 }
@@ -114,6 +115,42 @@ TEST_F(KalGameTest, FreeSlotsKeepTheirHandlesAndEveryLiveBuildingSlotIsReached) 
   EXPECT_FALSE(read.thingTgt.Valid());
   late.Invalidate();
   read.Invalidate();
+}
+
+// The handles of creatures and effects are looked at by a free only while one of them may name
+// the thing. Every way of writing one is seen, and a name a free record still holds is kept.
+TEST_F(KalGameTest, EveryWayOfWritingAKeptHandleIsFoundByTheFree) {
+  Effect* spark = fixtures::PlaceEffect(XY(3000, 3100), EF_SMOKE);
+  Effect* smoke = fixtures::PlaceEffect(XY(3000, 3400), EF_SMOKE);
+  Creature* a = fixtures::PlaceCreature(XY(3000, 3000));
+  Creature* b = fixtures::PlaceCreature(XY(3300, 3000));
+  Creature* c = fixtures::PlaceCreature(XY(3600, 3000));
+  Creature* d = fixtures::PlaceCreature(XY(3900, 3000));
+  const SWORD slot = spark->idx;
+  a->moveTgt = spark;      // from the thing
+  b->target = a->moveTgt;  // from another kept handle
+  const ThingIDX named = b->target;
+  c->utility = named;  // from a plain handle
+  CreatureRecord r;
+  d->ToRecord(r);
+  r.plTarget = named;
+  d->FromRecord(r);  // read from a stream
+  smoke->thing = named;
+  kal.RemoveTargetReferencesTo(spark);
+  for (ThingIDX h : std::initializer_list<ThingIDX>{a->moveTgt, b->target, c->utility, d->plTarget, smoke->thing})
+    EXPECT_FALSE(h.Valid());
+  EXPECT_FALSE(heldNames.MayName(TT_EFFECT, slot));
+
+  // A free record keeps its handle, and the name stays noted: once the record is live again with
+  // that handle, the next free of the thing finds it.
+  b->target = named;
+  b->Invalidate();
+  kal.RemoveTargetReferencesTo(spark);
+  EXPECT_TRUE(b->target == spark);
+  EXPECT_TRUE(heldNames.MayName(TT_EFFECT, slot));
+  b->ttype = TT_CREATURE;
+  kal.RemoveTargetReferencesTo(spark);
+  EXPECT_FALSE(b->target.Valid());
 }
 
 // Construction sets each player up as for a new game, before the level is copied in.

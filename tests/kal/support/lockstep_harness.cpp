@@ -37,6 +37,8 @@ Harness::Harness(int machines, bool network) {
   regions_.push_back({debugTurn, sizeof debugTurn, "debugTurn", false});
   regions_.push_back({&thingProcessing, sizeof thingProcessing, "thingProcessing", false});
   regions_.push_back({&pktTotalTime, sizeof pktTotalTime, "pktTotalTime", false});
+  // What each machine's handles may name follows that machine's own writes.
+  regions_.push_back({&heldNames, sizeof heldNames, "heldNames", false});
 
   for (const Region& r : regions_) {
     const unsigned char* p = static_cast<const unsigned char*>(r.address);
