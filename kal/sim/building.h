@@ -84,7 +84,7 @@ static_assert(offsetof(BuildingRecord, creatureMade) == 50);
 static_assert(offsetof(BuildingRecord, power) == 53);
 static_assert(offsetof(BuildingRecord, thingTgt) == 56);
 
-class Building : public StaticThing {
+class Building final : public StaticThing {
  public:
   static constexpr ULONG RECORD_SIZE = sizeof(BuildingRecord);
   static constexpr UBYTE THING_TYPE = TT_BUILDING;

@@ -104,7 +104,7 @@ static_assert(offsetof(CreatureRecord, memory) == 102);
 static_assert(offsetof(CreatureRecord, quality) == 110);
 static_assert(offsetof(CreatureRecord, frozen) == 115);
 
-class Creature : public SmartMovingThing {
+class Creature final : public SmartMovingThing {
  public:
   static constexpr ULONG RECORD_SIZE = sizeof(CreatureRecord);
   static constexpr UBYTE THING_TYPE = TT_CREATURE;

@@ -29,7 +29,7 @@ static_assert(sizeof(DroneRecord) == 89);
 static_assert(offsetof(DroneRecord, type) == 77);
 static_assert(offsetof(DroneRecord, loggedTgtXY) == 85);
 
-class Drone : public SmartMovingThing {
+class Drone final : public SmartMovingThing {
  public:
   static constexpr ULONG RECORD_SIZE = sizeof(DroneRecord);
   static constexpr UBYTE THING_TYPE = TT_DRONE;

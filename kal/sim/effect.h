@@ -77,7 +77,7 @@ extern EffectHooks effectHooks;
 // Stuns every living, unfrozen creature within radius of the bolt; whether it stunned any.
 BBOOL StasisBolt(Effect& bolt, SLONG radius);
 
-class Effect : public MovingThing {
+class Effect final : public MovingThing {
  public:
   static constexpr ULONG RECORD_SIZE = sizeof(EffectRecord);
   static constexpr UBYTE THING_TYPE = TT_EFFECT;

@@ -42,7 +42,7 @@ extern const SLONG punishmentCost[MAX_ETHEREAL_PUNISHMENTS];
 // nothing and a saucer would punish for ever.
 constexpr SLONG MIN_ETHEREAL_BAD_LIMIT = 16;
 
-class Ethereal : public SmartMovingThing {
+class Ethereal final : public SmartMovingThing {
  public:
   static constexpr ULONG RECORD_SIZE = sizeof(EtherealRecord);
   static constexpr UBYTE THING_TYPE = TT_ETHEREAL;

@@ -50,7 +50,7 @@ struct EventRecord {
 static_assert(sizeof(EventRecord) == 41);
 static_assert(offsetof(EventRecord, eff) == 35);
 
-class Event : public Thing {
+class Event final : public Thing {
  public:
   static constexpr ULONG RECORD_SIZE = sizeof(EventRecord);
   static constexpr UBYTE THING_TYPE = TT_EVENT;

@@ -56,7 +56,7 @@ static_assert(sizeof(PlantRecord) == 41);
 static_assert(offsetof(PlantRecord, species) == 35);
 static_assert(offsetof(PlantRecord, wood) == 40);
 
-class Plant : public StaticThing {
+class Plant final : public StaticThing {
  public:
   static constexpr ULONG RECORD_SIZE = sizeof(PlantRecord);
   static constexpr UBYTE THING_TYPE = TT_PLANT;

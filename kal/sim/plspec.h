@@ -139,7 +139,7 @@ static_assert(offsetof(PlSpecRecord, crewIDX) == 108);
 static_assert(offsetof(PlSpecRecord, damagedBy) == 115);
 static_assert(offsetof(PlSpecRecord, ifc) == 118);
 
-class PlSpec : public SmartMovingThing {
+class PlSpec final : public SmartMovingThing {
  public:
   static constexpr ULONG RECORD_SIZE = sizeof(PlSpecRecord);
   static constexpr UBYTE THING_TYPE = TT_PLS;

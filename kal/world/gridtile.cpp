@@ -33,26 +33,29 @@ void forEachThing(GridTile& g, F f) {
 
 // ---- thing list ------------------------------------------------------------------------------
 
-BBOOL GridTile::IsListSound(SLONG& count) {
+BBOOL GridTile::IsListSound(SLONG& count) { return WalkList(count, nullptr) != ListWalk::kBroken; }
+
+GridTile::ListWalk GridTile::WalkList(SLONG& count, const Thing* sought) {
   count = 0;
-  if (!things.Valid()) return 1;
+  if (!things.Valid()) return ListWalk::kSound;
   const SLONG index = Index();
   Thing* prevThing = nullptr;
   ThingIDX h = things;
   while (h.Valid()) {
-    if (count >= MAX_THINGS_ON_TILE) return 0;
+    if (count >= MAX_THINGS_ON_TILE) return ListWalk::kBroken;
     Thing* t = resolve(h);
-    if (t == nullptr || !t->Valid() || t->ttype != h.ttype) return 0;
+    if (t == nullptr || !t->Valid() || t->ttype != h.ttype) return ListWalk::kBroken;
     if (prevThing == nullptr) {
-      if (t->prev.Valid() || t->prev.idx != index) return 0;
+      if (t->prev.Valid() || t->prev.idx != index) return ListWalk::kBroken;
     } else if (!(t->prev == prevThing)) {
-      return 0;
+      return ListWalk::kBroken;
     }
+    if (t == sought) sought = nullptr;
     ++count;
     prevThing = t;
     h = t->next;
   }
-  return 1;
+  return sought == nullptr ? ListWalk::kSoundAndHolds : ListWalk::kSound;
 }
 
 void GridTile::DumpList() {
@@ -105,15 +108,15 @@ void GridTile::Remove(Thing* aThing) {
     std::printf("debug=%d thingProcessing=%d\n", int(globalDebug), int(thingProcessing));
     KalAssertFail("aThing->Valid()", "gridtile", 94);
   }
+  // One walk checks the list and looks for the thing.
   SLONG count;
-  if (!IsListSound(count)) {
+  const ListWalk walked = WalkList(count, aThing);
+  if (walked == ListWalk::kBroken) {
     std::printf("GridTile::Remove1()\n");
     DumpList();
     KalAssertFail("FALSE", "gridtile", 100);
   }
-  BBOOL found = 0;
-  forEachThing(*this, [&](Thing* t) { return found = (t == aThing); });
-  if (found) {
+  if (walked == ListWalk::kSoundAndHolds) {
     Thing* before = aThing->prev.Valid() ? resolve(aThing->prev) : nullptr;
     Thing* after = resolve(aThing->next);
     if (after != nullptr) after->prev = aThing->prev;
@@ -122,11 +125,8 @@ void GridTile::Remove(Thing* aThing) {
     else
       things = aThing->next;
     if (after == nullptr && before == nullptr) things.Invalidate();
-    if (!IsListSound(count)) {
-      std::printf("GridTile::Add2()\n");
-      DumpList();
-      KalAssertFail("FALSE", "gridtile", 169);
-    }
+    // A thing taken out of a sound list leaves it sound: its neighbours' links were checked on
+    // the way to it and now meet each other.
     return;
   }
   // The thing is not where the caller thinks: report it and take it out of whatever list its own

@@ -89,6 +89,9 @@ struct GridTile {
   // Walks the list and reports whether it is well formed (no loop, every handle names a live
   // thing, back links agree); `count` receives its length.
   BBOOL IsListSound(SLONG& count);
+  enum class ListWalk : UBYTE { kBroken, kSound, kSoundAndHolds };
+  // The same walk, also telling whether `sought` is in the list.
+  ListWalk WalkList(SLONG& count, const Thing* sought);
   // Prints the list for a diagnostic (at most 127 things).
   void DumpList();
 
