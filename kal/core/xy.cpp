@@ -97,6 +97,22 @@ SWORD ComponentVector::ComputeVector(Vector& out) const {
   return SWORD(h);
 }
 
+void ComponentVector::ComputeDirection(Vector& out) const {
+  if (dx == 0 && dy == 0) {
+    out.angleZ = dz != 0 ? SWORD(LqArcTan(0, -dz)) : SWORD(512);
+    return;
+  }
+  // With a horizontal part the horizontal length is at least 1, and with a vertical part too the
+  // whole length is: ComputeVector then always takes both angles. Only the pitch needs a root.
+  out.angle = SWORD(LqArcTan(dx, dy));
+  if (dz == 0) {
+    out.angleZ = SWORD(512);
+    return;
+  }
+  const SLONG h = SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy)));
+  out.angleZ = SWORD(LqArcTan(h, -dz));
+}
+
 SLONG ComponentVector::Length() const {
   // A vertical vector (a thing on the ground pulled down by gravity) has its height for length.
   if (dx == 0 && dy == 0) return dz < 0 ? -SLONG(dz) : SLONG(dz);

@@ -183,6 +183,9 @@ struct __attribute__((packed)) ComponentVector {
   ComponentVector& operator+=(ComponentVector o) { return *this = *this + o; }
   // Fills out (angle only when the horizontal length is not 0) and returns the horizontal length.
   SWORD ComputeVector(Vector& out) const;
+  // The direction alone (angle and angleZ, as ComputeVector gives them), for a caller that sets
+  // the length itself next: out.length is left as it was.
+  void ComputeDirection(Vector& out) const;
   SLONG Length() const;  // floor square root of dx² + dy² + dz²
 };
 static_assert(sizeof(ComponentVector) == 6);

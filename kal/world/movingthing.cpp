@@ -150,7 +150,9 @@ void MovingThing::Physics() {
       vel.ComputeVector(vec);
     } else {
       altitude = baseAlt;
-      const SLONG speed = vel.Length();
+      // Only friction wants the speed, taken before any slide.
+      const BBOOL rubs = setSpeed == -1 && (tflags & TF_FRICTION);
+      const SLONG speed = rubs ? vel.Length() : 0;
       // The ground's normal is worked out where it is wanted: a sliding thing always wants it,
       // the speed handler only for a thing that walks on the ground.
       Normal n = UnknownNormal();
@@ -160,7 +162,7 @@ void MovingThing::Physics() {
         vel.dx = SWORD(vel.dx + (n.NX * k) / 256);
         vel.dy = SWORD(vel.dy + (n.NY * k) / 256);
       }
-      if (setSpeed == -1 && speed != 0 && (tflags & TF_FRICTION)) {
+      if (rubs && speed != 0) {
         const SLONG f = terrainFriction[loc.TerrainAt() & 7];
         if (speed <= f) {
           vel.Clear();
@@ -172,10 +174,14 @@ void MovingThing::Physics() {
         }
       }
       vel.dz = SWORD((baseAlt - oldBaseAlt) << 3);
-      vel.ComputeVector(vec);
       if (setSpeed != -1 && !(tflags & TF_SLIDE)) {
+        // The speed handler sets the length: only the direction is wanted (the handler does not
+        // read it).
+        vel.ComputeDirection(vec);
         SetSpeedHandler(n, oldBaseAlt);
         vec.length = momentumSpeed;
+      } else {
+        vel.ComputeVector(vec);
       }
       vec.ComputeComponentVector(vel);
       fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);

@@ -158,6 +158,13 @@ TEST(ComponentVector, VectorsFromComponents) {
   EXPECT_EQ(v.length, 0);
   EXPECT_EQ(ComponentVector(300, 400, 0).ComputeVector(v), 500);
   EXPECT_EQ(v.angle, 815);
+  // Heading straight for negative y and climbing as fast as it goes: half way up (256), and the
+  // length is left to the caller.
+  v.Set(77, 88, 99);
+  ComponentVector(0, -5, 5).ComputeDirection(v);
+  EXPECT_EQ(v.angle, 0);
+  EXPECT_EQ(v.angleZ, 256);
+  EXPECT_EQ(v.length, 99);
   EXPECT_EQ(ComponentVector(-32768, -32768, -32768).Length(), 56755);
   EXPECT_EQ(ComponentVector(3, 4, 12).Length(), 13);
   ComponentVector c(1, 2, 3);
@@ -197,6 +204,12 @@ TEST(VectorConversions, EqualThePlainFormsAtRestLevelVerticalAndAtTheEdges) {
         ASSERT_EQ(fast.angleZ, plain.angleZ) << x << "," << y << "," << z;
         ASSERT_EQ(fast.length, plain.length) << x << "," << y << "," << z;
         ASSERT_EQ(c.Length(), SLONG(LqSqrL(ULONG(x * x) + ULONG(y * y) + ULONG(z * z)))) << x << "," << y << "," << z;
+        // The direction alone: both angles as the whole conversion gives them, the length kept.
+        Vector direction(77, 88, 99);
+        c.ComputeDirection(direction);
+        ASSERT_EQ(direction.angle, plain.angle) << x << "," << y << "," << z;
+        ASSERT_EQ(direction.angleZ, plain.angleZ) << x << "," << y << "," << z;
+        ASSERT_EQ(direction.length, 99) << x << "," << y << "," << z;
       }
   const SLONG angles[] = {0, 1, 255, 256, 511, 512, 513, 1023, 1024, 1536, 2047, 2048, -1, -2048, 32767, -32768};
   const SLONG lengths[] = {0, 1, -1, 128, 1000, 32767, -32768};
