@@ -2,6 +2,8 @@
 // important effect from a full pool, the blast of an explosion, and freeing.
 #include "kal/sim/effect.h"
 
+#include <cassert>
+#include <cstdint>
 #include <cstdio>
 
 #include "kal/core/control.h"
@@ -163,8 +165,14 @@ Effect* Victim(UBYTE threshold) {
   constexpr UBYTE top = topPriority();
   Effect* victim = nullptr;
   if (threshold >= top) return nullptr;
-  for (Effect& e : kal.effects) {
-    if (priorityOfByte.p[e.type] <= threshold) continue;
+#ifndef NDEBUG
+  for (SLONG i = 0; i < MAX_EFFECTS; ++i)
+    assert(kal.effectTypes[i] == kal.effects[i].type && "an effect's type was written past its table");
+#endif
+  // The types are read from their table: two hundred bytes, not two hundred records.
+  for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
+    if (priorityOfByte.p[kal.effectTypes[i]] <= threshold) continue;
+    Effect& e = kal.effects[i];
     if (!e.Valid() || e.IsNew() || &e == Effect::updating) continue;
     victim = &e;
     threshold = priorityOfByte.p[e.type];
@@ -185,6 +193,17 @@ constexpr SWORD SOUNDTAG_LIFE = 64;
 }  // namespace
 
 EffectHooks effectHooks;
+
+EffectTypeField& EffectTypeField::operator=(UBYTE t) {
+  value_ = t;
+  // The field's place among the effect records names its slot; a type outside them (an effect
+  // that is not one of the game's) has no entry.
+  const uintptr_t at = reinterpret_cast<uintptr_t>(this);
+  const uintptr_t first = reinterpret_cast<uintptr_t>(&kal.effects[0].type);
+  if (at >= first && at < first + sizeof kal.effects && (at - first) % sizeof(Effect) == 0)
+    kal.effectTypes[(at - first) / sizeof(Effect)] = t;
+  return *this;
+}
 
 Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time, UBYTE owner, SBYTE fullDelay,
                        Thing* creator) {

@@ -77,12 +77,28 @@ extern EffectHooks effectHooks;
 // Stuns every living, unfrozen creature within radius of the bolt; whether it stunned any.
 BBOOL StasisBolt(Effect& bolt, SLONG radius);
 
+// An effect's type. A write also copies it into the game state's table of effect types
+// (`KalGame::effectTypes`), which a full pool reads to find the effect to give up without visiting
+// every record.
+class EffectTypeField {
+ public:
+  EffectTypeField() = default;
+  EffectTypeField(const EffectTypeField&) = default;
+  EffectTypeField& operator=(const EffectTypeField& o) { return *this = UBYTE(o); }
+  EffectTypeField& operator=(UBYTE t);
+  operator UBYTE() const { return value_; }
+
+ private:
+  UBYTE value_;
+};
+static_assert(sizeof(EffectTypeField) == 1);
+
 class Effect final : public MovingThing {
  public:
   static constexpr ULONG RECORD_SIZE = sizeof(EffectRecord);
   static constexpr UBYTE THING_TYPE = TT_EFFECT;
 
-  UBYTE type;
+  EffectTypeField type;
   SBYTE state;
   HeldIDX thing;
   SWORD pixCount;

@@ -172,7 +172,7 @@ SLONG GridTile::ClutterRating(Thing* testingThing) {
   if (ignored != nullptr && ignored->Valid() && ignored->loc.GridtileAt() == this) return 0;
   SLONG rating = 0;
   forEachThing(*this, [&](Thing* t) {
-    if (t->ttype == TT_PLANT && t != testingThing && !t->IsFlying() && t != ignored &&
+    if (t->ttype == TT_PLANT && t != testingThing && !static_cast<Plant*>(t)->IsFlying() && t != ignored &&
         !static_cast<Plant*>(t)->IsFallen())
       rating += 10;
     return false;
@@ -246,7 +246,7 @@ Creature* GridTile::GetMate(Creature* c) {
 Creature* GridTile::GetEnemyCreature(UBYTE plyr) {
   Creature* r = nullptr;
   forEachThing(*this, [&](Thing* t) {
-    if (t->ttype == TT_CREATURE && t->player != plyr && !t->IsDead()) r = static_cast<Creature*>(t);
+    if (t->ttype == TT_CREATURE && t->player != plyr && !static_cast<Creature*>(t)->IsDead()) r = static_cast<Creature*>(t);
     return r != nullptr;
   });
   return r;
@@ -280,7 +280,7 @@ Creature* GridTile::GetFirstCreatureOnTile(ULONG& creatureCount) {
   Creature* r = nullptr;
   creatureCount = 0;
   forEachThing(*this, [&](Thing* t) {
-    if (t->ttype == TT_CREATURE && !t->IsDead()) {
+    if (t->ttype == TT_CREATURE && !static_cast<Creature*>(t)->IsDead()) {
       ++creatureCount;
       r = static_cast<Creature*>(t);
     }
@@ -298,7 +298,7 @@ ULONG GridTile::CountAllCreatures() {
 ULONG GridTile::CountAllPlants(BBOOL countFallen) {
   ULONG n = 0;
   forEachThing(*this, [&](Thing* t) {
-    if (t->ttype == TT_PLANT && !t->IsDead() && !(countFallen && static_cast<Plant*>(t)->IsFallen())) ++n;
+    if (t->ttype == TT_PLANT && !static_cast<Plant*>(t)->IsDead() && !(countFallen && static_cast<Plant*>(t)->IsFallen())) ++n;
     return false;
   });
   return n;
@@ -316,7 +316,7 @@ Plant* GridTile::GetAnyPlant(UBYTE avoidFlags) {
 Plant* GridTile::GetLivePlant(UBYTE avoidFlags) {
   Plant* r = nullptr;
   forEachThing(*this, [&](Thing* t) {
-    if (t->ttype == TT_PLANT && !t->IsDead() && !(static_cast<Plant*>(t)->flags & avoidFlags))
+    if (t->ttype == TT_PLANT && !static_cast<Plant*>(t)->IsDead() && !(static_cast<Plant*>(t)->flags & avoidFlags))
       r = static_cast<Plant*>(t);
     return r != nullptr;
   });
@@ -326,7 +326,7 @@ Plant* GridTile::GetLivePlant(UBYTE avoidFlags) {
 Plant* GridTile::GetDeadPlant() {
   Plant* r = nullptr;
   forEachThing(*this, [&](Thing* t) {
-    if (t->ttype == TT_PLANT && t->IsDead() && !static_cast<Plant*>(t)->IsFallen()) r = static_cast<Plant*>(t);
+    if (t->ttype == TT_PLANT && static_cast<Plant*>(t)->IsDead() && !static_cast<Plant*>(t)->IsFallen()) r = static_cast<Plant*>(t);
     return r != nullptr;
   });
   return r;
@@ -339,7 +339,7 @@ Plant* GridTile::GetFallenPlant(BOOL onBuildingOK) {
   }
   Plant* r = nullptr;
   forEachThing(*this, [&](Thing* t) {
-    if (t->ttype == TT_PLANT && t->IsDead() && static_cast<Plant*>(t)->IsFallen()) r = static_cast<Plant*>(t);
+    if (t->ttype == TT_PLANT && static_cast<Plant*>(t)->IsDead() && static_cast<Plant*>(t)->IsFallen()) r = static_cast<Plant*>(t);
     return r != nullptr;
   });
   return r;
@@ -381,10 +381,10 @@ BBOOL GridTile::IsFireHere() {
 
 void GridTile::ClearAtDropOff(BBOOL doCreatures) {
   forEachThing(*this, [&](Thing* t) {
-    if (t->ttype == TT_PLANT && t->IsDead()) {
+    if (t->ttype == TT_PLANT && static_cast<Plant*>(t)->IsDead()) {
       Plant* p = static_cast<Plant*>(t);
       p->flags = UBYTE(p->flags & ~PF_MARKED);
-    } else if (doCreatures && t->ttype == TT_CREATURE && t->IsDead()) {
+    } else if (doCreatures && t->ttype == TT_CREATURE && static_cast<Creature*>(t)->IsDead()) {
       Creature* c = static_cast<Creature*>(t);
       c->flags = UWORD(c->flags & ~CRF_FLEEING);
     }
