@@ -114,6 +114,9 @@ std::map<uint16_t, uint32_t> g_selectors;  // selector -> first paragraph of its
 
 }  // namespace
 
+uint8_t* detail::memoryBase = nullptr;
+uint32_t detail::memorySize = 0;
+
 void memoryInit(uint32_t size) {
   // Whole paragraphs, and never less than the first megabyte the devices and BIOS rely on.
   uint64_t want = (uint64_t(size) + 15) & ~uint64_t(15);
@@ -121,6 +124,8 @@ void memoryInit(uint32_t size) {
   if (want > 0xFFFFFFF0u) want = 0xFFFFFFF0u;
   g_memory.reset();
   g_size = 0;
+  detail::memoryBase = nullptr;
+  detail::memorySize = 0;
   // calloc: the block is zero and the host only commits the pages the program touches.
   auto* p = static_cast<uint8_t*>(std::calloc(size_t(want), 1));
   if (!p) {
@@ -131,6 +136,8 @@ void memoryInit(uint32_t size) {
   }
   g_memory.reset(p);
   g_size = uint32_t(want);
+  detail::memoryBase = p;
+  detail::memorySize = g_size;
   g_xms.reset(kExtendedBase, g_size);
   g_dos.reset(kDosArenaStart / 16, kConventionalEnd / 16);
   g_selectors.clear();
@@ -138,16 +145,6 @@ void memoryInit(uint32_t size) {
 
 uint8_t* memBase() { return g_memory.get(); }
 uint32_t memSize() { return g_size; }
-
-bool memValid(uint32_t linear, uint32_t length) {
-  if (length == 0) length = 1;
-  return linear < g_size && length <= g_size - linear;
-}
-
-uint8_t* memPtr(uint32_t linear, uint32_t length) {
-  if (linear == 0 || !memValid(linear, length)) return nullptr;
-  return g_memory.get() + linear;
-}
 
 uint32_t memLinear(const void* p) {
   if (!p) return 0;

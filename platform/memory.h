@@ -19,10 +19,23 @@ void memoryInit(uint32_t size = kDefaultMemorySize);
 uint8_t* memBase();
 uint32_t memSize();
 
+namespace detail {
+// Where machine memory lies (set by memoryInit), for the inline checks below: every sprite and
+// frame the game steps is reached through them.
+extern uint8_t* memoryBase;
+extern uint32_t memorySize;
+}  // namespace detail
+
 // True when [linear, linear + length) lies inside machine memory (length 0 counts as 1 byte).
-bool memValid(uint32_t linear, uint32_t length = 1);
+inline bool memValid(uint32_t linear, uint32_t length = 1) {
+  if (length == 0) length = 1;
+  return linear < detail::memorySize && length <= detail::memorySize - linear;
+}
 // Host pointer for a checked linear range; nullptr when the range is outside memory or linear is 0.
-uint8_t* memPtr(uint32_t linear, uint32_t length = 1);
+inline uint8_t* memPtr(uint32_t linear, uint32_t length = 1) {
+  if (linear == 0 || !memValid(linear, length)) return nullptr;
+  return detail::memoryBase + linear;
+}
 // Linear address of a host pointer into machine memory; 0 for nullptr. Aborts for a foreign pointer.
 uint32_t memLinear(const void* p);
 // True when p points into machine memory.

@@ -98,8 +98,6 @@ BBOOL Creature::operator==(Creature* o) { return SameThingRecord<Creature, Creat
 
 // ---- species and growth ----------------------------------------------------------------------
 
-const ASpecies& Creature::Species() const { return aSpecies[species % MAX_CSPECIES]; }
-const ::Gene& Creature::Gene() const { return genes[species % MAX_CSPECIES]; }
 
 SBYTE Creature::ResearchPercent(SBYTE base) const {
   const SLONG q = quality > 100 ? 100 : quality;

@@ -1,5 +1,6 @@
 // The world's animal `Creature` (pool of 300) and its 116-byte save record.
 #pragma once
+#include "kal/sim/species.h"
 #include "kal/world/smartmoving.h"
 
 constexpr SLONG MAX_CREATURES = 300;
@@ -172,8 +173,9 @@ class Creature final : public SmartMovingThing {
   BBOOL IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) override;
 
   // ---- species and growth ----
-  const ASpecies& Species() const;
-  const ::Gene& Gene() const;
+  // Inline: asked many times a step.
+  const ASpecies& Species() const { return aSpecies[species % MAX_CSPECIES]; }
+  const ::Gene& Gene() const { return genes[species % MAX_CSPECIES]; }
   SBYTE ResearchPercent(SBYTE base) const;
   SLONG QualityXlate(SBYTE base, SLONG value) const;
   SLONG Lifespan() const;
