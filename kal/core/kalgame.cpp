@@ -22,6 +22,8 @@ KalGame::KalGame() {
   }
   checksum = KALGAME_CHECKSUM;
   planet = ::planet;
+  // Every effect record starts with type 0.
+  for (UBYTE& p : effectPriorities) p = effectStats[0].priority;
 }
 
 void KalGame::FreeAllAllocs() {

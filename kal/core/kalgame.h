@@ -82,8 +82,9 @@ class KalGame : public KalGameRaw {
   // where a building record becomes live, never lowered): the slots beyond are all free, and the
   // walks that only look at live buildings stop there. Not part of the game's state.
   SWORD buildingSlotsUsed[NO_PLAYERS] = {};
-  // Each effect record's type, written with it (see EffectTypeField). Not part of the game's state.
-  UBYTE effectTypes[MAX_EFFECTS] = {};
+  // Each effect record's priority in a full pool, that of its type, written with the type (see
+  // EffectTypeField). Not part of the game's state.
+  UBYTE effectPriorities[MAX_EFFECTS];
 
   static constexpr ULONG checksumValue = KALGAME_CHECKSUM;
 

@@ -129,6 +129,10 @@ struct __attribute__((packed)) XY {
   inline void EverythingAt(SLONG& alt, UBYTE& shade) const;
   BBOOL IsPassable(UBYTE impassableBits, MovingThing* testingThing) const;
   BBOOL IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const;
+  // The same for a walk that asks point after point: `rated` and `clutter` keep the last tile's
+  // clutter for the mover, which does not change while the walk looks.
+  BBOOL IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing, const GridTile*& rated,
+                   SLONG& clutter) const;
 
   // Map geometry (with the tile map and the buildings).
   Normal NormalAt() const;

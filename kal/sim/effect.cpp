@@ -165,17 +165,22 @@ Effect* Victim(UBYTE threshold) {
   constexpr UBYTE top = topPriority();
   Effect* victim = nullptr;
   if (threshold >= top) return nullptr;
+  const UBYTE* priority = kal.effectPriorities;
 #ifndef NDEBUG
   for (SLONG i = 0; i < MAX_EFFECTS; ++i)
-    assert(kal.effectTypes[i] == kal.effects[i].type && "an effect's type was written past its table");
+    assert(priority[i] == priorityOfByte.p[kal.effects[i].type] && "an effect's type was written past its table");
 #endif
-  // The types are read from their table: two hundred bytes, not two hundred records.
+  // The priorities are read from their table: two hundred bytes, not two hundred records. Most
+  // requests find nothing to give up, which the highest priority of all tells at once.
+  UBYTE highest = 0;
+  for (SLONG i = 0; i < MAX_EFFECTS; ++i) highest = priority[i] > highest ? priority[i] : highest;
+  if (highest <= threshold) return nullptr;
   for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
-    if (priorityOfByte.p[kal.effectTypes[i]] <= threshold) continue;
+    if (priority[i] <= threshold) continue;
     Effect& e = kal.effects[i];
     if (!e.Valid() || e.IsNew() || &e == Effect::updating) continue;
     victim = &e;
-    threshold = priorityOfByte.p[e.type];
+    threshold = priority[i];
     if (threshold >= top) break;
   }
   return victim;
@@ -201,7 +206,7 @@ EffectTypeField& EffectTypeField::operator=(UBYTE t) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(this);
   const uintptr_t first = reinterpret_cast<uintptr_t>(&kal.effects[0].type);
   if (at >= first && at < first + sizeof kal.effects && (at - first) % sizeof(Effect) == 0)
-    kal.effectTypes[(at - first) / sizeof(Effect)] = t;
+    kal.effectPriorities[(at - first) / sizeof(Effect)] = priorityOfByte.p[t];
   return *this;
 }
 

@@ -77,9 +77,9 @@ extern EffectHooks effectHooks;
 // Stuns every living, unfrozen creature within radius of the bolt; whether it stunned any.
 BBOOL StasisBolt(Effect& bolt, SLONG radius);
 
-// An effect's type. A write also copies it into the game state's table of effect types
-// (`KalGame::effectTypes`), which a full pool reads to find the effect to give up without visiting
-// every record.
+// An effect's type. A write also sets the record's entry in the game state's table of effect
+// priorities (`KalGame::effectPriorities`), which a full pool reads to find the effect to give up
+// without visiting every record.
 class EffectTypeField {
  public:
   EffectTypeField() = default;

@@ -375,8 +375,12 @@ Building* XY::ExactBuildingAt(UBYTE flags) const {
 
 BBOOL XY::IsClearToMoveTo(XY tgt, UBYTE impassableBits, XY& obstructedXY, MovingThing* testingThing,
                           Building* tgtBuilding) const {
-  return clearWalk(*this, tgt, obstructedXY,
-                   [&](XY p) { return p.IsPassable(impassableBits, tgtBuilding, testingThing); });
+  // The walk looks at each tile about four times: its clutter is rated once.
+  const GridTile* rated = nullptr;
+  SLONG clutter = 0;
+  return clearWalk(*this, tgt, obstructedXY, [&](XY p) {
+    return p.IsPassable(impassableBits, tgtBuilding, testingThing, rated, clutter);
+  });
 }
 
 BBOOL XY::IsClearToMoveToIgnoringBuildings(XY tgt, UBYTE impassableBits, XY& obstructedXY,

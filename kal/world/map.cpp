@@ -68,11 +68,22 @@ BBOOL XY::IsPassable(UBYTE impassableBits, MovingThing* testingThing) const {
 }
 
 BBOOL XY::IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const {
+  const GridTile* rated = nullptr;
+  SLONG clutter = 0;
+  return IsPassable(impassableBits, b, testingThing, rated, clutter);
+}
+
+BBOOL XY::IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing, const GridTile*& rated,
+                     SLONG& clutter) const {
   GridTile* g = GridtileAt();
   if (impassableBits & (1u << g->GetTerrain(*this))) return 0;
   Building* here = ExactBuildingAt(0);
   if (here != nullptr && here != b) return 0;
-  return g->ClutterRating(static_cast<Thing*>(testingThing)) < 10;
+  if (g != rated) {
+    clutter = g->ClutterRating(static_cast<Thing*>(testingThing));
+    rated = g;
+  }
+  return clutter < 10;
 }
 
 // ---- where -----------------------------------------------------------------------------------
