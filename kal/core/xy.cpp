@@ -25,17 +25,6 @@ XY targetFrom(XY from, SLONG angle, UWORD range) {
 
 }  // namespace
 
-SLONG FindShortDistance(SLONG src, SLONG tgt, SLONG range) {
-  const SLONG d = tgt - src;
-  const SLONG ad = d < 0 ? -d : d;
-  const SLONG sign = d < 0 ? -1 : d > 0 ? 1 : 0;
-  // The other way round: range - |d| against the direction of d. When src and tgt lie more than
-  // a whole range apart, range - |d| is negative and the result keeps the direction of d.
-  const SLONG other = -(sign * (range - ad));
-  const SLONG aOther = other < 0 ? -other : other;
-  return aOther < ad ? other : d;
-}
-
 void XY::AngleVectorTo(XY xy, Vector& vec, SLONG altSrc, SLONG altDest) const {
   const SWORD ddx = WrapDoubled(x, xy.x), ddy = WrapDoubled(y, xy.y);
   vec.angle = SWORD(LqArcTan(ddx, ddy));

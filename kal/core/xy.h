@@ -21,7 +21,16 @@ struct Vector;
 // Signed shortest difference from src to tgt on an axis that wraps every `range` units (headings
 // use 2048): d = tgt - src, or -sign(d) * (range - |d|) when that is smaller in magnitude (a tie
 // keeps d).
-SLONG FindShortDistance(SLONG src, SLONG tgt, SLONG range);
+inline SLONG FindShortDistance(SLONG src, SLONG tgt, SLONG range) {
+  const SLONG d = tgt - src;
+  const SLONG ad = d < 0 ? -d : d;
+  const SLONG sign = d < 0 ? -1 : d > 0 ? 1 : 0;
+  // The other way round: range - |d| against the direction of d. When src and tgt lie more than
+  // a whole range apart, range - |d| is negative and the result keeps the direction of d.
+  const SLONG other = -(sign * (range - ad));
+  const SLONG aOther = other < 0 ? -other : other;
+  return aOther < ad ? other : d;
+}
 
 // 65536 x sin(angle) and -65536 x cos(angle) from the sine table, for angles in 2048ths of a turn
 // (0 toward negative y, clockwise); any angle is taken modulo a turn.

@@ -11,6 +11,12 @@ struct GridTile;
 struct MySprite;
 struct MyMinSprite;
 struct MyFrame;
+class IFCBase;
+
+extern IFCBase* currentIFC;
+// The screens whose map view draws the world's things: the planet-side screen and the computer
+// developer's.
+extern IFCBase* const thingFilingScreens[2];
 
 // Pending terrain redraw of one 32-pixel screen column; a request only ever rises.
 enum MapRefreshColumn : UBYTE { RC_NODRAW = 0, RC_FLAGS = 1, RC_WHOLE = 2 };
@@ -109,7 +115,13 @@ class MapDisplay {
   void RefreshRadar();
 
   // ---- things and overlays ----
-  MapBucketThing* PutThingInBucket(Thing* thing);
+  // Files the thing for drawing when a screen with a map view is up; inline, as every thing of
+  // every step asks.
+  MapBucketThing* PutThingInBucket(Thing* thing) {
+    if (currentIFC != thingFilingScreens[0] && currentIFC != thingFilingScreens[1]) return nullptr;
+    if (numBucketThings >= MAP_BUCKET_THINGS) return nullptr;
+    return FileInBucket(thing);
+  }
   void StaticSetZones();
   void DrawMapSprites();
   void DrawGlassTile(XY xy, UBYTE color, BBOOL oneThird);
@@ -142,8 +154,7 @@ class MapDisplay {
   void SetWindow(bool right, SLONG row, SLONG height);
   void DrawColumnPiece(SLONG c, bool right, SLONG row, SLONG height, SLONG top, SLONG bottom);
   void FileThing(MapBucketThing* r, SLONG sy);
-  // The part of PutThingInBucket past its quick refusals, kept apart so that the refusals (every
-  // thing of every step when no map is shown) cost a few instructions.
+  // The part of PutThingInBucket past its quick refusals.
   MapBucketThing* FileInBucket(Thing* t);
   void MarkAndNoDraw(Thing* t, SWORD sx, SWORD sy);
   void ProjectMark(XY p, MySprite* mSpr, MyMinSprite* mMs);

@@ -96,13 +96,9 @@ void MapDisplay::FileThing(MapBucketThing* r, SLONG sy) {
     buckets[row] = r;
 }
 
-MapBucketThing* MapDisplay::PutThingInBucket(Thing* t) {
-  if (currentIFC != &ifcPls && currentIFC != &ifcComputer) return nullptr;
-  if (numBucketThings >= MAP_BUCKET_THINGS) return nullptr;
-  return FileInBucket(t);
-}
+IFCBase* const thingFilingScreens[2] = {&ifcPls, &ifcComputer};
 
-__attribute__((noinline)) MapBucketThing* MapDisplay::FileInBucket(Thing* t) {
+MapBucketThing* MapDisplay::FileInBucket(Thing* t) {
   SLONG sx, sy;
   mapxy_to_screenxy(&sx, &sy, t->loc.x, t->loc.y);
   if (sx < -40 || sx >= (kSW - leftEdge) + 40) return nullptr;

@@ -276,12 +276,12 @@ void Creature::NewGridUpdate(GridTile* g) {
   }
 }
 
-SLONG Creature::SquareTrueRangeToWhereGoingTo() {
+SLONG Creature::SquareTrueRangeToWhereGoingTo(int64_t beyond) {
   // Only a hunter dives at its quarry; the state is asked first as it rules out most creatures.
   Thing* m = state == CR_HUNTING ? &moveTgt : nullptr;
   if (m != nullptr && m->Valid() && CanDive() && energy > 3 && !m->IsFlying())
     return SLONG(loc.SquareTrueRangeTo(m->loc, altitude, m->loc.AltAt() + 3840));
-  return SmartMovingThing::SquareTrueRangeToWhereGoingTo();
+  return SmartMovingThing::SquareTrueRangeToWhereGoingTo(beyond);
 }
 
 void Creature::VectorToWhereGoingTo(Vector& v) {

@@ -164,7 +164,7 @@ class Creature final : public SmartMovingThing {
   BBOOL NeedToAvoid(GridTile* g) override;
   void SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) override;
   void StartAMove(XY tgtXY) override;
-  SLONG SquareTrueRangeToWhereGoingTo() override;
+  SLONG SquareTrueRangeToWhereGoingTo(int64_t beyond = kExactRange) override;
   void VectorToWhereGoingTo(Vector& v) override;
   void Discover() override;
   void Undiscover() override;

@@ -74,7 +74,7 @@ class Ethereal final : public SmartMovingThing {
   void StartAMove(XY tgtXY) override {}
   void DrawOnMap(SWORD x, SWORD y) override;
   void TurnToDesiredAngle() override;
-  SLONG SquareTrueRangeToWhereGoingTo() override;
+  SLONG SquareTrueRangeToWhereGoingTo(int64_t beyond = kExactRange) override;
   void VectorToWhereGoingTo(Vector& v) override;
 
   void SetMoveToThingWithAlt(Thing* t, SLONG alt);

@@ -179,7 +179,7 @@ void Ethereal::TurnToDesiredAngle() {
   ChangeMove(vec);
 }
 
-SLONG Ethereal::SquareTrueRangeToWhereGoingTo() {
+SLONG Ethereal::SquareTrueRangeToWhereGoingTo(int64_t) {
   Thing* m = &moveTgt;
   if (m != nullptr && m->Valid()) return SLONG(loc.SquareTrueRangeTo(m->loc, altitude, m->baseAlt + targetAltitude));
   if (IsMovingToAlt()) return SLONG(loc.SquareTrueRangeTo(loc, altitude, TgtAlt()));

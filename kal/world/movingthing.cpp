@@ -36,8 +36,6 @@ void MovingThing::Init(UBYTE type, XY xy, UBYTE plyr, SWORD index, SLONG alt, co
   mass = 16;
 }
 
-UBYTE MovingThing::ShapeFacing() { return UBYTE(((((vec.angle >> 7) + 1) >> 1) + 1) & 7); }
-
 void MovingThing::ChangeMove(const Vector& velVec) {
   vec = velVec;
   vec.ComputeComponentVector(vel);

@@ -59,7 +59,7 @@ class MovingThing : public Thing {
   virtual BBOOL IsVectorable() { return 0; }
   using Thing::Init;
   virtual void Init(UBYTE type, XY xy, UBYTE plyr, SWORD index, SLONG alt, const Vector& velVec);
-  virtual UBYTE ShapeFacing();
+  virtual UBYTE ShapeFacing() { return UBYTE(((((vec.angle >> 7) + 1) >> 1) + 1) & 7); }
   virtual SWORD MaxMoveSpeed() { return 0; }
   virtual void StopMoving() { setSpeed = 0; }
   virtual void NewGridUpdate(GridTile* g) {}

@@ -75,7 +75,11 @@ class SmartMovingThing : public MovingThing {
   virtual BBOOL IsDoneMovingToTgt() { return (mflags & MF_ARRIVED_NOW) != 0; }
   virtual BBOOL IsStuck() { return (mflags & MF_STUCK_NOW) != 0; }
   virtual void TurnToDesiredAngle();
-  virtual SLONG SquareTrueRangeToWhereGoingTo();
+  // The square of the true range to where the move heads. A caller that only asks whether it
+  // exceeds `beyond` may be given any value above `beyond` for a range known to do so (the goal's
+  // height is then not read).
+  static constexpr int64_t kExactRange = INT64_MAX;
+  virtual SLONG SquareTrueRangeToWhereGoingTo(int64_t beyond = kExactRange);
   virtual void VectorToWhereGoingTo(Vector& v);
 
   UBYTE ScanAroundObstacle(XY start, BBOOL goClockwise, XY& waypoint, UBYTE maxSteps);

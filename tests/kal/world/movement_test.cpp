@@ -193,6 +193,31 @@ Track Walk(Creature* c, SLONG maxTurns) {
   return t;
 }
 
+// A walker 300 east of its goal on ground of height 1000. Asked only whether the range passes a
+// bound, it may answer with the level part when that alone passes it: at 800 above the ground the
+// whole square range is 300² + (800 >> 3)² = 100000, the level part 90000. Far above, the height
+// part wraps the sum to a negative number, and the answer is always the whole one.
+TEST_F(MovementTest, TheRangeToTheGoalAnswersABoundWithoutTheGoalsHeightOnlyWhenThatIsSafe) {
+  Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
+  c->SetMoveToTgt(XY(3300, 3000));
+  struct Case {
+    SLONG altitude;
+    int64_t beyond;
+    SLONG range;
+  } cases[] = {
+      {1000, Creature::kExactRange, 90000}, {1800, Creature::kExactRange, 100000}, {1800, 50000, 90000},
+      {1800, 89999, 90000},  {1800, 90000, 100000}, {1800, 95000, 100000},
+      {2000000, 50000, -1986903815},  // (1000 - 2000000) >> 3 = -249875, squared, wraps
+  };
+  for (const Case& k : cases) {
+    c->altitude = k.altitude;
+    const SLONG exact = c->SquareTrueRangeToWhereGoingTo();
+    const SLONG r = c->SquareTrueRangeToWhereGoingTo(k.beyond);
+    EXPECT_EQ(r, k.range) << k.altitude << " " << k.beyond;
+    EXPECT_EQ(int64_t(r) > k.beyond, int64_t(exact) > k.beyond) << k.altitude << " " << k.beyond;
+  }
+}
+
 TEST_F(MovementTest, AWalkerReachesAnOpenTargetExactly) {
   Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
   c->setSpeed = 256;
