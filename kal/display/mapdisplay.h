@@ -115,10 +115,12 @@ class MapDisplay {
   void RefreshRadar();
 
   // ---- things and overlays ----
+  // Whether the screen up draws the world's things (and so files them).
+  static bool FilesThings() { return currentIFC == thingFilingScreens[0] || currentIFC == thingFilingScreens[1]; }
   // Files the thing for drawing when a screen with a map view is up; inline, as every thing of
   // every step asks.
   MapBucketThing* PutThingInBucket(Thing* thing) {
-    if (currentIFC != thingFilingScreens[0] && currentIFC != thingFilingScreens[1]) return nullptr;
+    if (!FilesThings()) return nullptr;
     if (numBucketThings >= MAP_BUCKET_THINGS) return nullptr;
     return FileInBucket(thing);
   }

@@ -172,11 +172,12 @@ void Effect::UpdateAll() {
     --created;
   }
   for (Effect& e : kal.effects)
-    if (e.Valid()) e.tflags = UWORD(e.tflags & ~TF_NEW);
-  // The first numEffects live effects are drawn; sound tags have no picture.
+    if (e.Valid() && (e.tflags & TF_NEW)) e.tflags = UWORD(e.tflags & ~TF_NEW);
+  // The first numEffects live effects are drawn, when a screen draws things; sound tags have no
+  // picture.
   SLONG filed = 0;
   for (Effect& e : kal.effects) {
-    if (filed >= kal.numEffects) break;
+    if (filed >= kal.numEffects || !MapDisplay::FilesThings()) break;
     if (!e.Valid()) continue;
     ++filed;
     if (e.type != EF_SOUNDTAG) mapDisplay.PutThingInBucket(&e);

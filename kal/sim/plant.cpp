@@ -2,6 +2,7 @@
 // seeding, old age and radiation, withering, felling and the save record.
 #include "kal/sim/plant.h"
 
+#include <cassert>
 #include <cstdio>
 
 #include "LIBRARY7/GENERAL/lqdisplay.h"
@@ -139,15 +140,25 @@ void Plant::InitArray() {
 void Plant::UpdateAll() {
   const SLONG count = kal.numPlants;
   SLONG seen = 0, made = 0;
-  // The rotation index is compared with slot numbers only: it stands one past the last slot on
-  // one turn of each cycle.
-  for (SLONG i = 0; i < MAX_PLANTS && seen < count; ++i) {
-    Plant& p = kal.plants[i];
-    if (!p.Valid()) continue;
-    ++seen;
-    if (p.IsNew()) continue;
-    if (i == kal.plantToUpdate) made += p.Update();
-    if (p.Valid() && !(p.flags & PF_DRAGGED)) mapDisplay.PutThingInBucket(&p);
+  if (!MapDisplay::FilesThings()) {
+    // Nothing is filed for drawing: the walk would only update the plant whose turn it is. It
+    // reaches that plant whenever the plant is live, as the count is that of the live plants.
+#ifndef NDEBUG
+    SLONG live = 0;
+    for (const Plant& p : kal.plants) live += p.Valid() ? 1 : 0;
+    assert(live == count && "the plant count is that of the live plants");
+#endif
+    const SLONG i = kal.plantToUpdate;
+    if (i >= 0 && i < MAX_PLANTS && kal.plants[i].Valid() && !kal.plants[i].IsNew()) made = kal.plants[i].Update();
+  } else {
+    for (SLONG i = 0; i < MAX_PLANTS && seen < count; ++i) {
+      Plant& p = kal.plants[i];
+      if (!p.Valid()) continue;
+      ++seen;
+      if (p.IsNew()) continue;
+      if (i == kal.plantToUpdate) made += p.Update();
+      if (p.Valid() && !(p.flags & PF_DRAGGED)) mapDisplay.PutThingInBucket(&p);
+    }
   }
   if (made != 0)
     for (Plant& p : kal.plants)
