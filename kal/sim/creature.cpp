@@ -126,11 +126,19 @@ void Creature::UpdateGrowth() {
     maxEnergy = SWORD(((Energy() * (adultScale8 + 1)) >> 8) + 32);
     maxHealth = SWORD(((Health() * (adultScale8 + 1)) >> 8) + 16);
   } else {
-    const SLONG period = (Lifespan() - Childhood()) / Species().birthsPerLife;
+    const SLONG life = Lifespan();
+    const SLONG childhood = life >> 3;
+    const SLONG period = (life - childhood) / Species().birthsPerLife;
     if (period != 0) {
-      const SLONG n = (lifeSpan - Childhood()) / period + 1;
+      const SLONG since = lifeSpan - childhood;
       const SLONG now = birthState < 0 ? -birthState : birthState;
-      if (now != n) birthState = SBYTE(n);
+      // The period number moves on once in `period` turns: while `since` stays inside period
+      // `now` it is `now` already, and the division is not needed.
+      const bool inside = period > 0 && since >= 0 && now >= 1 && (now - 1) * period <= since && since < now * period;
+      if (!inside) {
+        const SLONG n = since / period + 1;
+        if (now != n) birthState = SBYTE(n);
+      }
     }
   }
   KAL_ASSERT(maxEnergy != 0, "creature.cpp", 0);

@@ -61,7 +61,7 @@ class Ethereal final : public SmartMovingThing {
   static void UpdateAll();
   void Free();
 
-  BBOOL IsFlying() override { return 1; }
+  Ethereal() : SmartMovingThing(1) {}
   void Discover() override {}
   BBOOL Damage(SLONG damage, Thing* attacker) override { return 0; }
   void Read(const UBYTE*& mem) override;

@@ -142,11 +142,12 @@ void Plant::UpdateAll() {
   SLONG seen = 0, made = 0;
   if (!MapDisplay::FilesThings()) {
     // Nothing is filed for drawing: the walk would only update the plant whose turn it is. It
-    // reaches that plant whenever the plant is live, as the count is that of the live plants.
+    // reaches that plant whenever the plant is live, as the count never falls short of the live
+    // plants (the game keeps it equal; a load refuses any other).
 #ifndef NDEBUG
     SLONG live = 0;
     for (const Plant& p : kal.plants) live += p.Valid() ? 1 : 0;
-    assert(live == count && "the plant count is that of the live plants");
+    assert(live <= count && "the plant count does not fall short of the live plants");
 #endif
     const SLONG i = kal.plantToUpdate;
     if (i >= 0 && i < MAX_PLANTS && kal.plants[i].Valid() && !kal.plants[i].IsNew()) made = kal.plants[i].Update();

@@ -61,8 +61,14 @@ class SmartMovingThing : public MovingThing {
   HeldIDX moveTgt;
   UBYTE impassableBits;
   UBYTE routeTries;
+  // Fixed for the kind of mover (an Ethereal always flies); not part of any record.
+  const BBOOL alwaysFlies;
 
-  BBOOL IsFlying() override { return (mflags & MF_FLYING) != 0; }
+  explicit SmartMovingThing(BBOOL flies = 0) : alwaysFlies(flies) {}
+
+  // Final, so that the movers' own calls are direct: a kind that always flies says so through
+  // `alwaysFlies`, set when it is made.
+  BBOOL IsFlying() final { return alwaysFlies || (mflags & MF_FLYING) != 0; }
   BBOOL IsIgnoreClutter() override { return (mflags & MF_IGNORE_CLUTTER) != 0; }
   using MovingThing::Init;
   void Init(UBYTE type, XY xy, UBYTE plyr, SWORD index, SLONG alt, const Vector& velVec) override;
