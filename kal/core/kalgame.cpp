@@ -56,6 +56,14 @@ void KalGame::NoteLive(const Thing* t) {
   if (used <= flat % MAX_BUILDINGS) used = SWORD(flat % MAX_BUILDINGS + 1);
 }
 
+void KalGame::NoteFreed(const Thing* t) {
+  const auto* at = reinterpret_cast<const char*>(t);
+  const auto* first = reinterpret_cast<const char*>(static_cast<const Thing*>(&effects[0]));
+  if (at < first || at >= first + sizeof effects) return;
+  const SWORD slot = SWORD(ULONG(at - first) / sizeof(Effect));
+  if (slot < effectsLiveBelow) effectsLiveBelow = slot;
+}
+
 void KalGame::RemoveTargetReferencesTo(Thing* t) {
   if (gameStateHooks.thingLeaving) gameStateHooks.thingLeaving(t);
   if (gameStateHooks.viewForget) gameStateHooks.viewForget(t);

@@ -82,6 +82,9 @@ class KalGame : public KalGameRaw {
   // where a building record becomes live, never lowered): the slots beyond are all free, and the
   // walks that only look at live buildings stop there. Not part of the game's state.
   SWORD buildingSlotsUsed[NO_PLAYERS] = {};
+  // Every effect record below this one is live: a new effect's free slot is looked for from here.
+  // Lowered wherever an effect record becomes free. Not part of the game's state.
+  SWORD effectsLiveBelow = 0;
   // Each effect record's priority in a full pool, that of its type, written with the type (see
   // EffectTypeField). Not part of the game's state.
   UBYTE effectPriorities[MAX_EFFECTS];
@@ -114,6 +117,8 @@ class KalGame : public KalGameRaw {
   // Notes that a record has become live: a building slot's place counts toward
   // `buildingSlotsUsed` (records outside the game state's arrays are passed over).
   void NoteLive(const Thing* t);
+  // Notes that a record has become free: an effect slot below `effectsLiveBelow` lowers it.
+  void NoteFreed(const Thing* t);
   // Invalidates every handle of a live record that names the thing.
   void ForgetHandlesTo(Thing& thing);
   void RegisterMapChangeWithThings();

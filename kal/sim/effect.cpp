@@ -223,9 +223,15 @@ Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD tim
   if (type == EF_PELLETPOOF && (time < 0 || time >= MAX_BUILDINGTYPES || owner >= NO_PLAYERS)) return nullptr;
   Effect* e = nullptr;
   if (kal.numEffects < MAX_EFFECTS) {
-    for (Effect& f : kal.effects)
-      if (!f.Valid()) {
-        e = &f;
+    // The first free slot: every slot below effectsLiveBelow is live.
+#ifndef NDEBUG
+    for (SLONG i = 0; i < kal.effectsLiveBelow; ++i)
+      assert(kal.effects[i].Valid() && "an effect slot was freed without being noted");
+#endif
+    for (SLONG i = kal.effectsLiveBelow; i < MAX_EFFECTS; ++i)
+      if (!kal.effects[i].Valid()) {
+        e = &kal.effects[i];
+        kal.effectsLiveBelow = SWORD(i + 1);
         break;
       }
     KALASSERT(e != nullptr, "effect < &kal.effects[MAX_EFFECTS]");

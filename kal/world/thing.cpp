@@ -164,11 +164,17 @@ void Thing::WriteThingPart(ThingRecord& r) const {
   r.mMs = mMs;
 }
 
+void Thing::Invalidate() {
+  ttype = TT_INVALID;
+  kal.NoteFreed(this);
+}
+
 void Thing::ReadThingPart(const ThingRecord& r) {
   prev = r.prev;
   next = r.next;
   ttype = ThingType(r.ttype);
   kal.NoteLive(this);
+  if (ttype == TT_INVALID) kal.NoteFreed(this);
   loc = r.loc;
   tgt = r.tgt;
   idx = r.idx;

@@ -118,7 +118,7 @@ class Thing {
 
   // ---- shared helpers ----
   BBOOL Valid() const { return ttype != TT_INVALID; }
-  void Invalidate() { ttype = TT_INVALID; }
+  void Invalidate();
   BBOOL IsNew() const { return (tflags & TF_NEW) != 0; }
   BBOOL IsIndy() const { return player == 4; }
   BBOOL IsDitheredColor() const { return player >= 4; }
