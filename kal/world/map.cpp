@@ -77,7 +77,8 @@ BBOOL XY::IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThin
                      SLONG& clutter) const {
   GridTile* g = GridtileAt();
   if (impassableBits & (1u << g->GetTerrain(*this))) return 0;
-  Building* here = ExactBuildingAt(0);
+  // Only a foundation tile has a building at any point of it.
+  Building* here = g->IsFoundation() ? ExactBuildingAt(0) : nullptr;
   if (here != nullptr && here != b) return 0;
   if (g != rated) {
     clutter = g->ClutterRating(static_cast<Thing*>(testingThing));

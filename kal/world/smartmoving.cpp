@@ -489,7 +489,8 @@ void SmartMovingThing::GroundArrival(XY where) {
 void SmartMovingThing::Physics() {
   mflags = UWORD(mflags & ~(MF_ARRIVED_NOW | MF_STUCK_NOW));
 
-  if (!IsMovingToTgt() && !IsDead() && ((SLONG(idx) + SLONG(control.Turn)) & 31) == 0 &&
+  // The turn's phase is asked first: it rules out all but one mover in 32.
+  if (((SLONG(idx) + SLONG(control.Turn)) & 31) == 0 && !IsMovingToTgt() && !IsDead() &&
       !loc.IsPassable(impassableBits, this)) {
     PassableTerrainScan scan(*this, 2048);
     scan.Do();
