@@ -196,7 +196,7 @@ void MovingThing::Physics() {
   }
 
   const SLONG sea = kal.planet.seaLevel;
-  if (IsASplasher() && TToggle4() && altitude <= sea + 1024 && vec.length >= 128 && loc.TerrainAt() <= TERRAIN_SHALLOW) {
+  if (TToggle4() && IsASplasher() && altitude <= sea + 1024 && vec.length >= 128 && loc.TerrainAt() <= TERRAIN_SHALLOW) {
     if (!wasAbove && sea > altitude)
       Effect::Create(EF_BUBBLE, loc, altitude, Vector(0, 0, 128), 0, 0, 0, nullptr);
     else
