@@ -203,6 +203,64 @@ struct __attribute__((packed)) ComponentVector {
 };
 static_assert(sizeof(ComponentVector) == 6);
 
+// The conversions between polar and component vectors, inline: every moving thing makes them on
+// every step.
+namespace xy_detail {
+// 64-bit product shifted right by 16 and kept to 32 bits.
+inline SLONG MulShift16(int64_t a, int64_t b) { return SLONG((a * b) >> 16); }
+}  // namespace xy_detail
+
+inline SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
+  // Things at rest are the common case: no length, no components.
+  if (length == 0) {
+    out.Clear();
+    return 0;
+  }
+  const SLONG h = xy_detail::MulShift16(length, AngleSin(angleZ));
+  out.dx = SWORD(xy_detail::MulShift16(h, AngleSin(angle)));
+  out.dy = SWORD(xy_detail::MulShift16(h, AngleNegCos(angle)));
+  out.dz = SWORD(xy_detail::MulShift16(length, -AngleNegCos(angleZ)));
+  return SWORD(h);
+}
+
+inline SWORD ComponentVector::ComputeVector(Vector& out) const {
+  if (dx == 0 && dy == 0) {
+    // Straight up or down, or at rest (things standing on the ground and falling ones): no
+    // roots, the length is the vertical part's size and the direction is kept.
+    out.length = SWORD(dz < 0 ? -SLONG(dz) : SLONG(dz));
+    out.angleZ = dz != 0 ? SWORD(LqArcTan(0, -dz)) : SWORD(512);
+    return 0;
+  }
+  const SLONG h = SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy)));
+  if (h != 0) out.angle = SWORD(LqArcTan(dx, dy));
+  // Level movement and rest, the common cases, need no second root: with no vertical part the
+  // length is the horizontal one and the direction is level (or 512 for no length at all).
+  if (dz == 0) {
+    out.length = SWORD(h);
+    out.angleZ = SWORD(512);
+    return SWORD(h);
+  }
+  out.length = SWORD(LqSqrL(ULONG(dz * dz) + ULONG(h) * ULONG(h)));
+  out.angleZ = out.length != 0 ? SWORD(LqArcTan(h, -dz)) : SWORD(512);
+  return SWORD(h);
+}
+
+inline void ComponentVector::ComputeDirection(Vector& out) const {
+  if (dx == 0 && dy == 0) {
+    out.angleZ = dz != 0 ? SWORD(LqArcTan(0, -dz)) : SWORD(512);
+    return;
+  }
+  // With a horizontal part the horizontal length is at least 1, and with a vertical part too the
+  // whole length is: ComputeVector then always takes both angles. Only the pitch needs a root.
+  out.angle = SWORD(LqArcTan(dx, dy));
+  if (dz == 0) {
+    out.angleZ = SWORD(512);
+    return;
+  }
+  const SLONG h = SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy)));
+  out.angleZ = SWORD(LqArcTan(h, -dz));
+}
+
 inline constexpr XY zeroXY(0, 0);
 inline constexpr Vector zeroVector(0, 0, 0);
 inline constexpr ComponentVector zeroComponentVector(0, 0, 0);

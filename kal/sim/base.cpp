@@ -261,17 +261,3 @@ TileThings::TileThings(GridTile* g) {
   }
 }
 
-void StepAnim(MyMinSprite& m, UBYTE frames) {
-  if (m.delta == 0 || frames == 0) return;
-  if (m.fullDelayCount > m.fullDelay) m.fullDelayCount = m.fullDelay;
-  if (m.fullDelayCount-- > 0) return;
-  m.fullDelayCount = m.fullDelay;
-  SLONG pos = SLONG(m.current) + m.delta;
-  if (pos >= frames) pos = 0;
-  if (pos < 0) pos = frames - 1;
-  m.current = UBYTE(pos);
-}
-
-BBOOL AtMmsEnd(const MyMinSprite& m, UBYTE frames) {
-  return m.frameDelay == 0 && m.fullDelayCount == 0 && frames > 0 && m.current == frames - 1;
-}

@@ -23,7 +23,19 @@ struct TileThings {
 };
 
 // The simulation's animation step on a cursor, for an animation of `frames` frames: nothing while
-// `delta` is 0; otherwise one frame every fullDelay + 1 calls, wrapping to frame 0.
-void StepAnim(MyMinSprite& m, UBYTE frames);
+// `delta` is 0; otherwise one frame every fullDelay + 1 calls, wrapping to frame 0. Inline, as
+// every effect steps each turn.
+inline void StepAnim(MyMinSprite& m, UBYTE frames) {
+  if (m.delta == 0 || frames == 0) return;
+  if (m.fullDelayCount > m.fullDelay) m.fullDelayCount = m.fullDelay;
+  if (m.fullDelayCount-- > 0) return;
+  m.fullDelayCount = m.fullDelay;
+  SLONG pos = SLONG(m.current) + m.delta;
+  if (pos >= frames) pos = 0;
+  if (pos < 0) pos = frames - 1;
+  m.current = UBYTE(pos);
+}
 // Whether the cursor stands, fully counted down, on the last of `frames` frames.
-BBOOL AtMmsEnd(const MyMinSprite& m, UBYTE frames);
+inline BBOOL AtMmsEnd(const MyMinSprite& m, UBYTE frames) {
+  return m.frameDelay == 0 && m.fullDelayCount == 0 && frames > 0 && m.current == frames - 1;
+}
