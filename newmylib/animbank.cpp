@@ -162,54 +162,6 @@ MyAnimBank* LoadMyAnimBank(const CBYTE* name, ULONG* size) {
   return bank;
 }
 
-MyFrame* UpdateMyMinSprite(MySprite* spr, MyMinSprite* mms) {
-  MyFrame* const first = spr->first.get();
-  const SLONG count = SLONG(spr->last.addr - spr->first.addr) / SLONG(sizeof(MyFrame)) + 1;
-  const bool inRange = mms->current < spr->numFrames;
-  SLONG pos = mms->current;
-
-  if (mms->fullDelayCount > mms->fullDelay) mms->fullDelayCount = mms->fullDelay;
-  const SBYTE fullBefore = mms->fullDelayCount--;
-  if (fullBefore > 0 && inRange) return first + pos;
-  mms->fullDelayCount = mms->fullDelay;
-
-  // A cursor past the animation (a shorter animation than the one it last ran) advances at once;
-  // its frame is never read, as it lies outside the table.
-  if (inRange && mms->frameDelay > first[pos].delay) mms->frameDelay = first[pos].delay;
-  const UBYTE delayBefore = mms->frameDelay--;
-  if (delayBefore != 0 && inRange) return first + pos;
-
-  const bool pingPong = (spr->flags & MYSPR_PINGPONG) && count >= 2;
-  pos += mms->delta;
-  if (count < 2 && (pos < 0 || pos >= count)) {
-    // One frame has nowhere to turn to: it is shown for good.
-    pos = 0;
-    mms->current = 0;
-  } else if (pos >= count) {
-    if (pingPong) {
-      mms->delta = -1;
-      mms->current = UBYTE(spr->numFrames - 2);
-      pos = count - 2;
-    } else {
-      pos = 0;
-      mms->current = 0;
-    }
-  } else if (pos < 0) {
-    if (pingPong) {
-      mms->delta = 1;
-      mms->current = 1;
-      pos = 1;
-    } else {
-      mms->current = UBYTE(spr->numFrames - 1);
-      pos = count - 1;
-    }
-  } else {
-    mms->current = UBYTE(mms->current + mms->delta);
-  }
-  mms->frameDelay = first[pos].delay;
-  return first + pos;
-}
-
 SLONG MMSNumFrames(MySprite* spr, MyMinSprite* mms) {
   const MyFrame* first = spr->first.get();
   const SLONG count = SLONG(spr->last.addr - spr->first.addr) / SLONG(sizeof(MyFrame)) + 1;
