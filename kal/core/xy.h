@@ -208,6 +208,34 @@ static_assert(sizeof(ComponentVector) == 6);
 namespace xy_detail {
 // 64-bit product shifted right by 16 and kept to 32 bits.
 inline SLONG MulShift16(int64_t a, int64_t b) { return SLONG((a * b) >> 16); }
+
+// The polar form of components, the length too when kLength (else out.length is left as it was).
+// With no horizontal part the heading is kept; with one, its length is at least 1 and the heading
+// is taken; with a vertical part too the whole length is at least 1 and the pitch is taken.
+template <bool kLength>
+inline SWORD ToPolar(const ComponentVector& v, Vector& out) {
+  const SLONG dx = v.dx, dy = v.dy, dz = v.dz;
+  if (dx == 0 && dy == 0) {
+    // Straight up or down, or at rest (things standing on the ground and falling ones): no
+    // roots, the length is the vertical part's size.
+    if (kLength) out.length = SWORD(dz < 0 ? -dz : dz);
+    out.angleZ = dz != 0 ? SWORD(LqArcTan(0, -dz)) : SWORD(512);
+    return 0;
+  }
+  out.angle = SWORD(LqArcTan(dx, dy));
+  // Level movement, the common case, needs no second root: the length is the horizontal one and
+  // the pitch level; without the length, no root at all.
+  if (dz == 0) {
+    const SLONG h = kLength ? SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy))) : 0;
+    if (kLength) out.length = SWORD(h);
+    out.angleZ = SWORD(512);
+    return SWORD(h);
+  }
+  const SLONG h = SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy)));
+  if (kLength) out.length = SWORD(LqSqrL(ULONG(dz * dz) + ULONG(h) * ULONG(h)));
+  out.angleZ = SWORD(LqArcTan(h, -dz));
+  return SWORD(h);
+}
 }  // namespace xy_detail
 
 inline SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
@@ -223,43 +251,8 @@ inline SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
   return SWORD(h);
 }
 
-inline SWORD ComponentVector::ComputeVector(Vector& out) const {
-  if (dx == 0 && dy == 0) {
-    // Straight up or down, or at rest (things standing on the ground and falling ones): no
-    // roots, the length is the vertical part's size and the direction is kept.
-    out.length = SWORD(dz < 0 ? -SLONG(dz) : SLONG(dz));
-    out.angleZ = dz != 0 ? SWORD(LqArcTan(0, -dz)) : SWORD(512);
-    return 0;
-  }
-  const SLONG h = SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy)));
-  if (h != 0) out.angle = SWORD(LqArcTan(dx, dy));
-  // Level movement and rest, the common cases, need no second root: with no vertical part the
-  // length is the horizontal one and the direction is level (or 512 for no length at all).
-  if (dz == 0) {
-    out.length = SWORD(h);
-    out.angleZ = SWORD(512);
-    return SWORD(h);
-  }
-  out.length = SWORD(LqSqrL(ULONG(dz * dz) + ULONG(h) * ULONG(h)));
-  out.angleZ = out.length != 0 ? SWORD(LqArcTan(h, -dz)) : SWORD(512);
-  return SWORD(h);
-}
-
-inline void ComponentVector::ComputeDirection(Vector& out) const {
-  if (dx == 0 && dy == 0) {
-    out.angleZ = dz != 0 ? SWORD(LqArcTan(0, -dz)) : SWORD(512);
-    return;
-  }
-  // With a horizontal part the horizontal length is at least 1, and with a vertical part too the
-  // whole length is: ComputeVector then always takes both angles. Only the pitch needs a root.
-  out.angle = SWORD(LqArcTan(dx, dy));
-  if (dz == 0) {
-    out.angleZ = SWORD(512);
-    return;
-  }
-  const SLONG h = SLONG(LqSqrL(ULONG(dx * dx) + ULONG(dy * dy)));
-  out.angleZ = SWORD(LqArcTan(h, -dz));
-}
+inline SWORD ComponentVector::ComputeVector(Vector& out) const { return xy_detail::ToPolar<true>(*this, out); }
+inline void ComponentVector::ComputeDirection(Vector& out) const { xy_detail::ToPolar<false>(*this, out); }
 
 inline constexpr XY zeroXY(0, 0);
 inline constexpr Vector zeroVector(0, 0, 0);
