@@ -3,6 +3,7 @@
 #include "kal/core/kalgame.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include "kal/core/control.h"
@@ -45,23 +46,25 @@ void KalGame::ResetGameAndControl() {
   plantToUpdate = 0;
 }
 
+SLONG KalGame::SlotAt(const void* at, const void* first, size_t stride, size_t count) {
+  const uintptr_t a = reinterpret_cast<uintptr_t>(at), f = reinterpret_cast<uintptr_t>(first);
+  if (a < f || a >= f + stride * count || (a - f) % stride != 0) return -1;
+  return SLONG((a - f) / stride);
+}
+
 void KalGame::NoteLive(const Thing* t) {
   if (t == nullptr || t->ttype != TT_BUILDING) return;
   // Found by address: the record may be any thing that a stream marked as a building.
-  const auto* at = reinterpret_cast<const char*>(t);
-  const auto* first = reinterpret_cast<const char*>(static_cast<const Thing*>(&buildings[0][0]));
-  if (at < first || at >= first + sizeof buildings) return;
-  const SLONG flat = SLONG(ULONG(at - first) / sizeof(Building));
+  const SLONG flat = SlotAt(t, static_cast<const Thing*>(&buildings[0][0]), sizeof(Building),
+                            NO_PLAYERS * MAX_BUILDINGS);
+  if (flat < 0) return;
   SWORD& used = buildingSlotsUsed[flat / MAX_BUILDINGS];
   if (used <= flat % MAX_BUILDINGS) used = SWORD(flat % MAX_BUILDINGS + 1);
 }
 
 void KalGame::NoteFreed(const Thing* t) {
-  const auto* at = reinterpret_cast<const char*>(t);
-  const auto* first = reinterpret_cast<const char*>(static_cast<const Thing*>(&effects[0]));
-  if (at < first || at >= first + sizeof effects) return;
-  const SWORD slot = SWORD(ULONG(at - first) / sizeof(Effect));
-  if (slot < effectsLiveBelow) effectsLiveBelow = slot;
+  const SLONG slot = SlotAt(t, static_cast<const Thing*>(&effects[0]), sizeof(Effect), MAX_EFFECTS);
+  if (slot >= 0 && slot < effectsLiveBelow) effectsLiveBelow = SWORD(slot);
 }
 
 void KalGame::RemoveTargetReferencesTo(Thing* t) {
@@ -72,22 +75,26 @@ void KalGame::RemoveTargetReferencesTo(Thing* t) {
   if (gameStateHooks.thingLeft) gameStateHooks.thingLeft(t);
 }
 
-#ifndef NDEBUG
 namespace {
 
+// Whether any of a creature's handles satisfies `names`.
+template <typename Names>
+bool anyHandleOf(const Creature& c, Names names) {
+  return names(c.tgtBuilding) || names(c.moveTgt) || names(c.target) || names(c.plTarget) || names(c.utility);
+}
+
+#ifndef NDEBUG
 void checkNoHeldHandleNames(KalGame& g, UBYTE type, SWORD index) {
   // Every write of a creature's or an effect's handle is noted: one that names the thing while
   // its bit is clear was written some other way, and the free would leave it behind.
   const auto names = [type, index](const ThingIDX& h) { return h.ttype == type && h.idx == index; };
   for (Creature& c : g.creatures)
-    assert(!(names(c.tgtBuilding) || names(c.moveTgt) || names(c.target) || names(c.plTarget) ||
-             names(c.utility)) &&
-           "a creature's handle was written without being noted");
+    assert(!anyHandleOf(c, names) && "a creature's handle was written without being noted");
   for (Effect& e : g.effects) assert(!names(e.thing) && "an effect's handle was written without being noted");
 }
+#endif
 
 }  // namespace
-#endif
 
 void KalGame::ForgetHandlesTo(Thing& thing) {
   // The thing's type and index are held apart from the records being changed, and a record's
@@ -111,9 +118,7 @@ void KalGame::ForgetHandlesTo(Thing& thing) {
 #endif
   if (held)
     for (Creature& c : creatures) {
-      if (!(names(c.tgtBuilding) || names(c.moveTgt) || names(c.target) || names(c.plTarget) ||
-            names(c.utility)))
-        continue;
+      if (!anyHandleOf(c, names)) continue;
       if (!c.Valid()) {
         heldNames.Note(ThingIDX{index, type});
         continue;
@@ -164,7 +169,6 @@ void KalGame::ForgetHandlesTo(Thing& thing) {
   for (Ethereal& e : ethereals)
     if (e.Valid()) drop(e.target);
 }
-
 
 void KalGame::RegisterMapChangeWithThings() {
   for (Creature& c : creatures)

@@ -114,6 +114,9 @@ class KalGame : public KalGameRaw {
   void ResetGameAndControl();
   void FreeAllAllocs();
   void RemoveTargetReferencesTo(Thing* t);
+  // The slot, among `count` records `stride` bytes apart from `first`, that `at` lies at the same
+  // place in; -1 when it lies in none (a record outside the game state's arrays).
+  static SLONG SlotAt(const void* at, const void* first, size_t stride, size_t count);
   // Notes that a record has become live: a building slot's place counts toward
   // `buildingSlotsUsed` (records outside the game state's arrays are passed over).
   void NoteLive(const Thing* t);

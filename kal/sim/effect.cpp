@@ -3,7 +3,6 @@
 #include "kal/sim/effect.h"
 
 #include <cassert>
-#include <cstdint>
 #include <cstdio>
 
 #include "kal/core/control.h"
@@ -203,10 +202,8 @@ EffectTypeField& EffectTypeField::operator=(UBYTE t) {
   value_ = t;
   // The field's place among the effect records names its slot; a type outside them (an effect
   // that is not one of the game's) has no entry.
-  const uintptr_t at = reinterpret_cast<uintptr_t>(this);
-  const uintptr_t first = reinterpret_cast<uintptr_t>(&kal.effects[0].type);
-  if (at >= first && at < first + sizeof kal.effects && (at - first) % sizeof(Effect) == 0)
-    kal.effectPriorities[(at - first) / sizeof(Effect)] = priorityOfByte.p[t];
+  const SLONG slot = KalGame::SlotAt(this, &kal.effects[0].type, sizeof(Effect), MAX_EFFECTS);
+  if (slot >= 0) kal.effectPriorities[slot] = priorityOfByte.p[t];
   return *this;
 }
 
@@ -241,7 +238,7 @@ Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD tim
     // Left to the stream's buffering: with the pool full this happens several times a turn.
     std::printf("Kicked out %d(%d) for %d on turn %d\n", int(e->type), int(e - kal.effects), int(type),
                 int(control.Turn));
-      e->Free();
+    e->Free();
   }
   const SWORD index = SWORD(e - kal.effects);
   e->MovingThing::Init(TT_EFFECT, loc, owner, index, alt, v);
