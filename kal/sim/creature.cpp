@@ -126,9 +126,8 @@ void Creature::UpdateGrowth() {
     maxEnergy = SWORD(((Energy() * (adultScale8 + 1)) >> 8) + 32);
     maxHealth = SWORD(((Health() * (adultScale8 + 1)) >> 8) + 16);
   } else {
-    const SLONG life = Lifespan();
-    const SLONG childhood = life >> 3;
-    const SLONG period = (life - childhood) / Species().birthsPerLife;
+    const SLONG childhood = Childhood();
+    const SLONG period = (Lifespan() - childhood) / Species().birthsPerLife;
     if (period != 0) {
       const SLONG since = lifeSpan - childhood;
       const SLONG now = birthState < 0 ? -birthState : birthState;
