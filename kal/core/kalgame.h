@@ -150,9 +150,18 @@ inline SLONG ShadeFrom(SLONG v) {
   return r < 0 ? 0 : r;
 }
 
+// The terrain at a point of water: shallows when any of the eight tiles around it is not water.
+UBYTE WaterTerrainAt(XY loc);
+
 }  // namespace ground
 
 inline GridTile* XY::GridtileAt() const { return &kal.grid[(y >> 8) & MAP_MASK][(x >> 8) & MAP_MASK]; }
+
+// The type of the tile whose corner is nearest the point, water beside land counting as shallows.
+inline UBYTE XY::TerrainAt() const {
+  const UBYTE t = kal.grid[((y + 128) >> 8) & MAP_MASK][((x + 128) >> 8) & MAP_MASK].Type();
+  return t != TERRAIN_WATER ? t : ground::WaterTerrainAt(*this);
+}
 
 inline SLONG XY::AltAt() const {
   const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK, tx1 = (tx + 1) & MAP_MASK;

@@ -59,7 +59,6 @@ SLONG XY::ShadeAt() const {
   return ShadeFrom(v);
 }
 
-UBYTE XY::TerrainAt() const { return GridtileAt()->GetTerrain(*this); }
 
 BBOOL XY::IsPassable(UBYTE impassableBits, MovingThing* testingThing) const {
   GridTile* g = GridtileAt();
@@ -123,16 +122,13 @@ void GridTile::SetFoundation() {
   flags |= GTF_FOUNDATION;
 }
 
-UBYTE GridTile::GetTerrain(XY loc) {
-  XY c = loc.BaseTile();
-  if ((loc.x & 255) >= 128) c.x = SWORD(c.x + 256);
-  if ((loc.y & 255) >= 128) c.y = SWORD(c.y + 256);
-  const UBYTE t = GetRealGrid(c)->Type();
-  if (t != TERRAIN_WATER) return t;
+UBYTE GridTile::GetTerrain(XY loc) { return loc.TerrainAt(); }
+
+UBYTE ground::WaterTerrainAt(XY loc) {
   for (SLONG dy = -256; dy <= 256; dy += 256)
     for (SLONG dx = -256; dx <= 256; dx += 256) {
       if (dx == 0 && dy == 0) continue;
-      if (GetRealGrid(SWORD(loc.x + dx), SWORD(loc.y + dy))->Type() != TERRAIN_WATER) return TERRAIN_SHALLOW;
+      if (GridTile::GetRealGrid(SWORD(loc.x + dx), SWORD(loc.y + dy))->Type() != TERRAIN_WATER) return TERRAIN_SHALLOW;
     }
   return TERRAIN_WATER;
 }

@@ -36,11 +36,6 @@ void MovingThing::Init(UBYTE type, XY xy, UBYTE plyr, SWORD index, SLONG alt, co
   mass = 16;
 }
 
-void MovingThing::ChangeMove(const Vector& velVec) {
-  vec = velVec;
-  vec.ComputeComponentVector(vel);
-}
-
 void MovingThing::ChangeMove(const ComponentVector& velVec) {
   vel = velVec;
   vel.ComputeVector(vec);

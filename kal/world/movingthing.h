@@ -80,7 +80,10 @@ class MovingThing : public Thing {
   }
   static constexpr SLONG kNormalUnknown = -0x7FFFFFFF - 1;
 
-  void ChangeMove(const Vector& velVec);
+  void ChangeMove(const Vector& velVec) {
+    vec = velVec;
+    vec.ComputeComponentVector(vel);
+  }
   void ChangeMove(const ComponentVector& velVec);
   BBOOL IsMoving() const;
   BBOOL IsMoving(SWORD speedThreshold) const;
