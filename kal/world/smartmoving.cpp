@@ -276,8 +276,9 @@ UBYTE SmartMovingThing::ScanAroundObstacle(XY start, BBOOL goClockwise, XY& wayp
     dir = UBYTE(HugTo(p, dir, impassableBits, goClockwise, b) & 7);
     record.Add(p);
     p += hdxy2[dir];
-    if (first || (p.IsClearToMoveTo(loc, impassableBits, hit, this, b) &&
-                  p.SquareRangeTo(loc) >= waypoint.SquareRangeTo(loc))) {
+    // The walk back to the mover is asked last: it is the costly question, and has no effect.
+    if (first || (p.SquareRangeTo(loc) >= waypoint.SquareRangeTo(loc) &&
+                  p.IsClearToMoveTo(loc, impassableBits, hit, this, b))) {
       waypoint = p;
       lastTakenStep = steps;
       if (!firstTaken) {
@@ -312,8 +313,8 @@ UBYTE SmartMovingThing::ScanAroundObstacleIgnoringBuildings(XY start, BBOOL goCl
     dir = UBYTE(HugToIgnoringBuildings(p, dir, impassableBits, goClockwise) & 7);
     record.Add(p);
     p += hdxy[dir];
-    if (first || (p.IsClearToMoveToIgnoringBuildings(loc, impassableBits, hit, this) &&
-                  p.SquareRangeTo(loc) >= waypoint.SquareRangeTo(loc)))
+    if (first || (p.SquareRangeTo(loc) >= waypoint.SquareRangeTo(loc) &&
+                  p.IsClearToMoveToIgnoringBuildings(loc, impassableBits, hit, this)))
       waypoint = p;
     first = 0;
     if (p.IsClearToMoveToIgnoringBuildings(tgt, impassableBits, hit, this)) break;
