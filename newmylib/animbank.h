@@ -117,15 +117,16 @@ MyAnimBank* LoadMyAnimBank(const CBYTE* name, ULONG* size = nullptr);
 // One tick of the animation: returns the frame to show. Inline: every creature steps its
 // animation on every turn.
 inline MyFrame* UpdateMyMinSprite(MySprite* spr, MyMinSprite* mms) {
-  MyFrame* const first = spr->first.get();
-  const SLONG count = SLONG(spr->last.addr - spr->first.addr) / SLONG(sizeof(MyFrame)) + 1;
   const bool inRange = mms->current < spr->numFrames;
   SLONG pos = mms->current;
 
+  // The frame table is looked up after the commonest early return, where a caller that only
+  // steps the cursor does not need it.
   if (mms->fullDelayCount > mms->fullDelay) mms->fullDelayCount = mms->fullDelay;
   const SBYTE fullBefore = mms->fullDelayCount--;
-  if (fullBefore > 0 && inRange) return first + pos;
+  if (fullBefore > 0 && inRange) return spr->first.get() + pos;
   mms->fullDelayCount = mms->fullDelay;
+  MyFrame* const first = spr->first.get();
 
   // A cursor past the animation (a shorter animation than the one it last ran) advances at once;
   // its frame is never read, as it lies outside the table.
@@ -133,6 +134,7 @@ inline MyFrame* UpdateMyMinSprite(MySprite* spr, MyMinSprite* mms) {
   const UBYTE delayBefore = mms->frameDelay--;
   if (delayBefore != 0 && inRange) return first + pos;
 
+  const SLONG count = SLONG(spr->last.addr - spr->first.addr) / SLONG(sizeof(MyFrame)) + 1;
   const bool pingPong = (spr->flags & MYSPR_PINGPONG) && count >= 2;
   pos += mms->delta;
   if (count < 2 && (pos < 0 || pos >= count)) {

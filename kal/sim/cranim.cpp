@@ -64,9 +64,11 @@ void Creature::Resync() {
   BoundAnim();
 }
 
-void Creature::BoundAnim() {
-  if (MySprite* s = currentSprite(*this); s && s->numFrames != 0 && mMs.current >= s->numFrames)
-    mMs.current = UBYTE(s->numFrames - 1);
+void Creature::BoundAnim() { BoundAnimIn(currentSprite(*this)); }
+
+MySprite* Creature::BoundAnimIn(MySprite* s) {
+  if (s && s->numFrames != 0 && mMs.current >= s->numFrames) mMs.current = UBYTE(s->numFrames - 1);
+  return s;
 }
 
 BBOOL Creature::AtAnimEnd() {
@@ -75,7 +77,9 @@ BBOOL Creature::AtAnimEnd() {
   return mMs.frameDelay == 0 && mMs.fullDelayCount == 0 && mMs.current + 1 >= s->numFrames;
 }
 
-void Creature::AssignAnim() {
+void Creature::AssignAnim() { AssignAnimSprite(); }
+
+MySprite* Creature::AssignAnimSprite() {
   const UBYTE facing = UBYTE(ShapeFacing() & 7);
   auto fixed = [&](UBYTE s) {
     if (sprIndex != s) {
@@ -163,13 +167,12 @@ void Creature::AssignAnim() {
     case CR_BONES3: break;
     default: still(facing, mMs.current); break;
   }
-  BoundAnim();
+  return BoundAnimIn(currentSprite(*this));
 }
 
 void Creature::AnimUpdate() {
   if (state == CR_ORBIT) return;
-  AssignAnim();
-  if (MySprite* s = currentSprite(*this); s && s->numFrames != 0) UpdateMyMinSprite(s, &mMs);
+  if (MySprite* s = AssignAnimSprite(); s && s->numFrames != 0) UpdateMyMinSprite(s, &mMs);
   mapDisplay.PutThingInBucket(this);
 }
 

@@ -263,8 +263,13 @@ class Creature final : public SmartMovingThing {
 
   // ---- animation ----
   void AssignAnim();
+  // AssignAnim that also returns the sprite the creature now shows (null when its bank is not
+  // loaded), so that the animation step looks it up once.
+  MySprite* AssignAnimSprite();
   // Keeps the animation cursor inside the current sprite (after a load or a bank change).
   void BoundAnim();
+  // BoundAnim against the given current sprite, which it returns.
+  MySprite* BoundAnimIn(MySprite* s);
   void AnimUpdate();
   BBOOL AtAnimEnd();
   // How the creature is coloured: the remap (a fade-table row, an ice-table row, or none), the two
