@@ -113,21 +113,25 @@ SLONG Creature::Speed() const { return QualityXlate(60, Species().speed); }
 SLONG Creature::Defense() const { return QualityXlate(50, Species().defense); }
 SLONG Creature::Strength() const { return QualityXlate(50, Species().strength); }
 
-UBYTE Creature::AdultScale8() const {
-  const SLONG childhood = Childhood();
+UBYTE Creature::AdultScale8() const { return AdultScale8For(Lifespan()); }
+
+void Creature::UpdateGrowth() { UpdateGrowthFor(Lifespan()); }
+
+UBYTE Creature::AdultScale8For(SLONG life) const {
+  const SLONG childhood = life >> 3;
   KAL_ASSERT(childhood != 0, "inline", 0);
-  if (lifeSpan <= Lifespan() - childhood) return 255;
-  const SLONG g = (Lifespan() - lifeSpan) * 255 / childhood;
+  if (lifeSpan <= life - childhood) return 255;
+  const SLONG g = (life - lifeSpan) * 255 / childhood;
   return UBYTE(g < 16 ? 16 : g);
 }
 
-void Creature::UpdateGrowth() {
+void Creature::UpdateGrowthFor(SLONG life) {
   if (adultScale8 < 255) {
     maxEnergy = SWORD(((Energy() * (adultScale8 + 1)) >> 8) + 32);
     maxHealth = SWORD(((Health() * (adultScale8 + 1)) >> 8) + 16);
   } else {
-    const SLONG childhood = Childhood();
-    const SLONG period = (Lifespan() - childhood) / Species().birthsPerLife;
+    const SLONG childhood = life >> 3;
+    const SLONG period = (life - childhood) / Species().birthsPerLife;
     if (period != 0) {
       const SLONG since = lifeSpan - childhood;
       const SLONG now = birthState < 0 ? -birthState : birthState;
@@ -334,8 +338,10 @@ UBYTE Creature::Update() {
     if (!Valid()) return 0;
     if (!IsDead() && !IsFrozen()) {
       lifeSpan = SWORD(lifeSpan - 1);
-      adultScale8 = AdultScale8();
-      UpdateGrowth();
+      // The full lifespan depends on species and quality alone: worked out once for both.
+      const SLONG life = Lifespan();
+      adultScale8 = AdultScale8For(life);
+      UpdateGrowthFor(life);
     }
     if (pixCount > 0) pixCount = SWORD(pixCount - 1);
   } else {

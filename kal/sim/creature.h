@@ -187,6 +187,9 @@ class Creature final : public SmartMovingThing {
   SLONG Strength() const;
   UBYTE AdultScale8() const;
   void UpdateGrowth();
+  // The two above for a creature whose full lifespan (Lifespan()) is `life`.
+  UBYTE AdultScale8For(SLONG life) const;
+  void UpdateGrowthFor(SLONG life);
   SLONG UseEnergy(SLONG energyUsed);
   BBOOL AddEnergy(SLONG addE, UBYTE energyType);
   BBOOL CanFly() const;
