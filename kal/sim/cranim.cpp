@@ -22,7 +22,7 @@ namespace {
 
 // The bank a species draws from: its own, or its dominant base species' when its own is missing.
 MyAnimBank* bankOf(UBYTE spci, MySprite*& table) {
-  const UBYTE s = UBYTE(spci % MAX_CSPECIES);
+  const UBYTE s = Creature::SpeciesIndex(spci);
   if (ani_anb[s] && ani_spr[s]) {
     table = ani_spr[s];
     return ani_anb[s];

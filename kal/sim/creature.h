@@ -174,8 +174,11 @@ class Creature final : public SmartMovingThing {
 
   // ---- species and growth ----
   // Inline: asked many times a step.
-  const ASpecies& Species() const { return aSpecies[species % MAX_CSPECIES]; }
-  const ::Gene& Gene() const { return genes[species % MAX_CSPECIES]; }
+  const ASpecies& Species() const { return aSpecies[SpeciesIndex(species)]; }
+  const ::Gene& Gene() const { return genes[SpeciesIndex(species)]; }
+  // A species number as an index into the species tables: one past them (a damaged record)
+  // wraps round. The test spares the division for every species there is.
+  static UBYTE SpeciesIndex(UBYTE spci) { return spci < MAX_CSPECIES ? spci : UBYTE(spci % MAX_CSPECIES); }
   SBYTE ResearchPercent(SBYTE base) const;
   SLONG QualityXlate(SBYTE base, SLONG value) const;
   SLONG Lifespan() const;
