@@ -373,7 +373,9 @@ BBOOL Creature::UpdateCriticalStuff(GridTile* tile) {
   if (IsStuck()) {
     StopWhateverYouWereDoing();
     SetResting(rnd(20) + 10, tile);
-  } else if (flags & CRF_MOVING) {
+  } else if ((flags & CRF_MOVING) && (pixCount & 31) == 0) {
+    // A walker spends energy every 64 steps, or every 32 on hot ground unless it is of crab kin:
+    // the ground matters only on a step that is a multiple of 32.
     const UBYTE t = loc.TerrainAt();
     const SLONG mask = (!Gene().IsBasicInGene(CRB_CRAB) && (t == TERRAIN_HOT_FLAT || t == TERRAIN_HOT_STEEP)) ? 31 : 63;
     if ((pixCount & mask) == 0) UseEnergy(1);
@@ -383,8 +385,9 @@ BBOOL Creature::UpdateCriticalStuff(GridTile* tile) {
 }
 
 void Creature::UpdateFrozen(GridTile* tile) {
-  if (CanFly()) return;
+  // The turn phase is asked first: it rules out most turns, and costs less than the species.
   if (((ULONG(UWORD(idx)) + control.Turn) & 15) > 1) return;
+  if (CanFly()) return;
   const SLONG temp = kal.planet.meanTemp + tile->tempDiff;
   if (temp > 25) {
     const SLONG w = frozen + (temp > 85 ? 2 : 1);
