@@ -406,6 +406,14 @@ void Creature::UpdateFrozen(GridTile* tile) {
 
 void Creature::EndUpdateCheck() {
   if (state == CR_ORBIT) return;
+  // On most turns a creature has neither arrived nor got stuck, waits for no animation's end and
+  // drags nothing: none of the checks applies, and the turn calls nothing.
+  const bool waitsForAnim = state == CR_CHOPPING || state == CR_KICKING || (state >= CR_STUNNED && state <= CR_DYING);
+  if (!(mflags & (MF_ARRIVED | MF_STUCK)) && !waitsForAnim && !IsDraggingStuff()) return;
+  EndUpdateChecks(waitsForAnim);
+}
+
+void Creature::EndUpdateChecks(bool waitsForAnim) {
   const BBOOL arrived = IsDoneMovingToTgt();
   if (arrived) {
     if (state == CR_MOVING) flags = UWORD(flags & ~CRF_FLEEING);
@@ -416,8 +424,7 @@ void Creature::EndUpdateCheck() {
     if (IsMemoryValid() && memory == tgt) InvalidateMemory();
     pixCount = 0;
   }
-  if ((state == CR_CHOPPING || state == CR_KICKING || (state >= CR_STUNNED && state <= CR_DYING)) && AtAnimEnd())
-    pixCount = 0;
+  if (waitsForAnim && AtAnimEnd()) pixCount = 0;
   if (IsDraggingStuff()) {
     Thing* d = &utility;
     KAL_ASSERT(d, "creature.cpp", 0);

@@ -208,6 +208,9 @@ class Creature final : public SmartMovingThing {
   BBOOL UpdateCriticalStuff(GridTile* tile);
   void UpdateFrozen(GridTile* tile);
   void EndUpdateCheck();
+  // EndUpdateCheck's work once its quick test has found some to do; kept out of line so that
+  // the common turn sets up no frame for it.
+  [[gnu::noinline]] void EndUpdateChecks(bool waitsForAnim);
   void Kill(BBOOL chunk = 0);
   void ShatterFrozen();
   void SetStasis(SWORD time);
