@@ -170,7 +170,9 @@ MySprite* Creature::AssignAnimSprite() {
   return BoundAnimIn(currentSprite(*this));
 }
 
-void Creature::AnimUpdate() {
+// Flattened, so that the state's animation is assigned in place rather than called: every
+// creature steps its animation on every turn.
+[[gnu::flatten]] void Creature::AnimUpdate() {
   if (state == CR_ORBIT) return;
   if (MySprite* s = AssignAnimSprite(); s && s->numFrames != 0) UpdateMyMinSprite(s, &mMs);
   mapDisplay.PutThingInBucket(this);
