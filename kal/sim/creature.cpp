@@ -360,11 +360,14 @@ BBOOL Creature::UpdateCriticalStuff(GridTile* tile) {
   }
   const ULONG phase = ULONG(UWORD(idx)) + control.Turn;
   if (energy > 0) {
-    const SLONG rest = Species().restFrequency;
-    if (health < maxHealth && rest > 0 && phase % ULONG(rest) <= 1) {
-      const SLONG d = maxHealth - health;
-      health = SWORD(health + (d < 2 ? d : 2));
-      UseEnergy(1);
+    // Only a hurt creature heals: the species' healing rate is looked up for it alone.
+    if (health < maxHealth) {
+      const SLONG rest = Species().restFrequency;
+      if (rest > 0 && phase % ULONG(rest) <= 1) {
+        const SLONG d = maxHealth - health;
+        health = SWORD(health + (d < 2 ? d : 2));
+        UseEnergy(1);
+      }
     }
   } else if ((phase & 15) <= 1) {
     health = SWORD(health - 1);
