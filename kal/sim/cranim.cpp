@@ -125,7 +125,7 @@ MySprite* Creature::AssignAnimSprite() {
         mMs.delta = 1;
         mMs.fullDelay = SBYTE((mflags & MF_CLIMBING) ? 0 : (mflags & MF_DESCENDING) ? 2 : 1);
         if (mMs.current == 17 && mMs.frameDelay == 0) mMs.current = 6;
-      } else if (Gene().IsBasicInGene(CRB_FROG) && AltAboveGround() >= 64) {
+      } else if (AltAboveGround() >= 64 && Gene().IsBasicInGene(CRB_FROG)) {
         // A leap: the frame follows the height, never past the sprite's last frame.
         MySprite* s = currentSprite(*this);
         const SLONG n = s ? s->numFrames : 1;
