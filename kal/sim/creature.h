@@ -226,7 +226,8 @@ class Creature final : public SmartMovingThing {
   void ZeroCR_STUNNED(GridTile* g);
   void ZeroCR_ORBIT();
   void ZeroCR_DYING();
-  void EveryCR_BONES();
+  // Out of line: the state dispatch would otherwise set up a frame on every turn for it.
+  [[gnu::noinline]] void EveryCR_BONES();
 
   // ---- awareness and the idle decision ----
   BBOOL Instincts(GridTile* g, AwarenessScan& s);
