@@ -113,10 +113,6 @@ SLONG Creature::Speed() const { return QualityXlate(60, Species().speed); }
 SLONG Creature::Defense() const { return QualityXlate(50, Species().defense); }
 SLONG Creature::Strength() const { return QualityXlate(50, Species().strength); }
 
-UBYTE Creature::AdultScale8() const { return AdultScale8For(Lifespan()); }
-
-void Creature::UpdateGrowth() { UpdateGrowthFor(Lifespan()); }
-
 UBYTE Creature::AdultScale8For(SLONG life) const {
   const SLONG childhood = life >> 3;
   KAL_ASSERT(childhood != 0, "inline", 0);
@@ -125,7 +121,8 @@ UBYTE Creature::AdultScale8For(SLONG life) const {
   return UBYTE(g < 16 ? 16 : g);
 }
 
-void Creature::UpdateGrowthFor(SLONG life) {
+// Inline: the turn grows every creature.
+inline void Creature::UpdateGrowthFor(SLONG life) {
   if (adultScale8 < 255) {
     maxEnergy = SWORD(((Energy() * (adultScale8 + 1)) >> 8) + 32);
     maxHealth = SWORD(((Health() * (adultScale8 + 1)) >> 8) + 16);
@@ -147,6 +144,10 @@ void Creature::UpdateGrowthFor(SLONG life) {
   KAL_ASSERT(maxEnergy != 0, "creature.cpp", 0);
   KAL_ASSERT(maxHealth != 0, "creature.cpp", 0);
 }
+
+UBYTE Creature::AdultScale8() const { return AdultScale8For(Lifespan()); }
+
+void Creature::UpdateGrowth() { UpdateGrowthFor(Lifespan()); }
 
 SLONG Creature::UseEnergy(SLONG energyUsed) {
   if (energy < energyUsed) {

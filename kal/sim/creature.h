@@ -190,9 +190,6 @@ class Creature final : public SmartMovingThing {
   SLONG Strength() const;
   UBYTE AdultScale8() const;
   void UpdateGrowth();
-  // The two above for a creature whose full lifespan (Lifespan()) is `life`.
-  UBYTE AdultScale8For(SLONG life) const;
-  void UpdateGrowthFor(SLONG life);
   SLONG UseEnergy(SLONG energyUsed);
   BBOOL AddEnergy(SLONG addE, UBYTE energyType);
   BBOOL CanFly() const;
@@ -208,9 +205,6 @@ class Creature final : public SmartMovingThing {
   BBOOL UpdateCriticalStuff(GridTile* tile);
   void UpdateFrozen(GridTile* tile);
   void EndUpdateCheck();
-  // EndUpdateCheck's work once its quick test has found some to do; kept out of line so that
-  // the common turn sets up no frame for it.
-  [[gnu::noinline]] void EndUpdateChecks(bool waitsForAnim);
   void Kill(BBOOL chunk = 0);
   void ShatterFrozen();
   void SetStasis(SWORD time);
@@ -273,13 +267,8 @@ class Creature final : public SmartMovingThing {
 
   // ---- animation ----
   void AssignAnim();
-  // AssignAnim that also returns the sprite the creature now shows (null when its bank is not
-  // loaded), so that the animation step looks it up once.
-  MySprite* AssignAnimSprite();
   // Keeps the animation cursor inside the current sprite (after a load or a bank change).
   void BoundAnim();
-  // BoundAnim against the given current sprite, which it returns.
-  MySprite* BoundAnimIn(MySprite* s);
   void AnimUpdate();
   BBOOL AtAnimEnd();
   // How the creature is coloured: the remap (a fade-table row, an ice-table row, or none), the two
@@ -334,4 +323,18 @@ class Creature final : public SmartMovingThing {
   void FromRecord(const CreatureRecord& r);
   // Field-by-field comparison of the save records (Thing part as in Thing::operator==).
   BBOOL operator==(Creature* c);
+
+ private:
+  // ---- the turn's helpers ----
+  // AdultScale8 and UpdateGrowth for a creature whose full lifespan (Lifespan()) is `life`.
+  UBYTE AdultScale8For(SLONG life) const;
+  void UpdateGrowthFor(SLONG life);
+  // EndUpdateCheck's work once its quick test has found some to do; kept out of line so that
+  // the common turn sets up no frame for it.
+  [[gnu::noinline]] void EndUpdateChecks(bool waitsForAnim);
+  // AssignAnim that also returns the sprite the creature now shows (null when its bank is not
+  // loaded), so that the animation step looks it up once.
+  MySprite* AssignAnimSprite();
+  // BoundAnim against the given current sprite, which it returns.
+  MySprite* BoundAnimIn(MySprite* s);
 };
