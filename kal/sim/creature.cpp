@@ -122,7 +122,7 @@ UBYTE Creature::AdultScale8For(SLONG life) const {
 }
 
 // Inline: the turn grows every creature.
-inline void Creature::UpdateGrowthFor(SLONG life) {
+void Creature::UpdateGrowthFor(SLONG life) {
   if (adultScale8 < 255) {
     maxEnergy = SWORD(((Energy() * (adultScale8 + 1)) >> 8) + 32);
     maxHealth = SWORD(((Health() * (adultScale8 + 1)) >> 8) + 16);
@@ -318,40 +318,7 @@ void Creature::VoidPlTarget(Thing* thing, BBOOL clearPlayerActive) {
 
 // ---- the update cycle --------------------------------------------------------------------------
 
-UBYTE Creature::Update() {
-  if (flags & CRF_BEING_DRAGGED) {
-    EndUpdateCheck();
-    AnimUpdate();
-    return 0;
-  }
-  Physics();
-  if (!Valid()) return 0;  // shattered by a fall
-  if (TToggle()) {
-    GridTile* g = Tile();
-    if (UpdateCriticalStuff(g)) {
-      EndUpdateCheck();
-      if (pixCount <= 0) ZeroState(g);
-      if (!Valid()) return 0;
-      EveryState(g);
-      if (!Valid()) return 0;
-      mflags = UWORD(mflags & ~(MF_STUCK | MF_ARRIVED));
-    }
-    if (!Valid()) return 0;
-    if (!IsDead() && !IsFrozen()) {
-      lifeSpan = SWORD(lifeSpan - 1);
-      // The full lifespan depends on species and quality alone: worked out once for both.
-      const SLONG life = Lifespan();
-      adultScale8 = AdultScale8For(life);
-      UpdateGrowthFor(life);
-    }
-    if (pixCount > 0) pixCount = SWORD(pixCount - 1);
-  } else {
-    EndUpdateCheck();
-  }
-  AnimUpdate();
-  return 0;
-}
-
+// Inline: the turn takes it for every creature.
 BBOOL Creature::UpdateCriticalStuff(GridTile* tile) {
   if (IsDead() || IsFrozen() || state == CR_ORBIT) return 1;
   lifeSpan = SWORD(lifeSpan - 1);
@@ -386,6 +353,40 @@ BBOOL Creature::UpdateCriticalStuff(GridTile* tile) {
   }
   UpdateFrozen(tile);
   return 1;
+}
+
+UBYTE Creature::Update() {
+  if (flags & CRF_BEING_DRAGGED) {
+    EndUpdateCheck();
+    AnimUpdate();
+    return 0;
+  }
+  Physics();
+  if (!Valid()) return 0;  // shattered by a fall
+  if (TToggle()) {
+    GridTile* g = Tile();
+    if (UpdateCriticalStuff(g)) {
+      EndUpdateCheck();
+      if (pixCount <= 0) ZeroState(g);
+      if (!Valid()) return 0;
+      EveryState(g);
+      if (!Valid()) return 0;
+      mflags = UWORD(mflags & ~(MF_STUCK | MF_ARRIVED));
+    }
+    if (!Valid()) return 0;
+    if (!IsDead() && !IsFrozen()) {
+      lifeSpan = SWORD(lifeSpan - 1);
+      // The full lifespan depends on species and quality alone: worked out once for both.
+      const SLONG life = Lifespan();
+      adultScale8 = AdultScale8For(life);
+      UpdateGrowthFor(life);
+    }
+    if (pixCount > 0) pixCount = SWORD(pixCount - 1);
+  } else {
+    EndUpdateCheck();
+  }
+  AnimUpdate();
+  return 0;
 }
 
 void Creature::UpdateFrozen(GridTile* tile) {

@@ -202,7 +202,6 @@ class Creature final : public SmartMovingThing {
   SLONG ViewScale8() const;
 
   // ---- needs, damage, death ----
-  BBOOL UpdateCriticalStuff(GridTile* tile);
   void UpdateFrozen(GridTile* tile);
   void EndUpdateCheck();
   void Kill(BBOOL chunk = 0);
@@ -326,9 +325,11 @@ class Creature final : public SmartMovingThing {
 
  private:
   // ---- the turn's helpers ----
+  // Age, hunger, healing and cold for the turn; 0 when the creature died of them.
+  inline BBOOL UpdateCriticalStuff(GridTile* tile);
   // AdultScale8 and UpdateGrowth for a creature whose full lifespan (Lifespan()) is `life`.
   UBYTE AdultScale8For(SLONG life) const;
-  void UpdateGrowthFor(SLONG life);
+  inline void UpdateGrowthFor(SLONG life);
   // EndUpdateCheck's work once its quick test has found some to do; kept out of line so that
   // the common turn sets up no frame for it.
   [[gnu::noinline]] void EndUpdateChecks(bool waitsForAnim);
