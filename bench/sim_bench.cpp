@@ -94,5 +94,8 @@ void BM_SimulationStepAtFullPools(benchmark::State& state) {
   pc::shutdown();
 }
 BENCHMARK(BM_SimulationStepAtFullPools)->Unit(benchmark::kMicrosecond);
+// The same steps, a fixed 2,000 of them: the run to count instructions on (under callgrind), as
+// the host's speed does not affect the count.
+BENCHMARK(BM_SimulationStepAtFullPools)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
