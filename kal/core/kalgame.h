@@ -163,6 +163,14 @@ inline UBYTE XY::TerrainAt() const {
   return t != TERRAIN_WATER ? t : ground::WaterTerrainAt(*this);
 }
 
+inline BBOOL XY::IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing, const GridTile*& rated,
+                            SLONG& clutter) const {
+  if (impassableBits & (1u << TerrainAt())) return 0;
+  // Only a foundation tile has a building at any point of it.
+  if (const GridTile* g = GridtileAt(); g == rated && !g->IsFoundation()) return clutter < 10;
+  return IsTilePassable(b, testingThing, rated, clutter);
+}
+
 inline SLONG XY::AltAt() const {
   const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK, tx1 = (tx + 1) & MAP_MASK;
   const GridTile* row0 = kal.grid[ty];

@@ -139,9 +139,12 @@ struct __attribute__((packed)) XY {
   BBOOL IsPassable(UBYTE impassableBits, MovingThing* testingThing) const;
   BBOOL IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const;
   // The same for a walk that asks point after point: `rated` and `clutter` keep the last tile's
-  // clutter for the mover, which does not change while the walk looks.
-  BBOOL IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing, const GridTile*& rated,
-                   SLONG& clutter) const;
+  // clutter for the mover, which does not change while the walk looks. Inline, with the game
+  // state: a point on the tile rated last, with no building on it, needs no call.
+  inline BBOOL IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing, const GridTile*& rated,
+                          SLONG& clutter) const;
+  // That test past the terrain: a building on a foundation tile, then the tile's clutter.
+  BBOOL IsTilePassable(Building* b, MovingThing* testingThing, const GridTile*& rated, SLONG& clutter) const;
 
   // Map geometry (with the tile map and the buildings).
   Normal NormalAt() const;

@@ -59,11 +59,9 @@ SLONG XY::ShadeAt() const {
   return ShadeFrom(v);
 }
 
-
 BBOOL XY::IsPassable(UBYTE impassableBits, MovingThing* testingThing) const {
-  GridTile* g = GridtileAt();
-  if (impassableBits & (1u << g->GetTerrain(*this))) return 0;
-  return g->ClutterRating(static_cast<Thing*>(testingThing)) < 10;
+  if (impassableBits & (1u << TerrainAt())) return 0;
+  return GridtileAt()->ClutterRating(static_cast<Thing*>(testingThing)) < 10;
 }
 
 BBOOL XY::IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const {
@@ -72,10 +70,8 @@ BBOOL XY::IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThin
   return IsPassable(impassableBits, b, testingThing, rated, clutter);
 }
 
-BBOOL XY::IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing, const GridTile*& rated,
-                     SLONG& clutter) const {
+BBOOL XY::IsTilePassable(Building* b, MovingThing* testingThing, const GridTile*& rated, SLONG& clutter) const {
   GridTile* g = GridtileAt();
-  if (impassableBits & (1u << g->GetTerrain(*this))) return 0;
   // Only a foundation tile has a building at any point of it.
   Building* here = g->IsFoundation() ? ExactBuildingAt(0) : nullptr;
   if (here != nullptr && here != b) return 0;

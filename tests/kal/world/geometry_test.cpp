@@ -149,6 +149,31 @@ TEST_F(GeometryTest, ExactBuildingAtStopsAtTheFootprint) {
   EXPECT_EQ((Centre(60, 60) - XY(0, 85)).ExactBuildingAt(0), turret);
 }
 
+// A walk that keeps the last tile's rating answers every point as a question on its own does: on
+// a plant's tile, across a turret's footprint inside its foundation tile, on forbidden ground,
+// walking either way and with or without the turret as the goal.
+TEST_F(GeometryTest, AWalkKeepingTheTilesRatingAnswersAsSinglePointsDo) {
+  Building* turret = fixtures::PlaceBuilding(0, BCID_TURRET, Centre(60, 60));
+  fixtures::PlacePlant(Centre(58, 60));
+  fixtures::SetCorner(63, 60, 0, TERRAIN_ROCK);
+  Creature* walker = fixtures::PlaceCreature(Centre(50, 50));
+  SLONG blocked = 0, open = 0;
+  for (UBYTE bits : {UBYTE(0), UBYTE(1 << TERRAIN_ROCK)})
+    for (Building* goal : {static_cast<Building*>(nullptr), turret})
+      for (SLONG dir : {1, -1}) {
+        const GridTile* rated = nullptr;
+        SLONG clutter = 0;
+        for (SLONG n = 0; n <= 8 * 256 / 16; ++n) {
+          const XY p(dir > 0 ? 56 * 256 + n * 16 : 64 * 256 - n * 16, 60 * 256 + 127);
+          const BBOOL alone = p.IsPassable(bits, goal, walker);
+          EXPECT_EQ(p.IsPassable(bits, goal, walker, rated, clutter), alone) << p.x << " bits " << int(bits);
+          ++(alone ? open : blocked);
+        }
+      }
+  EXPECT_GT(blocked, 0);
+  EXPECT_GT(open, 0);
+}
+
 TEST_F(GeometryTest, ABuildingAcrossTheSeamIsFoundFromBothSides) {
   Building* lab = fixtures::PlaceBuilding(0, BCID_GENELAB, Centre(0, 10));  // tiles 127, 0, 1
   EXPECT_EQ(XY(32767, 10 * 256 + 127).ExactBuildingAt(0), lab);

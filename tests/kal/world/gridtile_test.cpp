@@ -102,6 +102,27 @@ TEST_F(TileMapTest, WaterNextToLandIsShallow) {
   EXPECT_EQ(At(20, 20, 10, 10).TerrainAt(), 0);
 }
 
+// A point takes the type of its nearest corner: its own tile's below 128 each way, the next one
+// from 128 on; the last column's far half names the first column, and so do negative coordinates.
+TEST_F(TileMapTest, APointTakesItsNearestCornersTerrain) {
+  SetCorner(40, 30, 500, 2);
+  SetCorner(41, 30, 500, 3);
+  SetCorner(40, 31, 500, 4);
+  SetCorner(41, 31, 500, 5);
+  SetCorner(0, 7, 500, 6);
+  SetCorner(127, 7, 500, 7);
+  const struct {
+    XY at;
+    UBYTE type;
+  } cases[] = {
+      {At(40, 30, 0, 0), 2},     {At(40, 30, 127, 127), 2}, {At(40, 30, 128, 127), 3},
+      {At(40, 30, 127, 128), 4}, {At(40, 30, 128, 128), 5}, {At(40, 30, 255, 255), 5},
+      {At(127, 7, 127, 0), 7},   {At(127, 7, 128, 0), 6},   {XY(-56, 7 * 256), 6},
+      {XY(-129, 7 * 256), 7},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.at.TerrainAt(), c.type) << c.at.x << "," << c.at.y;
+}
+
 // A corner standing on the temperature model's cold point is 128 colder (dev), and 4 more at
 // 1024 above the sea of 100: tempDiff = -132, so the temperature is meanTemp - 132.
 TEST_F(TileMapTest, GrowTilePicksTheTypeFromTemperatureAndSlope) {
