@@ -80,25 +80,6 @@ void MovingThing::Relink(GridTile* oldTile, SLONG debugCode, BBOOL notify) {
   if (notify) NewGridUpdate(now);
 }
 
-void MovingThing::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
-  SLONG wanted;
-  if (IsFlying()) {
-    wanted = setSpeed;
-  } else if (setSpeed == 0) {
-    wanted = 0;  // standing: the slope does not matter
-  } else {
-    if (nm.NZ == kNormalUnknown) nm = loc.NormalAt();
-    wanted = oldBaseAlt < baseAlt ? (SLONG(setSpeed) * (nm.NZ - 128)) >> 7 : (SLONG(setSpeed) * nm.NZ) >> 7;
-  }
-  const SLONG diff = momentumSpeed - wanted;
-  if (diff <= mass && -diff <= mass)
-    momentumSpeed = SWORD(wanted);
-  else if (momentumSpeed > wanted)
-    momentumSpeed = momentumSpeed <= mass ? SWORD(0) : SWORD(momentumSpeed - mass);
-  else
-    momentumSpeed = SWORD(momentumSpeed + mass);
-}
-
 void MovingThing::Physics() {
   const BBOOL wasAbove = kal.planet.seaLevel < altitude;
   if (!(tflags & TF_OUT_OF_WORLD)) {

@@ -102,5 +102,25 @@ class MovingThing : public Thing {
   void Relink(GridTile* oldTile, SLONG debugCode, BBOOL notify);
 };
 
+// Inline: every walker's step sets its speed, through its own kind's handler down to this one.
+inline void MovingThing::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
+  SLONG wanted;
+  if (IsFlying()) {
+    wanted = setSpeed;
+  } else if (setSpeed == 0) {
+    wanted = 0;  // standing: the slope does not matter
+  } else {
+    if (nm.NZ == kNormalUnknown) nm = loc.NormalAt();
+    wanted = oldBaseAlt < baseAlt ? (SLONG(setSpeed) * (nm.NZ - 128)) >> 7 : (SLONG(setSpeed) * nm.NZ) >> 7;
+  }
+  const SLONG diff = momentumSpeed - wanted;
+  if (diff <= mass && -diff <= mass)
+    momentumSpeed = SWORD(wanted);
+  else if (momentumSpeed > wanted)
+    momentumSpeed = momentumSpeed <= mass ? SWORD(0) : SWORD(momentumSpeed - mass);
+  else
+    momentumSpeed = SWORD(momentumSpeed + mass);
+}
+
 // Integer length of a component vector.
 SLONG ComponentLength(const ComponentVector& v);

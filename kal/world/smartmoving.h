@@ -141,3 +141,37 @@ class PassableTerrainScan : public PolarRangeScan {
   XY goToXY{};
   SmartMovingThing& thing;
 };
+
+// Inline, as the speed handler asks it on every walker's step.
+inline SLONG SmartMovingThing::SquareTrueRangeToWhereGoingTo(int64_t beyond) {
+  if (Thing* m = moveTgt.Valid() ? &moveTgt : nullptr) return SLONG(loc.SquareTrueRangeTo(m->loc, altitude, m->Altitude()));
+  const BBOOL flying = IsFlying();
+  if (flying && IsMovingToAlt()) return SLONG(loc.SquareTrueRangeTo(loc, altitude, TgtAlt()));
+  const XY p = flying || !IsAvoidActive() ? tgt : avoid;
+  // The ground's height anywhere lies within twice a corner height's range. With the mover below
+  // 2^17 the height part is below 2^30 and the level part below 2^29: their sum neither wraps nor
+  // falls below the level part, so a level distance past `beyond` settles the question.
+  if (altitude < 131072 && altitude > -131072) {
+    const ULONG level = loc.SquareRangeTo(p);
+    if (int64_t(level) > beyond) return SLONG(level);
+  }
+  return SLONG(loc.SquareTrueRangeTo(p, altitude, p.AltAt()));
+}
+
+// Inline: every walker's step sets its speed through it.
+inline void SmartMovingThing::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
+  const SLONG m = mass != 0 ? mass : 1;
+  auto brake = [&] { momentumSpeed = momentumSpeed <= SLONG(mass) ? SWORD(0) : SWORD(momentumSpeed - mass); };
+  if (mflags & MF_BRAKING) {
+    brake();
+  } else if (mflags & MF_PASS_THROUGH) {
+    MovingThing::SetSpeedHandler(nm, oldBaseAlt);
+  } else {
+    // The square of a 16-bit speed and the divisor (below 2^23) both fit 32 bits unsigned.
+    const int64_t stop = ULONG(SLONG(momentumSpeed) * momentumSpeed) / ULONG(m * 128);
+    if (stop * stop < int64_t(SquareTrueRangeToWhereGoingTo(stop * stop)))
+      MovingThing::SetSpeedHandler(nm, oldBaseAlt);
+    else
+      brake();
+  }
+}
