@@ -164,6 +164,9 @@ class Effect final : public MovingThing {
   UBYTE Smuggler();
   UBYTE Monolith();
   UBYTE Behave();
+  // Behave for every kind but smoke puffs and shield flickers; kept out of line, as its frame is
+  // large.
+  [[gnu::noinline]] UBYTE BehaveOther();
   // The Ethereal zone's marker: its icon, a star per 1024 points left and a translucent beam
   // from the top of the view to a rounded foot of half-width k and half-height l.
   void DrawZoneMarker(SWORD x, SWORD y, SLONG k, SLONG l);

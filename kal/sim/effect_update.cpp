@@ -251,10 +251,31 @@ Plant* Effect::StripDragTree(GridTile* g) {
 // ---- behaviour by type -----------------------------------------------------------------------------
 
 UBYTE Effect::Behave() {
-  switch (type) {
-    case EF_TURBO:
-      vel.Set((vel.dx * 15) >> 4, (vel.dy * 15) >> 4, (vel.dz * 15) >> 4);
+  // Smoke puffs and shield flickers make up most of a full pool and take a few lines each: they
+  // are done here, without the frame the other kinds' behaviour needs.
+  if (type == EF_TURBO) {
+    vel.Set((vel.dx * 15) >> 4, (vel.dy * 15) >> 4, (vel.dz * 15) >> 4);
+    return 0;
+  }
+  if (type == EF_SHIELDFLICKER) {
+    // It stands where its slice of the shield's rings lies, seen while all of it is above ground.
+    if (state < 0 || state >= MAX_FLICKERS || !flickerHandler.flickers[state].Valid()) {
+      Free();
       return 0;
+    }
+    const FlickerStuff& f = flickerHandler.flickers[state];
+    const SLONG n = pixCount & (FLICKER_POINTS - 1), m = (n + 1) % FLICKER_POINTS;
+    loc = XY((f.uppers[n].X + f.uppers[m].X + f.lowers[n].X + f.lowers[m].X) / 4,
+             (f.uppers[n].Y + f.uppers[m].Y + f.lowers[n].Y + f.lowers[m].Y) / 4);
+    altitude = (f.uppers[n].Z + f.uppers[m].Z + f.lowers[n].Z + f.lowers[m].Z) / 4;
+    power = UBYTE(f.uAbove[n] && f.uAbove[m] && f.lAbove[n] && f.lAbove[m] ? 1 : 0);
+    return 0;
+  }
+  return BehaveOther();
+}
+
+UBYTE Effect::BehaveOther() {
+  switch (type) {
     case EF_LASER: return MakeNew(EF_LASER_TAIL, loc, altitude + 1024, Vector(0, 0, 0), 0, player, nullptr);
     case EF_METEOR:
       if (pixCount & 1) {
@@ -349,20 +370,6 @@ UBYTE Effect::Behave() {
     case EF_SHIELDHITARC:
       if (++state >= 8) Free();
       return 0;
-    case EF_SHIELDFLICKER: {
-      // It stands where its slice of the shield's rings lies, seen while all of it is above ground.
-      if (state < 0 || state >= MAX_FLICKERS || !flickerHandler.flickers[state].Valid()) {
-        Free();
-        return 0;
-      }
-      const FlickerStuff& f = flickerHandler.flickers[state];
-      const SLONG n = pixCount & (FLICKER_POINTS - 1), m = (n + 1) % FLICKER_POINTS;
-      loc = XY((f.uppers[n].X + f.uppers[m].X + f.lowers[n].X + f.lowers[m].X) / 4,
-               (f.uppers[n].Y + f.uppers[m].Y + f.lowers[n].Y + f.lowers[m].Y) / 4);
-      altitude = (f.uppers[n].Z + f.uppers[m].Z + f.lowers[n].Z + f.lowers[m].Z) / 4;
-      power = UBYTE(f.uAbove[n] && f.uAbove[m] && f.lAbove[n] && f.lAbove[m] ? 1 : 0);
-      return 0;
-    }
     case EF_DRAGTREE: {
       Plant* p = thing.IsPlant();
       // The plant may have been burnt up or freed meanwhile: then the drag ends.
