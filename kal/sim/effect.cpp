@@ -474,11 +474,8 @@ void Effect::Blast(Thing* creator) {
 void Effect::Free() {
   if (type == EF_FIRE) FadeOutSound(S_FIRE, 0);
   ReleaseBody();
-  if (type != EF_SHIELDFLICKER) {
-    GridTile* g = Tile();
-    if (!g->IsThingHere(*this)) g = (loc + XY(64, 64)).GridtileAt();
-    if (g->IsThingHere(*this)) g->Remove(this);
-  }
+  // Off its own tile, or else the one a pellet stands on.
+  if (type != EF_SHIELDFLICKER && !Tile()->RemoveIfHere(this)) (loc + XY(64, 64)).GridtileAt()->RemoveIfHere(this);
   if (updating == this) updating = nullptr;
   kal.RemoveTargetReferencesTo(this);
   Invalidate();

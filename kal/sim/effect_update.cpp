@@ -234,7 +234,7 @@ Plant* Effect::StripDragTree(GridTile* g) {
   if (p == nullptr || !p->Valid()) return nullptr;
   p->flags = UBYTE(p->flags & ~(PF_MARKED | PF_DRAGGED));
   // A trunk still listed on the tile it was dragged from leaves it before it lands anywhere.
-  if (GridTile* was = p->loc.GridtileAt(); was->IsThingHere(*p)) was->Remove(p);
+  p->loc.GridtileAt()->RemoveIfHere(p);
   p->loc = loc;
   if (Building* b = loc.BuildingAt(0)) {
     if ((b->type == BCID_FARM || b->type == BCID_SAWMILL) && loc.BaseTile() == (b->loc + XY(-256, 0)).BaseTile())

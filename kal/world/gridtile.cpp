@@ -117,16 +117,7 @@ void GridTile::Remove(Thing* aThing) {
     KalAssertFail("FALSE", "gridtile", 100);
   }
   if (walked == ListWalk::kSoundAndHolds) {
-    Thing* before = aThing->prev.Valid() ? resolve(aThing->prev) : nullptr;
-    Thing* after = resolve(aThing->next);
-    if (after != nullptr) after->prev = aThing->prev;
-    if (before != nullptr)
-      before->next = aThing->next;
-    else
-      things = aThing->next;
-    if (after == nullptr && before == nullptr) things.Invalidate();
-    // A thing taken out of a sound list leaves it sound: its neighbours' links were checked on
-    // the way to it and now meet each other.
+    Unlink(aThing);
     return;
   }
   // The thing is not where the caller thinks: report it and take it out of whatever list its own
@@ -147,6 +138,38 @@ void GridTile::Remove(Thing* aThing) {
   }
   aThing->prev.Invalidate();
   aThing->next.Invalidate();
+}
+
+void GridTile::Unlink(Thing* aThing) {
+  Thing* before = aThing->prev.Valid() ? resolve(aThing->prev) : nullptr;
+  Thing* after = resolve(aThing->next);
+  if (after != nullptr) after->prev = aThing->prev;
+  if (before != nullptr)
+    before->next = aThing->next;
+  else
+    things = aThing->next;
+  if (after == nullptr && before == nullptr) things.Invalidate();
+  // A thing taken out of a sound list leaves it sound: its neighbours' links were checked on
+  // the way to it and now meet each other.
+}
+
+BBOOL GridTile::RemoveIfHere(Thing* aThing) {
+  // In a sound list the walk meets exactly the things IsThingHere would look at (every handle
+  // resolves, the last names no type, there are no more than it looks at), and Remove's own walk
+  // would find what this one found. A thing that is not valid or a broken list goes the long way,
+  // so that Remove reports it as before.
+  if (aThing->Valid()) {
+    SLONG count;
+    const ListWalk walked = WalkList(count, aThing);
+    if (walked == ListWalk::kSound) return 0;
+    if (walked == ListWalk::kSoundAndHolds) {
+      Unlink(aThing);
+      return 1;
+    }
+  }
+  if (!IsThingHere(*aThing)) return 0;
+  Remove(aThing);
+  return 1;
 }
 
 BBOOL GridTile::IsThingHere(Thing& thisThing) {

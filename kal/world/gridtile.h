@@ -86,6 +86,9 @@ struct GridTile {
   void Add(Thing* aThing);
   void Remove(Thing* aThing);
   BBOOL IsThingHere(Thing& thisThing);
+  // `if (IsThingHere(t)) Remove(t)`, answering whether the thing was here; a sound list is
+  // walked once for both.
+  BBOOL RemoveIfHere(Thing* aThing);
   // Walks the list and reports whether it is well formed (no loop, every handle names a live
   // thing, back links agree); `count` receives its length.
   BBOOL IsListSound(SLONG& count);
@@ -94,6 +97,8 @@ struct GridTile {
   ListWalk WalkList(SLONG& count, const Thing* sought);
   // Prints the list for a diagnostic (at most 127 things).
   void DumpList();
+  // Takes a thing out of a list that a walk has just found sound and holding it.
+  void Unlink(Thing* aThing);
 
   // ---- queries ----
   SLONG ClutterRating(Thing* testingThing);

@@ -393,6 +393,59 @@ TEST_F(TileMapTest, RemovingFromTheWrongTileUnlinksFromTheRightOne) {
   EXPECT_EQ(runFlags.Paused, 0);
 }
 
+// RemoveIfHere is `if (IsThingHere(t)) Remove(t)`: which thing goes, what the list keeps, and
+// whether anything is reported.
+TEST_F(TileMapTest, RemoveIfHereTakesOutOnlyAThingTheListHolds) {
+  struct Case {
+    const char* what;
+    SLONG taken;  // 0, 1, 2: the creature of that age; 3: one on another tile
+    bool here;
+    std::vector<SLONG> left;  // creatures left, by age, newest first
+  };
+  const Case cases[] = {
+      {"the oldest, last in the list", 0, true, {2, 1}},
+      {"the middle one", 1, true, {2, 0}},
+      {"the newest, first in the list", 2, true, {1, 0}},
+      {"one listed on another tile", 3, false, {2, 1, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fixtures::ResetWorld();
+    fixtures::FlatLand();
+    Creature* c[4];
+    for (SLONG i = 0; i < 3; ++i) c[i] = fixtures::PlaceCreature(XY(12 * 256, 13 * 256));
+    c[3] = fixtures::PlaceCreature(XY(30 * 256, 13 * 256));
+    GridTile& g = kal.grid[13][12];
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(g.RemoveIfHere(c[k.taken]), k.here);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    std::vector<Thing*> left;
+    for (SLONG i : k.left) left.push_back(c[i]);
+    EXPECT_EQ(ListOf(g), left);
+    SLONG count = 0;
+    EXPECT_TRUE(g.IsListSound(count));
+    EXPECT_EQ(ListOf(kal.grid[13][30]), (std::vector<Thing*>{c[3]}));
+  }
+}
+
+// A broken list is left to IsThingHere and Remove: passed over when the thing is not met on the
+// way, reported when it is.
+TEST_F(TileMapTest, RemoveIfHereLeavesABrokenListToRemove) {
+  fixtures::FlatLand();
+  Creature* a = fixtures::PlaceCreature(XY(256, 256));
+  Creature* b = fixtures::PlaceCreature(XY(256, 256));
+  Creature* elsewhere = fixtures::PlaceCreature(XY(9 * 256, 9 * 256));
+  b->prev.idx = SWORD(b->prev.idx + 1);  // the first thing names the wrong tile
+  EXPECT_FALSE(kal.grid[1][1].RemoveIfHere(elsewhere));
+  EXPECT_EQ(ListOf(kal.grid[9][9]), (std::vector<Thing*>{elsewhere}));
+  EXPECT_DEATH(
+      {
+        if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+        kal.grid[1][1].RemoveIfHere(a);
+      },
+      "Assertion failed: FALSE, file gridtile, line 100");
+}
+
 TEST_F(TileMapTest, ATileMayHoldEveryCreatureAndPlantOfTheGame) {
   fixtures::FlatLand();
   const XY p(70 * 256 + 10, 70 * 256 + 10);
