@@ -37,24 +37,30 @@ BBOOL GridTile::IsListSound(SLONG& count) { return WalkList(count, nullptr) != L
 
 GridTile::ListWalk GridTile::WalkList(SLONG& count, const Thing* sought) {
   count = 0;
-  if (!things.Valid()) return ListWalk::kSound;
-  const SLONG index = Index();
-  Thing* prevThing = nullptr;
   ThingIDX h = things;
-  while (h.Valid()) {
-    if (count >= MAX_THINGS_ON_TILE) return ListWalk::kBroken;
+  if (!h.Valid()) return ListWalk::kSound;
+  // What the next thing's back link must be: for the first, the tile's index with no type; then
+  // the type and index of the thing before it. A thing's type is the valid one its handle names,
+  // so the type is that of the handle that led to it, and only its index is read.
+  ThingIDX back = tileHandle(Index());
+  SLONG n = 0;
+  do {
+    if (n >= MAX_THINGS_ON_TILE) {
+      count = n;
+      return ListWalk::kBroken;
+    }
     Thing* t = resolve(h);
-    if (t == nullptr || !t->Valid() || t->ttype != h.ttype) return ListWalk::kBroken;
-    if (prevThing == nullptr) {
-      if (t->prev.Valid() || t->prev.idx != index) return ListWalk::kBroken;
-    } else if (!(t->prev == prevThing)) {
+    if (t == nullptr || t->ttype != h.ttype || t->prev.ttype != back.ttype || t->prev.idx != back.idx) {
+      count = n;
       return ListWalk::kBroken;
     }
     if (t == sought) sought = nullptr;
-    ++count;
-    prevThing = t;
+    ++n;
+    back.idx = t->idx;
+    back.ttype = h.ttype;
     h = t->next;
-  }
+  } while (h.Valid());
+  count = n;
   return sought == nullptr ? ListWalk::kSoundAndHolds : ListWalk::kSound;
 }
 

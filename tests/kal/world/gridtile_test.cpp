@@ -458,6 +458,51 @@ TEST_F(TileMapTest, ATileMayHoldEveryCreatureAndPlantOfTheGame) {
   EXPECT_EQ(ListOf(kal.grid[70][70]).size(), 399u);
 }
 
+// Each kind of damage the soundness walk looks for, in a list of a creature, a plant and a
+// creature (newest first), and how far the walk counted.
+TEST_F(TileMapTest, TheSoundnessWalkFindsEveryKindOfDamage) {
+  struct Case {
+    const char* what;
+    void (*damage)(Creature* first, Plant* middle, Creature* last);
+    bool sound;
+    SLONG count;
+  };
+  const Case cases[] = {
+      {"no damage", [](Creature*, Plant*, Creature*) {}, true, 3},
+      {"the first's back link has a type", [](Creature* f, Plant*, Creature*) { f->prev.ttype = TT_PLANT; }, false, 0},
+      {"the first's back link names another tile", [](Creature* f, Plant*, Creature*) { ++f->prev.idx; }, false, 0},
+      {"a handle names another type", [](Creature* f, Plant*, Creature*) { f->next.ttype = TT_CREATURE; }, false, 1},
+      {"a handle's index is negative", [](Creature* f, Plant*, Creature*) { f->next.idx = -1; }, false, 1},
+      {"a handle's index is past its array", [](Creature* f, Plant*, Creature*) { f->next.idx = MAX_PLANTS; },
+       false, 1},
+      {"a handle names a type without an array", [](Creature* f, Plant*, Creature*) { f->next.ttype = TT_PROBE; },
+       false, 1},
+      {"a listed thing was freed", [](Creature*, Plant* m, Creature*) { m->ttype = TT_INVALID; }, false, 1},
+      {"a back link names another thing", [](Creature*, Plant*, Creature* l) { l->prev.idx = SWORD(l->prev.idx + 1); },
+       false, 2},
+      {"a back link names another type", [](Creature*, Plant*, Creature* l) { l->prev.ttype = TT_CREATURE; }, false,
+       2},
+      {"a record's index is not its slot's", [](Creature*, Plant* m, Creature*) { m->idx = SWORD(m->idx + 1); }, false,
+       2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fixtures::ResetWorld();
+    fixtures::FlatLand();
+    const XY p(20 * 256 + 30, 21 * 256 + 30);
+    Creature* last = fixtures::PlaceCreature(p);
+    Plant* middle = fixtures::PlacePlant(p);
+    Creature* first = fixtures::PlaceCreature(p);
+    GridTile& g = kal.grid[21][20];
+    ASSERT_EQ(ListOf(g), (std::vector<Thing*>{first, middle, last}));
+    k.damage(first, middle, last);
+    SLONG count = -1;
+    EXPECT_EQ(g.IsListSound(count), k.sound);
+    EXPECT_EQ(count, k.count);
+    EXPECT_EQ(g.WalkList(count, last) == GridTile::ListWalk::kSoundAndHolds, k.sound);
+  }
+}
+
 TEST_F(TileMapTest, ALoopInAListStopsWithTheDump) {
   fixtures::FlatLand();
   Creature* a = fixtures::PlaceCreature(XY(256, 256));
