@@ -53,13 +53,22 @@ SLONG KalGame::SlotAt(const void* at, const void* first, size_t stride, size_t c
 }
 
 void KalGame::NoteLive(const Thing* t) {
-  if (t == nullptr || t->ttype != TT_BUILDING) return;
-  // Found by address: the record may be any thing that a stream marked as a building.
-  const SLONG flat = SlotAt(t, static_cast<const Thing*>(&buildings[0][0]), sizeof(Building),
-                            NO_PLAYERS * MAX_BUILDINGS);
-  if (flat < 0) return;
-  SWORD& used = buildingSlotsUsed[flat / MAX_BUILDINGS];
-  if (used <= flat % MAX_BUILDINGS) used = SWORD(flat % MAX_BUILDINGS + 1);
+  if (t == nullptr || t->ttype == TT_INVALID) return;
+  // Found by address: a walk over an array asks each record's validity, whatever its type.
+  const auto raise = [](SWORD& used, SLONG slot) {
+    if (used <= slot) used = SWORD(slot + 1);
+  };
+  if (const SLONG flat = SlotAt(t, static_cast<const Thing*>(&buildings[0][0]), sizeof(Building),
+                                NO_PLAYERS * MAX_BUILDINGS);
+      flat >= 0)
+    raise(buildingSlotsUsed[flat / MAX_BUILDINGS], flat % MAX_BUILDINGS);
+  else if (const SLONG member = SlotAt(t, static_cast<const Thing*>(&team[0][0]), sizeof(PlSpec), NO_PLAYERS * MAX_TEAM);
+           member >= 0)
+    raise(teamSlotsUsed[member / MAX_TEAM], member % MAX_TEAM);
+  else if (const SLONG drone = SlotAt(t, static_cast<const Thing*>(&drones[0]), sizeof(Drone), MAX_DRONES); drone >= 0)
+    raise(droneSlotsUsed, drone);
+  else if (const SLONG e = SlotAt(t, static_cast<const Thing*>(&ethereals[0]), sizeof(Ethereal), MAX_ETHEREALS); e >= 0)
+    raise(etherealSlotsUsed, e);
 }
 
 void KalGame::NoteFreed(const Thing* t) {
@@ -84,6 +93,20 @@ bool anyHandleOf(const Creature& c, Names names) {
 }
 
 #ifndef NDEBUG
+// Every record past a walk's slots used is free.
+void checkSlotsUsed(KalGame& g) {
+  for (SLONG p = 0; p < NO_PLAYERS; ++p) {
+    for (SLONG i = g.buildingSlotsUsed[p]; i < MAX_BUILDINGS; ++i)
+      assert(!g.buildings[p][i].Valid() && "a building record became live without being noted");
+    for (SLONG i = g.teamSlotsUsed[p]; i < MAX_TEAM; ++i)
+      assert(!g.team[p][i].Valid() && "a specialist record became live without being noted");
+  }
+  for (SLONG i = g.droneSlotsUsed; i < MAX_DRONES; ++i)
+    assert(!g.drones[i].Valid() && "a drone record became live without being noted");
+  for (SLONG i = g.etherealSlotsUsed; i < MAX_ETHEREALS; ++i)
+    assert(!g.ethereals[i].Valid() && "an Ethereal record became live without being noted");
+}
+
 void checkNoHeldHandleNames(KalGame& g, UBYTE type, SWORD index) {
   // Every write of a creature's or an effect's handle is noted: one that names the thing while
   // its bit is clear was written some other way, and the free would leave it behind.
@@ -137,8 +160,12 @@ void KalGame::ForgetHandlesTo(Thing& thing) {
         }
       }
     }
-  for (auto& row : team)
-    for (PlSpec& p : row) {
+#ifndef NDEBUG
+  checkSlotsUsed(*this);
+#endif
+  for (SLONG pl = 0; pl < NO_PLAYERS; ++pl)
+    for (SLONG i = 0; i < teamSlotsUsed[pl]; ++i) {
+      PlSpec& p = team[pl][i];
       if (!p.Valid()) continue;
       drop(p.tgtBuilding);
       drop(p.moveTgt);
@@ -159,15 +186,16 @@ void KalGame::ForgetHandlesTo(Thing& thing) {
       else
         heldNames.Note(ThingIDX{index, type});
     }
-  for (Drone& d : drones) {
+  for (SLONG i = 0; i < droneSlotsUsed; ++i) {
+    Drone& d = drones[i];
     if (!d.Valid()) continue;
     drop(d.tgtBuilding);
     drop(d.moveTgt);
     drop(d.originBuilding);
     drop(d.target);
   }
-  for (Ethereal& e : ethereals)
-    if (e.Valid()) drop(e.target);
+  for (SLONG i = 0; i < etherealSlotsUsed; ++i)
+    if (ethereals[i].Valid()) drop(ethereals[i].target);
 }
 
 void KalGame::RegisterMapChangeWithThings() {

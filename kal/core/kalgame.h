@@ -78,10 +78,14 @@ class KalGame : public KalGameRaw {
   Event events[MAX_EVENTS];
   Drone drones[MAX_DRONES];
   Ethereal ethereals[MAX_ETHEREALS];
-  // One past the highest slot of each player's buildings that has ever held a building (set
-  // where a building record becomes live, never lowered): the slots beyond are all free, and the
-  // walks that only look at live buildings stop there. Not part of the game's state.
+  // One past the highest slot of each player's buildings, of each player's team, of the drones and
+  // of the Ethereals that has ever held a live record (set where a record becomes live, never
+  // lowered): the slots beyond are all free, and the walks that only look at live records stop
+  // there. Not part of the game's state.
   SWORD buildingSlotsUsed[NO_PLAYERS] = {};
+  SWORD teamSlotsUsed[NO_PLAYERS] = {};
+  SWORD droneSlotsUsed = 0;
+  SWORD etherealSlotsUsed = 0;
   // Every effect record below this one is live: a new effect's free slot is looked for from here.
   // Lowered wherever an effect record becomes free. Not part of the game's state.
   SWORD effectsLiveBelow = 0;
@@ -117,8 +121,9 @@ class KalGame : public KalGameRaw {
   // The slot, among `count` records `stride` bytes apart from `first`, that `at` lies at the same
   // place in; -1 when it lies in none (a record outside the game state's arrays).
   static SLONG SlotAt(const void* at, const void* first, size_t stride, size_t count);
-  // Notes that a record has become live: a building slot's place counts toward
-  // `buildingSlotsUsed` (records outside the game state's arrays are passed over).
+  // Notes that a record has become live: a building's, specialist's, drone's or Ethereal's slot
+  // counts toward its slots used, whatever type it was given (records outside the game state's
+  // arrays are passed over).
   void NoteLive(const Thing* t);
   // Notes that a record has become free: an effect slot below `effectsLiveBelow` lowers it.
   void NoteFreed(const Thing* t);

@@ -88,11 +88,14 @@ TEST_F(KalGameTest, AFreedBuildingIsNoLongerAnyonesDestination) {
   EXPECT_TRUE(e.moveTgt == lab);
 }
 
-// Only live records are changed: a free slot keeps whatever handle it held. Buildings in the last
-// slots of a player, made live by their set-up or read from a stream, are reached like the first.
-TEST_F(KalGameTest, FreeSlotsKeepTheirHandlesAndEveryLiveBuildingSlotIsReached) {
-  // Every building slot is free after the reset: the walks may start from none in use.
+// Only live records are changed: a free slot keeps whatever handle it held. Buildings,
+// specialists, drones and Ethereals in the last slots, made live by their set-up or read from a
+// stream, are reached like the first.
+TEST_F(KalGameTest, FreeSlotsKeepTheirHandlesAndEveryLiveSlotIsReached) {
+  // Every such slot is free after the reset: the walks may start from none in use.
   for (SWORD& used : kal.buildingSlotsUsed) used = 0;
+  for (SWORD& used : kal.teamSlotsUsed) used = 0;
+  kal.droneSlotsUsed = kal.etherealSlotsUsed = 0;
   Creature* victim = fixtures::PlaceCreature(XY(3000, 3000));
   Creature* gone = fixtures::PlaceCreature(XY(3300, 3000));
   gone->target = victim;
@@ -108,13 +111,28 @@ TEST_F(KalGameTest, FreeSlotsKeepTheirHandlesAndEveryLiveBuildingSlotIsReached) 
   read.thingTgt = victim;
   Building& freeSlot = kal.buildings[1][10];
   freeSlot.thingTgt = victim;
+  PlSpec& lateSpec = kal.team[3][MAX_TEAM - 1];
+  lateSpec.Init(TT_PLS, XY(4000, 4000), 3, SWORD(4 * MAX_TEAM - 1), 0, zeroVector);
+  lateSpec.damagedBy = victim;
+  PlSpec& readSpec = kal.team[2][MAX_TEAM - 2];
+  lateSpec.WriteThingPart(r);
+  r.idx = SWORD(2 * MAX_TEAM + MAX_TEAM - 2);
+  readSpec.ReadThingPart(r);
+  readSpec.ifc.thingTgt = victim;
+  Drone& drone = kal.drones[MAX_DRONES - 1];
+  drone.Init(TT_DRONE, XY(4000, 4200), 0, SWORD(MAX_DRONES - 1), 0, zeroVector);
+  drone.target = victim;
+  Ethereal& ethereal = kal.ethereals[MAX_ETHEREALS - 1];
+  ethereal.Init(TT_ETHEREAL, XY(4000, 4400), 0, SWORD(MAX_ETHEREALS - 1), 0, zeroVector);
+  ethereal.target = victim;
   kal.RemoveTargetReferencesTo(victim);
   EXPECT_TRUE(gone->target == victim);
   EXPECT_TRUE(freeSlot.thingTgt == victim);
-  EXPECT_FALSE(late.thingTgt.Valid());
-  EXPECT_FALSE(read.thingTgt.Valid());
-  late.Invalidate();
-  read.Invalidate();
+  for (ThingIDX h : std::initializer_list<ThingIDX>{late.thingTgt, read.thingTgt, lateSpec.damagedBy,
+                                                    readSpec.ifc.thingTgt, drone.target, ethereal.target})
+    EXPECT_FALSE(h.Valid());
+  for (Thing* t : std::initializer_list<Thing*>{&late, &read, &lateSpec, &readSpec, &drone, &ethereal})
+    t->Invalidate();
 }
 
 // The handles of creatures and effects are looked at by a free only while one of them may name
