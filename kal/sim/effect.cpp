@@ -3,6 +3,7 @@
 #include "kal/sim/effect.h"
 
 #include <cassert>
+#include <charconv>
 #include <cstdio>
 
 #include "kal/core/control.h"
@@ -191,6 +192,28 @@ Effect* SoundTagAt(XY loc) {
   return nullptr;
 }
 
+// The trace of an effect given up for a new one: "Kicked out <type>(<slot>) for <new type> on turn
+// <turn>". With the pool full this happens several times a turn, so the line is put together here
+// (decimal numbers, as printf's %d writes them) and left to the stream's buffering.
+void TraceEviction(int type, int slot, int newType, int turn) {
+  char line[96];
+  char* at = line;
+  const auto text = [&at](const char* s) {
+    while (*s) *at++ = *s++;
+  };
+  const auto number = [&at, &line](int n) { at = std::to_chars(at, line + sizeof line, n).ptr; };
+  text("Kicked out ");
+  number(type);
+  text("(");
+  number(slot);
+  text(") for ");
+  number(newType);
+  text(" on turn ");
+  number(turn);
+  text("\n");
+  std::fwrite(line, 1, size_t(at - line), stdout);
+}
+
 // A sound tag lives this long when no time is given; asking for it again renews it.
 constexpr SWORD SOUNDTAG_LIFE = 64;
 
@@ -235,9 +258,7 @@ Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD tim
   } else {
     e = Victim(effectStats[type].priority);
     if (e == nullptr) return nullptr;
-    // Left to the stream's buffering: with the pool full this happens several times a turn.
-    std::printf("Kicked out %d(%d) for %d on turn %d\n", int(e->type), int(e - kal.effects), int(type),
-                int(control.Turn));
+    TraceEviction(int(e->type), int(e - kal.effects), int(type), int(control.Turn));
     e->Free();
   }
   const SWORD index = SWORD(e - kal.effects);

@@ -62,6 +62,28 @@ TEST_F(EffectTest, AFullPoolGivesUpItsLeastImportantEffect) {
   EXPECT_EQ(Effect::Create(EF_BLOOD, At(50, 51), 1024, still), nullptr);
 }
 
+// The turn is written as printf's %d writes the turn counter taken as an int.
+TEST_F(EffectTest, TheEvictionTraceWritesTheTurnAsASignedNumber) {
+  const struct {
+    ULONG turn;
+    const char* line;
+  } cases[] = {
+      {0, "Kicked out 32(199) for 48 on turn 0\n"},
+      {2147483647u, "Kicked out 32(199) for 48 on turn 2147483647\n"},
+      {2147483648u, "Kicked out 32(199) for 48 on turn -2147483648\n"},
+      {4294967295u, "Kicked out 32(199) for 48 on turn -1\n"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.line);
+    SetUp();
+    FillPool(EF_BLOOD, MAX_EFFECTS - 1);
+    control.Turn = k.turn;
+    testing::internal::CaptureStdout();
+    Effect::Create(EF_SPLASH, At(50, 50), 1024, still);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), k.line);
+  }
+}
+
 TEST_F(EffectTest, AFullPoolNeverGivesUpNewEffectsOrTheOneAsking) {
   FillPool(EF_BLOOD, 3);
   Effect::updating = &kal.effects[3];
