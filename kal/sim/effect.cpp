@@ -5,6 +5,7 @@
 #include <cassert>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 #include "kal/core/control.h"
 #include "kal/core/game.h"
@@ -175,6 +176,15 @@ Effect* Victim(UBYTE threshold) {
   UBYTE highest = 0;
   for (SLONG i = 0; i < MAX_EFFECTS; ++i) highest = priority[i] > highest ? priority[i] : highest;
   if (highest <= threshold) return nullptr;
+  // No record has a larger number than the highest: the first of that number which may be given
+  // up is the one, and the bytes of that number are found without looking at each in turn.
+  const UBYTE* const end = priority + MAX_EFFECTS;
+  for (const UBYTE* at = priority;; ++at) {
+    at = static_cast<const UBYTE*>(std::memchr(at, highest, size_t(end - at)));
+    if (at == nullptr) break;
+    Effect& e = kal.effects[at - priority];
+    if (e.Valid() && !e.IsNew() && &e != Effect::updating) return &e;
+  }
   for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
     if (priority[i] <= threshold) continue;
     Effect& e = kal.effects[i];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
@@ -60,6 +61,48 @@ TEST_F(EffectTest, AFullPoolGivesUpItsLeastImportantEffect) {
   kal.effects[37].Free();
   Effect::Create(EF_BLOOD, At(50, 50), 1024, still);
   EXPECT_EQ(Effect::Create(EF_BLOOD, At(50, 51), 1024, still), nullptr);
+}
+
+// The effect given up is the first of the largest priority number that may be given up, however
+// the records of larger numbers are made unavailable.
+TEST_F(EffectTest, AFullPoolGivesUpTheFirstAvailableEffectOfTheLargestNumber) {
+  struct Placed {
+    SLONG slot;
+    UBYTE type;
+    bool isNew, updating;
+  };
+  const struct {
+    const char* what;
+    std::vector<Placed> placed;
+    SLONG given;  // -1: none
+  } cases[] = {
+      {"the first of two", {{20, EF_BLOOD, false, false}, {10, EF_BLOOD, false, false}}, 10},
+      {"the first is new", {{10, EF_BLOOD, true, false}, {20, EF_BLOOD, false, false}}, 20},
+      {"all of the largest number unavailable",
+       {{10, EF_BLOOD, true, false}, {20, EF_BLOOD, false, true}, {30, EF_TURBO, false, false},
+        {40, EF_SHARD_1, false, false}, {50, EF_SHARD_2, false, false}},
+       40},
+      {"nothing larger than the new one available", {{10, EF_BLOOD, true, false}, {20, EF_BLOOD, false, true}}, -1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetUp();
+    FillPool();
+    for (const Placed& p : k.placed) {
+      Effect& e = kal.effects[p.slot];
+      e.type = p.type;
+      if (p.isNew) e.tflags |= TF_NEW;
+      if (p.updating) Effect::updating = &e;
+    }
+    testing::internal::CaptureStdout();
+    Effect* made = Effect::Create(EF_SPARK, At(50, 50), 1024, still);
+    testing::internal::GetCapturedStdout();
+    Effect::updating = nullptr;
+    if (k.given < 0)
+      EXPECT_EQ(made, nullptr);
+    else
+      EXPECT_EQ(made, &kal.effects[k.given]);
+  }
 }
 
 // The turn is written as printf's %d writes the turn counter taken as an int.
