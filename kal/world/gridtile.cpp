@@ -187,6 +187,18 @@ BBOOL GridTile::IsThingHere(Thing& thisThing) {
 // ---- queries ---------------------------------------------------------------------------------
 
 SLONG GridTile::ClutterRating(Thing* testingThing) {
+  // Only standing plants other than the tester count, so a tile without one rates 0 whoever asks:
+  // the list is looked at first, and the tester's exemptions only when it holds such a plant.
+  const auto counts = [testingThing](Thing* t) {
+    return t->ttype == TT_PLANT && t != testingThing && !static_cast<Plant*>(t)->IsFlying() &&
+           !static_cast<Plant*>(t)->IsFallen();
+  };
+  SLONG standing = 0;
+  forEachThing(*this, [&](Thing* t) {
+    standing += counts(t);
+    return false;
+  });
+  if (standing == 0) return 0;
   if (testingThing != nullptr && testingThing->IsIgnoreClutter()) return 0;
   Plant* ignored = nullptr;
   if (testingThing != nullptr) {
@@ -199,11 +211,10 @@ SLONG GridTile::ClutterRating(Thing* testingThing) {
     }
   }
   if (ignored != nullptr && ignored->Valid() && ignored->loc.GridtileAt() == this) return 0;
+  if (ignored == nullptr) return 10 * standing;
   SLONG rating = 0;
   forEachThing(*this, [&](Thing* t) {
-    if (t->ttype == TT_PLANT && t != testingThing && !static_cast<Plant*>(t)->IsFlying() && t != ignored &&
-        !static_cast<Plant*>(t)->IsFallen())
-      rating += 10;
+    if (counts(t) && t != ignored) rating += 10;
     return false;
   });
   return rating;

@@ -540,6 +540,48 @@ TEST_F(TileMapTest, AStandingPlantBlocksWalkersThatDoNotWantIt) {
   EXPECT_FALSE(p.IsPassable(1 << 3, c));  // temperate flat land forbidden
 }
 
+// Standing plants other than the tester rate 10 each; the plant a hunter wants is passed over,
+// and when it stands on the tile the tile does not count at all.
+TEST_F(TileMapTest, ClutterCountsTheStandingPlantsTheTesterDoesNotWant) {
+  enum Tester { kNone, kWanderer, kHunterOfA, kIgnorer, kPlantA };
+  const struct {
+    const char* what;
+    Tester tester;
+    bool aListedElsewhere;  // A stays in the list but stands on another tile
+    bool onlyFallen;
+    SLONG rating;
+  } cases[] = {
+      {"nobody", kNone, false, false, 20},
+      {"a wanderer", kWanderer, false, false, 20},
+      {"a hunter of a plant standing here", kHunterOfA, false, false, 0},
+      {"a hunter of a plant listed here that stands elsewhere", kHunterOfA, true, false, 10},
+      {"a creature that ignores clutter", kIgnorer, false, false, 0},
+      {"a plant of the tile", kPlantA, false, false, 10},
+      {"a tile of fallen plants only", kWanderer, false, true, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    fixtures::ResetWorld();
+    fixtures::FlatLand();
+    const XY p(30 * 256 + 128, 30 * 256 + 128);
+    Plant* fallen = fixtures::PlacePlant(p);
+    fallen->flags = PF_FALLEN | PF_DEAD;
+    Plant* a = k.onlyFallen ? nullptr : fixtures::PlacePlant(p);
+    if (!k.onlyFallen) fixtures::PlacePlant(p + XY(20, 0));
+    Creature* c = fixtures::PlaceCreature(p + XY(512, 0));
+    Thing* tester = c;
+    if (k.tester == kNone) tester = nullptr;
+    if (k.tester == kPlantA) tester = a;
+    if (k.tester == kHunterOfA) {
+      c->state = CR_HUNTING;
+      c->target = a;
+    }
+    if (k.tester == kIgnorer) c->SetIgnoreClutter();
+    if (k.aListedElsewhere) a->loc = p + XY(1024, 0);
+    EXPECT_EQ(kal.grid[30][30].ClutterRating(tester), k.rating);
+  }
+}
+
 TEST_F(TileMapTest, QueriesPickTheFirstMatchingThing) {
   fixtures::FlatLand();
   const XY p(44 * 256, 44 * 256);
