@@ -12,7 +12,15 @@ SLONG globalDebug = 0;
 
 namespace {
 
-Thing* resolve(const ThingIDX& h) { return h.operator&(); }
+// The record a handle names, as ThingIDX::operator& finds it (null for a type without an array or
+// an index outside it). Every tile walk resolves each link, so both ends of the index are tested
+// in one unsigned comparison: no array's count is negative.
+Thing* resolve(const ThingIDX& h) {
+  if (h.ttype > TT_PROBE) return nullptr;
+  const ThingPool& p = thingPools[h.ttype];
+  if (ULONG(SLONG(h.idx)) >= ULONG(p.count)) return nullptr;
+  return reinterpret_cast<Thing*>(reinterpret_cast<char*>(p.first) + ULONG(h.idx) * p.stride);
+}
 
 // The handle a tile's first thing keeps in `prev`: the tile index, no type.
 ThingIDX tileHandle(SLONG index) {
