@@ -105,6 +105,34 @@ TEST_F(EffectTest, AFullPoolGivesUpTheFirstAvailableEffectOfTheLargestNumber) {
   }
 }
 
+// Effects made this turn take their first turn in the same pass, as many as were made there, and
+// what they make waits for the next turn; none is left marked new, wherever it was made. Here two
+// lasers make a tail each; a sound tag and a laser marked new come first and take those turns:
+// the tag, at the end of its life, goes, and the laser's tail takes the tag's slot behind it.
+TEST_F(EffectTest, EffectsMadeThisTurnTakeTheirFirstTurnAndNoneStaysNew) {
+  const SLONG high = 1024 * 2 + 6000;
+  Effect* first = Effect::Create(EF_LASER, At(5, 5), high, still);
+  Effect* tag = Effect::Create(EF_SOUNDTAG, At(21, 21), 0, still);
+  Effect* waiting = Effect::Create(EF_LASER, At(8, 5), high, still);
+  Effect* second = Effect::Create(EF_LASER, At(11, 5), high, still);
+  ASSERT_EQ(tag, &kal.effects[1]);
+  ASSERT_EQ(second, &kal.effects[3]);
+  tag->pixCount = 0;
+  tag->tflags |= TF_NEW;
+  waiting->tflags |= TF_NEW;
+  Effect::UpdateAll();
+  EXPECT_TRUE(first->Valid());
+  EXPECT_TRUE(waiting->Valid());
+  // The tails of the first pass, in the first free slots, and the waiting laser's in the tag's.
+  for (SLONG slot : {1, 4, 5}) {
+    SCOPED_TRACE(slot);
+    EXPECT_TRUE(kal.effects[slot].Valid());
+    EXPECT_EQ(V(kal.effects[slot].type), EF_LASER_TAIL);
+  }
+  EXPECT_FALSE(kal.effects[6].Valid());
+  for (const Effect& e : kal.effects) EXPECT_FALSE(e.Valid() && e.IsNew()) << "slot " << (&e - kal.effects);
+}
+
 // The turn is written as printf's %d writes the turn counter taken as an int.
 TEST_F(EffectTest, TheEvictionTraceWritesTheTurnAsASignedNumber) {
   const struct {
