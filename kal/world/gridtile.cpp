@@ -44,13 +44,17 @@ void forEachThing(GridTile& g, F f) {
 BBOOL GridTile::IsListSound(SLONG& count) { return WalkList(count, nullptr) != ListWalk::kBroken; }
 
 GridTile::ListWalk GridTile::WalkList(SLONG& count, const Thing* sought) {
+  return WalkList(count, sought, Index());
+}
+
+GridTile::ListWalk GridTile::WalkList(SLONG& count, const Thing* sought, SLONG index) {
   count = 0;
   ThingIDX h = things;
   if (!h.Valid()) return ListWalk::kSound;
   // What the next thing's back link must be: for the first, the tile's index with no type; then
   // the type and index of the thing before it. A thing's type is the valid one its handle names,
   // so the type is that of the handle that led to it, and only its index is read.
-  ThingIDX back = tileHandle(Index());
+  ThingIDX back = tileHandle(index);
   SLONG n = 0;
   do {
     if (n >= MAX_THINGS_ON_TILE) {
@@ -100,17 +104,22 @@ void GridTile::DumpList() {
 
 void GridTile::Add(Thing* aThing) {
   KAL_ASSERT(aThing->Valid(), "gridtile", 59);
-  aThing->prev = tileHandle(Index());
+  const SLONG index = Index();
+  // The handle of the thing, as assigning it would make it.
+  ThingIDX named;
+  named.idx = aThing->idx;
+  named.ttype = aThing->ttype;
+  aThing->prev = tileHandle(index);
   if (things.Valid()) {
     Thing* first = resolve(things);
-    first->prev = aThing;
+    first->prev = named;
     aThing->next = things;
   } else {
     aThing->next.Invalidate();
   }
-  things = aThing;
+  things = named;
   SLONG count;
-  if (!IsListSound(count)) {
+  if (WalkList(count, nullptr, index) == ListWalk::kBroken) {
     std::printf("GridTile::Add()\n");
     DumpList();
     KalAssertFail("FALSE", "gridtile", 82);

@@ -99,6 +99,8 @@ struct GridTile {
   void DumpList();
   // Takes a thing out of a list that a walk has just found sound and holding it.
   void Unlink(Thing* aThing);
+  // WalkList of the tile whose Index() is `index`.
+  ListWalk WalkList(SLONG& count, const Thing* sought, SLONG index);
 
   // ---- queries ----
   SLONG ClutterRating(Thing* testingThing);
