@@ -1,6 +1,7 @@
 // The per-tile thing list (doubly linked, newest first) and the tile queries the simulation asks.
 #include "kal/world/gridtile.h"
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include "kal/core/control.h"
@@ -12,12 +13,19 @@ SLONG globalDebug = 0;
 
 namespace {
 
+// The thing pools for every type byte: those past the last type have no array. (The pools are
+// constant-initialised, so they are in place before this copy is made.)
+const std::array<ThingPool, 256> poolOfByte = [] {
+  std::array<ThingPool, 256> pools{};
+  for (SLONG i = 0; i <= TT_PROBE; ++i) pools[size_t(i)] = thingPools[i];
+  return pools;
+}();
+
 // The record a handle names, as ThingIDX::operator& finds it (null for a type without an array or
-// an index outside it). Every tile walk resolves each link, so both ends of the index are tested
-// in one unsigned comparison: no array's count is negative.
+// an index outside it). Every tile walk resolves each link, so the type needs no range test, and
+// both ends of the index are tested in one unsigned comparison: no array's count is negative.
 Thing* resolve(const ThingIDX& h) {
-  if (h.ttype > TT_PROBE) return nullptr;
-  const ThingPool& p = thingPools[h.ttype];
+  const ThingPool& p = poolOfByte[h.ttype];
   if (ULONG(SLONG(h.idx)) >= ULONG(p.count)) return nullptr;
   return reinterpret_cast<Thing*>(reinterpret_cast<char*>(p.first) + ULONG(h.idx) * p.stride);
 }

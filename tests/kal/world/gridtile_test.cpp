@@ -477,6 +477,7 @@ TEST_F(TileMapTest, TheSoundnessWalkFindsEveryKindOfDamage) {
        false, 1},
       {"a handle names a type without an array", [](Creature* f, Plant*, Creature*) { f->next.ttype = TT_PROBE; },
        false, 1},
+      {"a handle names no type", [](Creature* f, Plant*, Creature*) { f->next.ttype = ThingType(200); }, false, 1},
       {"a listed thing was freed", [](Creature*, Plant* m, Creature*) { m->ttype = TT_INVALID; }, false, 1},
       {"a back link names another thing", [](Creature*, Plant*, Creature* l) { l->prev.idx = SWORD(l->prev.idx + 1); },
        false, 2},
