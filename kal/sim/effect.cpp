@@ -208,8 +208,9 @@ Effect* SoundTagAt(XY loc) {
 void TraceEviction(int type, int slot, int newType, int turn) {
   char line[96];
   char* at = line;
-  const auto text = [&at](const char* s) {
-    while (*s) *at++ = *s++;
+  const auto text = [&at](const auto& words) {
+    std::memcpy(at, words, sizeof words - 1);
+    at += sizeof words - 1;
   };
   const auto number = [&at, &line](int n) { at = std::to_chars(at, line + sizeof line, n).ptr; };
   text("Kicked out ");
