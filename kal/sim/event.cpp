@@ -139,14 +139,18 @@ BBOOL Event::CreateSphereRing(Point* points, BBOOL* aboveGround, SWORD slice) {
   const SLONG s = slice < 0 ? 0 : (slice > 256 ? 256 : slice);
   const SLONG ringR = SLONG((int64_t(r) * _lqSinTable[s * 4]) >> 16);
   const SLONG ringAlt = baseAlt + slice * 16 * r / 256 - 8 * r;
+  // The centre is read once: the flags written below are bytes, which the compiler must take to
+  // be able to overwrite it.
+  const SLONG cx = loc.x, cy = loc.y;
   BBOOL any = 0;
   for (SLONG i = 0; i < FLICKER_POINTS; ++i) {
     const SLONG a = i * 128;
-    const SLONG x = loc.x + SLONG((int64_t(_lqSinTable[a + 512]) * ringR) >> 16);
-    const SLONG y = loc.y + SLONG((int64_t(_lqSinTable[a]) * ringR) >> 16);
+    const SLONG x = cx + SLONG((int64_t(_lqSinTable[a + 512]) * ringR) >> 16);
+    const SLONG y = cy + SLONG((int64_t(_lqSinTable[a]) * ringR) >> 16);
     points[i].Set(x, y, ringAlt);
-    aboveGround[i] = ringAlt >= (XY(x, y) & 0x7FFF).AltAt();
-    any |= aboveGround[i];
+    const BBOOL above = ringAlt >= (XY(x, y) & 0x7FFF).AltAt();
+    aboveGround[i] = above;
+    any |= above;
   }
   return any;
 }
