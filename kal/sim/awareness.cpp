@@ -45,19 +45,8 @@ void AwarenessScan::Do() {
   bestTerrain = bestSector(terrain);
 }
 
-void AwarenessScan::PerGrid() {
-  if (!g->things.Valid()) return;
-  // Every thing on the tile is as close as the tile.
-  const SLONG w = SLONG(maxRange) - SLONG(LqSqrL(squareRange));
-  for (ThingIDX h = g->things; h.Valid();) {
-    Thing* t = &h;
-    if (t == nullptr) break;
-    h = t->next;
-    Consider(t, w);
-  }
-}
-
-void AwarenessScan::Consider(Thing* t, SLONG w) {
+// Inline in PerGrid, its one caller, which hands it every thing on every tile in range.
+[[gnu::always_inline]] inline void AwarenessScan::Consider(Thing* t, SLONG w) {
   if (t == &c) return;
   const UBYTE sector = UBYTE(((ULONG(xy.DirTo(t->loc)) & 0x7FF) >> 7) & 15);
   auto threat = [&] {
@@ -158,6 +147,18 @@ void AwarenessScan::Consider(Thing* t, SLONG w) {
       bestRanking = r;
       bestThing = p;
     }
+  }
+}
+
+void AwarenessScan::PerGrid() {
+  if (!g->things.Valid()) return;
+  // Every thing on the tile is as close as the tile.
+  const SLONG w = SLONG(maxRange) - SLONG(LqSqrL(squareRange));
+  for (ThingIDX h = g->things; h.Valid();) {
+    Thing* t = &h;
+    if (t == nullptr) break;
+    h = t->next;
+    Consider(t, w);
   }
 }
 
