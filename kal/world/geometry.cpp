@@ -3,6 +3,7 @@
 // explored map around a viewer.
 #include "kal/world/geometry.h"
 
+#include <cassert>
 #include <cstdint>
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
@@ -115,36 +116,80 @@ void tellBlock(XY p) {
 
 BBOOL validSize(UBYTE size) { return size >= 1 && size <= 3; }
 
-// The straight walk shared by the two clear-path tests.
+// A point's half-tile cell: its tile and the tile whose corner lies nearest it, which are all the
+// terrain test and the tile's clutter look at. From 16.16 coordinates, the cell of
+// XY(x >> 16, y >> 16).
+inline ULONG halfCellAt(SLONG x, SLONG y) { return ULONG((x >> 23) & 255) | ULONG((y >> 15) & 0xFF00); }
+inline ULONG halfCell(XY p) { return halfCellAt(SLONG(p.x) << 16, SLONG(p.y) << 16); }
+constexpr ULONG kNoCell = 1u << 16;
+
+// The straight walk shared by the two clear-path tests. `passable(p, lasting)` tests a point and
+// sets `lasting` when its answer holds for every point of the point's half-tile cell (a building
+// stands on part of a foundation tile only); the walk asks again only in another cell.
 template <typename P>
 BBOOL clearWalk(XY from, XY tgt, XY& obstructedXY, P passable) {
-  if (!passable(from)) return 1;
+  BBOOL lasting = 0;
+  if (!passable(from, lasting)) return 1;
+  ULONG open = lasting ? halfCell(from) : kNoCell;  // the cell known passable throughout
+  auto clear = [&](XY p, ULONG cell) {
+    if (cell == open) {
+      assert(passable(p, lasting) && lasting && "a half-tile cell was passable in part only");
+      return true;
+    }
+    if (!passable(p, lasting)) return false;
+    open = lasting ? cell : kNoCell;
+    return true;
+  };
   SLONG x = SLONG(from.x) << 16, y = SLONG(from.y) << 16;
   SLONG sx = 0, sy = 0;
-  BBOOL atTarget = 0;
+  auto obstructed = [&] {
+    x -= sx;
+    y -= sy;
+    obstructedXY = XY(x >> 16, y >> 16);
+    return BBOOL(0);
+  };
+  // A step moves the point at most 64 units along each axis, so while the farther axis's distance
+  // to the target exceeds 64 by 64 * far, the next `far` steps cannot come within range of it.
+  SLONG far = 0;
   // The walk re-aims every 64 steps and closes on the target by about 64 units a step, so
   // reaching it takes at most a few hundred steps anywhere on the map.
-  for (SLONG step = 0; step < 4096; ++step) {
+  for (SLONG step = 0; step < 4096;) {
     XY p(x >> 16, y >> 16);
     if ((step & 63) == 0) {
       const SLONG a = p.DirTo(tgt);
       sx = AngleSin(a) * 64;
       sy = AngleNegCos(a) * 64;
     }
-    if (p.SquareRangeTo(tgt) <= 4096) {
-      p = tgt;
-      atTarget = 1;
+    BBOOL atTarget = 0;
+    if (far > 0) {
+      --far;
+      assert(p.SquareRangeTo(tgt) > 4096 && "a walk skipped the range test within range");
+    } else {
+      const SLONG dx = XY::WrapDiff(p.x, tgt.x), dy = XY::WrapDiff(p.y, tgt.y);
+      if (ULONG(dx * dx + dy * dy) <= 4096) {
+        p = tgt;
+        atTarget = 1;
+      } else {
+        const SLONG ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+        far = ((ax > ay ? ax : ay) - 65) >> 6;
+      }
     }
-    if (passable(p)) {
+    if (!clear(p, halfCell(p))) return obstructed();
+    x += sx;
+    y += sy;
+    if (atTarget) return 1;
+    ++step;
+    // The steps before the next re-aim that cannot come within range only test the ground.
+    const SLONG toAim = (64 - (step & 63)) & 63;
+    const SLONG quiet = far < toAim ? far : toAim;
+    far -= quiet;
+    step += quiet;
+    for (SLONG n = 0; n < quiet; ++n) {
+      assert(XY(x >> 16, y >> 16).SquareRangeTo(tgt) > 4096 && "a walk skipped the range test within range");
+      if (!clear(XY(x >> 16, y >> 16), halfCellAt(x, y))) return obstructed();
       x += sx;
       y += sy;
-      if (atTarget) return 1;
-      continue;
     }
-    x -= sx;
-    y -= sy;
-    obstructedXY = XY(x >> 16, y >> 16);
-    return 0;
   }
   obstructedXY = XY(x >> 16, y >> 16);
   return 0;
@@ -378,14 +423,21 @@ BBOOL XY::IsClearToMoveTo(XY tgt, UBYTE impassableBits, XY& obstructedXY, Moving
   // The walk looks at each tile about four times: its clutter is rated once.
   const GridTile* rated = nullptr;
   SLONG clutter = 0;
-  return clearWalk(*this, tgt, obstructedXY, [&](XY p) {
-    return p.IsPassable(impassableBits, tgtBuilding, testingThing, rated, clutter);
+  return clearWalk(*this, tgt, obstructedXY, [&](XY p, BBOOL& lasting) {
+    if (impassableBits & (1u << p.TerrainAt())) return BBOOL(0);
+    const GridTile* g = p.GridtileAt();
+    lasting = !g->IsFoundation();
+    if (g == rated && lasting) return BBOOL(clutter < 10);
+    return p.IsTilePassable(tgtBuilding, testingThing, rated, clutter);
   });
 }
 
 BBOOL XY::IsClearToMoveToIgnoringBuildings(XY tgt, UBYTE impassableBits, XY& obstructedXY,
                                            MovingThing* testingThing) const {
-  return clearWalk(*this, tgt, obstructedXY, [&](XY p) { return p.IsPassable(impassableBits, testingThing); });
+  return clearWalk(*this, tgt, obstructedXY, [&](XY p, BBOOL& lasting) {
+    lasting = 1;
+    return p.IsPassable(impassableBits, testingThing);
+  });
 }
 
 XY XY::FindFirstUnobstructedXY(XY tgt, UBYTE impassableBits, MovingThing* testingThing, Building* tgtB) const {
