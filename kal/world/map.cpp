@@ -59,9 +59,19 @@ SLONG XY::ShadeAt() const {
   return ShadeFrom(v);
 }
 
+namespace {
+
+// A tile's clutter for a mover. The rating counts things on the tile, so a tile with none rates 0
+// whoever asks, and its list is not looked at.
+SLONG clutterOf(GridTile* g, MovingThing* testingThing) {
+  return g->things.operator&() == nullptr ? 0 : g->ClutterRating(static_cast<Thing*>(testingThing));
+}
+
+}  // namespace
+
 BBOOL XY::IsPassable(UBYTE impassableBits, MovingThing* testingThing) const {
   if (impassableBits & (1u << TerrainAt())) return 0;
-  return GridtileAt()->ClutterRating(static_cast<Thing*>(testingThing)) < 10;
+  return clutterOf(GridtileAt(), testingThing) < 10;
 }
 
 BBOOL XY::IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const {
@@ -76,7 +86,7 @@ BBOOL XY::IsTilePassable(Building* b, MovingThing* testingThing, const GridTile*
   Building* here = g->IsFoundation() ? ExactBuildingAt(0) : nullptr;
   if (here != nullptr && here != b) return 0;
   if (g != rated) {
-    clutter = g->ClutterRating(static_cast<Thing*>(testingThing));
+    clutter = clutterOf(g, testingThing);
     rated = g;
   }
   return clutter < 10;
