@@ -252,8 +252,12 @@ SBYTE hugWalk(UBYTE dir, BBOOL goClockwise, Passable passable) {
 }  // namespace
 
 SBYTE MovingThing::HugTo(XY xy, UBYTE dir, UBYTE impassableBits, BBOOL goClockwise, Building* tgtB) {
-  return hugWalk(dir, goClockwise,
-                 [&](UBYTE d) { return (xy + hdxy2[d]).IsPassable(impassableBits, tgtB, this); });
+  // Neighbouring directions often fall on the same tile: its clutter is rated once.
+  const GridTile* rated = nullptr;
+  SLONG clutter = 0;
+  return hugWalk(dir, goClockwise, [&](UBYTE d) {
+    return (xy + hdxy2[d]).IsPassable(impassableBits, tgtB, this, rated, clutter);
+  });
 }
 
 SBYTE MovingThing::HugToIgnoringBuildings(XY xy, UBYTE dir, UBYTE impassableBits, BBOOL goClockwise) {
