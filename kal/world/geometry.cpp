@@ -447,10 +447,20 @@ XY XY::FindFirstUnobstructedXY(XY tgt, UBYTE impassableBits, MovingThing* testin
   // Aimed once, the line can pass beside this point on a long walk; it ends after the steps the
   // distance needs.
   const SLONG steps = SLONG(tgt.RangeTo(*this) / 64) + 2;
+  // The points tested before the first passable one were all blocked: one in a half-tile cell
+  // found blocked throughout needs no test. Each tile's clutter is rated once.
+  ULONG shut = kNoCell;
+  const GridTile* rated = nullptr;
+  SLONG clutter = 0;
   for (SLONG n = 0; n < steps; ++n) {
     XY p(x >> 16, y >> 16);
     if (p.SquareRangeTo(*this) <= 4096) return *this;
-    if (p.IsPassable(impassableBits, tgtB, testingThing)) return p;
+    if (const ULONG cell = halfCell(p); cell != shut) {
+      if (p.IsPassable(impassableBits, tgtB, testingThing, rated, clutter)) return p;
+      shut = p.GridtileAt()->IsFoundation() ? kNoCell : cell;
+    } else {
+      assert(!p.IsPassable(impassableBits, tgtB, testingThing) && "a half-tile cell was blocked in part only");
+    }
     x += sx;
     y += sy;
   }
