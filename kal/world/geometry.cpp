@@ -424,11 +424,9 @@ BBOOL XY::IsClearToMoveTo(XY tgt, UBYTE impassableBits, XY& obstructedXY, Moving
   const GridTile* rated = nullptr;
   SLONG clutter = 0;
   return clearWalk(*this, tgt, obstructedXY, [&](XY p, BBOOL& lasting) {
-    if (impassableBits & (1u << p.TerrainAt())) return BBOOL(0);
-    const GridTile* g = p.GridtileAt();
-    lasting = !g->IsFoundation();
-    if (g == rated && lasting) return BBOOL(clutter < 10);
-    return p.IsTilePassable(tgtBuilding, testingThing, rated, clutter);
+    const BBOOL open = p.IsPassable(impassableBits, tgtBuilding, testingThing, rated, clutter);
+    lasting = !p.GridtileAt()->IsFoundation();
+    return open;
   });
 }
 

@@ -59,19 +59,9 @@ SLONG XY::ShadeAt() const {
   return ShadeFrom(v);
 }
 
-namespace {
-
-// A tile's clutter for a mover. The rating counts things on the tile, so a tile with none rates 0
-// whoever asks, and its list is not looked at.
-SLONG clutterOf(GridTile* g, MovingThing* testingThing) {
-  return g->things.operator&() == nullptr ? 0 : g->ClutterRating(static_cast<Thing*>(testingThing));
-}
-
-}  // namespace
-
 BBOOL XY::IsPassable(UBYTE impassableBits, MovingThing* testingThing) const {
   if (impassableBits & (1u << TerrainAt())) return 0;
-  return clutterOf(GridtileAt(), testingThing) < 10;
+  return ground::ClutterOf(*GridtileAt(), testingThing) < 10;
 }
 
 BBOOL XY::IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const {
@@ -86,7 +76,7 @@ BBOOL XY::IsTilePassable(Building* b, MovingThing* testingThing, const GridTile*
   Building* here = g->IsFoundation() ? ExactBuildingAt(0) : nullptr;
   if (here != nullptr && here != b) return 0;
   if (g != rated) {
-    clutter = clutterOf(g, testingThing);
+    clutter = ground::ClutterOf(*g, testingThing);
     rated = g;
   }
   return clutter < 10;
