@@ -140,7 +140,7 @@ struct __attribute__((packed)) XY {
   BBOOL IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const;
   // The same for a walk that asks point after point: `rated` and `clutter` keep the last tile's
   // clutter for the mover, which does not change while the walk looks. Inline, with the game
-  // state: a point on the tile rated last, with no building on it, needs no call.
+  // state: only a foundation tile, where a building may stand, takes the out-of-line test.
   inline BBOOL IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing, const GridTile*& rated,
                           SLONG& clutter) const;
   // That test past the terrain: a building on a foundation tile, then the tile's clutter.
