@@ -158,12 +158,6 @@ inline SLONG ShadeFrom(SLONG v) {
 // The terrain at a point of water: shallows when any of the eight tiles around it is not water.
 UBYTE WaterTerrainAt(XY loc);
 
-// A tile's clutter for a mover. The rating counts things on the tile, so a tile with none rates 0
-// whoever asks, and its list is not looked at.
-inline SLONG ClutterOf(GridTile& g, MovingThing* testingThing) {
-  return g.things.operator&() == nullptr ? 0 : g.ClutterRating(static_cast<Thing*>(testingThing));
-}
-
 }  // namespace ground
 
 inline GridTile* XY::GridtileAt() const { return &kal.grid[(y >> 8) & MAP_MASK][(x >> 8) & MAP_MASK]; }
@@ -181,7 +175,7 @@ inline BBOOL XY::IsPassable(UBYTE impassableBits, Building* b, MovingThing* test
   GridTile* g = GridtileAt();
   if (g->IsFoundation()) return IsTilePassable(b, testingThing, rated, clutter);
   if (g != rated) {
-    clutter = ground::ClutterOf(*g, testingThing);
+    clutter = g->ClutterRating(testingThing);
     rated = g;
   }
   return clutter < 10;

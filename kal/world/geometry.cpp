@@ -424,15 +424,9 @@ BBOOL XY::IsClearToMoveTo(XY tgt, UBYTE impassableBits, XY& obstructedXY, Moving
   const GridTile* rated = nullptr;
   SLONG clutter = 0;
   return clearWalk(*this, tgt, obstructedXY, [&](XY p, BBOOL& lasting) {
-    GridTile* g = p.GridtileAt();
-    lasting = !g->IsFoundation();
-    if (!lasting) return p.IsPassable(impassableBits, tgtBuilding, testingThing, rated, clutter);
-    if (impassableBits & (1u << p.TerrainAt())) return BBOOL(0);
-    if (g != rated) {
-      clutter = ground::ClutterOf(*g, testingThing);
-      rated = g;
-    }
-    return BBOOL(clutter < 10);
+    // A building stands on part of a foundation tile only.
+    lasting = !p.GridtileAt()->IsFoundation();
+    return p.IsPassable(impassableBits, tgtBuilding, testingThing, rated, clutter);
   });
 }
 

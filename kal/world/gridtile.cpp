@@ -211,7 +211,7 @@ BBOOL GridTile::IsThingHere(Thing& thisThing) {
 
 // ---- queries ---------------------------------------------------------------------------------
 
-SLONG GridTile::ClutterRating(Thing* testingThing) {
+SLONG GridTile::RateListedClutter(Thing* testingThing) {
   // Only standing plants other than the tester count, so a tile without one rates 0 whoever asks:
   // the list is looked at first, and the tester's exemptions only when it holds such a plant.
   const auto counts = [testingThing](Thing* t) {

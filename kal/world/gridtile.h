@@ -101,9 +101,13 @@ struct GridTile {
   void Unlink(Thing* aThing);
   // WalkList of the tile whose Index() is `index`.
   ListWalk WalkList(SLONG& count, const Thing* sought, SLONG index);
+  // ClutterRating of a tile that has a list.
+  SLONG RateListedClutter(Thing* testingThing);
 
   // ---- queries ----
-  SLONG ClutterRating(Thing* testingThing);
+  // How much the tile's standing plants hinder the tester. Inline: a tile with nothing on it
+  // rates 0 whoever asks, and the walks ask about many such tiles.
+  SLONG ClutterRating(Thing* testingThing) { return things.Valid() ? RateListedClutter(testingThing) : 0; }
   Thing* GetHuntTarget(Creature* c);
   Creature* GetMate(Creature* c);
   Creature* GetEnemyCreature(UBYTE plyr);

@@ -61,7 +61,7 @@ SLONG XY::ShadeAt() const {
 
 BBOOL XY::IsPassable(UBYTE impassableBits, MovingThing* testingThing) const {
   if (impassableBits & (1u << TerrainAt())) return 0;
-  return ground::ClutterOf(*GridtileAt(), testingThing) < 10;
+  return GridtileAt()->ClutterRating(testingThing) < 10;
 }
 
 BBOOL XY::IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const {
@@ -76,7 +76,7 @@ BBOOL XY::IsTilePassable(Building* b, MovingThing* testingThing, const GridTile*
   Building* here = g->IsFoundation() ? ExactBuildingAt(0) : nullptr;
   if (here != nullptr && here != b) return 0;
   if (g != rated) {
-    clutter = ground::ClutterOf(*g, testingThing);
+    clutter = g->ClutterRating(testingThing);
     rated = g;
   }
   return clutter < 10;
