@@ -64,9 +64,8 @@ void Creature::Resync() {
   BoundAnim();
 }
 
-void Creature::BoundAnim() { BoundAnimIn(currentSprite(*this)); }
-
-MySprite* Creature::BoundAnimIn(MySprite* s) {
+MySprite* Creature::BoundAnim() {
+  MySprite* s = currentSprite(*this);
   if (s && s->numFrames != 0 && mMs.current >= s->numFrames) mMs.current = UBYTE(s->numFrames - 1);
   return s;
 }
@@ -77,9 +76,7 @@ BBOOL Creature::AtAnimEnd() {
   return mMs.frameDelay == 0 && mMs.fullDelayCount == 0 && mMs.current + 1 >= s->numFrames;
 }
 
-void Creature::AssignAnim() { AssignAnimSprite(); }
-
-MySprite* Creature::AssignAnimSprite() {
+MySprite* Creature::AssignAnim() {
   const UBYTE facing = UBYTE(ShapeFacing() & 7);
   auto fixed = [&](UBYTE s) {
     if (sprIndex != s) {
@@ -167,14 +164,14 @@ MySprite* Creature::AssignAnimSprite() {
     case CR_BONES3: break;
     default: still(facing, mMs.current); break;
   }
-  return BoundAnimIn(currentSprite(*this));
+  return BoundAnim();
 }
 
 // Flattened, so that the state's animation is assigned in place rather than called: every
 // creature steps its animation on every turn.
 [[gnu::flatten]] void Creature::AnimUpdate() {
   if (state == CR_ORBIT) return;
-  if (MySprite* s = AssignAnimSprite(); s && s->numFrames != 0) UpdateMyMinSprite(s, &mMs);
+  if (MySprite* s = AssignAnim(); s && s->numFrames != 0) UpdateMyMinSprite(s, &mMs);
   mapDisplay.PutThingInBucket(this);
 }
 

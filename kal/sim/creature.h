@@ -265,9 +265,12 @@ class Creature final : public SmartMovingThing {
   Thing* SetDraggingStuff(Thing& t, GridTile* g); Effect* SetDragWoodDisk(Building& sawmill); Building* ChooseNewDragToBuilding(TheBase& base, Building* sawmill, Building* farm);
 
   // ---- animation ----
-  void AssignAnim();
-  // Keeps the animation cursor inside the current sprite (after a load or a bank change).
-  void BoundAnim();
+  // Picks the sprite and pace for the state; returns the sprite now shown (null when its bank is
+  // not loaded), its cursor kept inside it.
+  MySprite* AssignAnim();
+  // Keeps the animation cursor inside the current sprite (after a load or a bank change), which it
+  // returns.
+  MySprite* BoundAnim();
   void AnimUpdate();
   BBOOL AtAnimEnd();
   // How the creature is coloured: the remap (a fade-table row, an ice-table row, or none), the two
@@ -333,9 +336,4 @@ class Creature final : public SmartMovingThing {
   // EndUpdateCheck's work once its quick test has found some to do; kept out of line so that
   // the common turn sets up no frame for it.
   [[gnu::noinline]] void EndUpdateChecks(bool waitsForAnim);
-  // AssignAnim that also returns the sprite the creature now shows (null when its bank is not
-  // loaded), so that the animation step looks it up once.
-  MySprite* AssignAnimSprite();
-  // BoundAnim against the given current sprite, which it returns.
-  MySprite* BoundAnimIn(MySprite* s);
 };
