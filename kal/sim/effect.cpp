@@ -163,9 +163,7 @@ constexpr auto priorityOfByte = makePriorityOfByte();
 // records away; once the threshold is the largest priority of any type, no later record can take
 // the place.
 Effect* Victim(UBYTE threshold) {
-  constexpr UBYTE top = topPriority();
-  Effect* victim = nullptr;
-  if (threshold >= top) return nullptr;
+  if (threshold >= topPriority()) return nullptr;
   const UBYTE* priority = kal.effectPriorities;
 #ifndef NDEBUG
   for (SLONG i = 0; i < MAX_EFFECTS; ++i)
@@ -176,24 +174,16 @@ Effect* Victim(UBYTE threshold) {
   UBYTE highest = 0;
   for (SLONG i = 0; i < MAX_EFFECTS; ++i) highest = priority[i] > highest ? priority[i] : highest;
   if (highest <= threshold) return nullptr;
-  // No record has a larger number than the highest: the first of that number which may be given
-  // up is the one, and the bytes of that number are found without looking at each in turn.
+  // The one given up is the first that may be, among those of the highest number above the
+  // threshold: the numbers are tried from the highest down, and the bytes of each are found
+  // without looking at each record in turn.
   const UBYTE* const end = priority + MAX_EFFECTS;
-  for (const UBYTE* at = priority;; ++at) {
-    at = static_cast<const UBYTE*>(std::memchr(at, highest, size_t(end - at)));
-    if (at == nullptr) break;
-    Effect& e = kal.effects[at - priority];
-    if (e.Valid() && !e.IsNew() && &e != Effect::updating) return &e;
-  }
-  for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
-    if (priority[i] <= threshold) continue;
-    Effect& e = kal.effects[i];
-    if (!e.Valid() || e.IsNew() || &e == Effect::updating) continue;
-    victim = &e;
-    threshold = priority[i];
-    if (threshold >= top) break;
-  }
-  return victim;
+  for (SLONG p = highest; p > threshold; --p)
+    for (const UBYTE* at = priority; (at = static_cast<const UBYTE*>(std::memchr(at, p, size_t(end - at)))); ++at) {
+      Effect& e = kal.effects[at - priority];
+      if (e.Valid() && !e.IsNew() && &e != Effect::updating) return &e;
+    }
+  return nullptr;
 }
 
 Effect* SoundTagAt(XY loc) {
@@ -206,13 +196,18 @@ Effect* SoundTagAt(XY loc) {
 // <turn>". With the pool full this happens several times a turn, so the line is put together here
 // (decimal numbers, as printf's %d writes them) and left to the stream's buffering.
 void TraceEviction(int type, int slot, int newType, int turn) {
+  // Four numbers of at most 11 characters and 30 of words.
   char line[96];
-  char* at = line;
-  const auto text = [&at](const auto& words) {
-    std::memcpy(at, words, sizeof words - 1);
-    at += sizeof words - 1;
+  size_t used = 0;
+  const auto append = [&](const char* from, size_t n) {
+    std::memcpy(line + used, from, n);
+    used += n;
   };
-  const auto number = [&at, &line](int n) { at = std::to_chars(at, line + sizeof line, n).ptr; };
+  const auto text = [&](const auto& words) { append(words, sizeof words - 1); };
+  const auto number = [&](int n) {
+    char digits[11];
+    append(digits, size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+  };
   text("Kicked out ");
   number(type);
   text("(");
@@ -222,7 +217,7 @@ void TraceEviction(int type, int slot, int newType, int turn) {
   text(" on turn ");
   number(turn);
   text("\n");
-  std::fwrite(line, 1, size_t(at - line), stdout);
+  std::fwrite(line, 1, used, stdout);
 }
 
 // A sound tag lives this long when no time is given; asking for it again renews it.
