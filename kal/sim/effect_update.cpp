@@ -24,17 +24,11 @@ constexpr UBYTE EZ_STAR_FRAMES = 8;
 
 namespace {
 
-// While the effects made this turn take their first turn: the slot being visited (-1 at other
-// times), and whether an effect was made at or below it, where that walk has already been.
-SLONG firstTurnAt = -1;
-BBOOL madeBehindFirstTurns = 0;
-
 // Makes an effect that gets its first turn later in this pass; 1 when it was made.
 UBYTE MakeNew(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time, UBYTE owner, Thing* creator) {
   Effect* e = Effect::Create(type, loc, alt, v, time, owner, 0, creator);
   if (e == nullptr) return 0;
   e->tflags |= TF_NEW;
-  if (e - kal.effects <= firstTurnAt) madeBehindFirstTurns = 1;
   return 1;
 }
 
@@ -167,26 +161,18 @@ void Effect::UpdateAll() {
     created += e.Update();
     updating = nullptr;
   }
-  // The effects made this turn take their first turn, as many as were made; what they make in
-  // turn waits for the next. Every live effect's mark of a new one is then cleared: by the same
-  // walk, which goes on to the last slot, and by a second only when an effect was made where the
-  // walk had already been.
-  madeBehindFirstTurns = 0;
-  for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
+  // The effects made this turn take their first turn; what they make in turn waits for the next.
+  for (SLONG i = 0; i < MAX_EFFECTS && created > 0; ++i) {
     Effect& e = kal.effects[i];
     if (!e.Valid() || !e.IsNew()) continue;
     e.tflags = UWORD(e.tflags & ~TF_NEW);
-    if (created <= 0) continue;
-    firstTurnAt = i;
     updating = &e;
     e.Update();
     updating = nullptr;
     --created;
   }
-  firstTurnAt = -1;
-  if (madeBehindFirstTurns)
-    for (Effect& e : kal.effects)
-      if (e.Valid() && (e.tflags & TF_NEW)) e.tflags = UWORD(e.tflags & ~TF_NEW);
+  for (Effect& e : kal.effects)
+    if (e.Valid()) e.tflags = UWORD(e.tflags & ~TF_NEW);
   // The first numEffects live effects are drawn, when a screen draws things; sound tags have no
   // picture.
   SLONG filed = 0;
