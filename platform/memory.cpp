@@ -107,7 +107,6 @@ constexpr uint16_t kFirstSelector = 0x0200;     // DOS-block selectors: kFirstSe
 constexpr uint32_t kMaxDosBlocks = 4096;
 
 std::unique_ptr<uint8_t, FreeDeleter> g_memory;
-uint32_t g_size = 0;
 RunAllocator g_xms;   // in bytes, 16-byte aligned
 RunAllocator g_dos;   // in paragraphs
 std::map<uint16_t, uint32_t> g_selectors;  // selector -> first paragraph of its block
@@ -123,7 +122,6 @@ void memoryInit(uint32_t size) {
   if (want < kMinMemory) want = kMinMemory;
   if (want > 0xFFFFFFF0u) want = 0xFFFFFFF0u;
   g_memory.reset();
-  g_size = 0;
   detail::memoryBase = nullptr;
   detail::memorySize = 0;
   // calloc: the block is zero and the host only commits the pages the program touches.
@@ -135,23 +133,22 @@ void memoryInit(uint32_t size) {
     std::abort();
   }
   g_memory.reset(p);
-  g_size = uint32_t(want);
   detail::memoryBase = p;
-  detail::memorySize = g_size;
-  g_xms.reset(kExtendedBase, g_size);
+  detail::memorySize = uint32_t(want);
+  g_xms.reset(kExtendedBase, detail::memorySize);
   g_dos.reset(kDosArenaStart / 16, kConventionalEnd / 16);
   g_selectors.clear();
 }
 
 uint8_t* memBase() { return g_memory.get(); }
-uint32_t memSize() { return g_size; }
+uint32_t memSize() { return detail::memorySize; }
 
 uint32_t memLinear(const void* p) {
   if (!p) return 0;
   auto* b = static_cast<const uint8_t*>(p);
   const uint8_t* base = g_memory.get();
   // The end of a buffer that reaches the top of memory is a valid pointer to hold, so it converts.
-  if (!base || b < base || b > base + g_size) {
+  if (!base || b < base || b > base + detail::memorySize) {
     std::fprintf(stderr, "virtual PC: memLinear of %p, which lies outside machine memory\n", p);
     std::fflush(stderr);
     std::abort();
@@ -162,7 +159,7 @@ uint32_t memLinear(const void* p) {
 bool memContains(const void* p) {
   auto* b = static_cast<const uint8_t*>(p);
   const uint8_t* base = g_memory.get();
-  return base && b >= base && b < base + g_size;
+  return base && b >= base && b < base + detail::memorySize;
 }
 
 uint32_t xmsAlloc(uint32_t size) {

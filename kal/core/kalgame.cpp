@@ -54,21 +54,18 @@ SLONG KalGame::SlotAt(const void* at, const void* first, size_t stride, size_t c
 
 void KalGame::NoteLive(const Thing* t) {
   if (t == nullptr || t->ttype == TT_INVALID) return;
-  // Found by address: a walk over an array asks each record's validity, whatever its type.
-  const auto raise = [](SWORD& used, SLONG slot) {
-    if (used <= slot) used = SWORD(slot + 1);
+  // Found by address: a walk over an array asks each record's validity, whatever its type. A
+  // record in one of these arrays raises its row's slots used.
+  const auto note = [t](const Thing* first, size_t stride, SLONG rows, SLONG perRow, SWORD* used) {
+    const SLONG slot = SlotAt(t, first, stride, size_t(rows * perRow));
+    if (slot < 0) return false;
+    if (SWORD& u = used[slot / perRow]; u <= slot % perRow) u = SWORD(slot % perRow + 1);
+    return true;
   };
-  if (const SLONG flat = SlotAt(t, static_cast<const Thing*>(&buildings[0][0]), sizeof(Building),
-                                NO_PLAYERS * MAX_BUILDINGS);
-      flat >= 0)
-    raise(buildingSlotsUsed[flat / MAX_BUILDINGS], flat % MAX_BUILDINGS);
-  else if (const SLONG member = SlotAt(t, static_cast<const Thing*>(&team[0][0]), sizeof(PlSpec), NO_PLAYERS * MAX_TEAM);
-           member >= 0)
-    raise(teamSlotsUsed[member / MAX_TEAM], member % MAX_TEAM);
-  else if (const SLONG drone = SlotAt(t, static_cast<const Thing*>(&drones[0]), sizeof(Drone), MAX_DRONES); drone >= 0)
-    raise(droneSlotsUsed, drone);
-  else if (const SLONG e = SlotAt(t, static_cast<const Thing*>(&ethereals[0]), sizeof(Ethereal), MAX_ETHEREALS); e >= 0)
-    raise(etherealSlotsUsed, e);
+  note(&buildings[0][0], sizeof(Building), NO_PLAYERS, MAX_BUILDINGS, buildingSlotsUsed) ||
+      note(&team[0][0], sizeof(PlSpec), NO_PLAYERS, MAX_TEAM, teamSlotsUsed) ||
+      note(&drones[0], sizeof(Drone), 1, MAX_DRONES, &droneSlotsUsed) ||
+      note(&ethereals[0], sizeof(Ethereal), 1, MAX_ETHEREALS, &etherealSlotsUsed);
 }
 
 void KalGame::NoteFreed(const Thing* t) {
