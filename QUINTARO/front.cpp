@@ -332,8 +332,14 @@ SLONG FrontSliderBar::Process() {
     // A step button: one step for each click.
     const bool back = p < end;
     Number = std::clamp<SLONG>(Number + (back ? -1 : 1), lo, hi);
-    if (across) (back ? Left : Right) = 1;
-    else (back ? Up : Down) = 1;
+    if (across) {
+      if (back) Left = 1;
+      else Right = 1;
+    } else if (back) {
+      Up = 1;
+    } else {
+      Down = 1;
+    }
     Acted();
     return 1;
   }

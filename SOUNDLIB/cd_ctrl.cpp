@@ -37,6 +37,7 @@ DosBlock dosBlocks[8];
 bool mscdex(pc::Regs& out, UWORD ax, UWORD bx, UWORD cx, UWORD es) {
   if (!VOR_realmode_segment) return false;
   UBYTE* c = pc::memPtr(ULONG(VOR_realmode_segment) * 16, 50);
+  if (!c) return false;  // a segment outside conventional memory
   std::memset(c, 0, 50);
   auto put = [&](int at, ULONG v) { std::memcpy(c + at, &v, 4); };
   put(16, bx);
@@ -77,6 +78,7 @@ UWORD ioctl(UBYTE drive, UBYTE command, UBYTE* cb, UWORD length, UWORD segment) 
   // the answer is an error, and nothing is written at conventional address 0.
   if (requestSegment == 0 || segment == 0) return 0x8000 | 0x0C;
   UBYTE* req = requestBlock();
+  if (!req) return kNoDrive;
   std::memset(req, 0, 32);
   req[0] = 26;
   req[2] = command;
@@ -94,6 +96,10 @@ UWORD info(UBYTE drive, UBYTE code, UBYTE* answer, UWORD length, UBYTE arg = 0) 
     return 0x8000 | 0x0C;
   }
   UBYTE* cb = controlBlock();
+  if (!cb || length > 4096) {
+    if (answer) std::memset(answer, 0, length);
+    return kNoDrive;
+  }
   std::memset(cb, 0, length);
   cb[0] = code;
   cb[1] = arg;
@@ -231,6 +237,7 @@ void FreeCDAudio() {
 UWORD cd_play(UBYTE drive, ULONG start, ULONG count) {
   if (requestSegment == 0) return kNoDrive;
   UBYTE* req = requestBlock();
+  if (!req) return kNoDrive;
   std::memset(req, 0, 32);
   req[0] = 22;
   req[2] = 132;
@@ -246,6 +253,7 @@ namespace {
 UWORD simple(UBYTE drive, UBYTE command) {
   if (requestSegment == 0) return kNoDrive;
   UBYTE* req = requestBlock();
+  if (!req) return kNoDrive;
   std::memset(req, 0, 32);
   req[0] = 13;
   req[2] = command;
@@ -264,6 +272,7 @@ UWORD cd_resume(UBYTE drive) {
 UWORD cd_seek(UBYTE drive, ULONG sector) {
   if (requestSegment == 0) return kNoDrive;
   UBYTE* req = requestBlock();
+  if (!req) return kNoDrive;
   std::memset(req, 0, 32);
   req[0] = 24;
   req[2] = 131;
@@ -286,6 +295,7 @@ UWORD cd_getheadlocationinfo(UBYTE drive) {
 void SetCDAudioVolume(UBYTE raw) {
   if (!volumeSegment) return;
   UBYTE* cb = pc::memPtr(ULONG(volumeSegment) * 16, 16);
+  if (!cb) return;
   const UBYTE block[9] = {3, 0, raw, 1, raw, 2, 0, 3, 0};
   std::memcpy(cb, block, 9);
   UWORD st = ioctl(cd_first, 12, cb, 9, volumeSegment);

@@ -4,6 +4,7 @@
 #include "launcher/launcher.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,8 +25,18 @@ uint32_t entryPoint = 0;  // the IPX driver's far entry
 uint16_t hookedVector = 0;
 uint16_t oldVectorSegment = 0, oldVectorOffset = 0;
 
-uint8_t* dataAt(uint32_t offset) { return pc::memPtr(uint32_t(dataSegment) * 16u + offset, 1); }
-uint8_t* ecbBuffer(uint32_t i) { return dataAt(kEcbOffset + i * ECB_BUFFER_SIZE); }
+// `length` bytes of the data segment from `offset`. Only the handler and the start-up, which run
+// while the segment is held, ask for it: a missing segment is a fault of this program.
+uint8_t* dataAt(uint32_t offset, uint32_t length) {
+  uint8_t* p = pc::memPtr(uint32_t(dataSegment) * 16u + offset, length);
+  if (!p) {
+    std::fprintf(stderr, "launcher: data segment %04X does not hold %u bytes at offset %u\n", unsigned(dataSegment),
+                 unsigned(length), unsigned(offset));
+    std::abort();
+  }
+  return p;
+}
+uint8_t* ecbBuffer(uint32_t i) { return dataAt(kEcbOffset + i * ECB_BUFFER_SIZE, ECB_BUFFER_SIZE); }
 uint16_t ecbSegment() { return dataSegment; }
 uint16_t ecbOffset(uint32_t i) { return uint16_t(kEcbOffset + i * ECB_BUFFER_SIZE); }
 
@@ -191,7 +202,7 @@ bool setup_socket() {
   uint8_t address[10];
   uint32_t at = kEcbOffset + 20 * ECB_BUFFER_SIZE;  // the unused buffer takes the answer
   ipx_get_address(uint16_t(at));
-  std::memcpy(address, dataAt(at), 10);
+  std::memcpy(address, dataAt(at, 10), 10);
   IPXServiceBlock* b = launcher_block();
   std::memcpy(b->ownNetwork, address, 4);
   std::memcpy(b->ownNode, address + 4, 6);

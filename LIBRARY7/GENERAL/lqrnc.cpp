@@ -321,8 +321,8 @@ ULONG RncUnpackedLength(const UBYTE* header) { return be32(header + 4); }
 UBYTE RncLeeway(const UBYTE* header) { return header[16]; }
 
 UWORD RncCrc(const UBYTE* data, ULONG length) {
-  const auto& t = kCrc.v;
-  auto step8 = [&t](ULONG crc, const UBYTE* p) {
+  auto step8 = [](ULONG crc, const UBYTE* p) {
+    const auto& t = kCrc.v;
     uint64_t x;
     std::memcpy(&x, p, 8);  // little-endian, as the byte order of the tables below
     x ^= crc;
@@ -357,7 +357,7 @@ UWORD RncCrc(const UBYTE* data, ULONG length) {
   for (; i + 8 <= length; i += 8) crc = step8(crc, data + i);
   for (; i < length; ++i) {
     crc ^= data[i];
-    crc = (crc >> 8) ^ t[0][crc & 0xFF];
+    crc = (crc >> 8) ^ kCrc.v[0][crc & 0xFF];
   }
   return UWORD(crc);
 }

@@ -84,7 +84,7 @@ static void keypadButton(UBYTE key, ControllerBit pressed) {
 // The gadget check reads the frame's pointer and buttons as left (8) and right (16) masks.
 static void MyGadgetsTakeInput(const ControllerInfo& c) {
   auto mask = [&](ControllerBit left, ControllerBit right) {
-    return UBYTE((c.Get(left) ? MYGA_LEFT : 0) | (c.Get(right) ? MYGA_RIGHT : 0));
+    return UBYTE((c.Get(left) ? UBYTE(MYGA_LEFT) : UBYTE(0)) | (c.Get(right) ? UBYTE(MYGA_RIGHT) : UBYTE(0)));
   };
   myGInput = MyGadgetInput{c.PointerX, c.PointerY, mask(CB_LEFT_PRESSED, CB_RIGHT_PRESSED),
                            mask(CB_LEFT_RELEASED, CB_RIGHT_RELEASED), mask(CB_LEFT_HELD, CB_RIGHT_HELD)};

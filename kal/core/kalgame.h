@@ -188,6 +188,11 @@ inline SLONG XY::AltAt() const {
   return ground::Interpolate(x & 255, y & 255, row0[tx].Alt, row0[tx1].Alt, row1[tx1].Alt, row1[tx].Alt);
 }
 
+inline ULONG XY::SquareTrueRangeTo(XY xy) const { return SquareTrueRangeTo(xy, AltAt(), xy.AltAt()); }
+inline ULONG XY::TrueRangeTo(XY xy) const { return TrueRangeTo(xy, AltAt(), xy.AltAt()); }
+inline void XY::AngleVectorTo(XY xy, Vector& vec) const { AngleVectorTo(xy, vec, AltAt(), xy.AltAt()); }
+inline GridTile* Thing::Tile() const { return loc.GridtileAt(); }
+
 inline void XY::EverythingAt(SLONG& alt, UBYTE& shade) const {
   const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK, tx1 = (tx + 1) & MAP_MASK;
   const GridTile* row0 = kal.grid[ty];

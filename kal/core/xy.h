@@ -112,13 +112,14 @@ struct __attribute__((packed)) XY {
   ULONG TrueRangeTo(XY xy, SLONG altSrc, SLONG altDest) const {
     return LqSqrL(SquareTrueRangeTo(xy, altSrc, altDest));
   }
-  ULONG SquareTrueRangeTo(XY xy) const { return SquareTrueRangeTo(xy, AltAt(), xy.AltAt()); }
-  ULONG TrueRangeTo(XY xy) const { return TrueRangeTo(xy, AltAt(), xy.AltAt()); }
+  // The same between the ground heights of both points: defined with the height query, inline.
+  inline ULONG SquareTrueRangeTo(XY xy) const;
+  inline ULONG TrueRangeTo(XY xy) const;
 
   // 0 .. 2047 (2048 just left of straight up)
   SLONG DirTo(XY xy) const { return LqArcTan(WrapDoubled(x, xy.x), WrapDoubled(y, xy.y)); }
   void AngleVectorTo(XY xy, Vector& vec, SLONG altSrc, SLONG altDest) const;
-  void AngleVectorTo(XY xy, Vector& vec) const { AngleVectorTo(xy, vec, AltAt(), xy.AltAt()); }
+  inline void AngleVectorTo(XY xy, Vector& vec) const;  // between the ground heights, with AltAt
 
   // Points at a distance and direction, always on the map (0 .. 32767).
   XY AngleRangeFromXY(SWORD angle, UWORD range) const;

@@ -4,7 +4,7 @@
 #pragma once
 #include "kal/screens/ifcbase.h"
 
-struct Player;
+class Player;
 
 class IFCJoiningPlayer : public IFCBase {
  public:

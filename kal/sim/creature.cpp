@@ -564,7 +564,7 @@ BBOOL Creature::Damage(SLONG damage, Thing* attacker) {
     }
   }
   if (attacker) target = attacker;
-  if (!IsStasis()) Sound(rnd(2) == 1 ? S_HITSPLAT : SampleID(S_GROAN1 + rnd(3)));
+  if (!IsStasis()) Sound(rnd(2) == 1 ? SampleID(S_HITSPLAT) : SampleID(S_GROAN1 + rnd(3)));
   if (damage > 4) {
     Vector v;
     v.length = SWORD(rnd(128) * 64 + 8192);

@@ -82,8 +82,13 @@ class Plant final : public StaticThing {
   BBOOL IsDead() override { return health <= 0; }
   void Draw(SWORD x, SWORD y) override;
 
-  // Takes points of health; 1 when the plant is (or already was) dead.
+  // Takes points of health; 1 when the plant is (or already was) dead. Called on plants only
+  // (through a Plant pointer): it hides Thing's virtual on purpose, which a Thing pointer to a
+  // plant still reaches.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   BBOOL Damage(SWORD points, Thing* attacker);
+#pragma GCC diagnostic pop
   // Withers the plant; once its wood is gone it leaves the map.
   void Die();
   // Fells the plant: it becomes a dead trunk holding wood.

@@ -148,8 +148,8 @@ class Thing {
   // Debug comparison of the saved Thing parts, ignoring the drawing bits and the shade.
   BBOOL operator==(Thing* t);
 
-  // The grid tile the thing stands on.
-  GridTile* Tile() const { return loc.GridtileAt(); }
+  // The grid tile the thing stands on (defined with XY::GridtileAt, inline).
+  inline GridTile* Tile() const;
 
   // The frame drawn through fade row s (plainly when self-lit or at 30 and above), see-through
   // on alternate turns while TF_SEE_THROUGH is set.

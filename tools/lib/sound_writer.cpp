@@ -37,9 +37,9 @@ int typeRate(int t) {
 }  // namespace
 
 std::vector<uint8_t> wavImage(const std::vector<int16_t>& pcm, int rate, int channels, int bits) {
-  std::vector<uint8_t> v;
   uint32_t dataBytes = uint32_t(pcm.size()) * uint32_t(bits / 8);
-  v.insert(v.end(), {'R', 'I', 'F', 'F'});
+  std::vector<uint8_t> v{'R', 'I', 'F', 'F'};
+  v.reserve(44 + dataBytes + 1);
   put32(v, 36 + dataBytes + (dataBytes & 1));
   v.insert(v.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
   put32(v, 16);
@@ -160,8 +160,7 @@ std::vector<uint8_t> speechBank(const std::vector<std::vector<uint8_t>>& images)
 std::vector<uint8_t> adpcmWav(int channels, int rate, int blockAlign, uint32_t totalSamples,
                               const std::vector<uint8_t>& blocks) {
   static const int16_t coeffs[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
-  std::vector<uint8_t> v;
-  v.insert(v.end(), {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  std::vector<uint8_t> v{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
   put32(v, 50);
   put16(v, 2);
   put16(v, uint32_t(channels));
