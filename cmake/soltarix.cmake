@@ -30,13 +30,17 @@ function(soltarix_link name)
   endif()
 endfunction()
 
-# soltarix_tests(name dir [SHARDS n] libs...): one GoogleTest executable from tests/<dir>/**/*.cpp,
-# registered with CTest as one test per shard (n shards, 1 when not given), so that one process
-# runs many cases; only failures are printed, each naming its case. The tests' main (in
-# tests/support) fails a run in which a passing test printed anything.
+# soltarix_tests(name dir [SHARDS n] libs... [EXCLUDE file...]): one GoogleTest executable from
+# tests/<dir>/**/*.cpp (less the excluded files, which a library of their own provides), registered
+# with CTest as one test per shard (n shards, 1 when not given), so that one process runs many
+# cases; only failures are printed, each naming its case. The tests' main (in tests/support) fails a
+# run in which a passing test printed anything.
 function(soltarix_tests name dir)
-  cmake_parse_arguments(ARG "" "SHARDS" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
+  foreach(ex IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${ex})
+  endforeach()
   if(NOT sources)
     return()
   endif()
