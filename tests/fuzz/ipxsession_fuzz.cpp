@@ -17,6 +17,7 @@
 #include "platform/memory.h"
 #include "platform/pc.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -46,9 +47,10 @@ void Setup() {
   static bool done = false;
   if (done) return;
   done = true;
-  std::filesystem::path root = std::filesystem::temp_directory_path() / "soltarix_ipx_fuzz";
-  std::filesystem::create_directories(root);
-  pc::bootHeadless(root.string());
+  // The machine lives until the program ends; its folder goes with it.
+  const std::string root = testsupport::scratchFolderRemovedAtExit("soltarix_ipx_fuzz_");
+  if (root.empty()) Stop("no temporary folder");
+  pc::bootHeadless(root);
   uint16_t segment = 0, selector = 0, largest = 0;
   if (!pc::dosAllocParagraphs((sizeof(IPXServiceBlock) + 15) / 16, segment, selector, largest)) Stop("no memory");
   block = reinterpret_cast<IPXServiceBlock*>(pc::memPtr(uint32_t(segment) * 16u, sizeof(IPXServiceBlock)));

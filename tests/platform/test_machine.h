@@ -13,6 +13,7 @@
 #include "platform/interrupts.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
+#include "tests/support/temp_folder.h"
 
 namespace pctest {
 
@@ -45,11 +46,9 @@ class ScriptedHost final : public pc::Host {
 class MachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/soltarix-pc-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
+    ASSERT_TRUE(root_.valid());
     pc::HostSettings s;
-    s.root = root_;
+    s.root = root_.str();
     s.headless = true;
     auto h = std::make_unique<ScriptedHost>();
     host = h.get();
@@ -57,13 +56,12 @@ class MachineTest : public ::testing::Test {
   }
   void TearDown() override {
     pc::shutdown();
-    rmdir(root_.c_str());
   }
 
   ScriptedHost* host = nullptr;
 
  private:
-  std::string root_;
+  testsupport::TempFolder root_{"soltarix-pc-"};
 };
 
 // The DPMI real-mode call structure of function 0300h, written and read byte by byte at the

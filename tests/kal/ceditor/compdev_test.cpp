@@ -20,6 +20,7 @@
 #include "platform/dos/files.h"
 #include "tests/kal/core/populate.h"
 #include "tests/kal/screens/screens_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "tools/lib/personality_data.h"
 
 namespace {
@@ -371,7 +372,7 @@ TEST(CompDevBank, AMissingBankStopsTheProgramNamingIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        const std::string dir = coretest::makeTempDir();
+        const std::string dir = testsupport::scratchFolderRemovedAtExit("soltarix_core_");
         pc::bootHeadless(dir);
         ifcComputer.PlugIn();
       },

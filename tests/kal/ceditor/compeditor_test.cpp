@@ -15,6 +15,7 @@
 #include "kal/core/control.h"
 #include "newmylib/gadgets.h"
 #include "tests/kal/screens/screens_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "tools/lib/personality_data.h"
 
 namespace {
@@ -427,7 +428,7 @@ TEST(CompEditorBank, AMissingBankStopsTheProgramNamingIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        const std::string dir = coretest::makeTempDir();
+        const std::string dir = testsupport::scratchFolderRemovedAtExit("soltarix_core_");
         pc::bootHeadless(dir);
         ifcCompEditor.PlugIn();
       },

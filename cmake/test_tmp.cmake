@@ -1,0 +1,13 @@
+# The tests' temporary folder: MODE=prepare empties it, MODE=check fails naming what is left in it.
+if(MODE STREQUAL "prepare")
+  file(REMOVE_RECURSE ${DIR})
+  file(MAKE_DIRECTORY ${DIR})
+elseif(MODE STREQUAL "check")
+  file(GLOB left RELATIVE ${DIR} ${DIR}/*)
+  if(left)
+    list(JOIN left "\n  " names)
+    message(FATAL_ERROR "the tests left in ${DIR}:\n  ${names}")
+  endif()
+else()
+  message(FATAL_ERROR "MODE is prepare or check")
+endif()
