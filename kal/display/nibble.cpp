@@ -320,7 +320,10 @@ MyAnimBank* LoadMyNibbleAnimBank(const CBYTE* name, ULONG* size) {
   const SLONG loaded = LqFileLoadAt(name, file, capacity);
   auto refuse = [&](const char* why, auto... args) -> MyAnimBank* {
     std::fprintf(stderr, "ERROR: creature bank %s: ", name);
-    std::fprintf(stderr, why, args...);
+    if constexpr (sizeof...(args) == 0)
+      std::fputs(why, stderr);  // a plain reason is printed as it is, never read as a format
+    else
+      std::fprintf(stderr, why, args...);
     std::fputc('\n', stderr);
     LqMemoryFree(file);
     return nullptr;
