@@ -13,21 +13,21 @@
 
 #include "kal/smemory.h"
 #include "platform/pc.h"
+#include "tests/support/temp_folder.h"
 
 class LqMachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::temp_directory_path() /
-            ("lq_" + std::string(info->name()) + "_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(root_);
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = testsupport::makeScratchFolder("lq_" + testsupport::folderSafe(name) + "_");
+    ASSERT_FALSE(root_.empty()) << "no temporary folder";
     pc::bootHeadless(root_.string());
   }
   void TearDown() override {
     LqMemoryReset();
     pc::shutdown();
     std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
+    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
   }
 
   std::filesystem::path host(const std::string& relative) const { return root_ / relative; }

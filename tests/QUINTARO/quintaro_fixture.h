@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/DOS/lqmouse.h"
 #include "LIBRARY7/DOS/lqpalette.h"
@@ -28,9 +29,8 @@ class QuintaroTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = std::filesystem::temp_directory_path() /
-            ("qt_" + std::string(info->name()) + "_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(root_);
+    root_ = testsupport::makeScratchFolder("qt_" + testsupport::folderSafe(info->name()) + "_");
+    ASSERT_FALSE(root_.empty()) << "no temporary folder";
     ASSERT_TRUE(tools::writeQuintaroData(root_.string()));
     setenv("SOLTARIX_AUDIO", "null", 1);
     pc::bootHeadless(root_.string());

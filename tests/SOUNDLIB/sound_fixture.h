@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "SOUNDLIB/sound.h"
 #include "kal/smemory.h"
 #include "platform/drivers/ail.h"
@@ -23,10 +24,9 @@ class SoundTest : public ::testing::Test {
   // Puts what must exist before the machine boots (the CD folder).
   virtual void prepareRoot() {}
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("snd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-             std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(root_);
+    root_ = testsupport::makeScratchFolder(
+        "snd_" + testsupport::folderSafe(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_");
+    ASSERT_FALSE(root_.empty()) << "no temporary folder";
     prepareRoot();
     pc::HostSettings s;
     s.root = root_.string();

@@ -21,6 +21,14 @@ inline std::filesystem::path makeScratchFolder(const std::string& prefix) {
   return std::filesystem::path(pattern);
 }
 
+// A test's name as one folder name part: a parameterised test's "/" becomes "_", so that the name
+// makes one folder rather than a folder inside another that a tear-down would leave behind.
+inline std::string folderSafe(std::string name) {
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return name;
+}
+
 // One scratch folder owned by the object that made it.
 class TempFolder {
  public:
