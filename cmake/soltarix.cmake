@@ -34,7 +34,8 @@ endfunction()
 # tests/<dir>/**/*.cpp (less the excluded files, which a library of their own provides), registered
 # with CTest as one test per shard (n shards, 1 when not given), so that one process runs many
 # cases; only failures are printed, each naming its case. The tests' main (in tests/support) fails a
-# run in which a passing test printed anything.
+# run in which a passing test printed anything. The time-out only catches a hang: on a machine
+# busy with other work a shard may take many times its usual time.
 function(soltarix_tests name dir)
   cmake_parse_arguments(ARG "" "SHARDS" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
@@ -53,7 +54,7 @@ function(soltarix_tests name dir)
   endif()
   if(ARG_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
     return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
@@ -61,7 +62,7 @@ function(soltarix_tests name dir)
     math(EXPR n "${i} + 1")
     set(test ${name}-${n}of${ARG_SHARDS})
     add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${test} PROPERTIES TIMEOUT 900
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1800
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()
