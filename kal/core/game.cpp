@@ -666,7 +666,12 @@ void game() {
   InstallPlanetsideView();  // every game's in-game screen shows the map view
   const char* start = pc::settings().start.c_str();
   if (editorMode) ifcEditor.PlugIn();
-  else if (!StartLevelSelect(start) && !StartFromHostSetting(start)) ifcTitle.PlugIn();
+  else if (!StartLevelSelect(start) && !StartFromHostSetting(start)) {
+    // A start the host setting asks for but that cannot be made ends the run at once (the
+    // reason is printed where it was found) instead of leaving it at the title.
+    if (*start) end_run(RUN_END_BAD_SETTING, nullptr);
+    ifcTitle.PlugIn();
+  }
   gameStartTime = ULONG(pc::clockTicks());
   ULONG lastSecond = gameStartTime / 100u;
   ULONG turnAtSecond = control.Turn;

@@ -135,6 +135,9 @@ TEST_F(MainRunTest, EveryHostSettingThatCannotBeUsedStopsTheProgram) {
       {"SOLTARIX_COM2=cable", "SOLTARIX_COM2=\"cable\" cannot be used: expected listen:<port>, connect:[<host>:]<port> or modem[:<port>].\n"},
       {"SOLTARIX_SCALE=9", "SOLTARIX_SCALE=\"9\" cannot be used: expected a whole number from 1 to 8.\n"},
       {"SOLTARIX_KEYS=5:1c,x", "SOLTARIX_KEYS=\"x\" cannot be used: expected frame:hh[+hh...] entries separated by commas.\n"},
+      {"SOLTARIX_START=moon", "SOLTARIX_START: \"moon\" is not planet, planet:<0-65535>, save:<0-7>, level or level:<0-23>\n"},
+      {"SOLTARIX_START=level:24", "SOLTARIX_START: \"level:24\" is not planet, planet:<0-65535>, save:<0-7>, level or level:<0-23>\n"},
+      {"SOLTARIX_START=save:5", "SOLTARIX_START: save\\save5.sav could not be loaded: "},
   };
   for (const Case& c : cases) {
     std::string out;
