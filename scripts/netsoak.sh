@@ -46,7 +46,7 @@ for ((round = 1; round <= rounds; ++round)); do
     pids+=($!)
     # The next machine joins once this one is in the session, as players would take turns.
     for ((t = 0; t < 600; ++t)); do
-      grep -q "NETPLAY: player $i in session" "$work/m$i.log" && break
+      grep -qs "NETPLAY: player $i in session" "$work/m$i.log" && break
       sleep 0.1
     done
   done
@@ -56,7 +56,7 @@ for ((round = 1; round <= rounds; ++round)); do
     code=$?
     codes+="$code "
     [ "$code" -eq 0 ] || ok=0
-    grep -q "NETWORK GAME WRITTEN AT TURN $turns" "$work/m$i.log" || ok=0
+    grep -qs "NETWORK GAME WRITTEN AT TURN $turns" "$work/m$i.log" || ok=0
     cmp -s "$root/save/net0.sav" "$root/save/net$i.sav" || ok=0
   done
   pids=()
