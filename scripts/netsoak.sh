@@ -66,7 +66,7 @@ for ((round = 1; round <= rounds; ++round)); do
     failed=$((failed + 1))
     echo "round $round: FAILED (exit codes $codes); logs kept in $work/failed$round"
     mkdir -p "$work/failed$round" && cp "$work"/m*.log "$work/failed$round/"
-    trap - EXIT; echo "kept $work"
+    trap - EXIT  # the logs stay for a look
   fi
 done
 echo "netsoak: $((rounds - failed)) of $rounds rounds started and ended in step ($players machines, $loss % loss, $reorder % reordering)"
