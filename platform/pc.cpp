@@ -40,10 +40,11 @@ struct ScriptedKey {
 std::vector<ScriptedKey> g_keys;
 size_t g_nextKey = 0;
 
-// "frame:hh[+hh...]" entries separated by commas; a malformed entry is reported and the rest
-// of the script dropped, so a typo never sends keys at the wrong time.
-std::vector<ScriptedKey> parseKeys(const std::string& text) {
+// "frame:hh[+hh...]" entries separated by commas; a malformed entry is reported (unless
+// `badEntry` takes it) and the rest of the script dropped, so a typo never sends keys at the wrong time.
+std::vector<ScriptedKey> parseKeys(const std::string& text, std::string* badEntry = nullptr, bool* ok = nullptr) {
   std::vector<ScriptedKey> out;
+  if (ok) *ok = true;
   size_t at = 0;
   while (at < text.size()) {
     size_t end = text.find(',', at);
@@ -53,8 +54,12 @@ std::vector<ScriptedKey> parseKeys(const std::string& text) {
     char* p = nullptr;
     const long long frame = std::strtoll(entry.c_str(), &p, 10);
     if (p == entry.c_str() || *p != ':' || frame < 0) {
-      std::fprintf(stderr, "warning: SOLTARIX_KEYS entry \"%s\" ignored with the rest: expected frame:hh[+hh]\n",
-                   entry.c_str());
+      if (ok) *ok = false;
+      if (badEntry)
+        *badEntry = entry;
+      else
+        std::fprintf(stderr, "warning: SOLTARIX_KEYS entry \"%s\" ignored with the rest: expected frame:hh[+hh]\n",
+                     entry.c_str());
       break;
     }
     bool bad = false;
@@ -71,8 +76,12 @@ std::vector<ScriptedKey> parseKeys(const std::string& text) {
       p = q;
     } while (*p == '+');
     if (bad || *p) {
-      std::fprintf(stderr, "warning: SOLTARIX_KEYS entry \"%s\" ignored with the rest: expected frame:hh[+hh]\n",
-                   entry.c_str());
+      if (ok) *ok = false;
+      if (badEntry)
+        *badEntry = entry;
+      else
+        std::fprintf(stderr, "warning: SOLTARIX_KEYS entry \"%s\" ignored with the rest: expected frame:hh[+hh]\n",
+                     entry.c_str());
       break;
     }
     out.insert(out.end(), bytes.begin(), bytes.end());
@@ -250,5 +259,17 @@ bool quitRequested() {
 }
 
 int64_t framesPresented() { return g_frames; }
+
+bool scriptedKeysValid(const std::string& text, std::string& badEntry) {
+  badEntry.clear();
+  bool ok = true;
+  parseKeys(text, &badEntry, &ok);
+  return ok;
+}
+
+bool keysCanArrive() {
+  if (!g_booted) return false;
+  return g_host->hasKeyboard() || g_nextKey < g_keys.size() || keyboard::pending() > 0;
+}
 
 }  // namespace pc

@@ -23,6 +23,9 @@ void endFrame();
 // True when the host asks the program to end (window closed, frame count reached).
 bool quitRequested();
 int64_t framesPresented();
+// True while a key press can still reach the program: the host has a keyboard, or scripted keys
+// are still to come or waiting in the keyboard controller.
+bool keysCanArrive();
 
 // A module of the machine (the window host, the media kit), opened with its own symbols kept to
 // itself: the copy beside the running program first (an installed one), then where the build put

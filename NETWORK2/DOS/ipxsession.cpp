@@ -30,6 +30,10 @@ ULONG ipx_got_player_send_packet_count[8];
 IPXDatagramBackup datagram_backup[8];
 SLONG advertClock = 0;
 bool advertClockStarted = false;
+// The host's advertisement this machine took last: its turn and player count. Only a newer one
+// (a later turn, or the same turn with more players) changes the session table.
+ULONG advertTurnTaken = 0;
+UBYTE advertPlayersTaken = 0;
 uint32_t callStruct = 0;  // the DPMI real-mode call structure, in conventional memory
 
 IPXHeader& tmpl() { return _IPXPlayerHeader.header; }
@@ -192,18 +196,47 @@ void ipx_add_new_player(const IPXHeader& request) {
 // A join request for this session: the header check covers session name and game.
 bool joinRequest(const IPXHeader& h) { return h.type == IPXT_JOIN && is_header_valid(h); }
 
-// The host drops players that stayed silent past the time limit and tells the others with the
-// session record, in which their rows are free: each remaining machine then ends the game
-// naming them.
+// The host drops players that stayed silent past the time limit and tells the others with a
+// drop notice of the turn being gathered: each remaining machine then ends the game naming them.
 void host_drop_silent(const bool heard[8]) {
+  UBYTE dropped[8] = {};
   for (SLONG p = 0; p < 8; ++p) {
     if (p == ownPlayer() || heard[p] || !rowInUse(p)) continue;
     setMissing(p);
+    dropped[p] = 1;
     rows()[p] = IPXPlayerRow{};
     if (_IPXPlayerHeader.numPlayers) _IPXPlayerHeader.numPlayers -= 1;
   }
-  for (int i = 0; i < 5; ++i) ipx_send_packet_to_all(reinterpret_cast<UBYTE*>(&_IPXPlayerHeader) + sizeof(IPXHeader),
-                                                      sizeof(IPXSession) - sizeof(IPXHeader), IPXT_ADVERT);
+  for (int i = 0; i < 5; ++i) ipx_send_packet_to_all(dropped, sizeof dropped, IPXT_DROPPED);
+}
+
+// A member still waiting for the host's broadcast of the last turn keeps sending its packet of
+// that turn. A host busy with something else (a block transfer) answers it with the broadcast
+// again, so that the member can catch up with the turn that brought the others here.
+void answer_lagging_member(const IPXHeader& h) {
+  if (h.type == IPXT_TURN && ownPlayer() == hostPlayer() && h.turn == tmpl().turn) ipx_send_last_packet(h.player);
+}
+
+// Takes a host's advertisement into the session table: only while the session is still open to
+// players (state 1, being set up) and only when newer than the one taken before. During play a
+// peer's advertisement, replayed or stale, changes nothing.
+void take_advert(UBYTE slot) {
+  if (_IPXHandler->state != 1) return;
+  IPXSession s;
+  std::memcpy(&s, _IPXHandler->slots[slot], sizeof s);
+  if (!advertValid(s)) return;
+  sanitize(s);
+  const bool newer = s.header.turn > advertTurnTaken ||
+                     (s.header.turn == advertTurnTaken && s.numPlayers > advertPlayersTaken);
+  if (!newer) return;
+  // The table keeps this machine's own row where it is.
+  if (s.rows[ownPlayer()].inUse != 1 || std::memcmp(s.rows[ownPlayer()].node, _IPXHandler->ownNode, 6) != 0) return;
+  advertTurnTaken = s.header.turn;
+  advertPlayersTaken = s.numPlayers;
+  std::memcpy(_IPXPlayerHeader.rows, s.rows, sizeof s.rows);
+  _IPXPlayerHeader.numPlayers = s.numPlayers;
+  tmpl().count = s.numPlayers;
+  _IPXPlayerHeader.maxPlayers = s.maxPlayers;
 }
 
 SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
@@ -259,8 +292,8 @@ SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
 
 enum HostPacket { HP_NONE, HP_CAME, HP_DROPPED };
 
-// Reads the host's broadcast of this turn; an advertisement that frees a row in use means the
-// host dropped that player.
+// Reads the host's broadcast of this turn; a drop notice of this turn means the host gave up on
+// the players it names.
 HostPacket ipx_get_host_packet(UBYTE* slots, SLONG bytes) {
   HostPacket result = HP_NONE;
   for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
@@ -280,15 +313,12 @@ HostPacket ipx_get_host_packet(UBYTE* slots, SLONG bytes) {
       _IPXPlayerHeader.numPlayers = count;
       result = HP_CAME;
     } else if (h.type == IPXT_ADVERT) {
-      IPXSession s;
-      std::memcpy(&s, _IPXHandler->slots[i], sizeof s);
-      sanitize(s);
+      take_advert(i);
+    } else if (h.type == IPXT_DROPPED && h.turn == tmpl().turn) {
+      // This machine itself dropped: from here, it is the host that did not hear it.
+      const UBYTE* dropped = slotData(i);
       for (SLONG p = 0; p < 8; ++p)
-        if (rows()[p].inUse == 1 && s.rows[p].inUse != 1) setMissing(p == ownPlayer() ? hostPlayer() : p);
-      std::memcpy(_IPXPlayerHeader.rows, s.rows, sizeof s.rows);
-      _IPXPlayerHeader.numPlayers = s.numPlayers;
-      tmpl().count = s.numPlayers;
-      _IPXPlayerHeader.maxPlayers = s.maxPlayers;
+        if (dropped[p] == 1 && rowInUse(p)) setMissing(p == ownPlayer() ? hostPlayer() : p);
       if (ipx_missing_player >= 0 && result == HP_NONE) result = HP_DROPPED;
     }
   }
@@ -323,8 +353,9 @@ SLONG ipx_network_receive(SLONG p, UBYTE* buffer, ULONG n) {
       if (!_IPXHandler->arrived[i]) continue;
       _IPXHandler->arrived[i] = 0;
       const IPXHeader& h = slotHeader(i);
-      if (h.type != IPXT_PIECE || !is_header_valid(h) || !fromMember(h) || h.player != p || h.turn != sequence)
-        continue;
+      if (!is_header_valid(h) || !fromMember(h)) continue;
+      answer_lagging_member(h);
+      if (h.type != IPXT_PIECE || h.player != p || h.turn != sequence) continue;
       std::memcpy(buffer, slotData(i), n);
       return 0;
     }
@@ -369,7 +400,9 @@ SLONG ipx_network_send(UWORD to, const UBYTE* data, ULONG n) {
       if (!_IPXHandler->arrived[i]) continue;
       _IPXHandler->arrived[i] = 0;
       const IPXHeader& h = slotHeader(i);
-      if (h.type != IPXT_REQUEST || !is_header_valid(h) || !fromMember(h) || h.player == own) continue;
+      if (!is_header_valid(h) || !fromMember(h) || h.player == own) continue;
+      answer_lagging_member(h);
+      if (h.type != IPXT_REQUEST) continue;
       const SLONG r = h.player;
       if (to != Lq_NETWORK_ALL_PLAYERS && r == to) {
         adopt(r, h.turn);
@@ -444,6 +477,8 @@ void ipx_clear_session_record(UWORD gameId) {
   player_loggon = 0;
   ipx_missing_player = -1;
   advertClockStarted = false;
+  advertTurnTaken = 0;
+  advertPlayersTaken = 0;
   clearTransfers();
 }
 
@@ -463,7 +498,10 @@ SLONG ipx_session_list(IPXSession* buffer, SLONG limit) {
     SLONG k = 0;
     while (k < stored && std::memcmp(buffer[k].header.node, s.header.node, 6) != 0) ++k;
     if (k < stored) {
-      buffer[k] = s;
+      // A repeat of the same host replaces the one stored only when it is not older.
+      const IPXSession& had = buffer[k];
+      if (s.header.turn > had.header.turn || (s.header.turn == had.header.turn && s.numPlayers >= had.numPlayers))
+        buffer[k] = s;
     } else if (stored < limit) {
       buffer[stored++] = s;
     } else {
@@ -566,6 +604,8 @@ SLONG ipx_join_session(IPXSession* work, const CBYTE* playerName) {
   tmpl().turn = advert.header.turn;
   tmpl().count = advert.numPlayers;
   std::memcpy(_IPXPlayerHeader.rows, advert.rows, sizeof advert.rows);
+  advertTurnTaken = advert.header.turn;
+  advertPlayersTaken = advert.numPlayers;
   clearTransfers();
   last_pkt_size = 0;
   ipx_missing_player = -1;

@@ -48,7 +48,9 @@ struct IPXDatagramBackup {
 };
 #pragma pack(pop)
 
-enum : UBYTE { IPXT_ADVERT = 1, IPXT_JOIN = 2, IPXT_TURN = 3, IPXT_PIECE = 4, IPXT_REQUEST = 5 };
+// A drop notice (type 6) goes from the host to the remaining players when it gave up on silent
+// ones: `turn` is the turn being gathered, and eight bytes follow, 1 for each dropped player.
+enum : UBYTE { IPXT_ADVERT = 1, IPXT_JOIN = 2, IPXT_TURN = 3, IPXT_PIECE = 4, IPXT_REQUEST = 5, IPXT_DROPPED = 6 };
 
 constexpr ULONG IPX_PIECE_SIZE = 400;
 constexpr SLONG IPX_MAX_TURN_SIZE = 61;  // 45 + 8 x 61 fits slot 0

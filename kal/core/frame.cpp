@@ -21,6 +21,7 @@
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/core/recorder.h"
+#include "kal/core/runend.h"
 #include "kal/display/engine.h"
 #include "kal/display/refresh.h"
 #include "newmylib/gadgets.h"
@@ -38,9 +39,14 @@ static bool altHeld() { return _lqKeyOn[KEY_LALT] || _lqKeyOn[KEY_RALT]; }
 
 // Waits until the key is down (or up), presenting the unchanged picture at the frame rate so that
 // the window stays alive and the keyboard handler runs. No timer ends it: only the host asking the
-// program to quit (window closed, frame limit reached, a termination signal) does.
-static void waitForKey(UBYTE key, bool down) {
-  while ((_lqKeyOn[key] != 0) != down && LqWindowsControl()) pc::endFrame();
+// program to quit (window closed, frame limit reached, a termination signal) does, or a host on
+// which no key can come any more (headless, its scripted keys used up). True when the key came.
+static bool waitForKey(UBYTE key, bool down) {
+  while ((_lqKeyOn[key] != 0) != down && LqWindowsControl()) {
+    if (!pc::keysCanArrive()) return false;
+    pc::endFrame();
+  }
+  return (_lqKeyOn[key] != 0) == down;
 }
 
 // ---- Input ---------------------------------------------------------------------------------
@@ -381,7 +387,18 @@ void draw_game() {
   }
   if (runFlags.OutOfSync && !runFlags.AlreadyOutOfSync && gameRuns) {
     // Every machine finds the same differing packets on the same turn, so every one stops here.
-    waitForKey(KEY_ENTER, true);
+    // Without a keyboard nobody can acknowledge the report: the run ends, naming the turn.
+    if (!waitForKey(KEY_ENTER, true) && !pc::keysCanArrive()) {
+      CBYTE why[64];
+      std::snprintf(why, sizeof why, "NETWORK GAME ENDED: OUT OF SYNC AT TURN %d", int(control.Turn));
+      runFlags.AlreadyOutOfSync = 1;
+      control.Flags.Clear(GF_GAME_START);
+      end_run(RUN_END_OUT_OF_SYNC, why);
+      screenLock.NestUnlock();
+      return;
+    }
+    // The game stays lost for the rest of the run, whatever the screens do next.
+    note_run_failure(RUN_END_OUT_OF_SYNC, nullptr);
     runFlags.AlreadyOutOfSync = 1;
     control.Flags.Clear(GF_GAME_START);
     std::printf("Restarting game loop");

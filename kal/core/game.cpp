@@ -18,6 +18,7 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "NETWORK2/DOS/netwait.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/display/font.h"
@@ -30,6 +31,8 @@
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/core/recorder.h"
+#include "kal/core/runend.h"
+#include "kal/core/savegame.h"
 #include "kal/core/services.h"
 #include "kal/screens/levelselect.h"
 #include "newmylib/gadgets.h"
@@ -506,6 +509,10 @@ UBYTE setup_game() {
   if (!config.GetConfigs()) return 0;
 
   config.SetToInstallDrive();
+  // A save or a level whose writing was cut short (the program killed mid-write) left its
+  // temporary file beside the slot; the slot itself still holds the last whole file.
+  RemoveUnfinishedWrites(config.InstalledFile("save\\"));
+  RemoveUnfinishedWrites(config.InstalledFile("levels\\"));
   if (LqDataLoadAll(installedData) != 0) return 0;
   config.CDToSegment(CFI_DATA);
   if (LqDataLoadAll(startup_files) != 0) return 0;
@@ -659,7 +666,12 @@ void game() {
   InstallPlanetsideView();  // every game's in-game screen shows the map view
   const char* start = pc::settings().start.c_str();
   if (editorMode) ifcEditor.PlugIn();
-  else if (!StartLevelSelect(start) && !StartFromHostSetting(start)) ifcTitle.PlugIn();
+  else if (!StartLevelSelect(start) && !StartFromHostSetting(start)) {
+    // A start the host setting asks for but that cannot be made ends the run at once (the
+    // reason is printed where it was found) instead of leaving it at the title.
+    if (*start) end_run(RUN_END_BAD_SETTING, nullptr);
+    ifcTitle.PlugIn();
+  }
   gameStartTime = ULONG(pc::clockTicks());
   ULONG lastSecond = gameStartTime / 100u;
   ULONG turnAtSecond = control.Turn;
@@ -696,6 +708,10 @@ int game_main(int argc, char** argv) {
   setup_error_stream();
   print_banner();
   reset_run_state();
+  reset_run_end();
+  // The network time limit is read now, so that a value that cannot be used stops the program
+  // before anything else happens rather than in the middle of a game.
+  net_time_limit_ms();
   int rc = 0;
   bool statistics = true;
   OptionResult opt = parse_options(argc, argv);
@@ -708,6 +724,8 @@ int game_main(int argc, char** argv) {
       if (!editorMode) PlayIntro();
       game();
       if (!editorMode) StopMusic();
+      // A network game that was lost or never started fails the run.
+      rc = run_exit_code();
     }
     reset_game();
   } else if (opt == OPT_FAILED) {

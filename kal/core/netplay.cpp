@@ -2,6 +2,7 @@
 // place of the player, the save and the common quit at the end.
 #include "kal/core/netplay.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
+#include "kal/core/runend.h"
 #include "kal/core/savegame.h"
 #include "kal/core/services.h"
 #include "NETWORK2/DOS/netwait.h"
@@ -30,6 +32,9 @@ SLONG wantedPlayers = 0;
 ULONG gameTurns = 2000;
 ULONG orderSeed = 1;
 std::string saveName;
+// A testing aid: at this turn of the game this machine alone changes its copy of the shared
+// state, so that every machine finds the game out of sync (0: never).
+ULONG desyncTurn = 0;
 // Through the custom screen: the scripted player presses C on the title, clicks Create or Join,
 // the host then picks the level and clicks Go, as a player at each machine would.
 bool viaScreen = false;
@@ -50,6 +55,17 @@ ULONG nextRandom() {
 const char* env(const char* name) {
   const char* v = std::getenv(name);
   return v && *v ? v : nullptr;
+}
+
+// A whole decimal number within [lo, hi] into out; false (out unchanged) for anything else.
+bool wholeNumber(const char* text, unsigned long long lo, unsigned long long hi, ULONG& out) {
+  if (!text || *text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long n = std::strtoull(text, &end, 10);
+  if (errno != 0 || *end || n < lo || n > hi) return false;
+  out = ULONG(n);
+  return true;
 }
 
 // Over a modem the joiner dials and the host answers the call.
@@ -159,10 +175,18 @@ SLONG stepFrames = 0;   // frames spent on the current step
 SLONG clickStage = 0;  // 0 moving, 1 button down, 2 button up
 std::unique_ptr<NetDeadline> setUpDeadline;
 
+ScreenStep furthestStep = SS_TITLE;
+
+// Reaching a step never reached before is progress and restarts the set-up's time limit; going
+// back to try a step again (a join that was not answered, a screen that did not open) is not, so
+// that a session heard but never joinable cannot keep the set-up waiting for ever.
 void toStep(ScreenStep s) {
   step = s;
   stepFrames = 0;
-  if (setUpDeadline) setUpDeadline->Restart();
+  if (s > furthestStep) {
+    furthestStep = s;
+    if (setUpDeadline) setUpDeadline->Restart();
+  }
 }
 
 // One frame of a left click inside the gadget at spot: the pointer goes there, the button goes
@@ -325,8 +349,24 @@ bool netplay_setup() {
     std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: expected host:<players> or join\n", mode);
     return false;
   }
-  if (const char* t = env("SOLTARIX_NETPLAY_TURNS")) gameTurns = ULONG(std::strtoul(t, nullptr, 10));
-  if (const char* s = env("SOLTARIX_NETPLAY_SEED")) orderSeed = ULONG(std::strtoul(s, nullptr, 10));
+  if (const char* t = env("SOLTARIX_NETPLAY_TURNS")) {
+    if (!wholeNumber(t, 1, 0x7FFFFFFF, gameTurns)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_TURNS=%s: expected a number of turns from 1\n", t);
+      return false;
+    }
+  }
+  if (const char* s = env("SOLTARIX_NETPLAY_SEED")) {
+    if (!wholeNumber(s, 0, 0xFFFFFFFFu, orderSeed)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_SEED=%s: expected a whole number\n", s);
+      return false;
+    }
+  }
+  if (const char* d = env("SOLTARIX_NETPLAY_DESYNC")) {
+    if (!wholeNumber(d, 1, 0x7FFFFFFF, desyncTurn)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_DESYNC=%s: expected a turn from 1\n", d);
+      return false;
+    }
+  }
   if (const char* f = env("SOLTARIX_NETPLAY_SAVE")) saveName = f;
   phase = NP_CONNECT;
   return true;
@@ -338,7 +378,11 @@ void netplay_update() {
   static bool settingsRead = false;
   if (!settingsRead) {
     settingsRead = true;
-    netplay_setup();
+    // A scripted run whose settings cannot be used stops, the reason printed by the check.
+    if (!netplay_setup() && env("SOLTARIX_NETPLAY")) {
+      end_run(RUN_END_BAD_SETTING, nullptr);
+      return;
+    }
   }
   switch (phase) {
     case NP_OFF:
@@ -349,7 +393,7 @@ void netplay_update() {
         bool started = false;
         if (!screenSetUp(started)) {
           phase = NP_DONE;
-          control.Flags.Set(GF_QUIT_GAME);
+          end_run(RUN_END_NOT_STARTED, "NETPLAY: the game did not start");
           return;
         }
         if (started) phase = NP_START_SENT;
@@ -357,7 +401,7 @@ void netplay_update() {
       }
       if (!connect()) {
         phase = NP_DONE;
-        control.Flags.Set(GF_QUIT_GAME);
+        end_run(RUN_END_NOT_STARTED, "NETPLAY: the game did not start");
         return;
       }
       phase = NP_WAITING;
@@ -375,10 +419,8 @@ void netplay_update() {
     case NP_START_SENT:
       // A level that could not be read brings the title back and leaves the session.
       if (!runFlags.Network || (viaScreen && currentIFC == &ifcTitle)) {
-        std::printf("NETPLAY: the game did not start\n");
-        std::fflush(stdout);
         phase = NP_DONE;
-        control.Flags.Set(GF_QUIT_GAME);
+        end_run(RUN_END_NOT_STARTED, "NETPLAY: the game did not start");
         return;
       }
       if (viaScreen) {
@@ -424,6 +466,7 @@ void netplay_update() {
         phase = NP_DONE;
         return;
       }
+      if (desyncTurn && control.Turn == desyncTurn) kal.etherealVisit += 1;
       randomOrder(packets[localPlayer]);
       return;
   }

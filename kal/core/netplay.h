@@ -10,6 +10,10 @@
 //   SOLTARIX_NETPLAY_TURNS  turns of game before the save and the quit (default 2000)
 //   SOLTARIX_NETPLAY_SEED   seed of this machine's random orders (default 1)
 //   SOLTARIX_NETPLAY_SAVE   DOS file the game is written to at the end (default none)
+//   SOLTARIX_NETPLAY_DESYNC a testing aid: at this turn this machine alone changes its game, so
+//                           that every machine finds the game out of sync (default never)
+// A setting that cannot be used ends the run with exit code 1; a game that does not start ends
+// it with exit code 4.
 // The session name is the game's own (option -x).
 #pragma once
 #include "LIBRARY7/GENERAL/lqtypes.h"

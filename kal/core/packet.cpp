@@ -8,6 +8,7 @@
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
+#include "kal/core/runend.h"
 #include "kal/core/services.h"
 #include "kal/sim/handlers.h"
 #include "platform/clock.h"
@@ -92,11 +93,11 @@ bool get_players_packets() {
 void network_game_lost() {
   CBYTE name[16];
   SLONG missing = LqNetworkMissingPlayer(name);
-  std::printf("NETWORK GAME ENDED: NO ANSWER FROM PLAYER %d (%s)\n", int(missing), name);
-  std::fflush(stdout);
+  CBYTE why[80];
+  std::snprintf(why, sizeof why, "NETWORK GAME ENDED: NO ANSWER FROM PLAYER %d (%s)", int(missing), name);
   runFlags.Network = 0;
   LqNetworkSessionStop(LqNetworkPlayerNumber());
-  control.Flags.Set(GF_QUIT_GAME);
+  end_run(RUN_END_NETWORK_LOST, why);
 }
 
 void Packet::ExchangeDataBlast(void* mem, ULONG size, UBYTE originIndex) {

@@ -119,6 +119,20 @@ bool WriteFileSafely(const char* name, const std::vector<UBYTE>& image, std::str
   return true;
 }
 
+int RemoveUnfinishedWrites(const char* folder) {
+  const std::string dir = folder ? folder : "";
+  // The names are gathered first: the search is not disturbed by removals under it.
+  std::vector<std::string> found;
+  pc::dos::FindData f{};
+  for (int r = pc::dos::findFirst((dir + "*.$$$").c_str(), 0, &f); r == 0; r = pc::dos::findNext(&f))
+    found.push_back(dir + f.name);
+  pc::dos::findClose(&f);
+  int removed = 0;
+  for (const std::string& name : found)
+    if (pc::dos::remove(name.c_str()) == 0) ++removed;
+  return removed;
+}
+
 namespace {
 
 void Report(const std::string& what) {

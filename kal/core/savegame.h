@@ -50,6 +50,10 @@ static_assert(4 + (SaveLayout::RAW_HEAD - 4) + SaveLayout::RAW_TAIL == SaveLayou
 // whole and on the disk; on failure name is untouched and why says what went wrong.
 bool WriteFileSafely(const char* name, const std::vector<UBYTE>& image, std::string& why);
 
+// Removes the temporary files (*.$$$) that a write cut short left in the given folder (a DOS
+// path ending in a backslash, or empty for the current folder); the number removed.
+int RemoveUnfinishedWrites(const char* folder);
+
 // The scratch buffer a chunk of records travels in.
 constexpr ULONG SAVE_CHUNK_SIZE = 8192;
 

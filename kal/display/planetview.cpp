@@ -118,7 +118,8 @@ BBOOL StartFromHostSetting(const char* how) {
       return 0;
     }
   } else {
-    std::fprintf(stderr, "SOLTARIX_START: \"%s\" is not planet, planet:<0-65535> or save:<0-7>\n", how);
+    std::fprintf(stderr, "SOLTARIX_START: \"%s\" is not planet, planet:<0-65535>, save:<0-7>, level or level:<0-23>\n",
+                 how);
     return 0;
   }
   // Where there is something to see: the first herd or forest, else the first drop site.

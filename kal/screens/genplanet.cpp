@@ -8,6 +8,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
+#include "kal/core/runend.h"
 #include "kal/core/services.h"
 #include "kal/world/planet.h"
 #include "LIBRARY7/DOS/lqmouse.h"
@@ -160,6 +161,8 @@ void IFCGeneratePlanet::Abandon(const std::string& why) {
     // find this player gone.
     LqNetworkSessionStop(LqNetworkPlayerNumber());
     runFlags.Network = 0;
+    // The network game is lost: whatever follows, the run ends with an error code.
+    note_run_failure(RUN_END_NOT_STARTED, nullptr);
   }
   NewInterface(ifcTitle);
 }

@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -335,6 +336,17 @@ void pollHook() {
   for (int i = 0; i < 4; ++i) pollPort(i);
 }
 
+// A line setting that configure() can use (empty: no line).
+bool lineUsable(const std::string& s) {
+  uint32_t ip = 0;
+  uint16_t port = 0;
+  if (s.empty() || s == "modem") return true;
+  if (s.rfind("listen:", 0) == 0) return parseAddress(s.substr(7), ip, port);
+  if (s.rfind("connect:", 0) == 0) return parseAddress(s.substr(8), ip, port);
+  if (s.rfind("modem:", 0) == 0) return parseAddress(s.substr(6), ip, port);
+  return false;
+}
+
 void configure(Port& u, const std::string& s) {
   if (s.empty()) return;
   if (s.rfind("listen:", 0) == 0) {
@@ -374,6 +386,12 @@ void reset() {
   for (int i = 0; i < 4; ++i) {
     std::string name = "SOLTARIX_COM" + std::to_string(i + 1);
     if (const char* v = std::getenv(name.c_str())) s[i] = v;
+    // A line that cannot be used stops the program (exit code 1), as every host setting does.
+    if (!lineUsable(s[i])) {
+      std::fprintf(stderr, "%s=\"%s\" cannot be used: expected listen:<port>, connect:[<host>:]<port> or modem[:<port>].\n",
+                   name.c_str(), s[i].c_str());
+      std::exit(1);
+    }
   }
   reset(s);
 }

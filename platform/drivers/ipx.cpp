@@ -316,8 +316,8 @@ long long numberOr(const char* name, long long lo, long long hi, long long fallb
   char* end = nullptr;
   long long n = std::strtoll(v, &end, 10);
   if (end == v || *end || n < lo || n > hi) {
-    std::fprintf(stderr, "warning: %s=\"%s\" ignored: expected a number from %lld to %lld\n", name, v, lo, hi);
-    return fallback;
+    std::fprintf(stderr, "%s=\"%s\" cannot be used: expected a number from %lld to %lld.\n", name, v, lo, hi);
+    std::exit(1);
   }
   return n;
 }
@@ -326,13 +326,22 @@ long long numberOr(const char* name, long long lo, long long hi, long long fallb
 
 Settings settingsFromEnvironment() {
   Settings s;
-  if (const char* v = std::getenv("SOLTARIX_IPX")) s.present = std::strcmp(v, "0") != 0;
+  // A setting that cannot be used stops the program (exit code 1), as every host setting does.
+  if (const char* v = std::getenv("SOLTARIX_IPX"); v && *v) {
+    if (std::strcmp(v, "0") != 0 && std::strcmp(v, "1") != 0) {
+      std::fprintf(stderr, "SOLTARIX_IPX=\"%s\" cannot be used: expected 0 or 1.\n", v);
+      std::exit(1);
+    }
+    s.present = std::strcmp(v, "0") != 0;
+  }
   s.firstPort = uint16_t(numberOr("SOLTARIX_IPX_PORT", 1024, 65535 - 64, s.firstPort));
   s.ports = uint16_t(numberOr("SOLTARIX_IPX_PORTS", 1, 64, s.ports));
   for (auto [name, field] : {std::pair{"SOLTARIX_IPX_ADDRESS", &s.address}, std::pair{"SOLTARIX_IPX_BROADCAST", &s.broadcast}}) {
     const char* v = std::getenv(name);
-    if (v && *v && !parseIp(v, *field))
-      std::fprintf(stderr, "warning: %s=\"%s\" ignored: expected an IPv4 address\n", name, v);
+    if (v && *v && !parseIp(v, *field)) {
+      std::fprintf(stderr, "%s=\"%s\" cannot be used: expected an IPv4 address.\n", name, v);
+      std::exit(1);
+    }
   }
   s.lossPercent = unsigned(numberOr("SOLTARIX_IPX_LOSS", 0, 100, 0));
   s.reorderPercent = unsigned(numberOr("SOLTARIX_IPX_REORDER", 0, 100, 0));

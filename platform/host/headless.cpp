@@ -33,6 +33,7 @@ class HeadlessHost final : public Host {
     ticks_ += frameTicks_;
   }
   bool quitRequested() override { return frameLimit_ >= 0 && frames_ >= frameLimit_; }
+  bool hasKeyboard() const override { return false; }
 
  private:
   int64_t ticks_ = 0;

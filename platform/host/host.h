@@ -28,7 +28,10 @@ struct HostSettings {
   std::string keys;        // SOLTARIX_KEYS: scripted keyboard bytes, "frame:hh[+hh...],..." (hex
                            // scan bytes, queued when that many frames have been presented)
 };
+// A value that cannot be used stops the program with a message and exit code 1.
 HostSettings settingsFromEnvironment();
+// True when every entry of a scripted key text is "frame:hh[+hh...]"; else the first bad entry.
+bool scriptedKeysValid(const std::string& text, std::string& badEntry);
 
 class Host {
  public:
@@ -48,6 +51,9 @@ class Host {
   // The program finished a frame: present it and pace (SDL), or count it (headless).
   virtual void endFrame() = 0;
   virtual bool quitRequested() = 0;
+  // False when no person can press a key on this host (headless): a wait for a key then ends
+  // once the scripted keys are used up instead of waiting for ever.
+  virtual bool hasKeyboard() const { return true; }
 };
 
 // The booted machine's host; host() aborts with a message when there is none.

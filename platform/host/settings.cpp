@@ -1,6 +1,6 @@
-// Host settings from the SOLTARIX_ environment variables. A value that cannot be used is reported
-// on standard error and the default kept, so a typo never stops the program; only a frame count
-// that cannot be used stops it, as a run meant to end would otherwise run for ever.
+// Host settings from the SOLTARIX_ environment variables. A value that cannot be used stops the
+// program with a message naming it and exit code 1: a run set up to do something else would
+// otherwise go on doing the wrong thing, or nothing, unnoticed.
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,11 +18,12 @@ const char* env(const char* name) {
   return (v && *v) ? v : nullptr;
 }
 
-void warn(const char* name, const char* value, const char* expected) {
-  std::fprintf(stderr, "warning: %s=\"%s\" ignored: expected %s\n", name, value, expected);
+[[noreturn]] void refuse(const char* name, const char* value, const char* expected) {
+  std::fprintf(stderr, "%s=\"%s\" cannot be used: expected %s.\n", name, value, expected);
+  std::exit(1);
 }
 
-// A whole decimal number within [lo, hi], else the default stays.
+// A whole decimal number within [lo, hi].
 template <class T>
 void number(const char* name, T& out, long long lo, long long hi, const char* expected) {
   const char* v = env(name);
@@ -31,8 +32,7 @@ void number(const char* name, T& out, long long lo, long long hi, const char* ex
   char* end = nullptr;
   long long n = std::strtoll(v, &end, 10);
   if (errno != 0 || end == v || *end != '\0' || n < lo || n > hi) {
-    warn(name, v, expected);
-    return;
+    refuse(name, v, expected);
   }
   out = T(n);
 }
@@ -58,7 +58,7 @@ HostSettings settingsFromEnvironment() {
     if (c >= 'A' && c <= 'Z' && c != 'C')
       s.cdDrive = c - 'A' + 1;
     else
-      warn("SOLTARIX_CD_DRIVE", v, "a drive letter other than C");
+      refuse("SOLTARIX_CD_DRIVE", v, "a drive letter other than C");
   }
 
   if (const char* v = env("SOLTARIX_HEADLESS")) {
@@ -66,7 +66,7 @@ HostSettings settingsFromEnvironment() {
     if (h == "1")
       s.headless = true;
     else if (h != "0")
-      warn("SOLTARIX_HEADLESS", v, "0 or 1");
+      refuse("SOLTARIX_HEADLESS", v, "0 or 1");
   }
   if (!env("DISPLAY") && !env("WAYLAND_DISPLAY")) s.headless = true;
 
@@ -84,12 +84,13 @@ HostSettings settingsFromEnvironment() {
   }
   if (const char* v = env("SOLTARIX_DUMP")) s.dumpPath = v;
   if (const char* v = env("SOLTARIX_START")) s.start = v;
-  if (const char* v = env("SOLTARIX_KEYS")) s.keys = v;
-  number("SOLTARIX_DUMP_FRAME", s.dumpFrame, -1, INT64_MAX, "-1 or a frame number from 1");
-  if (s.dumpFrame == 0) {
-    warn("SOLTARIX_DUMP_FRAME", "0", "-1 or a frame number from 1");
-    s.dumpFrame = -1;
+  if (const char* v = env("SOLTARIX_KEYS")) {
+    std::string bad;
+    if (!scriptedKeysValid(v, bad)) refuse("SOLTARIX_KEYS", bad.c_str(), "frame:hh[+hh...] entries separated by commas");
+    s.keys = v;
   }
+  number("SOLTARIX_DUMP_FRAME", s.dumpFrame, -1, INT64_MAX, "-1 or a frame number from 1");
+  if (s.dumpFrame == 0) refuse("SOLTARIX_DUMP_FRAME", "0", "-1 or a frame number from 1");
   return s;
 }
 

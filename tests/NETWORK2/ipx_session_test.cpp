@@ -202,20 +202,24 @@ TEST_F(NetFixture, TheHostGivesUpOnASilentPlayerAndTellsTheOthers) {
     if (x.command == 5) told5 = &x;
   ASSERT_NE(told5, nullptr);
   const Sent& s = *told5;
-  EXPECT_EQ(s.header().type, IPXT_ADVERT);
+  // A drop notice of the turn being gathered, naming player 1 alone.
+  EXPECT_EQ(s.header().type, IPXT_DROPPED);
+  EXPECT_EQ(+s.header().turn, 1u);
   ASSERT_EQ(s.rows.size(), 1u);
   EXPECT_EQ(s.rows[0].node[5], 3);  // to player 2 only
-  const IPXSession& told = *reinterpret_cast<const IPXSession*>(s.bytes.data());
-  EXPECT_EQ(+told.rows[1].inUse, 0);
-  EXPECT_EQ(+told.rows[2].inUse, 1);
-  EXPECT_EQ(told.numPlayers, 2);
+  EXPECT_EQ(Bytes(s.bytes.begin() + 45, s.bytes.end()), (Bytes{0, 1, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(+_IPXPlayerHeader.rows[1].inUse, 0);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 1);
+  EXPECT_EQ(_IPXPlayerHeader.numPlayers, 2);
 }
 
 TEST_F(NetFixture, AJoinerEndsTheGameWhenTheHostDropsAPlayerOrFallsSilent) {
   join(2, {{0, row(0, "HOST")}, {1, row(1, "GONE")}});
-  IPXPlayerRow mine = row(2, "ME");
-  std::memcpy(mine.node, kOwnNode, 6);
-  net.inbox.push_back(advert(0, {{0, row(0, "HOST")}, {2, mine}}));
+  // A notice of another turn, or from a player who is not the host, is no notice.
+  IPXHeader fromOther = header(IPXT_DROPPED, 1, 5);
+  net.inbox.push_back(datagram(header(IPXT_DROPPED, 0, 4), Bytes{0, 1, 0, 0, 0, 0, 0, 0}));
+  net.inbox.push_back(datagram(fromOther, Bytes{1, 0, 0, 0, 0, 0, 0, 0}));
+  net.inbox.push_back(datagram(header(IPXT_DROPPED, 0, 5), Bytes{0, 1, 0, 0, 0, 0, 0, 0}));
   Bytes slots(8 * 19, 0);
   EXPECT_EQ(LqNetworkExchange(slots.data(), 19), Lq_NETWORK_GIVEN_UP);
   CBYTE name[16];
@@ -280,6 +284,89 @@ TEST_F(NetFixture, AReceiverTakesOnlyThePieceItAskedForFromThatPlayer) {
   EXPECT_EQ(got, expected);
   EXPECT_EQ(LqNetworkReceive(1, got.data(), 10), -1);  // from itself
   EXPECT_EQ(LqNetworkReceive(3, got.data(), 10), -1);  // a free row
+}
+
+// One turn of a joiner of "GAME": the given datagrams arrive, then the host's broadcast of the
+// turn awaited, which names two players.
+SLONG joinerTurnWith(FakeNet& net, std::vector<Bytes> arrivals, uint32_t turn) {
+  IPXHeader h = header(IPXT_TURN, 0, turn);
+  h.count = 2;
+  arrivals.push_back(datagram(h, Bytes(8 * 19, 0x44)));
+  net.inbox.assign(arrivals.begin(), arrivals.end());
+  Bytes slots(8 * 19, 0);
+  return LqNetworkExchange(slots.data(), 19);
+}
+
+TEST_F(NetFixture, OnlyANewerAdvertisementChangesTheTableAndNoneDuringPlay) {
+  join(1, {{0, row(0, "HOST")}}, 5);  // the advertisement taken: turn 5, two players
+  IPXPlayerRow mine = row(1, "ME");
+  std::memcpy(mine.node, kOwnNode, 6);
+  // Older with three players, and of the same turn with two: nothing changes.
+  Bytes older = advert(0, {{0, row(0, "HOST")}, {1, mine}, {2, row(2, "OLD")}}, 4);
+  Bytes same = advert(0, {{0, row(0, "RENAMED")}, {1, mine}}, 5);
+  // Newer, but without this machine in its own row: not this machine's session table.
+  Bytes notMine = advert(0, {{0, row(0, "HOST")}, {1, row(1, "ME")}, {2, row(2, "NEW")}}, 6);
+  EXPECT_EQ(joinerTurnWith(net, {older, same, notMine}, 5), 1);
+  EXPECT_STREQ(_IPXPlayerHeader.rows[0].name, "HOST");
+  EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 0);
+  // A later turn with a third player, while the session is open: taken.
+  Bytes newer = advert(0, {{0, row(0, "HOST")}, {1, mine}, {2, row(2, "NEW")}}, 6, "GAME", 3);
+  EXPECT_EQ(joinerTurnWith(net, {newer}, 6), 1);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 1);
+  EXPECT_STREQ(_IPXPlayerHeader.rows[2].name, "NEW");
+  EXPECT_EQ(_IPXPlayerHeader.maxPlayers, 3);
+  // The game starts: a replay of the first advertisement and a newer one that drops player 2
+  // change nothing, and the turn goes on.
+  LqNetworkShutDownListeners();
+  Bytes replay = advert(0, {{0, row(0, "HOST")}, {1, mine}}, 5);
+  Bytes dropping = advert(0, {{0, row(0, "HOST")}, {1, mine}}, 90, "GAME", 2);
+  const IPXSession before = _IPXPlayerHeader;
+  EXPECT_EQ(joinerTurnWith(net, {replay, dropping, replay}, 7), 1);
+  EXPECT_EQ(std::memcmp(_IPXPlayerHeader.rows, before.rows, sizeof before.rows), 0);
+  EXPECT_EQ(_IPXPlayerHeader.maxPlayers, 3);
+  EXPECT_EQ(LqNetworkMissingPlayer(nullptr), -1);
+  EXPECT_EQ(+_IPXPlayerHeader.header.turn, 8u);
+}
+
+TEST_F(NetFixture, AHostBusyWithATransferSendsTheLastTurnAgainToAPlayerStillWaitingForIt) {
+  host({{1, "ONE"}, {2, "TWO"}});
+  Bytes slots(8 * 19, 0);
+  net.inbox = {datagram(header(IPXT_TURN, 1, 1), turnData(0x11)), datagram(header(IPXT_TURN, 2, 1), turnData(0x22))};
+  ASSERT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  ASSERT_EQ(net.sent.size(), 1u);
+  const Bytes broadcast = net.sent[0].bytes;
+  net.sent.clear();
+  // Player 1 asks for the block; player 2 never got the broadcast of turn 1 and keeps sending
+  // its packet of that turn (a packet of turn 0 gets nothing). Once the broadcast reaches it
+  // again, player 2 asks for the block too.
+  net.inbox = {datagram(header(IPXT_REQUEST, 1, 1)), datagram(header(IPXT_TURN, 2, 0), turnData(0x22)),
+               datagram(header(IPXT_TURN, 2, 1), turnData(0x22))};
+  net.onSend = [&](const Sent& s) {
+    if (s.header().type == IPXT_TURN) net.inbox.push_back(datagram(header(IPXT_REQUEST, 2, 1)));
+  };
+  UWORD seed = 0x1234;
+  EXPECT_EQ(LqNetworkSend(0xFFFF, &seed, sizeof seed), 1);
+  ASSERT_EQ(net.sent.size(), 2u);
+  EXPECT_EQ(net.sent[0].command, 2);
+  EXPECT_EQ(net.sent[0].node[5], 3);  // to player 2
+  EXPECT_EQ(net.sent[0].bytes, broadcast);
+  EXPECT_EQ(net.sent[1].command, 11);  // then the block to both
+  EXPECT_EQ(net.sent[1].header().type, IPXT_PIECE);
+  EXPECT_EQ(net.sent[1].rows.size(), 2u);
+
+  // The same while it waits for a block from player 1.
+  net.sent.clear();
+  net.onSend = [&](const Sent& s) {
+    if (s.header().type == IPXT_REQUEST && s.header().turn == 1)
+      net.inbox.push_back(datagram(header(IPXT_TURN, 2, 1), turnData(0x22)));
+    if (s.header().type == IPXT_TURN) net.inbox.push_back(datagram(header(IPXT_PIECE, 1, 1), Bytes{0x34, 0x12}));
+  };
+  UWORD got = 0;
+  EXPECT_EQ(LqNetworkReceive(1, &got, sizeof got), 1);
+  EXPECT_EQ(got, 0x1234);
+  ASSERT_EQ(net.sent.size(), 2u);
+  EXPECT_EQ(net.sent[1].bytes, broadcast);
+  EXPECT_EQ(net.sent[1].node[5], 3);
 }
 
 TEST_F(NetFixture, WhenTheHostLeavesTheFirstRowInUseHostsAndStepsItsTurnBack) {

@@ -2,13 +2,17 @@
 // the virtual IPX driver, play two thousand turns of random orders with datagrams lost and
 // reordered, and write saves that must be byte-identical; a machine killed mid-game makes the
 // others stop within the time limit, naming it.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +24,8 @@
 #include "tools/lib/installation.h"
 #include "tools/lib/levels_data.h"
 #include "tools/lib/startup_data.h"
+#include "NETWORK2/DOS/ipxsession.h"
+#include "platform/drivers/ipx.h"
 #include "tests/support/build_programs.h"
 
 namespace {
@@ -72,6 +78,8 @@ class NetplayTest : public ::testing::Test {
   // Starts machine i of n; returns its process id.
   pid_t Start(int i, int n, const std::string& session, long turns, int timeoutSeconds, int lossPercent,
               int reorderPercent) {
+    // A log of an earlier game must not be taken for this one's while the child starts.
+    fs::remove(root / ("machine" + std::to_string(i) + ".log"));
     pid_t pid = ::fork();
     if (pid != 0) return pid;
     std::string log = (root / ("machine" + std::to_string(i) + ".log")).string();
@@ -115,6 +123,8 @@ class NetplayTest : public ::testing::Test {
   }
 
   std::string Log(int i) { return readFile(root / ("machine" + std::to_string(i) + ".log")); }
+  // The end of a log, for a failure message.
+  static std::string Tail(const std::string& log) { return log.size() > 3000 ? log.substr(log.size() - 3000) : log; }
 
   void PlayWhole(int n, long turns = 2000) {
     std::vector<pid_t> pids;
@@ -153,18 +163,19 @@ TEST_F(NetplayTest, TwoMachinesPlayInLockstepThroughLossAndReordering) { PlayWho
 // and plays; the written games are identical.
 class CustomScreenNetplayTest : public NetplayTest {
  protected:
-  void SetUpAndPlay(int n, int level, long turns) {
+  void SetUpAndPlay(int n, int level, long turns, int loss = 1, int reorder = 3, int round = 0) {
     std::vector<pid_t> pids;
     for (int i = 0; i < n; ++i) {
       extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:" + std::to_string(n) + ":" + std::to_string(level)
-                                                 : std::string("custom:join")}};
-      pids.push_back(Start(i, n, "CUSTOM", turns, 20, 1, 3));
+                                                 : std::string("custom:join")},
+                     {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 17 + i)}};
+      pids.push_back(Start(i, n, "CUSTOM", turns, 20, loss, reorder));
       // The next machine joins once this one is in the session, as players would take turns.
       const std::string in = "NETPLAY: player " + std::to_string(i) + " in session SOLT0";
       auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (Log(i).find(in) == std::string::npos && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      ASSERT_NE(Log(i).find(in), std::string::npos) << Log(i);
+      ASSERT_NE(Log(i).find(in), std::string::npos) << "machine " << i << ":\n" << Tail(Log(i));
     }
     for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], 240), 0) << "machine " << i << ":\n" << Log(i);
     const std::string save0 = readFile(root / "save" / "net0.sav");
@@ -197,6 +208,12 @@ class CustomScreenNetplayTest : public NetplayTest {
 };
 
 TEST_F(CustomScreenNetplayTest, TwoMachinesSetUpAndPlayACustomGame) { SetUpAndPlay(2, 3, 2000); }
+
+// The set-up, the seed and a short game through 10 % loss and 10 % reordering, a few times in a
+// row with other draws each time (scripts/netsoak.sh does the same fifty times).
+TEST_F(CustomScreenNetplayTest, FourMachinesSetUpThroughTenPercentLossAndReordering) {
+  for (int round = 1; round <= 3 && !HasFailure(); ++round) SetUpAndPlay(4, 2 + round, 200, 10, 10, round);
+}
 TEST_F(CustomScreenNetplayTest, FourMachinesSetUpAndPlayACustomGame) { SetUpAndPlay(4, 7, 2000); }
 TEST_F(NetplayTest, ThreeMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(3); }
 TEST_F(NetplayTest, FourMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(4); }
@@ -256,7 +273,8 @@ TEST_F(NetplayTest, KillingAMachineStopsTheOthersNamingIt) {
     for (int i = 0; i < n; ++i) {
       if (i == victim) continue;
       // The host gives up after the limit, the others after one and a half times it.
-      EXPECT_EQ(Wait(pids[i], 3 * limit + 5), 0) << "machine " << i << " did not stop:\n" << Log(i);
+      // A lost game fails the run (exit code 2), saying why.
+      EXPECT_EQ(Wait(pids[i], 3 * limit + 5), 2) << "machine " << i << " did not stop:\n" << Log(i);
       std::string log = Log(i);
       std::string expected =
           "NETWORK GAME ENDED: NO ANSWER FROM PLAYER " + std::to_string(number) + " (" + name + ")";
@@ -265,6 +283,164 @@ TEST_F(NetplayTest, KillingAMachineStopsTheOthersNamingIt) {
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
     EXPECT_LT(took, 3.0 * limit + 5);
   }
+}
+
+// A UDP socket of the test on a port of the machines' rendezvous list: it hears their broadcasts
+// and sends datagrams to them as any machine on the network could.
+class Peer {
+ public:
+  explicit Peer(int port) {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = to(port);
+    bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    timeval tv{0, 20000};
+    if (fd_ >= 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+  ~Peer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Bound() const { return bound_; }
+  // The next datagram heard within 20 ms, or an empty one.
+  std::vector<uint8_t> Receive() {
+    uint8_t buf[2048];
+    ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    return n > 0 ? std::vector<uint8_t>(buf, buf + n) : std::vector<uint8_t>();
+  }
+  void Send(int port, const std::vector<uint8_t>& bytes) {
+    sockaddr_in a = to(port);
+    ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+
+ private:
+  static sockaddr_in to(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    return a;
+  }
+  int fd_ = -1;
+  bool bound_ = false;
+};
+
+// The game's packet inside an IPX datagram.
+const IPXHeader& gameHeader(const std::vector<uint8_t>& datagram) {
+  return *reinterpret_cast<const IPXHeader*>(datagram.data() + pc::ipx::hdr::kSize);
+}
+
+// A host's advertisement, captured while the session was open, is replayed into the running
+// game again and again: it changes nothing, and every machine plays on in step to the end.
+TEST_F(NetplayTest, AReplayedAdvertisementChangesNothingInARunningGame) {
+  for (int n : {2, 3}) {
+    Peer peer(firstPort + 7);  // the machines take the first free ports of the list
+    ASSERT_TRUE(peer.Bound());
+    std::vector<pid_t> pids;
+    const long turns = 600;
+    for (int i = 0; i < n; ++i) {
+      pids.push_back(Start(i, n, "REPLAY" + std::to_string(n), turns, 20, 0, 0));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::vector<uint8_t> captured;
+    auto playing = [&] {
+      for (int i = 0; i < n; ++i)
+        if (Log(i).find("NETWORK GAME STARTED") == std::string::npos) return false;
+      return true;
+    };
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!playing() && std::chrono::steady_clock::now() < until) {
+      std::vector<uint8_t> d = peer.Receive();
+      if (captured.empty() && d.size() == pc::ipx::hdr::kSize + sizeof(IPXSession) && gameHeader(d).type == IPXT_ADVERT)
+        captured = d;
+    }
+    ASSERT_TRUE(playing()) << Log(0);
+    ASSERT_FALSE(captured.empty()) << "no advertisement was heard";
+    for (int k = 0; k < 100; ++k) {
+      for (int i = 0; i < n; ++i) peer.Send(firstPort + i, captured);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], 240), 0) << "machine " << i << ":\n" << Log(i);
+    const std::string save0 = readFile(root / "save" / "net0.sav");
+    ASSERT_GT(save0.size(), 0u);
+    for (int i = 0; i < n; ++i) {
+      const std::string log = Log(i);
+      EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns)), std::string::npos) << log;
+      EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << log;
+      EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << log;
+      EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save0) << "save of machine " << i;
+    }
+  }
+}
+
+// One machine alone changes its game at turn 40: both find the game out of sync on that turn
+// and, headless with nobody to press Enter, end at once with exit code 3, naming the turn.
+TEST_F(NetplayTest, AnOutOfSyncGameEndsEveryHeadlessMachineNamingTheTurn) {
+  const int limit = 2;
+  extraEnv[1] = {{"SOLTARIX_NETPLAY_DESYNC", "40"}};
+  std::vector<pid_t> pids;
+  for (int i = 0; i < 2; ++i) {
+    pids.push_back(Start(i, 2, "DESYNC", 100000000, limit, 0, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Wait(pids[i], 60), 3) << "machine " << i << ":\n" << Log(i);
+    const std::string log = Log(i);
+    EXPECT_NE(log.find("DETECTED OUT OF SYNC!!!!!!!!!!!!!!!!\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("*******OUT OF SYNC******* Turn=40 (" + std::to_string(i) + " of 2)\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("NETWORK GAME ENDED: OUT OF SYNC AT TURN 40\n"), std::string::npos) << log;
+  }
+}
+
+// A joiner at the custom screen hears a session whose host never admits it (advertisements sent
+// by the test, as a forger could): the failed joins do not restart its time limit, and after it
+// the program ends saying the game did not start, with exit code 4.
+TEST_F(NetplayTest, ASessionThatNeverAdmitsEndsTheSetUpAfterTheTimeLimit) {
+  Peer peer(firstPort + 7);
+  ASSERT_TRUE(peer.Bound());
+  IPXSession ad{};
+  ad.header.magic[0] = 'Q';
+  ad.header.magic[1] = 'Z';
+  ad.header.gameId = 7;
+  std::strcpy(ad.header.sessionName, "SOLT0");
+  std::strcpy(ad.header.playerName, "FORGER");
+  const uint8_t node[6] = {127, 0, 0, 1, uint8_t((firstPort + 7) >> 8), uint8_t(firstPort + 7)};
+  const uint8_t network[4] = {0, 0, 0, 1};
+  std::memcpy(ad.header.node, node, 6);
+  std::memcpy(ad.header.network, network, 4);
+  ad.header.type = IPXT_ADVERT;
+  ad.header.count = 1;
+  std::memcpy(ad.rows[0].network, network, 4);
+  std::memcpy(ad.rows[0].node, node, 6);
+  std::strcpy(ad.rows[0].name, "FORGER");
+  ad.rows[0].inUse = 1;
+  ad.numPlayers = 1;
+  ad.maxPlayers = 4;
+  std::vector<uint8_t> datagram(pc::ipx::hdr::kSize, 0);
+  datagram[pc::ipx::hdr::kDestSocket] = datagram[pc::ipx::hdr::kDestSocket + 1] = 0x47;
+  const uint8_t* a = reinterpret_cast<const uint8_t*>(&ad);
+  datagram.insert(datagram.end(), a, a + sizeof ad);
+
+  const int limit = 1;
+  extraEnv[0] = {{"SOLTARIX_NETPLAY", "custom:join"}};
+  pid_t pid = Start(0, 1, "FORGED", 1000, limit, 0, 0);
+  auto start = std::chrono::steady_clock::now();
+  int code = -1;
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+    peer.Send(firstPort, datagram);
+    peer.Receive();  // the joiner's requests, and a pause
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+      break;
+    }
+  }
+  if (code == -1) code = Wait(pid, 0);
+  const std::string log = Log(0);
+  EXPECT_EQ(code, 4) << log;
+  EXPECT_NE(log.find("ATTEMPTING TO JOIN SESSION\nCOULDNT JOIN SESSION\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("NETPLAY: the custom game was not set up in time\nNETPLAY: the game did not start\n"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

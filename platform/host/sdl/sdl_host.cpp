@@ -20,6 +20,9 @@ namespace {
 constexpr uint64_t kPollEveryMs = 4;      // event polling from pump() at most this often
 constexpr uint64_t kPresentEveryMs = 16;  // pump() shows fades and videos about 60 times a second
 constexpr int kRetraceHz = 70;
+// A program that reads the clock or the retrace bit this many times in a row without seeing it
+// change is waiting on it: the host then sleeps instead of letting the wait keep a core busy.
+constexpr uint32_t kBusyReads = 64;
 constexpr int kTextWidth = 640, kTextHeight = 400;  // a text mode shows as a black picture
 
 class SdlHost final : public Host {
@@ -80,7 +83,18 @@ class SdlHost final : public Host {
     if (now - lastPresent_ >= kPresentEveryMs) present(now);
   }
 
-  int64_t clockTicks() override { return int64_t((SDL_GetTicks64() - start_) / 10); }
+  int64_t clockTicks() override {
+    const int64_t t = int64_t((SDL_GetTicks64() - start_) / 10);
+    if (t != lastTick_) {
+      lastTick_ = t;
+      sameTickReads_ = 0;
+    } else if (++sameTickReads_ >= kBusyReads) {
+      // A busy wait for the next tick (10 ms): a millisecond's sleep at a time.
+      sameTickReads_ = 0;
+      SDL_Delay(1);
+    }
+    return t;
+  }
 
   void waitTicks(int64_t ticks) override {
     if (ticks <= 0) return;
@@ -94,7 +108,16 @@ class SdlHost final : public Host {
   bool verticalRetrace() override {
     uint64_t now = SDL_GetPerformanceCounter();
     uint64_t retrace = now / retracePeriod_;
-    if (now % retracePeriod_ >= retracePeriod_ / 16 || retrace == lastRetraceShown_) return false;
+    if (now % retracePeriod_ >= retracePeriod_ / 16 || retrace == lastRetraceShown_) {
+      // A wait for the retrace sleeps until a millisecond before the next one begins.
+      if (++noRetraceReads_ >= kBusyReads) {
+        noRetraceReads_ = 0;
+        const uint64_t leftMs = (retracePeriod_ - now % retracePeriod_) * 1000 / SDL_GetPerformanceFrequency();
+        if (leftMs >= 2) SDL_Delay(uint32_t(leftMs - 1));
+      }
+      return false;
+    }
+    noRetraceReads_ = 0;
     lastRetraceShown_ = retrace;
     return true;
   }
@@ -282,6 +305,8 @@ class SdlHost final : public Host {
   vga::Frame frame_;
   uint64_t start_ = 0, lastPoll_ = 0, lastPresent_ = 0, nextFrameUs_ = 0;
   uint64_t retracePeriod_ = 1;
+  int64_t lastTick_ = -1;
+  uint32_t sameTickReads_ = 0, noRetraceReads_ = 0;
   uint64_t lastRetraceShown_ = UINT64_MAX;
   bool quit_ = false;
   bool keyDown_[256] = {};

@@ -19,6 +19,7 @@
 #include "platform/host/host.h"
 #include "platform/pc.h"
 #include "kal/core/game.h"
+#include "kal/core/runend.h"
 #include "kal/core/services.h"
 #include "kal/smemory.h"
 #include "newmylib/drawers.h"
@@ -250,6 +251,7 @@ TEST_F(KeyWaitTest, AWaitEndsEarlyOnlyWhenTheHostAsksToQuit) {
 
 TEST_F(KeyWaitTest, TheOutOfSyncReportWaitsForEnter) {
   Boot(KEY_ENTER, 1, 40000);
+  reset_run_end();
   control.Flags.Set(GF_GAME_START);
   runFlags.Network = 1;
   runFlags.OutOfSync = 1;
@@ -259,6 +261,33 @@ TEST_F(KeyWaitTest, TheOutOfSyncReportWaitsForEnter) {
   EXPECT_NE(out.find("Restarting game loop"), std::string::npos);
   EXPECT_EQ(pc::framesPresented(), 40000);
   EXPECT_EQ(runFlags.AlreadyOutOfSync, 1);
+  // The screens take over, and the lost game is the run's exit code whenever it ends.
+  EXPECT_FALSE(control.Flags.Has(GF_QUIT_GAME));
+  EXPECT_EQ(run_exit_code(), 3);
+  reset_run_end();
+}
+
+// Headless, nobody can press Enter: the report ends the run at once, naming the turn, with the
+// out-of-sync exit code, instead of waiting for ever.
+TEST_F(FrameTest, HeadlessAnOutOfSyncReportEndsTheRunNamingTheTurn) {
+  reset_run_end();
+  control.Flags.Set(GF_GAME_START);
+  control.Turn = 77;
+  control.NoPlayers = 2;
+  runFlags.Network = 1;
+  runFlags.OutOfSync = 1;
+  ::testing::internal::CaptureStdout();
+  draw_game();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("*******OUT OF SYNC******* Turn=77 (0 of 2)\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("NETWORK GAME ENDED: OUT OF SYNC AT TURN 77\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Restarting game loop"), std::string::npos) << out;
+  EXPECT_EQ(pc::framesPresented(), 0);
+  EXPECT_TRUE(control.Flags.Has(GF_QUIT_GAME));
+  EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
+  EXPECT_EQ(runFlags.AlreadyOutOfSync, 1);
+  EXPECT_EQ(run_exit_code(), 3);
+  reset_run_end();
 }
 
 TEST_F(FrameTest, ComputerScreenKeyGoesThereAndBack) {

@@ -28,12 +28,13 @@ class GameProgramTest : public ::testing::Test {
   }
   // Runs the game with the arguments for the given frames, without an IPX driver (the launcher
   // then prints nothing before the game's banner) and without a CD; `env` goes before the
-  // command. What it printed goes to out; gives its exit status (-1: it did not exit).
+  // command, after those settings, so that it may change them. What it printed goes to out;
+  // gives its exit status (-1: it did not exit).
   int Run(const std::string& args, int frames, std::string* out, const std::string& env = "") {
     const std::string log = root + "/run.log";
-    const std::string cmd = env + " SOLTARIX_ROOT='" + root + "' SOLTARIX_IPX=0 SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" +
-                            std::to_string(frames) + " SOLTARIX_CD='' '" + binary + "' " + args + " > '" + log +
-                            "' 2>&1 < /dev/null";
+    const std::string cmd = "SOLTARIX_ROOT='" + root + "' SOLTARIX_IPX=0 SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=" +
+                            std::to_string(frames) + " SOLTARIX_CD='' " + env + " '" + binary + "' " + args + " > '" +
+                            log + "' 2>&1 < /dev/null";
     const int status = std::system(cmd.c_str());
     const auto bytes = readHostFile(log);
     *out = std::string(bytes.begin(), bytes.end());

@@ -114,6 +114,58 @@ TEST_F(MainRunTest, HostSettingsThatCannotBeMetEndTheRunWithAnError) {
   EXPECT_EQ(out, "SOLTARIX_FRAMES=\"-5\" is not a number of frames (a whole number from 0).\n");
 }
 
+// Every host setting, the scripted play's included, stops the program at once with a message
+// and exit code 1 when its value cannot be used; the frame limit given would otherwise let the
+// program run on at the title.
+TEST_F(MainRunTest, EveryHostSettingThatCannotBeUsedStopsTheProgram) {
+  struct Case {
+    const char* env;
+    const char* message;
+  } cases[] = {
+      {"SOLTARIX_NETPLAY=host:1", "NETPLAY: SOLTARIX_NETPLAY=host:1: a host needs 2 to 4 players\n"},
+      {"SOLTARIX_NETPLAY=visit", "NETPLAY: SOLTARIX_NETPLAY=visit: expected host:<players> or join\n"},
+      {"SOLTARIX_NETPLAY=custom:host:2:99", "NETPLAY: SOLTARIX_NETPLAY=host:2:99: the level is 1 to 20\n"},
+      {"SOLTARIX_NETPLAY=join SOLTARIX_NETPLAY_TURNS=ten", "NETPLAY: SOLTARIX_NETPLAY_TURNS=ten: expected a number of turns from 1\n"},
+      {"SOLTARIX_NETPLAY=join SOLTARIX_NETPLAY_SEED=-4", "NETPLAY: SOLTARIX_NETPLAY_SEED=-4: expected a whole number\n"},
+      {"SOLTARIX_NETPLAY=join SOLTARIX_NETPLAY_DESYNC=0", "NETPLAY: SOLTARIX_NETPLAY_DESYNC=0: expected a turn from 1\n"},
+      {"SOLTARIX_NET_TIMEOUT=0", "SOLTARIX_NET_TIMEOUT=\"0\" cannot be used: expected seconds from 1 to 3600.\n"},
+      {"SOLTARIX_IPX=yes", "SOLTARIX_IPX=\"yes\" cannot be used: expected 0 or 1.\n"},
+      {"SOLTARIX_IPX_LOSS=101", "SOLTARIX_IPX_LOSS=\"101\" cannot be used: expected a number from 0 to 100.\n"},
+      {"SOLTARIX_IPX_BROADCAST=everyone", "SOLTARIX_IPX_BROADCAST=\"everyone\" cannot be used: expected an IPv4 address.\n"},
+      {"SOLTARIX_COM2=cable", "SOLTARIX_COM2=\"cable\" cannot be used: expected listen:<port>, connect:[<host>:]<port> or modem[:<port>].\n"},
+      {"SOLTARIX_SCALE=9", "SOLTARIX_SCALE=\"9\" cannot be used: expected a whole number from 1 to 8.\n"},
+      {"SOLTARIX_KEYS=5:1c,x", "SOLTARIX_KEYS=\"x\" cannot be used: expected frame:hh[+hh...] entries separated by commas.\n"},
+      {"SOLTARIX_START=moon", "SOLTARIX_START: \"moon\" is not planet, planet:<0-65535>, save:<0-7>, level or level:<0-23>\n"},
+      {"SOLTARIX_START=level:24", "SOLTARIX_START: \"level:24\" is not planet, planet:<0-65535>, save:<0-7>, level or level:<0-23>\n"},
+      {"SOLTARIX_START=save:5", "SOLTARIX_START: save\\save5.sav could not be loaded: "},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(Run("", 100000, &out, c.env), 1) << c.env << "\n" << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << c.env << "\n" << out;
+  }
+}
+
+// A save or level whose writing was cut short left its temporary file: the next start removes
+// it, and the slot keeps the last whole file.
+TEST_F(MainRunTest, StartingRemovesTheTemporaryFilesOfUnfinishedWrites) {
+  fs::create_directories(root + "/save");
+  fs::create_directories(root + "/levels");
+  coretest::writeHostFile(root + "/save/save3.sav", "WHOLE");
+  coretest::writeHostFile(root + "/save/save3.$$$", "HALF");
+  coretest::writeHostFile(root + "/save/net0.$$$", "HALF");
+  coretest::writeHostFile(root + "/levels/plr2.$$$", "HALF");
+  coretest::writeHostFile(root + "/save/keep.txt", "OTHER");
+  std::string out;
+  EXPECT_EQ(Run("", 3, &out), 0) << out;
+  EXPECT_FALSE(fs::exists(root + "/save/save3.$$$"));
+  EXPECT_FALSE(fs::exists(root + "/save/net0.$$$"));
+  EXPECT_FALSE(fs::exists(root + "/levels/plr2.$$$"));
+  const auto whole = coretest::readHostFile(root + "/save/save3.sav");
+  EXPECT_EQ(std::string(whole.begin(), whole.end()), "WHOLE");
+  EXPECT_TRUE(fs::exists(root + "/save/keep.txt"));
+}
+
 TEST_F(MainRunTest, PalettesAndSpriteTablesOfTheWrongShapeStopTheStartUp) {
   struct Case {
     const char* file;

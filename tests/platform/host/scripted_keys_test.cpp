@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/devices/keyboard.h"
+#include "platform/interrupts.h"
 #include "platform/pc.h"
 #include "tests/platform/host/temp_folder.h"
 
@@ -47,6 +48,25 @@ TEST(ScriptedKeys, AMalformedEntryDropsTheRest) {
   pc::endFrame();
   EXPECT_EQ(pc::keyboard::pending(), 0);
   pc::shutdown();
+}
+
+// Headless, a key can reach the program only while the script has bytes to come or waiting in
+// the keyboard controller; a wait for a key ends once the last of them has been taken.
+TEST(ScriptedKeys, AHeadlessMachineTakesKeysOnlyWhileTheScriptLasts) {
+  testing_host::TempFolder folder;
+  bootWith(folder, "");
+  EXPECT_FALSE(pc::keysCanArrive());
+  bootWith(folder, "2:1c");
+  EXPECT_TRUE(pc::keysCanArrive());
+  pc::endFrame();
+  pc::endFrame();  // frame 2: Enter is queued
+  EXPECT_EQ(pc::keyboard::pending(), 1);
+  EXPECT_TRUE(pc::keysCanArrive());
+  pc::poll();  // the keyboard interrupt's handler takes the byte: the last key has arrived
+  EXPECT_EQ(pc::keyboard::pending(), 0);
+  EXPECT_FALSE(pc::keysCanArrive());
+  pc::shutdown();
+  EXPECT_FALSE(pc::keysCanArrive());
 }
 
 }  // namespace

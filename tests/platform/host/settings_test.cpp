@@ -1,4 +1,5 @@
-// Host settings from the environment: values taken, bad values refused with the default kept.
+// Host settings from the environment: values taken, and a value that cannot be used stops the
+// program with code 1, naming it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 const char* const kVariables[] = {
     "SOLTARIX_ROOT", "SOLTARIX_CD", "SOLTARIX_CD_DRIVE", "SOLTARIX_HEADLESS", "SOLTARIX_SCALE",
-    "SOLTARIX_FPS", "SOLTARIX_FRAMES", "SOLTARIX_DUMP", "SOLTARIX_DUMP_FRAME", "DISPLAY",
+    "SOLTARIX_FPS", "SOLTARIX_FRAMES", "SOLTARIX_DUMP", "SOLTARIX_DUMP_FRAME", "SOLTARIX_KEYS", "DISPLAY",
     "WAYLAND_DISPLAY"};
 
 // Runs with exactly the given variables set, restoring the environment afterwards.
@@ -76,31 +77,40 @@ TEST_F(Environment, TakesEveryVariable) {
   EXPECT_FALSE(pc::settingsFromEnvironment().headless);
 }
 
-TEST_F(Environment, BadValuesKeepTheDefaults) {
+TEST_F(Environment, AValueThatCannotBeUsedStopsTheProgramNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   struct Case {
     const char* variable;
     const char* value;
+    const char* message;
   } cases[] = {
-      {"SOLTARIX_SCALE", "0"},   {"SOLTARIX_SCALE", "9"},       {"SOLTARIX_SCALE", "2x"},
-      {"SOLTARIX_SCALE", " "},   {"SOLTARIX_FPS", "0"},         {"SOLTARIX_FPS", "201"},
-      {"SOLTARIX_FPS", "-20"},   {"SOLTARIX_DUMP_FRAME", "0"},
-      {"SOLTARIX_DUMP_FRAME", "-3"}, {"SOLTARIX_CD_DRIVE", "C"}, {"SOLTARIX_CD_DRIVE", "DD"},
-      {"SOLTARIX_CD_DRIVE", "4"}, {"SOLTARIX_HEADLESS", "yes"},
+      {"SOLTARIX_SCALE", "0", "SOLTARIX_SCALE=\"0\" cannot be used: expected a whole number from 1 to 8."},
+      {"SOLTARIX_SCALE", "9", "SOLTARIX_SCALE=\"9\" cannot be used"},
+      {"SOLTARIX_SCALE", "2x", "SOLTARIX_SCALE=\"2x\" cannot be used"},
+      {"SOLTARIX_SCALE", " ", "SOLTARIX_SCALE=\" \" cannot be used"},
+      {"SOLTARIX_FPS", "0", "SOLTARIX_FPS=\"0\" cannot be used: expected a whole number from 1 to 200."},
+      {"SOLTARIX_FPS", "201", "SOLTARIX_FPS=\"201\" cannot be used"},
+      {"SOLTARIX_FPS", "-20", "SOLTARIX_FPS=\"-20\" cannot be used"},
+      {"SOLTARIX_DUMP_FRAME", "0", "SOLTARIX_DUMP_FRAME=\"0\" cannot be used: expected -1 or a frame number from 1."},
+      {"SOLTARIX_DUMP_FRAME", "-3", "SOLTARIX_DUMP_FRAME=\"-3\" cannot be used"},
+      {"SOLTARIX_CD_DRIVE", "C", "SOLTARIX_CD_DRIVE=\"C\" cannot be used: expected a drive letter other than C."},
+      {"SOLTARIX_CD_DRIVE", "DD", "SOLTARIX_CD_DRIVE=\"DD\" cannot be used"},
+      {"SOLTARIX_CD_DRIVE", "4", "SOLTARIX_CD_DRIVE=\"4\" cannot be used"},
+      {"SOLTARIX_HEADLESS", "yes", "SOLTARIX_HEADLESS=\"yes\" cannot be used: expected 0 or 1."},
+      {"SOLTARIX_KEYS", "1:39,x:40,2:b9",
+       "SOLTARIX_KEYS=\"x:40\" cannot be used: expected frame:hh\\[\\+hh...\\] entries separated by commas."},
+      {"SOLTARIX_KEYS", "1:3g9", "SOLTARIX_KEYS=\"1:3g9\" cannot be used"},
+      {"SOLTARIX_KEYS", "1:39,,2:b9", "SOLTARIX_KEYS=\"\" cannot be used"},
   };
-  const pc::HostSettings d;
   for (const auto& k : cases) {
     set(k.variable, k.value);
-    testing::internal::CaptureStderr();
-    pc::HostSettings s = pc::settingsFromEnvironment();
-    std::string warning = testing::internal::GetCapturedStderr();
-    EXPECT_NE(warning.find(k.variable), std::string::npos) << k.variable << "=" << k.value;
-    EXPECT_EQ(s.scale, d.scale);
-    EXPECT_EQ(s.fps, d.fps);
-    EXPECT_EQ(s.frames, d.frames);
-    EXPECT_EQ(s.dumpFrame, d.dumpFrame);
-    EXPECT_EQ(s.cdDrive, d.cdDrive);
+    EXPECT_EXIT(pc::settingsFromEnvironment(), testing::ExitedWithCode(1), k.message) << k.variable << "=" << k.value;
     ::unsetenv(k.variable);
   }
+  // The same variables with values that can be used.
+  set("SOLTARIX_KEYS", "1:39,2:e0+4d");
+  set("SOLTARIX_CD_DRIVE", "e");
+  EXPECT_EQ(pc::settingsFromEnvironment().keys, "1:39,2:e0+4d");
 }
 
 TEST_F(Environment, AFrameCountThatCannotBeUsedStopsTheProgram) {
