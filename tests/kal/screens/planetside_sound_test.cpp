@@ -17,6 +17,7 @@
 #include "kal/screens/title.h"
 #include "kal/smemory.h"
 #include "kal/sound/soundmanager.h"
+#include "kal/screens/requester.h"
 #include "screens_fixture.h"
 #include "tools/lib/sound_writer.h"
 
@@ -138,8 +139,11 @@ TEST_F(PlanetsideSoundTest, TheHelpButtonSpeaksWhenTurnedOn) {
   ifcPls.PlugIn();
   ifcPls.PanelGadget(PLGD_HELP, 0, 0);
   ASSERT_EQ(ifcPls.helpState, 1);
-  ASSERT_EQ(snd.NumRequests(), 1);
+  // The line, then the click of the help box that opens the first time.
+  ASSERT_EQ(snd.NumRequests(), 2);
   EXPECT_EQ(snd.requests[0].sampleNum, S_SPEECH);
+  EXPECT_EQ(snd.requests[1].sampleNum, S_BUTTON5);
+  request.Invalidate();
   snd.KillAllSounds();
   ifcPls.PanelGadget(PLGD_HELP, 0, 0);
   EXPECT_EQ(ifcPls.helpState, 0);

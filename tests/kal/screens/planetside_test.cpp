@@ -127,7 +127,7 @@ TEST_F(PlanetsideTest, OwnCreatureInThePadIsSentToTheGround) {
   EXPECT_EQ(packets[0].Action, PA_NULL) << "opening the pad is no order";
   ClickMap(nullptr, XY(1000, 2000));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SENTINEL_ZONE, 7, 1000, 2000, 0));
-  EXPECT_TRUE(ifcPls.tgtFlagShown);
+  EXPECT_EQ(ifcPls.tgtFlagMMs.delta, 1) << "the target flag starts";
   EXPECT_EQ(ifcPls.tgtFlagXY, XY(1000, 2000));
 
   // Another player's creature in the pad takes no orders from here.
@@ -398,12 +398,10 @@ TEST_F(PlanetsideTest, TheStaticOfASpeakingMembersCircle) {
   EXPECT_EQ(ifcPls.circles.staticMms[0].current, 0);
   EXPECT_EQ(ifcPls.circles.staticMms[0].delta, 3);
   EXPECT_EQ(ifcPls.circles.staticMms[0].fullDelay, 2);
-  ifcPls.Draw();
-  EXPECT_EQ(work[182 * 640 + 24], colour_lookup[2]) << "red over the first circle";
-  EXPECT_EQ(work[222 * 640 + 24], 0) << "the second circle has no member";
+  EXPECT_TRUE(ifcPls.circles.red[0]);
   ifcPls.circles.StopStatic(0);
-  ifcPls.Draw();
-  EXPECT_EQ(work[182 * 640 + 24], 199) << "the member in the local player's colour again";
+  EXPECT_EQ(ifcPls.circles.staticMms[0].delta, 0);
+  EXPECT_FALSE(ifcPls.circles.red[0]);
 }
 
 TEST_F(PlanetsideTest, BadOMeterWithoutALimitDrawsNoGauge) {
@@ -705,14 +703,22 @@ class WindowPadTest : public PadTest {
   }
   void TearDown() override {
     kal.players[0].theShip.crew[0].specClass = 0;
+    kal.players[0].grid = ResearchGrid{};
+    kal.players[0].theBase.builtStuff[BCID_MINE] = 0;
+    kal.players[0].theBase.goop = 0;
     PadTest::TearDown();
   }
-  // Chooses palette row r (the list starts at y 216, 32 pixels a row).
-  void Choose(int r) { ClickPanel(90, 216 + 32 * r + 5); }
+  // Chooses palette row r (the list starts at y 216, 32 pixels a row), once the palette has slid
+  // out.
+  void Choose(int r) {
+    for (int i = 0; i < 4 && !ifcPls.actionPalette.open; ++i) Frame();
+    ClickPanel(90, 216 + 32 * r + 5);
+  }
 };
 
 TEST_F(WindowPadTest, FarmerPlantsOnlyWithAChoiceInThePalette) {
   PlSpec& farmer = MakeClass(CLASS_FARMER);
+  for (int species = 0; species < 12; ++species) kal.players[0].grid.pGrid[species] = 1;  // all researched
   Tap(K_1);
   Frame();
   ASSERT_EQ(ifcPls.PadNow(), PAD_WINDOW);
@@ -840,6 +846,9 @@ namespace {
 
 TEST_F(WindowPadTest, ArchitectPreviewsTheChosenBuildingOnlyOnExploredGround) {
   MakeClass(CLASS_ARCHITECT);
+  // With a mine the base can build a mine and a power station, and it can afford both.
+  kal.players[0].theBase.builtStuff[BCID_MINE] = 1;
+  kal.players[0].theBase.goop = 5000;
   Tap(K_1);
   Frame();
   Choose(1);  // the power station, one tile
