@@ -613,3 +613,82 @@ TEST_F(PanelTest, LeavingTheScreenFadesToBlack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The planet-side overlay set loaded from the placeholder installation: the group's arrows and
+// the target flag.
+class MapMarksTest : public PanelTest {
+ protected:
+  void SetUp() override {
+    PanelTest::SetUp();
+    keptPlgbl = plgbl_anb;
+    bank = LoadMyAnimBank("data/plgbl.anb");
+    ASSERT_NE(bank, nullptr);
+    plgbl_anb = reinterpret_cast<UBYTE*>(bank);
+  }
+  void TearDown() override {
+    plgbl_anb = keptPlgbl;
+    if (bank) LqMemoryFree(bank);
+    PanelTest::TearDown();
+  }
+  // A map point whose screen position lies well inside the map area.
+  XY PointInView() {
+    for (SWORD ty = 0; ty < 128; ++ty)
+      for (SWORD tx = 0; tx < 128; ++tx) {
+        SLONG sx, sy;
+        mapxy_to_screenxy(&sx, &sy, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+        if (sx >= 100 && sx <= 400 && sy >= 100 && sy <= 350) return XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+      }
+    return XY(-1, -1);
+  }
+  UBYTE* keptPlgbl = nullptr;
+  MyAnimBank* bank = nullptr;
+};
+
+// A selected specialist has the white arrow (10 x 8, its bottom centre on the point) 30 pixels
+// above his head: its shaft's column 4, row 1 is at (x - 1, y - 37) from his screen point.
+TEST_F(MapMarksTest, ASelectedGroupShowsItsArrows) {
+  const XY at = PointInView();
+  ASSERT_GE(at.x, 0);
+  PlSpec& ada = MakeSpecialist(0, CLASS_ARCHITECT, "Ada");
+  ada.loc = at;
+  ada.altitude = at.AltAt();
+  SLONG sx, sy;
+  mapxy_to_screenxy(&sx, &sy, at.x, at.y);
+  const int x = int(sx) + 128, y = int(sy);
+  ifcPls.group.plsMask = 1;
+  ifcPls.group.numPls = 1;
+  ifcPls.Draw();
+  EXPECT_EQ(At(x - 1, y - 37), 31);
+  EXPECT_EQ(At(x - 1, y - 29), 0) << "below the arrow's tip";
+  ifcPls.group.ResetGroup();
+  std::fill(work.begin(), work.end(), 0);
+  ifcPls.Draw();
+  EXPECT_EQ(At(x - 1, y - 37), 0) << "no group, no arrow";
+}
+
+// The target flag waves through its eight frames once and then stands down; it stands on the
+// point with its pole (column 0 of 9, 16 high) from (x - 4, y - 16).
+TEST_F(MapMarksTest, TheTargetFlagWavesOnceWhereTheOrderWent) {
+  const XY at = PointInView();
+  ASSERT_GE(at.x, 0);
+  SLONG sx, sy;
+  mapxy_to_screenxy(&sx, &sy, at.x, at.y);
+  ifcPls.TgtFlagEffect(at, nullptr);
+  LqScreenSetGraphicsWindow(128, 0, 512, 480);
+  ifcPls.DrawTgtFlag();
+  EXPECT_EQ(At(int(sx) + 128 - 4, int(sy) - 1), 31);
+  EXPECT_EQ(At(int(sx) + 128 - 4, int(sy) - 16), 31);
+  int draws = 1;
+  while (ifcPls.tgtFlagMMs.delta != 0 && draws < 200) {
+    ifcPls.DrawTgtFlag();
+    ++draws;
+  }
+  LqScreenSetGraphicsWindow(0, 0, 640, 480);
+  EXPECT_EQ(ifcPls.tgtFlagMMs.delta, 0);
+  EXPECT_GE(draws, 8) << "every frame shows";
+  EXPECT_LT(draws, 200);
+}
+
+}  // namespace

@@ -17,6 +17,7 @@
 #include "kal/world/gridtile.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
+#include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/requester.h"
 #include "kal/smemory.h"
@@ -187,6 +188,7 @@ TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
   ASSERT_GE(y0, 0);
   ASSERT_LT(x1, 640);
   ASSERT_LT(y1, 480);
+  std::memset(kal.evHelp.shown, 0, sizeof kal.evHelp.shown);
   MoveTo(x0, y0);
   Button(true);
   Frame();
@@ -200,6 +202,8 @@ TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
   ASSERT_EQ(ifcPls.group.numGroupSelected, 3);
   EXPECT_EQ(ifcPls.group.groupSelectedThings[0], 20);
   EXPECT_EQ(ifcPls.group.groupSelectedThings[2], 22);
+  EXPECT_TRUE(kal.evHelp.shown[EVH_DRAG]) << "the first group explains itself";
+  request.Invalidate();
 
   ClickMap(nullptr, XY(0x3000, 0x3100));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_GROUP, 0, 0x3000, 0x3100, 3, 0));
