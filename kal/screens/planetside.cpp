@@ -309,6 +309,8 @@ void IFCPlanetside::Update() {
   if (request.Update()) {
     gadID = -1;
     mapPressed = 0;
+    // The palette goes on sliding under the box.
+    actionPalette.Update(gadID, 0);
     return;
   }
   // The map gadget: a press on it, and a release of that press.

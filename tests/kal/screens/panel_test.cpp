@@ -563,6 +563,19 @@ TEST_F(PaletteTest, ThePaletteSlidesInAndOut) {
   EXPECT_EQ(ifcPanel_gads[MIFC_PNSPECIALLINK].userData, nullptr);
 }
 
+// The information box holds the screen's gadgets and keys, but not the palette's slide.
+TEST_F(PaletteTest, ThePaletteSlidesOutUnderTheInformationBox) {
+  kal.players[0].theBase.builtStuff[BCID_MINE] = 1;
+  MakeSpecialist(0, CLASS_ARCHITECT, "Ada");
+  ifcPls.SelectCircle(0);
+  request.Create("Title", "Text", nullptr, -1, IFRQ_NORMAL);
+  ASSERT_TRUE(request.IsUp());
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_TRUE(request.IsUp());
+  EXPECT_TRUE(palette().open);
+  request.Invalidate();
+}
+
 // ---- Requester, map clicks, leaving the screen ------------------------------------------------
 
 // The title types one character a frame; the text starts only when the title is complete, two
