@@ -795,9 +795,6 @@ void IFCPlanetside::HoverHelp(SWORD x, SWORD y, BBOOL onMap) {
   if (over && drawHelpGad != over && (helpDelay == 0 || --helpDelay == 0)) drawHelpGad = over;
 }
 
-namespace {
-const char* const kPadNames[] = {"", "BASE", "SPECIALIST", "CREATURE", "BUILDING", "GENE LAB", "LAUNCHER", "GROUP"};
-}  // namespace
 
 SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
   if (mapDisplay.IsFullScreen()) return -1;
@@ -888,7 +885,6 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
 
 void IFCPlanetside::DrawPad() {
   if (!mainPad) return;
-  Thing* const shown = MainInterfacePad::activeThing;
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
   if (panelAnb && MainInterfacePad::HasPanelBmp()) {
@@ -898,15 +894,6 @@ void IFCPlanetside::DrawPad() {
     LqDrawBox(0, 380, 128, 100, 0);
     LqDrawBox(3, 401, 17, 17, onOffSwitchState ? colour_lookup[3] : colour_lookup[2]);
     LqDrawBox(5, 452, 20, 22, helpState ? colour_lookup[5] : 8);
-  }
-  if (font_info[1].SpaceSprite) {
-    DrawFont(&font_info[1], 26, 384, kPadNames[mainPad->Kind()]);
-    if (shown) {
-      CBYTE caption[32];
-      std::snprintf(caption, sizeof caption, "#%d of %s", int(shown->idx),
-                    shown->IsIndy() ? "wild" : (ownThing(shown) ? "yours" : "enemy"));
-      DrawFont(&font_info[1], 26, 398, caption);
-    }
   }
   mainPad->Draw(-1);
   _lqDisplay.DrawFlags = kept;

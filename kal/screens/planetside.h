@@ -100,7 +100,8 @@ class IFCPlanetside : public IFCBase {
   SWORD PanelGadgetAt(SWORD x, SWORD y) const;
   // The panel's own switches and the instruments' help (steps 7 and 9 of the frame).
   void PanelGadget(SWORD id, BBOOL right, SWORD gy);
-  // The panel around the pad: its switch, help button and the pad's name and caption.
+  // The panel around the pad (plain boxes for the switch and help button without the panel art)
+  // and the pad's own drawing.
   void DrawPad();
   // The area of the pad's three bars.
   static void SetBarsRefresh(UBYTE set) { SetRefreshZones(94, 412, 67, 55, set); }
