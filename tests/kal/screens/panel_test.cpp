@@ -277,6 +277,45 @@ TEST_F(PanelTest, EtherealBarsAndGauges) {
   kal.players[0].ePointsGoodBad = 0;
 }
 
+// The specialists on the mini-map as 2 x 2 boxes in their player's colour through the radar's fade
+// row: the player's own always (cloaked or not), another player's only while not fully cloaked.
+// With the radar's top at tile (0, 0), the point (50 * 256 + 9, 40 * 256 + 200) is radar pixel
+// (53, 39), the screen point (103, 58).
+TEST_F(PanelTest, SpecialistsShowOnTheMiniMapUnlessCloakedFromThisPlayer) {
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) {
+      g.explored = 63;
+      g.Shade = SWORD(32 << 8);  // (8192 * 63) >> 14 = 31: seen
+    }
+  mapDisplay.win = XY(38, 48);
+  mapDisplay.Init();
+  ASSERT_NE(mapDisplay.isoMap.pixBuffer, nullptr);
+  mapDisplay.leftEdge = 128;
+  const SBYTE fade = mapDisplay.isoMap.fadeLevel;
+  _fade_table[fade][199] = 77;
+  _fade_table[fade][215] = 78;
+  PlSpec& own = MakeSpecialist(0, CLASS_ARCHITECT, "Ada");
+  own.loc = XY(50 * 256 + 9, 40 * 256 + 200);
+  own.cloaked = 224;
+  PlSpec& theirs = kal.team[1][0];
+  theirs.Thing::Init(TT_PLS, XY(60 * 256 + 9, 40 * 256 + 200), 1, SWORD(MAX_TEAM));
+  kal.players[1].teamIDX[0] = SBYTE(MAX_TEAM);  // the flat index of team[1][0]
+  kal.players[1].teamNum = 1;
+  theirs.cloaked = 224;
+  XY at;
+  ASSERT_TRUE(mapDisplay.isoMap.GetXYFromMap(theirs.loc, at));
+  ifcPls.DrawGameMap();
+  for (int dy = 0; dy < 2; ++dy)
+    for (int dx = 0; dx < 2; ++dx) EXPECT_EQ(At(103 + dx, 58 + dy), 77) << dx << "," << dy;
+  EXPECT_EQ(At(105, 58), 0);
+  EXPECT_NE(At(at.x, at.y), 78) << "a fully cloaked enemy is hidden";
+  theirs.cloaked = 0;
+  ifcPls.DrawGameMap();
+  EXPECT_EQ(At(at.x + 1, at.y + 1), 78);
+  mapDisplay.Free();
+  mapDisplay.leftEdge = 128;
+}
+
 // The static over a speaking member's circle: frame 2 of the panel's static (230 mod 4) at the
 // circle's corner (19, 177), through a red table; its pixel (13, 10) is a light one.
 TEST_F(PanelTest, TheStaticRunsOverTheSpeakingMembersCircle) {
