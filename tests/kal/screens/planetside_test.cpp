@@ -1312,8 +1312,10 @@ TEST_F(PanelArtTest, EachPadShowsItsOwnPicture) {
   ifcPls.Draw();
   EXPECT_EQ(At(60, 355), 120) << "the lab's make button";
   EXPECT_EQ(At(115, 300), 9) << "the plate where the scope was";
+  ifcPalette_gads[MIFC_PGO].flags &= ~ULONG(MYG_DISABLED);
   ifcPls.OpenPad(PAD_CLONE, nullptr);
   EXPECT_EQ(MainInterfacePad::padBmps[PADBMP_GENELAB], nullptr);
+  EXPECT_TRUE(ifcPalette_gads[MIFC_PGO].flags & MYG_DISABLED) << "closing the lab takes the palette's go button out of use";
   ifcPls.Draw();
   EXPECT_EQ(At(115, 300), 9);
   ifcPls.OpenPad(PAD_BASIC, nullptr);
