@@ -466,6 +466,10 @@ TEST_F(PanelHelpTest, RestingOnAGadgetShowsItsHelp) {
   EXPECT_EQ(drawHelpGad, &ifcPanel_gads[MIFC_PNGOOPDOT]);
   ifcPls.Draw();
   EXPECT_STREQ(PanelHelpText(), "Store 50% full");
+  // The one-line box (12 high) stands on the pointer: its left at the pointer's x, its bottom at
+  // the pointer's y.
+  EXPECT_EQ(helper.hx, 45);
+  EXPECT_EQ(helper.hy, 128);
   MoveTo(400, 240);
   Frame();
   EXPECT_EQ(drawHelpGad, nullptr);
