@@ -416,6 +416,8 @@ void LabPad::Close() {
   freePadBank(anb);
   MainInterfacePad::Close();
   ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;
+  // The palette's go button stays out of use after the lab.
+  ifcPalette_gads[MIFC_PGO].flags |= MYG_DISABLED;
 }
 
 SBYTE LabPad::ListPosition() const {

@@ -13,7 +13,10 @@
 #include "kal/display/engine.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/kalassert.h"
+#include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"
+#include "kal/screens/pads.h"
+#include "newmylib/drawers.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/planetside.h"
 #include "kal/core/random.h"
@@ -151,6 +154,7 @@ UBYTE GroupSelect::GroupSelectThings(SWORD& single) {
     single = lastPls;
     return 2;
   }
+  kal.evHelp.Log(EVH_DRAG);
   return 3;
 }
 
@@ -204,7 +208,39 @@ void GroupSelect::Draw() {
     LqDrawBox(x0 - mapDisplay.leftEdge, y0, ULONG(w), ULONG(h), colour_lookup[1]);
     _lqDisplay.DrawFlags = kept;
     SetRefreshZones(x0, y0, w, h, 3);
+    return;
   }
+  if (!IsAGroupCurrentlySelected()) return;
+  // An arrow over each member on the screen: over a creature by its size and height, over a
+  // specialist 30 pixels above its head.
+  MySprite* arrow = PlanetsideSprite(PLGBL_TGTARROW);
+  if (!arrow) return;
+  MyFrame* frame = UpdateMyMinSprite2(arrow, &mMs);
+  if (!frame) return;
+  const UWORD kept = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = 1;
+  for (UWORD i = 0; i < numGroupSelected && i < MAX_IN_GROUP; ++i) {
+    const SWORD idx = groupSelectedThings[i];
+    if (idx < 0 || idx >= MAX_CREATURES || !kal.creatures[idx].Valid()) continue;
+    Creature& c = kal.creatures[idx];
+    SLONG sx, sy;
+    mapxy_to_screenxy(&sx, &sy, c.loc.x, c.loc.y);
+    sy -= c.ViewScale8() * 20 / 256 + c.AltAboveGround() / 64;
+    if (mapDisplay.IsOnScreen(SWORD(sx), SWORD(sy))) DrawMyFrameHR(SWORD(sx), SWORD(sy), frame);
+  }
+  if (localPlayer < NO_PLAYERS) {
+    Player& p = kal.players[localPlayer];
+    for (SLONG n = 0; n < p.teamNum && n < MAX_TEAM; ++n) {
+      if (!(plsMask & (1u << n))) continue;
+      PlSpec* s = p.GetTeam(UBYTE(n));
+      if (!s || !s->Valid()) continue;
+      SLONG sx, sy;
+      mapxy_to_screenxy(&sx, &sy, s->loc.x, s->loc.y);
+      sy -= s->AltAboveGround() / 64 + 30;
+      if (mapDisplay.IsOnScreen(SWORD(sx), SWORD(sy))) DrawMyFrameHR(SWORD(sx), SWORD(sy), frame);
+    }
+  }
+  _lqDisplay.DrawFlags = kept;
 }
 
 // ---- Team circles ----------------------------------------------------------------------------
@@ -226,6 +262,11 @@ void TeamCircles::Init() {
     const SBYTE slot = SlotOf(t);
     if (slot >= 0) ifcPls.circles.StopStatic(UBYTE(slot));
   };
+}
+
+void TeamCircles::Reset() {
+  circleActive = -1;
+  mapDisplay.selectFilter = 0xFF5B;
 }
 
 void TeamCircles::Update() {

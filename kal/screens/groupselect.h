@@ -68,7 +68,8 @@ class TeamCircles {
   // No member chosen, no static; also has the sound manager start and stop a circle's static
   // while its member speaks.
   void Init();
-  void Reset() { circleActive = -1; }
+  // No member chosen; the map's things pickable again except plants (a farmer's choice).
+  void Reset();
   // The chosen member's pulse: fade rows 16 to 48 in steps of 4 a frame.
   void Update();
   void StartStatic(UBYTE num, BBOOL makeRed);

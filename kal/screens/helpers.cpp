@@ -210,7 +210,8 @@ void HelpDraw::Draw(MyGadget* mg, const char* str) {
     length = newLength;
     id = newId;
     hWidth = SWORD(FontStringWidth(&font_info[1], str) + 5);
-    const SLONG px = _lqDisplay.MouseX, py = _lqDisplay.MouseY;
+    // At the pointer where it is now (MouseX and MouseY hold where it was last clicked).
+    const SLONG px = _lqDisplay.MMouseX, py = _lqDisplay.MMouseY;
     hx = SWORD(hWidth + px < _lqDisplay.GraphicsScreenWidth ? px : _lqDisplay.GraphicsScreenWidth - hWidth);
     hy = SWORD(std::max<SLONG>(py - height, 0));
   }

@@ -16,6 +16,7 @@
 #include "kal/core/frame.h"
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/core/random.h"
 #include "kal/display/font.h"
 #include "kal/screens/genplanet.h"
@@ -537,6 +538,8 @@ void IFCLevel::Draw() {
     draw_text(1, 0, 470, line);
   }
   SetRefreshZones(0, 470, 128, 10, 3);
+  // While Y is held, the refresh grid over the top right corner.
+  mapDisplay.RefreshRadar();
   fullCopyToVRAM = 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "LIBRARY7/DOS/lqfile.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/DOS/lqpalette.h"
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/DOS/lqtime.h"
@@ -23,11 +24,13 @@
 #include "render/trig.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
+#include "kal/display/nibble.h"
 #include "kal/smemory.h"
 #include "kal/screens/genplanet.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"
+#include "kal/screens/instruments.h"
 #include "kal/screens/options.h"
 #include "kal/screens/requester.h"
 #include "kal/screens/winlose.h"
@@ -48,6 +51,9 @@ enum : UBYTE {
   K_LALT = 56, K_F3 = 61, K_F5 = 63, K_F6 = 64, K_F7 = 65, K_F8 = 66, K_F9 = 67, K_F10 = 68, K_L = 38,
   K_H = 35, K_G = 34, K_X = 45, K_U = 22, K_D = 32,
 };
+
+// The target flag of the planet-side global bank.
+constexpr UBYTE GLSPR_FLAG = 10;
 
 // Cheat codes of PA_CHEAT.
 enum : SWORD {
@@ -87,6 +93,9 @@ void IFCPlanetside::PlugIn() {
   // Only a new game (no pad yet) starts with the basic pad; a return from the options finds
   // its pad again.
   LoadPanelArt();
+  MyGadgets = ifcPls_gads;
+  drawHelpGad = nullptr;
+  helpOver = nullptr;
   MainInterfacePad::previousPad = nullptr;
   if (!mainPad) {
     // A new game fades its effects in from silence (see Update).
@@ -114,6 +123,8 @@ void IFCPlanetside::PlugIn() {
   group.Init();
   if (localPlayer < NO_PLAYERS) kal.players[localPlayer].SetPlayerPointer();
   circles.Init();
+  actionPalette.Init();
+  eScope.Init();
   SetOnOffSwitch(0);
   SetupColorLookups();
   helper.SetColors(234, 228, 227, 232);
@@ -123,6 +134,9 @@ void IFCPlanetside::PlugIn() {
 
 void IFCPlanetside::PullOut() {
   FreePanelArt();
+  if (MyGadgets == ifcPls_gads) MyGadgets = nullptr;
+  drawHelpGad = nullptr;
+  helpOver = nullptr;
   group.Close();
   mapDisplay.scrollHeld = nullptr;
   if (planetsideMapView.pullOut) planetsideMapView.pullOut();
@@ -133,6 +147,7 @@ void IFCPlanetside::PullOut() {
     PauseCD();
   else
     snd.StopCD();
+  LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
   paletteSet = 0;
   if (currentIFC == this) currentIFC = nullptr;
   if (localPlayer < NO_PLAYERS) kal.players[localPlayer].SetPlayerPointer();
@@ -191,6 +206,9 @@ void IFCPlanetside::SelectCircle(SBYTE n) {
   circles.circleFadeDelta = 4;
   winPad.Init(s);
   circles.circleActive = n;
+  // Only a farmer may pick plants on the map.
+  mapDisplay.selectFilter = s->SpecClass() == CLASS_FARMER ? 0xFF5F : 0xFF5B;
+  s->Speech(1, BSM_ONECHANCE);
 }
 
 void IFCPlanetside::DisableAllCircles() {
@@ -203,8 +221,9 @@ void IFCPlanetside::EnableAllCircles() {
 
 void IFCPlanetside::TgtFlagEffect(XY xy, Thing* thing) {
   tgtFlagXY = xy;
-  tgtFlagShown = 1;
-  tgtFlagFrames = 32;
+  tgtFlagMMs.current = 0;
+  tgtFlagMMs.delta = 1;
+  tgtFlagMMs.fullDelay = 1;
   // A specialist answers the order over the radio.
   if (thing && thing->ttype == TT_PLS) thing->Sound(S_RADIO);
 }
@@ -246,6 +265,19 @@ void IFCPlanetside::MapClick(XY point, Thing* under, BBOOL rightButton) {
           OpenPad(PAD_BUILDING, under);
         return;
       }
+      case TT_EFFECT: {
+        // A monolith and a zone marker explain themselves; other effects are ground.
+        Effect* e = static_cast<Effect*>(under);
+        if (e->type == EF_MONOLITH) {
+          kal.evHelp.Log(EVH_MONOLITH);
+          return;
+        }
+        if (e->type == EF_ZONEMARKER) {
+          kal.evHelp.Log(UBYTE(69 + e->GetEZone().type));
+          return;
+        }
+        break;
+      }
       default:
         break;
     }
@@ -277,11 +309,14 @@ void IFCPlanetside::Update() {
   if (request.Update()) {
     gadID = -1;
     mapPressed = 0;
+    // The palette goes on sliding under the box.
+    actionPalette.Update(gadID, 0);
     return;
   }
   // The map gadget: a press on it, and a release of that press.
   const XY pointer(SWORD(controller->PointerX), SWORD(controller->PointerY));
   const bool onMap = pointer.x >= mapDisplay.leftEdge;
+  HoverHelp(pointer.x, pointer.y, onMap);
   gadID = -1;
   MyGActivate = 0;
   if (onMap) {
@@ -544,139 +579,22 @@ void IFCPlanetside::ToggleMapGrid() {
 
 // ---- Drawing -------------------------------------------------------------------------------
 
-namespace {
-// Whether the local player can see what stands on a tile.
-bool visibleAt(XY loc) {
-  const GridTile* g = loc.GridtileAt();
-  return g && ((SLONG(g->Shade) * g->explored) >> 14) > 15;
-}
-}  // namespace
-
-void IFCPlanetside::DrawGameMap() {
-  IsoMapBuffer& radar = mapDisplay.isoMap;  // without a radar buffer nothing is plotted
-  const UBYTE fade = UBYTE(std::clamp<SLONG>(radar.fadeLevel, 0, kFadeLevels - 1));
-  // The walks stop at the end of the arrays whatever the counters say.
-  SLONG seen = 0;
-  for (SLONG i = 0; i < MAX_CREATURES && seen < kal.numCreatures; ++i) {
-    Creature& c = kal.creatures[i];
-    if (!c.Valid()) continue;
-    ++seen;
-    if (c.IsDead() || !visibleAt(c.loc)) continue;
-    const UBYTE k = c.IsIndy() ? 40 : UBYTE(c.player * 16 + 199);
-    radar.ProjectPixelOnWScreen(c.loc, _fade_table[fade][k]);
-  }
-  for (SLONG p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
-    const UBYTE colour = UBYTE(p * 16 + 199);
-    SLONG found = 0;
-    for (SLONG i = 0; i < MAX_BUILDINGS && found < kal.players[p].theBase.numBuildings; ++i) {
-      Building& b = kal.buildings[p][i];
-      if (!b.Valid()) continue;
-      ++found;
-      const UBYTE edge = b.FoundationSize();
-      if (edge <= 1) {
-        radar.ProjectPixelOnWScreen(b.loc, colour);
-        continue;
-      }
-      XY at;
-      if (!radar.GetXYFromMap(b.loc, at)) continue;
-      const SLONG size = edge == 2 ? 2 : 3;
-      const UWORD kept = _lqDisplay.DrawFlags;
-      _lqDisplay.DrawFlags = 0;
-      LqDrawBox(at.x - 1, at.y - 1, ULONG(size), ULONG(size), colour);
-      _lqDisplay.DrawFlags = kept;
-    }
-  }
-  SetRefreshZones(49, 18, 90, 91, 1);
-}
-
-void IFCPlanetside::DrawBadOMeter() {
-  Player* me = localPlayerRecord();
-  if (!me) return;
-  const UWORD kept = _lqDisplay.DrawFlags;
-  _lqDisplay.DrawFlags = 0;
-  const SLONG g = me->ePointsGoodBad;
-  const bool blinkOn = (control.Turn & 4) == 0;
-  // A gauge whose limit is 0 has nothing to measure against and is not drawn.
-  if (g > 0 && kal.planet.etherealBonusMono > 0) {
-    const SLONG limit = kal.planet.etherealBonusMono;
-    if (g < limit || blinkOn) {
-      const SLONG w = std::min(g, limit) * 21 / limit;
-      LqDrawBox(9, 99, ULONG(w), 11, colour_lookup[3]);
-    }
-  } else if (g < 0 && kal.planet.etherealBadLimit > 0) {
-    const SLONG limit = kal.planet.etherealBadLimit;
-    if (-g < limit || blinkOn) {
-      const SLONG w = std::min(-g, limit) * 21 / limit;
-      LqDrawBox(30 - w, 96, ULONG(w), 11, colour_lookup[2]);
-    }
-  }
-  _lqDisplay.DrawFlags = kept;
-  SetRefreshZones(9, 44, 21, 69, 2);
-}
-
-// The flag planted where an order was given, in the local player's colour, for a moment.
+// The flag planted where an order was given, in the local player's colours, waving through its
+// animation once. Drawn inside the map area's graphics window.
 void IFCPlanetside::DrawTgtFlag() {
-  if (tgtFlagFrames <= 0) return;
-  --tgtFlagFrames;
+  if (tgtFlagMMs.delta == 0) return;
+  const auto* bank = reinterpret_cast<const MyAnimBank*>(plgbl_anb);
+  if (!bank || bank->numMSprites <= GLSPR_FLAG) return;
+  MySprite* flag = &bank->mySprites.get()[GLSPR_FLAG];
+  if (!flag->first.get() || flag->numFrames == 0) return;
+  MyFrame* frame = UpdateMyMinSprite2(flag, &tgtFlagMMs);
   SLONG sx, sy;
   mapxy_to_screenxy(&sx, &sy, tgtFlagXY.x, tgtFlagXY.y);
-  const SLONG x = sx + mapDisplay.leftEdge;
-  if (x < mapDisplay.leftEdge || x + 10 >= _lqDisplay.GraphicsScreenWidth || sy < 16 ||
-      sy >= _lqDisplay.GraphicsScreenHeight)
-    return;
-  const UWORD kept = _lqDisplay.DrawFlags;
-  _lqDisplay.DrawFlags = 0;
-  LqDrawLine(x, sy, x, sy - 15, colour_lookup[1]);
-  LqDrawBox(x + 1, sy - 15, 8, 6, UBYTE(localPlayer * 16 + 199));
-  _lqDisplay.DrawFlags = kept;
-  SetRefreshZones(x, sy - 15, 10, 16, 3);
-}
-
-// The five circles of the team: a member's in the player's colour, the selected one bright.
-void IFCPlanetside::DrawCircles() {
-  Player* me = localPlayerRecord();
-  if (!me) return;
-  const UWORD kept = _lqDisplay.DrawFlags;
-  static const SWORD kCircleY[MAX_TEAM] = {177, 217, 258, 299, 339};
-  for (SLONG n = 0; n < MAX_TEAM; ++n) {
-    const SLONG x = 19, y = kCircleY[n];
-    _lqDisplay.DrawFlags = Lq_DRAW_OUTLINE;
-    LqDrawBox(x, y, 35, 35, n == circles.circleActive ? colour_lookup[5] : colour_lookup[0]);
-    _lqDisplay.DrawFlags = 0;
-    if (n < me->teamNum && me->GetTeam(UBYTE(n))) {
-      LqDrawBox(x + 4, y + 4, 27, 27, UBYTE(localPlayer * 16 + 199 + (n == circles.circleActive ? 4 : 0)));
-      if (font_info[1].SpaceSprite) {
-        CBYTE num[4];
-        std::snprintf(num, sizeof num, "%d", int(n + 1));
-        DrawFont(&font_info[1], x + 14, y + 12, num);
-      }
-      if (circles.StaticRunning(UBYTE(n))) DrawCircleStatic(UBYTE(n), x, y);
-    }
-  }
-  for (SLONG n = 0; n < MAX_TEAM; ++n) DrawPanelSprite(6 + n, 19, kCircleY[n]);
-  _lqDisplay.DrawFlags = kept;
-  SetRefreshZones(19, 177, 35, 197, 3);
-}
-
-// The static over a speaking member's circle: a frame of the panel's static picture (red through
-// the red tables for a cry of pain), stepped each frame; without the panel's art a plain square,
-// red or grey.
-void IFCPlanetside::DrawCircleStatic(UBYTE n, SLONG x, SLONG y) {
-  MyMinSprite& m = circles.staticMms[n];
-  const UBYTE r = UBYTE(local_rnd(2));
-  MySprite* spr = panelAnb && panelAnb->numMSprites > 2 ? &panelAnb->mySprites.get()[2] : nullptr;
-  if (!spr || !spr->first.get() || spr->numFrames == 0) {
-    LqDrawBox(x + 4, y + 4, 27, 27, circles.red[n] ? colour_lookup[2] : 8);
-    return;
-  }
-  LqScreenSetGraphicsWindow(x, y, 35, 35);
-  MyFrame* frame = spr->first.get() + std::min<SLONG>(m.current, spr->numFrames - 1);
-  if (circles.red[n])
-    DrawMyFrameRemapHR(0, 0, frame, redTables[r]);
-  else
-    DrawMyFrameHR(0, 0, frame);
-  UpdateMyMinSprite2(spr, &m);
-  LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
+  if (mapDisplay.IsOnScreen(SWORD(sx), SWORD(sy)) && frame)
+    DrawMyRemapRangeFrame(sx, sy, frame, UBYTE(localPlayer * 16 + 192));
+  // At its last frame, fully counted down, the flag stops.
+  if (tgtFlagMMs.current == flag->numFrames - 1 && tgtFlagMMs.frameDelay == 0 && tgtFlagMMs.fullDelayCount == 0)
+    tgtFlagMMs.delta = 0;
 }
 
 void IFCPlanetside::Draw() {
@@ -685,31 +603,44 @@ void IFCPlanetside::Draw() {
   else
     fullCopyToVRAM = 1;
   if (!mapDisplay.IsFullScreen() && PadNow() != PAD_NONE) DrawPanelPicture();
+  // Over the map: the pad's own marks, the band or the group's arrows, the target flag.
   LqScreenSetGraphicsWindow(mapDisplay.leftEdge, 0, ULONG(_lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge),
                             ULONG(_lqDisplay.GraphicsScreenHeight));
   if (mainPad && _lqDisplay.WScreen) mainPad->MapDraw();
   group.Draw();
-  LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
   DrawTgtFlag();
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
-  if (!mapDisplay.IsFullScreen() && PadNow() != PAD_NONE) {
+  // The side panel.
+  if (!mapDisplay.IsFullScreen() && PadNow() != PAD_NONE && _lqDisplay.WScreen) {
     DrawGameMap();
-    DrawBadOMeter();
     mainPad->DrawMainPanelEdge();
     DrawPad();
-    if (mainPad->normalPad) DrawCircles();
+    if (mainPad->normalPad) {
+      DrawCircles();
+      eScope.Draw();
+    }
     actionPalette.Draw();
-    DrawPanelSprite(73, 49, 18);  // the mini-map's frame
-  }
-  if (_lqDisplay.WScreen && !textEntry.IsActive()) {
-    if (_lqKeyOn[K_U]) DrawColourTables();
-    if (_lqKeyOn[K_D]) DrawMapProbe();
+    DrawBadOMeter();
+    DrawGoopMeter();
+    if (localPlayer < NO_PLAYERS) {
+      const MyGadget& graph = ifcPanel_gads[MIFC_PNPOWERGRAPH];
+      kal.players[localPlayer].theBase.powerGraph.Draw(graph.x, graph.y);
+    }
+    DrawAllBottomControls();
   }
   if (!runFlags.ScreenShots && localPlayer < NO_PLAYERS && font_info[1].SpaceSprite) {
     CBYTE text[32];
     std::snprintf(text, sizeof text, "%d Total", int(kal.players[localPlayer].theBase.numCreatures));
     DrawFont(&font_info[1], 550, 0, text);
     SetRefreshZones(550, 0, 90, 16, 3);
+  }
+  // The gadgets of the chain, and the help of the one the pointer rests on.
+  _lqDisplay.DrawFlags = 0;
+  setRefreshTo = 3;
+  if (_lqDisplay.WScreen) DrawAllMyGadgets();
+  if (_lqDisplay.WScreen && !textEntry.IsActive()) {
+    if (_lqKeyOn[K_U]) DrawColourTables();
+    if (_lqKeyOn[K_D]) DrawMapProbe();
   }
   request.Draw();
 }
@@ -793,34 +724,77 @@ void IFCPlanetside::DrawPanelSprite(SLONG n, SLONG x, SLONG y) {
 // bars, the instruments, the switch, the help button, the viewer; then the open pad's own list
 // (linked in by the pad), the Ethereal scope and the map's edges. The map itself is the screen's
 // gadget behind all of them.
+namespace {
+MyGadget WithHelp(MyGadget g, MyGadgetFn help) {
+  g.flags |= MYG_HELP_FN;
+  g.helpFn = help;
+  return g;
+}
+}  // namespace
+
 MyGadget ifcPanel_gads[] = {
-    PanelRectGadget(PLGD_CIRCLES + 0, 19, 177, 35, 35),
-    PanelRectGadget(PLGD_CIRCLES + 1, 19, 217, 35, 35),
-    PanelRectGadget(PLGD_CIRCLES + 2, 19, 258, 35, 35),
-    PanelRectGadget(PLGD_CIRCLES + 3, 19, 299, 35, 35),
-    PanelRectGadget(PLGD_CIRCLES + 4, 19, 339, 35, 35),
+    WithHelp(PanelRectGadget(PLGD_CIRCLES + 0, 19, 177, 35, 35), CircleHelp),
+    WithHelp(PanelRectGadget(PLGD_CIRCLES + 1, 19, 217, 35, 35), CircleHelp),
+    WithHelp(PanelRectGadget(PLGD_CIRCLES + 2, 19, 258, 35, 35), CircleHelp),
+    WithHelp(PanelRectGadget(PLGD_CIRCLES + 3, 19, 299, 35, 35), CircleHelp),
+    WithHelp(PanelRectGadget(PLGD_CIRCLES + 4, 19, 339, 35, 35), CircleHelp),
     PanelRectGadget(PLGD_BIGMAP, 50, 19, 88, 88),
-    PanelRectGadget(PLGD_BARS + 0, 116, 415, 45, 6),
-    PanelRectGadget(PLGD_BARS + 1, 116, 435, 45, 6),
-    PanelRectGadget(PLGD_BARS + 2, 116, 456, 45, 6),
-    PanelRectGadget(PLGD_BADOMETER, 9, 44, 21, 69),
-    PanelRectGadget(PLGD_GOOPOMETER, 58, 131, 59, 22),
-    PanelRectGadget(PLGD_GOOPDOT, 39, 131, 20, 22),
-    PanelRectGadget(PLGD_POWERGRAPH, 5, 6, 40, 20),
-    PanelRectGadget(PLGD_ONOFF, 3, 401, 17, 17),
-    PanelRectGadget(PLGD_HELP, 5, 452, 20, 22),
+    WithHelp(PanelRectGadget(PLGD_BARS + 0, 116, 415, 45, 6), BarHelp),
+    WithHelp(PanelRectGadget(PLGD_BARS + 1, 116, 435, 45, 6), BarHelp),
+    WithHelp(PanelRectGadget(PLGD_BARS + 2, 116, 456, 45, 6), BarHelp),
+    WithHelp(PanelRectGadget(PLGD_BADOMETER, 9, 44, 21, 69), GeneralGadgetHelp),
+    WithHelp(PanelRectGadget(PLGD_GOOPOMETER, 58, 131, 59, 22), GeneralGadgetHelp),
+    WithHelp(PanelRectGadget(PLGD_GOOPDOT, 39, 131, 20, 22), GeneralGadgetHelp),
+    WithHelp(PanelRectGadget(PLGD_POWERGRAPH, 5, 6, 40, 20), GeneralGadgetHelp),
+    WithHelp(PanelRectGadget(PLGD_ONOFF, 3, 401, 17, 17), GeneralGadgetHelp),
+    WithHelp(PanelRectGadget(PLGD_HELP, 5, 452, 20, 22), GeneralGadgetHelp),
     PanelRectGadget(PLGD_VIEWPORT, 26, 403, 53, 55),
     PanelLinkGadget(nullptr),
-    PanelRectGadget(PLGD_ESCOPE, 84, 178, 35, 172),
+    WithHelp(PanelRectGadget(PLGD_ESCOPE, 84, 178, 35, 172), GeneralGadgetHelp),
     PanelRectGadget(PLGD_EDGE, 128, 0, 0, 0),  // the edges are drawn, never hit
     PanelRectGadget(PLGD_EDGE, 128, 479, 0, 0),
     PanelLinkGadget(nullptr),
     MyGadget{},
 };
 
-namespace {
-const char* const kPadNames[] = {"", "BASE", "SPECIALIST", "CREATURE", "BUILDING", "GENE LAB", "LAUNCHER", "GROUP"};
-}  // namespace
+// The screen's chain: the panel first, then the map behind it (whose help shows nothing).
+MyGadget ifcPls_gads[] = {
+    PanelLinkGadget(ifcPanel_gads),
+    WithHelp(PanelRectGadget(PLGD_MAP, 0, 0, 640, 480), MapHelp),
+    MyGadget{},
+};
+
+// The panel's entry under a screen position (null: none), walked as PanelGadgetChainAt walks it.
+MyGadget* IFCPlanetside::PanelEntryAt(SWORD x, SWORD y) const {
+  if (mapDisplay.IsFullScreen() || actionPalette.GadgetAt(x, y) >= 0) return nullptr;
+  MyGadget* g = ifcPanel_gads;
+  for (SLONG steps = 0; g && g->flags != 0 && steps < 256; ++steps) {
+    if (g->flags & MYG_DISABLED) {
+      ++g;
+    } else if (g->flags & MYG_LINK) {
+      g = g->userData ? static_cast<MyGadget*>(g->userData) : g + 1;
+    } else {
+      if (x >= g->x && x < g->x + g->w && y >= g->y && y < g->y + g->h) return g;
+      ++g;
+    }
+  }
+  return nullptr;
+}
+
+// The help timer: the pointer resting on one gadget for the help delay makes it the gadget whose
+// help the drawing shows; moving off it takes the help away.
+void IFCPlanetside::HoverHelp(SWORD x, SWORD y, BBOOL onMap) {
+  MyGadget* over = onMap ? &ifcPls_gads[1] : PanelEntryAt(x, y);
+  if (over && !(over->flags & MYG_HELP_FN)) over = nullptr;
+  if (over != helpOver) {
+    if (drawHelpGad == helpOver) drawHelpGad = nullptr;
+    helpOver = over;
+    helpDelay = ULONG(MyGHelpDelay);
+    return;
+  }
+  if (over && drawHelpGad != over && (helpDelay == 0 || --helpDelay == 0)) drawHelpGad = over;
+}
+
 
 SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
   if (mapDisplay.IsFullScreen()) return -1;
@@ -911,27 +885,15 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
 
 void IFCPlanetside::DrawPad() {
   if (!mainPad) return;
-  Thing* const shown = MainInterfacePad::activeThing;
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
   if (panelAnb && MainInterfacePad::HasPanelBmp()) {
-    // The panel's own art: the lit switch and help button.
-    if (onOffSwitchState) DrawPanelSprite(75, 0, 395);
-    if (helpState) DrawPanelSprite(76, 0, 442);
+    // The panel's own art shows the switch and help button (DrawAllBottomControls).
     SetRefreshZones(0, 380, 128, 100, 2);
   } else {
     LqDrawBox(0, 380, 128, 100, 0);
     LqDrawBox(3, 401, 17, 17, onOffSwitchState ? colour_lookup[3] : colour_lookup[2]);
     LqDrawBox(5, 452, 20, 22, helpState ? colour_lookup[5] : 8);
-  }
-  if (font_info[1].SpaceSprite) {
-    DrawFont(&font_info[1], 26, 384, kPadNames[mainPad->Kind()]);
-    if (shown) {
-      CBYTE caption[32];
-      std::snprintf(caption, sizeof caption, "#%d of %s", int(shown->idx),
-                    shown->IsIndy() ? "wild" : (ownThing(shown) ? "yours" : "enemy"));
-      DrawFont(&font_info[1], 26, 398, caption);
-    }
   }
   mainPad->Draw(-1);
   _lqDisplay.DrawFlags = kept;

@@ -7,6 +7,7 @@
 #include "kal/screens/groupselect.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/ifcbase.h"
+#include "kal/screens/instruments.h"
 #include "kal/screens/palette.h"
 #include "kal/screens/clonepad.h"
 #include "kal/screens/pads.h"
@@ -57,6 +58,8 @@ enum : UBYTE {
   MIFC_PNBOTTOMEDGE = 19,
 };
 extern MyGadget ifcPanel_gads[];
+// The screen's chain: a link to the panel's list, then the map gadget.
+extern MyGadget ifcPls_gads[];
 
 class IFCPlanetside : public IFCBase {
  public:
@@ -97,17 +100,30 @@ class IFCPlanetside : public IFCBase {
   SWORD PanelGadgetAt(SWORD x, SWORD y) const;
   // The panel's own switches and the instruments' help (steps 7 and 9 of the frame).
   void PanelGadget(SWORD id, BBOOL right, SWORD gy);
-  // The panel around the pad: its switch, help button and the pad's name and caption.
+  // The panel around the pad (plain boxes for the switch and help button without the panel art)
+  // and the pad's own drawing.
   void DrawPad();
   // The area of the pad's three bars.
   static void SetBarsRefresh(UBYTE set) { SetRefreshZones(94, 412, 67, 55, set); }
+  // The mini-map's marks (creatures, buildings, specialists) and its frame.
   void DrawGameMap();
   void DrawTgtFlag();
+  // The goop in store as a number and a gauge, the lit switch and help button.
+  void DrawGoopMeter();
+  void DrawAllBottomControls();
+  // One player's Ethereal point bar in the bad-o-meter.
+  void DrawBadBar(UBYTE player);
+  // Circle n of the team: static, portrait and ring.
+  void DrawTeamCircle(UBYTE n);
+  // Frame `frame` of mini-sprite n of the panel's bank (null without the panel's art).
+  MyFrame* PanelFrame(SLONG n, SLONG frame) const;
+  // The panel's entry under a screen position (null: none) and the help timer over it.
+  MyGadget* PanelEntryAt(SWORD x, SWORD y) const;
+  void HoverHelp(SWORD x, SWORD y, BBOOL onMap);
   // The architect's preview of the building chosen in the palette: its foundation under the
   // cursor, red where it cannot stand, white for a power station, else yellow.
   void DrawArchitectFoundation() { winPad.DrawArchitectFoundation(); }
   void DrawCircles();
-  void DrawCircleStatic(UBYTE n, SLONG x, SLONG y);
   // The side panel's picture and sprites and the pointer's action icon, when installed.
   void LoadPanelArt();
   void FreePanelArt();
@@ -118,6 +134,7 @@ class IFCPlanetside : public IFCBase {
   GroupSelect group;
   PaletteSelector actionPalette;
   TeamCircles circles;
+  EtherealScope eScope;
   // The open pad (null: none) and the seven pads.
   MainInterfacePad* mainPad = nullptr;
   BasicPad basicPad;
@@ -130,8 +147,7 @@ class IFCPlanetside : public IFCBase {
   BBOOL onOffSwitchState = 0;
   BBOOL helpState = 0;
   XY tgtFlagXY;
-  BBOOL tgtFlagShown = 0;
-  SWORD tgtFlagFrames = 0;  // frames the target flag still stands
+  MyMinSprite tgtFlagMMs{};  // the target flag's animation; it stands while delta is not 0
   // The master sound volume being faded up to the configured effects volume after a new game.
   UBYTE masterSoundVolume = 0;
   XY mapMouseScroll;
@@ -143,6 +159,7 @@ class IFCPlanetside : public IFCBase {
   BBOOL mapPressed = 0;  // the left button went down on the map
   SWORD pressedGadget = -1;  // the panel gadget the left button went down on
   SWORD rightGadget = -1;    // the panel gadget the right button went down on
+  MyGadget* helpOver = nullptr;  // the gadget the help timer runs for
 };
 
 extern IFCPlanetside ifcPls;

@@ -15,6 +15,7 @@ class InfoRequester {
   // True while up: the box takes the frame's click (a left press closes it).
   UBYTE Update();
   void Draw();
+  void DrawPic(SLONG x, SLONG y);
   BBOOL IsUp() const { return text[0] != 0; }
   void Invalidate() { text[0] = 0; title[0] = 0; }
 
@@ -27,3 +28,8 @@ class InfoRequester {
   InfoRequesterStyle style = IFRQ_NORMAL;
 };
 extern InfoRequester request;
+
+class TurnPrintInfo;
+// The typewriters of the box's title (a character a frame) and text (two a frame, four for a
+// briefing).
+extern TurnPrintInfo titleTPI, textTPI;

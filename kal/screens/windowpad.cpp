@@ -74,7 +74,7 @@ void WindowPad::Close() {
 
 void WindowPad::StartAction() {
   go = 1;
-  aPalette.locked = 1;
+  aPalette.LockPalette();
   ifcPls.SetOnOffSwitch(1);
   action = -1;
 }
@@ -82,7 +82,7 @@ void WindowPad::StartAction() {
 void WindowPad::AbortAction() {
   if (pls && (pls->newMode & 1)) return;
   go = 0;
-  aPalette.locked = 0;
+  aPalette.UnlockPalette();
   aPalette.ClearSelect();
   ifcPls.SetOnOffSwitch(0);
 }

@@ -108,6 +108,8 @@ void Building::FinishBuilding() {
     kal.evHelp.Log(EVH_UPGRADE);
   if (type == BCID_OBSERVATORY) mMs.fullDelay = 3;
   if (type == BCID_MINE) flags = UWORD(flags & ~BF_MINED_OUT);
+  // The build menu on the local player's screen offers what the new building makes buildable.
+  if (player == localPlayer) ifcPls.actionPalette.BuildingFinished();
   Creature::VoidPlTarget(this, 1);
 }
 

@@ -9,6 +9,7 @@
 
 #include "tools/lib/animbank_writer.h"
 #include "tools/lib/file_writer.h"
+#include "tools/lib/instrument_art.h"
 #include "tools/lib/startup_data.h"
 
 namespace tools {
@@ -377,6 +378,13 @@ std::vector<uint8_t> requesterPictures(int count, uint8_t baseColour) {
   return out;
 }
 
+namespace {
+AnbDescription withWavingFlag(AnbDescription d) {
+  addWavingFlag(d);
+  return d;
+}
+}  // namespace
+
 bool writeScreensData(const std::string& folder) {
   const std::filesystem::path req = std::filesystem::path(folder) / "data" / "req";
   std::error_code ec;
@@ -412,11 +420,11 @@ bool writeScreensData(const std::string& folder) {
   if (!writeFile((data / "mainpanl.dat").string(), panel.data(), panel.size()) ||
       !writeFile((data / "genepanl.dat").string(), lab.data(), lab.size()) ||
       !writeFile((data / "lpanel.dat").string(), launcher.data(), launcher.size()) ||
-      !writeAnimBank((data / "mainpanl.anb").string(), simpleAnimBank(mainPanelSprites())) ||
+      !writeAnimBank((data / "mainpanl.anb").string(), mainPanelBank()) ||
       !writeAnimBank((data / "picons.anb").string(), simpleAnimBank(pointerIconSprites())) ||
       !writeAnimBank((data / "genepanl.anb").string(), simpleAnimBank(genePanelSprites())) ||
       !writeAnimBank((data / "lpanel.anb").string(), simpleAnimBank(launcherPanelSprites())) ||
-      !writeAnimBank((data / "plgbl.anb").string(), planetsideOverlayBank()))
+      !writeAnimBank((data / "plgbl.anb").string(), withWavingFlag(planetsideOverlayBank())))
     return false;
   const std::vector<uint8_t> help = requesterPictures(83, 64);
   const std::vector<uint8_t> briefing = requesterPictures(24, 112);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "kal/screens/title.h"
 #include "kal/smemory.h"
 #include "kal/sound/soundmanager.h"
+#include "kal/screens/requester.h"
 #include "screens_fixture.h"
 #include "tools/lib/sound_writer.h"
 
@@ -138,8 +140,11 @@ TEST_F(PlanetsideSoundTest, TheHelpButtonSpeaksWhenTurnedOn) {
   ifcPls.PlugIn();
   ifcPls.PanelGadget(PLGD_HELP, 0, 0);
   ASSERT_EQ(ifcPls.helpState, 1);
-  ASSERT_EQ(snd.NumRequests(), 1);
+  // The line, then the click of the help box that opens the first time.
+  ASSERT_EQ(snd.NumRequests(), 2);
   EXPECT_EQ(snd.requests[0].sampleNum, S_SPEECH);
+  EXPECT_EQ(snd.requests[1].sampleNum, S_BUTTON5);
+  request.Invalidate();
   snd.KillAllSounds();
   ifcPls.PanelGadget(PLGD_HELP, 0, 0);
   EXPECT_EQ(ifcPls.helpState, 0);
@@ -156,6 +161,93 @@ TEST_F(PlanetsideSoundTest, TheOptionsScreenPausesTheTrackAndTheReturnKeepsIt) {
   IFCBase::plugIn = &ifcPls;
   ifcPls.PlugIn();
   EXPECT_EQ(snd.playingCDTrack, 3);
+}
+
+}  // namespace
+
+namespace {
+
+class PaletteSoundTest : public PlanetsideSoundTest {
+ protected:
+  void TearDown() override {
+    kal.team[0][0].Invalidate();
+    kal.players[0].teamNum = 0;
+    kal.players[0].theShip.crew[0] = Specialist{};
+    kal.players[0].theBase = TheBase{};
+    PlanetsideSoundTest::TearDown();
+  }
+  std::vector<SWORD> Heard() const {
+    std::vector<SWORD> out;
+    for (UBYTE i = 0; i < snd.NumRequests(); ++i) out.push_back(SWORD(snd.requests[i].sampleNum));
+    return out;
+  }
+  bool HeardOnly(SampleID s) const { return Heard() == std::vector<SWORD>{SWORD(s)}; }
+};
+
+// The architect's palette: it slides out with S_WINOPEN and back with S_WINEND; an entry the base
+// cannot afford buzzes (S_BUTTON6), choosing clicks S_BUTTON4 and unchoosing S_BUTTON3.
+TEST_F(PaletteSoundTest, ThePaletteSlidesAndChoosesWithItsSounds) {
+  control.Flags.Set(GF_GAME_START);
+  ifcPls.PlugIn();
+  ifcPls.actionPalette = PaletteSelector{};
+  std::memset(kal.evHelp.shown, 0, sizeof kal.evHelp.shown);
+  Specialist& crew = kal.players[0].theShip.crew[0];
+  std::strcpy(crew.name, "Ada");
+  crew.specClass = CLASS_ARCHITECT;
+  crew.ability = 50;
+  PlSpec& ada = kal.team[0][0];
+  ada.Thing::Init(TT_PLS, soundListeningPoint, 0, 0);
+  ada.crewIDX = 0;
+  ada.ifc = PLSInterface{};
+  kal.players[0].teamIDX[0] = 0;
+  kal.players[0].teamNum = 1;
+  TheBase& base = kal.players[0].theBase;
+  base.builtStuff[BCID_MINE] = 1;  // a mine (650 for this architect) and a power station (300)
+  base.goop = 649;
+  ifcPls.SelectCircle(0);
+  const std::vector<SWORD> opened = Heard();
+  EXPECT_NE(std::find(opened.begin(), opened.end(), SWORD(S_WINOPEN)), opened.end());
+  snd.KillAllSounds();
+  PaletteSelector& palette = ifcPls.actionPalette;
+  for (int i = 0; i < 3; ++i) palette.Update(-1, 0);
+  ASSERT_TRUE(palette.open);
+  EXPECT_EQ(snd.NumRequests(), 0) << "sliding out makes no further sound";
+  MyGActivate = MYGA_LEFT;
+  palette.Update(PLGD_PPALETTE, 216);
+  EXPECT_TRUE(HeardOnly(S_BUTTON6));
+  snd.KillAllSounds();
+  palette.Update(PLGD_PPALETTE, 248);
+  // The power station's help opens (its box clicks), then the choice clicks.
+  EXPECT_EQ(Heard(), (std::vector<SWORD>{S_BUTTON5, S_BUTTON4}));
+  EXPECT_TRUE(kal.evHelp.shown[buildingHelp[BCID_POWERSTATION][0]]);
+  request.Invalidate();
+  snd.KillAllSounds();
+  palette.Update(PLGD_PPALETTE, 248);
+  EXPECT_TRUE(HeardOnly(S_BUTTON3));
+  snd.KillAllSounds();
+  MyGActivate = 0;
+  palette.Close();
+  palette.Update(-1, 0);
+  EXPECT_TRUE(HeardOnly(S_WINEND));
+  snd.KillAllSounds();
+}
+
+// Choosing a member makes him speak his acknowledgement.
+TEST_F(PaletteSoundTest, AChosenMemberAnswers) {
+  control.Flags.Set(GF_GAME_START);
+  ifcPls.PlugIn();
+  Specialist& crew = kal.players[0].theShip.crew[0];
+  std::strcpy(crew.name, "Sol");
+  crew.specClass = CLASS_SCIENTIST;
+  PlSpec& sol = kal.team[0][0];
+  sol.Thing::Init(TT_PLS, soundListeningPoint, 0, 0);
+  sol.crewIDX = 0;
+  kal.players[0].teamIDX[0] = 0;
+  kal.players[0].teamNum = 1;
+  ifcPls.SelectCircle(0);
+  const std::vector<SWORD> heard = Heard();
+  EXPECT_NE(std::find(heard.begin(), heard.end(), SWORD(S_SPEECH)), heard.end());
+  snd.KillAllSounds();
 }
 
 }  // namespace

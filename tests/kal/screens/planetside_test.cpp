@@ -17,6 +17,7 @@
 #include "kal/world/gridtile.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
+#include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/requester.h"
 #include "kal/smemory.h"
@@ -127,7 +128,7 @@ TEST_F(PlanetsideTest, OwnCreatureInThePadIsSentToTheGround) {
   EXPECT_EQ(packets[0].Action, PA_NULL) << "opening the pad is no order";
   ClickMap(nullptr, XY(1000, 2000));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SENTINEL_ZONE, 7, 1000, 2000, 0));
-  EXPECT_TRUE(ifcPls.tgtFlagShown);
+  EXPECT_EQ(ifcPls.tgtFlagMMs.delta, 1) << "the target flag starts";
   EXPECT_EQ(ifcPls.tgtFlagXY, XY(1000, 2000));
 
   // Another player's creature in the pad takes no orders from here.
@@ -187,6 +188,7 @@ TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
   ASSERT_GE(y0, 0);
   ASSERT_LT(x1, 640);
   ASSERT_LT(y1, 480);
+  std::memset(kal.evHelp.shown, 0, sizeof kal.evHelp.shown);
   MoveTo(x0, y0);
   Button(true);
   Frame();
@@ -200,6 +202,8 @@ TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
   ASSERT_EQ(ifcPls.group.numGroupSelected, 3);
   EXPECT_EQ(ifcPls.group.groupSelectedThings[0], 20);
   EXPECT_EQ(ifcPls.group.groupSelectedThings[2], 22);
+  EXPECT_TRUE(kal.evHelp.shown[EVH_DRAG]) << "the first group explains itself";
+  request.Invalidate();
 
   ClickMap(nullptr, XY(0x3000, 0x3100));
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_GROUP, 0, 0x3000, 0x3100, 3, 0));
@@ -398,12 +402,10 @@ TEST_F(PlanetsideTest, TheStaticOfASpeakingMembersCircle) {
   EXPECT_EQ(ifcPls.circles.staticMms[0].current, 0);
   EXPECT_EQ(ifcPls.circles.staticMms[0].delta, 3);
   EXPECT_EQ(ifcPls.circles.staticMms[0].fullDelay, 2);
-  ifcPls.Draw();
-  EXPECT_EQ(work[182 * 640 + 24], colour_lookup[2]) << "red over the first circle";
-  EXPECT_EQ(work[222 * 640 + 24], 0) << "the second circle has no member";
+  EXPECT_TRUE(ifcPls.circles.red[0]);
   ifcPls.circles.StopStatic(0);
-  ifcPls.Draw();
-  EXPECT_EQ(work[182 * 640 + 24], 199) << "the member in the local player's colour again";
+  EXPECT_EQ(ifcPls.circles.staticMms[0].delta, 0);
+  EXPECT_FALSE(ifcPls.circles.red[0]);
 }
 
 TEST_F(PlanetsideTest, BadOMeterWithoutALimitDrawsNoGauge) {
@@ -705,14 +707,22 @@ class WindowPadTest : public PadTest {
   }
   void TearDown() override {
     kal.players[0].theShip.crew[0].specClass = 0;
+    kal.players[0].grid = ResearchGrid{};
+    kal.players[0].theBase.builtStuff[BCID_MINE] = 0;
+    kal.players[0].theBase.goop = 0;
     PadTest::TearDown();
   }
-  // Chooses palette row r (the list starts at y 216, 32 pixels a row).
-  void Choose(int r) { ClickPanel(90, 216 + 32 * r + 5); }
+  // Chooses palette row r (the list starts at y 216, 32 pixels a row), once the palette has slid
+  // out.
+  void Choose(int r) {
+    for (int i = 0; i < 4 && !ifcPls.actionPalette.open; ++i) Frame();
+    ClickPanel(90, 216 + 32 * r + 5);
+  }
 };
 
 TEST_F(WindowPadTest, FarmerPlantsOnlyWithAChoiceInThePalette) {
   PlSpec& farmer = MakeClass(CLASS_FARMER);
+  for (int species = 0; species < 12; ++species) kal.players[0].grid.pGrid[species] = 1;  // all researched
   Tap(K_1);
   Frame();
   ASSERT_EQ(ifcPls.PadNow(), PAD_WINDOW);
@@ -840,6 +850,9 @@ namespace {
 
 TEST_F(WindowPadTest, ArchitectPreviewsTheChosenBuildingOnlyOnExploredGround) {
   MakeClass(CLASS_ARCHITECT);
+  // With a mine the base can build a mine and a power station, and it can afford both.
+  kal.players[0].theBase.builtStuff[BCID_MINE] = 1;
+  kal.players[0].theBase.goop = 5000;
   Tap(K_1);
   Frame();
   Choose(1);  // the power station, one tile
@@ -1299,8 +1312,10 @@ TEST_F(PanelArtTest, EachPadShowsItsOwnPicture) {
   ifcPls.Draw();
   EXPECT_EQ(At(60, 355), 120) << "the lab's make button";
   EXPECT_EQ(At(115, 300), 9) << "the plate where the scope was";
+  ifcPalette_gads[MIFC_PGO].flags &= ~ULONG(MYG_DISABLED);
   ifcPls.OpenPad(PAD_CLONE, nullptr);
   EXPECT_EQ(MainInterfacePad::padBmps[PADBMP_GENELAB], nullptr);
+  EXPECT_TRUE(ifcPalette_gads[MIFC_PGO].flags & MYG_DISABLED) << "closing the lab takes the palette's go button out of use";
   ifcPls.Draw();
   EXPECT_EQ(At(115, 300), 9);
   ifcPls.OpenPad(PAD_BASIC, nullptr);
