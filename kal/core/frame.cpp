@@ -246,8 +246,7 @@ void draw_text(SLONG font, SLONG x, SLONG y, const CBYTE* text) {
 
 void format_status_line(CBYTE* out, ULONG size) {
   const Player& p = kal.players[localPlayer < NO_PLAYERS ? localPlayer : 0];
-  // The ship's countdown is not built yet and reads as 0.
-  const SLONG baseX = Engine.BaseX, baseY = Engine.BaseY, rocketReady = 0;
+  const SLONG baseX = Engine.BaseX, baseY = Engine.BaseY, rocketReady = p.theShip.RocketReadyInTMinus();
   std::snprintf(out, size, "%cTurn=%d  (%d,%d) (T:%d) (#s=%d)(#p=%d)(%d/%d)", runFlags.TesterAutosave ? '*' : '-',
                 int(control.Turn), int(baseX), int(baseY), int(p.techLevel), int(snd.NumRequests()),
                 int(control.NoPlayers), int(rocketReady), int(p.theShip.rocketCounter));

@@ -445,10 +445,19 @@ TEST_F(FrameTest, StatusLineText) {
   CBYTE text[120];
   format_status_line(text, sizeof text);
   Engine = savedEngine;
-  EXPECT_STREQ(text, "-Turn=345  (17,-4) (T:3) (#s=0)(#p=2)(0/700)");
+  // No rocket on its way: the ship is ready when the countdown reaches 0, so both numbers are 700.
+  EXPECT_STREQ(text, "-Turn=345  (17,-4) (T:3) (#s=0)(#p=2)(700/700)");
+  // While the rocket is down (its handle valid) the countdown reads -1.
+  kal.players[0].theShip.rocket.idx = 0;
+  kal.players[0].theShip.rocket.ttype = TT_EFFECT;
   runFlags.TesterAutosave = 1;
+  Engine.BaseX = 17;
+  Engine.BaseY = -4;
   format_status_line(text, sizeof text);
-  EXPECT_EQ(text[0], '*');
+  Engine = savedEngine;
+  EXPECT_STREQ(text, "*Turn=345  (17,-4) (T:3) (#s=0)(#p=2)(-1/700)");
+  kal.players[0].theShip.rocket.Invalidate();
+  runFlags.TesterAutosave = 0;
   kal.players[0].techLevel = 0;
   kal.players[0].theShip.rocketCounter = 0;
 }
