@@ -166,6 +166,7 @@ void Building::UpdateAll() {
       base.status[STATUS_UNDER_ATTACK] = 500;
       if (local) snd.Sound(UBYTE(p), config.InstalledFile("speech\\narr065.wav"), BSM_QUEUED);
     }
+    if (base.status[STATUS_ALARM] != 0 && local) snd.Sound(UBYTE(p), S_ALARM);
     if (base.status[STATUS_ETHEREAL_APPROACH] == 1000 && kal.planet.etherealVisit > 0)
       base.status[STATUS_ETHEREAL_APPROACH] = UWORD(kal.planet.etherealVisit / 4);
     for (SLONG k = 0; k < 8; ++k)
