@@ -5,9 +5,12 @@
 #include "kal/core/control.h"
 #include "kal/sim/awareness.h"
 #include "kal/sim/species.h"
+#include "kal/sound/soundmanager.h"
 #include "tests/kal/sim/sim_fixture.h"
 
 using fixtures::V;
+
+extern XY soundListeningPoint;
 
 namespace {
 
@@ -199,6 +202,42 @@ TEST_F(BehaviourTest, ABlowIsHalfTheStrengthPlusADrawLessTheDefence) {
     EXPECT_EQ(V(a->state), CR_HUNTING);
     EXPECT_EQ(V(a->pixCount), 32767);
   }
+}
+
+// Starting a fight roars when rnd(3) is 1, with the sample of the fighter's own kind. Seed 3 steps
+// to 0xB287 (178 % 3 = 1: a roar), seed 1 to 0xE62D (230 % 3 = 2: silence).
+TEST_F(BehaviourTest, StartingAFightRoarsWithTheFightersOwnAttackSample) {
+  struct Row {
+    UBYTE species;
+    SampleID roar;
+  };
+  const Row rows[] = {{CRS_DINO, 93}, {CRS_CRAB, 92}, {CRS_FROG, 90}, {CRS_BIRD, 91}, {CRS_MULE, 89}};
+  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
+  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
+  const GameFlags savedFlags = control.Flags;
+  const XY savedEar = soundListeningPoint;
+  control.Flags.Set(GF_GAME_START);
+  soundListeningPoint = at;
+  Creature* foe = Adult(1, CRS_DINO, XY(SWORD(at.x + 256), at.y));
+  for (const Row& row : rows) {
+    snd.Reset();
+    Creature* c = Adult(0, row.species, at);
+    control.Seed = 3;
+    c->StartFightWith(foe);
+    EXPECT_EQ(V(c->state), CR_FIGHTING);
+    EXPECT_NE(snd.GetSoundReq(reinterpret_cast<SoundSourceID>(c), row.roar), nullptr) << int(row.species);
+    EXPECT_EQ(V(snd.NumRequests()), 1) << int(row.species);
+    snd.Reset();
+    control.Seed = 1;
+    c->StartFightWith(foe);
+    EXPECT_EQ(V(snd.NumRequests()), 0) << int(row.species);
+    c->Tile()->Remove(c);
+    c->Free();
+  }
+  snd.Reset();
+  SoundManager::exploredTerrainInView = savedView;
+  soundListeningPoint = savedEar;
+  control.Flags = savedFlags;
 }
 
 TEST_F(BehaviourTest, ABlowThatShattersAFrozenCreatureLeavesThePassSound) {
