@@ -129,6 +129,9 @@ void Ethereal::UpdateAll() {
         const XY over = pl.theBase.numBuildings > 0 ? pl.theBase.center : pl.dropSite;
         Create(ET_SAUCER, over, over.AltAt() + 25600, UBYTE(p));
       }
+      // The warning is asked for twice; the sound manager lets only one play at a time.
+      snd.Sound(localPlayer, S_WARNING);
+      snd.Sound(localPlayer, S_WARNING);
       NarrateTo(localPlayer, "speech\\narr071.wav");
     }
   } else if (kal.numEthereals == 0 && kal.planet.etherealVisit > 0) {

@@ -7,6 +7,7 @@
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
+#include "kal/sound/soundmanager.h"
 #include "tests/kal/world/fixtures.h"
 
 using fixtures::V;
@@ -93,8 +94,13 @@ TEST_F(EtherealTest, TheProbeWatchesAZoneUntilItIsExhausted) {
 }
 
 TEST_F(EtherealTest, TheSaucerComesOverTheDropSite) {
+  snd.Reset();
+  localPlayer = 0;
   kal.etherealVisit = 1;
   Ethereal::UpdateAll();
+  // The arrival is announced on this machine by the warning sample (and the narration, queued).
+  EXPECT_NE(snd.GetSoundReq(SoundManager::PlayerKey(0), S_WARNING), nullptr);
+  snd.Reset();
   Ethereal* s = Find(ET_SAUCER);
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(s->loc == At(40, 40));
