@@ -146,16 +146,16 @@ void PlSpec::BeginSpecial() {
       mode = PLSM_FARMER;
       moveMode = PLSOM_MOVETOSPECIAL;
       if (ifc.submode == 0) {
-        Speech(9, BSM_QUEUED);
+        Speech(9, BSM_ONECHANCE);
       } else if (ifc.submode == 1) {
         if (seeds > 0) {
-          Speech(10, BSM_QUEUED);
+          Speech(10, BSM_ONECHANCE);
         } else {
           Speech(11, BSM_IMMEDIATE);
           AbortSpecial(1);
         }
       } else {
-        Speech(rnd(10) > 4 ? 20 : 19, BSM_QUEUED);
+        Speech(rnd(10) > 4 ? 20 : 19, BSM_ONECHANCE);
       }
       break;
     case CLASS_SCIENTIST: {
@@ -163,7 +163,7 @@ void PlSpec::BeginSpecial() {
       Thing* t = &ifc.thingTgt;
       Creature* c = ifc.thingTgt.IsCreature();
       if (ifc.submode == 0) {
-        Speech(9, BSM_QUEUED);
+        Speech(9, BSM_ONECHANCE);
         if (!c || !c->Valid()) {
           AbortSpecial(1);
           break;
@@ -182,13 +182,13 @@ void PlSpec::BeginSpecial() {
     case CLASS_SHEPHERD:
       mode = PLSM_SHEPHERD;
       if (ifc.submode != 0) {
-        Speech(9, BSM_QUEUED);
+        Speech(9, BSM_ONECHANCE);
         ifc.cowboy.gunType = GetGun(ifc.submode == 2);
         ifc.cowboy.gunRange = SLONG(gunSpec[ifc.cowboy.gunType].shotSpeed) * gunSpec[ifc.cowboy.gunType].shotLifeInTurns;
       } else {
         ifc.thingTgt.Invalidate();
         specialShp = SHEP_SPR_HERD;
-        Speech(11, BSM_QUEUED);
+        Speech(11, BSM_ONECHANCE);
       }
       break;
     default: AbortSpecial(1); break;
