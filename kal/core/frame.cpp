@@ -286,7 +286,15 @@ void out_of_sync_report() {
   screenLock.NestLock();
 }
 
+// The status line and the memory overlay are written in font 0 in its plain pens, whatever
+// colours a screen left in it.
+static void plainStatusPens() {
+  font_info[0].PenColour = colour_lookup[1];
+  font_info[0].OutlineColour = colour_lookup[0];
+}
+
 static void memoryOverlay() {
+  plainStatusPens();
   CBYTE text[160];
   format_banner(text, sizeof text);
   draw_text(0, 0, 12, text);
@@ -360,6 +368,7 @@ void draw_game() {
     if (!runFlags.ScreenShots) {
       CBYTE text[120];
       format_status_line(text, sizeof text);
+      plainStatusPens();
       draw_text(0, 0, 0, text);
       draw_text(0, 0, 8, control.Flags.Has(GF_CONQUEST) ? "CONQUEST" : "CUSTOM");
       SetRefreshZones(0, 0, 200, 8, 3);
