@@ -2,6 +2,7 @@
 // of punishment.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "kal/core/control.h"
@@ -106,6 +107,34 @@ TEST_F(EtherealTest, TheSaucerComesOverTheDropSite) {
   EXPECT_TRUE(s->loc == At(40, 40));
   EXPECT_EQ(V(s->mode), ETSM_ENTRY);
   EXPECT_EQ(V(kal.numEthereals), 1);
+}
+
+// A saucer that finds its player in debt announces the punishment only when nothing else is
+// being said: from seed 1 the draw 230 % 10 = 0 (not above 4) picks "misc07".
+TEST_F(EtherealTest, ThePunishmentIsAnnouncedOnlyWhenNothingIsSpoken) {
+  localPlayer = 0;
+  auto judge = [] {
+    Ethereal* s = Ethereal::Create(ET_SAUCER, At(40, 40), At(40, 40).AltAt() + 16000, 0);
+    s->mode = ETSM_WAITING;
+    s->phase = 1;  // its probe is back
+    kal.players[0].ePointsGoodBad = -10;
+    control.Seed = 1;
+    s->Update();
+    EXPECT_EQ(V(s->mode), ETSM_PUNISH);
+    s->Free();
+  };
+  snd.Reset();
+  judge();
+  EXPECT_NE(snd.bufferReq, nullptr);
+  EXPECT_NE(std::strstr(snd.sampleToLoadInBuffer, "speech\\misc07.wav"), nullptr) << snd.sampleToLoadInBuffer;
+  EXPECT_EQ(V(snd.bufferQueue.size), 0);
+  // While another line is spoken the announcement is dropped, not queued.
+  snd.Reset();
+  snd.Sound(0, "speech\\other.wav", BSM_IMMEDIATE);
+  judge();
+  EXPECT_STREQ(snd.sampleToLoadInBuffer, "speech\\other.wav");
+  EXPECT_EQ(V(snd.bufferQueue.size), 0);
+  snd.Reset();
 }
 
 TEST_F(EtherealTest, ALevelWithoutVisitsSchedulesNone) {
