@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
@@ -54,9 +55,11 @@ void PlSpec::Speech(UBYTE n, UBYTE priority) {
   const Specialist& s = kal.players[player].theShip.crew[crewIDX];
   if (s.race >= MAX_RACES || s.specClass >= MAX_CLASSES) return;
   static const char* const classWord[4] = {"eng", "bot", "gen", "ran"};
-  CBYTE name[64];
+  CBYTE name[kSoundNameSize];
   std::snprintf(name, sizeof name, "speech\\%c%s%03d.wav", "hsbz"[s.race], classWord[s.specClass], int(n));
-  snd.Sound(player, name, BufferSubmitMode(priority));
+  config.InsertInstallDir(name, sizeof name);
+  // Said at the specialist, so that its team circle shows the static while it speaks.
+  snd.Sound(this, name, BufferSubmitMode(priority), 2, 0, 127, 100);
 }
 
 // ---- the job record ------------------------------------------------------------------------------

@@ -14,6 +14,12 @@ using teamfix::Member;
 
 namespace {
 
+// Whether a sound file name ends with the given line's file (the installation folder goes before it).
+bool EndsWith(const char* name, const char* file) {
+  const size_t n = std::strlen(name), f = std::strlen(file);
+  return n >= f && std::strcmp(name + n - f, file) == 0;
+}
+
 class SpClassTest : public teamfix::TeamTest {
  protected:
   void Order(UBYTE sender, SWORD x, SWORD y, SWORD z, SWORD a = 0, SWORD b = 0, UBYTE action = PA_IFC_GO) {
@@ -187,6 +193,8 @@ TEST_F(SpClassTest, StudyingALivingCreatureAddsTwiceTheAbilityUntilTheCeiling) {
 TEST_F(SpClassTest, AStudyAtItsCeilingOverADeadSubjectTurnsToAThreatOrEnds) {
   snd.Reset();
   localPlayer = 0;
+  const GameFlags savedFlags = control.Flags;
+  control.Flags.Set(GF_GAME_START);
   control.Turn = 1;  // not a turn of the wider threat look-out
   PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 50), Centre(30, 30));
   Creature* dead = fixtures::PlaceCreature(Centre(31, 30), 0);
@@ -209,8 +217,9 @@ TEST_F(SpClassTest, AStudyAtItsCeilingOverADeadSubjectTurnsToAThreatOrEnds) {
   study();
   EXPECT_EQ(s->ifc.go, 0);
   ASSERT_EQ(V(snd.bufferQueue.size), 1);
-  EXPECT_STREQ(snd.bufferQueue.names[snd.bufferQueue.first], "speech\\hgen006.wav");
+  EXPECT_TRUE(EndsWith(snd.bufferQueue.names[snd.bufferQueue.first], "speech\\hgen006.wav"));
   snd.Reset();
+  control.Flags = savedFlags;
 }
 
 // A player's move is acknowledged with line 2 only when no line is being spoken: it is never
@@ -218,10 +227,14 @@ TEST_F(SpClassTest, AStudyAtItsCeilingOverADeadSubjectTurnsToAThreatOrEnds) {
 TEST_F(SpClassTest, AMoveIsAcknowledgedOnlyWhenNoLineIsSpoken) {
   snd.Reset();
   localPlayer = 0;
+  const GameFlags savedFlags = control.Flags;
+  control.Flags.Set(GF_GAME_START);
   PlSpec* s = Land(0, Member("Arch", RACE_HUMAN, CLASS_ARCHITECT), Centre(30, 30));
   s->BeginMove(PLSOM_MOVETOHEX);
-  EXPECT_STREQ(snd.sampleToLoadInBuffer, "speech\\heng002.wav");
+  EXPECT_TRUE(EndsWith(snd.sampleToLoadInBuffer, "speech\\heng002.wav")) << snd.sampleToLoadInBuffer;
   ASSERT_NE(snd.bufferReq, nullptr);
+  // The line is said at the specialist: its team circle shows the static.
+  EXPECT_EQ(snd.bufferReq->id, reinterpret_cast<SoundSourceID>(s));
   EXPECT_EQ(V(snd.bufferQueue.size), 0);
   // While it is spoken a second move says nothing, now or later.
   std::strcpy(snd.sampleToLoadInBuffer, "");
@@ -236,8 +249,9 @@ TEST_F(SpClassTest, AMoveIsAcknowledgedOnlyWhenNoLineIsSpoken) {
   EXPECT_EQ(V(snd.bufferQueue.size), 0);
   snd.Reset();
   s->BeginArchitect();
-  EXPECT_STREQ(snd.sampleToLoadInBuffer, "speech\\heng009.wav");
+  EXPECT_TRUE(EndsWith(snd.sampleToLoadInBuffer, "speech\\heng009.wav")) << snd.sampleToLoadInBuffer;
   snd.Reset();
+  control.Flags = savedFlags;
 }
 
 TEST_F(SpClassTest, AHealStepAlwaysAddsAtLeastOne) {
