@@ -240,6 +240,30 @@ TEST_F(BehaviourTest, StartingAFightRoarsWithTheFightersOwnAttackSample) {
   control.Flags = savedFlags;
 }
 
+// An order is acknowledged on this machine with the kind's "yes" sample, pitched higher for the
+// young: a crab (S_CRABYES, 70) at growth 127 at pitch (256 - 127) / 4 + 100 = 132, an adult at 100.
+TEST_F(BehaviourTest, AnOrderIsAcknowledgedWithTheKindsYesPitchedByAge) {
+  snd.Reset();
+  localPlayer = 0;
+  Creature* c = Adult(0, CRS_CRAB, at);
+  const SoundSourceID me = SoundManager::PlayerKey(0);
+  struct Row {
+    UBYTE growth;
+    ULONG pitch;
+  } rows[] = {{127, 132}, {255, 100}};
+  for (const Row& r : rows) {
+    c->adultScale8 = r.growth;
+    c->SoundYesSample();
+    const SoundRequest* q = snd.GetSoundReq(me, 70);
+    ASSERT_NE(q, nullptr) << int(r.growth);
+    EXPECT_EQ(q->pitch, r.pitch);
+    EXPECT_EQ(q->volume, 127);
+    EXPECT_EQ(q->type, 2);
+    EXPECT_EQ(q->loop, 0);
+    snd.Reset();
+  }
+}
+
 TEST_F(BehaviourTest, ABlowThatShattersAFrozenCreatureLeavesThePassSound) {
   control.Turn = 1;  // slot 0 thinks
   Creature* a = Adult(WILD_PLAYER, CRS_DINO, at);
