@@ -252,8 +252,7 @@ void draw_text(SLONG font, SLONG x, SLONG y, const CBYTE* text) {
 
 void format_status_line(CBYTE* out, ULONG size) {
   const Player& p = kal.players[localPlayer < NO_PLAYERS ? localPlayer : 0];
-  // The ship's countdown is not built yet and reads as 0.
-  const SLONG baseX = Engine.BaseX, baseY = Engine.BaseY, rocketReady = 0;
+  const SLONG baseX = Engine.BaseX, baseY = Engine.BaseY, rocketReady = p.theShip.RocketReadyInTMinus();
   std::snprintf(out, size, "%cTurn=%d  (%d,%d) (T:%d) (#s=%d)(#p=%d)(%d/%d)", runFlags.TesterAutosave ? '*' : '-',
                 int(control.Turn), int(baseX), int(baseY), int(p.techLevel), int(snd.NumRequests()),
                 int(control.NoPlayers), int(rocketReady), int(p.theShip.rocketCounter));
@@ -293,7 +292,15 @@ void out_of_sync_report() {
   screenLock.NestLock();
 }
 
+// The status line and the memory overlay are written in font 0 in its plain pens, whatever
+// colours a screen left in it.
+static void plainStatusPens() {
+  font_info[0].PenColour = colour_lookup[1];
+  font_info[0].OutlineColour = colour_lookup[0];
+}
+
 static void memoryOverlay() {
+  plainStatusPens();
   CBYTE text[160];
   format_banner(text, sizeof text);
   draw_text(0, 0, 12, text);
@@ -367,6 +374,7 @@ void draw_game() {
     if (!runFlags.ScreenShots) {
       CBYTE text[120];
       format_status_line(text, sizeof text);
+      plainStatusPens();
       draw_text(0, 0, 0, text);
       draw_text(0, 0, 8, control.Flags.Has(GF_CONQUEST) ? "CONQUEST" : "CUSTOM");
       SetRefreshZones(0, 0, 200, 8, 3);

@@ -321,7 +321,7 @@ void Building::Drill() {
   const SLONG t = best->minerals < 2 * stage + 2 ? best->minerals : 2 * stage + 2;
   if (t == best->minerals) {
     best->MakeAllRock();
-    kal.players[player & 3].AddBad(8, nullptr);
+    kal.players[player & 3].AddBad(8, best->GetXY());
   }
   base.AddGoop(ULONG(2 * t));
   best->minerals = UBYTE(best->minerals - t);

@@ -78,8 +78,12 @@ void LeakRadiation(Building& b, SLONG limit, BBOOL badnessAtPlant) {
   GridTile* g = p.GridtileAt();
   if (g->radiation >= limit) return;
   Effect::Create(EF_RADIATION, p, p.AltAt(), Vector(0, 0, 0), 0, b.player, 0, nullptr);
-  // The bad points are recorded at the plant when it leaks while working.
-  kal.players[b.player & 3].AddBad(4, badnessAtPlant ? &b : nullptr);
+  // The bad points are recorded at the plant when it leaks while working, else where the leak
+  // came out.
+  if (badnessAtPlant)
+    kal.players[b.player & 3].AddBad(4, &b);
+  else
+    kal.players[b.player & 3].AddBad(4, p);
   g->radiation = UBYTE(g->radiation + 1);
 }
 
@@ -166,6 +170,7 @@ void Building::UpdateAll() {
       base.status[STATUS_UNDER_ATTACK] = 500;
       if (local) snd.Sound(UBYTE(p), config.InstalledFile("speech\\narr065.wav"), BSM_QUEUED);
     }
+    if (base.status[STATUS_ALARM] != 0 && local) snd.Sound(UBYTE(p), S_ALARM);
     if (base.status[STATUS_ETHEREAL_APPROACH] == 1000 && kal.planet.etherealVisit > 0)
       base.status[STATUS_ETHEREAL_APPROACH] = UWORD(kal.planet.etherealVisit / 4);
     for (SLONG k = 0; k < 8; ++k)

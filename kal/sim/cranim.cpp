@@ -206,7 +206,7 @@ void Creature::UpdateIcons() {
 UWORD Creature::GetYesSample() const { return UWORD(S_DINOYES + Gene().dominant); }
 
 void Creature::SoundYesSample() {
-  snd.Sound(localPlayer, nullptr, BufferSubmitMode(2), 0, 127, 127, GetYesPitch());
+  snd.Sound(localPlayer, SampleID(GetYesSample()), 2, 0, 127, GetYesPitch());
 }
 
 // ---- movement hooks ----------------------------------------------------------------------------

@@ -156,6 +156,8 @@ class Creature final : public SmartMovingThing {
   BBOOL IsStuck() override { return (mflags & MF_STUCK) != 0; }
   BBOOL Damage(SLONG damage, Thing* attacker) override;
   void StartFightWith(Thing* t) override;
+  // The roar of a creature starting a fight, by its dominant base species.
+  static SampleID AttackSample(UBYTE dominant);
   BBOOL IsVectorable() override;
   using SmartMovingThing::Init;
   void Init(UBYTE type, XY xy, UBYTE plyr, SWORD index, SLONG alt, const Vector& velVec) override;

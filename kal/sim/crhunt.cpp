@@ -217,7 +217,13 @@ void Creature::StartFightWith(Thing* t) {
   pixCount = LONG_WAIT;
   StopMoving();
   desiredAngle = DirTo(t);
-  if (rnd(3) == 1) Sound(SampleID(S_DINOATTACK + Gene().dominant));
+  if (rnd(3) == 1) Sound(AttackSample(Gene().dominant));
+}
+
+SampleID Creature::AttackSample(UBYTE dominant) {
+  // The attack samples lie in the bank in the reverse order of the base species.
+  static constexpr SampleID kRoar[MAX_CRB] = {S_DINOATTACK, S_CRABATTACK, S_FROGATTACK, S_BIRDATTACK, S_MULEATTACK};
+  return dominant < MAX_CRB ? kRoar[dominant] : S_DINOATTACK;
 }
 
 void Creature::EveryCR_FIGHTING() {

@@ -357,8 +357,9 @@ BBOOL Creature::ZeroJOB_WORK(GridTile* g) {
     if (to->IsDamaged()) {
       SetMoveToBuilding(to);
     } else {
-      const SWORD dy = SWORD(-rnd(126) - 128);
-      const SWORD dx = SWORD(rnd(126) + 128);
+      // The first draw gives the y offset, the second the (negative) x offset.
+      const SWORD dy = SWORD(rnd(126) + 128);
+      const SWORD dx = SWORD(-rnd(126) - 128);
       SetMoveToTgt(to->loc + XY(dx, dy));
     }
     return 1;

@@ -17,6 +17,7 @@
 #include "kal/world/gridtile.h"
 #include "kal/world/thingrecord.h"
 #include "LIBRARY7/GENERAL/lqmaths.h"
+#include "newmylib/animbank.h"
 
 void Effect::ToRecord(EffectRecord& r) const {
   WriteThingPart(r.thing);
@@ -302,6 +303,14 @@ Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD tim
   return e->Valid() ? e : nullptr;
 }
 
+SWORD Effect::MonolithDepth(const MySprite* s) {
+  // The stone starts sunk by the height its picture reaches above its origin: the top edge of
+  // the first element of the first frame. Without a loaded bank the stone's usual height is used.
+  const MyFrame* f = s != nullptr ? s->first.get() : nullptr;
+  const MyElement* el = f != nullptr && f->numElements > 0 ? f->firstElement.get() : nullptr;
+  return el != nullptr ? SWORD(-el->y) : MONOLITH_DEPTH;
+}
+
 void Effect::TypeCreated(Thing* creator, SBYTE fullDelay) {
   const SLONG floatUp = -(kal.planet.gravity >> 6);
   switch (type) {
@@ -384,7 +393,7 @@ void Effect::TypeCreated(Thing* creator, SBYTE fullDelay) {
       break;
     case EF_MONOLITH:
       state = -1;
-      pixCount = MONOLITH_DEPTH;
+      pixCount = MonolithDepth(spr);
       power = UBYTE(pixCount);
       break;
     case EF_NAPALM: acc.dz = SWORD(-(kal.planet.gravity >> 2)); break;

@@ -60,7 +60,7 @@ static_assert(sizeof(EffectStats) == 6);
 extern const EffectStats effectStats[MAX_EFFECT_TYPES];
 // Frames of each type's animation in the effects bank.
 extern const UBYTE effectAnimFrames[MAX_EFFECT_TYPES];
-// How deep a new monolith starts below the ground (the top of its frame above its origin).
+// How deep a new monolith starts below the ground when no picture of it is loaded.
 constexpr SWORD MONOLITH_DEPTH = 48;
 
 struct Specialist;
@@ -151,6 +151,8 @@ class Effect final : public MovingThing {
   void ToRecord(EffectRecord& r) const;
   void FromRecord(const EffectRecord& r);
   BBOOL operator==(Effect* e);
+  // How far a new monolith starts below the ground, read from its picture.
+  static SWORD MonolithDepth(const MySprite* s);
 
  private:
   void Blast(Thing* creator);

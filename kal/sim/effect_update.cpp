@@ -571,7 +571,8 @@ UBYTE Effect::Smuggler() {
       if (pixCount == 49 && player < NO_PLAYERS) {
         char name[32];
         std::snprintf(name, sizeof name, "speech\\narr%02d.wav", int(79 + rnd(8)));
-        snd.Sound(player, config.InstalledFile(name), BSM_IMMEDIATE);
+        // The crew's chatter is heard only when no other line is being spoken.
+        snd.Sound(player, config.InstalledFile(name), BSM_ONECHANCE);
       }
       const SLONG k = rnd(10);
       const SLONG az = 1024 - rnd(128);

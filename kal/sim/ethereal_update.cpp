@@ -129,6 +129,9 @@ void Ethereal::UpdateAll() {
         const XY over = pl.theBase.numBuildings > 0 ? pl.theBase.center : pl.dropSite;
         Create(ET_SAUCER, over, over.AltAt() + 25600, UBYTE(p));
       }
+      // The warning is asked for twice; the sound manager lets only one play at a time.
+      snd.Sound(localPlayer, S_WARNING);
+      snd.Sound(localPlayer, S_WARNING);
       NarrateTo(localPlayer, "speech\\narr071.wav");
     }
   } else if (kal.numEthereals == 0 && kal.planet.etherealVisit > 0) {
@@ -206,7 +209,7 @@ void Ethereal::UpdateSaucer() {
         // With every slot taken (a saved game may hold eight saucers) no probe goes out and the
         // saucer judges at once.
         Ethereal* putt = Create(ET_PUTT, loc + XY(-32, -32), altitude - 320, player);
-        if (rnd(10) == 5) NarrateTo(player, "speech\\misc14.wav");
+        if (rnd(10) == 5) NarrateTo(player, "speech\\misc14.wav", BSM_ONECHANCE);
         mode = ETSM_WAITING;
         phase = putt != nullptr ? 0 : 1;
       }
@@ -219,7 +222,7 @@ void Ethereal::UpdateSaucer() {
         mode = ETSM_MONOMAKE;
       } else if (pl.ePointsGoodBad < 0) {
         mode = ETSM_PUNISH;
-        NarrateTo(player, rnd(10) > 4 ? "speech\\misc10.wav" : "speech\\misc07.wav");
+        NarrateTo(player, rnd(10) > 4 ? "speech\\misc10.wav" : "speech\\misc07.wav", BSM_ONECHANCE);
       } else {
         mode = ETSM_WAITINGTOGO;
       }

@@ -489,7 +489,8 @@ void Player::pPA_WIN_LEVEL(Packet*) {
 
 void Player::pPA_CHEAT(Packet* p) {
   const XY at(p->Y, p->Z);
-  auto cheatSound = [] { snd.Sound(localPlayer, "cheat", BSM_QUEUED); };
+  // Developer commands are heard on this machine whoever sent them.
+  auto cheatSound = [] { snd.Sound(localPlayer, S_CHEAT); };
   switch (p->X) {
     case 0:
       cheatSound();
@@ -499,7 +500,8 @@ void Player::pPA_CHEAT(Packet* p) {
         theBase.startingGoop += 100;
       break;
     case 1:
-      if (!at.GridtileAt()->GetLivePlant(0)) Plant::Create(WILD_PLAYER, 0, at);
+      if (!at.GridtileAt()->GetLivePlant(0))
+        if (Plant* tree = Plant::Create(WILD_PLAYER, 0, at)) tree->Sound(S_CHEAT);
       break;
     case 2:
       for (Building& b : kal.buildings[idx]) {
@@ -508,7 +510,7 @@ void Player::pPA_CHEAT(Packet* p) {
         if (!b.IsBuilt()) {
           b.ClearDisabled();
           b.FinishBuilding();
-          b.Sound(S_CHEAT);
+          cheatSound();
         }
         b.flags |= BF_BUILT;
         b.ClearBusted();
@@ -537,13 +539,13 @@ void Player::pPA_CHEAT(Packet* p) {
       break;
     case 8:
       if (Building* b = at.GridtileAt()->GetBuilding()) {
-        b->Sound(S_EXPSMALL);
+        snd.Sound(localPlayer, S_EXPSMALL);
         b->Damage(rnd(20), nullptr);
       }
       break;
     case 9:
       if (Building* b = at.GridtileAt()->GetBuilding(); b && b->geneComplete != 0) {
-        b->Sound(S_PUMPFILL);
+        snd.Sound(localPlayer, S_PUMPFILL);
         b->geneComplete = 0;
       }
       break;

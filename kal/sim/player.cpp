@@ -126,12 +126,16 @@ UBYTE sparkleCount(SLONG points) { return UBYTE((points >> 3) > 1 ? (points >> 3
 void Player::AddGood(SLONG points, Thing* at) {
   ePoints += points;
   ePointsGoodBad += points;
-  if (at) at->CreateEffectExplosion(EF_GOODSPARKLE, 0, 10, 10, sparkleCount(points));
+  if (!at) return;
+  at->Sound(S_STUNNED, 2, 1, 60, 200);
+  at->CreateEffectExplosion(EF_GOODSPARKLE, 0, 10, 10, sparkleCount(points));
 }
 
 void Player::AddBad(SLONG points, Thing* at) {
   ePointsGoodBad -= points;
-  if (at) at->CreateEffectExplosion(EF_BADSPARKLE, 0, 10, 10, sparkleCount(points));
+  if (!at) return;
+  at->Sound(S_CHEAT, 2, 1, 60, 200);
+  at->CreateEffectExplosion(EF_BADSPARKLE, 0, 10, 10, sparkleCount(points));
 }
 
 void Player::AddBad(SLONG points, XY at) {

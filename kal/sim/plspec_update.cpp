@@ -110,7 +110,8 @@ void PlSpec::SetupMoveToInsideBuilding(Building* b, XY ref) {
 
 void PlSpec::BeginMove(SBYTE newMoveMode) {
   flags = UWORD(flags & ~PLSF_JOB_MOVE);
-  if (newMoveMode == PLSOM_MOVETOHEX) Speech(2, BSM_QUEUED);
+  // The acknowledgement is said only when no other line is being spoken.
+  if (newMoveMode == PLSOM_MOVETOHEX) Speech(2, BSM_ONECHANCE);
   mode = PLSM_WALKING;
   moveMode = newMoveMode;
   setSpeed = MaxMoveSpeed();

@@ -11,7 +11,8 @@ inline void RetuneSound(Thing* t, SampleID sample, SLONG pitch) {
   SetSamplePitch(reinterpret_cast<SoundSourceID>(t), SWORD(sample), SWORD(pitch));
 }
 
-// A narration file from the installation, queued for the player when it is this machine's.
-inline void NarrateTo(UBYTE player, const char* file) {
-  if (player == localPlayer) snd.Sound(player, config.InstalledFile(file), BSM_QUEUED);
+// A narration file from the installation for the player when it is this machine's: queued
+// behind what is spoken, or, with BSM_ONECHANCE, said only when nothing is.
+inline void NarrateTo(UBYTE player, const char* file, BufferSubmitMode bsm = BSM_QUEUED) {
+  if (player == localPlayer) snd.Sound(player, config.InstalledFile(file), bsm);
 }

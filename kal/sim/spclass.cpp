@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
@@ -54,9 +55,11 @@ void PlSpec::Speech(UBYTE n, UBYTE priority) {
   const Specialist& s = kal.players[player].theShip.crew[crewIDX];
   if (s.race >= MAX_RACES || s.specClass >= MAX_CLASSES) return;
   static const char* const classWord[4] = {"eng", "bot", "gen", "ran"};
-  CBYTE name[64];
+  CBYTE name[kSoundNameSize];
   std::snprintf(name, sizeof name, "speech\\%c%s%03d.wav", "hsbz"[s.race], classWord[s.specClass], int(n));
-  snd.Sound(player, name, BufferSubmitMode(priority));
+  config.InsertInstallDir(name, sizeof name);
+  // Said at the specialist, so that its team circle shows the static while it speaks.
+  snd.Sound(this, name, BufferSubmitMode(priority), 2, 0, 127, 100);
 }
 
 // ---- the job record ------------------------------------------------------------------------------
@@ -146,16 +149,16 @@ void PlSpec::BeginSpecial() {
       mode = PLSM_FARMER;
       moveMode = PLSOM_MOVETOSPECIAL;
       if (ifc.submode == 0) {
-        Speech(9, BSM_QUEUED);
+        Speech(9, BSM_ONECHANCE);
       } else if (ifc.submode == 1) {
         if (seeds > 0) {
-          Speech(10, BSM_QUEUED);
+          Speech(10, BSM_ONECHANCE);
         } else {
           Speech(11, BSM_IMMEDIATE);
           AbortSpecial(1);
         }
       } else {
-        Speech(rnd(10) > 4 ? 20 : 19, BSM_QUEUED);
+        Speech(rnd(10) > 4 ? 20 : 19, BSM_ONECHANCE);
       }
       break;
     case CLASS_SCIENTIST: {
@@ -163,7 +166,7 @@ void PlSpec::BeginSpecial() {
       Thing* t = &ifc.thingTgt;
       Creature* c = ifc.thingTgt.IsCreature();
       if (ifc.submode == 0) {
-        Speech(9, BSM_QUEUED);
+        Speech(9, BSM_ONECHANCE);
         if (!c || !c->Valid()) {
           AbortSpecial(1);
           break;
@@ -182,13 +185,13 @@ void PlSpec::BeginSpecial() {
     case CLASS_SHEPHERD:
       mode = PLSM_SHEPHERD;
       if (ifc.submode != 0) {
-        Speech(9, BSM_QUEUED);
+        Speech(9, BSM_ONECHANCE);
         ifc.cowboy.gunType = GetGun(ifc.submode == 2);
         ifc.cowboy.gunRange = SLONG(gunSpec[ifc.cowboy.gunType].shotSpeed) * gunSpec[ifc.cowboy.gunType].shotLifeInTurns;
       } else {
         ifc.thingTgt.Invalidate();
         specialShp = SHEP_SPR_HERD;
-        Speech(11, BSM_QUEUED);
+        Speech(11, BSM_ONECHANCE);
       }
       break;
     default: AbortSpecial(1); break;

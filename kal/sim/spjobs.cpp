@@ -73,7 +73,7 @@ void PlSpec::BeginArchitect() {
     case 0:
       if (bi.object == -1) {  // repair
         bi.phase = BPHASE_FOUNDATIONDONE;
-        Speech(9, BSM_QUEUED);
+        Speech(9, BSM_ONECHANCE);
         return;
       }
       ifc.thingTgt.Invalidate();
@@ -103,7 +103,7 @@ void PlSpec::BeginArchitect() {
       bi.freqCount = 0;
       bi.wreckSectorAt = -1;
       SetIgnoreClutter();
-      Speech(15, BSM_QUEUED);
+      Speech(15, BSM_ONECHANCE);
       return;
     case 1: {
       if (!b || !b->Valid()) {
@@ -124,7 +124,7 @@ void PlSpec::BeginArchitect() {
         point = b->loc.AngleRangeFromXY(768, UWORD(foundationRadii[size - 1] + 128));
       }
       SetupMoveToInsideBuilding(b, point - b->loc);
-      Speech(10, BSM_QUEUED);
+      Speech(10, BSM_ONECHANCE);
       return;
     }
     case 4:
@@ -136,7 +136,7 @@ void PlSpec::BeginArchitect() {
       bi.freqCount = 0;
       specialShp = ARCH_SPR_FOUNDATION;
       SetupMoveToSpecialTgt(b->loc + XY(256, 256));
-      Speech(9, BSM_QUEUED);
+      Speech(9, BSM_ONECHANCE);
       return;
     default: return;
   }
@@ -186,7 +186,7 @@ void PlSpec::DoBuilder() {
           return;
         }
         FadeOutSound(S_EARTHMOV, 4);
-        if (rnd(10) < 5) Speech(16, BSM_QUEUED);
+        if (rnd(10) < 5) Speech(16, BSM_ONECHANCE);
         if (type == BCID_LAUNCHER && bi.phase == BPHASE_FLATTEN) {
           tgt = centre + XY(-128, 640);  // the pad spot is levelled next
           SetupMoveToSpecialTgt(tgt);
@@ -670,6 +670,19 @@ void PlSpec::DoScientist() {
   }
   if (c && !c->IsDead() && !c->IsStasis() && !c->IsFrozen() && IsEnemy(c)) {
     CowboyRanging(c, TrueRangeTo(c));
+    return;
+  }
+  // With the study at its ceiling, a stunned or dead subject sends him after the nearest threat;
+  // with none about he says so and stops.
+  if (ifc.submode == 0 && c && (c->IsDead() || c->IsStasis()) && grid.IsAGridStudyAtMax(ifc.cowboy.studySpecies)) {
+    NearestCreatureScan scan(*this, ULONG(a * 16 + 256), threat);
+    scan.Do();
+    if (!scan.best) {
+      Speech(6, BSM_QUEUED);
+      AbortSpecial(1);
+      return;
+    }
+    ifc.thingTgt = scan.best;
     return;
   }
   if (ifc.submode == 0 && c && c->species != ifc.cowboy.studySpecies) {

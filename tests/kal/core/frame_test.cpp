@@ -474,10 +474,19 @@ TEST_F(FrameTest, StatusLineText) {
   CBYTE text[120];
   format_status_line(text, sizeof text);
   Engine = savedEngine;
-  EXPECT_STREQ(text, "-Turn=345  (17,-4) (T:3) (#s=0)(#p=2)(0/700)");
+  // No rocket on its way: the ship is ready when the countdown reaches 0, so both numbers are 700.
+  EXPECT_STREQ(text, "-Turn=345  (17,-4) (T:3) (#s=0)(#p=2)(700/700)");
+  // While the rocket is down (its handle valid) the countdown reads -1.
+  kal.players[0].theShip.rocket.idx = 0;
+  kal.players[0].theShip.rocket.ttype = TT_EFFECT;
   runFlags.TesterAutosave = 1;
+  Engine.BaseX = 17;
+  Engine.BaseY = -4;
   format_status_line(text, sizeof text);
-  EXPECT_EQ(text[0], '*');
+  Engine = savedEngine;
+  EXPECT_STREQ(text, "*Turn=345  (17,-4) (T:3) (#s=0)(#p=2)(-1/700)");
+  kal.players[0].theShip.rocket.Invalidate();
+  runFlags.TesterAutosave = 0;
   kal.players[0].techLevel = 0;
   kal.players[0].theShip.rocketCounter = 0;
 }
@@ -521,6 +530,52 @@ TEST_F(FrameTest, TextIsDrawnWithTheGameFontInItsPens) {
   _lqDisplay.WScreen = savedScreen;
   _lqDisplay.GraphicsScreenWidth = w;
   _lqDisplay.GraphicsScreenHeight = h;
+  font_info[0] = savedFont;
+  LqMemoryFree(dat);
+}
+
+// The status line is written in font 0 with pen colour_lookup[1] and outline colour_lookup[0],
+// whatever pens a screen left in the font.
+TEST_F(FrameTest, TheStatusLineIsWrittenInThePlainPens) {
+  tools::SpriteSetFiles files;
+  ASSERT_TRUE(tools::buildSpriteSet(tools::fontImages(8), {}, files));
+  std::vector<TqSprite> tab(files.tab.size() / sizeof(TqSprite));
+  std::memcpy(tab.data(), files.tab.data(), files.tab.size());
+  auto* dat = static_cast<SBYTE*>(LqMemoryAlloc(ULONG(files.dat.size())));
+  ASSERT_NE(dat, nullptr);
+  std::memcpy(dat, files.dat.data(), files.dat.size());
+  TqSpriteData set{tab.data(), tab.data() + tab.size(), dat};
+  const FontInfo savedFont = font_info[0];
+  const UBYTE savedLookup0 = colour_lookup[0], savedLookup1 = colour_lookup[1];
+  FontInitialize(&font_info[0], &set, nullptr, nullptr);
+  font_info[0].PenColour = 77;  // left by another screen
+  font_info[0].OutlineColour = 78;
+  colour_lookup[1] = 15;
+  colour_lookup[0] = 9;
+
+  std::vector<UBYTE> screen(640 * 480, 0);
+  UBYTE* savedScreen = _lqDisplay.WScreen;
+  const SLONG w = _lqDisplay.GraphicsScreenWidth, h = _lqDisplay.GraphicsScreenHeight;
+  _lqDisplay.WScreen = screen.data();
+  _lqDisplay.GraphicsScreenWidth = 640;
+  _lqDisplay.GraphicsScreenHeight = 480;
+  SetTxtWindow(0, 0, 640, 480);
+  runFlags.ScreenShots = 0;
+  idleScreen.PlugIn();
+  draw_game();
+  // The first line (rows 0-7) holds the status text.
+  const auto top = screen.begin() + 640 * 8;
+  EXPECT_GT(std::count(screen.begin(), top, UBYTE(15)), 0);
+  EXPECT_GT(std::count(screen.begin(), top, UBYTE(9)), 0);
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), UBYTE(77)), 0);
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), UBYTE(78)), 0);
+
+  currentIFC = nullptr;
+  _lqDisplay.WScreen = savedScreen;
+  _lqDisplay.GraphicsScreenWidth = w;
+  _lqDisplay.GraphicsScreenHeight = h;
+  colour_lookup[0] = savedLookup0;
+  colour_lookup[1] = savedLookup1;
   font_info[0] = savedFont;
   LqMemoryFree(dat);
 }

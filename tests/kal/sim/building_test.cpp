@@ -4,6 +4,7 @@
 
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
+#include "kal/sound/soundmanager.h"
 #include "tests/kal/world/fixtures.h"
 
 using fixtures::V;
@@ -233,6 +234,34 @@ TEST_F(BaseTest, UpdateAllDrainsConsumersAndRaisesTheLowPowerAlert) {
   EXPECT_EQ(V(base.status[STATUS_LOW_POWER]), 799);
   Building::UpdateAll();
   EXPECT_EQ(V(base.status[STATUS_LOW_POWER]), 798);
+}
+
+// While a base's alarm counter runs, its own player hears the alarm each turn: a plain request,
+// type 2, no loop, volume 127, pitch 100, in the middle. Another player's alarm is not heard here.
+TEST_F(BaseTest, TheAlarmSoundsEveryTurnWhileItsCounterRuns) {
+  snd.Reset();
+  localPlayer = 0;
+  Base(0).status[STATUS_ALARM] = 2;
+  Base(1).status[STATUS_ALARM] = 5;
+  const SoundSourceID me = SoundManager::PlayerKey(0);
+  for (int turn = 0; turn < 3; ++turn) {
+    Building::UpdateAll();
+    SoundRequest* r = snd.GetSoundReq(me, S_ALARM);
+    if (turn < 2) {
+      ASSERT_NE(r, nullptr) << "turn " << turn;
+      EXPECT_EQ(r->type, 2);
+      EXPECT_EQ(r->loop, 0);
+      EXPECT_EQ(r->volume, 127);
+      EXPECT_EQ(r->pitch, 100u);
+      EXPECT_EQ(r->pan, 64);
+    } else {
+      EXPECT_EQ(r, nullptr);  // the counter reached 0 at the end of the second turn
+    }
+    EXPECT_EQ(V(snd.NumRequests()), turn < 2 ? 1 : 0);
+    snd.Reset();  // as if the sample had finished before the next turn
+  }
+  EXPECT_EQ(V(Base(0).status[STATUS_ALARM]), 0);
+  EXPECT_EQ(V(Base(1).status[STATUS_ALARM]), 2);
 }
 
 TEST_F(BaseTest, AFreedBuildingIsNotCountedInThePowerGraph) {

@@ -5,9 +5,12 @@
 #include "kal/core/control.h"
 #include "kal/sim/awareness.h"
 #include "kal/sim/species.h"
+#include "kal/sound/soundmanager.h"
 #include "tests/kal/sim/sim_fixture.h"
 
 using fixtures::V;
+
+extern XY soundListeningPoint;
 
 namespace {
 
@@ -198,6 +201,66 @@ TEST_F(BehaviourTest, ABlowIsHalfTheStrengthPlusADrawLessTheDefence) {
   if (simfix::NextDraw(seed, 100) > 15) {  // it does not reconsider: back to the chase
     EXPECT_EQ(V(a->state), CR_HUNTING);
     EXPECT_EQ(V(a->pixCount), 32767);
+  }
+}
+
+// Starting a fight roars when rnd(3) is 1, with the sample of the fighter's own kind. Seed 3 steps
+// to 0xB287 (178 % 3 = 1: a roar), seed 1 to 0xE62D (230 % 3 = 2: silence).
+TEST_F(BehaviourTest, StartingAFightRoarsWithTheFightersOwnAttackSample) {
+  struct Row {
+    UBYTE species;
+    SampleID roar;
+  };
+  const Row rows[] = {{CRS_DINO, 93}, {CRS_CRAB, 92}, {CRS_FROG, 90}, {CRS_BIRD, 91}, {CRS_MULE, 89}};
+  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
+  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
+  const GameFlags savedFlags = control.Flags;
+  const XY savedEar = soundListeningPoint;
+  control.Flags.Set(GF_GAME_START);
+  soundListeningPoint = at;
+  Creature* foe = Adult(1, CRS_DINO, XY(SWORD(at.x + 256), at.y));
+  for (const Row& row : rows) {
+    snd.Reset();
+    Creature* c = Adult(0, row.species, at);
+    control.Seed = 3;
+    c->StartFightWith(foe);
+    EXPECT_EQ(V(c->state), CR_FIGHTING);
+    EXPECT_NE(snd.GetSoundReq(reinterpret_cast<SoundSourceID>(c), row.roar), nullptr) << int(row.species);
+    EXPECT_EQ(V(snd.NumRequests()), 1) << int(row.species);
+    snd.Reset();
+    control.Seed = 1;
+    c->StartFightWith(foe);
+    EXPECT_EQ(V(snd.NumRequests()), 0) << int(row.species);
+    c->Tile()->Remove(c);
+    c->Free();
+  }
+  snd.Reset();
+  SoundManager::exploredTerrainInView = savedView;
+  soundListeningPoint = savedEar;
+  control.Flags = savedFlags;
+}
+
+// An order is acknowledged on this machine with the kind's "yes" sample, pitched higher for the
+// young: a crab (S_CRABYES, 70) at growth 127 at pitch (256 - 127) / 4 + 100 = 132, an adult at 100.
+TEST_F(BehaviourTest, AnOrderIsAcknowledgedWithTheKindsYesPitchedByAge) {
+  snd.Reset();
+  localPlayer = 0;
+  Creature* c = Adult(0, CRS_CRAB, at);
+  const SoundSourceID me = SoundManager::PlayerKey(0);
+  struct Row {
+    UBYTE growth;
+    ULONG pitch;
+  } rows[] = {{127, 132}, {255, 100}};
+  for (const Row& r : rows) {
+    c->adultScale8 = r.growth;
+    c->SoundYesSample();
+    const SoundRequest* q = snd.GetSoundReq(me, 70);
+    ASSERT_NE(q, nullptr) << int(r.growth);
+    EXPECT_EQ(q->pitch, r.pitch);
+    EXPECT_EQ(q->volume, 127);
+    EXPECT_EQ(q->type, 2);
+    EXPECT_EQ(q->loop, 0);
+    snd.Reset();
   }
 }
 

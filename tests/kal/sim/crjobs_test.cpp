@@ -217,6 +217,25 @@ TEST_F(CreatureJobTest, AFelledTreeOnTheMulesTileIsDraggedToTheSawmill) {
   EXPECT_EQ(tree->flags & PF_DRAGGED, PF_DRAGGED);
 }
 
+// A load on its way walks to a point beside the destination: x moved by -(second draw) - 128,
+// y by first draw + 128. Seed 1 gives the draws 0xE6 % 126 = 104, then 0xE3 % 126 = 101.
+TEST_F(CreatureJobTest, ALoadIsTakenToAPointBesideTheDestinationFromTwoDraws) {
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(40, 30));
+  mill->build = buildingBMax[BCID_SAWMILL][mill->stage];  // whole: a damaged one is walked into
+  Creature* mule = Make(0, CRS_MULE, Centre(36, 30));
+  Plant* tree = FelledTree(Centre(36, 30));
+  ASSERT_NE(mule->SetDraggingStuff(*tree, mule->Tile()), nullptr);
+  mule->target.Invalidate();
+  control.Seed = 1;
+  const ULONG draws = control.RndCount;
+  EXPECT_TRUE(mule->ZeroJOB_WORK(mule->Tile()));
+  EXPECT_EQ(V(control.RndCount) - draws, 2u);
+  EXPECT_EQ(mule->target.IsBuilding(), mill);
+  const XY want(SWORD(40 * 256 + 128 - 101 - 128), SWORD(30 * 256 + 128 + 104 + 128));
+  EXPECT_EQ(V(mule->tgt.x), V(want.x));
+  EXPECT_EQ(V(mule->tgt.y), V(want.y));
+}
+
 }  // namespace
 
 namespace {

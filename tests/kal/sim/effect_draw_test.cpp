@@ -195,6 +195,37 @@ TEST_F(EffectDrawTest, AFlickerSegmentTakesOneOfTwoBlocksByItsNumberAndTheTurn) 
 // and 22 - (state & ~1) for a thing let through (owner 1): its 64 x 64 texels cover that block,
 // the next one across and the two below them (a texture row holds eight blocks, each shown in
 // colour block + 1). A state outside the arc's run draws nothing.
+// A new monolith starts sunk by the height its picture reaches above its origin: the first
+// element of its first frame stands 37 above the origin (y = -74 in the file, which keeps element
+// offsets at twice the drawing scale), so the count and the depth it sinks again are 37. Without
+// an effects bank the stone's usual 48 is used.
+TEST_F(EffectDrawTest, ANewMonolithStartsSunkByItsPicturesHeight) {
+  tools::AnbDescription d;
+  d.sprites.push_back(tools::SpriteImage{2, 2, std::vector<uint8_t>(4, 9)});
+  d.elements.push_back({0, -6, -74, 0, 0});
+  d.elements.push_back({0, 0, -90, 0, 0});
+  tools::AnbFrame frame;
+  frame.numElements = 2;
+  d.frames = {frame};
+  for (int i = 0; i <= EF_MONOLITH; ++i) d.animations.push_back({0, 0, 0});
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(tools::buildAnimBank(d, bytes, &error)) << error;
+  bank = static_cast<MyAnimBank*>(LqMemoryAlloc(ULONG(bytes.size())));
+  std::memcpy(bank, bytes.data(), bytes.size());
+  ASSERT_NE(InitMyAnimBankChecked(bank, ULONG(bytes.size()), "eff.anb"), nullptr);
+  UBYTE* const savedEffects = effect_anb;
+  effect_anb = reinterpret_cast<UBYTE*>(bank);
+  const XY at(20 * 256 + 128, 20 * 256 + 128);
+  Effect* m = Effect::Create(EF_MONOLITH, at, at.AltAt(), Vector(0, 0, 0));
+  effect_anb = savedEffects;
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->pixCount, 37);
+  EXPECT_EQ(m->power, 37);
+  m->Free();
+  EXPECT_EQ(Effect::MonolithDepth(nullptr), 48);
+}
+
 TEST_F(EffectDrawTest, AShieldHitArcIsTexturedByItsStateAndKind) {
   struct Case {
     UBYTE owner;

@@ -2,11 +2,13 @@
 // delivering power, pods, monoliths and dragged trees.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
+#include "kal/sound/soundmanager.h"
 #include "tests/kal/world/fixtures.h"
 
 using fixtures::V;
@@ -375,6 +377,32 @@ TEST_F(EffectTest, ARocketLandsWhenItsPadIsGone) {
   for (int i = 0; i < 400 && r->Valid() && r->state == 0; ++i, ++control.Turn) r->Update();
   EXPECT_EQ(V(r->state), 1);
   EXPECT_EQ(V(r->pixCount), 150);
+}
+
+// 49 turns before lift-off the crew is heard, narration 79 + rnd(8), only when nothing else is
+// being said: from seed 1 the draw is 230 % 8 = 6, "narr85".
+TEST_F(EffectTest, TheRocketCrewIsHeardOnlyWhenNothingIsSpoken) {
+  localPlayer = 0;
+  Building* pad = Completed(BCID_LAUNCHER, At(20, 20));
+  auto standing = [&] {
+    Effect* r = Effect::Create(EF_SMUGGLER, At(20, 20), At(20, 20).AltAt(), still, 0, 0, 0, pad);
+    r->state = 1;
+    r->pixCount = 50;
+    control.Seed = 1;
+    r->Update();
+    EXPECT_EQ(V(r->pixCount), 49);
+    r->Free();
+  };
+  snd.Reset();
+  standing();
+  EXPECT_NE(std::strstr(snd.sampleToLoadInBuffer, "speech\\narr85.wav"), nullptr) << snd.sampleToLoadInBuffer;
+  EXPECT_EQ(V(snd.bufferQueue.size), 0);
+  snd.Reset();
+  snd.Sound(0, "speech\\other.wav", BSM_IMMEDIATE);
+  standing();
+  EXPECT_STREQ(snd.sampleToLoadInBuffer, "speech\\other.wav");
+  EXPECT_EQ(V(snd.bufferQueue.size), 0);
+  snd.Reset();
 }
 
 // A flicker stands at the mean of its four ring points and shows while all are above ground.

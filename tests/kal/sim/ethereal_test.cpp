@@ -2,11 +2,13 @@
 // of punishment.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
+#include "kal/sound/soundmanager.h"
 #include "tests/kal/world/fixtures.h"
 
 using fixtures::V;
@@ -93,13 +95,46 @@ TEST_F(EtherealTest, TheProbeWatchesAZoneUntilItIsExhausted) {
 }
 
 TEST_F(EtherealTest, TheSaucerComesOverTheDropSite) {
+  snd.Reset();
+  localPlayer = 0;
   kal.etherealVisit = 1;
   Ethereal::UpdateAll();
+  // The arrival is announced on this machine by the warning sample (and the narration, queued).
+  EXPECT_NE(snd.GetSoundReq(SoundManager::PlayerKey(0), S_WARNING), nullptr);
+  snd.Reset();
   Ethereal* s = Find(ET_SAUCER);
   ASSERT_NE(s, nullptr);
   EXPECT_TRUE(s->loc == At(40, 40));
   EXPECT_EQ(V(s->mode), ETSM_ENTRY);
   EXPECT_EQ(V(kal.numEthereals), 1);
+}
+
+// A saucer that finds its player in debt announces the punishment only when nothing else is
+// being said: from seed 1 the draw 230 % 10 = 0 (not above 4) picks "misc07".
+TEST_F(EtherealTest, ThePunishmentIsAnnouncedOnlyWhenNothingIsSpoken) {
+  localPlayer = 0;
+  auto judge = [] {
+    Ethereal* s = Ethereal::Create(ET_SAUCER, At(40, 40), At(40, 40).AltAt() + 16000, 0);
+    s->mode = ETSM_WAITING;
+    s->phase = 1;  // its probe is back
+    kal.players[0].ePointsGoodBad = -10;
+    control.Seed = 1;
+    s->Update();
+    EXPECT_EQ(V(s->mode), ETSM_PUNISH);
+    s->Free();
+  };
+  snd.Reset();
+  judge();
+  EXPECT_NE(snd.bufferReq, nullptr);
+  EXPECT_NE(std::strstr(snd.sampleToLoadInBuffer, "speech\\misc07.wav"), nullptr) << snd.sampleToLoadInBuffer;
+  EXPECT_EQ(V(snd.bufferQueue.size), 0);
+  // While another line is spoken the announcement is dropped, not queued.
+  snd.Reset();
+  snd.Sound(0, "speech\\other.wav", BSM_IMMEDIATE);
+  judge();
+  EXPECT_STREQ(snd.sampleToLoadInBuffer, "speech\\other.wav");
+  EXPECT_EQ(V(snd.bufferQueue.size), 0);
+  snd.Reset();
 }
 
 TEST_F(EtherealTest, ALevelWithoutVisitsSchedulesNone) {

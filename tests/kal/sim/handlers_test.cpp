@@ -353,6 +353,41 @@ TEST_F(HandlerTest, DeveloperCommandsActInASingleMachineGame) {
   EXPECT_EQ(farmer->seeds, 0);
 }
 
+// Developer commands are heard on this machine through the player's own sounds: more goop with
+// S_CHEAT, damage with S_EXPSMALL (before the blow), a drained building with S_PUMPFILL; a tree
+// planted by command plays S_CHEAT where it stands.
+TEST_F(HandlerTest, DeveloperCommandsAreHeardOnThisMachine) {
+  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
+  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
+  const GameFlags savedFlags = control.Flags;
+  control.Flags.Set(GF_GAME_START);
+  const XY savedEar = snd.origin;
+  localPlayer = 0;
+  const SoundSourceID me = SoundManager::PlayerKey(0);
+  struct Row {
+    SWORD command;
+    SampleID sample;
+  } rows[] = {{0, S_CHEAT}, {8, S_EXPSMALL}, {9, S_PUMPFILL}};
+  for (const Row& r : rows) {
+    snd.Reset();
+    launcher->geneComplete = 3;  // something to drain
+    Run(0, P(PA_CHEAT, r.command, launcher->loc.x, launcher->loc.y));
+    EXPECT_NE(snd.GetSoundReq(me, r.sample), nullptr) << r.command;
+    EXPECT_EQ(snd.GetSoundReq(reinterpret_cast<SoundSourceID>(launcher), r.sample), nullptr) << r.command;
+  }
+  snd.Reset();
+  const XY spot = Centre(20, 50);
+  snd.origin = spot;
+  Run(0, P(PA_CHEAT, 1, spot.x, spot.y));
+  Plant* tree = spot.GridtileAt()->GetLivePlant(0);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_NE(snd.GetSoundReq(reinterpret_cast<SoundSourceID>(tree), S_CHEAT), nullptr);
+  snd.Reset();
+  snd.origin = savedEar;
+  control.Flags = savedFlags;
+  SoundManager::exploredTerrainInView = savedView;
+}
+
 TEST_F(HandlerTest, AMoveOrderSetsTheTargetAndEndsAJob) {
   arch->ifc.go = 1;
   arch->ifcGo = PLSN_SPECIAL;

@@ -303,6 +303,46 @@ TEST_F(PlayerTest, BadPointsAtAPointLowerOnlyTheBalance) {
               fixtures::ListOf(*Centre(10, 10).GridtileAt())[0]->ttype == TT_EFFECT);
 }
 
+// Points given at a thing are heard there: good points with S_STUNNED, bad ones with S_CHEAT,
+// both type 2, looped once, at volume 60 and pitch 200; and they spray max(points >> 3, 1)
+// sparkles of their kind (40 points: five).
+TEST_F(PlayerTest, PointsAtAThingAreHeardAndSparkleThere) {
+  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
+  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
+  const GameFlags savedFlags = control.Flags;
+  control.Flags.Set(GF_GAME_START);
+  Plant* tree = fixtures::PlacePlant(Centre(10, 10), 20);
+  const XY savedEar = snd.origin;
+  snd.origin = tree->loc;
+  Player& p = kal.players[0];
+  struct Row {
+    bool good;
+    SampleID sample;
+    UBYTE sparkle;
+  } rows[] = {{true, S_STUNNED, EF_GOODSPARKLE}, {false, S_CHEAT, EF_BADSPARKLE}};
+  for (const Row& r : rows) {
+    snd.Reset();
+    if (r.good)
+      p.AddGood(40, tree);
+    else
+      p.AddBad(40, tree);
+    const SoundRequest* q = snd.GetSoundReq(reinterpret_cast<SoundSourceID>(tree), r.sample);
+    ASSERT_NE(q, nullptr) << r.good;
+    EXPECT_EQ(q->type, 2);
+    EXPECT_EQ(q->loop, 1);
+    EXPECT_EQ(q->volume, 60);
+    EXPECT_EQ(q->pitch, 200u);
+    SLONG sparkles = 0;
+    for (Effect& e : kal.effects)
+      if (e.Valid() && e.type == r.sparkle) ++sparkles;
+    EXPECT_EQ(sparkles, 5) << r.good;
+  }
+  snd.Reset();
+  snd.origin = savedEar;
+  control.Flags = savedFlags;
+  SoundManager::exploredTerrainInView = savedView;
+}
+
 }  // namespace
 
 namespace {

@@ -201,6 +201,59 @@ TEST_F(PowerTest, AMineWithNothingInReachSwitchesItselfOff) {
   EXPECT_EQ(V(kal.players[0].theBase.goop), 4);
 }
 
+// Drilling a tile bare makes it rock and costs the owner 8 bad points there: one bad sparkle
+// (8 >> 3) rises from the tile's corner. A tile with minerals left costs nothing.
+TEST_F(PowerTest, DrillingATileBareCostsEightBadPointsAtThatTile) {
+  Building* m = Completed(BCID_MINE, At(20, 20), 200);
+  kal.players[0].theBase.goopCapacity = 600;
+  At(22, 23).GridtileAt()->minerals = 3;
+  kal.players[0].ePointsGoodBad = 0;
+  // Held on the drilling frame 7, each turn drills once.
+  auto drill = [m] {
+    m->power = 200;
+    m->mMs.current = 7;
+    m->mMs.delta = 1;
+    m->mMs.fullDelay = 5;
+    m->mMs.fullDelayCount = 5;
+    m->Update();
+  };
+  drill();  // stage 0 takes 2: one left
+  EXPECT_EQ(V(At(22, 23).GridtileAt()->minerals), 1);
+  EXPECT_EQ(V(kal.players[0].ePointsGoodBad), 0);
+  drill();  // the last one: bare rock
+  EXPECT_EQ(V(At(22, 23).GridtileAt()->minerals), 0);
+  EXPECT_EQ(V(kal.players[0].ePointsGoodBad), -8);
+  std::vector<Effect*> bad;
+  for (Effect& e : kal.effects)
+    if (e.Valid() && e.type == EF_BADSPARKLE) bad.push_back(&e);
+  ASSERT_EQ(bad.size(), 1u);
+  EXPECT_EQ(V(bad[0]->loc.x), 22 * 256);
+  EXPECT_EQ(V(bad[0]->loc.y), 23 * 256);
+}
+
+// A busted fusion plant leaks where its eight-step walk ends, and the bad points are recorded
+// there. From seed 1 the draws of rnd(9) are 5, 2, 2, 1, 1, 6, 6, 4: the steps (-256, 256),
+// (256, 0) twice, (256, -256) twice, (-256, 0) twice and (0, 256) end one tile east.
+TEST_F(PowerTest, ABustedFusionPlantLeaksAtTheEndOfItsWalkAndIsBlamedThere) {
+  Building* f = Completed(BCID_NUCLEAR, At(20, 20), 0);
+  f->SetBusted();
+  f->build = SWORD(buildingBMax[BCID_NUCLEAR][f->stage] - 10);  // leaks while radiation < 10
+  kal.players[0].ePointsGoodBad = 0;
+  control.Seed = 1;
+  f->Update();
+  const XY leak = At(21, 20);
+  EXPECT_EQ(V(leak.GridtileAt()->radiation), 1);
+  EXPECT_EQ(V(kal.players[0].ePointsGoodBad), -4);
+  SLONG radiation = 0, sparkles = 0;
+  for (Effect& e : kal.effects) {
+    if (!e.Valid()) continue;
+    if (e.type == EF_RADIATION && e.loc == leak) ++radiation;
+    if (e.type == EF_BADSPARKLE && e.loc == leak) ++sparkles;  // max(4 >> 3, 1)
+  }
+  EXPECT_EQ(radiation, 1);
+  EXPECT_EQ(sparkles, 1);
+}
+
 // A pad whose rocket cannot be made asks again next turn.
 TEST_F(PowerTest, ALandingPadKeepsCallingARocketThatCouldNotBeMade) {
   Building* pad = Completed(BCID_LAUNCHER, At(20, 20), 200);

@@ -2,7 +2,10 @@
 // healing, and the price of a shot.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "kal/sim/species.h"
+#include "kal/sound/soundmanager.h"
 #include "tests/kal/sim/team_fixture.h"
 
 using fixtures::V;
@@ -10,6 +13,12 @@ using teamfix::Centre;
 using teamfix::Member;
 
 namespace {
+
+// Whether a sound file name ends with the given line's file (the installation folder goes before it).
+bool EndsWith(const char* name, const char* file) {
+  const size_t n = std::strlen(name), f = std::strlen(file);
+  return n >= f && std::strcmp(name + n - f, file) == 0;
+}
 
 class SpClassTest : public teamfix::TeamTest {
  protected:
@@ -176,6 +185,73 @@ TEST_F(SpClassTest, StudyingALivingCreatureAddsTwiceTheAbilityUntilTheCeiling) {
   s->DoScientist();
   EXPECT_EQ(V(grid.aGrid[CRS_FROG]), 102400);
   EXPECT_EQ(s->ifc.go, 0);  // the ceiling ends the job
+}
+
+// A study at its ceiling over a dead subject: with no threat within 50 * 16 + 256 = 1056 the
+// scientist says his line 6 (a human scientist's "speech\hgen006.wav", queued) and stops; an enemy
+// creature 1024 away becomes his target instead.
+TEST_F(SpClassTest, AStudyAtItsCeilingOverADeadSubjectTurnsToAThreatOrEnds) {
+  snd.Reset();
+  localPlayer = 0;
+  const GameFlags savedFlags = control.Flags;
+  control.Flags.Set(GF_GAME_START);
+  control.Turn = 1;  // not a turn of the wider threat look-out
+  PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 50), Centre(30, 30));
+  Creature* dead = fixtures::PlaceCreature(Centre(31, 30), 0);
+  dead->species = CRS_FROG;
+  dead->state = CR_BONES1;
+  kal.players[0].grid.aGrid[CRS_FROG] = kal.players[0].grid.ResearchCeiling();
+  auto study = [&] {
+    s->mode = PLSM_SCIENTIST;
+    s->ifc.go = 1;
+    s->ifc.submode = 0;
+    s->ifc.cowboy.studySpecies = CRS_FROG;
+    s->ifc.thingTgt = dead;
+    s->DoScientist();
+  };
+  Creature* foe = fixtures::PlaceCreature(Centre(34, 30), 1);
+  study();
+  EXPECT_EQ(s->ifc.thingTgt.IsCreature(), foe);
+  EXPECT_EQ(V(snd.bufferQueue.size), 0);
+  foe->Kill(0);
+  study();
+  EXPECT_EQ(s->ifc.go, 0);
+  ASSERT_EQ(V(snd.bufferQueue.size), 1);
+  EXPECT_TRUE(EndsWith(snd.bufferQueue.names[snd.bufferQueue.first], "speech\\hgen006.wav"));
+  snd.Reset();
+  control.Flags = savedFlags;
+}
+
+// A player's move is acknowledged with line 2 only when no line is being spoken: it is never
+// queued behind another.
+TEST_F(SpClassTest, AMoveIsAcknowledgedOnlyWhenNoLineIsSpoken) {
+  snd.Reset();
+  localPlayer = 0;
+  const GameFlags savedFlags = control.Flags;
+  control.Flags.Set(GF_GAME_START);
+  PlSpec* s = Land(0, Member("Arch", RACE_HUMAN, CLASS_ARCHITECT), Centre(30, 30));
+  s->BeginMove(PLSOM_MOVETOHEX);
+  EXPECT_TRUE(EndsWith(snd.sampleToLoadInBuffer, "speech\\heng002.wav")) << snd.sampleToLoadInBuffer;
+  ASSERT_NE(snd.bufferReq, nullptr);
+  // The line is said at the specialist: its team circle shows the static.
+  EXPECT_EQ(snd.bufferReq->id, reinterpret_cast<SoundSourceID>(s));
+  EXPECT_EQ(V(snd.bufferQueue.size), 0);
+  // While it is spoken a second move says nothing, now or later.
+  std::strcpy(snd.sampleToLoadInBuffer, "");
+  s->BeginMove(PLSOM_MOVETOHEX);
+  EXPECT_STREQ(snd.sampleToLoadInBuffer, "");
+  EXPECT_EQ(V(snd.bufferQueue.size), 0);
+  // The same holds for the line that accepts a job (a repair: line 9).
+  s->ifc.submode = 0;
+  s->ifc.builder.object = -1;
+  s->BeginArchitect();
+  EXPECT_STREQ(snd.sampleToLoadInBuffer, "");
+  EXPECT_EQ(V(snd.bufferQueue.size), 0);
+  snd.Reset();
+  s->BeginArchitect();
+  EXPECT_TRUE(EndsWith(snd.sampleToLoadInBuffer, "speech\\heng009.wav")) << snd.sampleToLoadInBuffer;
+  snd.Reset();
+  control.Flags = savedFlags;
 }
 
 TEST_F(SpClassTest, AHealStepAlwaysAddsAtLeastOne) {
