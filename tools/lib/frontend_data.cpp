@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/lib/animbank_writer.h"
+#include "tools/lib/canvas.h"
 #include "tools/lib/file_writer.h"
 #include "tools/lib/palette_writer.h"
 
@@ -53,6 +54,60 @@ std::vector<uint8_t> background(const std::vector<std::array<int, 4>>& panels) {
 }
 
 AnbDescription bank(const std::vector<SpriteImage>& pictures) { return simpleAnimBank(pictures); }
+
+// ---- the custom game screen ----
+
+// An arrow button pointing left or right.
+SpriteImage arrowButton(bool right) {
+  Canvas c(24, 16, 29);
+  c.Frame(0, 0, 24, 16, 1);
+  for (int r = 0; r < 5; ++r) c.Box(right ? 8 + r : 15 - r, 3 + r, 1, 10 - 2 * r, 1);
+  return c.Image();
+}
+
+// A button with its word on it, the word centred.
+SpriteImage wordButton(int w, int h, uint8_t fill, const char* word) {
+  Canvas c(w, h, fill);
+  c.Frame(0, 0, w, h, 1);
+  c.Frame(1, 1, w - 2, h - 2, 1);
+  c.Text((w - Canvas::TextWidth(word, 2)) / 2, (h - 10) / 2, word, 1, 2);
+  return c.Image();
+}
+
+// A plain raised button for a sprite that several buttons share: each button's word lies in the
+// background beside it. The face is opaque, since a button is hit where its picture is drawn.
+SpriteImage plainButton(int w, int h) {
+  Canvas c(w, h, 26);
+  c.Frame(0, 0, w, h, 1);
+  c.Box(1, h - 3, w - 2, 2, 18);
+  c.Box(w - 3, 1, 2, h - 2, 18);
+  c.Box(w / 2 - 6, h / 2 - 2, 12, 4, 5);  // a lamp in the middle
+  return c.Image();
+}
+
+// The custom screen's sprites: the arrows (previous, next), the two race buttons with the races'
+// names, the session button and the Go/Cancel button.
+std::vector<SpriteImage> customButtons() {
+  return {arrowButton(false), arrowButton(true), wordButton(80, 30, 44, "HUMAN"), wordButton(80, 30, 36, "SAURIAN"),
+          plainButton(90, 24), plainButton(70, 30)};
+}
+
+// The custom screen's background: panels for the sessions and the two choices, the words of Go
+// and Cancel (the screen labels the session buttons itself) and the captions of the rows.
+std::vector<uint8_t> customBackground() {
+  std::vector<uint8_t> b = background({{130, 78, 140, 40}, {356, 78, 140, 40}, {0, 28, 96, 164}});
+  Canvas c(kW, kH, 0);
+  c.px = b;
+  // The words of the buttons that share a sprite, above each button.
+  const auto word = [&](int x, int y, int w, const char* text) {
+    c.Text(x + (w - Canvas::TextWidth(text, 2)) / 2, y - 13, text, 1, 2);
+  };
+  word(263, 422, 70, "GO");
+  word(341, 422, 70, "CANCEL");
+  c.Text(2, 16, "SESSIONS", 5, 2);
+  c.Text(335 - Canvas::TextWidth("YOUR RACE", 2) / 2, 360, "YOUR RACE", 5, 2);
+  return c.px;
+}
 
 // ---- the level select ----
 //
@@ -386,9 +441,8 @@ bool writeFrontEndData(const std::string& folder) {
   if (!writeLevelSelectData(file)) return false;
   // Custom game: the arrows (previous, next), the two race buttons, the session button and the
   // Go/Cancel button, over a background with panels for the sessions and the two choices.
-  const std::vector<SpriteImage> custom = {box(24, 16, 29, 1), box(24, 16, 30, 1), box(80, 30, 31, 1),
-                                           box(80, 30, 32, 1), box(90, 24, 33, 1), box(70, 30, 34, 1)};
-  const std::vector<uint8_t> customBack = background({{130, 78, 140, 40}, {356, 78, 140, 40}, {0, 28, 96, 164}});
+  const std::vector<SpriteImage> custom = customButtons();
+  const std::vector<uint8_t> customBack = customBackground();
   if (!writeAnimBank(file("ifcustom.anb"), bank(custom)) || !writePalette(file("custom.pal"), pal) ||
       !writeFile(file("custom.dat"), customBack.data(), customBack.size()))
     return false;
