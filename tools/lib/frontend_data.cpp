@@ -88,7 +88,7 @@ SpriteImage plainButton(int w, int h) {
 // The custom screen's sprites: the arrows (previous, next), the two race buttons with the races'
 // names, the session button and the Go/Cancel button.
 std::vector<SpriteImage> customButtons() {
-  return {arrowButton(false), arrowButton(true), wordButton(80, 30, 44, "HUMAN"), wordButton(80, 30, 36, "SAURIAN"),
+  return {arrowButton(false), arrowButton(true), wordButton(80, 30, 22, "HUMAN"), wordButton(80, 30, 36, "SAURIAN"),
           plainButton(90, 24), plainButton(70, 30)};
 }
 
@@ -432,8 +432,17 @@ bool writeFrontEndData(const std::string& folder) {
     for (int b = 0; b < 256; ++b) gla[size_t(a * 256 + b)] = uint8_t(a);
   // The end-of-level screens, the planet-generation picture, the network start screen and the
   // picture the custom screen leaves for the next one: a background each under their own palette.
-  for (const char* screen : {"winscr", "losescr", "statscr", "cre8plt", "netscr", "ship"}) {
-    const std::vector<uint8_t> b = background({{60, 60, 520, 140}});
+  // Each carries its own heading in large letters inside its panel.
+  const char* const screens[6][2] = {{"winscr", "PLANET WON"},   {"losescr", "COLONY LOST"},
+                                     {"statscr", "FINAL SCORES"}, {"cre8plt", "MAKING THE PLANET"},
+                                     {"netscr", "NETWORK GAME"},  {"ship", "ON THE SHIP"}};
+  for (const auto& entry : screens) {
+    const char* screen = entry[0];
+    Canvas c(kW, kH, 0);
+    c.px = background({{60, 60, 520, 140}});
+    const int scale = Canvas::TextWidth(entry[1], 6) <= 500 ? 6 : 4;
+    c.Text(320 - Canvas::TextWidth(entry[1], scale) / 2, 130 - 5 * scale / 2, entry[1], 5, scale);
+    const std::vector<uint8_t>& b = c.px;
     if (!writePalette(file((std::string(screen) + ".pal").c_str()), pal) ||
         !writeFile(file((std::string(screen) + ".dat").c_str()), b.data(), b.size()))
       return false;
