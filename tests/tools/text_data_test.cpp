@@ -1,6 +1,7 @@
 // The placeholder text table: every entry a screen or diagnostic reads holds real words, and every
 // format holds exactly the slots its caller fills.
 #include "tools/lib/text_data.h"
+#include "tools/lib/startup_data.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,43 @@ TEST(TextTableTest, NamesAreDistinctWithinEachList) {
       EXPECT_TRUE(seen.emplace(t[size_t(k)], k).second) << k << " repeats " << t[size_t(k)];
     }
   }
+}
+
+// The lines a text takes when words are wrapped at `width` pixels in the installation's smallest
+// font (glyph k is character k + 31, each as wide as its picture; the space is glyph 1).
+int wrappedLines(const std::string& text, int width) {
+  static const std::vector<tools::SpriteImage> glyphs = tools::fontImages(8);
+  const auto wordWidth = [&](const std::string& w) {
+    int n = 0;
+    for (char c : w) n += c > 31 && c < 127 ? glyphs[size_t(c - 31)].width : 0;
+    return n;
+  };
+  const int space = glyphs[1].width;
+  int lines = 1, x = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '\n') {
+      ++lines, x = 0, ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != '\n') ++j;
+    const int w = wordWidth(text.substr(i, j - i));
+    if (x > 0 && x + space + w > width) ++lines, x = 0;
+    x += (x > 0 ? space : 0) + w;
+    i = j < text.size() && text[j] == ' ' ? j + 1 : j;
+  }
+  return lines;
+}
+
+TEST(TextTableTest, EventHelpFitsTheHelpBox) {
+  // The help box shows its text in a window 159 pixels wide and 90 high: ten lines of the font.
+  const std::vector<std::string> t = tools::textEntries();
+  for (int e = 0; e < 83; ++e) {
+    EXPECT_LE(wrappedLines(t[size_t(285 + 2 * e)], 159), 1) << "title of event " << e + 1;
+    EXPECT_LE(wrappedLines(t[size_t(286 + 2 * e)], 159), 10) << "text of event " << e + 1;
+  }
+  EXPECT_EQ(wrappedLines("a b", 1), 2);
 }
 
 // The table as the game loads it: the species follow the gene table, the help texts break at
