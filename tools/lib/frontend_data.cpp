@@ -418,8 +418,14 @@ bool writeFrontEndData(const std::string& folder) {
   if (!makeDataFolder(folder, data)) return false;
   const auto file = [&](const char* name) { return (data / name).string(); };
   const Palette pal = frontPalette();
-  // Title: one button picture (254 x 50, the widest a sprite may be) under the four captions.
-  const std::vector<uint8_t> title = background({});
+  // Title: the game's name, and one button picture (254 x 50, the widest a sprite may be) under
+  // the four captions.
+  // The game's name in large letters above the buttons.
+  Canvas titleCanvas(kW, kH, 0);
+  titleCanvas.px = background({});
+  titleCanvas.Text(320 - Canvas::TextWidth("SOLTARIX", 8) / 2, 20, "SOLTARIX", 5, 8);
+  titleCanvas.Text(320 - Canvas::TextWidth("ON LINUX", 2) / 2, 66, "ON LINUX", 1, 2);
+  const std::vector<uint8_t>& title = titleCanvas.px;
   // The rocket flying over the title: a count and then (x, y) pairs, here empty.
   const std::vector<uint8_t> rocket(4, 0);
   // Options: load/save button, resume button, quit/abandon button, the off mark, the slot picker.
