@@ -2,12 +2,14 @@
 // per campaign planet (tech levels 0 to 23).
 #include "tools/lib/screens_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "tools/lib/animbank_writer.h"
+#include "tools/lib/building_data.h"
 #include "tools/lib/canvas.h"
 #include "tools/lib/file_writer.h"
 #include "tools/lib/help_pictures.h"
@@ -90,12 +92,28 @@ std::vector<SpriteImage> mainPanelSprites() {
   }
   s[11] = labelIcon(21, 11, kGreen, "");
   s[12] = labelIcon(21, 11, kRed, "");
-  const char* buildings[14] = {"GL", "TU", "SW", "PS", "FA", "LA", "SO", "OB", "WI", "NU", "OP", "MI", "SH", "GV"};
+  // The build menu's icons: each building type's finished first stage, shrunk into 24 x 24.
   for (int t = 0; t < 14; ++t) {
-    Canvas icon(24, 24, uint8_t(64 + 2 * t));
+    const AnbDescription bank = buildingBankDescription(t);
+    const SpriteImage& b = bank.sprites[bank.elements[bank.frames[bank.animations[1].first].firstElement].sprite];
+    // The drawn part of the picture: its rows from the first one drawn.
+    int top = 0;
+    while (top < b.height - 1 &&
+           std::all_of(b.pixels.begin() + top * b.width, b.pixels.begin() + (top + 1) * b.width,
+                       [](uint8_t p) { return p == 0; }))
+      ++top;
+    const int bh = b.height - top;
+    Canvas icon(24, 24, kDark);
     icon.Frame(0, 0, 24, 24, kWhite);
-    icon.Box(4, 10, 16, 10, uint8_t(192 + t % 16));
-    icon.Text(5, 3, buildings[t], kWhite);
+    // Shrunk by a whole factor (the smallest that fits), or by 3 / 2 when that is enough.
+    const int num = (b.width <= 33 && bh <= 33) ? 2 : 1;
+    const int den = num == 2 ? 3 : std::max(1, std::max((b.width + 21) / 22, (bh + 21) / 22));
+    const int w = b.width * num / den, h = bh * num / den;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t p = b.pixels[size_t((top + y * den / num) * b.width + x * den / num)];
+        if (p) icon.Set(12 - w / 2 + x, 22 - h + y, p);
+      }
     s[size_t(39 + t)] = icon.Image();
   }
   Canvas viewer(52, 53, 0);
