@@ -539,6 +539,8 @@ UBYTE setup_game() {
     std::printf("ERROR: File data/text.dat holds %d texts; %d are needed.\n", int(texts), int(MAX_STRINGS));
     return 0;
   }
+  // The gadgets' help texts are entries of the text table.
+  MyGHelpText = strings;
 
   if (!setup_host()) return 0;
 

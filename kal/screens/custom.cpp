@@ -38,11 +38,11 @@ MyGadget ifcCustom_gads[] = {
 
 constexpr ULONG kScreenBytes = 640 * 480;
 
-struct Label { SLONG x, y; const CBYTE* text; };
-constexpr Label kLabels[] = {{204, 82, "Session"}, {432, 82, "Level"}, {205, 178, "Create"}, {317, 178, "Join"},
-                             {430, 178, "Leave"}};
-// The names of the eight session slots.
-const CBYTE* const kSlotNames[8] = {"Slot 1", "Slot 2", "Slot 3", "Slot 4", "Slot 5", "Slot 6", "Slot 7", "Slot 8"};
+// The labels, by their text-table entries; the eight session slots' names follow from entry 266.
+struct Label { SLONG x, y, entry; };
+constexpr Label kLabels[] = {{204, 82, 261}, {432, 82, 262}, {205, 178, 263}, {317, 178, 264}, {430, 178, 265}};
+constexpr SLONG kSlotNameEntry = 266;
+const CBYTE* Entry(SLONG n) { return strings[n] ? strings[n] : ""; }
 
 void play(SampleID s) { snd.Sound(localPlayer, s); }
 ULONG now() { return ULONG(pc::clockTicks()); }
@@ -168,8 +168,8 @@ void IFCCustom::Draw() {
     std::snprintf(line, sizeof line, "TECH LEVEL %d", int(kal.players[localPlayer & 3].techLevel));
     draw_text(0, 0, 108, line);
   }
-  for (const Label& l : kLabels) DrawCentred(5, l.x, l.y, l.text);
-  DrawCentred(5, 204, 103, kSlotNames[networkSlot & 7]);
+  for (const Label& l : kLabels) DrawCentred(5, l.x, l.y, Entry(l.entry));
+  DrawCentred(5, 204, 103, Entry(kSlotNameEntry + (networkSlot & 7)));
   CBYTE name[19];
   PlanetName(name);
   DrawCentred(5, 432, 103, name);

@@ -50,9 +50,10 @@ constexpr SLONG kAbandon = 8;  // its entry in the table
 
 constexpr ULONG kScreenBytes = 640 * 480;
 
-struct Label { SLONG x, y; const CBYTE* text; };
-constexpr Label kLabels[] = {{226, 107, "Music"}, {395, 107, "Effects"}, {160, 249, "Load"}, {460, 249, "Save"},
-                             {253, 361, "Quit"},  {361, 361, "Abandon"}, {311, 178, "Saved games"}};
+// The labels, by their text-table entries.
+struct Label { SLONG x, y, entry; };
+constexpr Label kLabels[] = {{226, 107, 275}, {395, 107, 276}, {160, 249, 277}, {460, 249, 278},
+                             {253, 361, 279}, {361, 361, 280}, {311, 178, 282}};
 
 // The game's translucency table, kept while the options screen has its own in place.
 UBYTE keptGhostTable[256][256];
@@ -146,7 +147,8 @@ void IFCOptions::Draw() {
     if (!GetSoundActive()) LqSpriteDraw(332, 98, &bank.sprites[OPTSPR_SM]);
   }
   for (const Label& l : kLabels)
-    if (l.text != kLabels[5].text || !(gad[kAbandon].flags & MYG_DISABLED)) DrawCentred(5, l.x, l.y, l.text);
+    if (l.entry != kLabels[5].entry || !(gad[kAbandon].flags & MYG_DISABLED))
+      DrawCentred(5, l.x, l.y, strings[l.entry] ? strings[l.entry] : "");
   if (bank.sprites) {
     DrawRangeHSprite(169, 129, 116, 15, GetCDVolume(), 127, &bank.sprites[OPTSPR_EXIT], nullptr);
     DrawRangeHSprite(338, 129, 116, 15, GetCurrentSoundMasterVolume(), 127, &bank.sprites[OPTSPR_EXIT], nullptr);

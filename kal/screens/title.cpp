@@ -34,8 +34,6 @@ void play(SampleID s) { snd.Sound(localPlayer, s); }
 
 }  // namespace
 
-const CBYTE* const titleCaptions[4] = {"Single Player", "Multi Player", "Options", "Quit"};
-
 IFCTitle ifcTitle;
 
 IFCTitle::IFCTitle() : IFCBase("title"), gad(ifcTitle_gads) {}
@@ -72,7 +70,8 @@ void IFCTitle::Draw() {
   if (b_screen && _lqDisplay.WScreen) std::memcpy(_lqDisplay.WScreen, b_screen, kScreenBytes);
   DrawAllMyGadgets();
   font_info[2].ControlFlags |= 0x20;
-  for (SLONG i = 0; i < 4; ++i) DrawCentred(2, 312, kCaptionY[i], titleCaptions[i]);
+  // The captions are text-table entries 257 to 260, top to bottom.
+  for (SLONG i = 0; i < 4; ++i) DrawCentred(2, 312, kCaptionY[i], strings[257 + i] ? strings[257 + i] : "");
   fullCopyToVRAM = 1;
 }
 

@@ -21,5 +21,3 @@ class IFCTitle : public IFCBase {
   UBYTE pal[768] = {};
 };
 
-// The captions of the four buttons, top to bottom.
-extern const CBYTE* const titleCaptions[4];

@@ -52,7 +52,8 @@ void drawMessage(const CBYTE* text) {
   draw_text(6, 0, 200, text);
 }
 
-constexpr const CBYTE* kStatLabels[5] = {"Biomass", "Buildings", "Creatures", "Goop", "Ethereal points"};
+// The statistics' labels are text-table entries 538 to 542.
+constexpr SLONG kStatLabelEntry = 538;
 
 }  // namespace
 
@@ -110,7 +111,7 @@ void IFCWinLevel::Draw() {
       if (line >= 2 && p.techLevel <= line - 1) break;  // lines 3-5 from levels 2, 3 and 4 on
       char value[16];
       std::snprintf(value, sizeof value, "%d", int(WinCount(finals[line], control.Turn, line)));
-      draw_text(6, 80, 80 + 20 * line, kStatLabels[line]);
+      draw_text(6, 80, 80 + 20 * line, strings[kStatLabelEntry + line] ? strings[kStatLabelEntry + line] : "");
       draw_text(6, 320, 80 + 20 * line, value);
     }
   }

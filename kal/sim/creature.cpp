@@ -195,7 +195,7 @@ SLONG Creature::ViewScale8() const {
 const UBYTE* Creature::FoodValues() const { return Species().food; }
 
 const char* Creature::GetName() const {
-  const SLONG e = 323 + species;
+  const SLONG e = 153 + species;
   return e < MAX_STRINGS && strings[e] ? strings[e] : "";
 }
 

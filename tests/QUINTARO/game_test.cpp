@@ -173,8 +173,9 @@ TEST_F(GameTest, TheCreditFileOfTheLanguageIsLoaded) {
   LoadProgramData();
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Loaded load_credit_file (s\\data\\creditsw.dat)\nLanguage is creditsw.dat\n"), std::string::npos);
-  EXPECT_STREQ(strings[0], "SWEDISH CREDITS PAGE 1");
-  EXPECT_STREQ(strings[174], "PAGE 13 NAME 12");
+  // The Swedish file's first page has its own heading; the last string ends the last page.
+  EXPECT_STREQ(strings[0], "MEDVERKANDE");
+  EXPECT_STREQ(strings[174], "THE END");
 }
 
 struct BadData {

@@ -1,32 +1,27 @@
 #include "tools/lib/building_data.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "kal/sim/building.h"
 #include "kal/sim/effect.h"
+#include "tools/lib/canvas.h"
 
 namespace tools {
 
 namespace {
 
-SpriteImage box(int w, int h, uint8_t colour) {
-  SpriteImage p;
-  p.width = w;
-  p.height = h;
-  p.pixels.assign(size_t(w * h), colour);
-  return p;
-}
-
-// A bank whose animation a has counts[a] frames, each one element of its own sprite.
-AnbDescription bankOf(const std::vector<int>& counts, int w, int h, uint8_t colour) {
+AnbDescription drawnBank(const std::vector<int>& counts, const std::function<SpriteImage(int, int)>& picture) {
   AnbDescription d;
   for (size_t a = 0; a < counts.size(); ++a) {
     const uint16_t first = uint16_t(d.frames.size());
     for (int f = 0; f < counts[a]; ++f) {
+      const SpriteImage img = picture(int(a), f);
       const uint16_t s = uint16_t(d.sprites.size());
-      d.sprites.push_back(box(w, h, uint8_t(colour + (f & 3))));
-      d.elements.push_back(AnbElement{s, int16_t(-w), int16_t(-2 * h), 0, 0});
-      d.frames.push_back(AnbFrame{uint16_t(d.elements.size() - 1), 1, int16_t(2 * w), int16_t(2 * h), 0, 0, 0});
+      d.sprites.push_back(img);
+      d.elements.push_back(AnbElement{s, int16_t(-img.width), int16_t(-2 * img.height), 0, 0});
+      d.frames.push_back(AnbFrame{uint16_t(d.elements.size() - 1), 1, int16_t(2 * img.width),
+                                  int16_t(2 * img.height), 0, 0, 0});
     }
     d.animations.push_back(AnbAnimation{first, uint16_t(first + counts[a] - 1), 0});
   }
@@ -37,21 +32,342 @@ AnbDescription bankOf(const std::vector<int>& counts, int w, int h, uint8_t colo
 const char* const kBankOfType[MAX_BUILDINGTYPES] = {"BGENE", "BTURR", "BSAWM", "BPOWE", "BFARM", "BLAUN", "BSOLA",
                                                     "BOBSE", "BWIND", "BNUKE", "BOPER", "BMINE", "BSHIE", "BVAT"};
 
+// Palette colours the pictures use: greys from 0 (white 31), browns from 64, greens from 96, reds
+// 128-143, oranges and creams 144-159, purples from 160, sky blues from 32 (light first) and the
+// owner's band 192-207, which the game recolours to the owner's colours.
+constexpr uint8_t kWhite = 31, kBlack = 1, kRed = 136, kYellow = 156, kOrange = 146, kGreen = 116,
+                  kDarkGreen = 104, kBrown = 78, kDarkBrown = 70, kPurple = 176, kCyan = 36, kSteel = 14;
+
+// Each type's wall colours (left, right): greys, browns, purples, greens, reds and blues, so that
+// the blocks themselves already differ.
+constexpr uint8_t kWallColours[MAX_BUILDINGTYPES][2] = {
+    {166, 174}, {10, 18}, {72, 82}, {142, 150}, {100, 110}, {12, 22}, {52, 44},
+    {20, 27},   {36, 34}, {8, 14},  {164, 170}, {68, 76}, {40, 36}, {104, 112}};
+
+// The shape of an isometric block on a footprint of `size` tiles: the picture's width, the
+// diamond's centre line and half-height, the height of the walls.
+struct Block {
+  int w, cx, cy, half, wall;
+};
+
+// Draws the block's walls and top: the left wall darker than the right, the top in `top`.
+void drawBlock(Canvas& c, const Block& b, uint8_t left, uint8_t right, uint8_t top) {
+  const int l = 0, r = b.w - 1, y = b.cy, dh = b.half, h = b.wall;
+  c.Triangle(l, y, b.cx, y + dh, b.cx, y + dh - h, left);
+  c.Triangle(l, y, l, y - h, b.cx, y + dh - h, left);
+  c.Triangle(r, y, b.cx, y + dh, b.cx, y + dh - h, right);
+  c.Triangle(r, y, r, y - h, b.cx, y + dh - h, right);
+  c.Triangle(l, y - h, r, y - h, b.cx, y - h - dh, top);
+  c.Triangle(l, y - h, r, y - h, b.cx, y - h + dh, top);
+}
+
+// The block's edges only: the scaffolding of a building going up.
+void drawScaffold(Canvas& c, const Block& b, uint8_t colour) {
+  const int l = 0, r = b.w - 1, y = b.cy, dh = b.half, h = b.wall;
+  for (int k = 0; k <= h; k += h / 2 > 0 ? h / 2 : 1) {
+    c.Line(l, y - k, b.cx, y + dh - k, colour);
+    c.Line(b.cx, y + dh - k, r, y - k, colour);
+  }
+  c.Line(l, y - h, b.cx, y - h - dh, colour);
+  c.Line(b.cx, y - h - dh, r, y - h, colour);
+  c.Line(l, y, l, y - h, colour);
+  c.Line(r, y, r, y - h, colour);
+  c.Line(b.cx, y + dh, b.cx, y + dh - h, colour);
+  c.Line(l, y, b.cx, y + dh - h, colour);  // cross braces
+  c.Line(b.cx, y + dh, r, y - h, colour);
+}
+
+// Each type's mark on top of its block, at frame f of its work.
+void drawMark(Canvas& c, int type, int stage, int f, int frames, int x, int y) {
+  const int s = 1 + stage;
+  switch (type) {
+    case BCID_GENELAB:  // a purple dome with a helix of green dots
+      c.Ellipse(x, y - 2, 6 + 2 * s, 5 + 2 * s, kPurple);
+      for (int k = 0; k < 6; ++k) c.Set(x - 4 + k * 2, y - 4 - ((k + f) & 1) * 3, kGreen);
+      break;
+    case BCID_TURRET: {  // a dome and a barrel that turns with the frames
+      c.Disc(x, y - 3, 4 + s, kSteel);
+      const int dirs[16][2] = {{10, 0}, {9, 2}, {7, 4}, {4, 5}, {0, 5}, {-4, 5}, {-7, 4}, {-9, 2},
+                               {-10, 0}, {-9, -2}, {-7, -4}, {-4, -5}, {0, -5}, {4, -5}, {7, -4}, {9, -2}};
+      const int* d = dirs[(f * 16 / (frames > 0 ? frames : 1)) & 15];
+      c.Line(x, y - 3, x + d[0] * (2 + s) / 3, y - 3 + d[1] * (2 + s) / 3, kBlack, 2);
+      break;
+    }
+    case BCID_SAWMILL: {  // a saw blade whose teeth turn
+      c.Disc(x, y - 6, 6 + s, kSteel);
+      for (int k = 0; k < 8; ++k) {
+        const int a = (k * 2 + f) % 16, dx[16] = {8, 7, 6, 3, 0, -3, -6, -7, -8, -7, -6, -3, 0, 3, 6, 7},
+                  dy[16] = {0, 3, 6, 7, 8, 7, 6, 3, 0, -3, -6, -7, -8, -7, -6, -3};
+        c.Set(x + dx[a] * (6 + s) / 8, y - 6 + dy[a] * (6 + s) / 8, kWhite);
+      }
+      c.Disc(x, y - 6, 1, kBlack);
+      break;
+    }
+    case BCID_POWERSTATION:  // a pylon with a lightning bolt
+      c.Line(x - 5, y, x, y - 14 - 4 * s, kSteel, 2);
+      c.Line(x + 5, y, x, y - 14 - 4 * s, kSteel, 2);
+      c.Line(x - 7, y - 8 - 2 * s, x + 7, y - 8 - 2 * s, kSteel);
+      if ((f & 1) == 0) {
+        c.Line(x - 3, y - 20 - 4 * s, x + 1, y - 14 - 4 * s, kYellow, 2);
+        c.Line(x + 1, y - 14 - 4 * s, x - 1, y - 12 - 4 * s, kYellow, 2);
+        c.Line(x - 1, y - 12 - 4 * s, x + 3, y - 6 - 4 * s, kYellow, 2);
+      }
+      break;
+    case BCID_FARM:  // rows of crops and a silo with a light
+      for (int k = -2; k <= 2; ++k) c.Line(x - 12 + 4 * k, y + 2 + k, x + 4 * k, y - 4 + k, kDarkGreen, 2);
+      c.Box(x + 6, y - 16 - 2 * s, 6, 16 + 2 * s, kBrown);
+      c.Ellipse(x + 8, y - 16 - 2 * s, 3, 2, kRed);
+      if (f & 1) c.Set(x + 8, y - 10, kYellow);
+      break;
+    case BCID_LAUNCHER:  // a rocket standing on its pad, its engine glowing
+      c.Box(x - 2, y - 18 - 2 * s, 5, 16 + 2 * s, kWhite);
+      c.Triangle(x - 2, y - 18 - 2 * s, x + 2, y - 18 - 2 * s, x, y - 23 - 2 * s, kRed);
+      c.Box(x - 4, y - 4, 2, 3, kRed);
+      c.Box(x + 3, y - 4, 2, 3, kRed);
+      if (f & 1) c.Box(x - 1, y - 1, 3, 2, kOrange);
+      break;
+    case BCID_SOLAR:  // a tilted blue panel with a glint running over it
+      for (int k = 0; k < 3 + stage; ++k) {
+        c.Triangle(x - 12 + 3 * k, y - 2 + k, x + 4 + 3 * k, y - 10 + k, x + 4 + 3 * k, y - 6 + k, 48);
+      }
+      c.Line(x - 12, y - 2, x + 6, y - 11, kCyan);
+      c.Set(x - 10 + (f * 2) % 16, y - 3 - (f * 2 % 16) / 2, kWhite);
+      break;
+    case BCID_OBSERVATORY:  // a white dome with a slit that turns
+      c.Ellipse(x, y - 4, 8 + 2 * s, 7 + 2 * s, kWhite);
+      c.Line(x - 4 + (f % 8), y - 10 - 2 * s, x - 4 + (f % 8), y - 2, kBlack, 2);
+      break;
+    case BCID_WIND: {  // a mast with three blades turning
+      const int top = y - 20 - 4 * s;
+      c.Line(x, y, x, top, kWhite, 2);
+      const int dx[6] = {0, 9, 9, 0, -9, -9}, dy[6] = {-10, -5, 5, 10, 5, -5};
+      for (int k = 0; k < 3; ++k) {
+        const int a = (2 * k + f) % 6;
+        c.Line(x, top, x + dx[a], top + dy[a], kSteel, 2);
+      }
+      c.Disc(x, top, 1, kRed);
+      break;
+    }
+    case BCID_NUCLEAR:  // a cooling tower with steam and a warning sign
+      c.Triangle(x - 10, y, x + 10, y, x - 6, y - 20 - 3 * s, 20);
+      c.Triangle(x + 10, y, x - 6, y - 20 - 3 * s, x + 6, y - 20 - 3 * s, 20);
+      c.Disc(x, y - 8, 3, kYellow);
+      c.Disc(x, y - 8, 1, kBlack);
+      c.Disc(x + (f & 3) - 1, y - 24 - 3 * s - (f & 3), 3 + (f & 1), 28);
+      break;
+    case BCID_OPERATIONS:  // a tower with a dish and a blinking light
+      c.Box(x - 3, y - 22 - 4 * s, 6, 22 + 4 * s, 18);
+      c.Ellipse(x + 5, y - 20 - 4 * s, 5, 3, kWhite);
+      c.Set(x, y - 24 - 4 * s, (f & 1) ? kRed : kYellow);
+      break;
+    case BCID_MINE: {  // a headframe with a turning wheel over the shaft
+      c.Line(x - 8, y, x, y - 18 - 2 * s, kBrown, 2);
+      c.Line(x + 8, y, x, y - 18 - 2 * s, kBrown, 2);
+      c.Ring(x, y - 18 - 2 * s, 5, 2, kSteel);
+      const int dx[4] = {4, 0, -4, 0}, dy[4] = {0, 4, 0, -4};
+      c.Line(x, y - 18 - 2 * s, x + dx[f & 3], y - 18 - 2 * s + dy[f & 3], kSteel);
+      c.Box(x - 3, y - 3, 7, 4, kBlack);
+      break;
+    }
+    case BCID_SHIELD:  // a glowing cyan ring over a dish, pulsing
+      c.Ellipse(x, y - 4, 4, 3, kSteel);
+      c.Ring(x, y - 6, 8 + 2 * s + (f & 1), 2, kCyan);
+      break;
+    default: {  // goop vat: a round tank filled with green goop to the frame's level
+      const int th = 16 + 2 * s, tw = 9 + s;
+      c.Box(x - tw, y - th, 2 * tw, th, kSteel);
+      const int fill = th * (f < 12 ? f : 12) / 12;
+      c.Box(x - tw + 2, y - fill, 2 * tw - 4, fill, kGreen);
+      c.Ellipse(x, y - th, tw, 3, 20);
+      break;
+    }
+  }
+}
+
+SpriteImage buildingPicture(int type, int row, int frame) {
+  const int size = foundationSizes[type];
+  if (row == B_SPR_CONTENTS) {
+    // The wood pile: one log more a frame.
+    Canvas c(24, 12, 0);
+    for (int k = 0; k < frame; ++k) c.Line(2 + 3 * k, 10 - 2 * (k & 1), 14 + 3 * k, 6 - 2 * (k & 1), kBrown, 3);
+    c.Outline(kDarkBrown);
+    return c.Image();
+  }
+  const int stage = row == B_SPR_FRAMEWORK || row == B_SPR_BUSTED ? frame : row - B_SPR_BUILT;
+  Block b;
+  b.w = 32 * size;
+  b.half = 8 * size;
+  b.wall = 6 + 4 * size + 5 * stage;
+  const int above = 34 + 6 * size;  // room for the mark
+  Canvas c(b.w, b.half * 2 + b.wall + above, 0);
+  b.cx = b.w / 2;
+  b.cy = c.h - 1 - b.half;
+  if (row == B_SPR_FRAMEWORK) {
+    drawScaffold(c, b, kBrown);
+    return c.Image();
+  }
+  if (row == B_SPR_BUSTED) {
+    // A wreck: the walls broken off at different heights, rubble and smoke, no mark.
+    drawBlock(c, b, 6, 10, 4);
+    for (int x = 0; x < b.w; ++x) {
+      const int cut = ((x * 7) % 11) + ((x * 3) % 5) + 2;
+      for (int y = 0; y < c.h - 1 - b.half - b.wall + cut && y < c.h; ++y) c.Set(x, y, 0);
+    }
+    for (int k = 0; k < 2 + size * 2; ++k) c.Disc((k * 37) % b.w, c.h - 3 - (k * 5) % b.half, 2, 8);
+    c.Disc(b.cx + 3, c.h - b.half - b.wall - 4, 3, 4);
+    c.Disc(b.cx - 2, c.h - b.half - b.wall - 9, 2, 6);
+    return c.Image();
+  }
+  // Built: walls in the type's own colours and the owner's colours on top, a second band on an
+  // upgraded stage, the mark (twice the size on the largest buildings).
+  drawBlock(c, b, kWallColours[type][0], kWallColours[type][1], 200);
+  if (stage >= 1) c.Line(0, b.cy - b.wall / 2, b.cx, b.cy + b.half - b.wall / 2, 204, 2);
+  if (stage >= 1) c.Line(b.cx, b.cy + b.half - b.wall / 2, b.w - 1, b.cy - b.wall / 2, 204, 2);
+  if (stage >= 2) {
+    c.Line(b.w - 6, b.cy - b.wall, b.w - 6, b.cy - b.wall - 14, kWhite);  // a flag
+    c.Box(b.w - 12, b.cy - b.wall - 14, 6, 4, 206);
+  }
+  if (size < 3) {
+    drawMark(c, type, stage, frame, buildingAnimFrames[type], b.cx, b.cy - b.wall);
+  } else {
+    Canvas mark(c.w, c.h, 0);
+    const int ax = b.cx, ay = b.cy - b.wall;
+    drawMark(mark, type, stage, frame, buildingAnimFrames[type], ax, ay);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const uint8_t p = mark.Get(ax + (x - ax) / 2, ay + (y - ay) / 2);
+        if (p && y <= ay + b.half / 2) c.Set(x, y, p);
+      }
+  }
+  return c.Image();
+}
+
+// An effect's picture: a shape and colour for its kind, growing, turning or fading with the frame.
+SpriteImage effectPicture(int type, int f, int frames) {
+  const int t = frames > 1 ? f * 8 / (frames - 1) : 8;  // 0 to 8 over the animation
+  if (type <= EF_EXPLOSION_6 || type == EF_DEMO_EXPLOSION || type == EF_BOLT_BLAST) {
+    // A fireball that grows, then breaks up.
+    const int n = 6 + 2 * (type % 6);
+    Canvas c(2 * n + 2, 2 * n + 2, 0);
+    const int r = 2 + t * (n - 2) / 8;
+    c.Disc(n, n, r, t < 6 ? kYellow : kOrange);
+    c.Disc(n, n, r * 2 / 3, t < 4 ? kWhite : kRed);
+    if (t >= 6)
+      for (int k = 0; k < 12; ++k) c.Set((k * 5) % (2 * n), (k * 7) % (2 * n), 0);
+    return c.Image();
+  }
+  Canvas c(12, 12, 0);
+  switch (type) {
+    case EF_FIRE: case EF_FLAME_BREATH: case EF_NAPALM: case EF_FIRE_SPIT:  // flames
+      c.Triangle(1, 11, 10, 11, 5 + (f & 1), 1 + (f % 3), kOrange);
+      c.Triangle(3, 11, 8, 11, 5, 5 + (f & 1), kYellow);
+      break;
+    case EF_SMOKE: case EF_TURBO: case EF_POD:  // a puff of grey smoke
+      c.Disc(6, 6, 2 + t / 3, uint8_t(10 + t));
+      break;
+    case EF_RADIATION:  // a green glow
+      c.Disc(6, 6, 3 + (f & 1), 120);
+      c.Disc(6, 6, 1, kYellow);
+      break;
+    case EF_TELEPORT: case EF_BUBBLE: case EF_RIPPLE: case EF_SPLASH: case EF_SHIELDHITARC: case EF_SHIELDFLICKER:
+      c.Ring(6, 6, 2 + t / 2, 1, kCyan);  // rings spreading
+      break;
+    case EF_LASER: case EF_LASER_TAIL: case EF_GUNSHOT1: case EF_GUNSHOT2: case EF_GUNSHOT3: case EF_GUNSHOT4:
+      c.Line(1, 6, 10, 6, kRed, 2);  // a red beam
+      c.Line(3, 6, 8, 6, kWhite);
+      break;
+    case EF_TURRET_SHOT_1: case EF_TURRET_SHOT_2: case EF_TURRET_SHOT_3: case EF_GRENADE:
+      c.Disc(6, 6, 2 + (type - EF_TURRET_SHOT_1 + 3) % 3, kYellow);  // a glowing ball
+      c.Set(6, 6, kWhite);
+      break;
+    case EF_STUN: case EF_STASISSHOT1: case EF_STASISSHOT2: case EF_STASISSHOT3:
+      c.Disc(6, 6, 3, 44);  // a blue stasis ball
+      c.Ring(6, 6, 5, 1, kWhite);
+      break;
+    case EF_BOLT: case EF_SPARK:  // a yellow zigzag
+      c.Line(3, 0, 7, 5, kYellow);
+      c.Line(7, 5, 4, 7, kYellow);
+      c.Line(4, 7, 8, 11, kYellow);
+      break;
+    case EF_CHOP: case EF_TIMBER: case EF_DRAGWOODDISK: case EF_DRAGTREE: case EF_FREEDRAGTREE:
+      c.Line(1, 8 - (f & 1) * 2, 10, 4 + (f & 1) * 2, kBrown, 3);  // wood
+      break;
+    case EF_BLOOD: case EF_SPIT: case EF_SPIT_HIT:
+      for (int k = 0; k < 5; ++k) c.Disc(2 + (k * 3 + f) % 8, 2 + (k * 5 + f) % 8, 1, type == EF_BLOOD ? kRed : kGreen);
+      break;
+    case EF_ETHEREAL: case EF_SPARKLE: case EF_GOODSPARKLE: case EF_BADSPARKLE: case EF_ETHEREAL_LEAVE:
+      // A twinkle in the owner's colours (recoloured) or purple.
+      c.Line(6, 1 + (f & 1), 6, 10 - (f & 1), type == EF_ETHEREAL ? kPurple : 204);
+      c.Line(1 + (f & 1), 6, 10 - (f & 1), 6, type == EF_ETHEREAL ? kPurple : 204);
+      c.Set(6, 6, kWhite);
+      break;
+    case EF_MONOLITH: {  // a tall black stone
+      Canvas m(10, 40, 0);
+      m.Box(1, 2, 8, 38, kBlack);
+      m.Box(2, 0, 6, 2, kBlack);
+      m.Line(3, 4, 3, 36, 8);
+      return m.Image();
+    }
+    case EF_ZONEMARKER: {  // a zone's banner: a ring with a star, drawn in the zone's colours
+      Canvas z(16, 16, 0);
+      z.Ring(8, 8, 7, 2, 200);
+      z.Line(8, 3, 8, 13, 206);
+      z.Line(3, 8, 13, 8, 206);
+      return z.Image();
+    }
+    case EF_METEOR: case EF_CHUNK_1: case EF_CHUNK_2: case EF_CHUNK_3: case EF_CHUNK_4: case EF_SHARD_1:
+    case EF_SHARD_2: case EF_SHARD_3: case EF_DEBRIS_1: case EF_DEBRIS_2: case EF_DEBRIS_3: case EF_DEBRIS_4:
+    case EF_DEBRIS_5:
+      c.Triangle(2, 9, 9, 7 - (f & 1) * 3, 5, 2 + (f & 1), type == EF_METEOR ? kOrange : 12);  // a tumbling chunk
+      break;
+    case EF_DEMO_CHARGE: case EF_PELLETPOOF: case EF_SMUGGLER:
+      c.Box(3, 4, 6, 6, kRed);
+      c.Set(6, 2 + (f & 1), kYellow);
+      break;
+    case EF_DEADSPECIALIST:
+      c.Box(1, 8, 10, 3, 8);
+      break;
+    default:  // anything else: a small white spark
+      c.Disc(6, 6, 1 + (f & 1), kWhite);
+      break;
+  }
+  return c.Image();
+}
+
+// The Ethereals: the probe, a small bright orb with a tail showing its heading, and the saucer, a
+// wide purple disc with a dome and lights running round it.
+SpriteImage etherealPicture(int row, int f) {
+  if (row < 8) {
+    Canvas c(14, 14, 0);
+    const int dx[8] = {0, 4, 6, 4, 0, -4, -6, -4}, dy[8] = {-6, -4, 0, 4, 6, 4, 0, -4};
+    c.Line(7, 7, 7 - dx[row], 7 - dy[row], kPurple, 2);
+    c.Disc(7, 7, 3, 184);
+    c.Set(7, 7, kWhite);
+    return c.Image();
+  }
+  Canvas c(40, 18, 0);
+  c.Ellipse(20, 11, 19, 5, kPurple);
+  c.Ellipse(20, 6, 8, 5, 184);
+  for (int k = 0; k < 6; ++k) c.Set(4 + ((k * 6 + f * 2) % 32), 12, (k + f) & 1 ? kYellow : kWhite);
+  return c.Image();
+}
+
 }  // namespace
 
 AnbDescription buildingBankDescription(int type) {
   const int work = buildingAnimFrames[type];
-  const int size = 8 * foundationSizes[type];
-  return bankOf({3, work, work, work, 3, 4}, size, size, uint8_t(64 + 4 * type));
+  return drawnBank({3, work, work, work, 3, 4}, [type](int a, int f) { return buildingPicture(type, a, f); });
 }
 
 AnbDescription effectBankDescription() {
   std::vector<int> counts;
   for (int t = 0; t < MAX_EFFECT_TYPES; ++t) counts.push_back(effectAnimFrames[t]);
-  return bankOf(counts, 4, 4, 128);
+  return drawnBank(counts, [](int a, int f) { return effectPicture(a, f, effectAnimFrames[a]); });
 }
 
-AnbDescription etherealBankDescription() { return bankOf({1, 1, 1, 1, 1, 1, 1, 1, 8}, 8, 4, 176); }
+AnbDescription etherealBankDescription() {
+  return drawnBank({1, 1, 1, 1, 1, 1, 1, 1, 8}, [](int a, int f) { return etherealPicture(a, f); });
+}
 
 bool writeBaseAndEffectBanks(const std::string& folder) {
   const std::filesystem::path data = std::filesystem::path(folder) / "data";

@@ -19,7 +19,20 @@ AnbDescription creatureBankDescription(int frames, uint8_t shade, uint8_t delay 
 // The bones bank: fresh-bone and dry-bone frames for each base species.
 AnbDescription bonesBankDescription();
 
-// Writes the 25 species banks and the bones bank under folder/data/creature.
+// The bank file name of a species without its extension ("dino", "frogbird", ...).
+std::string creatureBankName(int species);
+
+// The drawn bank of a species, with the plain bank's animations, frames and delays: the body of
+// its dominant base species (dino, crab, frog, bird, mule) in shades, the mark of its second gene
+// on a hybrid, legs, wings or claws that move from frame to frame; attacking, stunned, dying,
+// eating and bones poses. The drawn bones bank: each base species' skeleton, fresh and dry.
+AnbDescription creatureDrawnBank(int species);
+AnbDescription bonesDrawnBank();
+
+// Writes the 25 drawn species banks and the bones bank under folder/data/creature.
 bool writeCreatureBanks(const std::string& folder);
+// The same files holding the plain banks of creatureBankDescription (4 frames, delay 1) and
+// bonesBankDescription: pictures of known pixels for tests of the drawers.
+bool writePlainCreatureBanks(const std::string& folder);
 
 }  // namespace tools

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/lib/animbank_writer.h"
+#include "tools/lib/canvas.h"
 #include "tools/lib/file_writer.h"
 #include "tools/lib/palette_writer.h"
 
@@ -53,6 +54,60 @@ std::vector<uint8_t> background(const std::vector<std::array<int, 4>>& panels) {
 }
 
 AnbDescription bank(const std::vector<SpriteImage>& pictures) { return simpleAnimBank(pictures); }
+
+// ---- the custom game screen ----
+
+// An arrow button pointing left or right.
+SpriteImage arrowButton(bool right) {
+  Canvas c(24, 16, 29);
+  c.Frame(0, 0, 24, 16, 1);
+  for (int r = 0; r < 5; ++r) c.Box(right ? 8 + r : 15 - r, 3 + r, 1, 10 - 2 * r, 1);
+  return c.Image();
+}
+
+// A button with its word on it, the word centred.
+SpriteImage wordButton(int w, int h, uint8_t fill, const char* word) {
+  Canvas c(w, h, fill);
+  c.Frame(0, 0, w, h, 1);
+  c.Frame(1, 1, w - 2, h - 2, 1);
+  c.Text((w - Canvas::TextWidth(word, 2)) / 2, (h - 10) / 2, word, 1, 2);
+  return c.Image();
+}
+
+// A plain raised button for a sprite that several buttons share: each button's word lies in the
+// background beside it. The face is opaque, since a button is hit where its picture is drawn.
+SpriteImage plainButton(int w, int h) {
+  Canvas c(w, h, 26);
+  c.Frame(0, 0, w, h, 1);
+  c.Box(1, h - 3, w - 2, 2, 18);
+  c.Box(w - 3, 1, 2, h - 2, 18);
+  c.Box(w / 2 - 6, h / 2 - 2, 12, 4, 5);  // a lamp in the middle
+  return c.Image();
+}
+
+// The custom screen's sprites: the arrows (previous, next), the two race buttons with the races'
+// names, the session button and the Go/Cancel button.
+std::vector<SpriteImage> customButtons() {
+  return {arrowButton(false), arrowButton(true), wordButton(80, 30, 22, "HUMAN"), wordButton(80, 30, 36, "SAURIAN"),
+          plainButton(90, 24), plainButton(70, 30)};
+}
+
+// The custom screen's background: panels for the sessions and the two choices, the words of Go
+// and Cancel (the screen labels the session buttons itself) and the captions of the rows.
+std::vector<uint8_t> customBackground() {
+  std::vector<uint8_t> b = background({{130, 78, 140, 40}, {356, 78, 140, 40}, {0, 28, 96, 164}});
+  Canvas c(kW, kH, 0);
+  c.px = b;
+  // The words of the buttons that share a sprite, above each button.
+  const auto word = [&](int x, int y, int w, const char* text) {
+    c.Text(x + (w - Canvas::TextWidth(text, 2)) / 2, y - 13, text, 1, 2);
+  };
+  word(263, 422, 70, "GO");
+  word(341, 422, 70, "CANCEL");
+  c.Text(2, 16, "SESSIONS", 5, 2);
+  c.Text(335 - Canvas::TextWidth("YOUR RACE", 2) / 2, 360, "YOUR RACE", 5, 2);
+  return c.px;
+}
 
 // ---- the level select ----
 //
@@ -363,8 +418,14 @@ bool writeFrontEndData(const std::string& folder) {
   if (!makeDataFolder(folder, data)) return false;
   const auto file = [&](const char* name) { return (data / name).string(); };
   const Palette pal = frontPalette();
-  // Title: one button picture (254 x 50, the widest a sprite may be) under the four captions.
-  const std::vector<uint8_t> title = background({});
+  // Title: the game's name, and one button picture (254 x 50, the widest a sprite may be) under
+  // the four captions.
+  // The game's name in large letters above the buttons.
+  Canvas titleCanvas(kW, kH, 0);
+  titleCanvas.px = background({});
+  titleCanvas.Text(320 - Canvas::TextWidth("SOLTARIX", 8) / 2, 20, "SOLTARIX", 5, 8);
+  titleCanvas.Text(320 - Canvas::TextWidth("ON LINUX", 2) / 2, 66, "ON LINUX", 1, 2);
+  const std::vector<uint8_t>& title = titleCanvas.px;
   // The rocket flying over the title: a count and then (x, y) pairs, here empty.
   const std::vector<uint8_t> rocket(4, 0);
   // Options: load/save button, resume button, quit/abandon button, the off mark, the slot picker.
@@ -377,8 +438,17 @@ bool writeFrontEndData(const std::string& folder) {
     for (int b = 0; b < 256; ++b) gla[size_t(a * 256 + b)] = uint8_t(a);
   // The end-of-level screens, the planet-generation picture, the network start screen and the
   // picture the custom screen leaves for the next one: a background each under their own palette.
-  for (const char* screen : {"winscr", "losescr", "statscr", "cre8plt", "netscr", "ship"}) {
-    const std::vector<uint8_t> b = background({{60, 60, 520, 140}});
+  // Each carries its own heading in large letters inside its panel.
+  const char* const screens[6][2] = {{"winscr", "PLANET WON"},   {"losescr", "COLONY LOST"},
+                                     {"statscr", "FINAL SCORES"}, {"cre8plt", "MAKING THE PLANET"},
+                                     {"netscr", "NETWORK GAME"},  {"ship", "ON THE SHIP"}};
+  for (const auto& entry : screens) {
+    const char* screen = entry[0];
+    Canvas c(kW, kH, 0);
+    c.px = background({{60, 60, 520, 140}});
+    const int scale = Canvas::TextWidth(entry[1], 6) <= 500 ? 6 : 4;
+    c.Text(320 - Canvas::TextWidth(entry[1], scale) / 2, 130 - 5 * scale / 2, entry[1], 5, scale);
+    const std::vector<uint8_t>& b = c.px;
     if (!writePalette(file((std::string(screen) + ".pal").c_str()), pal) ||
         !writeFile(file((std::string(screen) + ".dat").c_str()), b.data(), b.size()))
       return false;
@@ -386,9 +456,8 @@ bool writeFrontEndData(const std::string& folder) {
   if (!writeLevelSelectData(file)) return false;
   // Custom game: the arrows (previous, next), the two race buttons, the session button and the
   // Go/Cancel button, over a background with panels for the sessions and the two choices.
-  const std::vector<SpriteImage> custom = {box(24, 16, 29, 1), box(24, 16, 30, 1), box(80, 30, 31, 1),
-                                           box(80, 30, 32, 1), box(90, 24, 33, 1), box(70, 30, 34, 1)};
-  const std::vector<uint8_t> customBack = background({{130, 78, 140, 40}, {356, 78, 140, 40}, {0, 28, 96, 164}});
+  const std::vector<SpriteImage> custom = customButtons();
+  const std::vector<uint8_t> customBack = customBackground();
   if (!writeAnimBank(file("ifcustom.anb"), bank(custom)) || !writePalette(file("custom.pal"), pal) ||
       !writeFile(file("custom.dat"), customBack.data(), customBack.size()))
     return false;

@@ -131,24 +131,67 @@ std::vector<SpriteImage> quintaroPictures() {
   return v;
 }
 
-std::string quintaroCreditText(const std::string& language) {
-  // Which page each string belongs to, by the pages' first strings and counts.
-  struct Page {
-    int first, count, number;
+namespace {
+
+// The credit pages in the order they are shown, each a heading and its lines, with the first
+// string each page shows from (the pages take the strings in this order: 1 to 6, 8, 9, 7, 10, 12,
+// 11 (the scrolling page), 13).
+struct CreditPage {
+  int first;
+  std::vector<const char*> lines;
+};
+
+std::vector<CreditPage> creditPages(const char* heading) {
+  return {
+      {0, {heading, "", "SOLTARIX on Linux", "", "a new version of the planet", "colony game, written", "from its description",
+           "", "for Linux", "in C++20", "", "free of any original data"}},
+      {12, {"GAME CORE", "", "start-up and main loop", "the lockstep turn", "saving and loading", "victory and defeat",
+            "", "built by the", "game core team", "", "of SOLTARIX on Linux", ""}},
+      {24, {"SIMULATION", "", "creatures and breeding", "plants and weather", "specialists and their work",
+            "bases, buildings, power", "Ethereals and zones", "", "built by the", "simulation team", "",
+            "of SOLTARIX on Linux"}},
+      {36, {"COMPUTER RIVALS", "", "personalities", "base planning", "armies and attacks", "", "built by the",
+            "computer opponent team", "", "of SOLTARIX on Linux", ""}},
+      {47, {"PLAYER INTERFACE", "", "screens and pads", "level select", "editors", "help boxes", "", "built by the",
+            "interface team", "of SOLTARIX on Linux", ""}},
+      {58, {"DISPLAY", "", "sprites and anim banks", "the isometric map", "triangles and terrain", "fonts", "video",
+            "", "built by the", "display team", "", "of SOLTARIX on Linux"}},
+      {70, {"SOUND", "", "samples and speech", "music", "positional effects", "", "built by the", "sound team", "",
+            "of SOLTARIX on Linux", "", ""}},
+      {82, {"NETWORK", "", "sessions and players", "packets in lockstep", "", "built by the", "network team", "",
+            "of SOLTARIX on Linux", "", ""}},
+      {93, {"PLATFORM", "", "the virtual PC", "screen, keys, mouse", "files and drives", "timers and audio", "",
+            "built by the", "platform team", "", "of SOLTARIX on Linux", ""}},
+      {105, {"PLACEHOLDER DATA", "", "texts and pictures", "planets and levels", "sprites and sounds", "",
+             "made by the", "data generator", "", "of SOLTARIX on Linux", ""}},
+      {116, {"TESTING", "", "unit tests", "lockstep checks", "save and load checks", "fuzzing of all", "outside input",
+             "", "by every team", "", "of SOLTARIX on Linux", "", ""}},
+      {129, {"THE PEOPLE WHO", "MADE IT", "", "lead engineer", "planning and merging", "", "core engineer",
+             "the game's spine", "", "simulation engineer", "life on the planet", "", "rivals engineer",
+             "the computer players", "", "interface engineer", "every screen", "", "display engineer",
+             "every picture", "", "sound engineer", "every noise", "", "network engineer", "every packet", "",
+             "data engineer", "every word", "", "", "THANK YOU", "FOR PLAYING", ""}},
+      {163, {"QUINTARO", "", "the little shooter", "hidden in the credits", "", "arrow keys to fly", "ctrl to shoot",
+             "", "", "SOLTARIX on Linux", "", "THE END"}},
   };
-  const Page pages[] = {{0, 12, 1},   {12, 12, 2},  {24, 12, 3},  {36, 11, 4},  {47, 11, 5},
-                        {58, 12, 6},  {93, 12, 7},  {70, 12, 8},  {82, 11, 9},  {105, 11, 10},
-                        {129, 34, 11}, {116, 13, 12}, {163, 12, 13}};
+}
+
+}  // namespace
+
+std::string quintaroCreditText(const std::string& language) {
+  // The heading of the first page is in the chosen language; the rest is the same in all.
+  const char* heading = language == "FRENCH"    ? "GENERIQUE"
+                        : language == "GERMAN"  ? "MITWIRKENDE"
+                        : language == "SPANISH" ? "CREDITOS"
+                        : language == "SWEDISH" ? "MEDVERKANDE"
+                        : language == "ITALIAN" ? "RICONOSCIMENTI"
+                                                : "CREDITS";
+  std::vector<std::string> strings(kQuintaroStrings);
+  for (const CreditPage& page : creditPages(heading))
+    for (size_t i = 0; i < page.lines.size(); ++i)
+      if (page.first + int(i) < kQuintaroStrings) strings[size_t(page.first) + i] = page.lines[i];
   std::string out;
-  for (int i = 0; i < kQuintaroStrings; ++i) {
-    int page = 0, line = 0;
-    for (const Page& p : pages)
-      if (i >= p.first && i < p.first + p.count) page = p.number, line = i - p.first + 1;
-    char s[64];
-    if (line == 1)
-      std::snprintf(s, sizeof s, "%s CREDITS PAGE %d", language.c_str(), page);
-    else
-      std::snprintf(s, sizeof s, "PAGE %d NAME %d", page, line);
+  for (const std::string& s : strings) {
     out += s;
     out += '\0';
   }

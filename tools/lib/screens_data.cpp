@@ -2,94 +2,23 @@
 // per campaign planet (tech levels 0 to 23).
 #include "tools/lib/screens_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "tools/lib/animbank_writer.h"
+#include "tools/lib/building_data.h"
+#include "tools/lib/canvas.h"
 #include "tools/lib/file_writer.h"
+#include "tools/lib/help_pictures.h"
 #include "tools/lib/instrument_art.h"
 #include "tools/lib/startup_data.h"
 
 namespace tools {
 
 namespace {
-
-// A 3 x 5 pixel alphabet for the panel's labels: each glyph five rows of three bits.
-struct Glyph {
-  char c;
-  uint8_t rows[5];
-};
-constexpr Glyph kGlyphs[] = {
-    {'A', {2, 5, 7, 5, 5}}, {'B', {6, 5, 6, 5, 6}}, {'C', {3, 4, 4, 4, 3}}, {'D', {6, 5, 5, 5, 6}},
-    {'E', {7, 4, 6, 4, 7}}, {'F', {7, 4, 6, 4, 4}}, {'G', {3, 4, 5, 5, 3}}, {'H', {5, 5, 7, 5, 5}},
-    {'I', {7, 2, 2, 2, 7}}, {'K', {5, 5, 6, 5, 5}}, {'L', {4, 4, 4, 4, 7}}, {'M', {5, 7, 7, 5, 5}},
-    {'N', {6, 5, 5, 5, 5}}, {'O', {2, 5, 5, 5, 2}}, {'P', {6, 5, 6, 4, 4}}, {'R', {6, 5, 6, 5, 5}},
-    {'S', {3, 4, 2, 1, 6}}, {'T', {7, 2, 2, 2, 2}}, {'U', {5, 5, 5, 5, 7}}, {'V', {5, 5, 5, 5, 2}},
-    {'W', {5, 5, 7, 7, 5}}, {'X', {5, 5, 2, 5, 5}}, {'Y', {5, 5, 2, 2, 2}}, {'Z', {7, 1, 2, 4, 7}},
-    {'?', {6, 1, 2, 0, 2}}, {'^', {2, 5, 0, 0, 0}}, {'+', {0, 2, 7, 2, 0}}, {'-', {0, 0, 7, 0, 0}},
-    {'/', {1, 1, 2, 4, 4}}, {'0', {7, 5, 5, 5, 7}}, {'1', {2, 6, 2, 2, 7}}, {'2', {6, 1, 2, 4, 7}},
-    {'3', {6, 1, 2, 1, 6}}, {'4', {5, 5, 7, 1, 1}}, {'5', {7, 4, 6, 1, 6}},
-};
-
-// A picture of palette indices to draw into.
-struct Canvas {
-  int w, h;
-  std::vector<uint8_t> px;
-  Canvas(int width, int height, uint8_t fill) : w(width), h(height), px(size_t(width) * size_t(height), fill) {}
-  void Set(int x, int y, uint8_t c) {
-    if (x >= 0 && y >= 0 && x < w && y < h) px[size_t(y * w + x)] = c;
-  }
-  void Box(int x, int y, int bw, int bh, uint8_t c) {
-    for (int j = y; j < y + bh; ++j)
-      for (int i = x; i < x + bw; ++i) Set(i, j, c);
-  }
-  void Frame(int x, int y, int bw, int bh, uint8_t c) {
-    for (int i = x; i < x + bw; ++i) {
-      Set(i, y, c);
-      Set(i, y + bh - 1, c);
-    }
-    for (int j = y; j < y + bh; ++j) {
-      Set(x, j, c);
-      Set(x + bw - 1, j, c);
-    }
-  }
-  // A sunken well: dark inside, a dark edge above and left, a light edge below and right.
-  void Well(int x, int y, int bw, int bh, uint8_t inside) {
-    Box(x, y, bw, bh, inside);
-    for (int i = x - 1; i <= x + bw; ++i) {
-      Set(i, y - 1, 2);
-      Set(i, y + bh, 20);
-    }
-    for (int j = y - 1; j <= y + bh; ++j) {
-      Set(x - 1, j, 2);
-      Set(x + bw, j, 20);
-    }
-  }
-  void Text(int x, int y, const char* text, uint8_t c) {
-    for (; *text; ++text, x += 4)
-      for (const Glyph& g : kGlyphs)
-        if (g.c == *text)
-          for (int r = 0; r < 5; ++r)
-            for (int b = 0; b < 3; ++b)
-              if (g.rows[r] & (4 >> b)) Set(x + b, y + r, c);
-  }
-  void Ring(int cx, int cy, int radius, int thick, uint8_t c) {
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-        if (d2 <= radius * radius && d2 > (radius - thick) * (radius - thick)) Set(x, y, c);
-      }
-  }
-  SpriteImage Image() const {
-    SpriteImage s;
-    s.width = w;
-    s.height = h;
-    s.pixels = px;
-    return s;
-  }
-};
 
 // Colours of the game palette: greys from 0, sky blue from 32, browns from 64, greens from 96,
 // reds from 128, oranges from 144, purples from 160, the players' blues from 192, reds from 208.
@@ -164,12 +93,28 @@ std::vector<SpriteImage> mainPanelSprites() {
   }
   s[11] = labelIcon(21, 11, kGreen, "");
   s[12] = labelIcon(21, 11, kRed, "");
-  const char* buildings[14] = {"GL", "TU", "SW", "PS", "FA", "LA", "SO", "OB", "WI", "NU", "OP", "MI", "SH", "GV"};
+  // The build menu's icons: each building type's finished first stage, shrunk into 24 x 24.
   for (int t = 0; t < 14; ++t) {
-    Canvas icon(24, 24, uint8_t(64 + 2 * t));
+    const AnbDescription bank = buildingBankDescription(t);
+    const SpriteImage& b = bank.sprites[bank.elements[bank.frames[bank.animations[1].first].firstElement].sprite];
+    // The drawn part of the picture: its rows from the first one drawn.
+    int top = 0;
+    while (top < b.height - 1 &&
+           std::all_of(b.pixels.begin() + top * b.width, b.pixels.begin() + (top + 1) * b.width,
+                       [](uint8_t p) { return p == 0; }))
+      ++top;
+    const int bh = b.height - top;
+    Canvas icon(24, 24, kDark);
     icon.Frame(0, 0, 24, 24, kWhite);
-    icon.Box(4, 10, 16, 10, uint8_t(192 + t % 16));
-    icon.Text(5, 3, buildings[t], kWhite);
+    // Shrunk by a whole factor (the smallest that fits), or by 3 / 2 when that is enough.
+    const int num = (b.width <= 33 && bh <= 33) ? 2 : 1;
+    const int den = num == 2 ? 3 : std::max(1, std::max((b.width + 21) / 22, (bh + 21) / 22));
+    const int w = b.width * num / den, h = bh * num / den;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const uint8_t p = b.pixels[size_t((top + y * den / num) * b.width + x * den / num)];
+        if (p) icon.Set(12 - w / 2 + x, 22 - h + y, p);
+      }
     s[size_t(39 + t)] = icon.Image();
   }
   Canvas viewer(52, 53, 0);
@@ -426,8 +371,8 @@ bool writeScreensData(const std::string& folder) {
       !writeAnimBank((data / "lpanel.anb").string(), simpleAnimBank(launcherPanelSprites())) ||
       !writeAnimBank((data / "plgbl.anb").string(), withWavingFlag(planetsideOverlayBank())))
     return false;
-  const std::vector<uint8_t> help = requesterPictures(83, 64);
-  const std::vector<uint8_t> briefing = requesterPictures(24, 112);
+  const std::vector<uint8_t> help = eventHelpPictures();
+  const std::vector<uint8_t> briefing = briefingPictures();
   return writeFile((req / "req.dat").string(), help.data(), help.size()) &&
          writeFile((req / "preq.dat").string(), briefing.data(), briefing.size());
 }

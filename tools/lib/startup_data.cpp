@@ -1,6 +1,6 @@
 // The placeholder start-up files: texts, sound settings, fonts, terrain blocks and anim banks.
 #include "tools/lib/startup_data.h"
-#include "tools/lib/specialist_data.h"
+#include "tools/lib/text_data.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +9,8 @@
 #include <system_error>
 
 #include "LIBRARY7/GENERAL/lqtext.h"
+#include "tools/lib/animbank_writer.h"
+#include "tools/lib/canvas.h"
 #include "tools/lib/file_writer.h"
 #include "tools/lib/rnc_pack.h"
 
@@ -52,72 +54,10 @@ const char* const kPlantBanks[] = {"grass1",  "grass2",  "grass3", "desert1", "d
                                    "snow1",   "snow2",   "snow3",  "all1",    "all2",    "all3"};
 const char* const kSpecies[] = {"dino", "crab", "frog", "bird", "mule"};
 
-// The pure species, then the hybrids named dominant gene first, in the banks' order.
-std::string speciesName(int s) {
-  auto cap = [](std::string n) {
-    n[0] = char(n[0] - 'a' + 'A');
-    return n;
-  };
-  if (s < 5) return cap(kSpecies[s]);
-  const int a = (s - 5) / 4, r = (s - 5) % 4;
-  const int b = r < a ? r : r + 1;
-  return cap(std::string(kSpecies[a]) + kSpecies[b]);
-}
-
-const char* const kClassNames[4] = {"Architect", "Farmer", "Scientist", "Shepherd"};
-const char* const kBuildingNames[14] = {"Gene lab", "Turret", "Sawmill", "Power", "Farm", "Launcher", "Solar",
-                                        "Observatory", "Wind", "Nuclear", "Operations", "Mine", "Shield",
-                                        "Goop vat"};
-
 // Enough animations for any index the game's tables use on a placeholder bank.
 constexpr int kBankAnimations = 64;
 
 }  // namespace
-
-std::vector<uint8_t> textTable() {
-  std::vector<uint8_t> out;
-  char buf[64];
-  for (int k = 0; k < kTextStrings; ++k) {
-    if (k < 128)
-      std::snprintf(buf, sizeof buf, "%s", specialistName(k).c_str());
-    else if (k >= 128 && k <= 131)
-      std::snprintf(buf, sizeof buf, "%s", kClassNames[k - 128]);  // the specialists' classes
-    else if (k >= 139 && k <= 152)
-      std::snprintf(buf, sizeof buf, "%s", kBuildingNames[k - 139]);
-    else if (k >= 153 && k <= 177)
-      std::snprintf(buf, sizeof buf, "%s", speciesName(k - 153).c_str());
-    else if (k == 283)
-      std::snprintf(buf, sizeof buf, "Goop %%d Str %%d\nDef %%d Spd %%d\nSmarts %%d");  // the gene lab's description
-    else if (k == 284)
-      std::snprintf(buf, sizeof buf, "Making it now...");
-    else if (k == 250)
-      std::snprintf(buf, sizeof buf, "Group: %%d\nspecialists: %%d");  // the group pad's caption
-    else if (k == 178)
-      std::snprintf(buf, sizeof buf, "PAUSED");
-    else if (k == 554)
-      std::snprintf(buf, sizeof buf, "LEVEL COMPLETE");
-    else if (k == 537)
-      std::snprintf(buf, sizeof buf, "Planet %%s");  // the level select's name line
-    else if (k >= 451 && k <= 455)
-      std::snprintf(buf, sizeof buf, "Briefing %d: land, build a base and grow your colony.", k - 450);
-    else if (k == 551)
-      std::snprintf(buf, sizeof buf, "Gain %%d experience points to win.");
-    else if (k == 552)
-      std::snprintf(buf, sizeof buf, "Gather %%d units of goop to win.");
-    else if (k == 553)
-      std::snprintf(buf, sizeof buf, "Destroy every enemy building to win.");
-    else if (k >= 193 && k <= 256)
-      std::snprintf(buf, sizeof buf, "Help %d|More help %d", k, k);
-    else if (k >= 285 && k <= 450 && (k - 285) % 2 == 0)
-      std::snprintf(buf, sizeof buf, "Event help %d", (k - 285) / 2 + 1);  // an event help's title
-    else if (k >= 285 && k <= 450)
-      std::snprintf(buf, sizeof buf, "What event %d is about, and what to do next.", (k - 285) / 2 + 1);
-    else
-      std::snprintf(buf, sizeof buf, "Text %d", k);
-    out.insert(out.end(), buf, buf + std::strlen(buf) + 1);
-  }
-  return out;
-}
 
 std::vector<uint8_t> soundIni(int32_t sfxVolume, int32_t musicVolume, bool sfxOn, bool musicOn) {
   std::vector<uint8_t> v(10, 0);
@@ -227,6 +167,132 @@ std::vector<uint8_t> animBank(const std::vector<SpriteImage>& pictures, int anim
   return v;
 }
 
+namespace {
+
+// A plant at full growth, 20 x 28 with its foot at the bottom centre, in its species' shape and
+// colours (species as the plant banks are ordered: bulb, root, waxleaf, bloom, bralm, palm,
+// snowdrop, kelpie, spikey, fungus, spiral, cone).
+Canvas grownPlant(int species) {
+  Canvas c(20, 28, 0);
+  constexpr uint8_t leaf = 112, dark = 104, pale = 120, trunk = 74, white = 31, red = 136;
+  switch (species) {
+    case 0:  // bulb: a round bulb on a short stem
+      c.Line(10, 27, 10, 18, dark, 2);
+      c.Disc(10, 13, 6, leaf);
+      c.Disc(8, 11, 2, pale);
+      break;
+    case 1:  // root: a low tangle of roots and small leaves
+      for (int k = 0; k < 5; ++k) c.Line(10, 26, 2 + 4 * k, 18 + (k & 1) * 4, trunk, 2);
+      c.Disc(6, 17, 2, leaf);
+      c.Disc(14, 17, 2, leaf);
+      break;
+    case 2:  // waxleaf: broad pale leaves
+      c.Ellipse(6, 18, 5, 3, pale);
+      c.Ellipse(14, 16, 5, 3, pale);
+      c.Ellipse(10, 11, 4, 5, leaf);
+      c.Line(10, 27, 10, 18, dark, 2);
+      break;
+    case 3:  // bloom: a stem with a red flower
+      c.Line(10, 27, 10, 10, dark, 2);
+      c.Ellipse(6, 20, 3, 1, leaf);
+      c.Ellipse(14, 17, 3, 1, leaf);
+      c.Disc(10, 7, 5, red);
+      c.Disc(10, 7, 2, 156);
+      break;
+    case 4:  // bralm: a tall thin trunk with drooping fronds
+      c.Line(10, 27, 10, 4, trunk, 2);
+      for (int k = 0; k < 3; ++k) {
+        c.Line(10, 5 + 6 * k, 2, 10 + 6 * k, leaf, 2);
+        c.Line(10, 5 + 6 * k, 18, 10 + 6 * k, leaf, 2);
+      }
+      break;
+    case 5:  // palm: a curved trunk and a crown of fronds
+      c.Line(10, 27, 8, 14, trunk, 3);
+      c.Line(8, 14, 11, 6, trunk, 3);
+      for (int k = -2; k <= 2; ++k) c.Line(11, 6, 11 + 4 * k, 10 - (k == 0 ? 8 : 0) + (k * k) / 2, leaf, 2);
+      break;
+    case 6:  // snowdrop: white drooping bells
+      c.Line(10, 27, 10, 12, dark, 1);
+      c.Line(10, 12, 14, 10, dark, 1);
+      c.Ellipse(15, 13, 2, 3, white);
+      c.Line(10, 18, 6, 16, dark, 1);
+      c.Ellipse(5, 19, 2, 3, white);
+      break;
+    case 7:  // kelpie: wavy blue-green strands
+      for (int k = 0; k < 3; ++k)
+        for (int y = 4; y < 28; ++y) c.Box(5 + 5 * k + ((y / 4 + k) % 2), y, 2, 1, uint8_t(40 + 6 * k));
+      break;
+    case 8:  // spikey: a cactus with spikes
+      c.Box(8, 6, 5, 22, dark);
+      c.Box(3, 12, 3, 8, dark);
+      c.Box(3, 18, 5, 2, dark);
+      c.Box(14, 9, 3, 8, dark);
+      c.Box(12, 15, 4, 2, dark);
+      for (int y = 7; y < 26; y += 3) c.Set(7, y, white), c.Set(13, y + 1, white);
+      break;
+    case 9:  // fungus: a big spotted mushroom cap
+      c.Box(8, 16, 4, 12, 28);
+      c.Ellipse(10, 14, 9, 5, 168);
+      c.Box(1, 15, 19, 4, 0);
+      c.Ellipse(10, 14, 9, 4, 168);
+      for (int k = 0; k < 4; ++k) c.Disc(4 + 4 * k, 12 + (k & 1), 1, white);
+      break;
+    case 10:  // spiral: a coiled stem
+      for (int a = 0; a < 60; ++a) {
+        const int r = a / 6;
+        const int dx[8] = {2, 1, 0, -1, -2, -1, 0, 1}, dy[8] = {0, 1, 2, 1, 0, -1, -2, -1};
+        c.Box(10 + dx[a % 8] * r / 2, 12 + dy[a % 8] * r / 2, 2, 2, leaf);
+      }
+      c.Line(10, 27, 10, 18, dark, 2);
+      break;
+    default:  // cone: a conifer of stacked triangles
+      c.Box(9, 22, 3, 6, trunk);
+      for (int k = 0; k < 3; ++k) c.Triangle(10, 1 + 6 * k, 1 + k, 12 + 6 * k, 19 - k, 12 + 6 * k, dark);
+      break;
+  }
+  c.Outline(2);
+  return c;
+}
+
+// A picture shrunk to `percent` of its size, its foot kept at the bottom centre.
+SpriteImage shrunk(const Canvas& c, int percent) {
+  const int w = std::max(2, c.w * percent / 100), h = std::max(2, c.h * percent / 100);
+  Canvas s(w, h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) s.Set(x, y, c.Get(x * c.w / w, y * c.h / h));
+  return s.Image();
+}
+
+}  // namespace
+
+// A plant bank: sprites 0-2 the living plant growing, 3-5 its felled trunk, 6-8 withered at each
+// stage; the animations past those show the withered stage they would. One frame each, shown four
+// ticks.
+AnbDescription plantBankDescription(int species) {
+  const Canvas grown = grownPlant(species);
+  const int sizes[3] = {45, 70, 100};
+  std::vector<SpriteImage> pictures;
+  for (int k = 0; k < 3; ++k) pictures.push_back(shrunk(grown, sizes[k]));
+  for (int k = 0; k < 3; ++k) {
+    // The trunk lying on the ground, longer for an older plant, with the species' colour at its end.
+    Canvas log(8 + 6 * k, 8, 0);
+    log.Line(1, 5, log.w - 3, 3, 74, 3);
+    log.Disc(log.w - 3, 3, 2, grown.Get(10, 12) ? grown.Get(10, 12) : 112);
+    log.Outline(2);
+    pictures.push_back(log.Image());
+  }
+  for (int k = 0; k < 3; ++k) {
+    // Withered: the grown shape in dry browns and greys, drooping.
+    SpriteImage img = shrunk(grown, sizes[k]);
+    for (auto& p : img.pixels)
+      if (p > 2) p = uint8_t(p >= 96 && p < 128 ? 72 + (p & 7) : 10 + (p & 7));
+    pictures.push_back(img);
+  }
+  AnbDescription d = simpleAnimBank(pictures, 3);
+  for (int a = 9; a < kBankAnimations; ++a) d.animations.push_back(d.animations[size_t(6 + (a - 6) % 3)]);
+  return d;
+}
+
 bool writeStartupData(const std::string& folder) {
   namespace fs = std::filesystem;
   fs::path root(folder);
@@ -253,7 +319,7 @@ bool writeStartupData(const std::string& folder) {
   for (int i = 0; i < 14; ++i)
     if (!writeBytes(data + "building/" + kBuildingBanks[i] + ".ANB", bank(uint8_t(66 + i), 48, 40))) return false;
   for (int i = 0; i < 12; ++i)
-    if (!writeBytes(data + "plant/" + kPlantBanks[i] + ".anb", bank(uint8_t(100 + 2 * i), 12, 16))) return false;
+    if (!writeAnimBank(data + "plant/" + kPlantBanks[i] + ".anb", plantBankDescription(i))) return false;
   for (int a = 0; a < 5; ++a) {
     if (!writeBytes(data + "creature/" + kSpecies[a] + ".anb", bank(uint8_t(80 + a), 20, 16))) return false;
     for (int b = 0; b < 5; ++b)

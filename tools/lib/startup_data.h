@@ -7,13 +7,10 @@
 #include <vector>
 
 #include "tools/lib/sprite_writer.h"
+#include "tools/lib/text_data.h"
 
 namespace tools {
 
-constexpr int kTextStrings = 602;
-// The texts: entry 178 shows while paused, 554 when a level is won; 193 to 256 are help texts
-// whose first "|" starts a second line. Each is NUL-terminated, back to back.
-std::vector<uint8_t> textTable();
 
 // The 10-byte "sound.ini" record: effects volume, music volume, effects on, music on.
 std::vector<uint8_t> soundIni(int32_t sfxVolume = 127, int32_t musicVolume = 50, bool sfxOn = true,
@@ -31,6 +28,11 @@ std::vector<SpriteImage> fontImages(int height);
 // frame and animation tables. Each animation is one frame of one element showing one of the
 // given pictures (animation i shows picture i modulo their number).
 std::vector<uint8_t> animBank(const std::vector<SpriteImage>& pictures, int animations);
+
+// The plant bank of a species (0-11, the order of the plant banks): its plant growing (sprites
+// 0-2), felled (3-5) and withered (6-8), in the species' own shape and colours.
+struct AnbDescription;
+AnbDescription plantBankDescription(int species);
 
 // Writes everything above under folder (which must exist), making data/building, data/plant and
 // data/creature, and the folder "scrshots" for screenshots. False, with a message, on failure.

@@ -18,6 +18,7 @@
 #include "kal/screens/requester.h"
 #include "newmylib/drawers.h"
 #include "screens_fixture.h"
+#include "tools/lib/help_pictures.h"
 #include "tools/lib/screens_data.h"
 #include "tests/kal/support/idle_screen.h"
 
@@ -268,7 +269,7 @@ TEST_F(EventHelpTest, RequesterPictureIsReadAndClippedToTheScreen) {
 TEST_F(EventHelpTest, GeneratedHelpPicturesServeEveryEventType) {
   ASSERT_TRUE(tools::writeScreensData(root));
   std::strcpy(config.installDir, "");
-  const std::vector<uint8_t> all = tools::requesterPictures(83, 64);
+  const std::vector<uint8_t> all = tools::eventHelpPictures();
   for (SLONG record : {0, 82}) {
     request.Create("t", "x", "req", record, IFRQ_NORMAL);
     ASSERT_TRUE(request.picActive) << record;

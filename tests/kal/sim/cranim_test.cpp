@@ -134,7 +134,7 @@ TEST_F(CreatureAnimTest, ASpeciesWithoutItsOwnBankUsesItsDominantBaseSpecies) {
 }
 
 TEST_F(CreatureAnimTest, StartUpRefusesAMissingOrShortCreatureBank) {
-  ASSERT_TRUE(tools::writeCreatureBanks(host("").string()));
+  ASSERT_TRUE(tools::writePlainCreatureBanks(host("").string()));
   testing::internal::CaptureStdout();
   EXPECT_TRUE(LoadCreatureBanks());
   EXPECT_EQ(V(bones_anb->numMSprites), 5);
@@ -146,7 +146,7 @@ TEST_F(CreatureAnimTest, StartUpRefusesAMissingOrShortCreatureBank) {
   EXPECT_NE(out.find("ERROR: creature bank data/creature/frogmule.anb could not be loaded."), std::string::npos)
       << out;
 
-  ASSERT_TRUE(tools::writeCreatureBanks(host("").string()));
+  ASSERT_TRUE(tools::writePlainCreatureBanks(host("").string()));
   tools::AnbDescription shortBank = tools::creatureBankDescription(2, 3);
   shortBank.animations.resize(20);
   ASSERT_TRUE(tools::writeAnimBank(host("data/creature/mulebird.anb").string(), shortBank));
@@ -255,7 +255,7 @@ class CreatureDrawTest : public simfix::SimTest {
   static constexpr int kW = 64, kH = 48;
   void SetUp() override {
     SimTest::SetUp();
-    ASSERT_TRUE(tools::writeCreatureBanks(host("").string()));
+    ASSERT_TRUE(tools::writePlainCreatureBanks(host("").string()));
     simfix::StdoutToFile quiet;
     ASSERT_TRUE(LoadCreatureBanks());
     saved_ = _lqDisplay;

@@ -1,0 +1,142 @@
+// The installation's sprites tell things apart: each bank is loaded as the game loads it, a frame
+// is drawn at scale 1 with the game's drawer, and the drawn pixels of things a player must tell
+// apart (specialist classes, building types and stages, base species, plant species, effect
+// kinds) differ in a good share of their pixels.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "kal/display/nibble.h"
+#include "kal/sim/building.h"
+#include "kal/sim/effect.h"
+#include "kal/smemory.h"
+#include "newmylib/drawers.h"
+#include "tests/newmylib/anb_fixture.h"
+#include "tools/lib/building_data.h"
+#include "tools/lib/creature_data.h"
+#include "tools/lib/specialist_data.h"
+#include "tools/lib/startup_data.h"
+
+namespace {
+
+constexpr int kW = 192, kH = 160;
+constexpr UBYTE kBg = 0;
+
+class ThingSprites : public AnbTest {
+ protected:
+  void SetUp() override {
+    AnbTest::SetUp();
+    ASSERT_EQ(LqMemorySetup(), 1);
+    screen_ = static_cast<UBYTE*>(LqMemoryAlloc(kW * kH));
+    ASSERT_NE(screen_, nullptr);
+    saved_ = _lqDisplay;
+    _lqDisplay.WScreen = screen_;
+    _lqDisplay.GraphicsScreenWidth = kW;
+    _lqDisplay.GraphicsScreenHeight = kH;
+    _lqDisplay.GraphicsWindowX = _lqDisplay.GraphicsWindowY = 0;
+    _lqDisplay.GraphicsWindowWidth = kW;
+    _lqDisplay.GraphicsWindowHeight = kH;
+    _lqDisplay.DrawFlags = 0;
+    reallyDraw = 1;
+  }
+  void TearDown() override {
+    _lqDisplay = saved_;
+    std::memset(refresh_HR, 0, sizeof refresh_HR);
+    AnbTest::TearDown();
+  }
+  // Frame `frame` of animation `anim` drawn with its foot at the screen's bottom centre, in
+  // player 0's colours: the whole screen afterwards.
+  std::vector<UBYTE> render(const tools::AnbDescription& d, int anim, int frame = 0) {
+    MyAnimBank* bank = loadBank(d);
+    std::memset(screen_, kBg, kW * kH);
+    MySprite* a = animOf(bank, anim);
+    EXPECT_LT(frame, int(a->numFrames));
+    DrawMyRemapRangeFrame(kW / 2, kH - 4, a->first.get() + frame, 192);
+    return std::vector<UBYTE>(screen_, screen_ + kW * kH);
+  }
+  // The share of the pixels drawn in either picture that differ between them, in hundredths.
+  static int distance(const std::vector<UBYTE>& a, const std::vector<UBYTE>& b) {
+    int drawn = 0, differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == kBg && b[i] == kBg) continue;
+      ++drawn;
+      differ += a[i] != b[i];
+    }
+    return drawn ? differ * 100 / drawn : 0;
+  }
+  // Every two pictures of the list differ in at least `least` hundredths of their pixels.
+  static void expectAllApart(const std::vector<std::vector<UBYTE>>& pics, const char* what, int least = 25) {
+    for (size_t i = 0; i < pics.size(); ++i) {
+      int drawn = 0;
+      for (UBYTE p : pics[i]) drawn += p != kBg;
+      EXPECT_GT(drawn, 20) << what << " " << i << " is hardly drawn";
+      for (size_t j = i + 1; j < pics.size(); ++j)
+        EXPECT_GE(distance(pics[i], pics[j]), least) << what << " " << i << " and " << j << " look alike";
+    }
+  }
+  UBYTE* screen_ = nullptr;
+  TqDisplayStruct saved_;
+};
+
+TEST_F(ThingSprites, SpecialistClassesDifferInEveryRace) {
+  for (int race = 0; race < 4; ++race) {
+    std::vector<std::vector<UBYTE>> pics;
+    for (int cls = 0; cls < 4; ++cls) pics.push_back(render(tools::specialistBankDescription(race, cls), 8));
+    expectAllApart(pics, ("race " + std::to_string(race) + " class").c_str(), 10);
+  }
+  // The owner's band is drawn in the owner's colours: player 0's range holds some of the figure.
+  const std::vector<UBYTE> p = render(tools::specialistBankDescription(0, 0), 8);
+  int band = 0;
+  for (UBYTE c : p) band += c >= 192 && c < 208;
+  EXPECT_GT(band, 20);
+  // Standing, lying dead and walking are different pictures.
+  const tools::AnbDescription d = tools::specialistBankDescription(2, 3);
+  expectAllApart({render(d, 8), render(d, 9), render(d, 0)}, "shepherd pose", 20);
+}
+
+TEST_F(ThingSprites, BuildingTypesStagesAndWrecksDiffer) {
+  std::vector<std::vector<UBYTE>> types;
+  for (int t = 0; t < MAX_BUILDINGTYPES; ++t) types.push_back(render(tools::buildingBankDescription(t), B_SPR_BUILT));
+  expectAllApart(types, "building type", 10);
+  for (int t = 0; t < MAX_BUILDINGTYPES; ++t) {
+    const tools::AnbDescription d = tools::buildingBankDescription(t);
+    expectAllApart({render(d, B_SPR_FRAMEWORK, 0), render(d, B_SPR_BUILT), render(d, B_SPR_BUILT + 1),
+                    render(d, B_SPR_BUILT + 2), render(d, B_SPR_BUSTED, 0)},
+                   ("stages of type " + std::to_string(t)).c_str(), 10);
+  }
+}
+
+TEST_F(ThingSprites, BaseSpeciesHybridsAndWalkFramesDiffer) {
+  std::vector<std::vector<UBYTE>> base;
+  for (int s = 0; s < 5; ++s) base.push_back(render(tools::creatureDrawnBank(s), 0));
+  expectAllApart(base, "base species", 30);
+  // A hybrid wears its second gene's mark over its dominant gene's body: dinocrab (5) and
+  // crabbosaur (15) differ from each other and from the pure dino and crab.
+  expectAllApart({base[0], base[1], render(tools::creatureDrawnBank(5), 0), render(tools::creatureDrawnBank(15), 0)},
+                 "dino, crab and their hybrids", 10);
+  // The walk moves: its frames are not all one picture.
+  for (int s = 0; s < 5; ++s) {
+    const tools::AnbDescription d = tools::creatureDrawnBank(s);
+    EXPECT_GE(distance(render(d, 0, 0), render(d, 0, 1)), 5) << s;
+  }
+}
+
+TEST_F(ThingSprites, PlantSpeciesAndGrowthDiffer) {
+  std::vector<std::vector<UBYTE>> grown;
+  for (int s = 0; s < 12; ++s) grown.push_back(render(tools::plantBankDescription(s), 2));
+  expectAllApart(grown, "plant species", 25);
+  const tools::AnbDescription d = tools::plantBankDescription(11);
+  expectAllApart({render(d, 0), render(d, 1), render(d, 2), render(d, 3), render(d, 8)}, "cone growth", 25);
+}
+
+TEST_F(ThingSprites, EffectKindsDiffer) {
+  const tools::AnbDescription d = tools::effectBankDescription();
+  expectAllApart({render(d, EF_EXPLOSION_1, 2), render(d, EF_FIRE), render(d, EF_LASER), render(d, EF_TURRET_SHOT_1),
+                  render(d, EF_STUN), render(d, EF_CHOP), render(d, EF_MONOLITH), render(d, EF_RADIATION)},
+                 "effect kind", 25);
+}
+
+}  // namespace
