@@ -264,3 +264,6 @@ ULONG GetStreamedSoundPosition();
 void SetStreamedSoundPosition(ULONG position);
 void SwapStreamedSoundTrack(UBYTE track, UBYTE rate);
 UBYTE CDSpeedTest(const CBYTE* path);
+// The first file under `directory`, searched depth first, whose name matches the DOS pattern and
+// that holds at least 5,242,880 bytes, as a path in a static buffer; null when there is none.
+const CBYTE* findfirstfile(const CBYTE* directory, const CBYTE* pattern);
