@@ -400,4 +400,37 @@ TEST_F(MusicPlayTest, DangerMusicSwitchedOffNeverFades) {
   EXPECT_EQ(_DangerMusicFadeActive, 0);
 }
 
+// The placeholder installation's AWE32 font plays the songs by itself, without the machine's
+// General MIDI font.
+TEST_F(MusicPlayTest, TheAwe32TypePlaysWithThePlaceholderFontAlone) {
+  setenv("SOLTARIX_SOUNDFONT", "/nonexistent/none.sf2", 1);
+  ASSERT_TRUE(tools::writeMusicData(root_.string()));
+  putMdi("SBAWE32.MDI", "Sound Blaster AWE32");
+  putDriver();
+  putSoundDat();
+  AudioInitOptions o = options();
+  o.AbleFlags = 3;
+  capture();
+  InitAudio(&o);
+  const std::string out = captured();
+  EXPECT_NE(out.find("MW38 - awe32 soundfont loaded\nMW40 - musicw bank allocation - allocation successful\n"
+                     "MW41 - Init music completed\n"),
+            std::string::npos)
+      << out;
+  ASSERT_EQ(GetMusicInstalled(), 1);
+  EXPECT_STREQ(_MusicType, "w");
+  capture();
+  ASSERT_EQ(LoadMusic(0), 0);
+  captured();
+  EXPECT_EQ(GetNumberOfSongs(), 3);
+  ASSERT_TRUE(AIL_MDI_driver_audible(GetMusicDriver()));
+  pc::audio::keepMix(true);
+  PlaySong(3);
+  advance(100);
+  EXPECT_GT(energy(pc::audio::keptMix()), 0);
+  pc::audio::keepMix(false);
+  FreeAudio();
+  EXPECT_EQ(_Awe32SoundfontLoaded, 0);
+}
+
 }  // namespace

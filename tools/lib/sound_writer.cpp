@@ -286,6 +286,106 @@ std::vector<MusicSong> placeholderSongs() {
   return songs;
 }
 
+namespace {
+// A RIFF chunk (little-endian size, padded to an even length).
+void riffChunk(std::vector<uint8_t>& v, const char* id, const std::vector<uint8_t>& body) {
+  v.insert(v.end(), id, id + 4);
+  put32(v, uint32_t(body.size()));
+  v.insert(v.end(), body.begin(), body.end());
+  if (body.size() & 1) v.push_back(0);
+}
+void riffList(std::vector<uint8_t>& v, const char* type, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> b(type, type + 4);
+  b.insert(b.end(), body.begin(), body.end());
+  riffChunk(v, "LIST", b);
+}
+void putName(std::vector<uint8_t>& v, const std::string& name, size_t size) {
+  for (size_t i = 0; i < size; ++i) v.push_back(i < name.size() && i + 1 < size ? uint8_t(name[i]) : 0);
+}
+}  // namespace
+
+std::vector<uint8_t> soundFont(const std::string& name) {
+  // The sample: 20 cycles of a soft organ tone (a sine with its octave and fifth) at 441 Hz,
+  // 50 frames a cycle at 22050 Hz, looped whole; 46 zero frames follow it as the format asks.
+  constexpr int kRate = 22050, kCycle = 50, kFrames = 20 * kCycle;
+  std::vector<uint8_t> smpl;
+  for (int i = 0; i < kFrames; ++i) {
+    const double ph = 2 * M_PI * (i % kCycle) / kCycle;
+    const double v = 0.6 * std::sin(ph) + 0.25 * std::sin(2 * ph) + 0.15 * std::sin(3 * ph);
+    put16(smpl, uint16_t(int16_t(v * 12000)));
+  }
+  for (int i = 0; i < 46; ++i) put16(smpl, 0);
+
+  std::vector<uint8_t> info, sdta, pdta;
+  riffChunk(info, "ifil", {2, 0, 1, 0});
+  riffChunk(info, "isng", {'E', 'M', 'U', '8', '0', '0', '0', 0});
+  std::vector<uint8_t> inam;
+  putName(inam, name, name.size() + 2 - (name.size() & 1));
+  riffChunk(info, "INAM", inam);
+  riffChunk(sdta, "smpl", smpl);
+
+  // Every General MIDI program of bank 0 is a preset of its own that plays the one instrument.
+  std::vector<uint8_t> phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
+  for (int p = 0; p < 128; ++p) {
+    putName(phdr, name + " " + std::to_string(p), 20);
+    put16(phdr, uint32_t(p));
+    put16(phdr, 0);
+    put16(phdr, uint32_t(p));  // its bag
+    put32(phdr, 0), put32(phdr, 0), put32(phdr, 0);
+    put16(pbag, uint32_t(p));  // its generator
+    put16(pbag, 0);
+    put16(pgen, 41);  // instrument 0
+    put16(pgen, 0);
+  }
+  putName(phdr, "EOP", 20);
+  put16(phdr, 0), put16(phdr, 0), put16(phdr, 128);
+  put32(phdr, 0), put32(phdr, 0), put32(phdr, 0);
+  put16(pbag, 128), put16(pbag, 0);
+  for (int i = 0; i < 10; ++i) pmod.push_back(0);
+  put16(pgen, 0), put16(pgen, 0);
+  putName(inst, name + " organ", 20);
+  put16(inst, 0);
+  putName(inst, "EOI", 20);
+  put16(inst, 1);
+  put16(ibag, 0), put16(ibag, 0);
+  put16(ibag, 3), put16(ibag, 0);
+  for (int i = 0; i < 10; ++i) imod.push_back(0);
+  // Generators: release 0.3 s (timecents 1200 x log2(0.3) = -2084), looped, sample 0.
+  put16(igen, 38), put16(igen, uint16_t(int16_t(-2084)));
+  put16(igen, 54), put16(igen, 1);
+  put16(igen, 53), put16(igen, 0);
+  put16(igen, 0), put16(igen, 0);
+  putName(shdr, name + " tone", 20);
+  put32(shdr, 0);
+  put32(shdr, kFrames);
+  put32(shdr, 0);
+  put32(shdr, kFrames);
+  put32(shdr, kRate);
+  shdr.push_back(69);  // A above middle C, 440 Hz: the tone's 441 Hz is near enough
+  shdr.push_back(0);
+  put16(shdr, 0);
+  put16(shdr, 1);  // mono
+  putName(shdr, "EOS", 20);
+  for (int i = 0; i < 26; ++i) shdr.push_back(0);
+  riffChunk(pdta, "phdr", phdr);
+  riffChunk(pdta, "pbag", pbag);
+  riffChunk(pdta, "pmod", pmod);
+  riffChunk(pdta, "pgen", pgen);
+  riffChunk(pdta, "inst", inst);
+  riffChunk(pdta, "ibag", ibag);
+  riffChunk(pdta, "imod", imod);
+  riffChunk(pdta, "igen", igen);
+  riffChunk(pdta, "shdr", shdr);
+
+  std::vector<uint8_t> body = {'s', 'f', 'b', 'k'};
+  riffList(body, "INFO", info);
+  riffList(body, "sdta", sdta);
+  riffList(body, "pdta", pdta);
+  std::vector<uint8_t> out;
+  riffChunk(out, "RIFF", body);
+  return out;
+}
+
 bool writeMusicData(const std::string& folder) {
   namespace fs = std::filesystem;
   const fs::path sound = fs::path(folder) / "sound";
@@ -301,7 +401,10 @@ bool writeMusicData(const std::string& folder) {
   std::string ini = "DRIVER_NAME=MPU401.MDI\r\nDEVICE_NAME=General MIDI (MPU-401)\r\nIO_ADDR=330\r\n";
   if (!writeFile((sound / "MDI.INI").string(), ini.data(), ini.size())) return false;
   std::string drv = "placeholder General MIDI driver\r\nKIND=GM\r\n";
-  return writeFile((sound / "MPU401.MDI").string(), drv.data(), drv.size());
+  if (!writeFile((sound / "MPU401.MDI").string(), drv.data(), drv.size())) return false;
+  // The AWE32 type's own sound font, for a choice of SBAWE32.MDI.
+  auto font = soundFont("Marrowin");
+  return writeFile((sound / "Marrowin.sbk").string(), font.data(), font.size());
 }
 
 std::vector<uint8_t> speechBank(const std::vector<std::vector<uint8_t>>& images) {

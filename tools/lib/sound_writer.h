@@ -51,8 +51,11 @@ struct MusicSong {
 // The placeholder songs: 1 the title's calm tune, 2 the planet's march with its danger layer on
 // channel 11, 3 a victory fanfare.
 std::vector<MusicSong> placeholderSongs();
+// An SF2 sound font named `name`: one looped organ tone as the instrument of all 128 programs of
+// bank 0, so that every song plays with it alone.
+std::vector<uint8_t> soundFont(const std::string& name);
 // sound/MUSIC.DAT (bank 0: the placeholder songs for every music type), sound/MDI.INI choosing
-// the General MIDI driver MPU401.MDI, and that driver file.
+// the General MIDI driver MPU401.MDI, that driver file, and the AWE32 font sound/Marrowin.sbk.
 bool writeMusicData(const std::string& folder);
 
 // A speech bank: the entry count, the directory of offsets and sizes, the images.
