@@ -254,13 +254,13 @@ void dispatchDue() {
         send(e.status, e.data1, e.data2);
       }
       if (s.next < s.events.size() || s.frame < tickFrame(s.lengthTicks)) break;
-      if (s.loopCount != 0 && --s.loopsLeft <= 0) {
+      // A sequence without length plays once: looping it would never let time pass.
+      if (s.lengthTicks == 0 || (s.loopCount != 0 && --s.loopsLeft <= 0)) {
         s.status = SEQ_DONE;
         break;
       }
       s.next = 0;
       s.frame -= tickFrame(s.lengthTicks);
-      if (s.lengthTicks == 0) s.frame = 0;
     }
   }
 }
@@ -410,9 +410,10 @@ bool AIL_MDI_driver_audible(HMDIDRIVER driver) {
   return driver && driver->synth && (driver->gmFont >= 0 || driver->bankFont >= 0);
 }
 
+// Sent at once: from a timer call-back the mix stands at the timer's tick, so the message is
+// heard from that tick on.
 void AIL_send_channel_voice_message(HMDIDRIVER driver, HSEQUENCE, int32_t status, int32_t data1, int32_t data2) {
   if (!driver || driver != g_midi.driver.get() || status < 0x80 || status > 0xEF) return;
-  pc::audio::serve();
   send(uint8_t(status), uint8_t(data1 & 0x7F), uint8_t(data2 & 0x7F));
 }
 

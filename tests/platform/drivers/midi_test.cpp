@@ -153,6 +153,15 @@ TEST_F(MidiTest, ASequencePlaysItsPassesAndEnds) {
   EXPECT_EQ(AIL_sequence_status(s), SEQ_PLAYING);
   AIL_end_sequence(s);
   EXPECT_EQ(AIL_sequence_status(s), SEQ_DONE);
+  // A sequence without length (one note of no duration at tick 0) plays once even when asked to
+  // loop for ever.
+  const Bytes none = xmid({0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00});
+  ASSERT_EQ(AIL_init_sequence(s, none.data(), 0, uint32_t(none.size())), 1);
+  EXPECT_EQ(AIL_sequence_length(s), 0);
+  AIL_set_sequence_loop_count(s, 0);
+  AIL_start_sequence(s);
+  advance(1);
+  EXPECT_EQ(AIL_sequence_status(s), SEQ_DONE);
 }
 
 }  // namespace
