@@ -14,6 +14,7 @@
 #include "LIBRARY7/DOS/lqpalette.h"
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/DOS/lqtime.h"
+#include "LIBRARY7/DOS/lqvesa.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqtext.h"
 #include "QUINTARO/credits.h"
@@ -244,6 +245,14 @@ SLONG GameScreen::GetSize(TqScreenMode mode, CoordinateXY* size) {
 }
 
 SLONG GameScreen::SetupMemory() {
+  // The VESA BIOS answers into a block in low memory, taken once.
+  if (!_lqVesaData) {
+    _lqVesaData = static_cast<UBYTE*>(LqMemoryAllocLow(256));
+    if (!_lqVesaData) {
+      Game.Error.Process("screen", 56, "UNABLE TO ALLOCATE VESA DATA");
+      return 0;
+    }
+  }
   Pointer = static_cast<UBYTE*>(LqMemoryAlloc(Size.X * Size.Y));
   if (!Pointer) {
     Game.Error.Process("screen", 62, "UNABLE TO ALLOCATE SCREEN MEMORY");

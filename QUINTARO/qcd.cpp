@@ -26,7 +26,16 @@ void releaseCountdown() {
 
 }  // namespace
 
+void QSetCDAudioVolume(UBYTE raw) {
+  UBYTE v[4] = {raw, raw, raw, raw};
+  cd_audio_channels(cd_first, true, v);
+}
 
+UBYTE QGetCDAudioVolume() {
+  UBYTE v[4];
+  cd_audio_channels(cd_first, false, v);
+  return UBYTE((v[0] + v[1]) >> 1);
+}
 
 void QInitRedbook() {
   if (!cd_init()) {
@@ -34,9 +43,9 @@ void QInitRedbook() {
     return;
   }
   driveSetUp = true;
-  // The device layer reports the drive's volume halved (0 to 127); the start-up volume is kept
-  // on the drive's own scale.
-  QInitialCDVolume = UBYTE(GetCDAudioVolume() * 2);
+  // The start-up volume is kept on the drive's own 0-255 scale, so that the exit puts back
+  // exactly what the drive had.
+  QInitialCDVolume = QGetCDAudioVolume();
   QInitialCDVolumeRead = 1;
 }
 
@@ -77,7 +86,7 @@ void QStopCD() {
 void QSetCDVolume(UBYTE volume) {
   if (!cdReady()) return;
   if (volume > 127) volume = 127;
-  SetCDAudioVolume(UBYTE(volume * 2));
+  QSetCDAudioVolume(UBYTE(volume * 2));
 }
 
 SLONG QGetCDStatus() { return 0; }
@@ -90,10 +99,12 @@ SLONG QMonitorCD() {
 }
 
 void QFreeAudio() {
+  // The CD layer goes first, always: the drive gets its start-up volume back before the request
+  // blocks are released.
   if (_CDAble && driveSetUp) {
     if (CD_Audio_Playing) cd_stop(cd_first);
     // Only a volume that was read is put back: 0 would mute the drive.
-    if (QInitialCDVolumeRead) SetCDAudioVolume(QInitialCDVolume);
+    if (QInitialCDVolumeRead) QSetCDAudioVolume(QInitialCDVolume);
   }
   FreeCDAudio();
   if (_CDAble && !_SoundAble && !_MusicAble) SoundKitShutdown();

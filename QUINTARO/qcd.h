@@ -15,7 +15,11 @@ void QInitRedbook();
 void QcbCDCountdown(uint32_t user);
 void QPlayCDTrack(UWORD track);
 void QStopCD();
+// 0-127, sent to all four channels of the drive doubled.
 void QSetCDVolume(UBYTE volume);
+// The drive's volume on its raw scale: all four channels set, and (channel 0 + channel 1) / 2.
+void QSetCDAudioVolume(UBYTE raw);
+UBYTE QGetCDAudioVolume();
 // 0: the program keeps no CD status.
 SLONG QGetCDStatus();
 // -1 without CD audio; else whether the drive plays (a drive that has stopped forgets the track).

@@ -309,6 +309,24 @@ UBYTE GetCDAudioVolume() {
   return UBYTE((a[2] + a[4]) >> 2);
 }
 
+UWORD cd_audio_channels(UBYTE drive, bool set, UBYTE volumes[4]) {
+  UWORD segment = VOR_alloc_dos_mem(1);
+  if (!segment) return kNoDrive;
+  UBYTE* cb = pc::memPtr(ULONG(segment) * 16, 16);
+  std::memset(cb, 0, 16);
+  cb[0] = set ? 3 : 4;
+  for (int c = 0; c < 4; ++c) {
+    cb[1 + 2 * c] = UBYTE(c);
+    if (set) cb[2 + 2 * c] = volumes[c];
+  }
+  UWORD st = ioctl(drive, set ? 12 : 3, cb, 9, segment);
+  // The answer is taken before the block goes back.
+  if (!set)
+    for (int c = 0; c < 4; ++c) volumes[c] = (st & 0x8000) ? 0 : cb[2 + 2 * c];
+  VOR_free_dos_mem(segment);
+  return st;
+}
+
 ULONG GetCDTrackStartSector(UBYTE track) { return track < 100 ? track_start_sector[track] : 0; }
 ULONG GetCDTrackLength(UBYTE track) { return track < 100 ? track_lengths[track] : 0; }
 UBYTE is_daudio_track(UBYTE track) { return track < 100 ? is_da_track[track] : 0; }

@@ -28,6 +28,10 @@ BBOOL cd_check();
 UWORD mscdex_version();
 void SetCDAudioVolume(UBYTE raw);
 UBYTE GetCDAudioVolume();
+// The four audio channels' volumes through a one-paragraph block taken for the call only: with
+// `set` the four volumes are sent (IOCTL output), else they are read into `volumes`. The
+// request's status word (an error when no block or drive is there).
+UWORD cd_audio_channels(UBYTE drive, bool set, UBYTE volumes[4]);
 ULONG GetCDTrackStartSector(UBYTE track);
 ULONG GetCDTrackLength(UBYTE track);
 UBYTE is_daudio_track(UBYTE track);

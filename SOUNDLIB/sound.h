@@ -66,8 +66,8 @@ UWORD GetNumberOfSongs();
 SLONG GetCurrentSoundMasterVolume();
 SLONG GetCurrentMusicMasterVolume();
 HDIGDRIVER GetSoundDriver();
-void* GetMusicDriver();
-void* GetSongHandle();
+HMDIDRIVER GetMusicDriver();
+HSEQUENCE GetSongHandle();
 struct SampleInfo;
 SampleInfo* GetFirstSampleInfoStructure();
 SampleInfo* GetLastSampleInfoStructure();
@@ -81,6 +81,8 @@ extern SLONG _SampleRate;
 extern UBYTE SixteenBit, _StereoSound, _AutoScanForSoundHardware, _MaxNumberOfSamples;
 extern SLONG _CurrentSoundMasterVolume, _CurrentMusicMasterVolume;
 extern HDIGDRIVER _SoundDriver;
+extern HMDIDRIVER _MusicDriver;
+extern HSEQUENCE _SongHandle;
 extern AIL_INI _SoundInstallChoice, _MusicInstallChoice;
 extern CBYTE _MusicType[4];
 extern UBYTE _DisableLoadSounds, _DisableLoadMusic, _DisableDangerMusic, _UseCurrentAwe32Soundfont,
@@ -149,9 +151,27 @@ extern CBYTE full_music_data_path[kSoundPathSize];
 SLONG AllocateMusicBankMemory();
 UBYTE LoadMusic(UWORD bank);  // 0 loaded, 1 not
 void DeInitMusicBank();
+// The image of song n (1.._NumberOfSongs) of the loaded bank and its room; null when none.
+const UBYTE* SongImage(SWORD n, ULONG* length);
+// Plays song n of the loaded bank from its start, over and over, with its danger layer silent.
+// Asking for the song that plays changes nothing.
+void PlaySong(UWORD song);
 void StopMusic();
+// The danger layer of a song: MIDI channels 11 to 16 (from index 10), brought in (direction 1)
+// or out (-1) by `change` volume steps at each tick of a 20 Hz timer, from 0 to 127 or back.
+constexpr UBYTE kFirstDangerChannel = 10;
+void FadeDangerMusic(SBYTE direction, UBYTE change);
+void cbdangermusicfade(uint32_t user);
+extern UBYTE _DangerMusicAble, _DangerMusicFadeActive;
+extern HTIMER _DangerMusicFadeHandle;
+extern SBYTE _CurrentDangerMusicFadeDirection;
+extern SLONG _DangerMusicVolume;
+extern UBYTE _DangerMusicVolumeChange;
 SLONG LoadAwe32Soundfont(const CBYTE* prefix);  // 1 loaded
 void FreeAwe32Soundfont();
+extern CBYTE _CurrentAwe32SoundfontPrefix[16];
+extern UBYTE _Awe32SoundfontLoaded;
+void ResetMusicState();
 
 // ---- Voice pool ----------------------------------------------------------------------------
 
@@ -244,3 +264,6 @@ ULONG GetStreamedSoundPosition();
 void SetStreamedSoundPosition(ULONG position);
 void SwapStreamedSoundTrack(UBYTE track, UBYTE rate);
 UBYTE CDSpeedTest(const CBYTE* path);
+// The first file under `directory`, searched depth first, whose name matches the DOS pattern and
+// that holds at least 5,242,880 bytes, as a path in a static buffer; null when there is none.
+const CBYTE* findfirstfile(const CBYTE* directory, const CBYTE* pattern);

@@ -1,5 +1,5 @@
-// Sound start-up and shut-down: the start-up record, the digital and MIDI driver choice (from the
-// environment or DIG.INI and MDI.INI), the sound type that fits SOUND.DAT, the numbered progress
+// Sound start-up and shut-down: the start-up record, the digital driver choice (from the
+// environment or DIG.INI; the MIDI driver's is with the music), the sound type that fits SOUND.DAT, the numbered progress
 // messages, the switches, master volumes, timer slots and state getters.
 #include <cstdarg>
 #include <cstdio>
@@ -59,9 +59,12 @@ void startKit() {
 void shutKit() {
   if (!_AILStartupAlreadyInitiated) return;
   if (_SoundDriver) AIL_uninstall_DIG_driver(_SoundDriver);
+  if (_MusicDriver) AIL_uninstall_MDI_driver(_MusicDriver);
   AIL_shutdown();
   _AILStartupAlreadyInitiated = 0;
   _SoundDriver = nullptr;
+  _MusicDriver = nullptr;
+  _SongHandle = nullptr;
 }
 
 void setName(AIL_INI& choice, const CBYTE* name) {
@@ -78,12 +81,6 @@ void soundOff() {
   if (!_MusicAble) shutKit();
   _SoundAble = 0;
   _SoundActive = 0;
-}
-
-void musicOff() {
-  if (!_SoundAble) shutKit();
-  _MusicAble = 0;
-  _MusicActive = 0;
 }
 
 }  // namespace
@@ -308,44 +305,6 @@ void DetermineSoundType() {
   }
 }
 
-// MIDI music: the game and the credits program switch it off through the able flags, and this
-// machine has no MIDI synthesiser; the steps up to the driver choice are kept for their messages.
-void InitMusic() {
-  if (!_MusicAble) return;
-  SoundProgress("MW25 - Init Music\n");
-  startKit();
-  if (std::getenv("MDMUSIC")) {
-    SoundProgress("MW29 - MDMUSIC environment active\n");
-    SoundProgress("MW30 - MDMUSIC environment driver installation - failed\n");
-    musicOff();
-    return;
-  }
-  AIL_INI choice;
-  if (AIL_read_INI(&choice, _FullMDI_INIPath)) {
-    SoundProgress("MW32 - Search for MDI.INI - passed\n");
-    _MusicInstallChoice = choice;
-    if (strcasecmp(choice.driver_name, "None") == 0 || strcasecmp(choice.device_name, "None") == 0) {
-      SoundProgress("MW33 - user requests no music in SETSOUND\n");
-      musicOff();
-      return;
-    }
-    SoundProgress("MW35 - MDI.INI driver installation - failed\n");
-  } else {
-    SoundProgress("MW36 - Search for MDI.INI - failed\n");
-  }
-  SoundProgress("MW37 - all music driver installation attempts failed\n");
-  musicOff();
-}
-
-void FreeMusic() {
-  if (!_MusicInstalled) return;
-  StopMusic();
-  FreeAwe32Soundfont();
-  if (!_SoundInstalled) shutKit();
-  DeInitMusicBank();
-  _MusicAble = _MusicActive = _MusicInstalled = 0;
-}
-
 void FreeSound() {
   if (!_SoundInstalled) return;
   StopAllSamples();
@@ -378,6 +337,7 @@ void SetSoundMasterVolume(SLONG volume) {
 
 void SetMusicMasterVolume(SLONG volume) {
   if (!_MusicAble || !_MusicInstalled || volume == _CurrentMusicMasterVolume || volume < 0 || volume > 127) return;
+  AIL_set_XMIDI_master_volume(_MusicDriver, volume);
   _CurrentMusicMasterVolume = volume;
 }
 
@@ -418,8 +378,8 @@ UWORD GetNumberOfSongs() { return _NumberOfSongs; }
 SLONG GetCurrentSoundMasterVolume() { return _CurrentSoundMasterVolume; }
 SLONG GetCurrentMusicMasterVolume() { return _CurrentMusicMasterVolume; }
 HDIGDRIVER GetSoundDriver() { return _SoundDriver; }
-void* GetMusicDriver() { return nullptr; }
-void* GetSongHandle() { return nullptr; }
+HMDIDRIVER GetMusicDriver() { return _MusicDriver; }
+HSEQUENCE GetSongHandle() { return _SongHandle; }
 SampleInfo* GetFirstSampleInfoStructure() { return _sample_id; }
 SampleInfo* GetLastSampleInfoStructure() { return _end_sample_id; }
 SWORD GetSelected95MidiDevice() { return 0; }
@@ -430,6 +390,7 @@ void ResetSoundLibrary() {
   if (_StreamedSoundAble) FreeStreamedSound();  // its voice goes before the kit
   if (_AILStartupAlreadyInitiated) {
     if (_SoundDriver) AIL_uninstall_DIG_driver(_SoundDriver);
+    if (_MusicDriver) AIL_uninstall_MDI_driver(_MusicDriver);
     AIL_shutdown();
   }
   _SoundInstalled = 0, _SoundAble = 1, _SoundActive = 1;
@@ -447,7 +408,7 @@ void ResetSoundLibrary() {
   _SoundProgressMessage[0] = 0;
   for (auto& t : sound_timer) t = SoundTimerInfo{-1, 0};
   DeInitSoundBank();
-  DeInitMusicBank();
+  ResetMusicState();
   ResetVoicePool();
   ResetCDFront();
   _StreamedSoundAble = 0;

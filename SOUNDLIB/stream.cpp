@@ -1,6 +1,7 @@
 // Streamed sound: one voice fed two 16 KB buffers from a raw or Microsoft ADPCM file, refilled
 // once per frame; the mixed pair and the CD read-speed test.
 #include <cstdio>
+#include <cctype>
 #include <cstring>
 
 #include "LIBRARY7/DOS/lqfile.h"
@@ -280,27 +281,71 @@ void SwapStreamedSoundTrack(UBYTE track, UBYTE rate) {
   pan_rate = pan_position == pan_target ? 0 : pan_position < pan_target ? SLONG(rate) : -SLONG(rate);
 }
 
+namespace {
+
+constexpr ULONG kSpeedTestSize = 5242880;
+
+// A DOS wildcard match without case: '*' any run, '?' one character; "*.*" also takes a name
+// without a dot.
+bool wildcard(const CBYTE* p, const CBYTE* n) {
+  if (!std::strcmp(p, "*.*")) return true;
+  for (; *p; ++p, ++n) {
+    if (*p == '*') {
+      for (const CBYTE* m = n;; ++m) {
+        if (wildcard(p + 1, m)) return true;
+        if (!*m) return false;
+      }
+    }
+    if (!*n || (*p != '?' && std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*n))))
+      return false;
+  }
+  return *n == 0;
+}
+
+bool findLarge(const CBYTE* directory, const CBYTE* pattern, CBYTE* out, SLONG depth) {
+  if (depth > 16) return false;  // a tree that deep is not searched further
+  CBYTE search[kSoundPathSize];
+  int n = std::snprintf(search, sizeof search, "%s/*.*", directory);
+  if (n < 0 || n >= kSoundPathSize) return false;
+  TqFileFind f;
+  if (LqFileFindFirst(search, &f, Lq_FILE_ATTRIBUTE_DIRECTORY) != 1) return false;
+  bool found = false;
+  do {
+    if (!std::strcmp(f.Filename, ".") || !std::strcmp(f.Filename, "..")) continue;
+    CBYTE path[kSoundPathSize];
+    n = std::snprintf(path, sizeof path, "%s/%s", directory, f.Filename);
+    if (n < 0 || n >= kSoundPathSize) continue;
+    if (f.Attributes & Lq_FILE_ATTRIBUTE_DIRECTORY) {
+      found = findLarge(path, pattern, out, depth + 1);
+    } else if (f.Length >= kSpeedTestSize && wildcard(pattern, f.Filename)) {
+      std::memcpy(out, path, size_t(n) + 1);
+      found = true;
+    }
+  } while (!found && LqFileFindNext(&f) == 1);
+  LqFileFindEnd(&f);
+  return found;
+}
+
+}  // namespace
+
+const CBYTE* findfirstfile(const CBYTE* directory, const CBYTE* pattern) {
+  static CBYTE found[kSoundPathSize];
+  if (!directory || !pattern) return nullptr;
+  // The directory is given with or without its closing separator.
+  CBYTE dir[kSoundPathSize];
+  int n = std::snprintf(dir, sizeof dir, "%s", directory);
+  if (n < 0 || n >= kSoundPathSize) return nullptr;
+  while (n > 0 && (dir[n - 1] == '/' || dir[n - 1] == '\\') && !(n == 3 && dir[1] == ':')) dir[--n] = 0;
+  if (n == 3 && dir[1] == ':') dir[2] = 0;
+  return findLarge(dir, pattern, found, 0) ? found : nullptr;
+}
+
 // The read-speed test reads 5 MB from the CD; the virtual drive reads at host speed, so it
 // reports the fast class once the file is found.
 UBYTE CDSpeedTest(const CBYTE* path) {
-  constexpr ULONG kTestSize = 5242880, kRead = 102400;
-  CBYTE found[kSoundPathSize];
-  if (!path) {
-    TqFileFind f;
-    if (LqFileFindFirst("d:\\*.*", &f, 0) != 1) return 255;
-    bool ok = false;
-    do {
-      if (f.Length >= kTestSize && std::strlen(f.Filename) + 3 < sizeof found) {
-        std::memcpy(found, "d:\\", 3);
-        std::memcpy(found + 3, f.Filename, std::strlen(f.Filename) + 1);
-        ok = true;
-        break;
-      }
-    } while (LqFileFindNext(&f) == 1);
-    LqFileFindEnd(&f);
-    if (!ok) return 255;
-    path = found;
-  }
+  constexpr ULONG kTestSize = kSpeedTestSize, kRead = 102400;
+  if (!path) path = findfirstfile("d:/", "*.*");
+  if (!path) return 255;
   TqFileHandle h = LqFileOpen(path, Lq_FILE_MODE_READ_ONLY);
   if (h == -1) return 255;
   UBYTE* b = static_cast<UBYTE*>(LqMemoryAlloc(kRead));
@@ -310,7 +355,13 @@ UBYTE CDSpeedTest(const CBYTE* path) {
   }
   int64_t start = pc::clockTicks();
   ULONG total = 0;
-  while (total < kTestSize && LqFileRead(h, b, kRead) == SLONG(kRead)) total += kRead;
+  // 5,242,880 is not a whole number of reads: the last one takes the rest, so that a file of
+  // exactly the size the search asks for passes.
+  while (total < kTestSize) {
+    const ULONG n = kTestSize - total < kRead ? kTestSize - total : kRead;
+    if (LqFileRead(h, b, n) != SLONG(n)) break;
+    total += n;
+  }
   int64_t seconds = (pc::clockTicks() - start) / 100;
   LqMemoryFree(b);
   LqFileClose(h);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/dos/files.h"
+#include "platform/drivers/ail_kit.h"
 #include "platform/host/host.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
@@ -16,7 +17,6 @@
 struct AILDigDriver {
   AIL_INI choice;
   int32_t masterVolume = 127;
-  bool sdl = false;
 };
 
 struct AILSample {
@@ -67,6 +67,8 @@ struct Kit {
   int64_t mixed = 0;    // frames mixed since then
   int64_t servedUs = 0; // virtual time served so far
   int32_t rate = 22050;
+  bool outputOpen = false;  // a digital or MIDI driver is installed: the mix runs
+  bool sdl = false;         // the mix goes to the SDL device
   FILE* wav = nullptr;
   uint32_t wavFrames = 0;
   bool keep = false;
@@ -195,7 +197,7 @@ const int16_t* voiceData(AILSample& s, uint32_t& frames, int& channels) {
 // end-of-sample call-back that ends cuts the mix after that frame, so that its call-back can
 // start the next sound without a gap. Returns the frames mixed.
 uint32_t mixFrames(uint32_t count) {
-  if (count == 0 || !g_kit.driver) return count;
+  if (count == 0 || !g_kit.outputOpen) return count;
   struct Active {
     AILSample* s;
     int32_t left, right;
@@ -207,7 +209,8 @@ uint32_t mixFrames(uint32_t count) {
   static std::vector<int32_t> acc;
   static std::vector<int16_t> out;
   active.clear();
-  const int32_t master = g_kit.driver->masterVolume;
+  const int32_t master = g_kit.driver ? g_kit.driver->masterVolume : 0;
+  const int16_t* music = pc::audio::midi::installed() ? pc::audio::midi::peek(count) : nullptr;
   for (auto& sp : g_kit.samples) {
     AILSample& s = *sp;
     if (s.status != SMP_PLAYING) continue;
@@ -255,11 +258,16 @@ uint32_t mixFrames(uint32_t count) {
         g_cd.pos += cdStep;
       }
     }
+    if (music) {
+      acc[2 * i] += music[2 * i];
+      acc[2 * i + 1] += music[2 * i + 1];
+    }
     if (cut) {
       done = i + 1;
       break;
     }
   }
+  if (music) pc::audio::midi::consume(done);
   out.resize(size_t(done) * 2);
   for (size_t i = 0; i < out.size(); ++i) out[i] = int16_t(std::clamp(acc[i], -32768, 32767));
   if (g_kit.wav) {
@@ -267,7 +275,7 @@ uint32_t mixFrames(uint32_t count) {
     g_kit.wavFrames += done;
   }
   if (g_kit.keep) g_kit.kept.insert(g_kit.kept.end(), out.begin(), out.end());
-  if (g_kit.driver->sdl) pc::audio::sdlQueue(out.data(), done);
+  if (g_kit.sdl) pc::audio::sdlQueue(out.data(), done);
   g_kit.mixed += done;
   return done;
 }
@@ -278,7 +286,7 @@ void callEos(void* p) {
 }
 
 void mixUntil(int64_t us) {
-  if (!g_kit.driver) return;
+  if (!g_kit.outputOpen) return;
   int64_t target = (us - g_kit.baseUs) * g_kit.rate / 1000000;
   // A long jump of the virtual clock (a headless wait) is skipped beyond a minute.
   if (target - g_kit.mixed > int64_t(g_kit.rate) * 60) g_kit.mixed = target - int64_t(g_kit.rate) * 60;
@@ -333,6 +341,40 @@ void pollHook() { pc::audio::serve(); }
 }  // namespace
 
 namespace pc::audio {
+
+namespace kit {
+bool started() { return g_kit.started; }
+bool driverFile(const char* filename, std::string& dosPath) {
+  if (!filename || !*filename) return false;
+  char path[pc::dos::kMaxPath];
+  int len = std::snprintf(path, sizeof path, "%s/%s", g_kit.driverDir.c_str(), filename);
+  if (len < 0 || size_t(len) >= sizeof path || !pc::dos::fileExists(path)) return false;
+  dosPath = path;
+  return true;
+}
+void openOutput() {
+  if (g_kit.outputOpen) return;
+  g_kit.rate = g_kit.prefs[DIG_MIXER_RATE] >= 8000 && g_kit.prefs[DIG_MIXER_RATE] <= 48000
+                   ? g_kit.prefs[DIG_MIXER_RATE] : 22050;
+  const char* output = std::getenv("SOLTARIX_AUDIO");
+  bool wantSdl = output && !std::strcmp(output, "sdl")    ? true
+                 : output && !std::strcmp(output, "null") ? false
+                                                          : pc::booted() && !pc::settings().headless;
+  g_kit.sdl = wantSdl && pc::audio::sdlOpen(g_kit.rate);
+  g_kit.baseUs = nowUs();
+  g_kit.servedUs = g_kit.baseUs;
+  g_kit.mixed = 0;
+  g_kit.outputOpen = true;
+  if (const char* w = std::getenv("SOLTARIX_WAV"); w && *w && !g_kit.wav) pc::audio::startWav(w);
+}
+void closeOutput() {
+  if (!g_kit.outputOpen || g_kit.driver || midi::installed()) return;
+  if (g_kit.sdl) pc::audio::sdlClose();
+  g_kit.sdl = false;
+  g_kit.outputOpen = false;
+}
+int32_t rate() { return g_kit.rate; }
+}  // namespace kit
 
 void serve() {
   if (!g_kit.started) return;
@@ -427,7 +469,9 @@ void AIL_startup() {
 
 void AIL_shutdown() {
   if (!g_kit.started) return;
+  pc::audio::midi::shutdown();
   if (g_kit.driver) AIL_uninstall_DIG_driver(g_kit.driver.get());
+  pc::audio::kit::closeOutput();
   pc::audio::stopWav();
   g_cd = CdLine{};
   g_kit.timers.clear();
@@ -492,24 +536,12 @@ int32_t AIL_read_INI(AIL_INI* ini, const char* dosPath) {
 }
 
 HDIGDRIVER AIL_install_DIG_driver_file(const char* filename, AIL_IO_PARMS* io) {
-  if (!g_kit.started || !filename || !*filename || g_kit.driver) return nullptr;
-  char path[pc::dos::kMaxPath];
-  int len = std::snprintf(path, sizeof path, "%s/%s", g_kit.driverDir.c_str(), filename);
-  if (len < 0 || size_t(len) >= sizeof path || !pc::dos::fileExists(path)) return nullptr;
+  std::string path;
+  if (!g_kit.started || g_kit.driver || !pc::audio::kit::driverFile(filename, path)) return nullptr;
   auto d = std::make_unique<AILDigDriver>();
   std::snprintf(d->choice.driver_name, sizeof d->choice.driver_name, "%s", filename);
   if (io) d->choice.IO = *io;
-  g_kit.rate = g_kit.prefs[DIG_MIXER_RATE] >= 8000 && g_kit.prefs[DIG_MIXER_RATE] <= 48000
-                   ? g_kit.prefs[DIG_MIXER_RATE] : 22050;
-  const char* output = std::getenv("SOLTARIX_AUDIO");
-  bool wantSdl = output && !std::strcmp(output, "sdl")    ? true
-                 : output && !std::strcmp(output, "null") ? false
-                                                          : pc::booted() && !pc::settings().headless;
-  if (wantSdl) d->sdl = pc::audio::sdlOpen(g_kit.rate);
-  g_kit.baseUs = nowUs();
-  g_kit.servedUs = g_kit.baseUs;
-  g_kit.mixed = 0;
-  if (const char* w = std::getenv("SOLTARIX_WAV"); w && *w && !g_kit.wav) pc::audio::startWav(w);
+  pc::audio::kit::openOutput();
   g_kit.driver = std::move(d);
   return g_kit.driver.get();
 }
@@ -527,8 +559,8 @@ void AIL_uninstall_DIG_driver(HDIGDRIVER driver) {
   if (!g_kit.started) ++g_callsWhileDown;
   if (!driver || driver != g_kit.driver.get()) return;
   g_kit.samples.clear();
-  if (driver->sdl) pc::audio::sdlClose();
   g_kit.driver.reset();
+  pc::audio::kit::closeOutput();
 }
 
 void AIL_set_digital_master_volume(HDIGDRIVER driver, int32_t volume) {

@@ -1,6 +1,7 @@
 // The audio kit under the sound library: digital drivers chosen by name from a small INI file,
 // sample voices that mix WAV and VOC images with resampling, volume, pan and loop counts, stream
-// voices fed two buffers at a time, and timers. Output goes to an SDL2 audio device when the
+// voices fed two buffers at a time, MIDI drivers that play XMIDI sequences on a General MIDI
+// synthesiser, and timers. Output goes to an SDL2 audio device when the
 // machine has a window, otherwise to a null device; both are mixed by the virtual clock at poll
 // points, and the mix can also be written to a WAV file. Timer and end-of-sample call-backs run
 // at poll points on the main thread, never on an audio thread.
@@ -12,8 +13,12 @@
 
 struct AILDigDriver;
 struct AILSample;
+struct AILMdiDriver;
+struct AILSequence;
 typedef AILDigDriver* HDIGDRIVER;
 typedef AILSample* HSAMPLE;
+typedef AILMdiDriver* HMDIDRIVER;
+typedef AILSequence* HSEQUENCE;
 typedef int32_t HTIMER;  // -1: none
 typedef void (*AILTIMERCB)(uint32_t user);
 typedef void (*AILSAMPLECB)(HSAMPLE s);
@@ -86,6 +91,48 @@ AILSAMPLECB AIL_register_EOS_callback(HSAMPLE s, AILSAMPLECB cb);
 int32_t AIL_sample_buffer_ready(HSAMPLE s);
 void AIL_load_sample_buffer(HSAMPLE s, int32_t index, const void* data, uint32_t length);
 uint32_t AIL_sample_position(HSAMPLE s);  // byte position within the buffer being played
+
+// MIDI drivers. A driver file is found like a digital one; its kind is read from a line
+// "KIND=GM", "KIND=FM", "KIND=OPL3" or any other "KIND=..." (another kind) in the file, and
+// without such a line the known FM drivers (ADLIB.MDI, OPL3.MDI, SBLASTER.MDI and their
+// relatives) are FM and every other driver General MIDI. Every kind plays through the same
+// General MIDI synthesiser with the machine's General MIDI sound font.
+enum : int32_t { MDI_GENERAL_MIDI = 0, MDI_FM_OPL2 = 1, MDI_FM_OPL3 = 2, MDI_OTHER = 3 };
+// Sequence status values.
+enum : uint32_t { SEQ_FREE = 1, SEQ_DONE = 2, SEQ_PLAYING = 4, SEQ_STOPPED = 8 };
+HMDIDRIVER AIL_install_MDI_driver_file(const char* filename, AIL_IO_PARMS* io);  // null on failure
+int32_t AIL_install_MDI_INI(AIL_INI* ini, HMDIDRIVER* driver);                  // 0 on success
+void AIL_uninstall_MDI_driver(HMDIDRIVER driver);
+int32_t AIL_MDI_driver_type(HMDIDRIVER driver);
+// Where FM drivers look for their instrument files (kept; the synthesiser needs none).
+void AIL_set_GTL_filename_prefix(const char* prefix);
+const char* AIL_GTL_filename_prefix();
+void AIL_set_XMIDI_master_volume(HMDIDRIVER driver, int32_t volume);  // 0..127
+int32_t AIL_XMIDI_master_volume(HMDIDRIVER driver);
+// Loads an SF2 sound font file (a DOS path) onto the driver's synthesiser; its programs take the
+// place of the General MIDI font's. 1 when loaded, 0 when the file is missing or refused.
+int32_t AIL_load_sound_font(HMDIDRIVER driver, const char* dosPath);
+void AIL_unload_sound_font(HMDIDRIVER driver);
+// Whether the synthesiser has any font to play with (false without the module or a font).
+bool AIL_MDI_driver_audible(HMDIDRIVER driver);
+// Sends one channel message (80h-EFh) to the driver's synthesiser now.
+void AIL_send_channel_voice_message(HMDIDRIVER driver, HSEQUENCE s, int32_t status, int32_t data1, int32_t data2);
+
+HSEQUENCE AIL_allocate_sequence_handle(HMDIDRIVER driver);
+void AIL_release_sequence_handle(HSEQUENCE s);
+// Attaches sequence `number` (from 0) of an XMIDI image of `length` bytes: a "FORM XDIR" with its
+// "CAT XMID" of "FORM XMID" sequences, or a lone "FORM XMID". The events are copied. 1 when
+// attached, 0 when the image is refused (the sequence then has nothing to play).
+int32_t AIL_init_sequence(HSEQUENCE s, const void* image, int32_t number, uint32_t length);
+void AIL_start_sequence(HSEQUENCE s);
+void AIL_stop_sequence(HSEQUENCE s);
+void AIL_resume_sequence(HSEQUENCE s);
+void AIL_end_sequence(HSEQUENCE s);
+void AIL_set_sequence_loop_count(HSEQUENCE s, int32_t count);  // 0: endless
+uint32_t AIL_sequence_status(HSEQUENCE s);
+// The sequence's playing position in XMIDI ticks (120 a second) and its length.
+int32_t AIL_sequence_position(HSEQUENCE s);
+int32_t AIL_sequence_length(HSEQUENCE s);
 
 // Timers, served at poll points by the virtual clock.
 HTIMER AIL_register_timer(AILTIMERCB cb);

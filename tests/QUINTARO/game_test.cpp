@@ -4,6 +4,8 @@
 
 #include "LIBRARY7/DOS/lqfile.h"
 #include "LIBRARY7/DOS/lqtime.h"
+#include "LIBRARY7/DOS/lqvesa.h"
+#include "platform/memory.h"
 #include "QUINTARO/qlibrary.h"
 #include "platform/devices/keyboard.h"
 #include "quintaro_fixture.h"
@@ -239,6 +241,24 @@ TEST_F(GameTest, TheScreenResetDoesNothingBeforeAModeWasSet) {
   prepare();
   EXPECT_NE(_lqDisplay.OldVideoMode, 0);
   EXPECT_EQ(QLqScreenReset(), 1);
+}
+
+// Setting a mode first takes the VESA information block in low memory; without low memory left
+// the program stops at the error prompt before any work screen is taken.
+TEST_F(GameTest, TheScreenTakesItsVesaBlockInLowMemoryFirst) {
+  std::vector<void*> low;
+  while (void* p = LqMemoryAllocLow(4096)) low.push_back(p);
+  while (void* p = LqMemoryAllocLow(16)) low.push_back(p);
+  ASSERT_EQ(_lqVesaData, nullptr);
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(Game.Screen.SetMode(Lq_SCREEN_MODE_640_480_8), ProgramEnd);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "ERROR(0)! (screen, 56) UNABLE TO ALLOCATE VESA DATA\nPress [F10] Continue, [ESC] Quit to system.\n");
+  EXPECT_EQ(_lqVesaData, nullptr);
+  for (void* p : low) LqMemoryFree(p);
+  EXPECT_EQ(Game.Screen.SetMode(Lq_SCREEN_MODE_640_480_8), 1);
+  ASSERT_NE(_lqVesaData, nullptr);
+  EXPECT_LT(pc::memLinear(_lqVesaData), 0x100000u) << "in low memory";
 }
 
 TEST_F(GameTest, TheErrorPromptOfAHeadlessRunEndsTheProgram) {

@@ -92,6 +92,37 @@ TEST_F(QcdTest, TrackFiveRestartsAtTheFirstCallAfterItsCountdown) {
   EXPECT_EQ(QCurrentCDTrack, 5);
 }
 
+// The program keeps the drive's volume on the drive's own 0-255 scale: the start-up reading is
+// (channel 0 + channel 1) / 2, every setting goes to all four channels, and the exit puts the
+// start-up reading back unchanged (a drive at 255 gets 255, not 254).
+TEST_F(QcdTest, TheDriveVolumeIsKeptOnItsRawScaleOnAllFourChannels) {
+  machine();  // the drive starts with channels 0 and 1 at 255, 2 and 3 at 0
+  ASSERT_EQ(_CDAble, 1);
+  EXPECT_EQ(QInitialCDVolume, 255);  // (255 + 255) >> 1
+  auto channels = [] {
+    UBYTE v[4] = {};
+    EXPECT_EQ(cd_audio_channels(cd_first, false, v) & 0x8000, 0);
+    return std::vector<int>{v[0], v[1], v[2], v[3]};
+  };
+  // The program's own setting at start-up: 127 doubled, on every channel.
+  EXPECT_EQ(channels(), (std::vector<int>{254, 254, 254, 254}));
+  UBYTE uneven[4] = {200, 101, 7, 9};
+  cd_audio_channels(cd_first, true, uneven);
+  EXPECT_EQ(QGetCDAudioVolume(), 150);  // (200 + 101) >> 1
+  QSetCDVolume(40);
+  EXPECT_EQ(channels(), (std::vector<int>{80, 80, 80, 80}));
+  QSetCDAudioVolume(3);
+  EXPECT_EQ(channels(), (std::vector<int>{3, 3, 3, 3}));
+  QFreeAudio();
+  // The next start of the program finds what the exit wrote: 255 again, not 254.
+  resetLibrary();
+  QCDResetState();
+  ::testing::internal::CaptureStdout();
+  QSoundSetup();
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(QInitialCDVolume, 255);
+}
+
 TEST_F(QcdTest, WithoutADriveCDAudioIsOffAndNothingIsRestored) {
   machine(true);
   EXPECT_EQ(_CDAble, 0);

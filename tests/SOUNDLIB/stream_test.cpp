@@ -179,4 +179,30 @@ TEST_F(StreamTest, MixedPairPlaysOneTrackAndCrossFadesToTheOther) {
   StopStreamedSample();
 }
 
+// The speed test's file search goes depth first and takes the first matching file of at least
+// 5,242,880 bytes; the read of such a file on the virtual drive takes no time, so it is fast.
+TEST_F(StreamTest, TheSpeedTestFindsItsLargeFileDepthFirst) {
+  namespace fs = std::filesystem;
+  auto sized = [&](const std::string& rel, uintmax_t n) {
+    put(rel, std::string());
+    fs::resize_file(root_ / rel, n);
+  };
+  sized("disc/a.txt", 10);
+  sized("disc/b/small.dat", 5242879);
+  sized("disc/b/c/big.dat", 5242880);
+  sized("disc/d/other.big", 6000000);
+  // The directory search gives DOS names, in capitals.
+  EXPECT_STREQ(findfirstfile("disc", "*.dat"), "disc/B/C/BIG.DAT");
+  EXPECT_STREQ(findfirstfile("disc/", "*.BIG"), "disc/D/OTHER.BIG");
+  EXPECT_STREQ(findfirstfile("disc", "big.???"), "disc/B/C/BIG.DAT");
+  EXPECT_EQ(findfirstfile("disc", "*.txt"), nullptr) << "too small";
+  EXPECT_EQ(findfirstfile("nowhere", "*.*"), nullptr);
+  // A file of exactly 5,242,880 bytes is read whole (the last of the 102400-byte reads is
+  // shorter) and passes.
+  capture();
+  EXPECT_EQ(CDSpeedTest("disc/b/c/big.dat"), 4);
+  EXPECT_EQ(CDSpeedTest("disc/b/small.dat"), 255) << "a short read";
+  EXPECT_EQ(captured(), "time elapsed between reads = 0\n");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -86,18 +87,26 @@ std::vector<int16_t> synthSound(int voice, int rate, int ms) {
   return out;
 }
 
-std::vector<uint8_t> soundDat(const std::vector<SoundDatBank>& banks, bool pack) {
+namespace {
+
+// A bank file of `types` types: per bank and type a data block and a table block (optionally RNC
+// packed), the directory (counts, then per bank one 16-byte entry per type, in directory order),
+// and the trailer with the largest unpacked sizes, in trailer order: `trailerOf[d]` is the trailer
+// place of directory place d.
+std::vector<uint8_t> bankDat(const std::vector<std::vector<const std::optional<std::vector<SoundDatSample>>*>>& banks,
+                             int types, const int* trailerOf, bool pack) {
   std::vector<uint8_t> file;
-  int32_t largest[9][2] = {};
+  std::vector<std::array<int32_t, 2>> largest(size_t(types), {0, 0});
   struct Entry {
     uint32_t table = 0, data = 0xFFFFFFFFu, tableSize = 0, dataSize = 0;
   };
-  std::vector<std::array<Entry, 9>> entries(banks.size());
+  std::vector<std::vector<Entry>> entries(banks.size(), std::vector<Entry>(size_t(types)));
   for (size_t b = 0; b < banks.size(); ++b)
-    for (int t = 0; t < 9; ++t) {
-      if (!banks[b][t]) continue;
+    for (int t = 0; t < types; ++t) {
+      const auto& bank = *banks[b][size_t(t)];
+      if (!bank) continue;
       std::vector<uint8_t> data, table(32, 0);
-      for (const auto& s : *banks[b][t]) {
+      for (const auto& s : *bank) {
         std::vector<uint8_t> rec(32, 0);
         std::snprintf(reinterpret_cast<char*>(rec.data()), 18, "%s", s.name.c_str());
         uint32_t off = uint32_t(data.size());
@@ -106,14 +115,15 @@ std::vector<uint8_t> soundDat(const std::vector<SoundDatBank>& banks, bool pack)
         data.insert(data.end(), s.image.begin(), s.image.end());
       }
       if (data.size() < 8) data.resize(8, 0);
-      largest[t][0] = std::max<int32_t>(largest[t][0], int32_t(data.size()));
-      largest[t][1] = std::max<int32_t>(largest[t][1], int32_t(table.size()));
+      auto& l = largest[size_t(trailerOf[t])];
+      l[0] = std::max<int32_t>(l[0], int32_t(data.size()));
+      l[1] = std::max<int32_t>(l[1], int32_t(table.size()));
       if (pack) {
         auto pd = rncPacked(data), pt = rncPacked(table);
         if (!pd.empty()) data = pd;
         if (!pt.empty()) table = pt;
       }
-      Entry& e = entries[b][t];
+      Entry& e = entries[b][size_t(t)];
       e.data = uint32_t(file.size());
       e.dataSize = uint32_t(data.size());
       file.insert(file.end(), data.begin(), data.end());
@@ -122,26 +132,279 @@ std::vector<uint8_t> soundDat(const std::vector<SoundDatBank>& banks, bool pack)
       file.insert(file.end(), table.begin(), table.end());
     }
   const uint32_t dir = uint32_t(file.size());
-  for (int t = 0; t < 9; ++t) {
+  for (int t = 0; t < types; ++t) {
     uint32_t count = 0;
     for (size_t b = 0; b < banks.size(); ++b)
-      if (banks[b][t]) count = uint32_t(b + 1);
+      if (*banks[b][size_t(t)]) count = uint32_t(b + 1);
     put16(file, count);
   }
   for (size_t b = 0; b < banks.size(); ++b)
-    for (int t = 0; t < 9; ++t) {
-      const Entry& e = entries[b][t];
+    for (int t = 0; t < types; ++t) {
+      const Entry& e = entries[b][size_t(t)];
       put32(file, e.table);
       put32(file, e.data);
       put32(file, e.tableSize);
       put32(file, e.dataSize);
     }
-  for (int t = 0; t < 9; ++t) {
-    put32(file, uint32_t(largest[t][0]));
-    put32(file, uint32_t(largest[t][1]));
+  for (int t = 0; t < types; ++t) {
+    put32(file, uint32_t(largest[size_t(t)][0]));
+    put32(file, uint32_t(largest[size_t(t)][1]));
   }
   put32(file, dir);
   return file;
+}
+
+}  // namespace
+
+std::vector<uint8_t> soundDat(const std::vector<SoundDatBank>& banks, bool pack) {
+  static const int same[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  std::vector<std::vector<const std::optional<std::vector<SoundDatSample>>*>> v;
+  for (const auto& b : banks) {
+    v.emplace_back();
+    for (const auto& t : b) v.back().push_back(&t);
+  }
+  return bankDat(v, 9, same, pack);
+}
+
+std::vector<uint8_t> musicDat(const std::vector<MusicDatBank>& banks, bool pack) {
+  // Directory order g, r, f, w; trailer order f, r, g, w.
+  static const int trailerOf[4] = {2, 1, 0, 3};
+  std::vector<std::vector<const std::optional<std::vector<SoundDatSample>>*>> v;
+  for (const auto& b : banks) {
+    v.emplace_back();
+    for (const auto& t : b) v.back().push_back(&t);
+  }
+  return bankDat(v, 4, trailerOf, pack);
+}
+
+namespace {
+void putId(std::vector<uint8_t>& v, const char* id) { v.insert(v.end(), id, id + 4); }
+void putBe32(std::vector<uint8_t>& v, uint32_t x) {
+  for (int i = 3; i >= 0; --i) v.push_back(uint8_t(x >> (8 * i)));
+}
+void putVlq(std::vector<uint8_t>& v, uint32_t x) {
+  uint8_t groups[5];
+  int n = 0;
+  do {
+    groups[n++] = uint8_t(x & 0x7F);
+    x >>= 7;
+  } while (x);
+  while (n-- > 0) v.push_back(uint8_t(groups[n] | (n ? 0x80 : 0)));
+}
+// An XMIDI delay: bytes of 7Fh and a last byte below it.
+void putDelay(std::vector<uint8_t>& v, uint32_t ticks) {
+  while (ticks >= 0x7F) {
+    v.push_back(0x7F);
+    ticks -= 0x7F;
+  }
+  if (ticks) v.push_back(uint8_t(ticks));
+}
+// An IFF chunk: id, big-endian size, body, a pad byte to an even size.
+void putChunk(std::vector<uint8_t>& v, const char* id, const std::vector<uint8_t>& body) {
+  putId(v, id);
+  putBe32(v, uint32_t(body.size()));
+  v.insert(v.end(), body.begin(), body.end());
+  if (body.size() & 1) v.push_back(0);
+}
+}  // namespace
+
+std::vector<uint8_t> xmidiImage(const std::vector<MidiProgram>& programs, const std::vector<MidiNote>& notes) {
+  std::vector<uint8_t> evnt;
+  for (const auto& p : programs) {
+    evnt.push_back(uint8_t(0xC0 | (p.channel & 15)));
+    evnt.push_back(uint8_t(p.program & 0x7F));
+    evnt.push_back(uint8_t(0xB0 | (p.channel & 15)));
+    evnt.push_back(7);
+    evnt.push_back(uint8_t(p.volume & 0x7F));
+  }
+  std::vector<MidiNote> sorted = notes;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const MidiNote& a, const MidiNote& b) { return a.tick < b.tick; });
+  uint32_t now = 0, end = 0;
+  for (const auto& n : sorted) {
+    putDelay(evnt, uint32_t(n.tick) - now);
+    now = uint32_t(n.tick);
+    evnt.push_back(uint8_t(0x90 | (n.channel & 15)));
+    evnt.push_back(uint8_t(n.key & 0x7F));
+    evnt.push_back(uint8_t(n.velocity & 0x7F));
+    putVlq(evnt, uint32_t(n.duration));
+    end = std::max(end, uint32_t(n.tick + n.duration));
+  }
+  putDelay(evnt, end - now);
+  evnt.insert(evnt.end(), {0xFF, 0x2F, 0x00});
+  std::vector<uint8_t> xmid, form, cat, info, out;
+  putId(xmid, "XMID");
+  putChunk(xmid, "EVNT", evnt);
+  putId(cat, "XMID");
+  putChunk(cat, "FORM", xmid);
+  putId(form, "XDIR");
+  info = {1, 0};  // one sequence
+  putChunk(form, "INFO", info);
+  putChunk(out, "FORM", form);
+  putChunk(out, "CAT ", cat);
+  return out;
+}
+
+std::vector<MusicSong> placeholderSongs() {
+  // 60 ticks to a beat (120 beats a minute at the kit's 120 ticks a second).
+  constexpr int kBeat = 60;
+  auto line = [](std::vector<MidiNote>& out, int channel, int velocity, int startBeat,
+                 std::initializer_list<std::pair<int, int>> keysAndHalfBeats) {
+    int at = startBeat * kBeat;
+    for (auto [key, halves] : keysAndHalfBeats) {
+      if (key > 0) out.push_back({at, channel, key, velocity, halves * kBeat / 2 - 4});
+      at += halves * kBeat / 2;
+    }
+  };
+  std::vector<MusicSong> songs;
+  {
+    // The title: a calm tune in C major on a piano, a bass below it.
+    std::vector<MidiNote> n;
+    line(n, 0, 90, 0, {{72, 2}, {74, 2}, {76, 2}, {79, 2}, {77, 2}, {76, 2}, {74, 4},
+                       {72, 2}, {76, 2}, {74, 2}, {71, 2}, {72, 8}});
+    line(n, 1, 80, 0, {{48, 8}, {53, 4}, {55, 4}, {45, 4}, {43, 4}, {48, 8}});
+    songs.push_back({"title.xmi", xmidiImage({{0, 0, 110}, {1, 32, 100}}, n)});
+  }
+  {
+    // The planet: a steady march in A minor on strings; its danger layer (channel 11, brass)
+    // doubles the tune a fifth higher and comes in only when a fade brings it.
+    std::vector<MidiNote> n;
+    line(n, 0, 85, 0, {{69, 1}, {69, 1}, {72, 2}, {71, 1}, {69, 1}, {67, 2}, {69, 1}, {72, 1},
+                       {76, 2}, {74, 2}, {72, 2}, {71, 2}, {69, 4}});
+    line(n, 1, 80, 0, {{45, 4}, {43, 4}, {41, 4}, {40, 4}, {45, 4}});
+    line(n, 10, 100, 0, {{76, 1}, {76, 1}, {79, 2}, {78, 1}, {76, 1}, {74, 2}, {76, 1}, {79, 1},
+                        {83, 2}, {81, 2}, {79, 2}, {78, 2}, {76, 4}});
+    line(n, 9, 90, 0, {{36, 2}, {38, 2}, {36, 2}, {38, 2}, {36, 2}, {38, 2}, {36, 2}, {38, 2}, {36, 2}, {38, 2}});
+    songs.push_back({"planet.xmi", xmidiImage({{0, 48, 110}, {1, 33, 100}, {10, 61, 110}}, n)});
+  }
+  {
+    // Victory: a short fanfare on trumpets.
+    std::vector<MidiNote> n;
+    line(n, 0, 110, 0, {{67, 1}, {67, 1}, {67, 1}, {72, 3}, {0, 1}, {67, 1}, {72, 1}, {76, 6}});
+    line(n, 1, 90, 0, {{48, 6}, {43, 2}, {48, 6}});
+    songs.push_back({"victory.xmi", xmidiImage({{0, 56, 120}, {1, 57, 100}}, n)});
+  }
+  return songs;
+}
+
+namespace {
+// A RIFF chunk (little-endian size, padded to an even length).
+void riffChunk(std::vector<uint8_t>& v, const char* id, const std::vector<uint8_t>& body) {
+  v.insert(v.end(), id, id + 4);
+  put32(v, uint32_t(body.size()));
+  v.insert(v.end(), body.begin(), body.end());
+  if (body.size() & 1) v.push_back(0);
+}
+void riffList(std::vector<uint8_t>& v, const char* type, const std::vector<uint8_t>& body) {
+  std::vector<uint8_t> b(type, type + 4);
+  b.insert(b.end(), body.begin(), body.end());
+  riffChunk(v, "LIST", b);
+}
+void putName(std::vector<uint8_t>& v, const std::string& name, size_t size) {
+  for (size_t i = 0; i < size; ++i) v.push_back(i < name.size() && i + 1 < size ? uint8_t(name[i]) : 0);
+}
+}  // namespace
+
+std::vector<uint8_t> soundFont(const std::string& name) {
+  // The sample: 20 cycles of a soft organ tone (a sine with its octave and fifth) at 441 Hz,
+  // 50 frames a cycle at 22050 Hz, looped whole; 46 zero frames follow it as the format asks.
+  constexpr int kRate = 22050, kCycle = 50, kFrames = 20 * kCycle;
+  std::vector<uint8_t> smpl;
+  for (int i = 0; i < kFrames; ++i) {
+    const double ph = 2 * M_PI * (i % kCycle) / kCycle;
+    const double v = 0.6 * std::sin(ph) + 0.25 * std::sin(2 * ph) + 0.15 * std::sin(3 * ph);
+    put16(smpl, uint16_t(int16_t(v * 12000)));
+  }
+  for (int i = 0; i < 46; ++i) put16(smpl, 0);
+
+  std::vector<uint8_t> info, sdta, pdta;
+  riffChunk(info, "ifil", {2, 0, 1, 0});
+  riffChunk(info, "isng", {'E', 'M', 'U', '8', '0', '0', '0', 0});
+  std::vector<uint8_t> inam;
+  putName(inam, name, name.size() + 2 - (name.size() & 1));
+  riffChunk(info, "INAM", inam);
+  riffChunk(sdta, "smpl", smpl);
+
+  // Every General MIDI program of bank 0 is a preset of its own that plays the one instrument.
+  std::vector<uint8_t> phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
+  for (int p = 0; p < 128; ++p) {
+    putName(phdr, name + " " + std::to_string(p), 20);
+    put16(phdr, uint32_t(p));
+    put16(phdr, 0);
+    put16(phdr, uint32_t(p));  // its bag
+    put32(phdr, 0), put32(phdr, 0), put32(phdr, 0);
+    put16(pbag, uint32_t(p));  // its generator
+    put16(pbag, 0);
+    put16(pgen, 41);  // instrument 0
+    put16(pgen, 0);
+  }
+  putName(phdr, "EOP", 20);
+  put16(phdr, 0), put16(phdr, 0), put16(phdr, 128);
+  put32(phdr, 0), put32(phdr, 0), put32(phdr, 0);
+  put16(pbag, 128), put16(pbag, 0);
+  for (int i = 0; i < 10; ++i) pmod.push_back(0);
+  put16(pgen, 0), put16(pgen, 0);
+  putName(inst, name + " organ", 20);
+  put16(inst, 0);
+  putName(inst, "EOI", 20);
+  put16(inst, 1);
+  put16(ibag, 0), put16(ibag, 0);
+  put16(ibag, 3), put16(ibag, 0);
+  for (int i = 0; i < 10; ++i) imod.push_back(0);
+  // Generators: release 0.3 s (timecents 1200 x log2(0.3) = -2084), looped, sample 0.
+  put16(igen, 38), put16(igen, uint16_t(int16_t(-2084)));
+  put16(igen, 54), put16(igen, 1);
+  put16(igen, 53), put16(igen, 0);
+  put16(igen, 0), put16(igen, 0);
+  putName(shdr, name + " tone", 20);
+  put32(shdr, 0);
+  put32(shdr, kFrames);
+  put32(shdr, 0);
+  put32(shdr, kFrames);
+  put32(shdr, kRate);
+  shdr.push_back(69);  // A above middle C, 440 Hz: the tone's 441 Hz is near enough
+  shdr.push_back(0);
+  put16(shdr, 0);
+  put16(shdr, 1);  // mono
+  putName(shdr, "EOS", 20);
+  for (int i = 0; i < 26; ++i) shdr.push_back(0);
+  riffChunk(pdta, "phdr", phdr);
+  riffChunk(pdta, "pbag", pbag);
+  riffChunk(pdta, "pmod", pmod);
+  riffChunk(pdta, "pgen", pgen);
+  riffChunk(pdta, "inst", inst);
+  riffChunk(pdta, "ibag", ibag);
+  riffChunk(pdta, "imod", imod);
+  riffChunk(pdta, "igen", igen);
+  riffChunk(pdta, "shdr", shdr);
+
+  std::vector<uint8_t> body = {'s', 'f', 'b', 'k'};
+  riffList(body, "INFO", info);
+  riffList(body, "sdta", sdta);
+  riffList(body, "pdta", pdta);
+  std::vector<uint8_t> out;
+  riffChunk(out, "RIFF", body);
+  return out;
+}
+
+bool writeMusicData(const std::string& folder) {
+  namespace fs = std::filesystem;
+  const fs::path sound = fs::path(folder) / "sound";
+  std::error_code ec;
+  fs::create_directories(sound, ec);
+  std::vector<SoundDatSample> songs;
+  for (auto& s : placeholderSongs()) songs.push_back({s.name, s.image});
+  // One bank, the same songs for every music type: the synthesiser plays them all alike.
+  MusicDatBank bank;
+  for (auto& t : bank) t = songs;
+  auto dat = musicDat({bank}, true);
+  if (!writeFile((sound / "MUSIC.DAT").string(), dat.data(), dat.size())) return false;
+  std::string ini = "DRIVER_NAME=MPU401.MDI\r\nDEVICE_NAME=General MIDI (MPU-401)\r\nIO_ADDR=330\r\n";
+  if (!writeFile((sound / "MDI.INI").string(), ini.data(), ini.size())) return false;
+  std::string drv = "placeholder General MIDI driver\r\nKIND=GM\r\n";
+  if (!writeFile((sound / "MPU401.MDI").string(), drv.data(), drv.size())) return false;
+  // The AWE32 type's own sound font, for a choice of SBAWE32.MDI.
+  auto font = soundFont("Marrowin");
+  return writeFile((sound / "Marrowin.sbk").string(), font.data(), font.size());
 }
 
 std::vector<uint8_t> speechBank(const std::vector<std::vector<uint8_t>>& images) {
@@ -218,6 +481,7 @@ bool writeSoundData(const std::string& folder) {
   if (!writeFile((root / "sound" / "DIG.INI").string(), ini.data(), ini.size())) return false;
   std::string drv = "placeholder digital sound driver\r\n";
   if (!writeFile((root / "sound" / "SB16.DIG").string(), drv.data(), drv.size())) return false;
+  if (!writeMusicData(folder)) return false;
 
   // Speech: 16 specialist banks, the narrator's and the miscellaneous lines.
   static const char* const kBanks[18] = {"hbot", "heng", "hgen", "hran", "sbot", "seng", "sgen", "sran", "zbot",
