@@ -316,7 +316,8 @@ void EtherealScope::Draw() {
 
 namespace {
 
-CBYTE helpText[256];
+// Room for two formatted lines of up to 127 characters each, a line break and the marks.
+CBYTE helpText[260];
 
 const CBYTE* entry(SLONG n) { return n >= 0 && n < MAX_STRINGS && strings[n] ? strings[n] : ""; }
 
