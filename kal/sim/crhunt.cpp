@@ -223,7 +223,8 @@ void Creature::StartFightWith(Thing* t) {
 SampleID Creature::AttackSample(UBYTE dominant) {
   // The attack samples lie in the bank in the reverse order of the base species.
   static constexpr SampleID kRoar[MAX_CRB] = {S_DINOATTACK, S_CRABATTACK, S_FROGATTACK, S_BIRDATTACK, S_MULEATTACK};
-  return dominant < MAX_CRB ? kRoar[dominant] : S_DINOATTACK;
+  if (dominant >= MAX_CRB) return S_DINOATTACK;
+  return kRoar[dominant];
 }
 
 void Creature::EveryCR_FIGHTING() {
