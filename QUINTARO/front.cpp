@@ -57,8 +57,6 @@ struct DrawFlagsScope {
   ~DrawFlagsScope() { _lqDisplay.DrawFlags = saved; }
 };
 
-constexpr UWORD kAlignment = Lq_DRAW_TEXT_LEFT | Lq_DRAW_TEXT_RIGHT | Lq_DRAW_TEXT_CENTRE;
-
 // Entry n of a loaded bank, or null when the bank is not loaded or has no such entry.
 TqSprite* bankEntry(const SpritePointers& bank, SLONG n) {
   if (!bank.Start || !bank.End || n < 0 || n >= bank.End - bank.Start) return nullptr;

@@ -6,6 +6,7 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqmaths.h"
+#include "kal/core/kalgame.h"
 #include "kal/core/services.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/display/nibble.h"

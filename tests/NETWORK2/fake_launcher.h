@@ -2,6 +2,7 @@
 // block's slots (zeroing what is behind them), every send is recorded, and a test's peer can
 // answer a send by queueing datagrams. Datagram builders for the back end's packet formats.
 #pragma once
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -92,7 +93,7 @@ inline IPXHeader header(uint8_t type, uint8_t player, uint32_t turn, const char*
   h.magic[0] = 'Q';
   h.magic[1] = 'Z';
   h.gameId = gameId;
-  std::strncpy(h.sessionName, session, 8);
+  std::memcpy(h.sessionName, session, std::min<size_t>(std::strlen(session), sizeof h.sessionName));
   std::snprintf(h.playerName, sizeof h.playerName, "P%d", player);
   auto n = nodeOf(player);
   std::memcpy(h.node, n.data(), 6);
@@ -104,8 +105,9 @@ inline IPXHeader header(uint8_t type, uint8_t player, uint32_t turn, const char*
 }
 
 inline Bytes datagram(const IPXHeader& h, const Bytes& data = {}) {
-  Bytes b(reinterpret_cast<const uint8_t*>(&h), reinterpret_cast<const uint8_t*>(&h) + sizeof h);
-  b.insert(b.end(), data.begin(), data.end());
+  Bytes b(sizeof h + data.size());
+  std::memcpy(b.data(), &h, sizeof h);
+  if (!data.empty()) std::memcpy(b.data() + sizeof h, data.data(), data.size());
   return b;
 }
 
@@ -114,7 +116,7 @@ inline IPXPlayerRow row(int p, const char* name) {
   std::memcpy(r.network, kNetwork, 4);
   auto n = nodeOf(p);
   std::memcpy(r.node, n.data(), 6);
-  std::strncpy(r.name, name, 16);
+  std::memcpy(r.name, name, std::min<size_t>(std::strlen(name), sizeof r.name));
   r.inUse = 1;
   return r;
 }

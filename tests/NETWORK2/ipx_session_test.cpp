@@ -279,8 +279,8 @@ TEST_F(NetFixture, AReceiverTakesOnlyThePieceItAskedForFromThatPlayer) {
     net.inbox.push_back(datagram(right, Bytes(400, uint8_t(seq))));
   };
   EXPECT_EQ(LqNetworkReceive(0, got.data(), 500), 1);
-  Bytes expected(400, 1);
-  expected.resize(500, 2);
+  Bytes expected(500, 2);
+  std::fill_n(expected.begin(), 400, uint8_t(1));
   EXPECT_EQ(got, expected);
   EXPECT_EQ(LqNetworkReceive(1, got.data(), 10), -1);  // from itself
   EXPECT_EQ(LqNetworkReceive(3, got.data(), 10), -1);  // a free row

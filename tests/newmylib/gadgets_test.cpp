@@ -164,7 +164,9 @@ TEST_P(TrackingTest, ReportsThePressLeavingAndTheRelease) {
   EXPECT_EQ(MyGActivate, ULONG(MYGA_LEFT_OUT));
   EXPECT_EQ(list[0].drawFlags & 1, 0);
   EXPECT_EQ(frame(c.releaseX, 6, 0, MYGA_LEFT), c.wantRelease);
-  if (c.wantRelease != -1) EXPECT_EQ(MyGActivate, c.wantActivate);
+  if (c.wantRelease != -1) {
+    EXPECT_EQ(MyGActivate, c.wantActivate);
+  }
   EXPECT_EQ(activeG, nullptr);
 }
 

@@ -168,7 +168,7 @@ void SettleLandingZones() {
 bool writeLevel(UBYTE type, int n, const char* name) {
   kal.ResetGameAndControl();
   kal.planet = ::planet;
-  std::snprintf(kal.planet.name, sizeof kal.planet.name, "%s", name);
+  std::snprintf(kal.planet.name, sizeof kal.planet.name, "%.*s", int(sizeof kal.planet.name - 1), name);
   kal.planet.seed = UWORD((type == MAPTYPE_CUSTOM ? 1000 : 3000) + 777 * n);
   // The rivals start with the player.
   std::memset(kal.planet.computerStartOnTurn, 0, sizeof kal.planet.computerStartOnTurn);

@@ -1,5 +1,6 @@
 // Tests of data-load lists: plain and packed files, "*" allocations, failures with their console
 // messages (without waiting when nobody can press Return), and freeing.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -22,7 +23,7 @@ class DataTest : public LqMachineTest {
   }
   static TqLoadFiles entry(const char* name, void** start, void** end = nullptr, ULONG length = 0, UWORD flags = 0) {
     TqLoadFiles e{};
-    std::strncpy(e.FName, name, sizeof e.FName);
+    std::memcpy(e.FName, name, std::min(std::strlen(name), sizeof e.FName));  // a full name has no NUL
     e.Start = start;
     e.SEnd = end;
     e.SLength = length;

@@ -343,8 +343,11 @@ TEST_F(BehaviourTest, TwoDinosAlwaysHaveADino) {
     a->target = b;
     b->target = a;
     a->ZeroCR_KISSING();
-    for (Creature& c : kal.creatures)
-      if (c.Valid()) EXPECT_EQ(V(c.species), CRS_DINO);
+    for (Creature& c : kal.creatures) {
+      if (c.Valid()) {
+        EXPECT_EQ(V(c.species), CRS_DINO);
+      }
+    }
     for (Creature& c : kal.creatures)
       if (c.Valid()) {
         c.Tile()->Remove(&c);
