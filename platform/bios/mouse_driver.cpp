@@ -37,6 +37,7 @@ struct State {
 };
 State s;
 bool g_present = true;  // the hardware, not the driver: a reset keeps it
+bool g_here = true;     // the host's pointer is over the picture
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -181,12 +182,16 @@ void service33(Regs& r) {
 
 void reset() {
   s = State{};
+  g_here = true;
   driverReset();
   registerService(0x33, service33);
   registerPollHook(PollStage::kCallbacks, deliverEvents);
 }
 
 void setPresent(bool yes) { g_present = yes; }
+
+void hostPointerHere(bool here) { g_here = here; }
+bool pointerHere() { return g_here; }
 
 void hostMotion(int mickeysX, int mickeysY) {
   if (!g_present || (mickeysX == 0 && mickeysY == 0)) return;

@@ -144,6 +144,10 @@ class SdlHost final : public Host {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAllKeys();
+          // The pointer away from the window points at nothing in the picture; back over it,
+          // its next motion brings the driver to where it is.
+          if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouse::hostPointerHere(false);
+          if (e.window.event == SDL_WINDOWEVENT_ENTER) mouse::hostPointerHere(true);
           break;
         case SDL_KEYDOWN: key(e.key.keysym.scancode, true); break;
         case SDL_KEYUP: key(e.key.keysym.scancode, false); break;
@@ -159,7 +163,7 @@ class SdlHost final : public Host {
     if (usage == kUsbPause) {
       // Pause sends its whole sequence on the press and nothing on the release.
       if (down)
-        for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) keyboard::pushScanCode(b);
+        for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) keyboard::typeScanCode(b);
       return;
     }
     Set1Key k;
@@ -168,7 +172,7 @@ class SdlHost final : public Host {
       keyDown_[usage] = true;
       pressedIn_[usage] = frameNo_;
       heldRelease_[usage] = false;
-      keyboard::pressKey(k.code, k.extended);  // a held key repeats its make code, as typematic does
+      keyboard::typeKey(k.code, k.extended, true);  // a held key repeats its make code, as typematic does
     } else if (keyDown_[usage]) {
       // A key pressed and released within one frame stays down until the program has polled it
       // once, so that a quick tap is never lost.
@@ -177,7 +181,7 @@ class SdlHost final : public Host {
         return;
       }
       keyDown_[usage] = false;
-      keyboard::releaseKey(k.code, k.extended);
+      keyboard::typeKey(k.code, k.extended, false);
     }
   }
 
@@ -207,6 +211,7 @@ class SdlHost final : public Host {
   // than the last event's, so that after the pointer was held at an edge (or started in the
   // middle of the screen) it catches up with the hand: at one mickey per pixel it follows it.
   void motion(int x, int y) {
+    if (x >= 0 && y >= 0 && x < texW_ && y < texH_) mouse::hostPointerHere(true);
     int dx = x - mouse::x(), dy = y - mouse::y();
     if (dx || dy) mouse::hostMotion(dx, dy);
   }
