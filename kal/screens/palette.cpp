@@ -36,11 +36,12 @@ void PaletteSelector::Create(Thing* thing) {
   if (!thing || thing->ttype != TT_PLS) return;
   const UBYTE cls = static_cast<PlSpec*>(thing)->SpecClass();
   listSize = 0;
-  // Until the base reports what it can build and the research what may be planted, every
-  // building type and plant species is offered; the orders' handlers refuse what cannot be.
+  // Until the research reports what may be planted, every plant species is offered; the order's
+  // handler refuses what cannot be.
   if (cls == CLASS_ARCHITECT) {
     mode = PSM_BUILDINGS;
-    for (UBYTE t : kBuildingDisplayList) mapTo[listSize++] = t;
+    select[mode] = -1;
+    CreateBuildingMenu();
   } else if (cls == CLASS_FARMER) {
     mode = PSM_PLANTS;
     for (UBYTE s = 0; s < 12; ++s) mapTo[listSize++] = s;
@@ -55,6 +56,20 @@ void PaletteSelector::Create(Thing* thing) {
   active = 1;
   activeThing = thing;
   locked = 0;
+}
+
+void PaletteSelector::CreateBuildingMenu() {
+  // A type the base cannot build yet is not offered: its order would be refused on every machine.
+  const SBYTE chosen = mode == PSM_BUILDINGS ? GetSelected() : SBYTE(-1);
+  select[PSM_BUILDINGS] = -1;
+  listSize = 0;
+  TheBase& base = kal.players[localPlayer & 3].theBase;
+  for (UBYTE t : kBuildingDisplayList) {
+    if (!base.IsBuildable(t)) continue;
+    if (SBYTE(t) == chosen) select[PSM_BUILDINGS] = SBYTE(listSize);
+    mapTo[listSize++] = t;
+  }
+  if (top[PSM_BUILDINGS] + kRows > listSize) top[PSM_BUILDINGS] = 0;
 }
 
 void PaletteSelector::Close() {

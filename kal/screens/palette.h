@@ -18,6 +18,9 @@ class PaletteSelector {
   // that is no specialist).
   void Create(Thing* thing);
   void Close();
+  // The build menu: the building types the local player's base can build, in the panel's order;
+  // the type chosen so far stays chosen when it is still among them.
+  void CreateBuildingMenu();
   // The palette's gadgets; true when it used the frame's gadget. gy is the pointer's y.
   UBYTE Update(SWORD gadID, SWORD gy);
   void Draw();

@@ -108,6 +108,10 @@ void Building::FinishBuilding() {
     kal.evHelp.Log(EVH_UPGRADE);
   if (type == BCID_OBSERVATORY) mMs.fullDelay = 3;
   if (type == BCID_MINE) flags = UWORD(flags & ~BF_MINED_OUT);
+  // A finished building may open new types to the base: the build menu on show offers them.
+  if (player == localPlayer && ifcPls.IsCurrent() && ifcPls.actionPalette.active &&
+      ifcPls.actionPalette.mode == PSM_BUILDINGS)
+    ifcPls.actionPalette.CreateBuildingMenu();
   Creature::VoidPlTarget(this, 1);
 }
 
