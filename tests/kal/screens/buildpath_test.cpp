@@ -18,6 +18,8 @@
 #include "platform/devices/vga.h"
 #include "platform/host/host.h"
 #include "tests/kal/sim/team_fixture.h"
+#include "tools/lib/colour_data.h"
+#include "tools/lib/screens_data.h"
 
 namespace {
 
@@ -26,6 +28,13 @@ enum : UBYTE { K_1 = 2 };
 class BuildPathTest : public screenstest::CampaignFixture {
  protected:
   teamfix::NameTable names;  // the crew's names, as the text table gives them
+  void SetUp() override {
+    CampaignFixture::SetUp();
+    if (HasFatalFailure()) return;
+    // The side panel's picture and sprites, and the game's palette for the panel's picture.
+    ASSERT_TRUE(tools::writeScreensData(root));
+    ASSERT_TRUE(tools::writeColourData(root));
+  }
   Player& Me() { return kal.players[localPlayer]; }
   PlSpec* Member(UBYTE cls) {
     for (PlSpec& s : kal.team[localPlayer])
@@ -74,7 +83,9 @@ class BuildPathTest : public screenstest::CampaignFixture {
   // The work screen's left panel as a picture, through the palette the screen shows.
   void DumpPanel(const std::string& path) {
     pc::vga::Frame f;
-    pc::vga::snapshot(f);
+    const std::vector<UBYTE> pal = coretest::readHostFile(root + "/data/main.pal");
+    ASSERT_EQ(pal.size(), 768u);
+    std::memcpy(f.palette, pal.data(), 768);
     f.graphics = true;
     f.width = mapDisplay.leftEdge > 0 ? mapDisplay.leftEdge : 128;
     f.height = 480;
