@@ -16,6 +16,8 @@ void hostButton(int button, bool down);
 // and coming back; without a window it is always there).
 void hostPointerHere(bool here);
 bool pointerHere();
+// How often the program has set the driver's range (functions 7 and 8): a set-up of the mouse.
+uint32_t rangeSets();
 
 // Driver state, for the host and tests.
 int x();

@@ -157,6 +157,14 @@ class SdlHost final : public Host {
         default: break;
       }
     }
+    // The program set the mouse up again (a new screen mode: a new range, the pointer centred)
+    // while the hand stayed: the pointer goes back under the hand. A program that only moves the
+    // pointer (a recording played back) keeps it where it put it.
+    if (handX_ >= 0 && mouse::pointerHere() && mouse::rangeSets() != seenRangeSets_ &&
+        (mouse::x() != driverX_ || mouse::y() != driverY_)) {
+      seenRangeSets_ = mouse::rangeSets();
+      motion(handX_, handY_);
+    }
   }
 
   void key(int usage, bool down) {
@@ -212,8 +220,25 @@ class SdlHost final : public Host {
   // middle of the screen) it catches up with the hand: at one mickey per pixel it follows it.
   void motion(int x, int y) {
     if (x >= 0 && y >= 0 && x < texW_ && y < texH_) mouse::hostPointerHere(true);
+    handX_ = x;
+    handY_ = y;
     int dx = x - mouse::x(), dy = y - mouse::y();
     if (dx || dy) mouse::hostMotion(dx, dy);
+    driverX_ = mouse::x();
+    driverY_ = mouse::y();
+  }
+
+  // Where the hand is in the picture's pixels, from the window system (after the picture's size
+  // changed, when no motion event says so).
+  void handFromWindow() {
+    if (SDL_GetMouseFocus() != window_) return;
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+    handX_ = int(lx);
+    handY_ = int(ly);
+    driverX_ = driverY_ = -1;  // the next poll brings the driver there
   }
 
   void buttonEvent(uint8_t b, bool down) {
@@ -249,6 +274,7 @@ class SdlHost final : public Host {
       texH_ = h;
       SDL_RenderSetLogicalSize(renderer_, w, h);
       SDL_SetWindowSize(window_, w * scale_, h * scale_);
+      handFromWindow();
     }
     void* pixels;
     int pitch;
@@ -289,6 +315,10 @@ class SdlHost final : public Host {
   uint64_t retracePeriod_ = 1;
   uint64_t lastRetraceShown_ = UINT64_MAX;
   bool quit_ = false;
+  // The player's pointer in picture pixels as last reported (-1: not known), and the driver's
+  // position that report left, which only the program changes after it.
+  int handX_ = -1, handY_ = -1, driverX_ = -1, driverY_ = -1;
+  uint32_t seenRangeSets_ = 0;
   bool keyDown_[256] = {};
   // Per key (USB usage) and then per mouse button: the frame of its last press, and whether its
   // release waits for the program to have polled it down.

@@ -164,6 +164,31 @@ TEST_F(SdlHost, ThePointerAwayFromTheWindowAndBack) {
   EXPECT_TRUE(pc::mouse::pointerHere());
   EXPECT_EQ(pc::mouse::x(), 40);
   EXPECT_EQ(pc::mouse::y(), 150);
+  // The program moves the pointer alone (a recording played back): it stays where it was put.
+  r.eax = 0x0004;
+  r.ecx = 100;
+  r.edx = 60;
+  pc::int386(0x33, r);
+  pc::endFrame();
+  EXPECT_EQ(pc::mouse::x(), 100);
+  EXPECT_EQ(pc::mouse::y(), 60);
+  // The program sets the mouse up again (range, then the pointer centred) while the hand stays:
+  // the host puts it back under the hand at its next poll, without a motion event.
+  r.eax = 0x0007;
+  r.ecx = 0;
+  r.edx = 319;
+  pc::int386(0x33, r);
+  r.eax = 0x0008;
+  r.ecx = 0;
+  r.edx = 199;
+  pc::int386(0x33, r);
+  r.eax = 0x0004;
+  r.ecx = 160;
+  r.edx = 100;
+  pc::int386(0x33, r);
+  pc::endFrame();
+  EXPECT_EQ(pc::mouse::x(), 40);
+  EXPECT_EQ(pc::mouse::y(), 150);
 }
 
 TEST_F(SdlHost, ShowsThePictureThroughThePalette) {
