@@ -3,7 +3,7 @@
 # Single Player, Enter through the level select, the architect picked with 1, the mine chosen in
 # the palette and ordered with a click on the map; then the pointer leaves the window and comes
 # back. Screenshots of the whole X screen go to the folder ${1:-xvfb_shots} (one per step).
-# Needs xvfb-run, xdotool, xwd and ImageMagick's convert; the build in ${BUILD:-build} with the
+# Needs xvfb-run, xdotool and ImageMagick's import; the build in ${BUILD:-build} with the
 # installation in <build>/install (./play.sh makes both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +15,7 @@ cat > "$inner" <<INNER
 #!/usr/bin/env bash
 export SOLTARIX_ROOT="$PWD/$build/install" SOLTARIX_HEADLESS=0 SOLTARIX_AUDIO=null SOLTARIX_SCALE=2
 export ASAN_OPTIONS=detect_leaks=0
-shot() { xwd -root -silent | convert xwd:- "$out/\$1.png"; }
+shot() { import -window root "$out/\$1.png"; }
 "$build/main" > "$out/game.log" 2>&1 &
 pid=\$!
 win=\$(xdotool search --sync --name SOLTARIX | head -1)
@@ -24,6 +24,7 @@ xdotool windowmove \$win 40 40
 at() { xdotool mousemove --window \$win \$((\$1 * 2)) \$((\$2 * 2)); }
 click() { at \$1 \$2; sleep 0.2; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.5; }
 key() { xdotool keydown \$1; sleep 0.12; xdotool keyup \$1; sleep 0.4; }
+key Escape; sleep 12  # past the opening video
 shot 01-title
 click 150 95
 sleep 3

@@ -840,6 +840,11 @@ namespace {
 
 TEST_F(WindowPadTest, ArchitectPreviewsTheChosenBuildingOnlyOnExploredGround) {
   MakeClass(CLASS_ARCHITECT);
+  // A mine stands, so the palette offers the mine and then the power station.
+  struct Mine {
+    Mine() { kal.players[0].theBase.builtStuff[BCID_MINE] = 1; }
+    ~Mine() { kal.players[0].theBase.builtStuff[BCID_MINE] = 0; }
+  } mine;
   Tap(K_1);
   Frame();
   Choose(1);  // the power station, one tile
