@@ -91,7 +91,7 @@ std::vector<ScriptedKey> parseKeys(const std::string& text, std::string* badEntr
 }
 
 void queueScriptedKeys() {
-  while (g_nextKey < g_keys.size() && g_keys[g_nextKey].frame <= g_frames) keyboard::pushScanCode(g_keys[g_nextKey++].byte);
+  while (g_nextKey < g_keys.size() && g_keys[g_nextKey].frame <= g_frames) keyboard::typeScanCode(g_keys[g_nextKey++].byte);
 }
 
 bool isFolder(const std::string& p) {
@@ -243,6 +243,7 @@ void endFrame() {
   g_host->endFrame();
   ++g_frames;
   queueScriptedKeys();
+  keyboard::frameEnded();
   if (g_settings.dumpPath.empty()) return;
   if (g_settings.dumpFrame == g_frames) {
     dump(nullptr);

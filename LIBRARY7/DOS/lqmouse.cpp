@@ -9,6 +9,7 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/DOS/lqvesa.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "platform/bios/mouse.h"
 #include "platform/interrupts.h"
 
 mouse_info minfo;
@@ -256,6 +257,8 @@ SLONG LqMouseChangeMoveRatio(UBYTE x, UBYTE y) {
   if (!_lqMouseInstalled || x == 0 || y == 0 || x >= 64 || y >= 64) return -1;
   minfo.XMoveRatio = x;
   minfo.YMoveRatio = y;
+  // The driver moves its own position at the same rate (its ratio counts mickeys per 8 pixels).
+  callDriver(0x000F, UWORD(8 * x), UWORD(8 * y));
   return 1;
 }
 
@@ -268,6 +271,10 @@ SLONG LqMouseSetWindow(SLONG x, SLONG y, SLONG width, SLONG height) {
   d.MouseWindowHeight = height;
   adjust_point(d.MMouseX, d.MMouseY);
   adjust_point(d.MouseX, d.MouseY);
+  // The driver keeps the same range, so that its position, which a windowed host moves to where
+  // the player's pointer is, stops at the same edges as this one.
+  callDriver(0x0007, UWORD(x), UWORD(x + width - 1));
+  callDriver(0x0008, UWORD(y), UWORD(y + height - 1));
   return 1;
 }
 
@@ -279,6 +286,9 @@ SLONG LqMouseSetPosition(SLONG x, SLONG y) {
   adjust_point(x, y);
   _lqDisplay.MMouseX = _lqDisplay.MouseX = x;
   _lqDisplay.MMouseY = _lqDisplay.MouseY = y;
+  // The driver's position moves too: a windowed host reports the pointer's motion from the
+  // driver's position, which must be this one, or every later click would land that far off.
+  callDriver(0x0004, UWORD(x), UWORD(y));
   if (!_lqScreenDirectAccessActive) screen_place();
   redraw_active = outer;
   return 1;
@@ -291,6 +301,8 @@ SLONG LqMouseUpdatePosition() {
   }
   return 1;
 }
+
+BBOOL LqMousePointerHere() { return pc::mouse::pointerHere() ? 1 : 0; }
 
 SLONG LqMousePlace() {
   redraw_active = 1;

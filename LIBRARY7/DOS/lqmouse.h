@@ -49,6 +49,9 @@ SLONG LqMouseSetWindow(SLONG x, SLONG y, SLONG width, SLONG height);
 SLONG LqMouseSetPosition(SLONG x, SLONG y);
 // Applies a movement the call-back recorded while it could not draw; no drawing.
 SLONG LqMouseUpdatePosition();
+// 1 while the player's pointer is over the program's picture; 0 while it is away (outside the
+// window of a windowed host), when what it points at means nothing.
+BBOOL LqMousePointerHere();
 // Draw the pointer into the work screen and take it out again, around a copy to video memory;
 // the call-back only records movement in between.
 SLONG LqMousePlace();

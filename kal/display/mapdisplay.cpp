@@ -6,12 +6,14 @@
 #include <cstring>
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/DOS/lqmouse.h"
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
+#include "kal/core/recorder.h"
 #include "kal/core/savegame.h"
 #include "kal/core/services.h"
 #include "kal/display/engine.h"
@@ -168,7 +170,10 @@ UBYTE MapDisplay::IsOnScreen(SWORD x, SWORD y) const {
 UBYTE MapDisplay::ScrollHandler() {
   ClearModified();
   SLONG sx = 0, sy = 0;
-  const SLONG px = controller ? controller->PointerX : -1, py = controller ? controller->PointerY : -1;
+  SLONG px = controller ? controller->PointerX : -1, py = controller ? controller->PointerY : -1;
+  // A pointer that left the window stays on the picture's edge but points at nothing: the view
+  // stays put until it comes back. A recording plays back the edges it recorded.
+  if (!LqMousePointerHere() && !(runFlags.RecorderActive && recorder.IsPlayingBack())) px = py = -1;
   if (!(scrollHeld && scrollHeld())) {
     if (_lqKeyOn[KEY_UP_ARROW] || py == 0) sx -= 1, sy -= 1;
     if (_lqKeyOn[KEY_DOWN_ARROW] || py == kSH - 1) sx += 1, sy += 1;

@@ -562,6 +562,14 @@ BBOOL StartLevelSelect(const char* how) {
   p.Init();
   p.techLevel = SBYTE(level);
   p.solarSystem = UBYTE(level / PLANETS_PER_SYSTEM);
+  // Past the first level the planet set-up keeps the crew the campaign brought along and makes
+  // none: the player starts with the crew the first level gave him, made as a campaign makes it.
+  if (level > 0) {
+    const bool conquest = control.Flags.Has(GF_CONQUEST);
+    control.Flags.Set(GF_CONQUEST);
+    p.theShip.MakeInitialCrew(UBYTE(idx));
+    control.Flags.Set(GF_CONQUEST, conquest);
+  }
   control.NoPlayers = 1;
   ifcLevel.PlugIn();
   return 1;

@@ -12,6 +12,12 @@ void setPresent(bool yes);   // without a mouse, function 0 answers 0 (no driver
 // Host input. Buttons: 0 left, 1 right, 2 middle.
 void hostMotion(int mickeysX, int mickeysY);
 void hostButton(int button, bool down);
+// Whether the player's pointer is over the program's picture (a windowed host reports it leaving
+// and coming back; without a window it is always there).
+void hostPointerHere(bool here);
+bool pointerHere();
+// How often the program has set the driver's range (functions 7 and 8): a set-up of the mouse.
+uint32_t rangeSets();
 
 // Driver state, for the host and tests.
 int x();

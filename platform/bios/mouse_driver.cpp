@@ -37,6 +37,8 @@ struct State {
 };
 State s;
 bool g_present = true;  // the hardware, not the driver: a reset keeps it
+bool g_here = true;     // the host's pointer is over the picture
+uint32_t g_rangeSets = 0;
 
 int clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -102,6 +104,7 @@ int move(int64_t mickeys, int ratio, int64_t& rem) {
 }
 
 void setRange(Regs& r, int& lo, int& hi) {
+  ++g_rangeSets;
   int a = int16_t(r.cx()), b = int16_t(r.dx());
   lo = a < b ? a : b;
   hi = a < b ? b : a;
@@ -181,12 +184,17 @@ void service33(Regs& r) {
 
 void reset() {
   s = State{};
+  g_here = true;
   driverReset();
   registerService(0x33, service33);
   registerPollHook(PollStage::kCallbacks, deliverEvents);
 }
 
 void setPresent(bool yes) { g_present = yes; }
+
+void hostPointerHere(bool here) { g_here = here; }
+bool pointerHere() { return g_here; }
+uint32_t rangeSets() { return g_rangeSets; }
 
 void hostMotion(int mickeysX, int mickeysY) {
   if (!g_present || (mickeysX == 0 && mickeysY == 0)) return;

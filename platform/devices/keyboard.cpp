@@ -7,6 +7,7 @@
 #include <deque>
 #include <iterator>
 
+#include "platform/host/host.h"
 #include "platform/interrupts.h"
 #include "platform/ports.h"
 
@@ -22,8 +23,33 @@ bool g_full = false;
 uint8_t g_port61 = 0;
 bool g_down[256] = {};  // by code, +80h for E0h keys: made in the queue, not yet broken
 
+// Typed bytes waiting for their frame, and whether each key (by code, +80h for E0h keys) is down
+// as typed. A frame's end (or, without frames, a second) lets the next make code through.
+std::deque<uint8_t> g_typed;
+bool g_typedDown[256] = {};
+int64_t g_typedSince = 0;    // clock ticks when bytes were last let through (or began to wait)
+constexpr int64_t kNoFrameTicks = 100;
+
+int64_t ticksNow() {
+  Host* h = currentHost();
+  return h ? h->currentTicks() : 0;
+}
+
+// Hands the waiting typed bytes to the controller up to and including the next make code (an
+// E0h or E1h prefix is no make code and goes with the code after it).
+void letTypedThrough() {
+  while (!g_typed.empty()) {
+    const uint8_t b = g_typed.front();
+    g_typed.pop_front();
+    pushScanCode(b);
+    if (b < 0x80) break;
+  }
+  g_typedSince = ticksNow();
+}
+
 // At a poll point: an empty output buffer takes the next byte and the controller interrupts.
 void pollHook() {
+  if (!g_typed.empty() && ticksNow() - g_typedSince >= kNoFrameTicks) letTypedThrough();
   if (g_full || g_queue.empty()) return;
   g_output = g_queue.front();
   g_queue.pop_front();
@@ -56,6 +82,9 @@ void reset() {
   g_full = false;
   g_port61 = 0;
   std::fill(std::begin(g_down), std::end(g_down), false);
+  g_typed.clear();
+  std::fill(std::begin(g_typedDown), std::end(g_typedDown), false);
+  g_typedSince = 0;
   registerPort(0x60, readPort, writePort);
   registerPort(0x61, readPort, writePort);
   registerPort(0x64, readPort, writePort);
@@ -92,5 +121,38 @@ void pressKey(uint8_t code, bool extended) { pushKey(code & 0x7F, extended); }
 void releaseKey(uint8_t code, bool extended) { pushKey(code | 0x80, extended); }
 
 int pending() { return int(g_queue.size()) + (g_full ? 1 : 0); }
+
+void typeScanCode(uint8_t byte) {
+  if (g_typed.empty()) g_typedSince = ticksNow();
+  if (g_typed.size() < kQueueLimit) g_typed.push_back(byte);
+}
+
+void typeKey(uint8_t code, bool extended, bool down) {
+  const uint8_t id = uint8_t((code & 0x7F) | (extended ? 0x80 : 0));
+  const size_t bytes = extended ? 2 : 1;
+  if (down) {
+    // A held key's repeats wait for nothing: one already waiting, or anything else typed ahead,
+    // stands for them, so holding a key never builds a backlog that outlasts its release.
+    if (g_typedDown[id] && !g_typed.empty()) return;
+    if (g_typed.size() + bytes > kQueueLimit) return;
+    g_typedDown[id] = true;
+  } else {
+    if (!g_typedDown[id]) return;  // never pressed here: nothing to release
+    g_typedDown[id] = false;
+  }
+  if (g_typed.empty()) g_typedSince = ticksNow();
+  // The release owed to a press always goes in: at most one per key, so the queue stays bounded.
+  if (extended) g_typed.push_back(0xE0);
+  g_typed.push_back(down ? uint8_t(code & 0x7F) : uint8_t(code | 0x80));
+}
+
+void frameEnded() {
+  if (g_typed.empty()) return;
+  letTypedThrough();
+  // Delivered now, at the frame's boundary, so the next frame reads them whatever it polls first.
+  for (int i = 0; i < 8 && pending() > 0; ++i) poll();
+}
+
+int typedPending() { return int(g_typed.size()); }
 
 }  // namespace pc::keyboard

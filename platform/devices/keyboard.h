@@ -15,4 +15,16 @@ void releaseKey(uint8_t code, bool extended = false);
 // Bytes still waiting to be delivered.
 int pending();
 
+// A person's keyboard (the window host and the scripted keys): the program reads the last key
+// once a frame, so typed bytes reach the controller paced by the frames: at each frame's end the
+// bytes up to and including the next make code go to the controller and are delivered at once.
+// A key pressed and released within one frame is then seen down, as the last key, for a whole
+// frame, and two presses in one frame are seen in two. Without frames (a program in a loop of
+// its own) the next make code follows after a second.
+void typeKey(uint8_t code, bool extended, bool down);
+void typeScanCode(uint8_t byte);
+void frameEnded();
+// Typed bytes not yet handed to the controller.
+int typedPending();
+
 }  // namespace pc::keyboard

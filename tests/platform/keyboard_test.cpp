@@ -290,3 +290,44 @@ TEST_F(KeyboardBiosTest, ReadWaitsForAKeyButNotForever) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys typed on a person's keyboard reach the controller paced by the program's frames: one press
+// a frame, a held key's repeats never pile up behind the others, the release of a press always
+// follows it, and a program that ends no frames still gets the next key after a second.
+class TypedKeysTest : public ControllerTest {};
+
+TEST_F(TypedKeysTest, OnePressAFrameRepeatsCollapseReleasesFollow) {
+  pc::keyboard::typeKey(0x1E, false, true);   // A down
+  pc::keyboard::typeKey(0x1E, false, true);   // typematic repeat while A waits: dropped
+  pc::keyboard::typeKey(0x48, true, true);    // grey Up down
+  pc::keyboard::typeKey(0x1E, false, false);  // A up
+  pc::keyboard::typeKey(0x30, false, false);  // B up, never pressed: nothing
+  pc::keyboard::typeKey(0x48, true, false);   // Up up
+  EXPECT_EQ(pc::keyboard::typedPending(), 6);  // 1E, E0 48, 9E, E0 C8
+  polls(3);
+  EXPECT_TRUE(g_bytes.empty()) << "nothing before the frame ends";
+  const std::vector<std::vector<uint8_t>> perFrame = {{0x1E}, {0xE0, 0x48}, {0x9E, 0xE0, 0xC8}, {}};
+  for (size_t f = 0; f < perFrame.size(); ++f) {
+    g_bytes.clear();
+    pc::keyboard::frameEnded();
+    EXPECT_EQ(g_bytes, perFrame[f]) << "frame " << f + 1;
+  }
+}
+
+TEST_F(TypedKeysTest, WithoutFramesTheNextPressFollowsAfterASecond) {
+  pc::keyboard::typeScanCode(0x01);  // Esc, as a video's loop waits for it
+  pc::keyboard::typeScanCode(0x81);
+  host->ticks = 99;
+  polls(3);
+  EXPECT_TRUE(g_bytes.empty());
+  host->ticks = 100;
+  polls(3);
+  EXPECT_EQ(g_bytes, std::vector<uint8_t>{0x01});
+  host->ticks = 200;
+  polls(3);
+  EXPECT_EQ(g_bytes, (std::vector<uint8_t>{0x01, 0x81}));
+}
+
+}  // namespace

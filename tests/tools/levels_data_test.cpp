@@ -108,6 +108,20 @@ TEST_F(LevelsData, ComputerRivalsAreSwitchedOnAsTheHeaderSays) {
   }
 }
 
+// The first planet is won by three solar panels; each later one has a goop goal, 2000 on the
+// second and 500 more on each after, so that no level is decided on its first turn.
+TEST_F(LevelsData, CampaignPlanetsAfterTheFirstHaveAGoopGoal) {
+  ASSERT_TRUE(tools::writeCampaignLevels(root_.string(), 4));
+  const int goal[5] = {0, 0, 2000, 2500, 3000};
+  for (int n = 1; n <= 4; ++n) {
+    char file[32];
+    std::snprintf(file, sizeof file, "levels\\conq%03d.dat", n);
+    ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
+    EXPECT_EQ(int(kal.planet.victoryGoop), goal[n]) << n;
+    EXPECT_EQ(int(kal.planet.victoryEnemyBuildings), 0) << n;
+  }
+}
+
 // Every player of a level finds a mineral deposit within twelve tiles of its drop site.
 TEST_F(LevelsData, MineralsLieNearEveryDropSite) {
   ASSERT_TRUE(tools::writeCampaignLevels(root_.string(), 4));

@@ -178,6 +178,10 @@ bool writeLevel(UBYTE type, int n, const char* name) {
   // A level starts its computer players afresh, whatever this process played before.
   for (UBYTE i = 0; i < NO_PLAYERS; ++i) computers[i].Reset(i);
   kal.planet = planned;
+  // Past the first planet (won by three solar panels) a campaign level needs a goal of its own: a
+  // level without one, and without Ethereal zones, would be decided on its first turn. The player
+  // makes goop, a little more on each planet.
+  if (type == MAPTYPE_CONQUEST && n >= 2) kal.planet.victoryGoop = UWORD(2000 + 500 * (n - 2));
   LevelStore store;
   store.levelNumber = UBYTE(n);
   store.mapType = type;

@@ -167,6 +167,10 @@ class SdlHost final : public Host {
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
           if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAllKeys();
+          // The pointer away from the window points at nothing in the picture; back over it,
+          // its next motion brings the driver to where it is.
+          if (e.window.event == SDL_WINDOWEVENT_LEAVE) mouse::hostPointerHere(false);
+          if (e.window.event == SDL_WINDOWEVENT_ENTER) mouse::hostPointerHere(true);
           break;
         case SDL_KEYDOWN: key(e.key.keysym.scancode, true); break;
         case SDL_KEYUP: key(e.key.keysym.scancode, false); break;
@@ -176,13 +180,21 @@ class SdlHost final : public Host {
         default: break;
       }
     }
+    // The program set the mouse up again (a new screen mode: a new range, the pointer centred)
+    // while the hand stayed: the pointer goes back under the hand. A program that only moves the
+    // pointer (a recording played back) keeps it where it put it.
+    if (handX_ >= 0 && mouse::pointerHere() && mouse::rangeSets() != seenRangeSets_ &&
+        (mouse::x() != driverX_ || mouse::y() != driverY_)) {
+      seenRangeSets_ = mouse::rangeSets();
+      motion(handX_, handY_);
+    }
   }
 
   void key(int usage, bool down) {
     if (usage == kUsbPause) {
       // Pause sends its whole sequence on the press and nothing on the release.
       if (down)
-        for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) keyboard::pushScanCode(b);
+        for (uint8_t b : {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}) keyboard::typeScanCode(b);
       return;
     }
     Set1Key k;
@@ -191,7 +203,7 @@ class SdlHost final : public Host {
       keyDown_[usage] = true;
       pressedIn_[usage] = frameNo_;
       heldRelease_[usage] = false;
-      keyboard::pressKey(k.code, k.extended);  // a held key repeats its make code, as typematic does
+      keyboard::typeKey(k.code, k.extended, true);  // a held key repeats its make code, as typematic does
     } else if (keyDown_[usage]) {
       // A key pressed and released within one frame stays down until the program has polled it
       // once, so that a quick tap is never lost.
@@ -200,7 +212,7 @@ class SdlHost final : public Host {
         return;
       }
       keyDown_[usage] = false;
-      keyboard::releaseKey(k.code, k.extended);
+      keyboard::typeKey(k.code, k.extended, false);
     }
   }
 
@@ -230,8 +242,26 @@ class SdlHost final : public Host {
   // than the last event's, so that after the pointer was held at an edge (or started in the
   // middle of the screen) it catches up with the hand: at one mickey per pixel it follows it.
   void motion(int x, int y) {
+    if (x >= 0 && y >= 0 && x < texW_ && y < texH_) mouse::hostPointerHere(true);
+    handX_ = x;
+    handY_ = y;
     int dx = x - mouse::x(), dy = y - mouse::y();
     if (dx || dy) mouse::hostMotion(dx, dy);
+    driverX_ = mouse::x();
+    driverY_ = mouse::y();
+  }
+
+  // Where the hand is in the picture's pixels, from the window system (after the picture's size
+  // changed, when no motion event says so).
+  void handFromWindow() {
+    if (SDL_GetMouseFocus() != window_) return;
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    float lx = 0, ly = 0;
+    SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+    handX_ = int(lx);
+    handY_ = int(ly);
+    driverX_ = driverY_ = -1;  // the next poll brings the driver there
   }
 
   void buttonEvent(uint8_t b, bool down) {
@@ -267,6 +297,7 @@ class SdlHost final : public Host {
       texH_ = h;
       SDL_RenderSetLogicalSize(renderer_, w, h);
       SDL_SetWindowSize(window_, w * scale_, h * scale_);
+      handFromWindow();
     }
     void* pixels;
     int pitch;
@@ -309,6 +340,10 @@ class SdlHost final : public Host {
   uint32_t sameTickReads_ = 0, noRetraceReads_ = 0;
   uint64_t lastRetraceShown_ = UINT64_MAX;
   bool quit_ = false;
+  // The player's pointer in picture pixels as last reported (-1: not known), and the driver's
+  // position that report left, which only the program changes after it.
+  int handX_ = -1, handY_ = -1, driverX_ = -1, driverY_ = -1;
+  uint32_t seenRangeSets_ = 0;
   bool keyDown_[256] = {};
   // Per key (USB usage) and then per mouse button: the frame of its last press, and whether its
   // release waits for the program to have polled it down.

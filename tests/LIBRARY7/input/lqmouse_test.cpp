@@ -178,6 +178,46 @@ TEST_F(MouseTest, PositionAndWindowClampToTheMouseWindow) {
   EXPECT_EQ(_lqDisplay.MMouseY, 50);
 }
 
+// A windowed host knows where the player's pointer is, not how far it moved: it reports the
+// motion from the driver's position to the pointer's. The driver keeps the library's position,
+// window and rate, so the game's pointer lands on the player's whatever happened before: a new
+// screen mode that centred it, or the hand beyond an edge of a smaller picture.
+TEST_F(MouseTest, TheDriverFollowsTheLibrarySoAnAbsolutePointerLandsWhereItIs) {
+  auto pointAt = [](int x, int y) { motion(x - pc::mouse::x(), y - pc::mouse::y()); };
+  ASSERT_EQ(LqMouseSetup(nullptr, 1, 1), 1);
+  pointAt(100, 400);
+  EXPECT_EQ(_lqDisplay.MMouseX, 100);
+  EXPECT_EQ(_lqDisplay.MMouseY, 400);
+  // A mode change sets the mouse up again, centred; the hand has not moved but for 21 pixels.
+  ASSERT_EQ(LqMouseSuspend(), 1);
+  ASSERT_EQ(LqMouseSetup(nullptr, 1, 1), 1);
+  EXPECT_EQ(pc::mouse::x(), 320);
+  EXPECT_EQ(pc::mouse::y(), 240);
+  pointAt(100, 379);
+  EXPECT_EQ(_lqDisplay.MMouseX, 100);
+  EXPECT_EQ(_lqDisplay.MMouseY, 379);
+  // A 320 x 200 picture: the hand below it holds both on the last row, and back up it is exact.
+  ASSERT_EQ(LqMouseSetWindow(0, 0, 320, 200), 1);
+  pointAt(300, 260);
+  EXPECT_EQ(_lqDisplay.MMouseY, 199);
+  EXPECT_EQ(pc::mouse::y(), 199);
+  pointAt(310, 150);
+  EXPECT_EQ(_lqDisplay.MMouseX, 310);
+  EXPECT_EQ(_lqDisplay.MMouseY, 150);
+  // Moved by the program (a recording played back), the driver goes along.
+  ASSERT_EQ(LqMouseSetPosition(20, 30), 1);
+  pointAt(25, 33);
+  EXPECT_EQ(_lqDisplay.MMouseX, 25);
+  EXPECT_EQ(_lqDisplay.MMouseY, 33);
+  // At two mickeys a pixel both count the same pixels.
+  ASSERT_EQ(LqMouseChangeMoveRatio(2, 2), 1);
+  motion(9, -9);
+  EXPECT_EQ(_lqDisplay.MMouseX, pc::mouse::x());
+  EXPECT_EQ(_lqDisplay.MMouseY, pc::mouse::y());
+  EXPECT_EQ(_lqDisplay.MMouseX, 29);  // 9 / 2, remainder 1
+  EXPECT_EQ(_lqDisplay.MMouseY, 28);  // -9 / 2 floored
+}
+
 TEST_F(MouseTest, SpritesAndRatiosOutsideTheLimitsAreRefused) {
   ASSERT_EQ(LqMouseSetup(nullptr, 1, 1), 1);
   TqSprite* sprites = loadSprites({pointerImage(65, 4), pointerImage(64, 64), pointerImage(4, 65)}, kClear);

@@ -1,5 +1,6 @@
 // The map view: terrain through the wrap-around background at every scroll position, scrolling,
 // terrain requests, filing and drawing order of things, and the pick under the pointer.
+#include "platform/bios/mouse.h"
 #include "tests/kal/display/mapview_fixture.h"
 
 namespace mapview_test {
@@ -154,6 +155,28 @@ TEST_F(MapViewTest, AHeldViewDoesNotScroll) {
   EXPECT_EQ(mapDisplay.ScrollHandler(), 1);
   EXPECT_EQ(V(mapDisplay.win), XY(0, 127));
   mapDisplay.scrollHeld = nullptr;
+}
+
+// The player's pointer left the window: it stays on the picture's edge, where the view would
+// scroll, but points at nothing until it comes back; the arrow keys still scroll.
+TEST_F(MapViewTest, APointerAwayFromTheWindowDoesNotScroll) {
+  mapDisplay.ClearFullScreen();
+  mapDisplay.Draw();
+  localController.PointerX = 639;
+  localController.PointerY = 240;
+  struct Back {
+    ~Back() { pc::mouse::hostPointerHere(true); }
+  } back;
+  pc::mouse::hostPointerHere(false);
+  EXPECT_EQ(mapDisplay.ScrollHandler(), 0);
+  EXPECT_EQ(V(mapDisplay.win), XY(0, 0));
+  _lqKeyOn[0xC8] = 1;  // Up
+  EXPECT_EQ(mapDisplay.ScrollHandler(), 1);
+  _lqKeyOn[0xC8] = 0;
+  EXPECT_EQ(V(mapDisplay.win), XY(127, 127));
+  pc::mouse::hostPointerHere(true);
+  EXPECT_EQ(mapDisplay.ScrollHandler(), 1);  // right: x + 1, y - 1
+  EXPECT_EQ(V(mapDisplay.win), XY(0, 126));
 }
 
 TEST_F(MapViewTest, OpposedKeysDoNotScrollAndTheCountRunsDown) {

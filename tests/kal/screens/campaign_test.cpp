@@ -28,6 +28,7 @@
 #include "kal/world/gridtile.h"
 #include "newmylib/gadgets.h"
 #include "render/trig.h"
+#include "campaign_fixture.h"
 #include "screens_fixture.h"
 #include "tools/lib/levels_data.h"
 #include "tests/kal/world/fixtures.h"
@@ -36,108 +37,8 @@ namespace {
 
 enum : UBYTE { K_ENTER = 28, K_O = 24, K_W = 17 };
 
-class CampaignRunTest : public screenstest::FrontEndScreenTest {
+class CampaignRunTest : public screenstest::CampaignFixture {
  protected:
-  void SetUp() override {
-    keptDisplay = _lqDisplay;
-    FrontEndScreenTest::SetUp();
-    // Generating and loading levels builds the block tables, which other tests expect as they
-    // find them.
-    keptCandidates.assign(std::begin(blockCandidates), std::end(blockCandidates));
-    keptHow.assign(std::begin(v_how), std::end(v_how));
-    fixtures::ResetWorld(1);
-    ASSERT_TRUE(tools::writeCampaignLevels(root));
-    fixtures::ResetWorld(1);
-    std::filesystem::create_directories(std::filesystem::path(root) / "save");
-    keptHooks = planetsideMapView;
-    planetsideMapView = PlanetsideMapView{};  // the in-game screen without the map view's drawing
-    std::strcpy(config.installDir, "");
-    InitRedbook();
-    runFlags.Debug = 1;           // no videos
-    runFlags.RecorderActive = 1;  // seeds from the interface generator, as under the recorder
-    runFlags.Network = 0;
-    Reset();
-  }
-  void TearDown() override {
-    if (currentIFC) currentIFC->PullOut();
-    Reset();
-    runFlags.Debug = 0;
-    runFlags.RecorderActive = 0;
-    planetsideMapView = keptHooks;
-    std::copy(keptCandidates.begin(), keptCandidates.end(), blockCandidates);
-    std::copy(keptHow.begin(), keptHow.end(), v_how);
-    // What the loaded level and save left in the world.
-    kal.topoMorpher = TopoMorpher();
-    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
-    defaultGridTile = GridTile{};
-    fixtures::ResetWorld(1);
-    FrontEndScreenTest::TearDown();
-    // The drawing window goes back to what the next test expects.
-    _lqDisplay.GraphicsWindowPtr = keptDisplay.GraphicsWindowPtr;
-    _lqDisplay.GraphicsWindowX = keptDisplay.GraphicsWindowX;
-    _lqDisplay.GraphicsWindowY = keptDisplay.GraphicsWindowY;
-    _lqDisplay.GraphicsWindowWidth = keptDisplay.GraphicsWindowWidth;
-    _lqDisplay.GraphicsWindowHeight = keptDisplay.GraphicsWindowHeight;
-    _vec_screen = nullptr;
-    _vec_map = nullptr;
-  }
-  void Reset() {
-    IFCBase::plugIn = IFCBase::pullOut = nullptr;
-    currentIFC = nullptr;
-    control.Flags.bits = 0;
-    control.Turn = 0;
-    localRndSeed = 0;
-    MyGadgetsResetState();
-    ifcPls.ResetForNewGame();
-  }
-
-  // One frame of the main loop: the screen switch, the control step, the packets, the drawing,
-  // the sounds, the turn count.
-  void MainLoopFrame() {
-    if (IFCBase::plugIn) {
-      if (IFCBase::pullOut) IFCBase::pullOut->PullOut();
-      if (IFCBase::plugIn) IFCBase::plugIn->PlugIn();
-      IFCBase::plugIn = nullptr;
-    }
-    Frame();
-    process_packets();
-    draw_game();
-    snd.ProcessSounds();
-    control.Turn += 1;
-    ++frames;
-  }
-  // A click: the button down for one frame, up for the next. While a recording plays, the
-  // frames run with no input of their own.
-  void Click(int x, int y) {
-    if (!replaying) {
-      MoveTo(x, y);
-      Button(true);
-    }
-    MainLoopFrame();
-    if (!replaying) Button(false);
-    MainLoopFrame();
-  }
-  // A key: tapped within a frame, or (as a hand on a keyboard does it, and as the recorder must
-  // see it) down for one frame and up in the next.
-  void Key(UBYTE code) {
-    if (replaying) {
-      MainLoopFrame();
-      if (realKeys) MainLoopFrame();
-    } else if (realKeys) {
-      Press(code);
-      MainLoopFrame();
-      Release(code);
-      MainLoopFrame();
-    } else {
-      Tap(code);
-      MainLoopFrame();
-    }
-  }
-  // Frames until the given screen is current (or a limit).
-  void RunUntilCurrent(IFCBase* screen, int limit = 20) {
-    for (int i = 0; i < limit && currentIFC != screen; ++i) MainLoopFrame();
-  }
-
   // The whole run; what it saw is recorded for the comparison of two runs.
   void Run() {
     frames = 0;
@@ -210,14 +111,7 @@ class CampaignRunTest : public screenstest::FrontEndScreenTest {
     trace.push_back("next level " + std::to_string(frames));
   }
 
-  int frames = 0;
-  bool realKeys = false;   // keys go down and up in frames of their own
-  bool replaying = false;  // the recorder plays the input back
   std::vector<std::string> trace;
-  std::vector<OriBlock> keptCandidates;
-  std::vector<VMod> keptHow;
-  PlanetsideMapView keptHooks;
-  TqDisplayStruct keptDisplay;
 };
 
 TEST_F(CampaignRunTest, FromTheTitleToTheNextPlanetTheSameEveryTime) {

@@ -100,6 +100,33 @@ TEST_F(OptionsScreenTest, SaveWithATypedNameAndWithTheDefaultName) {
   EXPECT_TRUE(ifcOptions.slotUsed[2]);
 }
 
+// A save name typed quickly: each key goes down and up again within one frame, a key a frame,
+// faster than the program reads them. Every press reaches the text entry, in order.
+TEST_F(OptionsScreenTest, ASaveNameTypedAKeyAFrameArrivesWhole) {
+  Open(ifcPls);
+  Click(450, 215);  // Save into slot 0
+  ASSERT_EQ(ifcOptions.saveTextEntrySlot, 0);
+  ifcOptions.slotNames[0][0] = 0;
+  const UBYTE typed[] = {0x32, 0x15, 0x30, 0x1E, 0x1F, 0x12, K_ENTER};  // m y b a s e, Enter
+  int frames = 0;
+  for (; frames < 60 && ifcOptions.saveTextEntrySlot == 0; ++frames) {
+    if (frames < int(sizeof typed)) {
+      pc::keyboard::typeScanCode(typed[frames]);
+      pc::keyboard::typeScanCode(UBYTE(typed[frames] | 0x80));
+    }
+    pc::endFrame();
+    Frame();
+  }
+  EXPECT_EQ(ifcOptions.saveTextEntrySlot, -1);
+  // A press a frame (each release goes with the next press): Enter read in the seventh frame,
+  // the screen saves in the eighth.
+  EXPECT_EQ(frames, 8);
+  Frame();
+  char name[16];
+  ASSERT_TRUE(kal.ReadName("save\\save0.sav", name));
+  EXPECT_STREQ(name, "mybase");
+}
+
 TEST_F(OptionsScreenTest, EscapePutsTheSlotBack) {
   Open(ifcPls);
   SelectSlot(3);

@@ -57,10 +57,13 @@ TEST_F(SdlHost, KeysBecomeSetOneScanCodes) {
   push(keyEvent(SDL_KEYUP, SDL_SCANCODE_UP));
   push(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_8));
   push(keyEvent(SDL_KEYUP, SDL_SCANCODE_Q));  // never pressed here: no break code
-  pc::host().endFrame();
-  EXPECT_EQ(pc::keyboard::pending(), 3);  // E0 48, 48: Up's release waits for the next frame
-  pc::host().endFrame();
+  pc::endFrame();
+  EXPECT_EQ(pc::keyboard::pending(), 2);  // E0 48: one press a frame
+  pc::endFrame();
+  EXPECT_EQ(pc::keyboard::pending(), 3);  // 48: keypad 8, then Up's release waits its turn
+  pc::endFrame();
   EXPECT_EQ(pc::keyboard::pending(), 5);  // E0 C8
+  EXPECT_EQ(pc::keyboard::typedPending(), 0);
 }
 
 TEST_F(SdlHost, AQuickTapIsSeenDownForOneFrame) {
@@ -75,18 +78,18 @@ TEST_F(SdlHost, AQuickTapIsSeenDownForOneFrame) {
   push(b);
   b.type = SDL_MOUSEBUTTONUP;
   push(b);
-  pc::host().endFrame();
+  pc::endFrame();
   EXPECT_EQ(pc::keyboard::pending(), 1);  // 10h: Q down
   EXPECT_EQ(pc::mouse::buttons(), 1);
-  pc::host().endFrame();
+  pc::endFrame();
   EXPECT_EQ(pc::keyboard::pending(), 2);  // 90h: Q up
   EXPECT_EQ(pc::mouse::buttons(), 0);
   // A key pressed in one frame and released in a later one is released at once.
   push(keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W));
-  pc::host().endFrame();
+  pc::endFrame();
   EXPECT_EQ(pc::keyboard::pending(), 3);
   push(keyEvent(SDL_KEYUP, SDL_SCANCODE_W));
-  pc::host().endFrame();
+  pc::endFrame();
   EXPECT_EQ(pc::keyboard::pending(), 4);
 }
 
@@ -118,6 +121,74 @@ TEST_F(SdlHost, MouseMotionBringsTheDriverToThePointerInPicturePixels) {
   EXPECT_EQ(pc::mouse::x(), 125);
   EXPECT_EQ(pc::mouse::y(), 41);
   EXPECT_EQ(pc::mouse::buttons(), 2);
+}
+
+// The pointer leaving the window is away until it comes back or moves over the picture again;
+// wherever the driver was put meanwhile (a new screen mode centres it), the next motion brings
+// it to the pointer, never by an offset carried from before.
+TEST_F(SdlHost, ThePointerAwayFromTheWindowAndBack) {
+  pc::Regs r;
+  r.eax = 0x0013;
+  pc::int386(0x10, r);
+  pc::endFrame();  // the window shows the 320 x 200 picture
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 300;
+  e.motion.y = 10;
+  push(e);
+  pc::endFrame();
+  EXPECT_TRUE(pc::mouse::pointerHere());
+  SDL_Event w{};
+  w.type = SDL_WINDOWEVENT;
+  w.window.event = SDL_WINDOWEVENT_LEAVE;
+  push(w);
+  pc::endFrame();
+  EXPECT_FALSE(pc::mouse::pointerHere());
+  EXPECT_EQ(pc::mouse::x(), 300);
+  w.window.event = SDL_WINDOWEVENT_ENTER;
+  push(w);
+  pc::endFrame();
+  EXPECT_TRUE(pc::mouse::pointerHere());
+  // Away again, and the program centres the driver (function 4) meanwhile.
+  w.window.event = SDL_WINDOWEVENT_LEAVE;
+  push(w);
+  pc::endFrame();
+  r.eax = 0x0004;
+  r.ecx = 160;
+  r.edx = 100;
+  pc::int386(0x33, r);
+  e.motion.x = 40;
+  e.motion.y = 150;
+  push(e);  // back over the picture at (40, 150)
+  pc::endFrame();
+  EXPECT_TRUE(pc::mouse::pointerHere());
+  EXPECT_EQ(pc::mouse::x(), 40);
+  EXPECT_EQ(pc::mouse::y(), 150);
+  // The program moves the pointer alone (a recording played back): it stays where it was put.
+  r.eax = 0x0004;
+  r.ecx = 100;
+  r.edx = 60;
+  pc::int386(0x33, r);
+  pc::endFrame();
+  EXPECT_EQ(pc::mouse::x(), 100);
+  EXPECT_EQ(pc::mouse::y(), 60);
+  // The program sets the mouse up again (range, then the pointer centred) while the hand stays:
+  // the host puts it back under the hand at its next poll, without a motion event.
+  r.eax = 0x0007;
+  r.ecx = 0;
+  r.edx = 319;
+  pc::int386(0x33, r);
+  r.eax = 0x0008;
+  r.ecx = 0;
+  r.edx = 199;
+  pc::int386(0x33, r);
+  r.eax = 0x0004;
+  r.ecx = 160;
+  r.edx = 100;
+  pc::int386(0x33, r);
+  pc::endFrame();
+  EXPECT_EQ(pc::mouse::x(), 40);
+  EXPECT_EQ(pc::mouse::y(), 150);
 }
 
 TEST_F(SdlHost, ShowsThePictureThroughThePalette) {
