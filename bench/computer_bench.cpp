@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "bench/bench_world.h"
+#include "kal/computer/compscans.h"
 #include "kal/computer/computer.h"
+#include "kal/computer/scripted.h"
 #include "kal/core/control.h"
 #include "kal/core/frame.h"
 #include "kal/core/kalgame.h"
@@ -252,6 +255,39 @@ BENCHMARK(BM_EveryLevelsRivalsBuild)->Iterations(1)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
+// What the first architect of computer player p would decide now, without changing the game: the
+// step the build priorities stopped at (5 emergency, 6 emergency acted, 7 basic built, 8 nothing
+// decided), the power need and output of the current base, and the orders it would give.
+void probeArchitect(UBYTE p) {
+  if (!kal.players[p].computer) return;
+  PlSpec* arch = nullptr;
+  for (PlSpec& s : kal.team[p])
+    if (!arch && s.Valid() && !s.IsDead() && s.SpecClass() == CLASS_ARCHITECT) arch = &s;
+  if (!arch) {
+    std::printf("    player %d has no architect\n", int(p));
+    return;
+  }
+  const Computer keep = computers[p];
+  const UWORD seed = control.Seed;
+  const ULONG draws = control.RndCount;
+  std::vector<Packet> orders;
+  computerOrderSink = &orders;
+  BuildPriority bp(&computers[p]);
+  const UBYTE result = bp.BuildHighestPri(arch);
+  computerOrderSink = nullptr;
+  const UBYTE step = computers[p].compDebug.location;
+  const UWORD need = computers[p].PowerNeeded(computers[p].CurrentBase());
+  const UWORD out = computers[p].PowerOutput(computers[p].CurrentBase());
+  computers[p] = keep;
+  control.Seed = seed;
+  control.RndCount = draws;
+  std::printf("    player %d architect %s busy %d: result %d step %d power need %d output %d, orders:", int(p),
+              arch->spec ? arch->spec->name : "?", int(arch->IsBusyDoingSomething()), int(result), int(step), int(need),
+              int(out));
+  for (const Packet& o : orders) std::printf(" (%d %d %d %d %d %d)", int(o.Action), int(o.X), int(o.Y), int(o.Z), int(o.A), int(o.B));
+  std::printf("\n");
+}
+
 // The computer rivals over a long game: campaign level SOLTARIX_SOAK_LEVEL (17 by default, three
 // rivals) started as the planet generation screen starts it, with player 0 a computer player too
 // (SOLTARIX_SOAK_HUMAN=1 leaves it a person who gives no orders), stepped for SOLTARIX_SOAK_TURNS
@@ -323,6 +359,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
                     unsigned(turn), int(p), int(built), int(c.numberOfBases), int(c.personality.idealNoBases),
                     int(kal.players[p].theBase.Goop()), int(kal.players[p].theBase.goopCapacity), int(creatures),
                     int(team), int(idle), int(c.compDebug.location), kinds);
+        probeArchitect(p);
       }
       std::fflush(stdout);
     }
