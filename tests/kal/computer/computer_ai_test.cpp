@@ -561,4 +561,30 @@ TEST_F(ComputerTest, AMonolithPointPullsInTheNearestCreatureOfAnotherPointAndShu
   EXPECT_NE(Output().find("Monolith is gone... shutting down point no 4\n"), std::string::npos);
 }
 
+TEST_F(ComputerTest, AWorkPointWaitsForAPlaceAndThenLiesBeyondTheFarmFromThePowerStation) {
+  kal.players[1].computer = 1;
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  // No building, no forest direction and an ocean all round: nowhere to put it, and no number kept.
+  std::vector<UBYTE> land;
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) land.push_back(g.Orientation), g.Orientation = 0;
+  c.PlaceWorkPoint();
+  EXPECT_EQ(c.workPointNo, -1);
+  for (UBYTE p = 4; p < COMP_GUARD_POINTS; ++p) EXPECT_FALSE(c.gPoints[p].Valid()) << int(p);
+  size_t k = 0;
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.Orientation = land[k++];
+  // With a power station and a farm 2560 east of it, the point lies 512 beyond the farm.
+  Building* ps = fixtures::PlaceBuilding(1, BCID_POWERSTATION, Centre(20, 40));
+  fixtures::PlaceBuilding(1, BCID_FARM, Centre(30, 40));
+  c.SlapDownBuilding(ps);
+  kal.players[1].theBase.center = Centre(22, 40);
+  c.PlaceWorkPoint();
+  ASSERT_EQ(c.workPointNo, 4);
+  EXPECT_EQ(c.gPoints[4].type, GPOINT_WORK);
+  EXPECT_EQ(fixtures::V(c.gPoints[4].loc), Centre(42, 40));
+  EXPECT_NE(Output().find("Placing a new workpoint. Turn 0.\nGuard point set up\n"), std::string::npos);
+}
+
 }  // namespace
