@@ -43,10 +43,26 @@ std::string gameTrace(const std::string& log) {
   while (at != std::string::npos && at + 1 < log.size()) {
     size_t end = log.find('\n', at + 1);
     std::string line = log.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-    if (!line.empty() && line[0] >= '0' && line[0] <= '9' && line.find(":(") != std::string::npos) out += line + "\n";
+    // An order line may follow text printed without its line end (a loading message).
+    const size_t mark = line.find(":(");
+    if (mark != std::string::npos && line.find("[p=", mark) != std::string::npos) {
+      size_t from = mark;
+      while (from > 0 && line[from - 1] >= '0' && line[from - 1] <= '9') --from;
+      if (from < mark) out += line.substr(from) + "\n";
+    }
     at = end;
   }
   return out;
+}
+
+// The first line where two traces part, with the line number.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  size_t i = 0, line = 1;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) line += a[i++] == '\n' ? 1 : 0;
+  const size_t from = a.rfind('\n', i == 0 ? 0 : i - 1);
+  const size_t start = from == std::string::npos ? 0 : from + 1;
+  return "line " + std::to_string(line) + ": \"" + a.substr(start, a.find('\n', start) - start) + "\" against \"" +
+         b.substr(start, b.find('\n', start) - start) + "\"";
 }
 
 // The lines a scripted game ends with, one per player.
@@ -148,7 +164,7 @@ class NetplayTest : public ::testing::Test {
       EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << log;
       EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << log;
       EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save0) << "save of machine " << i;
-      EXPECT_TRUE(gameTrace(log) == trace0) << "orders seen by machine " << i;
+      EXPECT_TRUE(gameTrace(log) == trace0) << "orders seen by machine " << i << ": " << firstDifference(gameTrace(log), trace0);
       EXPECT_EQ(endLines(log), end0) << "machine " << i;
     }
   }
