@@ -20,6 +20,7 @@
 #include "tools/lib/frontend_data.h"
 #include "tools/lib/installation.h"
 #include "tools/lib/levels_data.h"
+#include "tools/lib/screens_data.h"
 #include "tools/lib/startup_data.h"
 #include "tests/support/build_programs.h"
 
@@ -308,6 +309,8 @@ int endBuildings(const std::string& log, int p) {
 // machine), the level's computer rival plays beside the scripted player, and both build.
 TEST_F(CustomScreenNetplayTest, ACustomGameAloneStartsWithTheLevelsRivalAndBothBuild) {
   constexpr long kTurns = 5000;
+  // Five thousand turns of play show the in-game screen's panels and pictures.
+  ASSERT_TRUE(tools::writeScreensData(root.string()));
   extraEnv[0] = {{"SOLTARIX_NETPLAY", "custom:host:1:11"}};
   const pid_t pid = Start(0, 1, "ALONE", kTurns, 20, 0, 0);
   ASSERT_EQ(Wait(pid, 600), 0) << Log(0);
