@@ -9,9 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "bench/bench_world.h"
+#include "kal/computer/compscans.h"
 #include "kal/computer/computer.h"
+#include "kal/computer/scripted.h"
 #include "kal/core/control.h"
 #include "kal/core/frame.h"
 #include "kal/core/kalgame.h"
@@ -251,3 +254,120 @@ void BM_EveryLevelsRivalsBuild(benchmark::State& state) {
 BENCHMARK(BM_EveryLevelsRivalsBuild)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// What the first architect of computer player p would decide now, without changing the game: the
+// step the build priorities stopped at (5 emergency, 6 emergency acted, 7 basic built, 8 nothing
+// decided), the power need and output of the current base, and the orders it would give.
+void probeArchitect(UBYTE p) {
+  if (!kal.players[p].computer) return;
+  PlSpec* arch = nullptr;
+  for (PlSpec& s : kal.team[p])
+    if (!arch && s.Valid() && !s.IsDead() && s.SpecClass() == CLASS_ARCHITECT) arch = &s;
+  if (!arch) {
+    std::printf("    player %d has no architect\n", int(p));
+    return;
+  }
+  const Computer keep = computers[p];
+  const UWORD seed = control.Seed;
+  const ULONG draws = control.RndCount;
+  std::vector<Packet> orders;
+  computerOrderSink = &orders;
+  BuildPriority bp(&computers[p]);
+  const UBYTE result = bp.BuildHighestPri(arch);
+  computerOrderSink = nullptr;
+  const UBYTE step = computers[p].compDebug.location;
+  const UWORD need = computers[p].PowerNeeded(computers[p].CurrentBase());
+  const UWORD out = computers[p].PowerOutput(computers[p].CurrentBase());
+  computers[p] = keep;
+  control.Seed = seed;
+  control.RndCount = draws;
+  std::printf("    player %d architect %s busy %d: result %d step %d power need %d output %d, orders:", int(p),
+              arch->spec ? arch->spec->name : "?", int(arch->IsBusyDoingSomething()), int(result), int(step), int(need),
+              int(out));
+  for (const Packet& o : orders) std::printf(" (%d %d %d %d %d %d)", int(o.Action), int(o.X), int(o.Y), int(o.Z), int(o.A), int(o.B));
+  std::printf("\n");
+}
+
+// The computer rivals over a long game: campaign level SOLTARIX_SOAK_LEVEL (17 by default, three
+// rivals) started as the planet generation screen starts it, with player 0 a computer player too
+// (SOLTARIX_SOAK_HUMAN=1 leaves it a person who gives no orders), stepped for SOLTARIX_SOAK_TURNS
+// turns (20,000 by default). Every 1,000 turns a line per player: finished buildings, bases, goop,
+// living creatures, living team members and those of them idle. Run it alone:
+//   build/bench/soltarix_bench --benchmark_filter=RivalsOverALongGame
+void BM_RivalsOverALongGame(benchmark::State& state) {
+  Boot boot;
+  const std::string root = (std::filesystem::temp_directory_path() / "soltarix-computer-bench").string();
+  if (!tools::writeCampaignLevels(root) || !tools::writeCustomLevels(root)) {
+    state.SkipWithError("the placeholder levels could not be written");
+    return;
+  }
+  static std::string names[128];
+  for (int i = 0; i < 128; ++i) {
+    names[i] = std::string(1, "HSBZ"[i / 32]) + std::to_string(i % 32);
+    strings[i] = names[i].data();
+  }
+  // The computer opponent's messages name building types and specialist classes from the text table.
+  static const char* const kinds[] = {"GENELAB", "TURRET", "SAWMILL", "POWERSTATION", "FARM", "LAUNCHER", "SOLAR",
+                                      "OBSERVATORY", "WIND", "NUCLEAR", "OPERATIONS", "MINE", "SHIELD", "GOOPVAT", "NONE"};
+  static const char* const classes[] = {"ARCHITECT", "FARMER", "SCIENTIST", "SHEPHERD"};
+  for (int i = 0; i < 15; ++i) strings[139 + i] = const_cast<char*>(kinds[i]);
+  for (int i = 0; i < 4; ++i) strings[128 + i] = const_cast<char*>(classes[i]);
+  InstallComputerHooks();
+  const char* t = std::getenv("SOLTARIX_SOAK_TURNS");
+  const char* l = std::getenv("SOLTARIX_SOAK_LEVEL");
+  const char* h = std::getenv("SOLTARIX_SOAK_HUMAN");
+  const ULONG turns = t && std::atol(t) > 0 ? ULONG(std::atol(t)) : 20000;
+  const int level = l && std::atoi(l) >= 1 && std::atoi(l) <= tools::kPlaceholderCampaignLevels ? std::atoi(l) : 17;
+  const bool human = h && std::atoi(h) != 0;
+  double finished = 0;
+  for (auto _ : state) {
+    levelrivals::StartAlone(true, level);
+    if (!human) {
+      // A rival comes with a crew of its own (the campaign's later planets carry the person's
+      // crew over from the planet before, and this game had none).
+      kal.players[0].computer = 1;
+      kal.players[0].theShip.MakeInitialCrew(0);
+      computers[0].Reset(0);
+      computers[0].personality = tools::defaultPersonality(1);
+    }
+    std::printf("campaign level %d, %d players, player 0 %s\n", level, int(control.NoPlayers),
+                human ? "a person giving no orders" : "a computer player");
+    for (ULONG turn = 1; turn <= turns; ++turn) {
+      computer_players_update();
+      simulation_step();
+      control.Turn += 1;
+      if (turn % 1000 != 0) continue;
+      for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
+        SLONG built = 0, creatures = 0, team = 0, idle = 0;
+        for (Building& b : kal.buildings[p]) built += b.Valid() && b.IsBuilt() ? 1 : 0;
+        for (Creature& c : kal.creatures) creatures += c.Valid() && !c.IsDead() && c.player == p ? 1 : 0;
+        for (PlSpec& s : kal.team[p]) {
+          if (!s.Valid() || s.IsDead()) continue;
+          team += 1;
+          idle += s.IsBusyDoingSomething() ? 0 : 1;
+        }
+        // The finished buildings by kind (a letter per type: Genelab, Turret, Sawmill, Power,
+        // Farm, Launcher, sOlar, observAtory, Wind, Nuclear, opeRations, Mine, sHield, goopVat),
+        // and where the last architect decision stopped.
+        char kinds[65] = {};
+        SLONG k = 0;
+        for (Building& b : kal.buildings[p])
+          if (b.Valid() && b.IsBuilt() && b.type < COMP_BUILDING_TYPES) kinds[k++] = "GTSPFLOAWNRMHV"[b.type];
+        const Computer& c = computers[p];
+        std::printf("turn %6u player %d buildings %2d bases %d/%d goop %5d/%5d creatures %3d specialists %d idle %d "
+                    "step %d kinds %s\n",
+                    unsigned(turn), int(p), int(built), int(c.numberOfBases), int(c.personality.idealNoBases),
+                    int(kal.players[p].theBase.Goop()), int(kal.players[p].theBase.goopCapacity), int(creatures),
+                    int(team), int(idle), int(c.compDebug.location), kinds);
+        probeArchitect(p);
+      }
+      std::fflush(stdout);
+    }
+    finished = 0;
+    for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p)
+      for (Building& b : kal.buildings[p]) finished += b.Valid() && b.IsBuilt() ? 1 : 0;
+  }
+  runFlags = RunTimeGameFlags{};
+  state.counters["finishedBuildings"] = finished;
+}
+BENCHMARK(BM_RivalsOverALongGame)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -745,7 +745,15 @@ SLONG ipx_get_player_name(CBYTE* buffer16, SLONG player) {
 
 SLONG ipx_send_packet_to_player_wait(UWORD player, const void* data, ULONG size) {
   if (size == 0) return 1;
-  if (!_IPXHandler || tmpl().count == 0) return -1;
+  if (!_IPXHandler) return -1;
+  if (player == Lq_NETWORK_ALL_PLAYERS && inSession()) {
+    // A broadcast in a session of one (a host before anyone joined, or alone) has nobody to
+    // wait for: it is delivered at once.
+    bool others = false;
+    for (SLONG p = 0; p < 8; ++p) others = others || (rowInUse(p) && p != ownPlayer());
+    if (!others) return 1;
+  }
+  if (tmpl().count == 0) return -1;
   if (player > 7 && player != Lq_NETWORK_ALL_PLAYERS) return -1;
   if (player == ownPlayer()) return -1;
   if (player != Lq_NETWORK_ALL_PLAYERS && !rowInUse(player)) return -1;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/computer/computer.h"
+#include "kal/computer/scripted.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/sim/handlers.h"
@@ -144,7 +145,21 @@ XY Computer::PointOnLine(XY src, XY tgt, UWORD range) {
 
 // ---- orders -----------------------------------------------------------------------------------
 
-void Computer::Send(Packet& p) { ExecutePlayerPacket(idx, p); }
+std::vector<Packet>* computerOrderSink = nullptr;
+
+void Computer::Send(Packet& p) {
+  if (computerOrderSink)
+    computerOrderSink->push_back(p);
+  else
+    ExecutePlayerPacket(idx, p);
+}
+
+BBOOL ComputerOrderQueued(UBYTE action, SWORD x) {
+  if (!computerOrderSink) return 0;
+  for (const Packet& q : *computerOrderSink)
+    if (q.Action == action && q.X == x) return 1;
+  return 0;
+}
 
 void Computer::StorePacket(PlSpec* pls, const Packet& pkt) {
   PacketData& d = specPackets[pls->idx % 5];
@@ -209,8 +224,9 @@ void Computer::PA_MoveCreatureTo(XY* moveTo, UWORD crIdx) {
 }
 
 void Computer::PA_CreateACreature(UBYTE speci, SWORD buildIdx, UBYTE job) {
-  Building& lab = kal.buildings[idx & 3][UWORD(buildIdx) % 64];
-  lab.mode = job;  // a lab keeps the job of its next creature here
+  // A lab keeps the job of its next creature here. A scripted player's brain leaves the shared
+  // record alone: only its packet reaches the game.
+  if (!computerOrderSink) kal.buildings[idx & 3][UWORD(buildIdx) % 64].mode = job;
   Packet p{};
   p.SetPacket(PA_CREATE_A_CREATURE, speci, buildIdx);
   Send(p);

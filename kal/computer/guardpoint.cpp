@@ -3,6 +3,7 @@
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
+#include "kal/sim/effect.h"
 
 const UBYTE creatureThreatScores[25] = {4, 3, 1, 2, 1, 4, 2, 3, 2, 2, 2, 2, 1, 1, 1, 4, 2, 2, 3, 3, 2, 2, 2, 1, 1};
 
@@ -79,6 +80,7 @@ BBOOL GuardPoint::IsHere(SWORD crNo) const {
 
 namespace {
 BBOOL living(SWORD c) { return kal.creatures[c].Valid() && !kal.creatures[c].IsDead(); }
+void serveMonolithPoint(Computer& comp, GuardPoint& gp);
 }  // namespace
 
 void GuardPoint::MovePoint(XY at) {
@@ -152,7 +154,8 @@ void Computer::UpdateAllGuardPoints() {
           CreatureWork(&kal.creatures[c], gp.loc);
       break;
     case GPOINT_MONOLITH:
-      break;  // a monolith point is served by the specialist sent to it
+      serveMonolithPoint(*this, gp);
+      break;
     default:
       compSay("Guard point %d player %d has an undefined type. (no %d)\n", int(gp.pointNo), int(gp.player),
               int(gp.type));
@@ -209,3 +212,57 @@ void Computer::ServeScoringPoint(GuardPoint& gp) {
     }
   }
 }
+
+namespace {
+
+// A monolith point keeps one ordinary creature at its monolith. While it has none it pulls in the
+// nearest creature of the player that belongs to some other point (not another monolith's); when
+// there is no candidate at all it asks for a specialist instead. A point whose monolith is gone
+// shuts down and frees its creatures.
+void serveMonolithPoint(Computer& comp, GuardPoint& gp) {
+  GuardPoint* gPoints = comp.gPoints;
+  const UBYTE e = gp.EffectNumber();
+  if (e >= MAX_EFFECTS || !kal.effects[e].Valid() || kal.effects[e].type != EF_MONOLITH) {
+    gp.ShutDownPoint();
+    compSay("Monolith is gone... shutting down point no %d\n", int(gp.pointNo));
+    return;
+  }
+  if (gp.creaturesHere < 1) {
+    SWORD best = -1;
+    ULONG bestDist = 0x80000000u;
+    for (SWORD c = 0; c < MAX_CREATURES; ++c) {
+      Creature& cr = kal.creatures[c];
+      if (!cr.Valid() || cr.player != UBYTE(gp.player) || cr.IsSpecial()) continue;
+      const SBYTE at = creatureInfo[c].guardPoint;
+      if (at >= 0 && at < COMP_GUARD_POINTS && gPoints[at].type == GPOINT_MONOLITH) continue;
+      const ULONG d = cr.loc.SquareRangeTo(gp.loc);
+      if (d < bestDist) {
+        bestDist = d;
+        best = c;
+      }
+    }
+    if (best < 0) {
+      gp.flags.bits |= GPointFlags::NO_SUITABLE_CREATURES;
+      return;
+    }
+    const SBYTE from = creatureInfo[best].guardPoint;
+    if (from >= 0 && from < COMP_GUARD_POINTS) {
+      gPoints[from].RemoveCreature(best);
+      gp.AddCreature(best);
+    }
+    return;
+  }
+  for (SWORD c = 0; c < MAX_CREATURES; ++c) {
+    if (!gp.IsHere(c)) continue;
+    Creature& cr = kal.creatures[c];
+    if (cr.IsSpecial()) gp.RemoveCreature(c);
+    // An emptied slot still counts as the first one, but there is nobody to send back.
+    if (cr.Valid() && cr.CanGetOrders() && !creatureInfo[c].MovingToPoint()) {
+      comp.OrderBack(gp, c);
+      creatureInfo[c].SetMovingToPoint(1);
+    }
+    return;
+  }
+}
+
+}  // namespace

@@ -212,14 +212,15 @@ void Computer::PlaceWorkPoint() {
     return;
   }
   compSay("Placing a new workpoint. Turn %d.\n", int(control.Turn));
-  workPointNo = -1;
+  // Without a place the point stays unused and unnamed, so the next base cycle places it anew
+  // (a number kept for a point never set up would only ever be "moved").
+  if (!haveLoc) return;
   for (UBYTE p = 4; p < COMP_GUARD_POINTS; ++p)
     if (!gPoints[p].Valid()) {
       workPointNo = SBYTE(p);
-      break;
+      gPoints[p].SetupPoint(at, 1, GPOINT_WORK, 1);
+      return;
     }
-  if (workPointNo < 0 || !haveLoc) return;
-  gPoints[workPointNo].SetupPoint(at, 1, GPOINT_WORK, 1);
 }
 
 BBOOL Computer::CreatureWork(Creature* c, XY startLoc) {

@@ -2,6 +2,7 @@
 // member's class, the reaction to being hurt (fighting back, running for cover, walking round an
 // enemy shield by octant waypoints) and spare members sent to monolith points.
 #include "kal/computer/compscans.h"
+#include "kal/computer/scripted.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/sim/awareness.h"
@@ -101,6 +102,10 @@ void Computer::ForgetAbandonedConstructions() {
           (pls->IsBusyDoingSomething() || (pls->newMode & PLSN_SPECIAL)) && pls->ifc.builder.object == SBYTE(t))
         onIt = 1;
     }
+    // A scripted player's order still waiting to be sent counts as under way too.
+    if (computerOrderSink)
+      for (const Packet& q : *computerOrderSink)
+        if (q.Action == PA_IFC_MOVE_GO && q.Y == 10 && UBYTE(UWORD(q.Z) >> 8) == t) onIt = 1;
     if (!onIt) buildingInProgress[t] = 0;
   }
 }

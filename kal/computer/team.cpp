@@ -1,5 +1,6 @@
 // The computer player's landing team: the best crew member of each wanted class, then the landing.
 #include "kal/computer/computer.h"
+#include "kal/computer/scripted.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 
@@ -12,11 +13,16 @@ const char* className(UBYTE c) {
 
 BBOOL Computer::AddBestSpec(UBYTE spClass) {
   Player& me = Me();
-  if (me.teamNum >= MAX_TEAM) return 0;
+  // Members whose order still waits to be sent (a scripted player's brain) count as chosen.
+  SLONG waiting = 0;
+  if (computerOrderSink)
+    for (const Packet& q : *computerOrderSink) waiting += q.Action == PA_ADD_TEAM_MEMBER ? 1 : 0;
+  if (me.teamNum + waiting >= MAX_TEAM) return 0;
   SLONG best = -1, bestValue = 0;
   for (SLONG k = 0; k < MAX_CREW; ++k) {
     const Specialist& s = me.theShip.crew[k];
     if (!s.Valid() || s.specClass != spClass || s.currentStrength <= 0 || s.IsOnTeam()) continue;
+    if (ComputerOrderQueued(PA_ADD_TEAM_MEMBER, SWORD(k))) continue;
     const SLONG value = SLONG(s.ability) + s.strength;
     if (best < 0 || value > bestValue) best = k, bestValue = value;
   }

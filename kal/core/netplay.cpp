@@ -1,5 +1,6 @@
-// Scripted network play: session set-up in place of the custom-game screen, random orders in
-// place of the player, the save and the common quit at the end.
+// Scripted network play: session set-up in place of the custom-game screen, the computer
+// opponent's decisions in place of the player (sent as its packets), the save, a line on each
+// player and the common quit at the end.
 #include "kal/core/netplay.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "kal/computer/scripted.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/packet.h"
@@ -40,17 +42,8 @@ ULONG desyncTurn = 0;
 bool viaScreen = false;
 SLONG wantedLevel = 1;
 
-// The orders a player gives with the mouse; quitting, pausing and session orders stay out.
-const UBYTE kOrders[] = {PA_MOVE_TO,          PA_ABORT_MOVE,        PA_IFC_GO,          PA_ADD_TEAM_MEMBER,
-                         PA_REMOVE_TEAM_MEMBER, PA_SET_DROP_ZONE,   PA_LANDING,         PA_CREATE_A_CREATURE,
-                         PA_RANDOM_SEED,      PA_IFC_MOVE_GO,       PA_SET_SENTINEL_ZONE, PA_UPGRADE_BUILDING,
-                         PA_ACTIVATE_BUILDING, PA_IFC_ABORT_SPECIAL, PA_SET_SHEPHERD_THING, PA_SET_SHIELD_MODE,
-                         PA_CREATURE_ACTION};
-
-ULONG nextRandom() {
-  orderSeed = orderSeed * 1103515245u + 12345u;
-  return orderSeed >> 8;
-}
+// The local player's decisions: the computer opponent's, sent as this player's packets.
+ScriptedBrain brain;
 
 const char* env(const char* name) {
   const char* v = std::getenv(name);
@@ -150,14 +143,19 @@ bool connect() {
   return true;
 }
 
-void randomOrder(Packet& p) {
-  if (nextRandom() % 4 == 0) return;
-  p.Action = kOrders[nextRandom() % (sizeof kOrders)];
-  p.X = SWORD(nextRandom() % 32768u);
-  p.Y = SWORD(nextRandom() % 32768u);
-  p.Z = SWORD(nextRandom() % 512u);
-  p.A = SWORD(nextRandom() % 300u);
-  p.B = SWORD(nextRandom() % 5u);
+// One line on each player in the game, the same on every machine: finished buildings, goop,
+// living creatures, living team members and Ethereal points.
+void printPlayers() {
+  for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
+    Player& pl = kal.players[p];
+    SLONG buildings = 0, creatures = 0, specialists = 0;
+    for (Building& b : kal.buildings[p]) buildings += b.Valid() && b.IsBuilt() ? 1 : 0;
+    for (Creature& c : kal.creatures) creatures += c.Valid() && !c.IsDead() && c.player == p ? 1 : 0;
+    for (PlSpec& s : kal.team[p]) specialists += s.Valid() && !s.IsDead() ? 1 : 0;
+    std::printf("NETPLAY END player %d buildings %d goop %d creatures %d specialists %d epoints %d\n", int(p),
+                int(buildings), int(pl.theBase.Goop()), int(creatures), int(specialists), int(pl.ePoints));
+  }
+  std::fflush(stdout);
 }
 
 // A serial link always has its two players.
@@ -340,9 +338,11 @@ bool netplay_setup() {
   if (std::strncmp(mode, "host:", 5) == 0) {
     hosting = true;
     wantedPlayers = std::atoi(mode + 5);
+    // Through the custom screen a host may play alone, with the level's computer rivals.
+    const SLONG fewest = viaScreen ? 1 : 2;
     const SLONG most = viaScreen ? SLONG(NO_PLAYERS) : SLONG(MAX_PLAYERS);
-    if (wantedPlayers < 2 || wantedPlayers > most) {
-      std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: a host needs 2 to %d players\n", mode, int(most));
+    if (wantedPlayers < fewest || wantedPlayers > most) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: a host needs %d to %d players\n", mode, int(fewest), int(most));
       return false;
     }
   } else if (std::strncmp(mode, "join", 4) != 0) {
@@ -425,30 +425,22 @@ void netplay_update() {
       }
       if (viaScreen) {
         // The planet generation screen has read the level and agreed the seed; the player's
-        // landing readies it, and the game starts once all are ready.
+        // landing (the brain's choice of team) readies it, and the game starts once all are ready.
         if (!ifcPls.IsCurrent()) return;
-        // At the landing team's choice: one of each kind of specialist (the new crew comes five
-        // of a kind at a time), then the landing.
-        static SLONG chosen = 0;
-        if (chosen < 4) {
-          IFCBase::SetPacket(PA_ADD_TEAM_MEMBER, SWORD(5 * chosen++));
-          return;
-        }
-        IFCBase::SetPacket(PA_LANDING, 1, -1);
         std::printf("NETWORK GAME STARTED WITH %d PLAYERS ON %s\n", int(control.NoPlayers), kal.planet.name);
         std::fflush(stdout);
         phase = NP_PLAYING;
-        return;
+      } else {
+        // The start order went round: every machine is on the same turn here.
+        if (currentIFC != &ifcGeneratePlanet) return;
+        control.NoPlayers = UBYTE(playersInSession());
+        control.Turn = 0;
+        control.Seed = 4711;
+        control.Flags.Set(GF_GAME_START);
+        std::printf("NETWORK GAME STARTED WITH %d PLAYERS\n", int(control.NoPlayers));
+        std::fflush(stdout);
+        phase = NP_PLAYING;
       }
-      // The start order went round: every machine is on the same turn here.
-      if (currentIFC != &ifcGeneratePlanet) return;
-      control.NoPlayers = UBYTE(playersInSession());
-      control.Turn = 0;
-      control.Seed = 4711;
-      control.Flags.Set(GF_GAME_START);
-      std::printf("NETWORK GAME STARTED WITH %d PLAYERS\n", int(control.NoPlayers));
-      std::fflush(stdout);
-      phase = NP_PLAYING;
       [[fallthrough]];
     case NP_PLAYING:
       if (!runFlags.Network) {
@@ -456,8 +448,8 @@ void netplay_update() {
         if (viaScreen) control.Flags.Set(GF_QUIT_GAME);
         return;
       }
-      if (!control.Flags.Has(GF_GAME_START)) return;
-      if (control.Turn >= gameTurns) {
+      if (control.Flags.Has(GF_GAME_START) && control.Turn >= gameTurns) {
+        printPlayers();
         forgetLocalView();
         if (!saveName.empty()) kal.Write(saveName.c_str(), 0);
         std::printf("NETWORK GAME WRITTEN AT TURN %u\n", unsigned(control.Turn));
@@ -467,7 +459,8 @@ void netplay_update() {
         return;
       }
       if (desyncTurn && control.Turn == desyncTurn) kal.etherealVisit += 1;
-      randomOrder(packets[localPlayer]);
+      if (!brain.Started()) brain.Start(localPlayer, ScriptedPersonality(localPlayer));
+      brain.Frame(packets[localPlayer]);
       return;
   }
 }

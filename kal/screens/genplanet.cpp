@@ -33,6 +33,11 @@ void PlayLevelFileName(UWORD customLevel, CBYTE* out, ULONG size) {
     std::snprintf(out, size, "levels\\cust%03d.dat", int(customLevel));
 }
 
+// A session that holds only this machine is played as a game on one machine: the level's
+// computer rivals play and the local record is laid over its slot, since no other machine has
+// to agree with it.
+bool PlayedWithOthers() { return runFlags.Network && LqNetworkSessionNumberPlayers() != 1; }
+
 UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
   const UBYTE me = UBYTE(localPlayer & 3);
   Player held = kal.players[me];
@@ -46,7 +51,7 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
   std::fflush(stdout);
   // In a network game each machine's own record laid over its own slot would make the machines'
   // copies of the game differ from the first turn on.
-  const UBYTE ok = runFlags.Network ? kal.Read(file, 0, -1, nullptr) : kal.Read(file, 0, SBYTE(me), &held);
+  const UBYTE ok = PlayedWithOthers() ? kal.Read(file, 0, -1, nullptr) : kal.Read(file, 0, SBYTE(me), &held);
   if (!ok) {
     why = std::string("Could not load ") + file + ": " + KalGame::LastError();
     return 0;
@@ -63,7 +68,7 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
     // (its count reaches the last of them) play too, while a network game is people only.
     const UBYTE levelPlayers = control.NoPlayers;
     control.NoPlayers = heldPlayers;
-    if (!runFlags.Network && levelPlayers > heldPlayers && levelPlayers <= NO_PLAYERS) control.NoPlayers = levelPlayers;
+    if (!PlayedWithOthers() && levelPlayers > heldPlayers && levelPlayers <= NO_PLAYERS) control.NoPlayers = levelPlayers;
     std::printf("reset @ p=%d\n", int(control.NoPlayers));
   }
   kal.etherealVisit = 800;
@@ -172,7 +177,7 @@ void IFCGeneratePlanet::PreparePlayer(UBYTE i) {
   Player& p = kal.players[i];
   p.MakeValid();
   p.dropSite = kal.planet.dropSites[i];
-  if (runFlags.Network) p.computer = 0;
+  if (PlayedWithOthers()) p.computer = 0;
   if (i < control.NoPlayers) {
     std::printf("p(%d)c=%d\n", int(i), int(p.computer));
     p.theBase.startingGoop = 2000;

@@ -199,10 +199,14 @@ static XY padLandingPoint(Building* pad) { return pad->loc + XY(-128, 640); }
 BBOOL Player::PrepTeamForPlanetside(SLONG padIdx) {
   // Readiness counts the players landing at the start of a level; later landings leave it, so
   // that it never passes the number of players (a save holding more would not load).
-  if (runFlags.Network && !control.Flags.Has(GF_GAME_START) && control.PlayersReady < control.NoPlayers) {
+  // Only people land to get ready: a computer rival (in a custom game alone) plays from the start.
+  UBYTE people = 0;
+  for (UBYTE i = 0; i < control.NoPlayers && i < NO_PLAYERS; ++i)
+    if (!kal.players[i].computer) people = UBYTE(people + 1);
+  if (runFlags.Network && !control.Flags.Has(GF_GAME_START) && control.PlayersReady < people) {
     control.PlayersReady += 1;
     std::printf("player %d ready (PlayersReady=%d)\n", int(idx), int(control.PlayersReady));
-    if (control.PlayersReady == control.NoPlayers) {
+    if (control.PlayersReady == people) {
       control.Flags.Set(GF_GAME_START);
       std::printf("GAME START ON %d\n", int(control.Turn));
     }

@@ -265,6 +265,17 @@ TEST_F(NetFixture, ABlockGoesInPiecesOf400AnsweringTheReceiversRequests) {
   EXPECT_EQ(out, "SENT\nSENT\n");
 }
 
+TEST_F(NetFixture, ABroadcastFromAHostAloneSucceedsAtOnceAndADirectedSendStillFails) {
+  host({});
+  Bytes block(1000, 0x5A);
+  EXPECT_EQ(LqNetworkSend(Lq_NETWORK_ALL_PLAYERS, block.data(), ULONG(block.size())), 1);
+  EXPECT_TRUE(net.sent.empty());
+  EXPECT_EQ(LqNetworkSend(1, block.data(), ULONG(block.size())), -1);  // nobody in row 1
+  // Outside a session a broadcast is refused as before.
+  ipx_stop_network(0);
+  EXPECT_EQ(LqNetworkSend(Lq_NETWORK_ALL_PLAYERS, block.data(), ULONG(block.size())), -1);
+}
+
 TEST_F(NetFixture, AReceiverTakesOnlyThePieceItAskedForFromThatPlayer) {
   join(1, {{0, row(0, "HOST")}, {2, row(2, "TWO")}});
   _IPXPlayerHeader.header.count = 3;

@@ -1,6 +1,6 @@
 // Whole games over the loopback: two, three and four `main` processes join one session through
-// the virtual IPX driver, play two thousand turns of random orders with datagrams lost and
-// reordered, and write saves that must be byte-identical; a machine killed mid-game makes the
+// the virtual IPX driver, play two thousand turns of the computer opponent's decisions sent as
+// each player's packets with datagrams lost and reordered, and write saves that must be byte-identical; a machine killed mid-game makes the
 // others stop within the time limit, naming it.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "tools/lib/frontend_data.h"
 #include "tools/lib/installation.h"
 #include "tools/lib/levels_data.h"
+#include "tools/lib/screens_data.h"
 #include "tools/lib/startup_data.h"
 #include "NETWORK2/DOS/ipxsession.h"
 #include "platform/drivers/ipx.h"
@@ -48,9 +50,33 @@ std::string gameTrace(const std::string& log) {
   while (at != std::string::npos && at + 1 < log.size()) {
     size_t end = log.find('\n', at + 1);
     std::string line = log.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-    if (!line.empty() && line[0] >= '0' && line[0] <= '9' && line.find(":(") != std::string::npos) out += line + "\n";
+    // An order line may follow text printed without its line end (a loading message).
+    const size_t mark = line.find(":(");
+    if (mark != std::string::npos && line.find("[p=", mark) != std::string::npos) {
+      size_t from = mark;
+      while (from > 0 && line[from - 1] >= '0' && line[from - 1] <= '9') --from;
+      if (from < mark) out += line.substr(from) + "\n";
+    }
     at = end;
   }
+  return out;
+}
+
+// The first line where two traces part, with the line number.
+std::string firstDifference(const std::string& a, const std::string& b) {
+  size_t i = 0, line = 1;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) line += a[i++] == '\n' ? 1 : 0;
+  const size_t from = a.rfind('\n', i == 0 ? 0 : i - 1);
+  const size_t start = from == std::string::npos ? 0 : from + 1;
+  return "line " + std::to_string(line) + ": \"" + a.substr(start, a.find('\n', start) - start) + "\" against \"" +
+         b.substr(start, b.find('\n', start) - start) + "\"";
+}
+
+// The lines a scripted game ends with, one per player.
+std::string endLines(const std::string& log) {
+  std::string out;
+  for (size_t at = log.find("NETPLAY END player "); at != std::string::npos; at = log.find("NETPLAY END player ", at + 1))
+    out += log.substr(at, log.find('\n', at) - at + 1);
   return out;
 }
 
@@ -136,8 +162,12 @@ class NetplayTest : public ::testing::Test {
     const std::string save0 = readFile(root / "save" / "net0.sav");
     const std::string trace0 = gameTrace(Log(0));
     ASSERT_GT(save0.size(), 0u) << Log(0);
-    // About three orders in four turns from every player.
-    EXPECT_GT(trace0.size(), size_t(n) * turns / 2 * 20);
+    // Every player's brain gave orders (its landing team at least), and every machine ends with
+    // the same line on each player.
+    for (int i = 0; i < n; ++i)
+      EXPECT_NE(trace0.find("[p=" + std::to_string(i) + "]"), std::string::npos) << "player " << i << "\n" << trace0;
+    const std::string end0 = endLines(Log(0));
+    EXPECT_EQ(std::count(end0.begin(), end0.end(), '\n'), n) << Log(0);
     for (int i = 0; i < n; ++i) {
       std::string log = Log(i);
       EXPECT_NE(log.find("NETWORK GAME STARTED WITH " + std::to_string(n) + " PLAYERS"), std::string::npos) << log;
@@ -145,7 +175,8 @@ class NetplayTest : public ::testing::Test {
       EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << log;
       EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << log;
       EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save0) << "save of machine " << i;
-      EXPECT_TRUE(gameTrace(log) == trace0) << "orders seen by machine " << i;
+      EXPECT_TRUE(gameTrace(log) == trace0) << "orders seen by machine " << i << ": " << firstDifference(gameTrace(log), trace0);
+      EXPECT_EQ(endLines(log), end0) << "machine " << i;
     }
   }
 
@@ -441,6 +472,33 @@ TEST_F(NetplayTest, ASessionThatNeverAdmitsEndsTheSetUpAfterTheTimeLimit) {
   EXPECT_NE(log.find("NETPLAY: the custom game was not set up in time\nNETPLAY: the game did not start\n"),
             std::string::npos)
       << log;
+// The finished buildings a machine's end line gives for player p; -1 without the line.
+int endBuildings(const std::string& log, int p) {
+  const std::string key = "NETPLAY END player " + std::to_string(p) + " buildings ";
+  const size_t at = log.find(key);
+  return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + key.size());
+}
+
+// Title, C, Create, Go on one machine: the game starts at once (the seed needs no other
+// machine), the level's computer rival plays beside the scripted player, and both build.
+TEST_F(CustomScreenNetplayTest, ACustomGameAloneStartsWithTheLevelsRivalAndBothBuild) {
+  constexpr long kTurns = 5000;
+  // Five thousand turns of play show the in-game screen's panels and pictures.
+  ASSERT_TRUE(tools::writeScreensData(root.string()));
+  extraEnv[0] = {{"SOLTARIX_NETPLAY", "custom:host:1:11"}};
+  const pid_t pid = Start(0, 1, "ALONE", kTurns, 20, 0, 0);
+  ASSERT_EQ(Wait(pid, 600), 0) << Log(0);
+  const std::string log = Log(0);
+  EXPECT_NE(log.find("CREATED SESSION\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Loading levels\\cust011.dat\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Could not send the seed"), std::string::npos) << log;
+  EXPECT_NE(log.find("done (players=2) (I am 0)\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("p(1)c=1\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("player 0 ready (PlayersReady=1)\nGAME START ON "), std::string::npos) << log;
+  EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(kTurns)), std::string::npos) << log;
+  EXPECT_FALSE(endLines(log).empty()) << log;
+  EXPECT_GE(endBuildings(log, 1), 1) << endLines(log);
+  EXPECT_GE(endBuildings(log, 0), 1) << endLines(log);
 }
 
 }  // namespace

@@ -493,4 +493,98 @@ TEST_F(ComputerTest, AComputersMonolithTakesTheFirstFreePointFromFourClosed) {
   EXPECT_NE(out.find("New monolith for player.\n"), std::string::npos);
 }
 
+TEST_F(ComputerTest, AMonolithPointPullsInTheNearestCreatureOfAnotherPointAndShutsDownWhenTheMonolithGoes) {
+  kal.players[1].computer = 1;
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  Effect* mono = Effect::Create(EF_MONOLITH, Centre(60, 60), Centre(60, 60).AltAt(), Vector(0, 0, 0), 0, 1);
+  ASSERT_NE(mono, nullptr);
+  GuardPoint& gp = c.gPoints[4];
+  ASSERT_EQ(gp.type, GPOINT_MONOLITH);
+  XY home = Centre(30, 30);
+  c.gPoints[5].SetupPoint(home, 1, GPOINT_STAGE);
+  // Nearest first: a special creature (passed over), then one without a point, then two of point 5.
+  Creature* special = fixtures::PlaceCreature(Centre(61, 60), 1);
+  Creature* loose = fixtures::PlaceCreature(Centre(62, 60), 1);
+  Creature* nearer = fixtures::PlaceCreature(Centre(64, 60), 1);
+  Creature* farther = fixtures::PlaceCreature(Centre(60, 66), 1);
+  fixtures::PlaceCreature(Centre(60, 61), WILD_PLAYER);  // another owner: never a candidate
+  special->species = CRS_FROG;
+  for (Creature* k : {loose, nearer, farther}) k->species = CRS_DINO;
+  kal.players[1].grid.monoTouches[CRS_FROG] = 1;
+  kal.players[1].grid.monoTouches[CRS_DINO] = 0;
+  c.gPoints[5].AddCreature(SWORD(farther->idx));
+  c.gPoints[5].AddCreature(SWORD(nearer->idx));
+  const auto serve = [&] {
+    control.Turn = 4 * 16;  // point 4's turn
+    c.UpdateAllGuardPoints();
+  };
+  // The nearest candidate has no point: nobody is pulled in and no specialist is asked for.
+  serve();
+  EXPECT_EQ(fixtures::V(gp.creaturesHere), 0);
+  EXPECT_EQ(fixtures::V(c.gPoints[5].creaturesHere), 2);
+  EXPECT_FALSE(gp.flags.Has(GPointFlags::NO_SUITABLE_CREATURES));
+  // With the loose one gone to another player, the nearer creature of point 5 comes over.
+  loose->player = 2;
+  serve();
+  EXPECT_EQ(creatureInfo[SWORD(nearer->idx)].guardPoint, 4);
+  EXPECT_EQ(creatureInfo[SWORD(farther->idx)].guardPoint, 5);
+  EXPECT_EQ(fixtures::V(gp.creaturesHere), 1);
+  EXPECT_EQ(fixtures::V(c.gPoints[5].creaturesHere), 1);
+  EXPECT_EQ(fixtures::V(nearer->turf), Centre(60, 60));
+  // Held: the first creature is ordered back once, to the monolith.
+  serve();
+  EXPECT_TRUE(creatureInfo[SWORD(nearer->idx)].MovingToPoint());
+  EXPECT_EQ(+nearer->cua, CRU_PATROL);
+  EXPECT_EQ(fixtures::V(nearer->turf), Centre(60, 60));
+  nearer->ClearPlayerActive();
+  serve();
+  EXPECT_EQ(+nearer->cua, CRU_NOTHING);  // already on its way: no second order
+  // A creature that turns special leaves the point; with every other creature special or at a
+  // monolith, the point asks for a specialist.
+  kal.players[1].grid.monoTouches[CRS_DINO] = 1;
+  serve();
+  EXPECT_EQ(creatureInfo[SWORD(nearer->idx)].guardPoint, -1);
+  EXPECT_EQ(fixtures::V(gp.creaturesHere), 0);
+  serve();
+  EXPECT_TRUE(gp.flags.Has(GPointFlags::NO_SUITABLE_CREATURES));
+  EXPECT_EQ(creatureInfo[SWORD(farther->idx)].guardPoint, 5);
+  // The monolith is gone: the point shuts down and lets its creatures go.
+  kal.players[1].grid.monoTouches[CRS_DINO] = 0;
+  nearer->player = 2;
+  serve();
+  ASSERT_EQ(creatureInfo[SWORD(farther->idx)].guardPoint, 4);
+  mono->Free();
+  serve();
+  EXPECT_FALSE(gp.Valid());
+  EXPECT_EQ(creatureInfo[SWORD(farther->idx)].guardPoint, -1);
+  EXPECT_NE(Output().find("Monolith is gone... shutting down point no 4\n"), std::string::npos);
+}
+
+TEST_F(ComputerTest, AWorkPointWaitsForAPlaceAndThenLiesBeyondTheFarmFromThePowerStation) {
+  kal.players[1].computer = 1;
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  // No building, no forest direction and an ocean all round: nowhere to put it, and no number kept.
+  std::vector<UBYTE> land;
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) land.push_back(g.Orientation), g.Orientation = 0;
+  c.PlaceWorkPoint();
+  EXPECT_EQ(c.workPointNo, -1);
+  for (UBYTE p = 4; p < COMP_GUARD_POINTS; ++p) EXPECT_FALSE(c.gPoints[p].Valid()) << int(p);
+  size_t k = 0;
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.Orientation = land[k++];
+  // With a power station and a farm 2560 east of it, the point lies 512 beyond the farm.
+  Building* ps = fixtures::PlaceBuilding(1, BCID_POWERSTATION, Centre(20, 40));
+  fixtures::PlaceBuilding(1, BCID_FARM, Centre(30, 40));
+  c.SlapDownBuilding(ps);
+  kal.players[1].theBase.center = Centre(22, 40);
+  c.PlaceWorkPoint();
+  ASSERT_EQ(c.workPointNo, 4);
+  EXPECT_EQ(c.gPoints[4].type, GPOINT_WORK);
+  EXPECT_EQ(fixtures::V(c.gPoints[4].loc), Centre(42, 40));
+  EXPECT_NE(Output().find("Placing a new workpoint. Turn 0.\nGuard point set up\n"), std::string::npos);
+}
+
 }  // namespace

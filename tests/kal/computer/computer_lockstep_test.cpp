@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kal/computer/computer.h"
+#include "kal/computer/scripted.h"
 #include "kal/core/frame.h"
 #include "kal/core/packet.h"
 #include "kal/core/services.h"
@@ -147,6 +148,38 @@ TEST_F(ComputerGameTest, SavedLoadedAndContinuedEqualsContinued) {
   while (first < straight.size() && straight[first] == loaded[first]) ++first;
   EXPECT_EQ(first, straight.size()) << "first difference at byte " << first;
   EXPECT_EQ(fixtures::V(computers[2].computerTurn), 1000u);
+}
+
+// A person's slot played by the computer opponent's decisions on one machine only: its orders
+// travel as that player's packets, so the four machines stay equal, and its architect builds.
+TEST_F(ComputerGameTest, AScriptedPlayersBrainChangesTheGameOnlyThroughItsPackets) {
+  Personality per = ScriptedPersonality(0);  // no personality files here: the built-in builder
+  per.delayBetweenBuildings = 0;
+  // Every kind of building may be put up (on every machine alike: the level's end check reads the
+  // local player's tech level).
+  for (Player& p : kal.players) p.techLevel = 6, p.theBase.startingGoop = 20000;
+  lockstep::Harness h(4);
+  h.AddRegion(&flickerHandler, sizeof flickerHandler, "flickerHandler");
+  h.AddRegion(creatureInfo, sizeof creatureInfo, "creatureInfo");
+  ScriptedBrain brain;
+  SLONG sent = 0;
+  h.RunTurns(6000, [&](int m, ULONG, Packet& p) {
+    if (m != 0) return;
+    if (!brain.Started()) brain.Start(0, per);
+    brain.Frame(p);
+    sent += p.Action != PA_NULL ? 1 : 0;
+  });
+  EXPECT_EQ(Output().find("OUT OF SYNC"), std::string::npos);
+  EXPECT_EQ(h.Compare(), "");
+  EXPECT_GT(sent, 0);
+  EXPECT_GT(fixtures::V(brain.Record().computerTurn), 0u);
+  h.With(0, [] {
+    // The shared record of the slot is never the brain's.
+    EXPECT_EQ(fixtures::V(computers[0].computerTurn), 0u);
+    SLONG finished = 0;
+    for (Building& b : kal.buildings[0]) finished += b.Valid() && b.IsBuilt() ? 1 : 0;
+    EXPECT_GT(finished, 2);  // more than the power station and the gene lab it began with
+  });
 }
 
 }  // namespace
