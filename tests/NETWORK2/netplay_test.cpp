@@ -472,6 +472,8 @@ TEST_F(NetplayTest, ASessionThatNeverAdmitsEndsTheSetUpAfterTheTimeLimit) {
   EXPECT_NE(log.find("NETPLAY: the custom game was not set up in time\nNETPLAY: the game did not start\n"),
             std::string::npos)
       << log;
+}
+
 // The finished buildings a machine's end line gives for player p; -1 without the line.
 int endBuildings(const std::string& log, int p) {
   const std::string key = "NETPLAY END player " + std::to_string(p) + " buildings ";

@@ -14,6 +14,7 @@
 
 #include "kal/core/control.h"
 #include "kal/core/game.h"
+#include "kal/core/kalgame.h"
 #include "kal/sim/creature.h"
 #include "kal/world/planet.h"
 

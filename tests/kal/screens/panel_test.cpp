@@ -631,7 +631,9 @@ TEST_F(PanelTest, TheRequesterTypesItsTitleThenItsText) {
   while (titleTPI.drawing < 2 && frames < 20) {
     request.Draw();
     ++frames;
-    if (titleTPI.drawing < 2) EXPECT_EQ(textTPI.drawing, 0u) << frames;
+    if (titleTPI.drawing < 2) {
+      EXPECT_EQ(textTPI.drawing, 0u) << frames;
+    }
   }
   EXPECT_EQ(titleTPI.drawing, 2u);
   EXPECT_EQ(textTPI.drawing, 1u) << "the text starts in the frame the title completes";
