@@ -270,7 +270,8 @@ bool scriptedKeysValid(const std::string& text, std::string& badEntry) {
 
 bool keysCanArrive() {
   if (!g_booted) return false;
-  return g_host->hasKeyboard() || g_nextKey < g_keys.size() || keyboard::pending() > 0;
+  return g_host->hasKeyboard() || g_nextKey < g_keys.size() || keyboard::typedPending() > 0 ||
+         keyboard::pending() > 0;
 }
 
 }  // namespace pc

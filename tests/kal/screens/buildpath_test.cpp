@@ -120,6 +120,9 @@ TEST_F(BuildPathTest, TheArchitectBuildsThePalettesBuildingsOneByOne) {
   ASSERT_EQ(MainInterfacePad::activeThing, arch);
   ASSERT_TRUE(ifcPls.actionPalette.active);
   ASSERT_EQ(ifcPls.actionPalette.mode, PSM_BUILDINGS);
+  // The palette slides out over three frames before it takes a click.
+  for (int i = 0; i < 5 && !ifcPls.actionPalette.open; ++i) MainLoopFrame();
+  ASSERT_TRUE(ifcPls.actionPalette.open);
 
   const UBYTE order[3] = {BCID_MINE, BCID_POWERSTATION, BCID_SOLAR};
   SLONG spent = 0;

@@ -64,20 +64,18 @@ TEST(ScriptedKeys, AMalformedEntryDropsTheRest) {
   pc::shutdown();
 }
 
-// Headless, a key can reach the program only while the script has bytes to come or waiting in
-// the keyboard controller; a wait for a key ends once the last of them has been taken.
+// Headless, a key can reach the program only while the script has bytes to come, typed ahead or
+// waiting in the keyboard controller; a wait for a key ends once the last of them has been taken.
 TEST(ScriptedKeys, AHeadlessMachineTakesKeysOnlyWhileTheScriptLasts) {
   testing_host::TempFolder folder;
   bootWith(folder, "");
   EXPECT_FALSE(pc::keysCanArrive());
   bootWith(folder, "2:1c");
   EXPECT_TRUE(pc::keysCanArrive());
-  pc::endFrame();
-  pc::endFrame();  // frame 2: Enter is queued
-  EXPECT_EQ(pc::keyboard::pending(), 1);
+  pc::endFrame();  // frame 1: Enter is still to come
   EXPECT_TRUE(pc::keysCanArrive());
-  pc::poll();  // the keyboard interrupt's handler takes the byte: the last key has arrived
-  EXPECT_EQ(pc::keyboard::pending(), 0);
+  pc::endFrame();  // frame 2: Enter is typed and taken at the frame's end: the last key has arrived
+  EXPECT_EQ(pc::keyboard::pending() + pc::keyboard::typedPending(), 0);
   EXPECT_FALSE(pc::keysCanArrive());
   pc::shutdown();
   EXPECT_FALSE(pc::keysCanArrive());
