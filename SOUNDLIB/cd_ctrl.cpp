@@ -313,6 +313,10 @@ UWORD cd_audio_channels(UBYTE drive, bool set, UBYTE volumes[4]) {
   UWORD segment = VOR_alloc_dos_mem(1);
   if (!segment) return kNoDrive;
   UBYTE* cb = pc::memPtr(ULONG(segment) * 16, 16);
+  if (!cb) {
+    VOR_free_dos_mem(segment);
+    return kNoDrive;
+  }
   std::memset(cb, 0, 16);
   cb[0] = set ? 3 : 4;
   for (int c = 0; c < 4; ++c) {

@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kSide = 88;
 // Colours of the game palette: greys from 0, sky blues from 32 (light first), browns from 64,
-// greens from 96, reds 128-143, oranges 144-159, purples from 160, player 0's blues from 192.
-constexpr uint8_t kFrame = 15, kWhite = 31, kBlack = 1, kRed = 136, kYellow = 156, kGreen = 116, kPurple = 176;
+// greens from 96, reds 128-143, oranges 144-159, player 0's blues from 192.
+constexpr uint8_t kFrame = 15, kWhite = 31, kBlack = 1, kRed = 136, kYellow = 156, kGreen = 116;
 
 // The picture of frame `frame` of animation `anim` of a bank.
 SpriteImage spriteOf(const AnbDescription& d, int anim, int frame = 0) {
