@@ -249,6 +249,8 @@ class SdlHost final : public Host {
     if (dx || dy) mouse::hostMotion(dx, dy);
     driverX_ = mouse::x();
     driverY_ = mouse::y();
+    // The driver is under the hand now: a set-up of the mouse before this motion is settled.
+    seenRangeSets_ = mouse::rangeSets();
   }
 
   // Where the hand is in the picture's pixels, from the window system (after the picture's size
