@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/pc.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
+#include "tests/fuzz/driver/restart_audio.h"
 #include "tools/lib/sound_writer.h"
 
 namespace {
@@ -67,13 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Machine& m = machine();
   if (size > (1u << 20)) return 0;
   m.write("sound/MUSIC.DAT", std::string(reinterpret_cast<const char*>(data), size));
-  ResetSoundLibrary();
-  LqMemoryReset();
-  AudioInitOptions o;
-  SetupAudioOptionDefaults(&o);
-  o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
-  o.AbleFlags = 1;
-  InitAudio(&o);
+  restartAudio(1);
   if (!GetMusicInstalled()) return 0;
   for (UWORD bank = 0; bank < 3; ++bank) {
     if (LoadMusic(bank) != 0) continue;

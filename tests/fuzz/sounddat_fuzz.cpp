@@ -15,6 +15,7 @@
 #include "kal/smemory.h"
 #include "platform/pc.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
+#include "tests/fuzz/driver/restart_audio.h"
 #include "tools/lib/sound_writer.h"
 
 namespace {
@@ -69,13 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Machine& m = machine();
   if (size > (1u << 20)) return 0;
   m.write("sound/SOUND.DAT", std::string(reinterpret_cast<const char*>(data), size));
-  ResetSoundLibrary();
-  LqMemoryReset();
-  AudioInitOptions o;
-  SetupAudioOptionDefaults(&o);
-  o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
-  o.AbleFlags = 2;
-  InitAudio(&o);
+  restartAudio(2);
   if (!GetSoundInstalled()) return 0;
   for (UBYTE bank = 0; bank < 3; ++bank) {
     if (LoadSounds(bank) != 0) continue;

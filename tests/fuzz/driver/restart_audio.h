@@ -1,0 +1,16 @@
+// Starts the sound library afresh, as a program's start-up does, on the data the fuzz target
+// wrote into the machine's "sound" folder.
+#pragma once
+
+#include "SOUNDLIB/sound.h"
+#include "kal/smemory.h"
+
+inline void restartAudio(UWORD ableFlags) {
+  ResetSoundLibrary();
+  LqMemoryReset();
+  AudioInitOptions o;
+  SetupAudioOptionDefaults(&o);
+  o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
+  o.AbleFlags = ableFlags;
+  InitAudio(&o);
+}
