@@ -276,7 +276,11 @@ void PlSpec::DoAbduct() {
   Ethereal* saucer = ifc.thingTgt.IsEthereal();
   if (!saucer || !saucer->Valid()) return;
   if (saucer->phase < 5 && ((ULONG(FlatIndex()) + control.Turn) & 7) == 0) {
-    const XY at = loc + XY(rnd(32), rnd(32));
+    // Two statements, so the x offset is drawn before the y offset whatever the compiler's
+    // order for call arguments: every machine must draw the synchronised numbers alike.
+    const SLONG dx = rnd(32);
+    const SLONG dy = rnd(32);
+    const XY at = loc + XY(dx, dy);
     Effect::Create(EF_ETHEREAL, at, altitude + 640 + 64 * rnd(20), vec, 0, player, 0, this);
   }
   auto newMirror = [this] {

@@ -74,7 +74,11 @@ class TerrainUpkeepTest : public PlanetTest {
     SLONG started = 0;
     for (SLONG turn = 0; turn < turns; ++turn) {
       while (kal.topoMorpher.numTopos < MAX_TOPOS) {
-        const XY at(SWORD((cx - 12) * 256 + SLONG(next(24 * 256))), SWORD((cy - 12) * 256 + SLONG(next(24 * 256))));
+        // y is drawn before x (the order the pinned outcomes were taken with), in two statements
+        // so that every compiler draws them alike.
+        const SLONG dy = SLONG(next(24 * 256));
+        const SLONG dx = SLONG(next(24 * 256));
+        const XY at(SWORD((cx - 12) * 256 + dx), SWORD((cy - 12) * 256 + dy));
         const UBYTE size = UBYTE(next(3));
         const SLONG dev = SLONG(16 << next(7));  // 16 .. 1024 a step
         TopoGrid* t = nullptr;
