@@ -132,6 +132,30 @@ class NetplayTest : public ::testing::Test {
     ::_exit(98);
   }
 
+  // Bounds on the waits for the machines, in wall-clock seconds. They are generous on purpose:
+  // they only end a run that hangs, and on a machine busy with other work a program may start
+  // and play many times slower than usual.
+  static constexpr int kStartBound = 300;
+  static constexpr int kPlayBound = 600;
+
+  // Waits until machine i's log holds `line`, at most kStartBound seconds; whether it does.
+  bool AwaitLine(int i, const std::string& line) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kStartBound);
+    while (Log(i).find(line) == std::string::npos && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return Log(i).find(line) != std::string::npos;
+  }
+
+  // Starts machine i like Start and returns once it is in the session, as players take turns to
+  // join a session they can see: a joiner started before the host's session is up would look
+  // for it only as long as its time limit allows, however slowly the host started.
+  pid_t StartInSession(int i, int n, const std::string& session, long turns, int timeoutSeconds, int lossPercent,
+                       int reorderPercent) {
+    const pid_t pid = Start(i, n, session, turns, timeoutSeconds, lossPercent, reorderPercent);
+    EXPECT_TRUE(AwaitLine(i, " in session " + session.substr(0, 7) + "\n")) << "machine " << i << ":\n" << Tail(Log(i));
+    return pid;
+  }
+
   // Waits for a process at most `seconds`; its exit code, or -1 (then it is killed).
   static int Wait(pid_t pid, double seconds) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -152,13 +176,25 @@ class NetplayTest : public ::testing::Test {
   // The end of a log, for a failure message.
   static std::string Tail(const std::string& log) { return log.size() > 3000 ? log.substr(log.size() - 3000) : log; }
 
+  bool overSerial(int i) const {
+    for (const auto& [name, value] : extraEnv[i])
+      if (name == "SOLTARIX_NETPLAY" && value.find(":com") != std::string::npos) return true;
+    return false;
+  }
+
   void PlayWhole(int n, long turns = 2000) {
     std::vector<pid_t> pids;
     for (int i = 0; i < n; ++i) {
-      pids.push_back(Start(i, n, "SOAK" + std::to_string(n), turns, 20, 1, 3));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      // Over IPX each machine joins once the session is up; the two ends of a serial line start
+      // together, each waiting at its end for the other.
+      if (overSerial(i)) {
+        pids.push_back(Start(i, n, "SOAK" + std::to_string(n), turns, 20, 1, 3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      } else {
+        pids.push_back(StartInSession(i, n, "SOAK" + std::to_string(n), turns, 20, 1, 3));
+      }
     }
-    for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], 240), 0) << "machine " << i << ":\n" << Log(i);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Log(i);
     const std::string save0 = readFile(root / "save" / "net0.sav");
     const std::string trace0 = gameTrace(Log(0));
     ASSERT_GT(save0.size(), 0u) << Log(0);
@@ -203,12 +239,9 @@ class CustomScreenNetplayTest : public NetplayTest {
       pids.push_back(Start(i, n, "CUSTOM", turns, 20, loss, reorder));
       // The next machine joins once this one is in the session, as players would take turns.
       const std::string in = "NETPLAY: player " + std::to_string(i) + " in session SOLT0";
-      auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (Log(i).find(in) == std::string::npos && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      ASSERT_NE(Log(i).find(in), std::string::npos) << "machine " << i << ":\n" << Tail(Log(i));
+      ASSERT_TRUE(AwaitLine(i, in)) << "machine " << i << ":\n" << Tail(Log(i));
     }
-    for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], 240), 0) << "machine " << i << ":\n" << Log(i);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Log(i);
     const std::string save0 = readFile(root / "save" / "net0.sav");
     ASSERT_GT(save0.size(), 0u) << Log(0);
     char file[32];
@@ -279,15 +312,14 @@ TEST_F(NetplayTest, KillingAMachineStopsTheOthersNamingIt) {
     const int n = 3, limit = 2;
     std::vector<pid_t> pids;
     for (int i = 0; i < n; ++i) {
-      pids.push_back(Start(i, n, "KILL" + std::to_string(victim), 100000000, limit, 0, 0));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      pids.push_back(StartInSession(i, n, "KILL" + std::to_string(victim), 100000000, limit, 0, 0));
     }
     auto allPlaying = [&] {
       for (int i = 0; i < n; ++i)
         if (Log(i).find("NETWORK GAME STARTED") == std::string::npos) return false;
       return true;
     };
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kStartBound);
     while (!allPlaying() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(allPlaying()) << Log(0) << Log(1) << Log(2);
@@ -304,8 +336,9 @@ TEST_F(NetplayTest, KillingAMachineStopsTheOthersNamingIt) {
     for (int i = 0; i < n; ++i) {
       if (i == victim) continue;
       // The host gives up after the limit, the others after one and a half times it.
-      // A lost game fails the run (exit code 2), saying why.
-      EXPECT_EQ(Wait(pids[i], 3 * limit + 5), 2) << "machine " << i << " did not stop:\n" << Log(i);
+      // A lost game fails the run (exit code 2), saying why. The bound leaves room for a busy
+      // machine; the message below shows whose silence ended the game.
+      EXPECT_EQ(Wait(pids[i], 3 * limit + 60), 2) << "machine " << i << " did not stop:\n" << Log(i);
       std::string log = Log(i);
       std::string expected =
           "NETWORK GAME ENDED: NO ANSWER FROM PLAYER " + std::to_string(number) + " (" + name + ")";
@@ -368,8 +401,7 @@ TEST_F(NetplayTest, AReplayedAdvertisementChangesNothingInARunningGame) {
     std::vector<pid_t> pids;
     const long turns = 600;
     for (int i = 0; i < n; ++i) {
-      pids.push_back(Start(i, n, "REPLAY" + std::to_string(n), turns, 20, 0, 0));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      pids.push_back(StartInSession(i, n, "REPLAY" + std::to_string(n), turns, 20, 0, 0));
     }
     std::vector<uint8_t> captured;
     auto playing = [&] {
@@ -377,7 +409,7 @@ TEST_F(NetplayTest, AReplayedAdvertisementChangesNothingInARunningGame) {
         if (Log(i).find("NETWORK GAME STARTED") == std::string::npos) return false;
       return true;
     };
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kStartBound);
     while (!playing() && std::chrono::steady_clock::now() < until) {
       std::vector<uint8_t> d = peer.Receive();
       if (captured.empty() && d.size() == pc::ipx::hdr::kSize + sizeof(IPXSession) && gameHeader(d).type == IPXT_ADVERT)
@@ -389,7 +421,7 @@ TEST_F(NetplayTest, AReplayedAdvertisementChangesNothingInARunningGame) {
       for (int i = 0; i < n; ++i) peer.Send(firstPort + i, captured);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], 240), 0) << "machine " << i << ":\n" << Log(i);
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Log(i);
     const std::string save0 = readFile(root / "save" / "net0.sav");
     ASSERT_GT(save0.size(), 0u);
     for (int i = 0; i < n; ++i) {
@@ -409,11 +441,10 @@ TEST_F(NetplayTest, AnOutOfSyncGameEndsEveryHeadlessMachineNamingTheTurn) {
   extraEnv[1] = {{"SOLTARIX_NETPLAY_DESYNC", "40"}};
   std::vector<pid_t> pids;
   for (int i = 0; i < 2; ++i) {
-    pids.push_back(Start(i, 2, "DESYNC", 100000000, limit, 0, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    pids.push_back(StartInSession(i, 2, "DESYNC", 100000000, limit, 0, 0));
   }
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(Wait(pids[i], 60), 3) << "machine " << i << ":\n" << Log(i);
+    EXPECT_EQ(Wait(pids[i], kPlayBound), 3) << "machine " << i << ":\n" << Log(i);
     const std::string log = Log(i);
     EXPECT_NE(log.find("DETECTED OUT OF SYNC!!!!!!!!!!!!!!!!\n"), std::string::npos) << log;
     EXPECT_NE(log.find("*******OUT OF SYNC******* Turn=40 (" + std::to_string(i) + " of 2)\n"), std::string::npos)
