@@ -249,7 +249,11 @@ void send_string(TqSerialDev* d, const CBYTE* text) {
   write_char(d, 13);
 }
 
-SLONG get_modem_response(TqSerialDev* d) {
+// The modem's next answer line. A modem reports a call (RING) on its own, whenever the line
+// rings: such a line may already wait in the ring, or arrive, when a command is sent, and it is
+// not that command's answer. A wait for a command's answer (`commandAnswer`) passes RING lines
+// over and goes on waiting for the answer itself; only the wait for a call takes them.
+SLONG get_modem_response(TqSerialDev* d, bool commandAnswer) {
   CBYTE line[80];
   SLONG length = 0;
   // The modem has 30 seconds to answer, counted in real time: the answer comes from outside the
@@ -268,6 +272,7 @@ SLONG get_modem_response(TqSerialDev* d) {
     line[length] = 0;
     for (const ModemResponse* r = modem_response; r->code; ++r) {
       if (strncasecmp(line, r->text, std::strlen(r->text)) != 0) continue;
+      if (commandAnswer && r->code == 3) break;
       std::memcpy(ModemResponseString, line, size_t(length) + 1);
       std::printf("%s\n", ModemResponseString);
       std::fflush(stdout);
@@ -289,12 +294,36 @@ SLONG modemCommand(SLONG port, const CBYTE* text, TqNetworkFunction callback) {
   if (!d) return -1;
   send_string(d, text);
   _NetworkServiceFunction.Current = callback;
-  SLONG r = get_modem_response(d);
+  SLONG r = get_modem_response(d, true);
   _NetworkServiceFunction.Current = nullptr;
   return r;
 }
 
 void pauseMs(SLONG ms) { pc::waitTicks(ms / 10); }
+
+// Data terminal ready (bit 0 of the modem control register) and request to send (bit 1).
+void SetDtr(TqSerialDev* d, bool on) {
+  const UBYTE mcr = pc::inp(UWORD(d->base + 4));
+  pc::outp(UWORD(d->base + 4), UBYTE(on ? mcr | 1 : mcr & ~1));
+}
+
+void SetRts(TqSerialDev* d, bool on) {
+  const UBYTE mcr = pc::inp(UWORD(d->base + 4));
+  pc::outp(UWORD(d->base + 4), UBYTE(on ? mcr | 2 : mcr & ~2));
+}
+
+// The divisor for `rate` (limited to 300-115200 bits per second), 8 data bits, no parity, one
+// stop bit; the rate obtained.
+ULONG SetBps(TqSerialDev* d, SLONG rate) {
+  if (rate < 300) rate = 300;
+  if (rate > 115200) rate = 115200;
+  const ULONG divisor = 115200u / ULONG(rate);
+  pc::outp(UWORD(d->base + 3), 0x83);
+  pc::outp(UWORD(d->base + 1), UBYTE(divisor >> 8));
+  pc::outp(d->base, UBYTE(divisor));
+  pc::outp(UWORD(d->base + 3), 3);
+  return 115200u / divisor;
+}
 
 void init_com_port(TqSerialDev* d) {
   pc::Regs r;
@@ -320,8 +349,9 @@ void init_com_port(TqSerialDev* d) {
   pc::outp(0x21, UBYTE(pc::inp(0x21) & ~(1u << d->irq)));
   pc::outp(UWORD(d->base + 1), 3);
   pc::outp(0x20, 0xC2);
-  pc::outp(UWORD(d->base + 4), UBYTE(pc::inp(UWORD(d->base + 4)) | 1));
-  pc::outp(UWORD(d->base + 4), UBYTE(pc::inp(UWORD(d->base + 4)) | 3));
+  SetDtr(d, true);
+  SetRts(d, true);
+  SetDtr(d, true);
 }
 
 }  // namespace
@@ -423,14 +453,7 @@ SLONG LqCommDeInit(TqSerialDev* d) {
 SLONG LqCommSetBaud(SLONG rate, SLONG port) {
   TqSerialDev* d = openDevice(port);
   if (!d) return -1;
-  if (rate < 300) rate = 300;
-  if (rate > 115200) rate = 115200;
-  const ULONG divisor = 115200u / ULONG(rate);
-  pc::outp(UWORD(d->base + 3), 0x83);
-  pc::outp(UWORD(d->base + 1), UBYTE(divisor >> 8));
-  pc::outp(d->base, UBYTE(divisor));
-  pc::outp(UWORD(d->base + 3), 3);
-  d->bps = 115200u / divisor;
+  d->bps = SetBps(d, rate);
   return 1;
 }
 
@@ -496,7 +519,7 @@ SLONG LqModemAnswer(SLONG port) {
   TqSerialDev* d = openDevice(port);
   if (!d) return -1;
   _NetworkServiceFunction.Current = _NetworkServiceFunction.Answer;
-  SLONG r = get_modem_response(d);
+  SLONG r = get_modem_response(d, false);
   _NetworkServiceFunction.Current = nullptr;
   if (r != 3) return r;
   std::printf("ITS RINGING\n");
@@ -507,15 +530,15 @@ SLONG LqModemAnswer(SLONG port) {
 SLONG LqModemHangUp(SLONG port) {
   TqSerialDev* d = openDevice(port);
   if (!d) return -1;
-  pc::outp(UWORD(d->base + 4), UBYTE(pc::inp(UWORD(d->base + 4)) & ~1));
+  SetDtr(d, false);
   pauseMs(1250);
-  pc::outp(UWORD(d->base + 4), UBYTE(pc::inp(UWORD(d->base + 4)) | 1));
+  SetDtr(d, true);
   pauseMs(1300);
   for (const CBYTE* c = "+++"; *c; ++c) write_char(d, UBYTE(*c));
   write_char(d, 13);
   pauseMs(1300);
   _NetworkServiceFunction.Current = _NetworkServiceFunction.HangUp;
-  SLONG r = get_modem_response(d);
+  SLONG r = get_modem_response(d, true);
   _NetworkServiceFunction.Current = nullptr;
   send_string(d, modem_str_hangup);
   pauseMs(1300);

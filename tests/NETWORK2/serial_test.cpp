@@ -1,7 +1,11 @@
 // The serial back end on the virtual UARTs: opening a port (device block fields, vector, IRQ
 // mask), speeds, the frame format and checksum, the time limit of an exchange, a full receive
 // ring, modem answers, the modem configuration file and the dial number's length.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -187,6 +191,41 @@ TEST_F(SerialTest, ModemAnswersAreMatchedByPrefixFromLinesOfAtMost79Characters) 
   EXPECT_EQ(LqModemInit(0), 2);
   std::string printed = testing::internal::GetCapturedStdout();
   EXPECT_EQ(printed, "NO CARRIER\nconnect 14400/ARQ\n");
+}
+
+// A call rings on the modem before the program sets the modem up: that RING is not the answer
+// to the set-up command, and the program still answers the call when the modem rings again.
+TEST_F(SerialTest, ARingHeardBeforeACommandIsNotTakenForItsAnswer) {
+  // A free TCP port for the modem's number.
+  int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  ::close(probe);
+  const std::string lines[4] = {"", "modem:" + std::to_string(ntohs(a.sin_port)), "", ""};
+  pc::uart::reset(lines);
+  uint8_t* d = Open(1);
+
+  int caller = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_EQ(::connect(caller, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  // The modem reports the call into the receive ring at the next poll points.
+  const std::string ring = "\r\nRING\r\n";
+  for (int i = 0; i < 1000 && get32(d + kRxWrite) - get32(d + kRxRead) < ring.size(); ++i) pc::inp(0x2FD);
+  ASSERT_EQ(get32(d + kRxWrite) - get32(d + kRxRead), ring.size());
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(d + kRx + get32(d + kRxRead)), ring.size()), ring);
+
+  testing::internal::CaptureStdout();
+  const SLONG init = LqModemInit(1);
+  const SLONG answer = LqModemAnswer(1);  // waits for the modem's next ring
+  const std::string printed = testing::internal::GetCapturedStdout();
+  ::close(caller);
+  EXPECT_EQ(init, 1);
+  EXPECT_EQ(answer, 2);
+  EXPECT_EQ(printed, "OK\nRING\nITS RINGING\nCONNECT 9600\n");
+  EXPECT_TRUE(pc::uart::connected(1));
 }
 
 TEST_F(SerialTest, ADialNumberOfMoreThan75CharactersIsRefusedUnsent) {
