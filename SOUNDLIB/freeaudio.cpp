@@ -10,4 +10,5 @@ void FreeAudio() {
   if (_StreamedSoundAble) FreeStreamedSound();
   FreeMusic();
   FreeSound();
+  RestoreSb16Mixer();
 }

@@ -90,7 +90,12 @@ extern UBYTE _DisableLoadSounds, _DisableLoadMusic, _DisableDangerMusic, _UseCur
 extern CBYTE _FullDIG_INIPath[kSoundPathSize], _FullMDI_INIPath[kSoundPathSize],
     _SoundAndMusicDataPath[kSoundPathSize], _SoundDriverPath[kSoundPathSize];
 extern CBYTE _SoundProgressMessage[256];
+// Set by a program that wants its Sound Blaster 16 mixer levelled at start-up (neither program
+// does). With it and the digital driver at port 220h, InitAudio sets the voice and MIDI levels
+// below the master level and a flat tone, and FreeAudio puts the card's own settings back.
 extern UBYTE ive_got_an_sb16;
+void SetSb16Mixer();
+void RestoreSb16Mixer();
 
 struct SoundTimerInfo {
   HTIMER handle;

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "SOUNDLIB/sound.h"
+#include "platform/ports.h"
 
 UBYTE _SoundInstalled = 0, _SoundAble = 1, _SoundActive = 1;
 UBYTE _MusicInstalled = 0, _MusicAble = 1, _MusicActive = 1;
@@ -29,6 +30,28 @@ UBYTE ive_got_an_sb16 = 0;
 SoundTimerInfo sound_timer[5];
 
 namespace {
+
+// The Sound Blaster 16 mixer registers the library changes, and their values before it did.
+constexpr UBYTE kSb16Kept[8] = {0x32, 0x33, 0x34, 0x35, 0x44, 0x45, 0x46, 0x47};
+UBYTE sb16Saved[8];
+bool sb16Changed = false;
+
+UBYTE sb16Read(UBYTE reg) {
+  pc::outp(0x224, reg);
+  return pc::inp(0x225);
+}
+
+void sb16Write(UBYTE reg, UBYTE value) {
+  pc::outp(0x224, reg);
+  pc::outp(0x225, value);
+}
+
+// A level `below` steps of 8 under the master's 5-bit level, in the register's top five bits. A
+// quiet master (level 2 or less) gives silence rather than a level that wraps round to loud.
+UBYTE sb16Under(UBYTE master, SLONG below) {
+  const SLONG v = SLONG(master >> 3) * 8 - below;
+  return UBYTE(v < 0 ? 0 : v);
+}
 
 // The sound types in step-down order, with their sample rate and width.
 struct SoundTypeRow {
@@ -174,12 +197,33 @@ void InitAudio(AudioInitOptions* o) {
     InitRedbook();
   else
     _CDAble = 0;
-  // The Sound Blaster 16 mixer step needs ive_got_an_sb16, which nothing sets.
+  SetSb16Mixer();
 
   SoundProgress("MW54 - MA   %d\n", _MusicAble);
   SoundProgress("MW55 - SA   %d\n", _SoundAble);
   SoundProgress("MW56 - music driver = %s\n", _MusicInstallChoice.device_name);
   SoundProgress("MW57 - sound driver = %s\n", _SoundInstallChoice.device_name);
+}
+
+void SetSb16Mixer() {
+  if (!ive_got_an_sb16 || _SoundInstallChoice.IO.IO != 0x220) return;
+  const UBYTE left = sb16Read(0x30), right = sb16Read(0x31);
+  for (int i = 0; i < 8; ++i) sb16Saved[i] = sb16Read(kSb16Kept[i]);
+  sb16Changed = true;
+  sb16Write(0x32, sb16Under(left, 24));
+  sb16Write(0x33, sb16Under(right, 24));
+  sb16Write(0x34, sb16Under(left, 16));
+  sb16Write(0x35, sb16Under(right, 16));
+  sb16Write(0x44, 0x60);
+  sb16Write(0x45, 0x60);
+  sb16Write(0x46, 0x80);
+  sb16Write(0x47, 0x80);
+}
+
+void RestoreSb16Mixer() {
+  if (!sb16Changed) return;
+  for (int i = 0; i < 8; ++i) sb16Write(kSb16Kept[i], sb16Saved[i]);
+  sb16Changed = false;
 }
 
 void InitSound() {
@@ -412,4 +456,6 @@ void ResetSoundLibrary() {
   ResetVoicePool();
   ResetCDFront();
   _StreamedSoundAble = 0;
+  ive_got_an_sb16 = 0;
+  sb16Changed = false;
 }

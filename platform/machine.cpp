@@ -7,6 +7,7 @@
 #include "platform/bios/video_bios.h"
 #include "platform/devices/keyboard.h"
 #include "platform/devices/pic.h"
+#include "platform/devices/sbmixer.h"
 #include "platform/devices/uart.h"
 #include "platform/devices/vga.h"
 #include "platform/dos/dos_services.h"
@@ -34,6 +35,7 @@ void machineReset(uint32_t memorySize) {
   cd::reset();
   ipx::reset();
   uart::reset();
+  sbmixer::reset();
 }
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "SOUNDLIB/sound_fixture.h"
+#include "platform/devices/sbmixer.h"
 
 namespace {
 
@@ -223,6 +224,48 @@ TEST_F(SoundTest, MasterVolumeAndTimerSlots) {
   EXPECT_EQ(GetSoundActive(), 0);
   SwitchOnSound();
   EXPECT_EQ(GetSoundActive(), 1);
+}
+
+// The Sound Blaster 16 mixer: with the flag and the driver at 220h, the voice level goes 3 and
+// the MIDI level 2 steps of the master's 31 below it, per side, the tone flat (treble 60h, bass
+// 80h); shutting down puts the user's settings back. Without the flag, or with the driver at
+// another port, the mixer is not touched.
+TEST_F(SoundTest, TheSoundBlaster16MixerIsLevelledAtStartAndPutBackAtTheEnd) {
+  struct Case {
+    const char* what;
+    UBYTE flag;
+    const char* mdsound;  // null: DIG.INI, whose driver is at 220h
+    bool levelled;
+  };
+  const Case cases[] = {
+      {"flag and driver at 220h", 1, nullptr, true},
+      {"no flag", 0, nullptr, false},
+      {"flag, driver at 240h", 1, "ENV.DIG 240 5 1 5", false},
+  };
+  // The user's settings: master left at level 31 (its low bits set too), right at level 1.
+  const UBYTE regs[10] = {0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x44, 0x45, 0x46, 0x47};
+  const UBYTE user[10] = {0xFF, 0x08, 0x48, 0x50, 0x58, 0x60, 0x20, 0x30, 0x40, 0x50};
+  // Voice left 31 x 8 - 24 = 224, MIDI left 248 - 16 = 232; on the right 8 - 24 and 8 - 16
+  // fall below 0 and give silence.
+  const UBYTE levelled[10] = {0xFF, 0x08, 0xE0, 0x00, 0xE8, 0x00, 0x60, 0x60, 0x80, 0x80};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetSoundLibrary();
+    unsetenv("MDSOUND");
+    std::filesystem::remove_all(root_ / "sound");
+    putDriver();
+    putSoundDat();
+    put("sound/ENV.DIG", "d");
+    if (c.mdsound) setenv("MDSOUND", c.mdsound, 1);
+    for (int i = 0; i < 10; ++i) pc::sbmixer::setReg(regs[i], user[i]);
+    ive_got_an_sb16 = c.flag;
+    start(options());
+    ASSERT_EQ(GetSoundInstalled(), 1);
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(pc::sbmixer::reg(regs[i]), c.levelled ? levelled[i] : user[i]) << "register " << std::hex << int(regs[i]);
+    FreeAudio();
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(pc::sbmixer::reg(regs[i]), user[i]) << "register " << std::hex << int(regs[i]);
+  }
 }
 
 }  // namespace
