@@ -27,6 +27,7 @@ void QSoundSetup() {
   o.InitStreamedSound = 0;
   // The program sets up its own CD front after the library's start.
   o.InitRedbookAudio = 0;
+  _MixedPanReportFirst = 1;  // this program's build of the stream monitor
   InitAudio(&o);
   _CDAble = 1;
   QInitRedbook();

@@ -256,6 +256,9 @@ void cbCDCountdown(uint32_t user);
 // ---- Streamed sound ------------------------------------------------------------------------
 
 extern UBYTE _StreamedSoundAble;
+// The credits program's build of the mixed-pair monitor reports the pan as it stands before a
+// buffer is mixed (its line with a blank before the line end); the game's reports it after.
+extern UBYTE _MixedPanReportFirst;
 void InitStreamedSound();
 void FreeStreamedSound();
 void PlayStreamedSample(const CBYTE* path, UWORD type, SLONG loops, SLONG flags);

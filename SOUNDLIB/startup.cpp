@@ -456,6 +456,7 @@ void ResetSoundLibrary() {
   ResetVoicePool();
   ResetCDFront();
   _StreamedSoundAble = 0;
+  _MixedPanReportFirst = 0;
   ive_got_an_sb16 = 0;
   sb16Changed = false;
 }

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 
 UBYTE _StreamedSoundAble = 0;
+UBYTE _MixedPanReportFirst = 0;
 
 namespace {
 
@@ -103,6 +104,9 @@ void monitor_mixed_sound_track() {
   if (sample_file == -1) return;
   SLONG which = AIL_sample_buffer_ready(sample_handle);
   if (which < 0) return;
+  if (_MixedPanReportFirst)
+    SoundProgress("Pan Position = %d, pan target = %d, pan direction = %d \n", int(pan_position), int(pan_target),
+                  int(pan_rate));
   ULONG got = fillFromFile(mixer_buffer, kMixerSize) & ~3u;
   const ULONG pairs = got / 4;
   SWORD* out = reinterpret_cast<SWORD*>(buffer[which]);
@@ -123,8 +127,9 @@ void monitor_mixed_sound_track() {
       pan_rate = 0;
     }
   }
-  SoundProgress("Pan Position = %d, pan target = %d, pan direction = %d\n", int(pan_position), int(pan_target),
-                int(pan_rate));
+  if (!_MixedPanReportFirst)
+    SoundProgress("Pan Position = %d, pan target = %d, pan direction = %d\n", int(pan_position), int(pan_target),
+                  int(pan_rate));
   if (pairs) {
     AIL_load_sample_buffer(sample_handle, which, buffer[which], pairs * 2);
     ++block_count;

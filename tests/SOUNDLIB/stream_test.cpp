@@ -179,6 +179,44 @@ TEST_F(StreamTest, MixedPairPlaysOneTrackAndCrossFadesToTheOther) {
   StopStreamedSample();
 }
 
+// The credits program's build of the monitor reports the pan before it mixes a buffer, with a
+// blank before the line end; what it mixes is the same.
+TEST_F(StreamTest, TheCreditsProgramsMixedPairReportsThePanBeforeMixing) {
+  _MixedPanReportFirst = 1;
+  std::vector<uint8_t> raw;
+  for (int i = 0; i < 4096; ++i)
+    for (int16_t v : {int16_t(1000), int16_t(-1000)}) {
+      raw.push_back(uint8_t(v));
+      raw.push_back(uint8_t(uint16_t(v) >> 8));
+    }
+  put("pair.raw", raw);
+  pc::audio::serve();
+  pc::audio::keepMix(true);
+  PlayStreamedSample("pair.raw", 1622, -1, 2 | 4);
+  capture();
+  MonitorStreamedSoundTrack();
+  EXPECT_EQ(captured(), "Pan Position = 0, pan target = 0, pan direction = 0 \n");
+  host->ticks += 10;
+  pc::audio::serve();
+  const auto& mix = pc::audio::keptMix();
+  ASSERT_GE(mix.size(), 200u);
+  EXPECT_EQ(mix[0], 1000) << "track 1 alone";
+
+  SwapStreamedSoundTrack(2, 128);
+  capture();
+  MonitorStreamedSoundTrack();
+  EXPECT_EQ(captured(), "Pan Position = 0, pan target = 128, pan direction = 128 \n");
+  _DisableDangerMusic = 1;
+  SwapStreamedSoundTrack(2, 10);
+  capture();
+  host->ticks += 200;
+  pc::audio::serve();
+  MonitorStreamedSoundTrack();
+  EXPECT_EQ(captured(), "Pan Position = 128, pan target = 0, pan direction = -1 \n");
+  pc::audio::keepMix(false);
+  StopStreamedSample();
+}
+
 // The speed test's file search goes depth first and takes the first matching file of at least
 // 5,242,880 bytes; the read of such a file on the virtual drive takes no time, so it is fast.
 TEST_F(StreamTest, TheSpeedTestFindsItsLargeFileDepthFirst) {
