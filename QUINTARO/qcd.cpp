@@ -37,16 +37,24 @@ UBYTE QGetCDAudioVolume() {
   return UBYTE((v[0] + v[1]) >> 1);
 }
 
+BBOOL q_cd_init() {
+  if (!cd_init_drive(false)) return 0;
+  // The start-up volume is kept on the drive's own 0-255 scale, so that the exit puts back
+  // exactly what the drive had. A read that fails (no room for its block) leaves it unknown.
+  UBYTE v[4];
+  if (!(cd_audio_channels(cd_first, false, v) & 0x8000)) {
+    QInitialCDVolume = UBYTE((v[0] + v[1]) >> 1);
+    QInitialCDVolumeRead = 1;
+  }
+  return cd_getqchannelinfo(cd_first) != 0;
+}
+
 void QInitRedbook() {
-  if (!cd_init()) {
+  if (!q_cd_init()) {
     _CDAble = 0;
     return;
   }
   driveSetUp = true;
-  // The start-up volume is kept on the drive's own 0-255 scale, so that the exit puts back
-  // exactly what the drive had.
-  QInitialCDVolume = QGetCDAudioVolume();
-  QInitialCDVolumeRead = 1;
 }
 
 void QcbCDCountdown(uint32_t) {
@@ -110,6 +118,7 @@ void QFreeAudio() {
   if (_CDAble && !_SoundAble && !_MusicAble) SoundKitShutdown();
   FreeMusic();
   FreeSound();
+  RestoreSb16Mixer();
   driveSetUp = false;
 }
 

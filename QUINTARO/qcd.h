@@ -10,6 +10,10 @@ extern SLONG QCDCountdown;  // 1 at start and after a stop, so the first call fi
 extern UBYTE QInitialCDVolume;  // raw drive scale, read when the drive was set up
 extern UBYTE QInitialCDVolumeRead;
 
+// The drive's set-up: as the game's, but with no block of its own kept for the volume
+// requests; the drive's start-up volume is read after the track table. The status of the closing
+// Q-channel request (nonzero when the drive answered), 0 when the set-up failed.
+BBOOL q_cd_init();
 // Sets up the drive; without one, CD audio is switched off so no request goes to it.
 void QInitRedbook();
 void QcbCDCountdown(uint32_t user);

@@ -171,6 +171,12 @@ UWORD mscdex_version() {
 }
 
 BBOOL cd_init() {
+  if (!cd_init_drive(true)) return 0;
+  cd_getqchannelinfo(cd_first);
+  return 1;
+}
+
+BBOOL cd_init_drive(bool volumeBlock) {
   if (!VOR_init_realmode_mem() || !(requestSegment = VOR_alloc_dos_mem(2)) ||
       !(controlSegment = VOR_alloc_dos_mem(256))) {
     SoundProgress("cannot allocate low memory\n");
@@ -188,7 +194,7 @@ BBOOL cd_init() {
     if (++tries == 4) return 0;
     pc::waitTicks(100);
   }
-  if (!(volumeSegment = VOR_alloc_dos_mem(1))) {
+  if (volumeBlock && !(volumeSegment = VOR_alloc_dos_mem(1))) {
     SoundProgress("could not allocate low memory for cd\n");
     return 0;
   }
@@ -222,7 +228,6 @@ BBOOL cd_init() {
   }
   for (UBYTE t = cd_lowest_track; t <= cd_highest_track; ++t)
     track_start_sector[t] = track_start_sector[t] >= first ? track_start_sector[t] - first : 0;
-  cd_getqchannelinfo(cd_first);
   return 1;
 }
 

@@ -13,6 +13,10 @@ extern SBYTE CD_Audio_Playing;
 extern const CBYTE* const cd_errors[16];
 
 BBOOL cd_init();
+// The set-up up to the track table, without the closing Q-channel request: the request blocks,
+// the drive, the disc information and the tracks. With `volumeBlock` the game's own block for
+// the volume requests is taken too; the credits program takes one per volume request instead.
+BBOOL cd_init_drive(bool volumeBlock);
 void FreeCDAudio();
 UWORD cd_play(UBYTE drive, ULONG start, ULONG count);
 UWORD cd_stop(UBYTE drive);

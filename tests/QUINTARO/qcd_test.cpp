@@ -6,6 +6,7 @@
 #include "QUINTARO/qcd.h"
 #include "SOUNDLIB/cd_ctrl.h"
 #include "platform/drivers/ail.h"
+#include "platform/memory.h"
 #include "platform/test_machine.h"
 #include "quintaro_fixture.h"
 #include "tools/lib/sound_writer.h"
@@ -121,6 +122,62 @@ TEST_F(QcdTest, TheDriveVolumeIsKeptOnItsRawScaleOnAllFourChannels) {
   QSoundSetup();
   ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(QInitialCDVolume, 255);
+}
+
+// The drive's set-up keeps only the two request blocks (2 and 256 paragraphs): the game's takes a
+// third, of one paragraph, for the volume. The credits program takes that paragraph only while
+// it reads the volume; with no room for it the start-up volume stays unknown and is not written
+// back at the end.
+TEST_F(QcdTest, TheDriveIsSetUpWithoutAVolumeBlockOfItsOwn) {
+  machine();
+  ASSERT_EQ(_CDAble, 1);
+  UBYTE start[4] = {180, 180, 180, 180};
+  ASSERT_EQ(cd_audio_channels(cd_first, true, start) & 0x8000, 0);
+  QCDResetState();  // the release keeps the drive at 180
+  QFreeAudio();
+  // Fills conventional memory and leaves one hole of `room` paragraphs.
+  std::vector<UWORD> fillers;
+  auto leave = [&](UWORD room) {
+    for (UWORD s : fillers) VOR_free_dos_mem(s);
+    fillers.clear();
+    const UWORD hole = VOR_alloc_dos_mem(room);
+    ASSERT_NE(hole, 0);
+    while (UWORD largest = pc::dosLargestFree()) fillers.push_back(VOR_alloc_dos_mem(largest));
+    VOR_free_dos_mem(hole);
+    ASSERT_EQ(pc::dosLargestFree(), room);
+  };
+  leave(259);
+  _DebugAudio = 1;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(cd_init(), 1);
+  EXPECT_EQ(pc::dosLargestFree(), 0) << "the game keeps its volume block";
+  FreeCDAudio();
+  QCDResetState();
+  _CDAble = 1;
+  QInitRedbook();
+  EXPECT_EQ(_CDAble, 1);
+  EXPECT_EQ(pc::dosLargestFree(), 1) << "the credits program keeps none";
+  EXPECT_EQ(QInitialCDVolumeRead, 1);
+  EXPECT_EQ(QInitialCDVolume, 180);
+  QSetCDVolume(20);
+  QFreeAudio();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "cd ok\ncd ok\n");
+
+  leave(258);
+  QCDResetState();
+  _CDAble = 1;
+  ::testing::internal::CaptureStdout();
+  QInitRedbook();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "cd ok\n");
+  EXPECT_EQ(_CDAble, 1) << "the drive plays without its volume known";
+  EXPECT_EQ(QInitialCDVolumeRead, 0);
+  for (UWORD s : fillers) VOR_free_dos_mem(s);
+  QFreeAudio();  // with room again, a volume never read is still not written
+  ASSERT_EQ(cd_init(), 1);
+  UBYTE after[4] = {};
+  ASSERT_EQ(cd_audio_channels(cd_first, false, after) & 0x8000, 0);
+  EXPECT_EQ(after[0], 180) << "nothing was written back";
+  FreeCDAudio();
 }
 
 TEST_F(QcdTest, WithoutADriveCDAudioIsOffAndNothingIsRestored) {
