@@ -315,8 +315,9 @@ SLONG Template::Process() {
         for (SLONG l = 0; l < BlockAmount && !stop; ++l) {
           BlockSolution[BlockSolutionAmount] = {UBYTE(i), UBYTE(j), UBYTE(k), UBYTE(l)};
           MakeBlock(BlockSolutionAmount);
-          std::printf("Block %04u\n", BlockSolutionAmount);
+          // The count of blocks made so far, after this one.
           stop = ++BlockSolutionAmount == 2;
+          std::printf("Block %04u\n", BlockSolutionAmount);
         }
   TqIffPalette pal{};
   for (size_t i = 0; i < 768; ++i) pal.Palette[i] = UBYTE(Block.Palette[i] * 4);

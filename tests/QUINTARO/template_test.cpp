@@ -193,8 +193,10 @@ TEST_F(TemplateToolTest, TheToolMakesItsFirstTwoTilesAndSavesThem) {
   EXPECT_EQ(t.Process(), 1);
   const std::string out = ::testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("64, 8\n32, 8\nwidth 256, height 72\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("Block 0000\n"), std::string::npos);
-  EXPECT_NE(out.find("Block 0001\ncount 0..2\n"), std::string::npos) << out;
+  // Each block's line carries the number of blocks made with it: 1, then 2.
+  EXPECT_EQ(out.find("Block 0000\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Block 0001\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Block 0002\ncount 0..2\n"), std::string::npos) << out;
   // Shown on the credits program's 640 x 480 screen (a headless run does not wait for a key),
   // and the display reset after.
   EXPECT_EQ(_lqDisplay.GraphicsScreenWidth, 640);
