@@ -20,6 +20,7 @@
 #include "platform/devices/keyboard.h"
 #include "platform/interrupts.h"
 #include "platform/pc.h"
+#include "tests/kal/world/fixtures.h"
 #include "tools/lib/frontend_data.h"
 
 namespace screenstest {
@@ -28,6 +29,9 @@ class ScreensTest : public coretest::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
+    // Screens read whatever the thing slots hold (a pad shows a creature's species, a specialist's
+    // orders): every test starts from zeroed slots, whatever ran before it.
+    fixtures::WipeThings();
     LqKeyboardResetState();
     LqIKeyboardOpen();
     LqMouseResetState();
@@ -41,6 +45,7 @@ class ScreensTest : public coretest::CoreTest {
     LqIKeyboardClose();
     LqMouseReset();
     textEntry = TextEntry{};
+    fixtures::WipeThings();
     CoreTest::TearDown();
   }
   static void Settle() {

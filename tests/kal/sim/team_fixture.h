@@ -101,11 +101,13 @@ class TeamTest : public ::testing::Test {
     return out;
   }
 
-  // A failing test shows what it printed, its failure messages among them.
+  // A failing test shows what it printed, its failure messages among them. The landed teams
+  // (their orders and switches), creatures and buildings go with the test.
   void TearDown() override {
     const bool wasCapturing = capturing_;
     const std::string out = Output();
     if (wasCapturing && HasFailure()) std::fputs(out.c_str(), stdout);
+    fixtures::WipeThings();
   }
   // Everything printed so far in this test (the capture ends with the first call).
   std::string Output() {

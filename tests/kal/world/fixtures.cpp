@@ -21,8 +21,7 @@ void wipe(T& t) {
 
 }  // namespace
 
-void ResetWorld(UWORD seed) {
-  std::memset(static_cast<void*>(&kal.grid), 0, sizeof kal.grid);
+void WipeThings() {
   for (Creature& c : kal.creatures) wipe<Creature, CreatureRecord>(c);
   for (Plant& p : kal.plants) wipe<Plant, PlantRecord>(p);
   for (auto& row : kal.team)
@@ -37,6 +36,11 @@ void ResetWorld(UWORD seed) {
     for (GridTile& g : row) g.things.Invalidate();
   kal.numCreatures = kal.numPlants = kal.numEffects = kal.numEvents = 0;
   kal.numDrones = kal.numEthereals = 0;
+}
+
+void ResetWorld(UWORD seed) {
+  std::memset(static_cast<void*>(&kal.grid), 0, sizeof kal.grid);
+  WipeThings();
   kal.etherealVisit = 0;
   kal.plantToUpdate = 0;
   // No zones and no morphs: a save check of the world sees only what the test itself made.

@@ -9,6 +9,10 @@ namespace fixtures {
 // An empty map at altitude 0 (every corner water, unexplored), every slot free, no counts, the
 // run state zeroed with seed `seed`, sea level 100 and gravity 64, no Ethereal zones and no morphs.
 void ResetWorld(UWORD seed = 1);
+// Every thing slot back to a zeroed record (creatures, plants, specialists, buildings, effects,
+// events, drones, Ethereals), no pool counts and no tile thing lists: a test that only invalidates
+// the slots it used would leave their other fields (species, orders, switches) to the next test.
+void WipeThings();
 // Planet generation rewrites the block table and leaves morphs, Ethereal zones and the spare tile
 // behind. A test that generates a planet keeps the table with Keep() and, when it ends, puts it
 // back and clears the rest with Restore() (the world reset with seed 1).
