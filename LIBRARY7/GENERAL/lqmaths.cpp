@@ -1,6 +1,5 @@
-// The integer square root, the arctangent and the sine and arctangent tables. The two tables are
-// built at compile time from exact integer arithmetic; the square root takes a floating-point
-// estimate only as a start and settles the result by integer steps.
+// The sine and arctangent tables, built at compile time from exact integer arithmetic (the square
+// root and the arctangent themselves are inline in the header).
 #include "LIBRARY7/GENERAL/lqmaths.h"
 
 #include <array>
