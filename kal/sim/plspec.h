@@ -251,6 +251,8 @@ class PlSpec final : public SmartMovingThing {
   void DoBuilder();
   void DoNewFarmer();
   void DoScientist();
+  // Silences the study and heal beams, which play until stopped.
+  void StopBeams();
   void DoNewShepherd();
   void DoShepherd();
   void DoCowboy();

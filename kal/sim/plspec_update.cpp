@@ -370,6 +370,8 @@ BBOOL PlSpec::Damage(SLONG damage, Thing* attacker) {
   }
   if (mode != PLSM_STUNNED) {
     Speech(4, BSM_IMMEDIATE);
+    // A stunned scientist beams at nothing until he comes round.
+    if (SpecClass() == CLASS_SCIENTIST) StopBeams();
     saveMode = mode;
     mode = PLSM_STUNNED;
     savePixCount = pixCount;

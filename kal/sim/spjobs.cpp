@@ -167,7 +167,8 @@ void PlSpec::DoBuilder() {
           // The pad spot in front of a launcher is claimed like a foundation while it is levelled
           // (the same four tiles an abort frees again).
           if (pad) (centre + XY(-128, 640)).MarkFoundation(2, 3);
-          Sound(S_EARTHMOV, 2, 1);
+          // The rumble lasts until the levelling ends or is given up.
+          Sound(S_EARTHMOV, 2, 255);
           bi.wreckSectorAt = kal.topoMorpher.TopoGridIDX(t);
           bi.phase = pad ? BPHASE_FLATTEN2 : BPHASE_FLATTEN;
         }
@@ -179,6 +180,7 @@ void PlSpec::DoBuilder() {
         if (kal.topoMorpher.IsTopoGridValid(slot)) {
           if (loc.SquareRangeTo(tgt) > 65535) {
             kal.topoMorpher.AbortTopoGrid(slot);
+            FadeOutSound(S_EARTHMOV, 4);
             flags = UWORD(flags & ~PLSF_WORKING);
             bi.phase = BPHASE_START;
             SetupMoveToSpecialTgt(centre);
@@ -624,6 +626,12 @@ void PlSpec::CowboyRanging(MovingThing* target, ULONG range) {
   }
 }
 
+void PlSpec::StopBeams() {
+  StopSound(S_HEALBEAM);
+  StopSound(S_RESEARCHBEAM);
+}
+
+// The beams play until stopped: every turn that he is not beaming at his subject silences them.
 void PlSpec::DoScientist() {
   const SLONG a = Ability();
   ResearchGrid& grid = kal.players[player].grid;
@@ -669,12 +677,14 @@ void PlSpec::DoScientist() {
     }
   }
   if (c && !c->IsDead() && !c->IsStasis() && !c->IsFrozen() && IsEnemy(c)) {
+    StopBeams();
     CowboyRanging(c, TrueRangeTo(c));
     return;
   }
   // With the study at its ceiling, a stunned or dead subject sends him after the nearest threat;
   // with none about he says so and stops.
   if (ifc.submode == 0 && c && (c->IsDead() || c->IsStasis()) && grid.IsAGridStudyAtMax(ifc.cowboy.studySpecies)) {
+    StopBeams();
     NearestCreatureScan scan(*this, ULONG(a * 16 + 256), threat);
     scan.Do();
     if (!scan.best) {
@@ -686,17 +696,21 @@ void PlSpec::DoScientist() {
     return;
   }
   if (ifc.submode == 0 && c && c->species != ifc.cowboy.studySpecies) {
+    StopBeams();
     ifc.thingTgt.Invalidate();
     return;
   }
   Thing* t = c ? static_cast<Thing*>(c) : static_cast<Thing*>(s);
-  if (!t) return;
+  if (!t) {
+    StopBeams();
+    return;
+  }
   const SLONG range = ifc.submode == 0 ? ScientistStudyRange() : ScientistHealRange();
   if (SquareRangeTo(t) <= ULONG(range * range)) {
     flags = UWORD((flags & ~PLSF_JOB_MOVE) | PLSF_WORKING);
     face(*this, t);
     if (ifc.submode == 0) {
-      Sound(S_RESEARCHBEAM, 2, 1);
+      Sound(S_RESEARCHBEAM, 2, 255);
       if ((control.Turn & 3) == 0 && rnd(100) <= 100 - a) {
         if (c->IsDead())
           c->UseEnergy(2);
@@ -713,7 +727,7 @@ void PlSpec::DoScientist() {
       }
       specialShp = SCIE_SPR_STUDY;
     } else if (c) {
-      Sound(S_HEALBEAM, 2, 1);
+      Sound(S_HEALBEAM, 2, 255);
       if (((ULONG(FlatIndex()) + control.Turn) & 7) == 0) {
         const SLONG add = a / 10 < c->maxHealth - c->health ? a / 10 : c->maxHealth - c->health;
         c->health = SWORD(c->health + (add > 1 ? add : 1));
@@ -725,7 +739,7 @@ void PlSpec::DoScientist() {
         AbortSpecial(1);
         return;
       }
-      Sound(S_HEALBEAM, 2, 1);
+      Sound(S_HEALBEAM, 2, 255);
       if (((ULONG(FlatIndex()) + control.Turn) & 7) == 0) {
         const SLONG missing = sc.strength - sc.currentStrength;
         const SLONG add = a / 20 < missing ? a / 20 : missing;
@@ -735,13 +749,12 @@ void PlSpec::DoScientist() {
     }
     return;
   }
+  StopBeams();
   if (flags & PLSF_JOB_MOVE) {
     DoMove(0);
     return;
   }
   flags = UWORD(flags & ~WORK_FLAGS);
-  StopSound(S_HEALBEAM);
-  StopSound(S_RESEARCHBEAM);
   SetupMoveToSpecialTgt(loc.RangeTargetXYTo(t->loc, UWORD(range > 128 ? range - 128 : 0)));
 }
 
@@ -816,8 +829,7 @@ void PlSpec::AbortClassJob() {
       ifc.farmer.zoneRange = 0;
       break;
     case CLASS_SCIENTIST:
-      StopSound(S_HEALBEAM);
-      StopSound(S_RESEARCHBEAM);
+      StopBeams();
       break;
     case CLASS_SHEPHERD:
       if (ifc.submode != 0)
