@@ -38,8 +38,8 @@ void wholeScreenWindows() {
   SetTxtWindow(0, 0, kSW, kSH);
 }
 
-// A building the local player should look at again: unpowered or switched off.
-bool needsAttention(const Building& b) { return !(b.flags & BF_POWERED) || (b.flags & BF_DISABLED); }
+// A building the local player should look at again: unpowered, damaged or switched off.
+bool needsAttention(const Building& b) { return !b.IsPowered() || b.IsDamaged() || b.IsDisabled(); }
 
 }  // namespace
 

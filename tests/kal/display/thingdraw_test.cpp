@@ -413,7 +413,7 @@ TEST_F(OverlayTest, AGlassTileBlendsTheLozengeAndMarksItsBox) {
   std::memcpy(&_ghost_table[200][0], savedGhostRow.data(), 256);
 }
 
-TEST_F(OverlayTest, AnUnpoweredBuildingOfTheLocalPlayerIsRedrawnEvery32ndTurn) {
+TEST_F(OverlayTest, AnUnpoweredOrDamagedBuildingOfTheLocalPlayerIsRedrawnEvery32ndTurn) {
   Building& mine = kal.buildings[0][0];
   Building& theirs = kal.buildings[1][0];
   for (Building* b : {&mine, &theirs}) {
@@ -435,9 +435,21 @@ TEST_F(OverlayTest, AnUnpoweredBuildingOfTheLocalPlayerIsRedrawnEvery32ndTurn) {
     EXPECT_EQ(theirs.tflags & TF_VIEW1, 0) << turn;
     mapDisplay.DrawMapSprites();
   }
-  // Powered, it waits for its cells like any other.
+  // Powered but damaged (below its full build), it is still redrawn on the 32nd turns.
+  mine.type = BCID_GENELAB;
+  mine.stage = 0;
+  mine.build = SWORD(buildingBMax[BCID_GENELAB][0] - 1);
+  for (ULONG turn : {63u, 64u}) {
+    mine.tflags = 0;
+    mine.flags = BF_BUILT | BF_POWERED;
+    control.Turn = turn;
+    mapDisplay.PutThingInBucket(&mine);
+    EXPECT_EQ(mine.tflags & TF_VIEW1, turn == 64 ? TF_VIEW1 : 0) << turn;
+    mapDisplay.DrawMapSprites();
+  }
+  // Powered and whole, it waits for its cells like any other.
   mine.tflags = 0;
-  mine.flags = BF_POWERED;
+  mine.build = buildingBMax[BCID_GENELAB][0];
   control.Turn = 64;
   mapDisplay.PutThingInBucket(&mine);
   EXPECT_EQ(mine.tflags & TF_VIEW1, 0);
