@@ -26,8 +26,8 @@ constexpr UBYTE kPanelColour = 8;
 // marks, and the screen starts from black video memory.
 SLONG wholeFrames = 0;
 
-// Until the side panel's picture exists the panel is a plain colour, in the background too so
-// that restored cells keep it.
+// The panel's ground colour under the picture the screen draws over it each frame, in the
+// background too so that restored cells keep it while no pad is open.
 void paintPanel() {
   if (mapDisplay.IsFullScreen()) return;
   for (SLONG y = 0; y < 480; ++y) {
