@@ -152,6 +152,16 @@ SLONG drawAligned(FontInfo* font, const char* p, SLONG x) {
         prev = c;
       }
     }
+    // Control bytes between the line's last word and the next line's start (after a space, before
+    // a word that did not fit) still take effect: a colour or layout change is never lost at a
+    // wrap. The newline that ends a line is left to the line break.
+    for (const char* q = end; q < next;) {
+      const UBYTE c = byteAt(q);
+      if (c < 32 && c != FC_NEWLINE)
+        q = ProcessRawControlCharacter(font, q);
+      else
+        ++q;
+    }
     if (!JustifyData.Overflow) break;
     FontY += lineHeight(font);
     FontX = OriginalX;

@@ -148,6 +148,19 @@ TEST_F(FontTest, AlignedLayoutBreaksLinesSkipsBlankOnesAndStopsAtAnOversizedWord
   EXPECT_EQ(changed(), 0);
 }
 
+TEST_F(FontTest, ControlBytesAtALineBreakTakeEffectOnTheNextLine) {
+  // Window 15: available 14; ab (9) and a space (4) fit, cd (6) goes to the second line. The pen
+  // change between the space and cd colours cd; the one after cd stays with the font.
+  SetTxtWindow(0, 0, 15, 50);
+  setLayout(FONT_LEFT);
+  EXPECT_EQ(DrawFont(&font, 0, 0, "ab \x01\x37" "cd\x01\x38"), 2);
+  EXPECT_EQ(at(1, 0), kPen);
+  EXPECT_EQ(at(0, kLine), kRim);
+  EXPECT_EQ(at(1, kLine), 0x37);
+  EXPECT_EQ(at(4, kLine), 0x37);
+  EXPECT_EQ(font.PenColour, 0x38u);
+}
+
 TEST_F(FontTest, LinesAreMeasuredAndParsedToTheWindowWidth) {
   // Available 29: ab (9), space (4), ab (9), space (4), then ab no longer fits.
   SetTxtWindow(0, 0, 30, 50);
