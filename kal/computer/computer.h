@@ -327,6 +327,16 @@ class Computer {
   void RegisterBirth(Creature* parent1, Creature* parent2, Creature* child);
   static void RegisterMonolith(Effect& ef);
   void NewMonolith(Effect& ef);
+  // Counts and registrations kept for tools and future duties; the turn step itself uses none.
+  // The living creatures of `species` that `player` owns.
+  SWORD NumOfCreatures(UBYTE player, UBYTE species) const;
+  // The creatures of `player` whose job record says `job`; with notCountDefend, only those serving
+  // a guard point (of this computer) that is not a defence point.
+  SLONG CreaturesDoingJob(UBYTE player, UBYTE job, BBOOL notCountDefend) const;
+  // A creature taken on as a worker of the base that building b belongs to.
+  void RegisterFreeCreature(Creature& c, Building& b);
+  // A creature taken on as a fighter of base 1.
+  void RegisterFreeCreature(Creature& c);
 
   // ---- war and triggers ----
   void UpdateAllTriggers();

@@ -244,6 +244,43 @@ BBOOL Computer::CreatureWork(Creature* c, XY startLoc) {
   return 0;
 }
 
+// ---- counts and registrations ------------------------------------------------------------------
+
+SWORD Computer::NumOfCreatures(UBYTE player, UBYTE species) const {
+  SWORD n = 0;
+  for (Creature& c : kal.creatures)
+    if (c.Valid() && !c.IsDead() && c.player == player && c.species == species) ++n;
+  return n;
+}
+
+SLONG Computer::CreaturesDoingJob(UBYTE player, UBYTE job, BBOOL notCountDefend) const {
+  SLONG n = 0;
+  for (SWORD i = 0; i < MAX_CREATURES; ++i) {
+    const Creature& c = kal.creatures[i];
+    const CreatureInfo& info = creatureInfo[i];
+    if (!c.Valid() || c.player != player || info.Job() != job) continue;
+    if (notCountDefend &&
+        (info.guardPoint < 0 || info.guardPoint >= COMP_GUARD_POINTS || gPoints[info.guardPoint].type == GPOINT_DEFEND))
+      continue;
+    ++n;
+  }
+  return n;
+}
+
+void Computer::RegisterFreeCreature(Creature& c, Building& b) {
+  const SWORD n = SWORD(&c - kal.creatures);
+  if (n < 0 || n >= MAX_CREATURES) return;
+  creatureInfo[n].SetJob(C_JOB_WORK);
+  creatureInfo[n].SetBaseNo(buildingInBase[UWORD(b.idx) % 64]);
+}
+
+void Computer::RegisterFreeCreature(Creature& c) {
+  const SWORD n = SWORD(&c - kal.creatures);
+  if (n < 0 || n >= MAX_CREATURES) return;
+  creatureInfo[n].SetJob(C_JOB_FIGHT);
+  creatureInfo[n].SetBaseNo(1);
+}
+
 // ---- births, deaths and monoliths --------------------------------------------------------------
 
 void Computer::RegisterBirth(Creature* parent1, Creature* parent2, Creature* child) {

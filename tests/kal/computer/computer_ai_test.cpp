@@ -448,6 +448,59 @@ TEST_F(ComputerTest, ProductionWantsTheJobFurthestBelowItsRatio) {
   EXPECT_NE(Output().find("Player 1 wants to make a creature to work.\n"), std::string::npos);
 }
 
+// Player 1 owns a living dino without a point, a dying dino, a mule working at work point 2, a
+// crab at defence point 0 and a dino at attack point 3; player 2 owns one dino.
+TEST_F(ComputerTest, CreatureCountsByOwnerSpeciesAndJob) {
+  Computer& c = computers[1];
+  c.gPoints[0].type = GPOINT_DEFEND;
+  c.gPoints[2].type = GPOINT_WORK;
+  c.gPoints[3].type = GPOINT_ATTACK;
+  struct Placed {
+    UBYTE player, species, job;
+    SBYTE point;
+    BBOOL dying;
+  } placed[] = {{1, CRS_DINO, C_JOB_FIGHT, -1, 0}, {1, CRS_DINO, C_JOB_FIGHT, -1, 1}, {1, CRS_MULE, C_JOB_WORK, 2, 0},
+                {1, CRS_CRAB, C_JOB_FIGHT, 0, 0},  {1, CRS_DINO, C_JOB_FIGHT, 3, 0},  {2, CRS_DINO, C_JOB_FIGHT, -1, 0}};
+  SLONG x = 30;
+  for (const Placed& p : placed) {
+    Creature* cr = fixtures::PlaceCreature(Centre(x++, 40), p.player);
+    ASSERT_NE(cr, nullptr);
+    cr->species = p.species;
+    if (p.dying) cr->state = CR_DYING;
+    creatureInfo[cr->idx].SetJob(p.job);
+    creatureInfo[cr->idx].guardPoint = p.point;
+  }
+  EXPECT_EQ(c.NumOfCreatures(1, CRS_DINO), 2);
+  EXPECT_EQ(c.NumOfCreatures(1, CRS_MULE), 1);
+  EXPECT_EQ(c.NumOfCreatures(1, CRS_FROG), 0);
+  EXPECT_EQ(c.NumOfCreatures(2, CRS_DINO), 1);
+  // The dying dino still has its job; only the attack point's dino serves a point that is not a
+  // defence point.
+  EXPECT_EQ(c.CreaturesDoingJob(1, C_JOB_FIGHT, 0), 4);
+  EXPECT_EQ(c.CreaturesDoingJob(1, C_JOB_FIGHT, 1), 1);
+  EXPECT_EQ(c.CreaturesDoingJob(1, C_JOB_WORK, 1), 1);
+  EXPECT_EQ(c.CreaturesDoingJob(1, C_JOB_BUILD, 0), 0);
+  EXPECT_EQ(c.CreaturesDoingJob(2, C_JOB_FIGHT, 0), 1);
+}
+
+TEST_F(ComputerTest, AFreeCreatureIsTakenOnAsAWorkerOfTheBuildingsBaseOrAFighterOfBaseOne) {
+  Computer& c = computers[1];
+  Building* farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(40, 40));
+  ASSERT_NE(farm, nullptr);
+  c.buildingInBase[farm->idx % 64] = 3;
+  Creature* worker = fixtures::PlaceCreature(Centre(30, 30), 1);
+  Creature* fighter = fixtures::PlaceCreature(Centre(31, 30), 1);
+  creatureInfo[worker->idx].SetJob(C_JOB_FIGHT);
+  creatureInfo[fighter->idx].SetJob(C_JOB_WORK);
+  creatureInfo[fighter->idx].SetBaseNo(4);
+  c.RegisterFreeCreature(*worker, *farm);
+  c.RegisterFreeCreature(*fighter);
+  EXPECT_EQ(creatureInfo[worker->idx].Job(), C_JOB_WORK);
+  EXPECT_EQ(creatureInfo[worker->idx].BaseNo(), 3);
+  EXPECT_EQ(creatureInfo[fighter->idx].Job(), C_JOB_FIGHT);
+  EXPECT_EQ(creatureInfo[fighter->idx].BaseNo(), 1);
+}
+
 TEST_F(ComputerTest, ABirthTakesOneDrawAndPassesOnAJobTheChildCanDo) {
   kal.players[1].computer = 1;
   Creature* mother = fixtures::PlaceCreature(Centre(30, 30), 1);
