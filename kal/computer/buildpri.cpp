@@ -6,6 +6,8 @@
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 
+void (*computerShowWorkScreen)() = nullptr;
+
 const UBYTE upgradeScores[COMP_BUILDING_TYPES][3] = {
     {160, 80, 100}, {50, 50, 20}, {140, 40, 30}, {0, 0, 0},     {170, 50, 40}, {50, 0, 0},    {0, 150, 120},
     {30, 120, 110}, {0, 150, 140}, {0, 140, 110}, {40, 0, 0}, {250, 0, 0}, {30, 200, 130}, {0, 0, 0},
@@ -294,6 +296,7 @@ BestBuilding BuildPriority::FindBestLoc(UBYTE building, UBYTE baseNo) {
       case COMP_SOLAR_OR_WIND: {
         PowerScan s(point.FoundationSiteAt(foundationSizes[BCID_WIND]), range, idx);
         s.Do();
+        if (computerShowWorkScreen) computerShowWorkScreen();
         if (s.foundAThing) found = 1, site = s.bestPos, result.type = s.bestType;
         break;
       }

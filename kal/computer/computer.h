@@ -473,5 +473,9 @@ BBOOL WritePersonalityFile(UBYTE number, const Personality& p);
 // per-creature records afresh, and deaths, births and monoliths reach them. Done at start-up.
 void InstallComputerHooks();
 
+// Shows the whole work screen at once, as the host does at the end of a frame; the search for a
+// solar or wind site does so after each look. Installed by the developer screens; null: nothing.
+extern void (*computerShowWorkScreen)();
+
 // A diagnostic line of the computer opponent on standard output, flushed at once.
 void compSay(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

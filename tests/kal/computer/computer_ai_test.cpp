@@ -315,6 +315,26 @@ TEST_F(BuildTest, ASiteSearchThatFailsElevenTimesBacksTheTypeOffAndGivesNothingT
   EXPECT_EQ(bp.Build(arch, BCID_MINE, 1), 0);
 }
 
+// The search for the better of a solar collector and a wind generator shows the work screen after
+// each look: once when the first look finds a site, eleven times when none ever does.
+TEST_F(BuildTest, TheSolarOrWindSearchShowsTheWorkScreenAfterEachLook) {
+  static SLONG shown;
+  shown = 0;
+  void (*kept)() = computerShowWorkScreen;
+  computerShowWorkScreen = [] { ++shown; };
+  kal.planet.solarEnergy = 5;  // wind needs tech level 6: solar it is
+  BuildPriority bp(&computers[1]);
+  BestBuilding bb = bp.FindBestLoc(COMP_SOLAR_OR_WIND, 1);
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(bb.type, BCID_SOLAR);
+  shown = 0;
+  fixtures::WaterRect(0, 0, MAP_TILES - 1, MAP_TILES - 1);
+  bb = bp.FindBestLoc(COMP_SOLAR_OR_WIND, 1);
+  EXPECT_EQ(shown, 11);
+  EXPECT_EQ(bb.type, COMP_BUILDING_TYPES);
+  computerShowWorkScreen = kept;
+}
+
 // ---- specialists ------------------------------------------------------------------------------
 
 TEST_F(ComputerTest, AScientistStudiesTheBestScoredCreatureOfTheFirstTwentyFiveSlots) {
