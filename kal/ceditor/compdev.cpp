@@ -171,19 +171,6 @@ void Foundation(XY loc, UBYTE size, UBYTE colour) {
              _lqDisplay.GraphicsScreenHeight);
 }
 
-// Every live plant within range of the point is felled.
-class FellingScan : public RangeScanner {
- public:
-  FellingScan(XY at, ULONG range) : RangeScanner(at, range) {}
-  void PerGrid() override {
-    for (SLONG n = 0; n < 64; ++n) {
-      Plant* p = g->GetLivePlant(0);
-      if (!p) return;
-      p->ChopDown();
-    }
-  }
-};
-
 void SetExplored(UBYTE value) {
   for (auto& row : kal.grid)
     for (GridTile& t : row) t.explored = value;
@@ -403,7 +390,7 @@ void IFCComputer::Key(UBYTE key) {
     case 0x13: drawPowerRange = !drawPowerRange; break;
     case 0x14:
       if (alone) {
-        FellingScan scan(cursor, 512);
+        ChopTreeScan scan(cursor, 512);
         scan.Do();
       }
       break;

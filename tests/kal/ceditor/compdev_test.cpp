@@ -313,8 +313,10 @@ TEST_F(CompDevTest, GameChangingKeysDoNothingInANetworkGame) {
   EXPECT_GE(control.RndCount - before, 4u) << "its own two, and two for each site it weighs";
   Key(0x02);
   EXPECT_EQ(+kal.topoMorpher.numTopos, topos + 1);
+  const ULONG beforeFelling = control.RndCount;
   Key(0x14);
   EXPECT_LT(livePlants(), plants);
+  EXPECT_EQ(control.RndCount - beforeFelling, 2u) << "a box scan: its two walk directions only";
   Key(0x30);
   EXPECT_NE(+turret->flags & BF_BUILT, 0);
   EXPECT_EQ(+turret->build, buildingBMax[turret->type][turret->stage]);
