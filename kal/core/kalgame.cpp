@@ -223,10 +223,20 @@ void KalGame::ClearExplorationMapAndReshadeThings() {
   for (Ethereal& e : ethereals) reshade(e);
 }
 
+// Every machine runs this on the same turn and must leave the same shared state, whichever
+// player sits at it: each player is looked at on every machine, and the level's goals are
+// checked for every person in the game (a computer rival reaching a goal wins nothing). In a game
+// of one person this is that person's goal, as the level asks; in a network game the won flag
+// means the level has been won, so that a win packet is judged alike everywhere. Only the switch
+// to the lose or statistics screen belongs to this machine's own player.
 void KalGame::CheckForVictory() {
   const BBOOL allStarted = planet.AllComputersStarted();
   SLONG alive = 0;
   BBOOL localLost = 0;
+  // A person on a first campaign level plays for the third solar collector alone: then neither
+  // the goop goal nor being the last one standing wins this turn.
+  BBOOL solarGoalOnly = 0;
+  BBOOL lastPersonStanding = 0;  // the last player counted alive is a person
   const SLONG count = control.NoPlayers < NO_PLAYERS ? control.NoPlayers : NO_PLAYERS;
   for (SLONG j = 0; j < count; ++j) {
     Player& p = players[j];
@@ -243,23 +253,28 @@ void KalGame::CheckForVictory() {
       continue;
     }
     ++alive;
-    if (j != localPlayer) continue;
+    lastPersonStanding = !p.computer;
+    if (p.computer) continue;
     if (control.Flags.Has(GF_CONQUEST) && p.techLevel == 0) {
       if (p.theBase.builtStuff[BCID_SOLAR] >= 3) control.Flags.Set(GF_WON_LEVEL);
-      return;
+      solarGoalOnly = 1;
+      continue;
     }
     if (planet.victoryGoop > 0 && p.theBase.goop >= SLONG(planet.victoryGoop)) control.Flags.Set(GF_WON_LEVEL);
   }
-  IFCBase* from = currentIFC != nullptr ? currentIFC : &ifcPls;
+  // A person left standing alone wins on every machine on the same turn, also on the machines
+  // whose own player has just been wiped out (their screens go to the end below all the same).
+  // A computer rival left alone wins nothing.
+  if (!solarGoalOnly && alive == 1 && lastPersonStanding && allStarted && control.NoPlayers > 1)
+    control.Flags.Set(GF_WON_LEVEL);
   if (localLost) {
+    IFCBase* from = currentIFC != nullptr ? currentIFC : &ifcPls;
     if (runFlags.Network) {
       from->NewInterface(ifcStatScreen);
       LqNetworkSessionStop(localPlayer);
     } else {
       from->NewInterface(ifcLoseLevel);
     }
-  } else if (alive == 1 && allStarted && control.NoPlayers > 1) {
-    control.Flags.Set(GF_WON_LEVEL);
   }
 }
 

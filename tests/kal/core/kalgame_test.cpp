@@ -8,6 +8,7 @@
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/services.h"
+#include "tests/kal/support/lockstep_harness.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace {
@@ -359,14 +360,81 @@ TEST_F(VictoryTest, TheThirdSolarCollectorWinsTheFirstCampaignLevel) {
   control.Flags.Set(GF_CONQUEST);
   kal.players[0].techLevel = 0;
   kal.players[0].theBase.builtStuff[BCID_SOLAR] = 2;
-  kal.players[1].theBase.numBuildings = 0;  // would be wiped out, but the test ends first
+  kal.players[1].theBase.numBuildings = 0;
+  testing::internal::CaptureStdout();
   kal.CheckForVictory();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "************PLAYER 1 WIPED OUT!!!!!!!!!!!\n");
+  // The rival is gone, but on this level only the solar collectors win.
   EXPECT_FALSE(Won());
-  EXPECT_TRUE(kal.players[1].Valid());
+  EXPECT_FALSE(kal.players[1].Valid());
   kal.players[0].theBase.builtStuff[BCID_SOLAR] = 3;
   kal.CheckForVictory();
   EXPECT_TRUE(Won());
 }
+
+// Three people in a network game, each machine running the test with its own player as the local
+// one: whatever the local player, every machine must leave the same players standing and the
+// same won flag.
+struct NetworkEnd {
+  const char* what;
+  bool conquest;
+  SLONG victoryGoop;
+  SLONG goop[3];
+  UBYTE solars[3];
+  SBYTE buildings[3];
+  bool valid[3];
+  bool won;
+};
+
+class VictoryLockstepTest : public KalGameTest, public ::testing::WithParamInterface<NetworkEnd> {};
+
+TEST_P(VictoryLockstepTest, EveryMachineReachesTheSameEnd) {
+  const NetworkEnd& c = GetParam();
+  control.NoPlayers = 3;
+  control.Flags.Set(GF_CONQUEST, c.conquest);
+  control.Flags.Clear(GF_WON_LEVEL);
+  kal.planet.victoryGoop = UWORD(c.victoryGoop);
+  for (SLONG j = 0; j < 3; ++j) {
+    Player& p = kal.players[j];
+    p.computer = 0;
+    p.techLevel = 0;
+    p.teamNum = 0;
+    p.theShip.rocketLandings = 1;
+    p.theBase.goop = c.goop[j];
+    p.theBase.builtStuff[BCID_SOLAR] = c.solars[j];
+    p.theBase.numBuildings = c.buildings[j];
+  }
+  lockstep::Harness h(3);
+  testing::internal::CaptureStdout();
+  for (int m = 0; m < 3; ++m)
+    h.With(m, [] {
+      kal.CheckForVictory();
+      IFCBase::plugIn = IFCBase::pullOut = nullptr;
+    });
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(h.Compare(), "") << c.what;
+  for (int m = 0; m < 3; ++m)
+    h.With(m, [&c, m] {
+      for (SLONG j = 0; j < 3; ++j)
+        EXPECT_EQ(kal.players[j].Valid() != 0, c.valid[j]) << c.what << ": machine " << m << ", player " << j;
+      EXPECT_EQ(control.Flags.Has(GF_WON_LEVEL), c.won) << c.what << ": machine " << m;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VictoryLockstepTest,
+    ::testing::Values(
+        // Machine 0's own player plays for the solar collectors; player 1 has lost its base.
+        NetworkEnd{"a base lost behind a first-level player", true, 0, {0, 0, 0}, {0, 0, 0}, {2, 0, 1},
+                   {true, false, true}, false},
+        NetworkEnd{"the third solar collector of the last player", true, 0, {0, 0, 0}, {2, 0, 3}, {2, 1, 1},
+                   {true, true, true}, true},
+        NetworkEnd{"the goop goal reached by the last player", false, 500, {100, 499, 500}, {0, 0, 0},
+                   {1, 1, 1}, {true, true, true}, true},
+        NetworkEnd{"the goop goal just missed by everyone", false, 500, {499, 499, 499}, {0, 0, 0}, {1, 1, 1},
+                   {true, true, true}, false},
+        NetworkEnd{"one left standing after two bases fell", false, 0, {0, 0, 0}, {0, 0, 0}, {0, 3, 0},
+                   {false, true, false}, true}));
 
 TEST_F(VictoryTest, EnoughGoopWins) {
   kal.planet.victoryGoop = 500;
