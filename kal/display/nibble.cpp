@@ -157,13 +157,18 @@ void render(const SprData& sd, const SBYTE* data, bool nibble, bool byRun, RowOf
   }
 }
 
+// A sprite record whose pixel data is missing (a record of a picture that was never loaded, or
+// one read from past the end of a short bank) has nothing to draw; walking it would read from
+// address 0.
+bool hasPixels(const TqSprite* spr) { return spr != nullptr && spr->Data.get() != nullptr; }
+
 SLONG sameRow(SLONG r) { return r; }
 SLONG sameCol(SLONG c) { return c; }
 
 // Full-size walk of a sprite: each data row and column as it is.
 template <class Put>
 void drawFull(SLONG x, SLONG y, TqSprite* spr, bool nibble, const Put& put) {
-  if (!spr) return;
+  if (!hasPixels(spr)) return;
   SprData sd;
   if (!sd.ComputeClipping(x, y, spr)) return;
   render(sd, spr->Data.get(), nibble, true, sameRow, sameCol, put);
@@ -172,7 +177,7 @@ void drawFull(SLONG x, SLONG y, TqSprite* spr, bool nibble, const Put& put) {
 // The shadow: half height, data row r showing source row 2r + 1.
 template <class Put>
 void drawShadow(SLONG x, SLONG y, TqSprite* spr, bool nibble, const Put& put) {
-  if (!spr) return;
+  if (!hasPixels(spr)) return;
   SprData sd;
   if (!sd.ClipBox(x, y, spr->SWidth, spr->SHeight >> 1)) return;
   render(sd, spr->Data.get(), nibble, false, [](SLONG r) { return 2 * r + 1; }, sameCol, put);
@@ -183,7 +188,7 @@ void drawShadow(SLONG x, SLONG y, TqSprite* spr, bool nibble, const Put& put) {
 // the shadow, every sampled half row k showing source row 2k + 1.
 template <class Put>
 void drawScaled(SLONG x, SLONG y, TqSprite* spr, ULONG scale, bool halfHeight, const Put& put) {
-  if (!spr) return;
+  if (!hasPixels(spr)) return;
   SprData sd;
   const SLONG h = halfHeight ? spr->SHeight >> 1 : spr->SHeight;
   const ULONG scaleWd = (ULONG(spr->SWidth) * scale) >> 8, scaleHt = (ULONG(h) * scale) >> 8;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,34 @@ TEST_F(NibbleTest, SpriteZeroOfARepackedBankDrawsAndMarksNothing) {
   DrawMyNibbleSprite(10, 5, bank->sprites.get(), 100, nullptr);
   EXPECT_EQ(changedPixels(), 0);
   EXPECT_TRUE(marked().empty());
+}
+
+// A sprite record with a size but no pixel data (a picture that was never loaded) is skipped by
+// every drawer: nothing drawn, no cell marked, and no read through the missing data.
+TEST_F(NibbleTest, ASpriteWithoutPixelDataDrawsAndMarksNothing) {
+  TqSprite s{};
+  s.SWidth = 5;
+  s.SHeight = 4;
+  ASSERT_EQ(s.Data.get(), nullptr);
+  UBYTE remap[256];
+  for (int i = 0; i < 256; ++i) remap[i] = UBYTE(i);
+  const std::vector<std::pair<const char*, std::function<void()>>> drawers = {
+      {"plain", [&] { DrawMyNibbleSprite(10, 5, &s, 0x40, remap); }},
+      {"threshold", [&] { DrawMyNibbleThreshold4Sprite(10, 5, &s, 0x40, 0x50, 4, remap); }},
+      {"checkerboard", [&] { DrawMyNibbleDitherRemapSprite(10, 5, &s, 0x40, 0x60, remap); }},
+      {"checkerboard threshold", [&] { DrawMyNibbleDitherThreshold4RemapSprite(10, 5, &s, 0x40, 0x60, 0x50, 4, remap); }},
+      {"shadow", [&] { DrawMyNibbleShadowSprite(10, 5, &s, 7); }},
+      {"8-bit shadow", [&] { DrawMyShadowSprite(10, 5, &s, 7); }},
+      {"reduced", [&] { DrawMyNibbleScaleDownSprite(10, 5, &s, 0x40, 128, remap); }},
+      {"reduced shadow", [&] { DrawMyNibbleShadowScaleDownSprite(10, 5, &s, 7, 128); }},
+      {"range", [&] { DrawMyRemapRangeSprite(10, 5, &s, 0x40); }},
+      {"range remap", [&] { DrawMyRemapRangeRemapSprite(10, 5, &s, 0x40, remap); }},
+  };
+  for (const auto& [what, draw] : drawers) {
+    draw();
+    EXPECT_EQ(changedPixels(), 0) << what;
+    EXPECT_EQ(marked(), Cells{}) << what;
+  }
 }
 
 TEST_F(NibbleTest, PlainDrawerAddsTheBaseAndRemaps) {
