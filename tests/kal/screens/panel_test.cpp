@@ -23,67 +23,19 @@
 #include "kal/screens/requester.h"
 #include "kal/screens/typewriter.h"
 #include "newmylib/gadgets.h"
-#include "screens_fixture.h"
+#include "planetside_fixture.h"
 #include "tools/lib/screens_data.h"
 #include "tools/lib/sprite_writer.h"
 
 namespace {
 
-// A font whose every glyph is a 3 x 8 block of body pixels with a clear fourth column, so each
-// character advances 3 pixels.
-struct FixtureFont {
-  TqSprite* tab = nullptr;
-  SBYTE* dat = nullptr;
-  TqSpriteData set{};
-  void Build() {
-    std::vector<tools::SpriteImage> images;
-    images.push_back({1, 1, {0}});  // record 0, unused
-    for (int c = 32; c <= 'z'; ++c) {
-      tools::SpriteImage im;
-      im.width = 4;
-      im.height = 8;
-      im.pixels.assign(32, 0);
-      if (c != ' ')
-        for (int y = 0; y < 8; ++y)
-          for (int x = 0; x < 3; ++x) im.pixels[size_t(y * 4 + x)] = 1;
-      images.push_back(im);
-    }
-    tools::SpriteSetFiles files;
-    ASSERT_TRUE(tools::buildSpriteSet(images, {}, files));
-    tab = static_cast<TqSprite*>(LqMemoryAlloc(ULONG(files.tab.size())));
-    dat = static_cast<SBYTE*>(LqMemoryAlloc(ULONG(files.dat.size())));
-    ASSERT_TRUE(tab && dat);
-    std::memcpy(tab, files.tab.data(), files.tab.size());
-    std::memcpy(dat, files.dat.data(), files.dat.size());
-    set = {tab, tab + files.tab.size() / sizeof(TqSprite), dat};
-  }
-  void Free() {
-    if (tab) LqMemoryFree(tab);
-    if (dat) LqMemoryFree(dat);
-    tab = nullptr;
-    dat = nullptr;
-  }
-};
-
-class PanelTest : public screenstest::ScreensTest {
+class PanelTest : public screenstest::PlanetsideScreenTest {
  protected:
   void SetUp() override {
-    ScreensTest::SetUp();
-    LqScreenResetState();
-    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
-    work.assign(640 * 480, 0);
-    _lqDisplay.WScreen = work.data();
-    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    PlanetsideScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    ClearPlanet();
     SetTxtWindow(0, 0, 640, 480);
-    LqMouseSetup(nullptr, 1, 1);
-    keptHooks = planetsideMapView;
-    planetsideMapView = PlanetsideMapView{};
-    for (auto& row : kal.grid) std::memset(static_cast<void*>(row), 0, sizeof row);
-    for (Creature& c : kal.creatures) c.Invalidate();
-    for (auto& t : kal.team)
-      for (PlSpec& s : t) s.Invalidate();
-    kal.numCreatures = 0;
-    control.NoPlayers = 2;
     for (Player& p : kal.players) {
       p.teamNum = 0;
       p.techLevel = 0;
@@ -91,8 +43,6 @@ class PanelTest : public screenstest::ScreensTest {
       p.theBase.player = UBYTE(&p - kal.players);
       p.grid = ResearchGrid{};
     }
-    mapDisplay.leftEdge = 128;
-    mapDisplay.thing = nullptr;
     std::memcpy(keptFonts, font_info, sizeof keptFonts);
     font.Build();
     for (int f = 0; f < 5; ++f) FontInitialize(&font_info[f], &font.set, nullptr, nullptr);
@@ -107,27 +57,18 @@ class PanelTest : public screenstest::ScreensTest {
     request.Invalidate();
   }
   void TearDown() override {
-    ifcPls.PullOut();
-    ifcPls.ResetForNewGame();
-    planetsideMapView = keptHooks;
-    request.Invalidate();
-    for (Creature& c : kal.creatures) c.Invalidate();
-    for (auto& t : kal.team)
-      for (PlSpec& s : t) s.Invalidate();
+    LeavePlanet();
     for (Player& p : kal.players) {
       p.teamNum = 0;
       p.theBase = TheBase{};
       p.grid = ResearchGrid{};
       for (Specialist& c : p.theShip.crew) c = Specialist{};
     }
-    kal.numCreatures = 0;
     std::memcpy(font_info, keptFonts, sizeof keptFonts);
     font.Free();
     std::memcpy(strings, keptStrings, sizeof keptStrings);
     std::memcpy(_fade_table, keptFade, sizeof keptFade);
-    _lqDisplay.WScreen = nullptr;
-    LqScreenReset();
-    ScreensTest::TearDown();
+    PlanetsideScreenTest::TearDown();
   }
   UBYTE At(int x, int y) const { return work[size_t(y) * 640 + size_t(x)]; }
   // Team member slot of the local player with a crew record of the given class and ability.
@@ -151,9 +92,7 @@ class PanelTest : public screenstest::ScreensTest {
   }
   void SetText(SLONG n, const char* text) { strings[n] = const_cast<CBYTE*>(text); }
 
-  std::vector<UBYTE> work;
-  PlanetsideMapView keptHooks;
-  FixtureFont font;
+  screenstest::FixtureFont font;
   FontInfo keptFonts[NUM_GAME_FONTS];
   CBYTE* keptStrings[MAX_STRINGS];
   UBYTE keptFade[kFadeLevels][256];

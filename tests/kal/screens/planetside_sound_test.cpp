@@ -19,23 +19,18 @@
 #include "kal/smemory.h"
 #include "kal/sound/soundmanager.h"
 #include "kal/screens/requester.h"
-#include "screens_fixture.h"
+#include "planetside_fixture.h"
 #include "tools/lib/sound_writer.h"
 
 extern XY soundListeningPoint;
 
 namespace {
 
-class PlanetsideSoundTest : public screenstest::ScreensTest {
+class PlanetsideSoundTest : public screenstest::PlanetsideScreenTest {
  protected:
   void SetUp() override {
-    ScreensTest::SetUp();
-    LqScreenResetState();
-    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
-    work.assign(640 * 480, 0);
-    _lqDisplay.WScreen = work.data();
-    keptHooks = planetsideMapView;
-    planetsideMapView = PlanetsideMapView{};
+    PlanetsideScreenTest::SetUp();
+    if (HasFatalFailure()) return;
     setenv("SOLTARIX_AUDIO", "null", 1);
     unsetenv("DEBUG_MW_AUDIO");
     unsetenv("MDSOUND");
@@ -63,18 +58,13 @@ class PlanetsideSoundTest : public screenstest::ScreensTest {
   void TearDown() override {
     if (currentIFC == &ifcPls) ifcPls.PullOut();
     ifcPls.ResetForNewGame();
-    planetsideMapView = keptHooks;
     config.sound.sfxVolume = keptSfx;
     kal.players[0].techLevel = 0;
     snd.Reset();
     ResetSoundLibrary();
     LqMemoryReset();
-    _lqDisplay.WScreen = nullptr;
-    LqScreenReset();
-    ScreensTest::TearDown();
+    PlanetsideScreenTest::TearDown();
   }
-  PlanetsideMapView keptHooks;
-  std::vector<UBYTE> work;
   SLONG keptSfx = 0;
 };
 

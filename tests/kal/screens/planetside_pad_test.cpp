@@ -1,0 +1,380 @@
+// The in-game screen's pads: the switch and viewer, pads closing the one before, the group pad,
+// help and scope, a building's pad with its key and bars, the window pads of the farmer, the
+// shepherd and the architect with their palettes and bars, and the event help a pad logs.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+#include "LIBRARY7/DOS/lqscreen.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
+#include "LIBRARY7/GENERAL/lqdata.h"
+#include "kal/core/game.h"
+#include "kal/core/kalgame.h"
+#include "kal/core/random.h"
+#include <filesystem>
+#include "kal/display/engine.h"
+#include "kal/world/gridtile.h"
+#include "kal/display/mapdisplay.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/eventhelp.h"
+#include "kal/screens/helpers.h"
+#include "kal/screens/requester.h"
+#include "kal/smemory.h"
+#include "newmylib/animbank.h"
+#include "render/trig.h"
+#include "newmylib/drawers.h"
+#include "tools/lib/screens_data.h"
+#include "planetside_fixture.h"
+
+namespace {
+
+using namespace screenstest::planetside;
+
+TEST_F(PadTest, TheOnOffSwitchOrdersOnlyTheLocalPlayersCreature) {
+  Creature& mine = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  Creature& theirs = MakeCreature(8, 1, XY(0x1000, 0x1000));
+  ifcPls.OpenPad(PAD_CREATURE, &mine);
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_CREATURE_ACTION, 7, 0));
+  ifcPls.OpenPad(PAD_CREATURE, &theirs);
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  // A press on the switch released elsewhere is no click.
+  ifcPls.OpenPad(PAD_CREATURE, &mine);
+  MoveTo(10, 408);
+  Button(true);
+  Frame();
+  MoveTo(60, 300);
+  Button(false);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+}
+
+TEST_F(PadTest, TheViewerCentresTheMapOnTheThingShown) {
+  Creature& mine = MakeCreature(7, 0, XY(0x3000, 0x2800));
+  mapDisplay.CenterOn(mine.loc);
+  const XY centred = mapDisplay.center;
+  mapDisplay.CenterOn(XY(0x800, 0x800));
+  ASSERT_NE(mapDisplay.center, centred);
+  ifcPls.OpenPad(PAD_CREATURE, &mine);
+  ClickPanel(50, 430);  // the viewer
+  EXPECT_EQ(mapDisplay.center, centred);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "the click is no order";
+  EXPECT_EQ(ifcPls.PadNow(), PAD_CREATURE);
+}
+
+// Every pad's Init closes the pad before it, so each pad's leaving work runs once: the landing
+// choice closed without a launch sends its team back aboard, the window pad closes the palette.
+TEST_F(PadTest, OpeningAPadClosesTheOneBefore) {
+  ifcPls.OpenPad(PAD_CLONE, nullptr);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNCIRCLES].flags & MYG_DISABLED, MYG_DISABLED) << "the crew stacks cover the circles";
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNBIGMAP].flags & MYG_DISABLED, MYG_DISABLED);
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 0));
+  EXPECT_EQ(MainInterfacePad::previousPad, &ifcPls.clonePad);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNCIRCLES].flags & MYG_DISABLED, 0u);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNBIGMAP].flags & MYG_DISABLED, 0u);
+  EXPECT_EQ(ifcPanel_gads[MIFC_PNSPECIALLINK].userData, nullptr);
+  PlSpec& farmer = MakeSpecialist(0, XY(0x1000, 0x1000));
+  farmer.crewIDX = 0;
+  kal.players[0].theShip.crew[0].specClass = CLASS_FARMER;
+  ifcPls.OpenPad(PAD_WINDOW, &farmer);
+  ASSERT_TRUE(ifcPls.actionPalette.active);
+  Creature& c = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  ifcPls.OpenPad(PAD_CREATURE, &c);
+  EXPECT_FALSE(ifcPls.actionPalette.active);
+  EXPECT_EQ(MainInterfacePad::previousPad, &ifcPls.winPad);
+  kal.players[0].theShip.crew[0] = Specialist{};
+}
+
+TEST_F(PadTest, TheGroupPadSwitchesItsGroupOff) {
+  MakeSpecialist(0, XY(0x1000, 0x1000));
+  ifcPls.SelectCircle(0);
+  ASSERT_EQ(ifcPls.circles.circleActive, 0);
+  ifcPls.OpenPad(PAD_GROUP, nullptr);
+  EXPECT_EQ(ifcPls.circles.circleActive, -1) << "no team member stays chosen beside a group";
+  ifcPls.group.AddIdxToGroup(11);
+  ifcPls.group.AddIdxToGroup(12);
+  ifcPls.group.plsMask = 0x05;
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_GROUP, 2, 5, 0, 2));
+  EXPECT_EQ(Packet::dataBlast, ifcPls.group.groupSelectedThings);
+  EXPECT_EQ(Packet::dataBlastSize, 4u);
+}
+
+TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
+  std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
+  CBYTE* kept[2] = {strings[285 + 120], strings[286 + 120]};
+  strings[285 + 120] = const_cast<CBYTE*>("Help");
+  strings[286 + 120] = const_cast<CBYTE*>("The help button.");
+  ClickPanel(10, 460);
+  EXPECT_EQ(ifcPls.helpState, 1);
+  EXPECT_TRUE(kal.evHelp.shown[EVH_HELP]);
+  EXPECT_TRUE(request.IsUp());
+  ClickPanel(300, 300);  // the click closes the requester
+  EXPECT_FALSE(request.IsUp());
+  ClickPanel(10, 460);
+  EXPECT_EQ(ifcPls.helpState, 0);
+  EXPECT_FALSE(request.IsUp());
+
+  // The scope's upper part shows its help, the lower part the mission briefing.
+  ClickPanel(100, 200);
+  EXPECT_TRUE(kal.evHelp.shown[EVH_ESCOPE]);
+  request.Invalidate();
+  std::memset(kal.planet.name, 'N', sizeof kal.planet.name);  // no terminator
+  kal.players[0].techLevel = 1;
+  ClickPanel(100, 330);
+  EXPECT_TRUE(request.IsUp());
+  EXPECT_EQ(std::string(request.title), std::string(sizeof kal.planet.name, 'N'));
+  request.Invalidate();
+  strings[285 + 120] = kept[0];
+  strings[286 + 120] = kept[1];
+}
+
+class WindowPadTest : public PadTest {
+ protected:
+  PlSpec& MakeClass(UBYTE cls) {
+    PlSpec& s = MakeSpecialist(0, XY(0x1800, 0x1800));
+    s.crewIDX = 0;
+    kal.players[0].theShip.crew[0].specClass = cls;
+    return s;
+  }
+  void TearDown() override {
+    kal.players[0].theShip.crew[0].specClass = 0;
+    kal.players[0].grid = ResearchGrid{};
+    kal.players[0].theBase.builtStuff[BCID_MINE] = 0;
+    kal.players[0].theBase.goop = 0;
+    PadTest::TearDown();
+  }
+  // Chooses palette row r (the list starts at y 216, 32 pixels a row), once the palette has slid
+  // out.
+  void Choose(int r) {
+    for (int i = 0; i < 4 && !ifcPls.actionPalette.open; ++i) Frame();
+    ClickPanel(90, 216 + 32 * r + 5);
+  }
+};
+
+TEST_F(WindowPadTest, FarmerPlantsOnlyWithAChoiceInThePalette) {
+  PlSpec& farmer = MakeClass(CLASS_FARMER);
+  for (int species = 0; species < 12; ++species) kal.players[0].grid.pGrid[species] = 1;  // all researched
+  Tap(K_1);
+  Frame();
+  ASSERT_EQ(ifcPls.PadNow(), PAD_WINDOW);
+  ASSERT_TRUE(ifcPls.actionPalette.active);
+  // No choice: the click is a walk, never a planting of species -1.
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_MOVE_TO, 0x2000, 0x2100, 0));
+  Choose(2);
+  EXPECT_EQ(ifcPls.actionPalette.GetSelected(), 2);
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_MOVE_GO, 0, 0x0107, 0x0200, 0x2000, 0x2100));
+  Choose(2);  // a second click takes the choice back
+  EXPECT_FALSE(ifcPls.actionPalette.IsSelectActive());
+  // The switch stops the specialist's work.
+  ClickPanel(10, 408);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_ABORT_SPECIAL, 0));
+  (void)farmer;
+}
+
+TEST_F(WindowPadTest, ShepherdHerdsOnlyWithAChoice) {
+  MakeClass(CLASS_SHEPHERD);
+  Tap(K_1);
+  Frame();
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(packets[0].Action, PA_MOVE_TO);
+  Choose(1);  // fight
+  ClickMap(nullptr, XY(0x2000, 0x2100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_MOVE_GO, 0, 6, 1, 0x2000, 0x2100));
+}
+
+TEST_F(PadTest, KeyTwoActivatesTheBuildingInThePadAtTheCursor) {
+  Building& b = kal.buildings[1][5];
+  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 1, SWORD(64 + 5));
+  b.type = BCID_SAWMILL;
+  ifcPls.OpenPad(PAD_BUILDING, &b);
+  mapDisplay.cursor = XY(0x0345, 0x0678);
+  Tap(K_2);
+  Frame();
+  // Another player's building too; the key then picks team member 1 as well when there is one.
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_ACTIVATE_BUILDING, 69, 0x0345, 0x0678, 1));
+  b.type = BCID_SHIELD;
+  Tap(K_2);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  b.Invalidate();
+}
+
+// The building pad's bars: build (over the building's full build), power (over 2000 for a power
+// station, else 200) and, for a building with a store, the store.
+TEST_F(PadTest, TheBuildingPadsBarsShowBuildPowerAndStore) {
+  Building& b = kal.buildings[0][5];
+  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 5);
+  b.type = BCID_SAWMILL;
+  b.stage = 0;
+  b.buildToStage = 0;
+  b.build = buildingBMax[BCID_SAWMILL][2];
+  b.power = 100;
+  b.geneComplete = 11;  // the wood: a first-stage sawmill holds 6 x 2 - 1 = 11
+  ifcPls.OpenPad(PAD_BUILDING, &b);
+  ifcPls.Draw();
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  EXPECT_EQ(px(116, 415), 200);
+  EXPECT_EQ(px(160, 415), 200) << "fully built: all 45 pixels";
+  EXPECT_EQ(px(137, 435), 232) << "power 100 of 200: 22 pixels";
+  EXPECT_EQ(px(138, 435), 0);
+  EXPECT_EQ(px(160, 456), 216) << "a full store";
+  // A power station has no store: two bars only.
+  b.type = BCID_POWERSTATION;
+  b.power = 1000;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.Draw();
+  EXPECT_EQ(px(137, 435), 232) << "power 1000 of 2000: 22 pixels";
+  EXPECT_EQ(px(138, 435), 0);
+  EXPECT_EQ(px(116, 456), 0);
+  b.Invalidate();
+}
+
+TEST_F(WindowPadTest, ArchitectPreviewsTheChosenBuildingOnlyOnExploredGround) {
+  MakeClass(CLASS_ARCHITECT);
+  // With a mine the base can build a mine and a power station, and it can afford both.
+  kal.players[0].theBase.builtStuff[BCID_MINE] = 1;
+  kal.players[0].theBase.goop = 5000;
+  Tap(K_1);
+  Frame();
+  Choose(1);  // the power station, one tile
+  ASSERT_EQ(ifcPls.actionPalette.GetSelected(), BCID_POWERSTATION);
+  // Some tile that the view shows inside the map area.
+  XY point(-1, -1);
+  SLONG px = 0, py = 0;
+  for (SWORD ty = 0; ty < 128 && point.x < 0; ++ty)
+    for (SWORD tx = 0; tx < 128 && point.x < 0; ++tx) {
+      mapxy_to_screenxy(&px, &py, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+      if (px >= 64 && px < 400 && py >= 64 && py < 400) point = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+    }
+  ASSERT_GE(point.x, 0);
+  mapDisplay.cursor = point;
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  ifcPls.DrawArchitectFoundation();
+  for (auto& row : refresh_HR)
+    for (UBYTE m : row) EXPECT_EQ(m, 0) << "nothing on unexplored ground";
+  point.GridtileAt()->explored = 63;
+  ifcPls.DrawArchitectFoundation();
+  EXPECT_EQ(refresh_HR[py / 32][(px + 128) / 32], 3);
+  point.GridtileAt()->explored = 0;
+}
+
+TEST_F(WindowPadTest, TheSpecialistsBarsShowAbilityAndStrength) {
+  MakeClass(CLASS_FARMER);
+  Specialist& c = kal.players[0].theShip.crew[0];
+  std::memset(c.name, 'A', sizeof c.name);  // a full name without a terminator
+  c.ability = 50;
+  c.strength = 100;
+  c.currentStrength = 20;
+  Tap(K_1);
+  Frame();
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  ifcPls.winPad.Draw(-1);
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  EXPECT_EQ(px(116, 415), 232);
+  EXPECT_EQ(px(137, 415), 232);  // 45 x 50 / 100 = 22 pixels
+  EXPECT_EQ(px(138, 415), 0);
+  EXPECT_EQ(px(124, 435), 200);  // what is left of the strength over the whole of it
+  EXPECT_EQ(px(125, 435), 196);
+  EXPECT_EQ(px(160, 435), 196);
+  // The bars' area below the caption's (which is marked at 3) is marked at 2.
+  EXPECT_EQ(refresh_HR[456 / 32][94 / 32], 2);
+  EXPECT_EQ(refresh_HR[382 / 32][84 / 32], 3);
+  std::memset(&c, 0, sizeof c);
+}
+
+// A farmer's seed pack shows as a third bar under the strength; the other classes have none.
+TEST_F(WindowPadTest, AFarmersSeedPackShowsUnderTheStrength) {
+  PlSpec& farmer = MakeClass(CLASS_FARMER);
+  farmer.seeds = 20;  // half of the pack's 40
+  Tap(K_1);
+  Frame();
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.winPad.Draw(-1);
+  EXPECT_EQ(px(116, 456), 216);
+  EXPECT_EQ(px(137, 456), 216);  // 45 x 20 / 40 = 22 pixels
+  EXPECT_EQ(px(138, 456), 0);
+  EXPECT_EQ(px(116, 461), 216);  // six rows high
+  EXPECT_EQ(px(116, 462), 0);
+  farmer.seeds = 40;
+  ifcPls.winPad.Draw(-1);
+  EXPECT_EQ(px(160, 456), 216) << "a full pack fills all 45 pixels";
+  kal.players[0].theShip.crew[0].specClass = CLASS_SHEPHERD;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.winPad.Draw(-1);
+  EXPECT_EQ(px(116, 456), 0) << "a shepherd carries no seeds";
+}
+
+// Opening a pad tells the player about its thing once: the building's stage, the pure species,
+// the specialist's class, the gene lab's stage and the landing.
+TEST_F(PadTest, OpeningAPadLogsTheHelpOfItsThing) {
+  std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
+  Building& b = kal.buildings[0][5];
+  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 5);
+  b.type = BCID_FARM;
+  b.stage = 1;
+  ifcPls.OpenPad(PAD_BUILDING, &b);
+  EXPECT_TRUE(kal.evHelp.shown[16]) << "the recyclotron";
+  request.Invalidate();
+  Creature& c = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  c.species = 2;
+  ifcPls.OpenPad(PAD_CREATURE, &c);
+  EXPECT_TRUE(kal.evHelp.shown[40]) << "the frog";
+  request.Invalidate();
+  Creature& h = MakeCreature(8, 0, XY(0x1000, 0x1000));
+  h.species = 7;  // a hybrid has no help of its own here
+  std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
+  ifcPls.OpenPad(PAD_CREATURE, &h);
+  for (int i = 0; i < MAX_EVH; ++i) EXPECT_FALSE(kal.evHelp.shown[i]) << i;
+  b.type = BCID_GENELAB;
+  b.stage = 2;
+  ifcPls.OpenPad(PAD_LAB, &b);
+  EXPECT_TRUE(kal.evHelp.shown[33]) << "the gene lab";
+  request.Invalidate();
+  PlSpec& s = MakeSpecialist(0, XY(0x1000, 0x1000));
+  kal.players[0].theShip.crew[0].specClass = CLASS_SHEPHERD;
+  s.crewIDX = 0;
+  ifcPls.OpenPad(PAD_WINDOW, &s);
+  EXPECT_TRUE(kal.evHelp.shown[37]) << "the shepherd";
+  request.Invalidate();
+  ifcPls.OpenPad(PAD_CLONE, nullptr);
+  EXPECT_TRUE(kal.evHelp.shown[75]) << "the team choice";
+  EXPECT_FALSE(kal.evHelp.shown[8]);
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  request.Invalidate();
+  std::memset(&kal.players[0].theShip.crew[0], 0, sizeof(Specialist));
+  b.Invalidate();
+}
+
+// The group pad's switch shows whether any of its creatures is under the player's hand.
+TEST_F(PadTest, TheGroupPadsSwitchShowsItsCreatures) {
+  Creature& a = MakeCreature(7, 0, XY(0x1000, 0x1000));
+  Creature& b = MakeCreature(8, 0, XY(0x1000, 0x1000));
+  a.cua = CRU_NOTHING;
+  b.cua = CRU_NOTHING;
+  ifcPls.group.ResetGroup();
+  ifcPls.group.groupSelectedThings[0] = 7;
+  ifcPls.group.groupSelectedThings[1] = 8;
+  ifcPls.group.numGroupSelected = 2;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_FALSE(ifcPls.onOffSwitchState);
+  b.cua = CRU_ATTACK;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_TRUE(ifcPls.onOffSwitchState);
+  // A slot past the group's count, or one that is no creature, does not count.
+  ifcPls.group.numGroupSelected = 1;
+  a.cua = CRU_NOTHING;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_FALSE(ifcPls.onOffSwitchState);
+  ifcPls.group.groupSelectedThings[0] = -1;
+  ifcPls.group.numGroupSelected = 1;
+  ifcPls.groupPad.Init(nullptr);
+  EXPECT_FALSE(ifcPls.onOffSwitchState);
+}
+
+}  // namespace
