@@ -210,24 +210,32 @@ void BM_TurnWithFourComputerPlayers(benchmark::State& state) {
 }
 BENCHMARK(BM_TurnWithFourComputerPlayers)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// Every campaign planet and every custom level with computer rivals, started as the planet
-// generation screen starts it for one player on the level's tech level, played until each rival
-// has a building (at most 10,000 turns). Counters: the turn of the latest first building over all
-// levels, and the number of rivals that never built (0 when every rival builds).
-void BM_EveryLevelsRivalsBuild(benchmark::State& state) {
-  Boot boot;
+// The set-up of the games started from the placeholder levels: the campaign and custom levels
+// written into the bench's folder, crew names in the text table (they are made from its race
+// names) and the computer players' hooks. False (the benchmark skipped) when the levels cannot be
+// written.
+bool SetUpLevelGames(benchmark::State& state) {
   const std::string root = (std::filesystem::temp_directory_path() / "soltarix-computer-bench").string();
   if (!tools::writeCampaignLevels(root) || !tools::writeCustomLevels(root)) {
     state.SkipWithError("the placeholder levels could not be written");
-    return;
+    return false;
   }
-  // Crew members are named from the text table's race names.
   static std::string names[128];
   for (int i = 0; i < 128; ++i) {
     names[i] = std::string(1, "HSBZ"[i / 32]) + std::to_string(i % 32);
     strings[i] = names[i].data();
   }
   InstallComputerHooks();
+  return true;
+}
+
+// Every campaign planet and every custom level with computer rivals, started as the planet
+// generation screen starts it for one player on the level's tech level, played until each rival
+// has a building (at most 10,000 turns). Counters: the turn of the latest first building over all
+// levels, and the number of rivals that never built (0 when every rival builds).
+void BM_EveryLevelsRivalsBuild(benchmark::State& state) {
+  Boot boot;
+  if (!SetUpLevelGames(state)) return;
   double never = 0, latest = 0;
   for (auto _ : state) {
     never = latest = 0;
@@ -296,23 +304,13 @@ void probeArchitect(UBYTE p) {
 //   build/bench/soltarix_bench --benchmark_filter=RivalsOverALongGame
 void BM_RivalsOverALongGame(benchmark::State& state) {
   Boot boot;
-  const std::string root = (std::filesystem::temp_directory_path() / "soltarix-computer-bench").string();
-  if (!tools::writeCampaignLevels(root) || !tools::writeCustomLevels(root)) {
-    state.SkipWithError("the placeholder levels could not be written");
-    return;
-  }
-  static std::string names[128];
-  for (int i = 0; i < 128; ++i) {
-    names[i] = std::string(1, "HSBZ"[i / 32]) + std::to_string(i % 32);
-    strings[i] = names[i].data();
-  }
+  if (!SetUpLevelGames(state)) return;
   // The computer opponent's messages name building types and specialist classes from the text table.
   static const char* const kinds[] = {"GENELAB", "TURRET", "SAWMILL", "POWERSTATION", "FARM", "LAUNCHER", "SOLAR",
                                       "OBSERVATORY", "WIND", "NUCLEAR", "OPERATIONS", "MINE", "SHIELD", "GOOPVAT", "NONE"};
   static const char* const classes[] = {"ARCHITECT", "FARMER", "SCIENTIST", "SHEPHERD"};
   for (int i = 0; i < 15; ++i) strings[139 + i] = const_cast<char*>(kinds[i]);
   for (int i = 0; i < 4; ++i) strings[128 + i] = const_cast<char*>(classes[i]);
-  InstallComputerHooks();
   const char* t = std::getenv("SOLTARIX_SOAK_TURNS");
   const char* l = std::getenv("SOLTARIX_SOAK_LEVEL");
   const char* h = std::getenv("SOLTARIX_SOAK_HUMAN");
