@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "campaign_fixture.h"
+#include "planetside_fixture.h"
+#include "kal/display/font.h"
 #include "kal/screens/palette.h"
 #include "kal/screens/windowpad.h"
 #include "kal/display/mapdisplay.h"
@@ -34,7 +36,19 @@ class BuildPathTest : public screenstest::CampaignFixture {
     // The side panel's picture and sprites, and the game's palette for the panel's picture.
     ASSERT_TRUE(tools::writeScreensData(root));
     ASSERT_TRUE(tools::writeColourData(root));
+    // The panel's texts in a font of plain blocks, so that the goop number can be found.
+    std::memcpy(keptFonts, font_info, sizeof keptFonts);
+    font.Build();
+    for (int f = 0; f < 5; ++f) FontInitialize(&font_info[f], &font.set, nullptr, nullptr);
   }
+  void TearDown() override {
+    CampaignFixture::TearDown();
+    std::memcpy(font_info, keptFonts, sizeof keptFonts);
+    font.Free();
+  }
+  screenstest::FixtureFont font;
+  FontInfo keptFonts[NUM_GAME_FONTS];
+  UBYTE At(int x, int y) const { return _lqDisplay.WScreen[y * 640 + x]; }
   Player& Me() { return kal.players[localPlayer]; }
   PlSpec* Member(UBYTE cls) {
     for (PlSpec& s : kal.team[localPlayer])
@@ -164,6 +178,32 @@ TEST_F(BuildPathTest, TheArchitectBuildsThePalettesBuildingsOneByOne) {
     EXPECT_EQ(ifcPls.actionPalette.GetSelected(), -1);
   }
   EXPECT_EQ(int(Me().theBase.numBuildings), 3);
+
+  // The goop meter as the last frame drew it (a frame draws after its turn). The number is the
+  // landing goop and the store together, right-aligned to end at x 113 on rows 134 to 141, each
+  // block glyph 3 pixels wide: "1134" (750 + 384 in this game) covers x 102 to 113. The gauge
+  // fills 17 * store / capacity rows of the dot's 17 from y 151 up (384 of 600: 10 rows, y 142
+  // to 151); column 48, the dot's middle, shows the glow ring at y 134, 135 and 151 and the
+  // dark disc above the gauge (y 136 to 141 here) in the outline colour.
+  const TheBase& base = Me().theBase;
+  const std::string number = std::to_string(base.Goop());
+  const int left = 114 - 3 * int(number.size());
+  const UBYTE pen = UBYTE(font_info[3].PenColour), outline = UBYTE(font_info[3].OutlineColour);
+  ASSERT_NE(pen, outline);
+  for (int y = 134; y < 142; ++y) {
+    EXPECT_NE(At(left - 1, y), pen) << y;
+    for (int x = left; x < 114; ++x) EXPECT_EQ(At(x, y), pen) << x << ", " << y;
+    EXPECT_NE(At(114, y), pen) << y;
+  }
+  const int64_t store = base.goop, capacity = base.goopCapacity;  // copies of packed fields
+  ASSERT_GT(capacity, 0);
+  const int rows = std::min<int>(17, int(17 * store / capacity));
+  ASSERT_GT(rows, 0);
+  for (int y = 134; y <= 152; ++y) {
+    const bool ring = y <= 135 || y >= 151;
+    const bool gauge = y >= 152 - rows && y <= 151;
+    EXPECT_EQ(At(48, y), ring || gauge ? pen : outline) << "column 48, y " << y;
+  }
   DumpPanel(root + "/panel.png");
   EXPECT_TRUE(std::filesystem::exists(root + "/panel.png"));
 }
