@@ -4,6 +4,7 @@
 // resends recover it. Every wait ends after the network time limit, naming the silent player.
 #include "NETWORK2/DOS/ipxsession.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -561,10 +562,14 @@ SLONG ipx_join_session(IPXSession* work, const CBYTE* playerName) {
   std::strncpy(request.playerName, playerName, 15);
   std::memcpy(request.sessionName, work->header.sessionName, 7);
   request.gameId = tmpl().gameId;
-  const SLONG start = net_ticks();
+  // The host answers with its next advertisement, sent every IPX_RESEND_TICKS of its own clock.
+  // The request is given five seconds of real time (less when the network time limit is
+  // shorter), so that a host slowed down by a loaded machine is still heard; counted in ticks of
+  // this machine's clock, a fast joiner would give up before a slow host had answered.
+  NetDeadline answer(std::min<SLONG>(IPX_JOIN_WAIT_MS, net_time_limit_ms()));
   SLONG row = -1;
   IPXSession advert;
-  while (row < 0 && net_ticks() - start <= 500) {
+  while (row < 0 && !answer.Expired()) {
     std::memcpy(_IPXHandler->slots[0], &request, sizeof request);
     _IPXHandler->length = sizeof request;
     std::memcpy(_IPXHandler->destNode, work->header.node, 6);

@@ -159,6 +159,35 @@ TEST_F(NetFixture, ATurnPacketOfMoreThan61BytesPerPlayerIsRefused) {
   EXPECT_EQ(+_IPXPlayerHeader.header.turn, 0u);
 }
 
+// A host slowed down by a loaded machine answers a join late, here after some 700 polls of
+// other traffic; the joiner keeps asking until the answer comes, not only for a count of its own
+// clock's ticks.
+TEST_F(NetFixture, AJoinWaitsForASlowHostsAnswer) {
+  startService();
+  IPXPlayerRow mine = row(1, "ME");
+  std::memcpy(mine.node, kOwnNode, 6);
+  for (int i = 0; i < 19 * 700; ++i) net.inbox.push_back(Bytes{'X', 'X'});  // no session's datagrams
+  net.inbox.push_back(advert(0, {{0, row(0, "HOST")}, {1, mine}}, 5));
+  TqNetworkSession s{};
+  std::strcpy(s.Name, "GAME");
+  auto hostNode = nodeOf(0);
+  std::memcpy(s.Reserved + 4, hostNode.data(), 6);
+  // The joiner's clock runs on while it waits: a tick at each turn of the wait.
+  LqNetworkSetSessionJoinFunction([]() -> SLONG {
+    pc::waitTicks(1);
+    return 0;
+  });
+  const int64_t before = pc::clockTicks();
+  const SLONG joined = LqNetworkSessionJoin(&s, "ME");
+  const int64_t waited = pc::clockTicks() - before;
+  LqNetworkSetSessionJoinFunction(nullptr);
+  ASSERT_EQ(joined, 1);
+  EXPECT_GT(waited, 500) << "the answer came after more ticks of the joiner's clock than a tick count allows";
+  EXPECT_EQ(LqNetworkPlayerNumber(), 1);
+  EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
+  EXPECT_TRUE(net.inbox.empty());
+}
+
 TEST_F(NetFixture, AJoinerResendsItsPacketUntilTheHostsBroadcastComes) {
   join(1, {{0, row(0, "HOST")}}, 5);
   EXPECT_EQ(LqNetworkPlayerNumber(), 1);
