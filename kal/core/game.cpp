@@ -22,6 +22,7 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/display/font.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/display/nibble.h"
 #include "kal/display/planetview.h"
 #include "kal/display/refresh.h"
@@ -458,7 +459,7 @@ static bool setupStartupAnimBanks() {
   return true;
 }
 
-// The local player's race chooses its pointer; until the players' pointers exist, the first.
+// The pointer in the local player's colour.
 static void setLocalPlayerPointer() {
   if (localPlayer < NO_PLAYERS) kal.players[localPlayer].SetPlayerPointer();
 }
@@ -565,7 +566,11 @@ UBYTE setup_game() {
     draw_text(1, 0, 0, banner);
     screenLock.NestUnlock();
   }
-  LqScreenSwap();
+  // Under the low-resolution emulation the 640x480 work screen is shown halved.
+  if (_mouseDebug)
+    SwapScreensKal();
+  else
+    LqScreenSwap();
 
   end_players = kal.players + NO_PLAYERS;
   if (control.PlayerNo < NO_PLAYERS) kal.players[control.PlayerNo].ControlType = 2;
@@ -574,10 +579,21 @@ UBYTE setup_game() {
   MyGadgetHelpDraw = HelpDraw::GenericHelpDraw;
   MyGHelpDelay = 1;
   ifcComputer.IFCPaletteSetMode(IFCP_FADE, palette);
-  // Until the real front-end screens exist, the first screens shown fade in the game palette.
-  ifcTitle.IFCPaletteSetMode(IFCP_FADE, palette);
-  ifcEditor.IFCPaletteSetMode(IFCP_FADE, palette);
+  setup_thing_arrays();
   return 1;
+}
+
+void setup_thing_arrays() {
+  mapDisplay.ClearFullScreen();
+  // Every pool starts empty with its records numbered; the pools' shared animation counters
+  // (the creatures' icons, the zone stars) are set running here once for the whole run.
+  Creature::InitArray();
+  Plant::InitArray();
+  PlSpec::InitArray();
+  Building::InitArray();
+  Effect::InitArray();
+  Event::InitArray();
+  Drone::InitArray();
 }
 
 void reset_host() {

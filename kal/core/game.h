@@ -65,6 +65,8 @@ void setup_error_stream();   // USERID: standard error to a per-user file
 void restore_error_stream();
 
 UBYTE setup_game();
+// The last step of setup_game: the map view with its side panel and the thing pools emptied.
+void setup_thing_arrays();
 UBYTE setup_host();  // 0 when the screen cannot be set up
 void reset_host();
 void reset_game();

@@ -9,6 +9,7 @@
 #include "core_fixture.h"
 #include "kal/core/control.h"
 #include "kal/core/game.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/smemory.h"
 #include "newmylib/animbank.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
@@ -149,6 +150,38 @@ TEST_F(PlaceholderBankTest, AnimBanksPassTheBankCheck) {
   const CBYTE* bad = MyAnimBankCheck(bank, ULONG(bytes.size()), why, sizeof why);
   EXPECT_EQ(bad, nullptr) << bad;
   LqMemoryFree(bank);
+}
+
+// The start-up's last step: the map view gets its side panel back, every pool is emptied with
+// its records numbered, and the shared icon animations run (forward, the heart and the zone
+// stars on every other tick). Without it the creatures' icons would stand still all game.
+TEST(StartupPoolsTest, SetupEmptiesThePoolsNumbersTheirRecordsAndStartsTheIcons) {
+  mapDisplay.leftEdge = 0;
+  Creature::heartMMs = MyMinSprite{};
+  Creature::hungryMMs = MyMinSprite{};
+  Effect::ezStarMMs = MyMinSprite{};
+  kal.creatures[12].ttype = TT_CREATURE;
+  kal.plants[40].ttype = TT_PLANT;
+  kal.buildings[2][5].idx = 0;
+  kal.effects[7].idx = 0;
+  kal.events[3].idx = 0;
+  kal.drones[4].idx = 0;
+
+  setup_thing_arrays();
+
+  EXPECT_EQ(mapDisplay.leftEdge, 128);
+  EXPECT_EQ(Creature::heartMMs.delta, 1);
+  EXPECT_EQ(Creature::heartMMs.fullDelay, 1);
+  EXPECT_EQ(Creature::hungryMMs.delta, 1);
+  EXPECT_EQ(Creature::hungryMMs.fullDelay, 0);
+  EXPECT_EQ(Effect::ezStarMMs.delta, 1);
+  EXPECT_EQ(Effect::ezStarMMs.fullDelay, 1);
+  EXPECT_FALSE(kal.creatures[12].Valid());
+  EXPECT_FALSE(kal.plants[40].Valid());
+  EXPECT_EQ(kal.buildings[2][5].idx, 2 * 64 + 5);
+  EXPECT_EQ(kal.effects[7].idx, 7);
+  EXPECT_EQ(kal.events[3].idx, 3);
+  EXPECT_EQ(kal.drones[4].idx, 4);
 }
 
 }  // namespace
