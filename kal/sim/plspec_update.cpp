@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "kal/display/mapdisplay.h"
+#include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
@@ -12,6 +13,7 @@
 #include "kal/smemory.h"
 #include "LIBRARY7/DOS/lqfile.h"
 #include "newmylib/animbank.h"
+#include "platform/memory.h"
 
 PlSpecLoader plsLoader;
 
@@ -392,6 +394,9 @@ void PlSpec::RemoveFromGame() {
     pl.theShip.crew[crewIDX].Invalidate();
     if (pl.theShip.numCrew > 0) pl.theShip.numCrew -= 1;
   }
+  // His share of the bank goes back: a body left behind holds a share of its own, and the bank
+  // is freed with the last of them.
+  plsLoader.Free(this);
   pl.RemoveTeamMember(crewIDX, 0);
 }
 
@@ -408,6 +413,28 @@ BBOOL PlSpecLoader::Load(PlSpec* pls) {
   return 1;
 }
 
+namespace {
+
+// The bank file read whole into a block of its own (a packed file unpacks in place and needs a
+// little room past its unpacked length); null when it is missing or cannot be read.
+void* loadBankFile(const CBYTE* name, ULONG& loaded) {
+  if (!LqFileExists(name)) return nullptr;
+  const SLONG length = LqFileLengthRnc(name);
+  if (length <= 0) return nullptr;
+  const ULONG capacity = ULONG(length) + 512;
+  void* buffer = LqMemoryAlloc(capacity);
+  if (!buffer) return nullptr;
+  const SLONG n = LqFileLoadAt(name, buffer, capacity);
+  if (n <= 0) {
+    LqMemoryFree(buffer);
+    return nullptr;
+  }
+  loaded = ULONG(n);
+  return buffer;
+}
+
+}  // namespace
+
 MyAnimBank* PlSpecLoader::Load(UBYTE race, UBYTE specClass) {
   if (race >= MAX_RACES || specClass >= MAX_CLASSES) return nullptr;
   static const char* const classNames[MAX_CLASSES] = {"ARCH", "FARM", "SCIE", "SHEP"};
@@ -415,18 +442,27 @@ MyAnimBank* PlSpecLoader::Load(UBYTE race, UBYTE specClass) {
   std::snprintf(name, sizeof name, "data/spec/%c%s.anb", "HCMY"[race], classNames[specClass]);
   MyAnimBank*& bank = anbs[race][specClass];
   if (!bank) {
+    config.CDToSegment(CFI_DATA);
     std::printf("Loading %s ", name);
     // A missing bank (an installation without specialist art) is quietly not drawn; a damaged
-    // one is reported by the loader.
-    bank = LqFileExists(name) ? LoadMyAnimBank(name) : nullptr;
+    // one is reported by the bank check.
+    ULONG loaded = 0;
+    void* raw = loadBankFile(name, loaded);
+    std::printf("(%d)\n", raw ? 1 : 0);
+    if (!raw) return nullptr;
+    bank = static_cast<MyAnimBank*>(raw);
+    std::printf("Initting @ 0x%x ", unsigned(pc::memLinear(raw)));
+    MySprite* sprites = InitMyAnimBankChecked(bank, loaded, name);
     // A bank too short for every sprite a specialist shows is as good as none.
-    if (bank && bank->numMSprites < PLS_SPRITES) {
+    if (!sprites || bank->numMSprites < PLS_SPRITES) {
+      if (sprites) std::printf("ERROR: anim bank %s holds %d sprites; a specialist shows %d.\n", name,
+                               int(bank->numMSprites), int(PLS_SPRITES));
       LqMemoryFree(bank);
       bank = nullptr;
+      return nullptr;
     }
-    std::printf("(%d)\n", bank ? 1 : 0);
-    if (!bank) return nullptr;
-    tables[race][specClass] = bank->mySprites.get();
+    tables[race][specClass] = sprites;
+    std::printf("OK");
   } else {
     std::printf("Assigning %s ", name);
   }

@@ -2,11 +2,16 @@
 // shared by every user, released with the last; and the placeholder names of the text table.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <string>
 
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/sim/team_fixture.h"
 #include "tools/lib/specialist_data.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -52,6 +57,80 @@ TEST_F(PlsBankTest, ABankIsLoadedOnceAndSharedUntilItsLastUserGoes) {
   kal.players[0].RemoveTeamMember(b->crewIDX, 1);
   EXPECT_EQ(plsLoader.anbs[RACE_SAURIAN][CLASS_FARMER], nullptr);
   EXPECT_NE(::testing::internal::GetCapturedStdout().size(), 0u);
+  ::testing::internal::CaptureStdout();
+}
+
+// The console tells the bank's story: its first use loads it and converts it where it lies, later
+// uses only share it, and the last release frees it.
+TEST_F(PlsBankTest, TheLoaderReportsTheLoadTheConversionTheSharingAndTheRelease) {
+  ASSERT_TRUE(tools::writeSpecialistBanks(host("").string()));
+  ::testing::internal::GetCapturedStdout();
+  ::testing::internal::CaptureStdout();
+  MyAnimBank* bank = plsLoader.Load(RACE_SAURIAN, CLASS_SCIENTIST);
+  std::string out = ::testing::internal::GetCapturedStdout();
+  ASSERT_NE(bank, nullptr);
+  CBYTE expected[80];
+  std::snprintf(expected, sizeof expected, "Loading data/spec/CSCIE.anb (1)\nInitting @ 0x%x OK",
+                unsigned(pc::memLinear(bank)));
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(plsLoader.tables[RACE_SAURIAN][CLASS_SCIENTIST], bank->mySprites.get());
+
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(plsLoader.Load(RACE_SAURIAN, CLASS_SCIENTIST), bank);
+  plsLoader.Free(RACE_SAURIAN, CLASS_SCIENTIST, bank);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Assigning data/spec/CSCIE.anb ");
+  ::testing::internal::CaptureStdout();
+  plsLoader.Free(RACE_SAURIAN, CLASS_SCIENTIST, bank);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Freed(1,2)\n");
+  EXPECT_EQ(plsLoader.anbs[RACE_SAURIAN][CLASS_SCIENTIST], nullptr);
+  ::testing::internal::CaptureStdout();
+}
+
+// A bank that is there but unsound is refused after the load: nothing is kept or counted.
+TEST_F(PlsBankTest, ADamagedBankIsRefusedAndNotKept) {
+  std::filesystem::create_directories(host("data/spec"));
+  {
+    std::ofstream f(host("data/spec/HFARM.anb"), std::ios::binary);
+    f << std::string(64, '\x7f');
+  }
+  ::testing::internal::GetCapturedStdout();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(plsLoader.Load(RACE_HUMAN, CLASS_FARMER), nullptr);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.rfind("Loading data/spec/HFARM.anb (1)\nInitting @ 0x", 0), 0u) << out;
+  EXPECT_EQ(out.find("OK"), std::string::npos);
+  EXPECT_EQ(plsLoader.anbs[RACE_HUMAN][CLASS_FARMER], nullptr);
+  EXPECT_EQ(plsLoader.counters[RACE_HUMAN][CLASS_FARMER], 0);
+  ::testing::internal::CaptureStdout();
+}
+
+// A specialist who leaves the game (dead, or taken by the Ethereals) gives his share back: the
+// bank lives on only while a body lies on the map, and is freed with the last holder.
+TEST_F(PlsBankTest, ASpecialistWhoLeavesTheGameGivesHisShareOfTheBankBack) {
+  ASSERT_TRUE(tools::writeSpecialistBanks(host("").string()));
+  auto land = [](PlSpec* s, XY at) {
+    s->loc = at;
+    s->flags |= PLSF_ON_PLANET;
+    at.GridtileAt()->Add(s);
+  };
+  PlSpec* dead = Add(RACE_SAURIAN, CLASS_FARMER);
+  land(dead, XY(20 * 256 + 128, 20 * 256 + 128));
+  Effect* body = Effect::Create(EF_DEADSPECIALIST, dead->loc, dead->altitude, dead->vec, 0, dead->player, 0, dead);
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(plsLoader.counters[RACE_SAURIAN][CLASS_FARMER], 2);
+  dead->RemoveFromGame();
+  EXPECT_EQ(plsLoader.counters[RACE_SAURIAN][CLASS_FARMER], 1);
+  EXPECT_NE(body->anb, nullptr);
+  body->Free();
+  EXPECT_EQ(plsLoader.counters[RACE_SAURIAN][CLASS_FARMER], 0);
+  EXPECT_EQ(plsLoader.anbs[RACE_SAURIAN][CLASS_FARMER], nullptr);
+
+  PlSpec* taken = Add(RACE_HUMAN, CLASS_SHEPHERD);
+  land(taken, XY(24 * 256 + 128, 20 * 256 + 128));
+  taken->RemoveFromGame();
+  EXPECT_EQ(plsLoader.counters[RACE_HUMAN][CLASS_SHEPHERD], 0);
+  EXPECT_EQ(plsLoader.anbs[RACE_HUMAN][CLASS_SHEPHERD], nullptr);
+  ::testing::internal::GetCapturedStdout();
   ::testing::internal::CaptureStdout();
 }
 
