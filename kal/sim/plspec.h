@@ -268,6 +268,8 @@ class PlSpec final : public SmartMovingThing {
   UWORD DrawFlagsFor() const;
   void SetDrawFlags();
   void DrawOnMap(SWORD x, SWORD y) override;
+  // The developer's label (G held over the map): mode(pixCount) newMode,ifcGo set(momentum),angle.
+  void FormatDeveloperLabel(CBYTE* out, ULONG size) const;
   void Discover() override;
   // Says speech sample n of its crew member (with priority); ends its special action.
   void Speech(UBYTE n, UBYTE priority);

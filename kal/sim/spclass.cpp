@@ -5,12 +5,14 @@
 
 #include "kal/core/config.h"
 #include "kal/core/control.h"
+#include "kal/core/frame.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/core/services.h"
 #include "kal/sim/plspec.h"
 #include "kal/world/gridtile.h"
 #include "kal/display/font.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/display/nibble.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "newmylib/animbank.h"
@@ -455,6 +457,11 @@ UWORD PlSpec::DrawFlagsFor() const {
 
 void PlSpec::SetDrawFlags() { _lqDisplay.DrawFlags = DrawFlagsFor(); }
 
+namespace {
+// The key (G) that shows the specialists' developer labels while it is held.
+constexpr UBYTE kSpecialistLabelKey = 0x22;
+}  // namespace
+
 void PlSpec::DrawOnMap(SWORD x, SWORD y) {
   // Without its bank a specialist is not drawn; a fully cloaked one is hidden from the others
   // and shown to its own player on every other turn.
@@ -490,4 +497,15 @@ void PlSpec::DrawOnMap(SWORD x, SWORD y) {
       DrawFontCentered(&font_info[0], x, y - h - 30, text);
     }
   }
+  if (!runFlags.ScreenShots && IsOverlayKeyHeld(kSpecialistLabelKey)) {
+    CBYTE label[64];
+    FormatDeveloperLabel(label, sizeof label);
+    draw_text(0, x, y - h - 40, label);
+    SetRefreshZones(mapDisplay.leftEdge + x, y - h - 40, 96, 8, 3);
+  }
+}
+
+void PlSpec::FormatDeveloperLabel(CBYTE* out, ULONG size) const {
+  std::snprintf(out, size, "%d(%d) %x,%x %d(%d),%d", int(mode), int(pixCount), unsigned(UBYTE(newMode)),
+                unsigned(UBYTE(ifcGo)), int(setSpeed), int(momentumSpeed), int(vec.angle));
 }

@@ -90,5 +90,21 @@ TEST_F(SpecialistDrawTest, WithoutItsBankASpecialistIsNotDrawn) {
   EXPECT_EQ(workAt(100, 100), 0);
 }
 
+// The developer's label: mode and its count, the pending mode and the order bits in hex (a
+// cleared pending mode, -1, reads "ff"), the wanted and the actual speed, and the heading.
+TEST_F(SpecialistDrawTest, TheDeveloperLabelShowsModeOrdersSpeedsAndHeading) {
+  PlSpec& s = Dress(0, 5, 0);
+  s.mode = 5;
+  s.pixCount = 120;
+  s.newMode = -1;
+  s.ifcGo = 0x13;
+  s.setSpeed = 48;
+  s.momentumSpeed = 40;
+  s.vec.angle = 1536;
+  CBYTE label[64];
+  s.FormatDeveloperLabel(label, sizeof label);
+  EXPECT_STREQ(label, "5(120) ff,13 48(40),1536");
+}
+
 }  // namespace
 }  // namespace mapview_test
