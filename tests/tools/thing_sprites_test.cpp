@@ -4,6 +4,7 @@
 // kinds) differ in a good share of their pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "tests/newmylib/anb_fixture.h"
 #include "tools/lib/building_data.h"
 #include "tools/lib/creature_data.h"
+#include "tools/lib/screens_data.h"
 #include "tools/lib/specialist_data.h"
 #include "tools/lib/startup_data.h"
 
@@ -140,3 +142,31 @@ TEST_F(ThingSprites, EffectKindsDiffer) {
 }
 
 }  // namespace
+
+// The pointer's action icons are pictures, each unlike the others, and each is centred on the
+// pointer's hot spot: a 16 x 16 icon drawn at (96, 80) covers x 88-103 and y 72-87.
+TEST_F(ThingSprites, PointerActionIconsDifferAndCentreOnTheHotSpot) {
+  MyAnimBank* bank = loadBank(tools::pointerIconBank());
+  ASSERT_EQ(bank->numMSprites, 16);
+  std::vector<std::vector<UBYTE>> icons;
+  for (int i = 0; i < 16; ++i) {
+    const MyElement* el = animOf(bank, i)->first->firstElement.get();
+    EXPECT_EQ(el->x, -8) << i;
+    EXPECT_EQ(el->y, -8) << i;
+    std::memset(screen_, kBg, kW * kH);
+    DrawMyRemapRangeFrame(96, 80, animOf(bank, i)->first.get(), 192);
+    int minX = kW, maxX = -1, minY = kH, maxY = -1;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (screen_[y * kW + x] != kBg) {
+          minX = std::min(minX, x), maxX = std::max(maxX, x);
+          minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    EXPECT_GE(minX, 88) << i;
+    EXPECT_LE(maxX, 103) << i;
+    EXPECT_GE(minY, 72) << i;
+    EXPECT_LE(maxY, 87) << i;
+    icons.emplace_back(screen_, screen_ + kW * kH);
+  }
+  expectAllApart(icons, "pointer icon", 25);
+}

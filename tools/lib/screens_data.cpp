@@ -24,7 +24,7 @@ namespace {
 // reds from 128, oranges from 144, purples from 160, the players' blues from 192, reds from 208.
 constexpr uint8_t kMetal = 9, kLight = 24, kDark = 3, kWhite = 31, kGreen = 120, kRed = 140, kYellow = 156;
 
-// A small icon with a label: the pads' bar icons and the pointer's action icons.
+// A small icon with a label: the pads' bar icons.
 SpriteImage labelIcon(int w, int h, uint8_t fill, const char* label) {
   Canvas c(w, h, fill);
   c.Frame(0, 0, w, h, kWhite);
@@ -145,13 +145,138 @@ std::vector<SpriteImage> mainPanelSprites() {
 
 // The pointer's action icons of "data/picons.anb", one per action the pads offer: wreck, pellets,
 // build, study, heal, attack, burn, recycle, stun, chop, harvest, plant, pick up, collect,
-// upgrade, lift off.
+// upgrade, lift off. Each is a small picture of the action, 16 x 16 on a clear ground with a dark
+// outline so that it reads over any terrain.
 std::vector<SpriteImage> pointerIconSprites() {
-  const char* labels[16] = {"WR", "PE", "BU", "ST", "HE", "AT", "FI", "RE", "SN", "CH", "HA", "PL", "PU", "CO", "UP", "LI"};
-  const uint8_t fills[16] = {kRed, 150, 72, 200, kGreen, kRed, 146, 100, 170, 70, 110, 104, 40, 44, kYellow, 196};
+  constexpr int kS = 16;
+  constexpr uint8_t kOutlineDark = 1, kBrown = 70, kDarkBrown = 66, kOrange = 148, kLeaf = 104,
+                    kGrey = 16, kBlue = 200, kPurple = 166;
   std::vector<SpriteImage> s;
-  for (int i = 0; i < 16; ++i) s.push_back(labelIcon(14, 9, fills[i], labels[i]));
+  for (int i = 0; i < 16; ++i) {
+    Canvas c(kS, kS, 0);
+    switch (i) {
+      case 0:  // wreck: a brick wall split by a jagged crack, a brick falling out
+        c.Box(2, 4, 12, 10, kRed);
+        for (int y = 6; y < 14; y += 3) c.Box(2, y, 12, 1, kDark);
+        c.Box(7, 4, 1, 2, kDark);
+        c.Box(4, 7, 1, 2, kDark);
+        c.Box(10, 10, 1, 3, kDark);
+        c.Line(8, 3, 6, 7, 0, 2);
+        c.Line(6, 7, 9, 10, 0, 2);
+        c.Line(9, 10, 7, 14, 0, 2);
+        c.Box(12, 0, 3, 2, kRed);
+        break;
+      case 1:  // pellets: a heap of little round pellets
+        for (int k = 0; k < 6; ++k) {
+          const int px[6] = {4, 8, 12, 6, 10, 8}, py[6] = {12, 12, 12, 9, 9, 6};
+          c.Disc(px[k], py[k], 1, kYellow);
+          c.Set(px[k] - 1, py[k] - 1, kWhite);
+        }
+        break;
+      case 2:  // build: a hammer over a low wall
+        c.Box(1, 11, 14, 4, kBrown);
+        c.Box(1, 13, 14, 1, kDarkBrown);
+        c.Box(7, 11, 1, 2, kDarkBrown);
+        c.Line(4, 9, 11, 2, kBrown, 2);
+        c.Box(9, 0, 6, 3, kGrey);
+        c.Line(10, 1, 14, 5, kGrey, 2);
+        break;
+      case 3:  // study: a magnifying glass
+        c.Ring(6, 6, 5, 2, kLight);
+        c.Disc(6, 6, 3, 36);
+        c.Set(5, 5, kWhite);
+        c.Line(10, 10, 14, 14, kBrown, 3);
+        break;
+      case 4:  // heal: a red cross on a white disc
+        c.Disc(7, 7, 7, kWhite);
+        c.Box(5, 2, 5, 11, kRed);
+        c.Box(2, 5, 11, 5, kRed);
+        break;
+      case 5:  // attack: two crossed swords
+        c.Line(2, 2, 12, 12, kLight, 2);
+        c.Line(13, 2, 3, 12, kLight, 2);
+        c.Line(10, 14, 14, 10, kBrown, 2);
+        c.Line(1, 10, 5, 14, kBrown, 2);
+        break;
+      case 6:  // burn: a flame, red outside, yellow at its heart
+        c.Triangle(8, 0, 2, 11, 14, 11, kRed);
+        c.Ellipse(8, 11, 6, 4, kRed);
+        c.Triangle(8, 5, 5, 12, 11, 12, kOrange);
+        c.Ellipse(8, 12, 3, 2, kYellow);
+        break;
+      case 7:  // recycle: a ring of arrows going round
+        c.Ring(8, 8, 7, 2, kGreen);
+        c.Box(6, 0, 4, 16, 0);
+        c.Triangle(10, 0, 10, 5, 13, 2, kGreen);
+        c.Triangle(5, 10, 5, 15, 2, 13, kGreen);
+        break;
+      case 8:  // stun: a lightning bolt
+        c.Triangle(10, 0, 3, 9, 8, 9, kYellow);
+        c.Triangle(7, 7, 12, 7, 5, 15, kYellow);
+        c.Line(9, 1, 5, 8, kWhite);
+        break;
+      case 9:  // chop: an axe, its blade up
+        c.Line(3, 14, 10, 4, kBrown, 2);
+        c.Triangle(7, 1, 14, 1, 13, 8, kLight);
+        c.Line(13, 1, 13, 7, kWhite);
+        break;
+      case 10:  // harvest: a sickle
+        c.Ring(8, 7, 6, 2, kLight);
+        c.Box(2, 7, 13, 9, 0);
+        c.Box(8, 0, 8, 4, 0);
+        c.Line(2, 7, 6, 14, kBrown, 2);
+        break;
+      case 11:  // plant: a sprout with two leaves out of a mound of soil
+        c.Ellipse(8, 14, 6, 2, kBrown);
+        c.Line(8, 13, 8, 4, kLeaf, 1);
+        c.Ellipse(5, 5, 3, 2, kGreen);
+        c.Ellipse(11, 7, 3, 2, kGreen);
+        break;
+      case 12:  // pick up: a crate with an arrow lifting it
+        c.Box(3, 9, 10, 7, kBrown);
+        c.Frame(3, 9, 10, 7, kDarkBrown);
+        c.Line(3, 9, 12, 15, kDarkBrown);
+        c.Triangle(8, 0, 4, 4, 12, 4, kWhite);
+        c.Box(7, 4, 3, 4, kWhite);
+        break;
+      case 13:  // collect: a tied sack
+        c.Ellipse(8, 10, 6, 5, kYellow - 8);
+        c.Triangle(5, 2, 11, 2, 8, 6, kYellow - 8);
+        c.Box(6, 5, 5, 1, kDarkBrown);
+        c.Ellipse(6, 9, 1, 2, kWhite);
+        break;
+      case 14:  // upgrade: two rising chevrons over a bar
+        for (int k = 0; k < 2; ++k) {
+          c.Line(2, 7 + 5 * k, 8, 1 + 5 * k, kYellow, 2);
+          c.Line(8, 1 + 5 * k, 14, 7 + 5 * k, kYellow, 2);
+        }
+        c.Box(3, 14, 11, 2, kBlue);
+        break;
+      default:  // lift off: a rocket on a plume of fire
+        c.Ellipse(8, 6, 3, 6, kWhite);
+        c.Triangle(8, 0, 5, 3, 11, 3, kRed);
+        c.Triangle(5, 8, 2, 12, 5, 12, kPurple);
+        c.Triangle(11, 8, 14, 12, 11, 12, kPurple);
+        c.Disc(8, 6, 1, kBlue);
+        c.Triangle(6, 12, 10, 12, 8, 15, kOrange);
+        break;
+    }
+    c.Outline(kOutlineDark);
+    s.push_back(c.Image());
+  }
   return s;
+}
+
+// The pointer icons as a bank: one frame each, its picture centred on the frame's origin, so that
+// the pointer's hot spot lies in the middle of the icon, on the thing it is aimed at.
+AnbDescription pointerIconBank() {
+  AnbDescription d = simpleAnimBank(pointerIconSprites());
+  // Element offsets are in half pixels: half the width and half the height back from the origin.
+  for (size_t i = 0; i < d.sprites.size(); ++i) {
+    d.elements[i].x = int16_t(-d.sprites[i].width);
+    d.elements[i].y = int16_t(-d.sprites[i].height);
+  }
+  return d;
 }
 
 namespace {
@@ -366,7 +491,7 @@ bool writeScreensData(const std::string& folder) {
       !writeFile((data / "genepanl.dat").string(), lab.data(), lab.size()) ||
       !writeFile((data / "lpanel.dat").string(), launcher.data(), launcher.size()) ||
       !writeAnimBank((data / "mainpanl.anb").string(), mainPanelBank()) ||
-      !writeAnimBank((data / "picons.anb").string(), simpleAnimBank(pointerIconSprites())) ||
+      !writeAnimBank((data / "picons.anb").string(), pointerIconBank()) ||
       !writeAnimBank((data / "genepanl.anb").string(), simpleAnimBank(genePanelSprites())) ||
       !writeAnimBank((data / "lpanel.anb").string(), simpleAnimBank(launcherPanelSprites())) ||
       !writeAnimBank((data / "plgbl.anb").string(), withWavingFlag(planetsideOverlayBank())))

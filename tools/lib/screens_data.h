@@ -21,6 +21,9 @@ struct SpriteImage;
 std::vector<uint8_t> mainPanelPicture();
 std::vector<SpriteImage> mainPanelSprites();
 std::vector<SpriteImage> pointerIconSprites();
+struct AnbDescription;
+// The pointer icons as the bank "data/picons.anb": frame n shows icon n centred on its origin.
+AnbDescription pointerIconBank();
 // The launcher pad's sprites "data/lpanel.anb" (each drawn with its top left corner at the point
 // given): the launch button held down (1, 30 x 30), the status light (2, 8 x 8, lamp colour 156
 // inside a one-pixel rim of 3), the rocket (4, 4 x 12: red 140 nose three rows high over a white
