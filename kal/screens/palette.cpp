@@ -299,7 +299,7 @@ void PaletteSelector::Draw() {
   if (closed || ifcPls.PadNow() == PAD_LAB || ifcPls.PadNow() == PAD_CLONE) return;
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
-  LqScreenSetGraphicsWindow(55, 165, 300, 300);
+  LqScreenSetGraphicsWindow(kWindowX, kWindowY, kWindowW, kWindowH);
   drawFrame(ifcPls.PanelFrame(6, 0), x, 0, nullptr);
   UBYTE* const chosenRow = _fade_table[std::clamp<SLONG>(ifcPls.circles.circleFadeLevel, 0, kFadeLevels - 1)];
   PlSpec* s = specialist(activeThing);
@@ -315,7 +315,11 @@ void PaletteSelector::Draw() {
         CyanFlicker(4);
         CBYTE cost[16];
         std::snprintf(cost, sizeof cost, "%d", int(s->ArchitectBuildCost(mapTo[i])));
+        // Text is placed in the text window, so it gets the palette's window to stand under its
+        // icon like the sprites.
+        SetTxtWindow(kWindowX, kWindowY, kWindowW, kWindowH);
         DrawFont(&font_info[4], x + 50 - FontStringWidth(&font_info[4], cost), y + 25, cost);
+        SetTxtWindow(0, 0, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenHeight);
       }
       if (error[i] && (control.Turn & 7) >= 4) drawFrame(ifcPls.PanelFrame(3, 0), x + 30, y + 16, nullptr);
     } else if (mode == PSM_PLANTS) {

@@ -19,6 +19,8 @@ class PaletteSelector {
  public:
   static constexpr SLONG kRows = 4;  // entries shown at once
   static constexpr SBYTE kClosedX = -63, kOpenX = 10;
+  // The window the palette draws in: its sprites and its cost figures are placed inside it.
+  static constexpr SLONG kWindowX = 55, kWindowY = 165, kWindowW = 300, kWindowH = 300;
 
   // Every mode back to the top of its list with nothing chosen.
   void Init();
