@@ -51,7 +51,14 @@ Palette gamePalette() {
   ramp(p, 32, 32, {46, 58, 63}, {0, 4, 18});
   ramp(p, 64, 32, {8, 5, 2}, {58, 50, 34});
   ramp(p, 96, 32, {2, 8, 2}, {38, 62, 26});
-  ramp(p, 128, 16, {14, 0, 0}, {63, 30, 0});
+  // 128 to 131 are the interface's text colours: the help box, the pad captions and the scope
+  // write in bright cyan (130, 131) with a dark teal outline (128, 129), so that they read on the
+  // black boxes. The reds run on from 132.
+  setColour(p, 128, 0, 12, 16);
+  setColour(p, 129, 0, 26, 32);
+  setColour(p, 130, 24, 58, 63);
+  setColour(p, 131, 44, 63, 63);
+  ramp(p, 132, 12, {20, 0, 0}, {63, 30, 0});
   ramp(p, 144, 16, {63, 34, 0}, {63, 63, 44});
   ramp(p, 160, 32, {10, 0, 16}, {58, 44, 63});
   ramp(p, 192, 16, {2, 4, 18}, {40, 48, 63});

@@ -22,6 +22,12 @@ TEST(ColourData, PaletteLayout) {
   EXPECT_EQ(colour(31), (C{63, 63, 63}));
   EXPECT_EQ(colour(16), (C{33, 33, 33}));
   EXPECT_EQ(colour(32), (C{46, 58, 63})) << "pale ice, the colour the ice tints move toward";
+  // The interface's text: bright cyan pens (130, 131) over dark teal outlines (128, 129); from
+  EXPECT_EQ(colour(128), (C{0, 12, 16}));
+  EXPECT_EQ(colour(129), (C{0, 26, 32}));
+  EXPECT_EQ(colour(130), (C{24, 58, 63}));
+  EXPECT_EQ(colour(131), (C{44, 63, 63}));
+  EXPECT_EQ(colour(132), (C{20, 0, 0})) << "the reds begin after the text colours";
   // The owners' bands: blue, red, green, yellow, each dark to light.
   EXPECT_EQ(colour(192), (C{2, 4, 18}));
   EXPECT_EQ(colour(207), (C{40, 48, 63}));
