@@ -105,6 +105,8 @@ void IFCOptions::PlugIn() {
   saveTextEntrySlot = -1;
   failure = "";
   FindWhichSlotsAreUsed();
+  font_info[1].PenColour = colour_lookup[1];
+  font_info[1].OutlineColour = colour_lookup[0];
   savePausedState = runFlags.Paused;
   if (!runFlags.Network) runFlags.Paused = 1;
 }
@@ -155,6 +157,7 @@ void IFCOptions::Draw() {
   }
   LqScreenSetGraphicsWindow(0, 0, 640, 480);
   if (*failure) DrawCentred(5, 311, 300, failure);
+  helper.SetColors(96, 80, 77, 70);
   DrawAllMyGadgets();
   fullCopyToVRAM = 1;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "LIBRARY7/DOS/lqpalette.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "kal/core/config.h"
@@ -13,6 +14,7 @@
 #include "kal/display/font.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/editor.h"
+#include "kal/screens/helpers.h"
 #include "kal/screens/options.h"
 #include "kal/sound/soundmanager.h"
 #include "newmylib/gadgets.h"
@@ -51,6 +53,7 @@ void IFCTitle::PlugIn() {
   MyGDelay = 1;
   fullCopyToVRAM = 1;
   if (localPlayer < NO_PLAYERS) kal.players[localPlayer].SetPlayerPointer();
+  helper.SetColors(colour_lookup[0], colour_lookup[1], colour_lookup[1], colour_lookup[0]);
   // The front end's sounds; the sound data lies where its segment was installed.
   config.CDToSegment(CFI_SOUNDS);
   LoadSounds(1);

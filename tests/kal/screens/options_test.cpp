@@ -15,7 +15,10 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
+#include "kal/screens/helpers.h"
 #include "kal/screens/options.h"
+#include "kal/display/font.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/title.h"
 #include "kal/world/gridtile.h"
@@ -210,6 +213,22 @@ TEST_F(OptionsScreenTest, MusicSwitchAndItsMark) {
   EXPECT_EQ(work[size_t(110 * 640 + 180)], 2);
   Click(200, 110);
   EXPECT_TRUE(control.Flags.Has(GF_MUSIC_ON));
+}
+
+// Entering sets font 1 to the screen's pen (colour_lookup 1) over its outline (0); drawing sets
+// the help box's colours 96, 80, 77 and 70 before the gadgets, whose help it shows.
+TEST_F(OptionsScreenTest, FontAndHelpBoxColours) {
+  font_info[1].PenColour = 250;
+  font_info[1].OutlineColour = 251;
+  helper.SetColors(1, 2, 3, 4);
+  Open(ifcPls);
+  EXPECT_EQ(font_info[1].PenColour, colour_lookup[1]);
+  EXPECT_EQ(font_info[1].OutlineColour, colour_lookup[0]);
+  ifcOptions.Draw();
+  EXPECT_EQ(helper.pen, 96);
+  EXPECT_EQ(helper.outline, 80);
+  EXPECT_EQ(helper.fill, 77);
+  EXPECT_EQ(helper.boxOutline, 70);
 }
 
 TEST_F(OptionsScreenTest, ResumeAbandonAndTheTitlesMissingAbandon) {

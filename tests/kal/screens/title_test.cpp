@@ -15,6 +15,8 @@
 #include "kal/core/kalgame.h"
 #include "LIBRARY7/GENERAL/lqsprite.h"
 #include "kal/screens/editor.h"
+#include "kal/screens/helpers.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "kal/screens/title.h"
 #include "kal/screens/levelselect.h"
 #include "kal/smemory.h"
@@ -94,6 +96,18 @@ TEST_F(TitleTest, ButtonsDrawnAtTheirPlaces) {
     EXPECT_EQ(work[size_t((y + 10) * 640 + 139)], 48 + (y + 10) * 32 / 480) << y;
     EXPECT_EQ(work[size_t((y + 10) * 640 + 394)], 48 + (y + 10) * 32 / 480) << y;
   }
+}
+
+// The help box of the front end is written in the screen's pen colour (colour_lookup entry 1)
+// with the dark outline (entry 0), in a box filled with entry 1 and edged with entry 0.
+TEST_F(TitleTest, HelpBoxTakesTheScreensLookupColours) {
+  helper.SetColors(200, 201, 202, 203);
+  ifcTitle.PlugIn();
+  ASSERT_NE(colour_lookup[0], colour_lookup[1]);
+  EXPECT_EQ(helper.pen, colour_lookup[0]);
+  EXPECT_EQ(helper.outline, colour_lookup[1]);
+  EXPECT_EQ(helper.fill, colour_lookup[1]);
+  EXPECT_EQ(helper.boxOutline, colour_lookup[0]);
 }
 
 // The title brings the front end's sound bank, whose button sounds reach a voice.
