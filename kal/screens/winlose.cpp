@@ -95,6 +95,8 @@ void IFCWinLevel::PlugIn() {
   screenLock.NestUnlock();
   control.Turn = 0;
   ++local().techLevel;
+  // The level's message wraps across the whole screen, whatever window the game left.
+  SetTxtWindow(0, 0, 640, 480);
 }
 
 void IFCWinLevel::Draw() {

@@ -12,6 +12,7 @@
 #include "kal/core/packet.h"
 #include "kal/screens/title.h"
 #include "kal/screens/levelselect.h"
+#include "kal/display/font.h"
 #include "kal/screens/winlose.h"
 #include "screens_fixture.h"
 #include "tools/lib/frontend_data.h"
@@ -62,6 +63,19 @@ TEST_F(EndScreenTest, WinningACampaignLevelLeadsToTheNextPlanet) {
   Click();
   EXPECT_EQ(IFCBase::plugIn, &ifcLevel);
   EXPECT_TRUE(control.Flags.Has(GF_CONQUEST));
+}
+
+// Whatever text window the game left (here the pad caption's), the win screen writes its
+// level message across the whole screen.
+TEST_F(EndScreenTest, TheWinScreenTakesTheWholeScreenForItsText) {
+  SetTxtWindow(84, 382, 78, 21);
+  ifcWinLevel.PlugIn();
+  TextWindowInfo tw;
+  GetTextWindow(&tw);
+  EXPECT_EQ(tw.Left, 0);
+  EXPECT_EQ(tw.Top, 0);
+  EXPECT_EQ(tw.Width, 640);
+  EXPECT_EQ(tw.Height, 480);
 }
 
 // After the last of the 24 levels there is no next planet: the click leads to the title.
