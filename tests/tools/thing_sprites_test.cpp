@@ -170,3 +170,28 @@ TEST_F(ThingSprites, PointerActionIconsDifferAndCentreOnTheHotSpot) {
   }
   expectAllApart(icons, "pointer icon", 25);
 }
+
+// The pads' bar icons (ability, health, seeds, progress, power, energy, wood, goop) are pictures of
+// their own: 18 x 9 each, and any two differ in at least a quarter of the pixels drawn inside
+// their common frame.
+TEST(BarIcons, EachBarHasItsOwnPicture) {
+  const std::vector<tools::SpriteImage> s = tools::mainPanelSprites();
+  const int kinds[8] = {55, 58, 59, 61, 62, 63, 65, 66};
+  for (int i = 0; i < 8; ++i) {
+    const tools::SpriteImage& a = s[size_t(kinds[i])];
+    ASSERT_EQ(a.width, 18);
+    ASSERT_EQ(a.height, 9);
+    for (int j = i + 1; j < 8; ++j) {
+      const tools::SpriteImage& b = s[size_t(kinds[j])];
+      int drawn = 0, differ = 0;
+      for (int y = 1; y < 8; ++y)
+        for (int x = 1; x < 17; ++x) {
+          const uint8_t pa = a.pixels[size_t(y * 18 + x)], pb = b.pixels[size_t(y * 18 + x)];
+          if (pa == 3 && pb == 3) continue;  // the dark ground of both
+          ++drawn;
+          differ += pa != pb;
+        }
+      EXPECT_GE(differ * 100, 25 * drawn) << "bar icons " << kinds[i] << " and " << kinds[j] << " look alike";
+    }
+  }
+}

@@ -32,6 +32,59 @@ SpriteImage labelIcon(int w, int h, uint8_t fill, const char* label) {
   return c.Image();
 }
 
+// The pads' bar icons, 18 x 9 in a dark frame, each a picture of what its bar measures: a
+// specialist's ability (a star), health (a heart), seeds (three seeds), a building's progress
+// (bricks), power (a bolt), energy (a battery), wood (logs) and goop (a drop).
+SpriteImage barIcon(int n) {
+  Canvas c(18, 9, kDark);
+  c.Frame(0, 0, 18, 9, kLight);
+  switch (n) {
+    case 55:  // ability: a star
+      c.Triangle(9, 1, 6, 7, 12, 7, kYellow);
+      c.Triangle(4, 3, 14, 3, 9, 6, kYellow);
+      break;
+    case 58:  // health: a heart
+      c.Disc(7, 3, 2, kRed);
+      c.Disc(11, 3, 2, kRed);
+      c.Triangle(5, 4, 13, 4, 9, 8, kRed);
+      break;
+    case 59:  // seeds: three seeds with a sprout from the middle one
+      for (int k = 0; k < 3; ++k) c.Ellipse(5 + 4 * k, 6, 1, 1, 70);
+      c.Line(9, 5, 9, 2, kGreen);
+      c.Set(10, 2, kGreen);
+      c.Set(8, 3, kGreen);
+      break;
+    case 61:  // a building's progress: a wall of bricks
+      c.Box(3, 2, 12, 6, 136);
+      c.Box(3, 4, 12, 1, kDark);
+      c.Box(6, 2, 1, 2, kDark);
+      c.Box(11, 2, 1, 2, kDark);
+      c.Box(8, 5, 1, 2, kDark);
+      break;
+    case 62:  // power: a bolt
+      c.Triangle(11, 1, 6, 5, 9, 5, kYellow);
+      c.Triangle(8, 4, 11, 4, 6, 8, kYellow);
+      break;
+    case 63:  // energy: a battery, two thirds charged
+      c.Frame(3, 2, 11, 5, kWhite);
+      c.Box(14, 3, 1, 3, kWhite);
+      c.Box(4, 3, 6, 3, kGreen);
+      break;
+    case 65:  // wood: two logs, their cut ends showing
+      c.Box(3, 2, 10, 3, 70);
+      c.Box(5, 5, 10, 3, 70);
+      c.Disc(13, 3, 1, 84);
+      c.Disc(15, 6, 1, 84);
+      break;
+    default:  // goop: a drop
+      c.Triangle(9, 1, 6, 5, 12, 5, kGreen);
+      c.Disc(9, 5, 3, kGreen);
+      c.Set(8, 4, kWhite);
+      break;
+  }
+  return c.Image();
+}
+
 }  // namespace
 
 // The side panel's picture (128 x 480): a metal plate with sunken wells where the instruments
@@ -120,14 +173,7 @@ std::vector<SpriteImage> mainPanelSprites() {
   Canvas viewer(52, 53, 0);
   viewer.Frame(0, 0, 52, 53, kLight);
   s[54] = viewer.Image();
-  s[55] = labelIcon(18, 9, 200, "AB");
-  s[58] = labelIcon(18, 9, kRed, "HP");
-  s[59] = labelIcon(18, 9, kGreen, "SD");
-  s[61] = labelIcon(18, 9, 72, "BD");
-  s[62] = labelIcon(18, 9, kYellow, "PW");
-  s[63] = labelIcon(18, 9, 40, "EN");
-  s[65] = labelIcon(18, 9, 80, "WD");
-  s[66] = labelIcon(18, 9, 100, "GO");
+  for (int n : {55, 58, 59, 61, 62, 63, 65, 66}) s[size_t(n)] = barIcon(n);
   Canvas map(90, 91, 0);
   map.Frame(0, 0, 90, 91, kLight);
   map.Frame(1, 1, 88, 89, kDark);
