@@ -2,35 +2,25 @@
 // with a fixture font whose glyphs are 3 x 8 blocks of pen colour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
-#include "LIBRARY7/DOS/lqscreen.h"
-#include "kal/smemory.h"
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/display/font.h"
-#include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/requester.h"
-#include "screens_fixture.h"
+#include "planetside_fixture.h"
 #include "tools/lib/screens_data.h"
-#include "tools/lib/sprite_writer.h"
 
 namespace {
 
-class PaletteCostTest : public screenstest::ScreensTest {
+class PaletteCostTest : public screenstest::PlanetsideScreenTest {
  protected:
   void SetUp() override {
-    ScreensTest::SetUp();
-    LqScreenResetState();
-    ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
-    work.assign(640 * 480, 0);
-    _lqDisplay.WScreen = work.data();
+    PlanetsideScreenTest::SetUp();
     LqScreenSetGraphicsWindow(0, 0, 640, 480);
     SetTxtWindow(0, 0, 640, 480);
-    keptHooks = planetsideMapView;
-    planetsideMapView = PlanetsideMapView{};
     for (auto& t : kal.team)
       for (PlSpec& s : t) s.Invalidate();
     control.NoPlayers = 1;
@@ -41,8 +31,8 @@ class PaletteCostTest : public screenstest::ScreensTest {
       p.theBase.player = UBYTE(&p - kal.players);
     }
     std::memcpy(keptFonts, font_info, sizeof keptFonts);
-    BuildFont();
-    FontInitialize(&font_info[4], &fontSet, nullptr, nullptr);
+    font.Build();
+    FontInitialize(&font_info[4], &font.set, nullptr, nullptr);
     ASSERT_TRUE(tools::writeScreensData(root));
     ifcPls.ResetForNewGame();
     ifcPls.actionPalette = PaletteSelector{};
@@ -53,7 +43,6 @@ class PaletteCostTest : public screenstest::ScreensTest {
   void TearDown() override {
     ifcPls.PullOut();
     ifcPls.ResetForNewGame();
-    planetsideMapView = keptHooks;
     for (auto& t : kal.team)
       for (PlSpec& s : t) s.Invalidate();
     for (Player& p : kal.players) {
@@ -62,40 +51,13 @@ class PaletteCostTest : public screenstest::ScreensTest {
       for (Specialist& c : p.theShip.crew) c = Specialist{};
     }
     std::memcpy(font_info, keptFonts, sizeof keptFonts);
-    if (tab) LqMemoryFree(tab);
-    if (dat) LqMemoryFree(dat);
-    _lqDisplay.WScreen = nullptr;
-    LqScreenReset();
-    ScreensTest::TearDown();
-  }
-  // Every glyph a 3 x 8 block of body pixels with a clear fourth column.
-  void BuildFont() {
-    std::vector<tools::SpriteImage> images;
-    images.push_back({1, 1, {0}});
-    for (int c = 32; c <= 'z'; ++c) {
-      tools::SpriteImage im{4, 8, std::vector<uint8_t>(32, 0)};
-      if (c != ' ')
-        for (int y = 0; y < 8; ++y)
-          for (int x = 0; x < 3; ++x) im.pixels[size_t(y * 4 + x)] = 1;
-      images.push_back(im);
-    }
-    tools::SpriteSetFiles files;
-    ASSERT_TRUE(tools::buildSpriteSet(images, {}, files));
-    tab = static_cast<TqSprite*>(LqMemoryAlloc(ULONG(files.tab.size())));
-    dat = static_cast<SBYTE*>(LqMemoryAlloc(ULONG(files.dat.size())));
-    ASSERT_TRUE(tab && dat);
-    std::memcpy(tab, files.tab.data(), files.tab.size());
-    std::memcpy(dat, files.dat.data(), files.dat.size());
-    fontSet = {tab, tab + files.tab.size() / sizeof(TqSprite), dat};
+    font.Free();
+    PlanetsideScreenTest::TearDown();
   }
   UBYTE At(int x, int y) const { return work[size_t(y) * 640 + size_t(x)]; }
 
-  std::vector<UBYTE> work;
-  PlanetsideMapView keptHooks;
   FontInfo keptFonts[NUM_GAME_FONTS];
-  TqSprite* tab = nullptr;
-  SBYTE* dat = nullptr;
-  TqSpriteData fontSet{};
+  screenstest::FixtureFont font;
 };
 
 // An architect of ability 50 pays 750 - 100 = 650 for a mine, the first entry (y 51). Open, the
