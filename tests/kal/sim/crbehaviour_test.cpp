@@ -303,6 +303,50 @@ TEST_F(BehaviourTest, TwoAdultsCourtAndKiss) {
   EXPECT_EQ(V(a->pixCount), 32);
 }
 
+// Tile (40, 40): corner (10240, 10240), centre (10367, 10367). A quality-100 dino walks at 1024,
+// a quality-100 frog at 896.
+TEST_F(BehaviourTest, CourtingPartnersFollowEachOtherThenTakeTheirCornersThenMeetInTheCentre) {
+  Creature* a = Adult(WILD_PLAYER, CRS_DINO, at);
+  Creature* b = Adult(WILD_PLAYER, CRS_FROG, at + XY(512, 0));
+  a->state = b->state = CR_INLOVE;
+  a->target = b;
+  b->target = a;
+  // Apart: the partner's place becomes the goal on the creature's every fourth turn only.
+  for (SLONG turn = 0; turn < 4; ++turn) {
+    control.Turn = turn;
+    a->tgt = XY(0, 0);
+    a->EveryCR_INLOVE();
+    const bool fourth = ((a->idx + turn) & 3) == 3;
+    EXPECT_EQ(V(a->tgt), fourth ? XY(10880, 10368) : XY(0, 0)) << turn;
+  }
+  EXPECT_FALSE(V(a->flags) & CRF_SPITTING);
+
+  // Same tile: each to its corner at half its own top speed.
+  b->loc = XY(10300, 10400);
+  a->EveryCR_INLOVE();
+  EXPECT_EQ(V(a->tgt), XY(10304, 10432));
+  EXPECT_EQ(V(b->tgt), XY(10432, 10304));
+  EXPECT_EQ(V(a->setSpeed), 512);
+  EXPECT_EQ(V(b->setSpeed), 448);
+
+  // The first to arrive waits for the other.
+  a->mflags |= MF_ARRIVED;
+  a->EveryCR_INLOVE();
+  EXPECT_TRUE(V(a->flags) & CRF_IN_PLACE);
+  EXPECT_EQ(V(a->tgt), XY(10304, 10432));
+  EXPECT_EQ(V(a->state), CR_INLOVE);
+
+  // Both in place: both walk to the centre of the tile at half the arriving one's top speed.
+  b->mflags |= MF_ARRIVED;
+  b->EveryCR_INLOVE();
+  EXPECT_TRUE(V(b->flags) & CRF_IN_PLACE);
+  EXPECT_EQ(V(a->tgt), XY(10367, 10367));
+  EXPECT_EQ(V(b->tgt), XY(10367, 10367));
+  EXPECT_EQ(V(a->setSpeed), 448);
+  EXPECT_EQ(V(b->setSpeed), 448);
+  EXPECT_EQ(V(a->state), CR_INLOVE);
+}
+
 TEST_F(BehaviourTest, ABirthTakesOneAlleleFromEachGroupAndAQualityBetweenTheParents) {
   Creature* a = Adult(WILD_PLAYER, CRS_DINO, at, 40);
   Creature* b = Adult(WILD_PLAYER, CRS_CRAB, at, 60);
