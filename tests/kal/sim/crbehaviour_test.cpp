@@ -378,6 +378,94 @@ TEST_F(BehaviourTest, ABirthTakesOneAlleleFromEachGroupAndAQualityBetweenThePare
   EXPECT_EQ(V(b->state), CR_RESTING);
 }
 
+// A kiss holds while the partners stay within 128; the distance is looked at on every fourth turn.
+TEST_F(BehaviourTest, AKissBreaksOffWhenThePartnerIsFarOnAFourthTurnOrGone) {
+  Creature* a = Adult(WILD_PLAYER, CRS_DINO, at);
+  Creature* b = Adult(WILD_PLAYER, CRS_FROG, at + XY(129, 0));
+  a->state = b->state = CR_KISSING;
+  a->pixCount = 20;
+  b->altitude = a->altitude;  // the range is measured in three dimensions
+  a->target = b;
+  b->target = a;
+  control.Turn = UWORD(3 - (a->idx & 3) + 4);  // a fourth turn of a's
+  b->loc = at + XY(128, 0);
+  a->EveryCR_KISSING();
+  EXPECT_EQ(V(a->state), CR_KISSING);
+  b->loc = at + XY(129, 0);
+  control.Turn = UWORD(control.Turn + 1);
+  a->EveryCR_KISSING();
+  EXPECT_EQ(V(a->state), CR_KISSING);
+  control.Turn = UWORD(control.Turn + 3);
+  a->EveryCR_KISSING();
+  EXPECT_EQ(V(a->state), CR_RESTING);
+
+  a->state = CR_KISSING;
+  a->target = b;
+  b->Tile()->Remove(b);
+  b->Free();
+  control.Turn = UWORD(control.Turn + 1);
+  a->EveryCR_KISSING();
+  EXPECT_EQ(V(a->state), CR_RESTING);
+}
+
+namespace birth {
+Creature* told[3];
+void record(Creature* p1, Creature* p2, Creature* child) {
+  told[0] = p1;
+  told[1] = p2;
+  told[2] = child;
+}
+}  // namespace birth
+
+// A computer player hears of every birth in its herds; the newborn cries S_BIRTH (68).
+TEST_F(BehaviourTest, AComputerPlayerIsToldOfABirthAndTheNewbornCries) {
+  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
+  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
+  const GameFlags savedFlags = control.Flags;
+  const XY savedEar = soundListeningPoint;
+  const CreatureHooks savedHooks = creatureHooks;
+  const BBOOL savedComputer = kal.players[1].computer;
+  control.Flags.Set(GF_GAME_START);
+  soundListeningPoint = at;
+  creatureHooks.registerBirth = birth::record;
+  kal.players[1].computer = 1;
+  birth::told[0] = birth::told[1] = birth::told[2] = nullptr;
+  snd.Reset();
+
+  Creature* a = Adult(1, CRS_MULE, at);
+  Creature* b = Adult(1, CRS_MULE, at + XY(64, 64));
+  a->state = b->state = CR_KISSING;
+  a->target = b;
+  b->target = a;
+  a->ZeroCR_KISSING();
+  ASSERT_EQ(V(kal.numCreatures), 3);
+  Creature* child = &kal.creatures[2];
+  EXPECT_EQ(V(child->player), 1);
+  EXPECT_EQ(birth::told[0], a);
+  EXPECT_EQ(birth::told[1], b);
+  EXPECT_EQ(birth::told[2], child);
+  EXPECT_NE(snd.GetSoundReq(reinterpret_cast<SoundSourceID>(child), 68), nullptr);
+
+  // A partner that died before the kiss ended leaves no child and no report.
+  birth::told[2] = nullptr;
+  a->state = CR_KISSING;
+  a->target = b;
+  b->state = CR_DYING;
+  const SWORD energy = a->energy;
+  a->ZeroCR_KISSING();
+  EXPECT_EQ(V(kal.numCreatures), 3);
+  EXPECT_EQ(birth::told[2], nullptr);
+  EXPECT_EQ(V(a->energy), energy);
+  EXPECT_EQ(V(a->state), CR_RESTING);
+
+  snd.Reset();
+  kal.players[1].computer = savedComputer;
+  creatureHooks = savedHooks;
+  SoundManager::exploredTerrainInView = savedView;
+  soundListeningPoint = savedEar;
+  control.Flags = savedFlags;
+}
+
 TEST_F(BehaviourTest, TwoDinosAlwaysHaveADino) {
   for (UWORD s = 1; s < 40; ++s) {
     control.Seed = s;
