@@ -358,4 +358,36 @@ TEST_F(MovementTest, TheRescueScanFindsTheNearestPassableRing) {
   EXPECT_TRUE(scan.goToXY.IsPassable(c->impassableBits, c));
 }
 
+// A walker bound for a building aims at the building's place pulled back toward itself by the
+// foundation's radius (90 for a turret, 298 for a gene lab): from the west (heading 512) it stops
+// short in x, from the north (heading 1024) short in y. Bound for a point inside, it keeps it.
+TEST_F(MovementTest, AWalkerBoundForABuildingStopsShortByTheFoundationRadius) {
+  struct Case {
+    const char* what;
+    UBYTE type;
+    XY from;  // relative to the building's place
+    bool inside;
+    XY aim;  // relative to the building's place
+  } cases[] = {
+      {"turret from the west", BCID_TURRET, XY(-1500, 0), false, XY(-90, 0)},
+      {"turret from the north", BCID_TURRET, XY(0, -1500), false, XY(0, -90)},
+      {"gene lab from the west", BCID_GENELAB, XY(-1500, 0), false, XY(-298, 0)},
+      {"inside the turret", BCID_TURRET, XY(-1500, 0), true, XY(40, 0)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetUp();
+    Building* b = fixtures::PlaceBuilding(0, k.type, XY(6000, 6000));
+    Creature* c = fixtures::PlaceCreature(b->loc + k.from);
+    if (k.inside)
+      c->SetMoveToInsideBuilding(b, XY(40, 0));
+    else
+      c->SetMoveToBuilding(b);
+    c->Physics();
+    EXPECT_EQ(c->tgt, b->loc + k.aim);
+    EXPECT_FALSE(c->IsAvoidActive());
+    EXPECT_FALSE(c->IsRescanNeeded());
+  }
+}
+
 }  // namespace
