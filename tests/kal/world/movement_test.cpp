@@ -390,4 +390,31 @@ TEST_F(MovementTest, AWalkerBoundForABuildingStopsShortByTheFoundationRadius) {
   }
 }
 
+// Before a move, a walker standing in the lake takes the nearest passable point (the same as the
+// rescue finds) as an anticlockwise waypoint it passes through; a flyer or one already avoiding
+// is left as it is.
+TEST_F(MovementTest, AWalkerInTheWaterHeadsForTheShoreBeforeItsMove) {
+  struct Case {
+    const char* what;
+    UWORD mflags;
+    UWORD expect;
+    XY avoid;
+  } cases[] = {
+      {"walking", 0, 0x1002, XY(23 * 256, 26 * 256)},
+      {"flying", MF_FLYING, MF_FLYING, XY(0, 0)},
+      {"avoiding already", MF_AVOID_CW, MF_AVOID_CW, XY(0, 0)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetUp();
+    fixtures::WaterRect(20, 20, 6, 6);
+    Creature* c = fixtures::PlaceCreature(XY(23 * 256, 23 * 256));
+    c->mflags = k.mflags;
+    c->avoid = XY(0, 0);
+    c->PreMoveSituationCheck();
+    EXPECT_EQ(c->mflags, k.expect);
+    EXPECT_EQ(c->avoid, k.avoid);
+  }
+}
+
 }  // namespace
