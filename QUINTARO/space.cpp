@@ -429,7 +429,9 @@ SLONG SpaceThing::ColideEthereal() {
   if (set_up_message) return 0;
   SpaceThing* o = firstHit(*this, [](const SpaceThing& t) { return t.Type == kEthereal; });
   if (!o) return 0;
-  --o->Life;
+  // An Ethereal already shot down this frame stays at 0: below it, it would never explode and
+  // would fly on as a ghost that shots cannot touch.
+  if (o->Life > 0) --o->Life;
   return 1;
 }
 

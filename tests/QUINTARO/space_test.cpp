@@ -157,6 +157,27 @@ TEST_F(SpaceTest, AShotKillsAOneHitEtherealForTwentyPoints) {
   EXPECT_EQ(countType(4), 1);  // its explosion
 }
 
+TEST_F(SpaceTest, AShipRammingAnEtherealShotDownThisFrameLetsItExplode) {
+  // The Ethereal lies in a lower record than the ship: it has had its update this frame when a
+  // shot takes its last hit point, and the ship then runs into it.
+  SpaceThing* e = space.GetVacant(2, 120, 391, 2, 0, 0);
+  ASSERT_NE(e, nullptr);
+  SpaceThing* s = ship();
+  ASSERT_NE(s, nullptr);
+  ASSERT_LT(e, s);
+  e->X = 120, e->Y = 391, e->DX = e->XDirection = 0;
+  e->Box();
+  e->Life = 0;
+  EXPECT_EQ(s->ColideEthereal(), 1);
+  EXPECT_EQ(e->Life, 0);
+  // Its next update makes its explosion and frees it.
+  EXPECT_EQ(e->Process(), 0);
+  EXPECT_EQ(e->Type, 0);
+  EXPECT_EQ(space.EtherealCount, 0);
+  EXPECT_EQ(space.EtherealKilled, 1);
+  EXPECT_EQ(countType(4), 1);
+}
+
 TEST_F(SpaceTest, AShotFromAnotherTagPassesThingsOfItsOwnTag) {
   ship();
   SpaceThing* e = space.GetVacant(2, 300, 100, 2, 0, 0);
