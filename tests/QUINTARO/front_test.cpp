@@ -163,6 +163,25 @@ TEST_F(FrontWindowsTest, TheNetworkWindowsChoicesSetTheirVariables) {
   EXPECT_STREQ(front_text_list[32], "MUSIC");
 }
 
+TEST(FrontTextTable, EachIndexNamesItsText) {
+  static_assert(kFrontTexts == 33);
+  struct Case {
+    FrontTextIndex index;
+    const char* text;
+  };
+  const Case cases[] = {
+      {FRONT_TEXT_DEFAULT, "DEFAULT"},          {FRONT_TEXT_LOAD, "LOAD\n"},
+      {FRONT_TEXT_SAVE, "SAVE\n"},             {FRONT_TEXT_QUIT_TO_SYSTEM, "QUIT TO\nSYSTEM"},
+      {FRONT_TEXT_QUIT_TO_SYSTEM2, "QUIT TO SYSTEM"}, {FRONT_TEXT_ABORT_GAME, "ABORT\nGAME"},
+      {FRONT_TEXT_DISCONNECT, "DISCONNECT"},    {FRONT_TEXT_OK, "OK"},
+      {FRONT_TEXT_HELP_OK, "OK"},               {FRONT_TEXT_FILE_EMPTY, "FILE EMPTY"},
+      {FRONT_TEXT_TRIBE1, "TRIBE1"},            {FRONT_TEXT_COLOR4, "COLOR4"},
+      {FRONT_TEXT_LEVEL_NAME, "LEVEL"},         {FRONT_TEXT_SOUND_FX, "SOUND FX"},
+      {FRONT_TEXT_MUSIC, "MUSIC"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(front_text_list[c.index], c.text) << "index " << c.index;
+}
+
 }  // namespace
 
 namespace {
