@@ -378,6 +378,54 @@ TEST_F(EditorTest, ItemControlsKeepEachFieldWithinItsRange) {
   EXPECT_EQ(stuff[2].type, STUFF_NOTHING);
 }
 
+// The low ends of every item row, forests' own limits, and the rows that ignore an item kind or
+// the right button.
+TEST_F(EditorTest, ItemControlsStopAtTheirLowEndsAndLeaveOtherKindsAlone) {
+  stuff[0] = Stuff{XY(10 * 256, 10 * 256), STUFF_FOREST, 9, 0, 1};
+  EditItemAt(10, 10);
+  ASSERT_EQ(ifcEditor.stuffBeingEdited, 0);
+  Row(kSpecies, -4);  // forest species stop at 11
+  Row(kSize, 2);      // trees stop at 0
+  Row(kScore, -1);    // no score for a forest
+  Row(kOwner, -1);    // nor an owner
+  EXPECT_STUFF(stuff[0], {XY(2560, 2560), STUFF_FOREST, 11, 0, 0});
+  Row(kSpecies, 1, true);  // right: 11 less 10
+  EXPECT_EQ(stuff[0].b5, 1);
+  Row(kSpecies, 1, true);  // below 11: 0
+  Row(kSpecies, 1);
+  EXPECT_EQ(stuff[0].b5, 0);
+
+  stuff[1] = Stuff{XY(60 * 256, 10 * 256), STUFF_HERD, UBYTE(1 << 5 | 2), 3, 0};
+  EditItemAt(60, 10);
+  ASSERT_EQ(ifcEditor.stuffBeingEdited, 1);
+  Row(kOwner, 2);           // owner stops at 0
+  Row(kScore, 1, true);     // quality 3 less 10 stops at 0
+  Row(kSize, 1);            // creatures stop at 0
+  Row(kSpecies, -1, true);  // up with the right button: only zone scores
+  EXPECT_STUFF(stuff[1], {XY(15360, 2560), STUFF_HERD, 2, 0, 0});
+
+  stuff[2] = Stuff{XY(100 * 256, 10 * 256), STUFF_EZCRAB, 15, 0xFF, 1};
+  EditItemAt(100, 10);
+  Row(kSpecies, 1, true);  // score 5
+  EXPECT_EQ(stuff[2].b5, 5);
+  Row(kSpecies, 1, true);  // then 0
+  Row(kSize, 2);           // size stops at 0
+  Row(kScore, -1);
+  Row(kOwner, -1);
+  EXPECT_STUFF(stuff[2], {XY(25600, 2560), STUFF_EZCRAB, 0, 0xFF, 0});
+
+  stuff[3] = Stuff{XY(10 * 256, 60 * 256), STUFF_BUILDING, 0, 0x01, 50};
+  EditItemAt(10, 60);
+  ASSERT_EQ(ifcEditor.stuffBeingEdited, 3);
+  Row(kSpecies, 1);        // type stops at 0
+  Row(kSize, 2);           // stage stops at 0
+  Row(kScore, 1, true);    // points only with the left button
+  EXPECT_EQ(stuff[3].b7, 50);
+  Row(kScore, 11);         // by 5, stopping at 0
+  Row(kOwner, 1);          // owner stops at 0
+  EXPECT_STUFF(stuff[3], {XY(2560, 15360), STUFF_BUILDING, 0, 0x00, 0});
+}
+
 TEST_F(EditorTest, GuardPointsAndAnUnchosenItemAreLeftAsTheyAre) {
   stuff[0] = Stuff{XY(10 * 256, 10 * 256), STUFF_COMP_GPOINT, 5, UBYTE(2 << 3 | 1), 10};
   // Edit mode with no item chosen: the controls have nothing to change.
@@ -432,6 +480,32 @@ TEST_F(EditorTest, PlanetAndVictoryFieldsStepWithinTheirLimits) {
       {"rescued up", 333, 85, 2, false, 0, 200, FIELD(rescuedOnTurn)},
       {"creatures stop at 50", 333, 101, 2, false, 49, 50, FIELD(victoryCreatures)},
       {"weather does nothing", 149, 245, 1, false, 7, 7, FIELD(payment)},
+      {"class down wraps", 21, 37, 1, false, 0, 255, FIELD(planetClass)},
+      {"class ignores the right button", 149, 37, 1, true, 5, 5, FIELD(planetClass)},
+      {"orbit up", 149, 53, 1, false, 4, 5, FIELD(orbit)},
+      {"orbit down wraps", 21, 53, 1, false, 0, 255, FIELD(orbit)},
+      {"gravity down below 0", 21, 69, 2, false, 1, -1, FIELD(gravity)},
+      {"solar up by right", 149, 101, 1, true, 5, 15, FIELD(solarEnergy)},
+      {"solar down by left", 21, 101, 1, false, 5, 4, FIELD(solarEnergy)},
+      {"temperature down by right", 21, 117, 1, true, 0, -10, FIELD(meanTemp)},
+      {"temperature up by left", 149, 117, 1, false, -3, -2, FIELD(meanTemp)},
+      {"payment up by right", 149, 181, 2, true, 7, 27, FIELD(payment)},
+      {"payment down by left", 21, 181, 1, false, 7, 6, FIELD(payment)},
+      {"seed down wraps", 21, 197, 1, false, 0, 65535, FIELD(seed)},
+      {"start altitude down by right", 21, 213, 1, true, 0, -640, FIELD(startAlt)},
+      {"start altitude up by left", 149, 213, 1, false, 0, 64, FIELD(startAlt)},
+      {"fractal deviation up by left", 149, 229, 1, false, 0, 64, FIELD(scaler)},
+      {"tectonics does nothing", 21, 261, 1, true, 300, 300, FIELD(scaler)},
+      {"gas does nothing", 149, 325, 1, false, 500, 500, FIELD(initialBad)},
+      {"bad down by right", 21, 309, 1, true, 100, 80, FIELD(initialBad)},
+      {"visit ignores the right button", 149, 357, 1, true, 5000, 5000, FIELD(etherealVisit)},
+      {"visit down above 2000", 21, 357, 2, false, 2100, 2000, FIELD(etherealVisit)},
+      {"bonus up stops at 5000", 149, 373, 2, false, 4900, 5000, FIELD(etherealBonusMono)},
+      {"buildings down stops at 0", 205, 53, 2, false, 1, 0, FIELD(victoryEnemyBuildings)},
+      {"points down from 50", 205, 69, 2, false, 60, 10, FIELD(victoryEPoints)},
+      {"rescued up by right", 333, 85, 1, true, 0, 1000, FIELD(rescuedOnTurn)},
+      {"rescued down by left", 205, 85, 1, false, 250, 150, FIELD(rescuedOnTurn)},
+      {"creatures down stops at 0", 205, 101, 2, false, 1, 0, FIELD(victoryCreatures)},
   };
 #undef FIELD
   for (const Case& c : cases) {
