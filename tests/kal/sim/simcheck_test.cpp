@@ -51,6 +51,28 @@ TEST_F(SimCheckTest, EffectOwnerBytesOfPodsAndDeadSpecialistsLoad) {
   EXPECT_TRUE(kal.ReadFromMemory(b.data(), ULONG(b.size()))) << KalGame::LastError();
 }
 
+// A creature at work names its job's thing: a mule at a tree, a worker on its way to the
+// sawmill. A game saved then loads again.
+TEST_F(SimCheckTest, ACreatureWorkingAtAPlantOrABuildingLoads) {
+  for (const ThingType job : {TT_PLANT, TT_BUILDING}) {
+    savefix::Populate();
+    Creature* worker = nullptr;
+    for (Creature& c : kal.creatures)
+      if (!worker && c.Valid()) worker = &c;
+    ASSERT_NE(worker, nullptr);
+    if (job == TT_PLANT) {
+      worker->utility = &kal.plants[1];
+    } else {
+      for (auto& row : kal.buildings)
+        for (Building& b : row)
+          if (b.Valid() && !worker->utility.Valid()) worker->utility = &b;
+    }
+    ASSERT_EQ(worker->utility.ttype, job);
+    const Bytes b = savefix::Image();
+    EXPECT_TRUE(kal.ReadFromMemory(b.data(), ULONG(b.size()))) << KalGame::LastError();
+  }
+}
+
 TEST_P(SimCheckTest, IsRefusedAndTheGameStaysAsItWas) {
   savefix::ExpectRefusedUntouched(GetParam().spoil, GetParam().reason);
 }
