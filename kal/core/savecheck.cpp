@@ -392,10 +392,13 @@ class Checker {
                Handles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
                LiveHandles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
                QuarryHandle(type, i, "target", r.target) && QuarryHandle(type, i, "plTarget", r.plTarget) &&
-               // The job's thing: a body, a plant or a building to work at, or the load dragged
-               // (a body, a specialist, or the effect that carries a tree or a wood disk).
-               Field(r.utility.ttype == TT_INVALID || r.utility.ttype == TT_CREATURE || r.utility.ttype == TT_PLANT ||
-                         r.utility.ttype == TT_PLS || r.utility.ttype == TT_BUILDING || r.utility.ttype == TT_EFFECT,
+               // The load dragged is a body, a specialist, or the effect that carries a tree or a
+               // wood disk; otherwise the job's thing may also be a plant or a building to work at.
+               Field((r.flags & CRF_DRAGGING)
+                         ? r.utility.ttype == TT_CREATURE || r.utility.ttype == TT_PLS || r.utility.ttype == TT_EFFECT
+                         : r.utility.ttype == TT_INVALID || r.utility.ttype == TT_CREATURE ||
+                               r.utility.ttype == TT_PLANT || r.utility.ttype == TT_PLS ||
+                               r.utility.ttype == TT_BUILDING || r.utility.ttype == TT_EFFECT,
                      type, i, "utility of thing type", r.utility.ttype);
       }
       case TT_PLANT: {

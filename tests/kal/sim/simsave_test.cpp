@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Bytes& b) {
                     Put<SWORD>(b, savefix::CreatureAt(0) + 83, 2);
                     b[savefix::CreatureAt(0) + 85] = TT_PLANT;
+                    Put<UWORD>(b, savefix::CreatureAt(0) + 88, CRF_DRAGGING);
                   },
                   "creature 0 has utility of thing type 2"},
         BadRecord{"DraggingNothing", [](Bytes& b) { Put<UWORD>(b, savefix::CreatureAt(0) + 88, CRF_DRAGGING); },
