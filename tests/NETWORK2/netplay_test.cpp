@@ -401,7 +401,10 @@ TEST_F(NetplayTest, AReplayedAdvertisementChangesNothingInARunningGame) {
     std::vector<pid_t> pids;
     const long turns = 600;
     for (int i = 0; i < n; ++i) {
-      pids.push_back(StartInSession(i, n, "REPLAY" + std::to_string(n), turns, 20, 0, 0));
+      // The machines start together, as the captured advertisement must be heard while the
+      // session is still open.
+      pids.push_back(Start(i, n, "REPLAY" + std::to_string(n), turns, 20, 0, 0));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::vector<uint8_t> captured;
     auto playing = [&] {
