@@ -142,15 +142,19 @@ TEST_F(StreamTest, PlainStreamPlaysItsPasses) {
 
 namespace {
 
-TEST_F(StreamTest, MixedPairPlaysOneTrackAndCrossFadesToTheOther) {
-  // Stereo 16-bit: the left channel holds track 1 at 1000, the right track 2 at -1000.
+// A mixed pair, stereo 16-bit: the left channel holds track 1 at 1000, the right track 2 at -1000.
+std::vector<uint8_t> mixedPair() {
   std::vector<uint8_t> raw;
   for (int i = 0; i < 4096; ++i)
     for (int16_t v : {int16_t(1000), int16_t(-1000)}) {
       raw.push_back(uint8_t(v));
       raw.push_back(uint8_t(uint16_t(v) >> 8));
     }
-  put("pair.raw", raw);
+  return raw;
+}
+
+TEST_F(StreamTest, MixedPairPlaysOneTrackAndCrossFadesToTheOther) {
+  put("pair.raw", mixedPair());
   pc::audio::serve();
   pc::audio::keepMix(true);
   PlayStreamedSample("pair.raw", 1622, -1, 2 | 4);
@@ -183,13 +187,7 @@ TEST_F(StreamTest, MixedPairPlaysOneTrackAndCrossFadesToTheOther) {
 // blank before the line end; what it mixes is the same.
 TEST_F(StreamTest, TheCreditsProgramsMixedPairReportsThePanBeforeMixing) {
   _MixedPanReportFirst = 1;
-  std::vector<uint8_t> raw;
-  for (int i = 0; i < 4096; ++i)
-    for (int16_t v : {int16_t(1000), int16_t(-1000)}) {
-      raw.push_back(uint8_t(v));
-      raw.push_back(uint8_t(uint16_t(v) >> 8));
-    }
-  put("pair.raw", raw);
+  put("pair.raw", mixedPair());
   pc::audio::serve();
   pc::audio::keepMix(true);
   PlayStreamedSample("pair.raw", 1622, -1, 2 | 4);
