@@ -278,17 +278,22 @@ void Creature::NewGridUpdate(GridTile* g) {
   }
 }
 
-SLONG Creature::SquareTrueRangeToWhereGoingTo(int64_t beyond) {
+Thing* Creature::DiveAimTarget() {
   // Only a hunter dives at its quarry; the state is asked first as it rules out most creatures.
+  // A diver without the special gift has no dive to start from above, so it flies at the thing
+  // itself like any other flyer.
   Thing* m = state == CR_HUNTING ? &moveTgt : nullptr;
-  if (m != nullptr && m->Valid() && CanDive() && energy > 3 && !m->IsFlying())
-    return SLONG(loc.SquareTrueRangeTo(m->loc, altitude, m->loc.AltAt() + 3840));
+  if (m != nullptr && m->Valid() && CanDive() && energy > 3 && !m->IsFlying() && IsSpecial()) return m;
+  return nullptr;
+}
+
+SLONG Creature::SquareTrueRangeToWhereGoingTo(int64_t beyond) {
+  if (Thing* m = DiveAimTarget()) return SLONG(loc.SquareTrueRangeTo(m->loc, altitude, m->loc.AltAt() + 3840));
   return SmartMovingThing::SquareTrueRangeToWhereGoingTo(beyond);
 }
 
 void Creature::VectorToWhereGoingTo(Vector& v) {
-  Thing* m = state == CR_HUNTING ? &moveTgt : nullptr;
-  if (m != nullptr && m->Valid() && CanDive() && energy > 3 && !m->IsFlying()) {
+  if (Thing* m = DiveAimTarget()) {
     loc.AngleVectorTo(m->loc, v, altitude, m->loc.AltAt() + 3840);
     return;
   }

@@ -168,6 +168,8 @@ class Creature final : public SmartMovingThing {
   void StartAMove(XY tgtXY) override;
   SLONG SquareTrueRangeToWhereGoingTo(int64_t beyond = kExactRange) override;
   void VectorToWhereGoingTo(Vector& v) override;
+  // The ground thing a special diver hunting it aims at from above (null for every other aim).
+  Thing* DiveAimTarget();
   void Discover() override;
   void Undiscover() override;
   void Draw(SWORD x, SWORD y) override;

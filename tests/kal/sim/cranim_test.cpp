@@ -186,6 +186,33 @@ TEST_F(CreatureAnimTest, AWalkerSideStepsATileWhereAnotherCreatureLeads) {
   EXPECT_FALSE(walker->NeedToAvoid(walker->Tile()));  // it leads its own tile
 }
 
+TEST_F(CreatureAnimTest, OnlyASpecialDiverAimsAboveItsGroundQuarry) {
+  // A bird 3840 above the ground hunts a dinosaur 512 east. A special one (wild, quality above
+  // 90) aims 3840 above the quarry's ground: level with itself, 512 away. Any other bird aims at
+  // the quarry itself: 512 across and 3840 / 8 = 480 down, 512^2 + 480^2 = 492544.
+  struct Case {
+    UBYTE quality;
+    SLONG squareRange;
+    bool level;
+  } cases[] = {{95, 262144, true}, {50, 492544, false}};
+  for (const Case& k : cases) {
+    Creature* bird = Creature::Create(WILD_PLAYER, CRS_BIRD, at, k.quality);
+    Creature* q = Creature::Create(WILD_PLAYER, CRS_DINO, at + XY(512, 0), 50);
+    ASSERT_TRUE(bird->SetHunting(q));
+    bird->energy = 40;
+    bird->altitude = q->altitude + 3840;
+    EXPECT_EQ(bird->SquareTrueRangeToWhereGoingTo(), k.squareRange) << int(k.quality);
+    Vector v;
+    bird->VectorToWhereGoingTo(v);
+    // A level aim has the upright angle 512 (a quarter turn from straight up).
+    EXPECT_EQ(v.angleZ == 512, k.level) << int(k.quality) << " angleZ " << v.angleZ;
+    bird->Tile()->Remove(bird);
+    bird->Free();
+    q->Tile()->Remove(q);
+    q->Free();
+  }
+}
+
 }  // namespace
 
 namespace {
