@@ -122,7 +122,7 @@ TEST_P(FullPoolsStateTest, SteppedFifteenHundredTurnsGivesTheSameStateAsEver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, FullPoolsStateTest,
-    ::testing::Values(World{"Flat", [] {}, 0xb45686eb3d4a33e6ull, 0x821595e01e58c307ull},
+    ::testing::Values(World{"Flat", [] {}, 0x60cde449ff6f5fdcull, 0x24a544c8fc0c76eeull},
                       World{"HillsAndLake",
                             [] {
                               fixtures::SlopeEast(40, 1024, 48);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       TERRAIN_TEMPERATE_FLAT);
                               fixtures::WaterRect(70, 70, 12, 9);
                             },
-                            0x3ed23340b52da5dcull, 0x4f8697a50342061dull}),
+                            0xcbedd0e3ccea40f1ull, 0xd8c42b82c11b8568ull}),
     [](const ::testing::TestParamInfo<World>& i) { return std::string(i.param.name); });
 
 }  // namespace
