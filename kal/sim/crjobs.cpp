@@ -228,9 +228,10 @@ Thing* Creature::SetDraggingStuff(Thing& t, GridTile* g) {
 }
 
 Effect* Creature::SetDragWoodDisk(Building& sawmill) {
-  Effect* e = Effect::Create(EF_DRAGWOODDISK, loc, altitude, vec, 0, player, 0, this);
+  // The disk is made with the sawmill's stage as its time: that becomes its state (the wood it
+  // builds in) and the frame it is drawn with, one disk picture per stage.
+  Effect* e = Effect::Create(EF_DRAGWOODDISK, loc, altitude, vec, SWORD(sawmill.stage), player, 0, this);
   if (!e) return nullptr;
-  e->state = SBYTE(sawmill.stage);
   flags |= CRF_DRAGGING;
   utility = e;
   return e;

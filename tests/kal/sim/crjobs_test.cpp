@@ -263,6 +263,27 @@ TEST_F(CreatureJobTest, AWoodDiskIsBuiltInForTwentyPointsAStageAndTwenty) {
   EXPECT_FALSE(crab->IsDraggingStuff());
 }
 
+// A disk fetched from a sawmill carries the mill's stage: its state (the wood it builds in) and
+// the held frame it is drawn with, which stays while it is dragged.
+TEST_F(CreatureJobTest, AWoodDiskShowsAndCarriesTheSawmillsStage) {
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(30, 30));
+  for (UBYTE stage : {UBYTE(0), UBYTE(2), UBYTE(3)}) {
+    SCOPED_TRACE(int(stage));
+    mill->stage = stage;
+    Creature* crab = Make(0, CRS_CRAB, Centre(30, 30));
+    Effect* disk = crab->SetDragWoodDisk(*mill);
+    ASSERT_NE(disk, nullptr);
+    EXPECT_EQ(disk->type, EF_DRAGWOODDISK);
+    EXPECT_EQ(disk->state, SBYTE(stage));
+    EXPECT_EQ(disk->mMs.current, stage);
+    EXPECT_EQ(disk->mMs.delta, 0);
+    disk->Update();
+    disk->Update();
+    EXPECT_EQ(disk->mMs.current, stage);
+    EXPECT_EQ(disk->state, SBYTE(stage));
+  }
+}
+
 TEST_F(CreatureJobTest, AGroupMoveSendsTheCreaturesAndTheChosenSpecialists) {
   Creature* a = Make(0, CRS_FROG, Centre(30, 30));
   Creature* b = Make(0, CRS_MULE, Centre(31, 30));
