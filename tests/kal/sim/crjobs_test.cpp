@@ -217,6 +217,72 @@ TEST_F(CreatureJobTest, AFelledTreeOnTheMulesTileIsDraggedToTheSawmill) {
   EXPECT_EQ(tree->flags & PF_DRAGGED, PF_DRAGGED);
 }
 
+// A picked-up trunk is walked into an undamaged destination at the offset (second draw - 192,
+// first draw + 64). Seed 1 gives 0xE6 % 128 = 102, then 0xE3 % 128 = 99: (-93, 166).
+TEST_F(CreatureJobTest, APickedUpTrunkIsWalkedIntoTheDestinationAtTwoDrawnOffsets) {
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(40, 30));
+  mill->build = buildingBMax[BCID_SAWMILL][mill->stage];  // whole: a damaged one is walked into
+  Creature* mule = Make(0, CRS_MULE, Centre(36, 30));
+  Plant* tree = FelledTree(Centre(36, 30));
+  mule->utility = tree;
+  mule->mflags |= MF_ARRIVED;
+  control.Seed = 1;
+  const ULONG draws = control.RndCount;
+  EXPECT_TRUE(mule->ZeroJOB_WORK(mule->Tile()));
+  EXPECT_EQ(V(control.RndCount) - draws, 2u);
+  EXPECT_EQ(mule->target.IsBuilding(), mill);
+  EXPECT_EQ(V(mule->tgt.x), V(SWORD(mill->loc.x - 93)));
+  EXPECT_EQ(V(mule->tgt.y), V(SWORD(mill->loc.y + 166)));
+  // The place it was fetched from is remembered, so that it comes back for more.
+  EXPECT_EQ(V(mule->memory.x), V(Centre(36, 30).x));
+  EXPECT_EQ(V(mule->memory.y), V(Centre(36, 30).y));
+  // A damaged destination is walked to as a building, without draws.
+  mill->build = 10;
+  mule->DropWhateverYouWereDragging();
+  Plant* other = FelledTree(Centre(36, 30));
+  mule->utility = other;
+  mule->mflags |= MF_ARRIVED;
+  const ULONG before = control.RndCount;
+  EXPECT_TRUE(mule->ZeroJOB_WORK(mule->Tile()));
+  EXPECT_EQ(V(control.RndCount), V(before));
+  EXPECT_EQ(mule->tgtBuilding.IsBuilding(), mill);
+}
+
+// Timber goes to the sawmill when fill² + d(mill) + 1048576 < d(farm) + 4194304, where fill is
+// the mill's wood less half its store (11 / 2 = 5 at stage 0) times 128, squared with its sign.
+// The mill stands 2048 away (d 4194304), the farm 1024 (d 1048576): the right side is 5242880.
+TEST_F(CreatureJobTest, TimberGoesToTheSawmillOnlyWhileItsStoreAndRangeBeatTheFarm) {
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(40, 30));
+  Building* farm = fixtures::PlaceBuilding(0, BCID_FARM, Centre(28, 30));
+  Creature* mule = Make(0, CRS_MULE, Centre(32, 30));
+  mule->loc = mill->loc + XY(-2048, 0);
+  ASSERT_EQ(V(farm->loc.x), V(SWORD(mule->loc.x - 1024)));
+  ASSERT_EQ(V(farm->loc.y), V(mule->loc.y));
+  Plant* tree = FelledTree(Centre(20, 20));
+  struct Case {
+    SLONG wood;
+    Building* want;
+  };
+  // wood 0: -409600 + 4194304 + 1048576 = 4833280 < 5242880; wood 5: 5242880 is not less;
+  // wood 10: 409600 more still.
+  for (const Case& c : {Case{0, mill}, Case{5, farm}, Case{10, farm}}) {
+    SCOPED_TRACE(c.wood);
+    mill->Wood() = c.wood;
+    mule->utility = tree;
+    EXPECT_EQ(mule->ChooseNewDragToBuilding(mule->Base(), mill, farm), c.want);
+  }
+  // A carcass goes to the farm; with one building, that one; with nothing dragged, nowhere.
+  Creature* carcass = Make(4, CRS_FROG, Centre(20, 22));
+  mule->utility = carcass;
+  EXPECT_EQ(mule->ChooseNewDragToBuilding(mule->Base(), mill, farm), farm);
+  EXPECT_EQ(mule->ChooseNewDragToBuilding(mule->Base(), mill, nullptr), nullptr);
+  mule->utility = tree;
+  EXPECT_EQ(mule->ChooseNewDragToBuilding(mule->Base(), nullptr, farm), farm);
+  EXPECT_EQ(mule->ChooseNewDragToBuilding(mule->Base(), mill, nullptr), mill);
+  mule->utility.Invalidate();
+  EXPECT_EQ(mule->ChooseNewDragToBuilding(mule->Base(), mill, farm), nullptr);
+}
+
 // A load on its way walks to a point beside the destination: x moved by -(second draw) - 128,
 // y by first draw + 128. Seed 1 gives the draws 0xE6 % 126 = 104, then 0xE3 % 126 = 101.
 TEST_F(CreatureJobTest, ALoadIsTakenToAPointBesideTheDestinationFromTwoDraws) {
