@@ -557,8 +557,10 @@ void Effect::Resync() {
   const auto* planetside = reinterpret_cast<const MyAnimBank*>(plgbl_anb);
   spr = nullptr;
   if (type == EF_ZONEMARKER) {
-    const SLONG kind = pixCount >= 0 && pixCount < MAX_EZONES ? kal.ezHandler.eZones[pixCount].type - STUFF_EZBIOMASS : 0;
-    const SLONG row = 21 + (kind < 0 ? 0 : kind);
+    // The zone icons follow the creatures' status icons in the set: row 21 + the zone's stuff
+    // type, 28 (biomass) to 34 (temple). A marker whose slot holds no zone shows the first.
+    const UBYTE kind = pixCount >= 0 && pixCount < MAX_EZONES ? kal.ezHandler.eZones[pixCount].type : 0;
+    const SLONG row = 21 + (kind >= STUFF_EZBIOMASS && kind <= STUFF_EZTEMPLE ? SLONG(kind) : SLONG(STUFF_EZBIOMASS));
     if (planetside != nullptr && row < planetside->numMSprites) spr = planetside->mySprites.get() + row;
   } else if (effects != nullptr && type < effects->numMSprites) {
     spr = effects->mySprites.get() + type;

@@ -134,6 +134,24 @@ TEST_F(EffectDrawTest, AZoneMarkerShowsItsIconAStarPer1024PointsAndABeamWithARou
   EXPECT_EQ(_lqDisplay.DrawFlags, 0);
 }
 
+// The zone icons are rows 28 (biomass, stuff type 7) to 34 (temple, 13) of the planet-side set,
+// just before the star at 35; rows 21-27 are the creatures' status icons and the drone.
+TEST_F(EffectDrawTest, AZoneMarkerTakesTheIconOfItsZonesType) {
+  planetSideSprites();
+  const struct {
+    UBYTE zoneType;
+    SLONG row;
+  } cases[] = {{STUFF_EZBIOMASS, 28}, {STUFF_EZBIOMASS + 2, 30}, {STUFF_EZTEMPLE, 34}};
+  for (const auto& c : cases) {
+    kal.ezHandler.eZones[5].type = c.zoneType;
+    Effect e;
+    make(e, EF_ZONEMARKER);
+    e.pixCount = 5;
+    e.Resync();
+    EXPECT_EQ(e.spr, bank->mySprites.get() + c.row) << int(c.zoneType);
+  }
+}
+
 TEST_F(EffectDrawTest, AZoneMarkerWithoutPointsShowsOneStar) {
   planetSideSprites();
   kal.ezHandler.eZones[0].type = STUFF_EZBIOMASS;
