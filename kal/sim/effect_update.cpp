@@ -122,7 +122,8 @@ class FireScan : public EffectScan {
   }
 };
 
-// The nearest specialist or player's creature within a tile of the monolith.
+// The nearest specialist or player's creature within a tile of the monolith. Whether it gains
+// from the touch is decided afterwards: a nearer one that cannot keeps the touch from the others.
 class MonolithHitScan : public EffectScan {
  public:
   explicit MonolithHitScan(Effect& mono) : EffectScan(mono) {}
@@ -131,8 +132,8 @@ class MonolithHitScan : public EffectScan {
     for (SLONG i = 0; i < list.n; ++i) {
       Thing* t = list.t[i];
       if (t->ttype != TT_PLS && t->ttype != TT_CREATURE) continue;
-      // A wild creature belongs to no player's research; a special one has nothing to gain.
-      if (t->ttype == TT_CREATURE && (t->player >= NO_PLAYERS || static_cast<Creature*>(t)->IsSpecial())) continue;
+      // A wild creature belongs to no player's research.
+      if (t->ttype == TT_CREATURE && t->player >= NO_PLAYERS) continue;
       const ULONG r = e.SquareTrueRangeTo(t);
       if (r > 65536 || (best != nullptr && r >= bestRange)) continue;
       best = t;
@@ -637,7 +638,7 @@ UBYTE Effect::Monolith() {
       scan.Do();
       Thing* t = scan.best;
       BBOOL touch = 0;
-      if (t != nullptr && t->ttype == TT_CREATURE) {
+      if (t != nullptr && t->ttype == TT_CREATURE && !static_cast<Creature*>(t)->IsSpecial()) {
         Creature* c = static_cast<Creature*>(t);
         touch = 1;
         kal.players[c->player].grid.CountAMonolithTouch(c);

@@ -345,9 +345,10 @@ TEST_F(EffectTest, AWildCreatureDoesNotTouchTheMonolith) {
   EXPECT_EQ(V(m->state), 0);
 }
 
-// The touch goes past a nearer creature whose species is special already to an ordinary one,
-// which is counted by its owner's research (its species becomes special) and restored.
-TEST_F(EffectTest, AMonolithPassesOverSpecialCreaturesAndCountsTheTouch) {
+// The nearest creature is the one touched: one whose species is special already gains nothing
+// and keeps the touch from an ordinary one farther off. Once it has gone, the ordinary one is
+// touched, counted by its owner's research (its species becomes special) and restored.
+TEST_F(EffectTest, ANearerSpecialCreatureKeepsTheMonolithsTouchFromAnOrdinaryOne) {
   Effect* m = Effect::Create(EF_MONOLITH, At(20, 20), At(20, 20).AltAt(), still);
   m->state = 0;
   m->pixCount = 0;
@@ -359,10 +360,17 @@ TEST_F(EffectTest, AMonolithPassesOverSpecialCreaturesAndCountsTheTouch) {
   grid.monoTouches[plain->species] = 0;
   special->health = 1;
   plain->health = 1;
+  // Eight turns hold two scans.
+  for (int i = 0; i < 8; ++i, ++control.Turn) m->Update();
+  EXPECT_EQ(V(m->state), 0);
+  EXPECT_EQ(V(plain->health), 1);
+  EXPECT_EQ(V(special->health), 1);
+  EXPECT_EQ(V(grid.monoTouches[plain->species]), 0);
+  special->Tile()->Remove(special);
+  special->Free();
   for (int i = 0; i < 8 && m->state == 0; ++i, ++control.Turn) m->Update();
   EXPECT_EQ(V(m->state), 1);
   EXPECT_EQ(V(plain->health), V(plain->maxHealth));
-  EXPECT_EQ(V(special->health), 1);
   EXPECT_EQ(V(grid.monoTouches[plain->species]), 1);
   EXPECT_EQ(plain->IsSpecial(), 1);
 }
