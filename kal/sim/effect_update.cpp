@@ -644,9 +644,10 @@ UBYTE Effect::Monolith() {
         kal.players[c->player].grid.CountAMonolithTouch(c);
         c->energy = c->maxEnergy;
         c->health = c->maxHealth;
-        // The touch makes its species special: the owner is told so.
+        // When the touch made its species special, whoever plays here hears of it; otherwise the
+        // owner's help tells what a touch does.
         if (c->IsSpecial())
-          NarrateTo(c->player, "speech\\misc18.wav");
+          NarrateTo(localPlayer, "speech\\misc18.wav");
         else if (c->player == localPlayer)
           kal.evHelp.Log(EVH_CREATUREMONO);
       } else if (t != nullptr && t->ttype == TT_PLS) {

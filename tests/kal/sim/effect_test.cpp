@@ -375,6 +375,23 @@ TEST_F(EffectTest, ANearerSpecialCreatureKeepsTheMonolithsTouchFromAnOrdinaryOne
   EXPECT_EQ(plain->IsSpecial(), 1);
 }
 
+// An opponent's creature made special by the touch is announced on this machine too.
+TEST_F(EffectTest, ACreatureMadeSpecialByTheMonolithIsAnnouncedToTheLocalPlayer) {
+  localPlayer = 0;
+  Effect* m = Effect::Create(EF_MONOLITH, At(20, 20), At(20, 20).AltAt(), still);
+  m->state = 0;
+  m->pixCount = 0;
+  Creature* c = fixtures::PlaceCreature(At(20, 20, 160, 128), 1);
+  kal.players[1].grid.monoTouches[c->species] = 0;
+  snd.Reset();
+  for (int i = 0; i < 8 && m->state == 0; ++i, ++control.Turn) m->Update();
+  ASSERT_EQ(V(m->state), 1);
+  ASSERT_EQ(c->IsSpecial(), 1);
+  ASSERT_EQ(V(snd.bufferQueue.size), 1);
+  EXPECT_NE(std::strstr(snd.bufferQueue.names[snd.bufferQueue.first], "speech\\misc18.wav"), nullptr);
+  snd.Reset();
+}
+
 // A landing rocket whose pad was destroyed on the way still lands, and leaves the pad alone.
 TEST_F(EffectTest, ARocketLandsWhenItsPadIsGone) {
   Building* pad = Completed(BCID_LAUNCHER, At(20, 20));
