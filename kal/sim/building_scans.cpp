@@ -102,6 +102,8 @@ void ShieldScan::PerGrid() {
           const XY at = e->loc;
           const SLONG alt = e->altitude;
           Effect::Create(EF_EXPLOSION_6, at, alt, Vector(0, 0, 0), 0, e->player, 0, nullptr);
+          // The dome rings as for a deflection, where the shot met it; the request outlives it.
+          e->Sound(S_LASERSHIELD, 2, 0, 127, 75);
           e->Free();
           Arc(b, at, alt, 0);
           b.addPower = UBYTE(b.addPower + 6 - 2 * b.stage);

@@ -6,6 +6,7 @@
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/services.h"
+#include "kal/sound/soundmanager.h"
 #include "tests/kal/world/fixtures.h"
 
 using fixtures::V;
@@ -252,6 +253,46 @@ TEST_F(PowerTest, ABustedFusionPlantLeaksAtTheEndOfItsWalkAndIsBlamedThere) {
   }
   EXPECT_EQ(radiation, 1);
   EXPECT_EQ(sparkles, 1);
+}
+
+// A laser crossing a powered dome blows up where it met it: an explosion and a shield-hit arc at
+// its place, the deflection's ring there (S_LASERSHIELD, type 2, no loop, volume 127, pitch 75)
+// and its load on the shield (6 - 2 * stage = 6 at stage 0, less the 1 the turn takes off: 5).
+// The laser stands 1540 east of the shield (just outside its 1536) and flies west 20 a turn.
+TEST_F(PowerTest, ALaserMeetingTheDomeBlowsUpWhereItMetItAndTheDomeRings) {
+  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
+  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
+  const GameFlags savedFlags = control.Flags;
+  control.Flags.Set(GF_GAME_START);
+  const XY savedEar = snd.origin;
+  snd.Reset();
+  Building* sh = Completed(BCID_SHIELD, At(20, 20), 100);  // 100: no arc draw this turn
+  const XY at(sh->loc.x + 1540, sh->loc.y);
+  snd.origin = at;
+  Effect* laser = Effect::Create(EF_LASER, at, sh->baseAlt, Vector(1536, 512, 1280), 100, 0, 0, nullptr);
+  ASSERT_NE(laser, nullptr);
+  const SoundSourceID shot = reinterpret_cast<SoundSourceID>(laser);
+  sh->Update();
+  EXPECT_FALSE(laser->Valid() && laser->type == EF_LASER);
+  SLONG blasts = 0, arcs = 0;
+  for (Effect& e : kal.effects) {
+    if (!e.Valid() || e.loc != at) continue;
+    if (e.type == EF_EXPLOSION_6) ++blasts;
+    if (e.type == EF_SHIELDHITARC) ++arcs;
+  }
+  EXPECT_EQ(blasts, 1);
+  EXPECT_EQ(arcs, 1);
+  EXPECT_EQ(V(sh->addPower), 5);
+  const SoundRequest* r = snd.GetSoundReq(shot, S_LASERSHIELD);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(V(r->type), 2);
+  EXPECT_EQ(V(r->loop), 0);
+  EXPECT_EQ(V(r->volume), 127);
+  EXPECT_EQ(r->pitch, 75u);
+  snd.Reset();
+  snd.origin = savedEar;
+  control.Flags = savedFlags;
+  SoundManager::exploredTerrainInView = savedView;
 }
 
 // A pad whose rocket cannot be made asks again next turn.
