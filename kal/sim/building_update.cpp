@@ -231,7 +231,9 @@ UBYTE Building::Update() {
   }
   if (IsDisabled() || IsBusted() || !IsBuilt()) {
     if (power > 0) --power;
-    if (IsBuilt() && IsBusted() && type == BCID_NUCLEAR) LeakRadiation(*this, buildingBMax[type][stage] - build, 0);
+    // A busted fusion plant leaks, also while it is rebuilt towards its next stage; the leak
+    // grows with the build points it lacks.
+    if (IsBusted() && type == BCID_NUCLEAR) LeakRadiation(*this, buildingBMax[type][stage] - build, 0);
     StopAnyContinuousSound();
     if (type == BCID_SHIELD) {
       if (power > 0)

@@ -234,25 +234,35 @@ TEST_F(PowerTest, DrillingATileBareCostsEightBadPointsAtThatTile) {
 
 // A busted fusion plant leaks where its eight-step walk ends, and the bad points are recorded
 // there. From seed 1 the draws of rnd(9) are 5, 2, 2, 1, 1, 6, 6, 4: the steps (-256, 256),
-// (256, 0) twice, (256, -256) twice, (-256, 0) twice and (0, 256) end one tile east.
+// (256, 0) twice, (256, -256) twice, (-256, 0) twice and (0, 256) end one tile east. A plant
+// being rebuilt towards its next stage (not built meanwhile) leaks the same way.
 TEST_F(PowerTest, ABustedFusionPlantLeaksAtTheEndOfItsWalkAndIsBlamedThere) {
-  Building* f = Completed(BCID_NUCLEAR, At(20, 20), 0);
-  f->SetBusted();
-  f->build = SWORD(buildingBMax[BCID_NUCLEAR][f->stage] - 10);  // leaks while radiation < 10
-  kal.players[0].ePointsGoodBad = 0;
-  control.Seed = 1;
-  f->Update();
-  const XY leak = At(21, 20);
-  EXPECT_EQ(V(leak.GridtileAt()->radiation), 1);
-  EXPECT_EQ(V(kal.players[0].ePointsGoodBad), -4);
-  SLONG radiation = 0, sparkles = 0;
-  for (Effect& e : kal.effects) {
-    if (!e.Valid()) continue;
-    if (e.type == EF_RADIATION && e.loc == leak) ++radiation;
-    if (e.type == EF_BADSPARKLE && e.loc == leak) ++sparkles;  // max(4 >> 3, 1)
+  for (const bool upgrading : {false, true}) {
+    SCOPED_TRACE(upgrading ? "being upgraded" : "built");
+    fixtures::ResetWorld(5);
+    fixtures::FlatLand(1024);
+    Building* f = Completed(BCID_NUCLEAR, At(20, 20), 0);
+    if (upgrading) {
+      f->flags = UWORD(f->flags & ~BF_BUILT);
+      f->buildToStage = 1;
+    }
+    f->SetBusted();
+    f->build = SWORD(buildingBMax[BCID_NUCLEAR][f->stage] - 10);  // leaks while radiation < 10
+    kal.players[0].ePointsGoodBad = 0;
+    control.Seed = 1;
+    f->Update();
+    const XY leak = At(21, 20);
+    EXPECT_EQ(V(leak.GridtileAt()->radiation), 1);
+    EXPECT_EQ(V(kal.players[0].ePointsGoodBad), -4);
+    SLONG radiation = 0, sparkles = 0;
+    for (Effect& e : kal.effects) {
+      if (!e.Valid()) continue;
+      if (e.type == EF_RADIATION && e.loc == leak) ++radiation;
+      if (e.type == EF_BADSPARKLE && e.loc == leak) ++sparkles;  // max(4 >> 3, 1)
+    }
+    EXPECT_EQ(radiation, 1);
+    EXPECT_EQ(sparkles, 1);
   }
-  EXPECT_EQ(radiation, 1);
-  EXPECT_EQ(sparkles, 1);
 }
 
 // A laser crossing a powered dome blows up where it met it: an explosion and a shield-hit arc at
