@@ -211,7 +211,10 @@ UBYTE Building::Update() {
   if (IsWrecking()) {
     tflags |= TF_VIEW1;
     WreckScale() -= 8;
-    if (WreckScale() <= 0) EndWreck();
+    if (WreckScale() <= 0)
+      EndWreck();
+    else
+      mapDisplay.PutThingInBucket(this);  // drawn shrinking until it is gone
     return 0;
   }
   if (IsBuilt() && !IsBusted()) {

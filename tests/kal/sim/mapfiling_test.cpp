@@ -94,4 +94,30 @@ TEST_F(MapFilingTest, ACreatureIsFiledAtItsGroundPointAfterItsAnimationStep) {
   EXPECT_NEAR(y, 252, 2);
 }
 
+
+// A building being demolished goes on being filed while it shrinks (its picture is drawn scaled
+// down), and is filed no more once it is gone: 256 / 8 = 32 turns, the last of which frees it.
+TEST_F(MapFilingTest, ABuildingBeingDemolishedIsFiledUntilItIsGone) {
+  control.NoPlayers = 1;
+  Building* b = kal.players[0].theBase.AddNewBuilding(BCID_SOLAR, XY(2144, 2400));
+  ASSERT_NE(b, nullptr);
+  b->Build(0, 1);
+  b->tflags = UWORD(b->tflags & ~TF_NEW);
+  b->StartWreck(nullptr);
+  for (int turn = 1; turn <= 32; ++turn) {
+    mapDisplay = MapDisplay{};
+    mapDisplay.leftEdge = 0;
+    Building::UpdateAll();
+    if (turn < 32) {
+      ASSERT_TRUE(b->Valid()) << turn;
+      ASSERT_EQ(mapDisplay.numBucketThings, 1) << turn;
+      EXPECT_EQ(mapDisplay.bucketThings[0].thing, b);
+      EXPECT_EQ(b->WreckScale(), 256 - 8 * turn);
+    } else {
+      EXPECT_FALSE(b->Valid());
+      EXPECT_EQ(mapDisplay.numBucketThings, 0);
+    }
+  }
+}
+
 }  // namespace
