@@ -325,7 +325,7 @@ void Building::Drill() {
   }
   base.AddGoop(ULONG(2 * t));
   best->minerals = UBYTE(best->minerals - t);
-  if (mapViewHooks.pointChange) mapViewHooks.pointChange(best->GetXY());
+  if (mapViewHooks.blockChange) mapViewHooks.blockChange(best->GetXY());  // the view redraws the tile
 }
 
 void Building::Shield(BBOOL wasPowered) {

@@ -1,6 +1,7 @@
 // The power network (generators, distributors and sparks) and the turn of working buildings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kal/core/control.h"
@@ -203,8 +204,14 @@ TEST_F(PowerTest, AMineWithNothingInReachSwitchesItselfOff) {
 }
 
 // Drilling a tile bare makes it rock and costs the owner 8 bad points there: one bad sparkle
-// (8 >> 3) rises from the tile's corner. A tile with minerals left costs nothing.
+// (8 >> 3) rises from the tile's corner. A tile with minerals left costs nothing. Each drill
+// tells the map view that the drilled tile's block changed.
 TEST_F(PowerTest, DrillingATileBareCostsEightBadPointsAtThatTile) {
+  static std::vector<XY> blocks;
+  blocks.clear();
+  const MapViewHooks savedHooks = mapViewHooks;
+  mapViewHooks = MapViewHooks{};
+  mapViewHooks.blockChange = [](XY p) { blocks.push_back(p); };
   Building* m = Completed(BCID_MINE, At(20, 20), 200);
   kal.players[0].theBase.goopCapacity = 600;
   At(22, 23).GridtileAt()->minerals = 3;
@@ -219,10 +226,13 @@ TEST_F(PowerTest, DrillingATileBareCostsEightBadPointsAtThatTile) {
     m->Update();
   };
   drill();  // stage 0 takes 2: one left
+  EXPECT_EQ(blocks, std::vector<XY>{XY(22 * 256, 23 * 256)});  // the drilled tile's corner
   EXPECT_EQ(V(At(22, 23).GridtileAt()->minerals), 1);
   EXPECT_EQ(V(kal.players[0].ePointsGoodBad), 0);
   drill();  // the last one: bare rock
+  mapViewHooks = savedHooks;
   EXPECT_EQ(V(At(22, 23).GridtileAt()->minerals), 0);
+  EXPECT_GE(std::count(blocks.begin(), blocks.end(), XY(22 * 256, 23 * 256)), 2);
   EXPECT_EQ(V(kal.players[0].ePointsGoodBad), -8);
   std::vector<Effect*> bad;
   for (Effect& e : kal.effects)
