@@ -315,6 +315,78 @@ TEST_F(PowerTest, ALaserMeetingTheDomeBlowsUpWhereItMetItAndTheDomeRings) {
   SoundManager::exploredTerrainInView = savedView;
 }
 
+// A creature crossing a powered dome (from 1540 east of a stage-0 shield, just outside its 1536,
+// walking west 20 a turn): another player's creature is pushed back by a vector from the shield
+// towards it of max(2 * 1280, 4096) = 4096 (its velocity -1280 east becomes 2816), takes the
+// dome's 3 hits, loads the shield with 6 (5 after the turn's 1) and rings it (a hit arc of player
+// 0, S_LASERSHIELD). The owner's creature passes: an arc of player 1, S_LASERDOWN, a load of 1
+// (0 after the turn). A dragged stranger is left alone.
+TEST_F(PowerTest, TheDomePushesBackStrangersAndLetsItsOwnCreaturesThrough) {
+  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
+  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
+  const GameFlags savedFlags = control.Flags;
+  control.Flags.Set(GF_GAME_START);
+  const XY savedEar = snd.origin;
+  struct Row {
+    const char* name;
+    UBYTE owner;
+    bool dragged;
+    SWORD dx;
+    UBYTE load;
+    SLONG arcPlayer;  // -1: no arc
+    SampleID sound;
+    bool hurt;
+  } rows[] = {
+      {"stranger", 1, false, 2816, 5, 0, S_LASERSHIELD, true},
+      {"own", 0, false, -1280, 0, 1, S_LASERDOWN, false},
+      {"dragged stranger", 1, true, -1280, 0, -1, SampleID(0), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fixtures::ResetWorld(5);
+    fixtures::FlatLand(1024);
+    control.NoPlayers = 2;
+    control.Flags.Set(GF_GAME_START);
+    snd.Reset();
+    Building* sh = Completed(BCID_SHIELD, At(20, 20), 100);  // 100: no arc draw this turn
+    const XY at(sh->loc.x + 1540, sh->loc.y);
+    snd.origin = at;
+    Creature* c = Creature::Create(row.owner, 0, at, 50);
+    ASSERT_NE(c, nullptr);
+    c->altitude = sh->baseAlt;
+    c->ChangeMove(ComponentVector(-1280, 0, 0));
+    if (row.dragged) c->flags |= CRF_BEING_DRAGGED;
+    const SWORD health = c->health;
+    sh->Update();
+    EXPECT_EQ(V(c->vel.dx), row.dx);
+    EXPECT_EQ(V(c->vel.dy), 0);
+    EXPECT_EQ(V(sh->addPower), row.load);
+    if (row.hurt)
+      EXPECT_LT(c->health, health);
+    else
+      EXPECT_EQ(c->health, health);
+    SLONG arcs = 0, arcPlayer = -1;
+    for (Effect& e : kal.effects)
+      if (e.Valid() && e.type == EF_SHIELDHITARC && e.loc == at) ++arcs, arcPlayer = e.player;
+    EXPECT_EQ(arcs, row.arcPlayer < 0 ? 0 : 1);
+    EXPECT_EQ(arcPlayer, row.arcPlayer);
+    const SoundRequest* r = row.arcPlayer < 0 ? nullptr : snd.GetSoundReq(reinterpret_cast<SoundSourceID>(c), row.sound);
+    if (row.arcPlayer >= 0) {
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(V(r->type), 2);
+      EXPECT_EQ(V(r->loop), 0);
+      EXPECT_EQ(V(r->volume), 127);
+      EXPECT_EQ(r->pitch, 75u);
+    } else {
+      EXPECT_EQ(snd.GetSoundReq(c), nullptr);
+    }
+  }
+  snd.Reset();
+  snd.origin = savedEar;
+  control.Flags = savedFlags;
+  SoundManager::exploredTerrainInView = savedView;
+}
+
 // A pad whose rocket cannot be made asks again next turn.
 TEST_F(PowerTest, ALandingPadKeepsCallingARocketThatCouldNotBeMade) {
   Building* pad = Completed(BCID_LAUNCHER, At(20, 20), 200);
