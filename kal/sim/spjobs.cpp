@@ -195,6 +195,8 @@ void PlSpec::DoBuilder() {
           bi.phase = BPHASE_START;
           return;
         }
+        // The levelled pad spot shows its landing zone from now on.
+        if (type == BCID_LAUNCHER) (centre + XY(-128, 640)).SetLzPad(nullptr, 0, 0);
         XY toss;
         if (type == BCID_LAUNCHER)
           toss = centre + XY(-256, 256);

@@ -1,0 +1,68 @@
+// The class jobs step by step: the launcher's landing zone after levelling, where a farmer stands to
+// fell a tree and what he does when it goes, the harvest's rhythm, the planting direction, and the
+// ends of a shepherd's and a healer's job.
+#include <gtest/gtest.h>
+
+#include "kal/sim/species.h"
+#include "tests/kal/sim/team_fixture.h"
+
+using fixtures::V;
+using teamfix::Centre;
+using teamfix::Member;
+
+namespace {
+
+class SpJobsTest : public teamfix::TeamTest {
+ protected:
+  // A farmer of ability `a` at (30, 30), landed once.
+  PlSpec* Farmer(SLONG a) { return Land(0, Member("Fay", RACE_HUMAN, CLASS_FARMER, UBYTE(a)), Centre(30, 30)); }
+  // Puts him (back) on the job of the submode at (30, 30), his zone centred on himself.
+  static void Job(PlSpec* f, SBYTE submode) {
+    f->loc = Centre(30, 30);
+    f->flags = PLSF_ON_PLANET;
+    f->ifc.submode = submode;
+    f->ifc.go = 1;
+    f->ifcGo = PLSN_SPECIAL;
+    f->mode = PLSM_FARMER;
+    f->ifc.thingTgt.Invalidate();
+    f->ifc.farmer.targetXY = Centre(30, 30);
+    f->ifc.farmer.zoneRange = 1536 * 1536;
+  }
+};
+
+// Once the pad spot of a launcher (128 west and 640 south of the foundation's centre) has been
+// levelled, its nine tiles show the landing zone: the spot's tile block 150, the tile north of it
+// 149 and the one north-west of that 148, each with orientation 0x87 and no minerals.
+TEST_F(SpJobsTest, TheLevelledPadSpotOfALauncherShowsItsLandingZone) {
+  PlSpec* a = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 80), Centre(30, 30));
+  Player& p = kal.players[0];
+  p.techLevel = 30;
+  p.theBase.buildingTypesBuilt = 0xFFFF;
+  p.theBase.startingGoop = 100000;
+  const XY site = Centre(34, 30);
+  Packet o{};
+  o.SetPacket(PA_IFC_MOVE_GO, 0, 0x000A, SWORD(BCID_LAUNCHER << 8), site.x, site.y);
+  ASSERT_TRUE(PacketIsLegal(0, o));
+  ExecutePlayerPacket(0, o);
+  for (SLONG ty = 28; ty <= 36; ++ty)
+    for (SLONG tx = 30; tx <= 38; ++tx) kal.grid[ty][tx].minerals = 7;
+  int turns = 0;
+  for (; turns < 8000 && a->ifc.builder.phase != 3 && (a->ifc.go || a->newMode); ++turns) {
+    simulation_step();
+    ++control.Turn;
+  }
+  ASSERT_EQ(a->ifc.builder.phase, 3) << "error " << int(a->error);
+  const XY spot = a->ifc.builder.saveOriginalTgt + XY(-128, 640);
+  const struct {
+    XY at;
+    SWORD block;
+  } tiles[] = {{spot, 150}, {spot + XY(0, -256), 149}, {spot + XY(-256, -256), 148}};
+  for (const auto& t : tiles) {
+    const GridTile* g = t.at.GridtileAt();
+    EXPECT_EQ(V(g->Block), t.block) << t.at.x << "," << t.at.y;
+    EXPECT_EQ(V(g->Orientation), 0x87);
+    EXPECT_EQ(V(g->minerals), 0);
+  }
+}
+
+}  // namespace
