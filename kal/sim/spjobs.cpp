@@ -430,6 +430,18 @@ class LumberjackScan : public RangeScanner {
   ULONG bestRange = 0xFFFFFFFFu;
 };
 
+// Where he stands to fell the tree: just west of it, mirrored, when it lies from north-west round
+// through north and east to south-east of him; else just north of it, unmirrored.
+XY XYToChopTreeDown(PlSpec& p, Plant* tree) {
+  const SLONG d = p.DirTo(tree);
+  if (d < 768 || d > 1792) {
+    p.flags |= PLSF_MIRROR;
+    return tree->loc + XY(-32, 0);
+  }
+  p.flags = UWORD(p.flags & ~PLSF_MIRROR);
+  return tree->loc + XY(0, -32);
+}
+
 }  // namespace
 
 void PlSpec::DoNewFarmer() {
@@ -518,22 +530,23 @@ void PlSpec::DoNewFarmer() {
   // Felling.
   Plant* tree = ifc.thingTgt.IsPlant();
   if (!(flags & (PLSF_JOB_MOVE | PLSF_WORKING)) || !tree || !tree->Valid() || tree->IsFallen()) {
-    if (!(flags & PLSF_WORKING)) {
-      LumberjackScan scan(*this);
-      scan.Do();
-      if (!scan.best) {
-        AbortSpecial(1);
-        Speech(18, BSM_QUEUED);
-        return;
-      }
-      tree = scan.best;
-      ifc.thingTgt = tree;
-      tree->flags |= PF_MARKED;
-      const SLONG d = DirTo(tree);
-      const BBOOL mirrored = d < 768 || d > 1792;
-      SetupMoveToSpecialTgt(mirrored ? tree->loc + XY(-32, 0) : tree->loc + XY(0, -32));
+    // Also a tree that went while he was at it: he gives it up and looks for the next one.
+    if (flags & PLSF_WORKING) {
+      StopSound(S_CHAINSAW);
+      flags = UWORD(flags & ~PLSF_WORKING);
+    }
+    LumberjackScan scan(*this);
+    scan.Do();
+    if (!scan.best) {
+      AbortSpecial(1);
+      Speech(18, BSM_QUEUED);
       return;
     }
+    tree = scan.best;
+    ifc.thingTgt = tree;
+    tree->flags |= PF_MARKED;
+    SetupMoveToSpecialTgt(XYToChopTreeDown(*this, tree));
+    return;
   }
   if (flags & PLSF_JOB_MOVE) {
     if (walking(*this)) return;

@@ -65,4 +65,51 @@ TEST_F(SpJobsTest, TheLevelledPadSpotOfALauncherShowsItsLandingZone) {
   }
 }
 
+// He stands just west of the tree, mirrored, when it lies from north-west round through north and
+// east to south-east of him; otherwise just north of it, unmirrored.
+TEST_F(SpJobsTest, AFellerStandsBesideTheTreeFacingIt) {
+  const struct {
+    SLONG tx, ty;
+    BBOOL mirrored;
+  } cases[] = {
+      {32, 30, 1},  // east: direction 512
+      {30, 28, 1},  // north: 0
+      {30, 32, 0},  // south: 1024
+      {28, 30, 0},  // west: 1536
+  };
+  PlSpec* f = Farmer(50);
+  for (const auto& c : cases) {
+    Job(f, 2);
+    if (!c.mirrored) f->flags |= PLSF_MIRROR;  // the flag is set or cleared, not left alone
+    Plant* tree = fixtures::PlacePlant(Centre(c.tx, c.ty), 40);
+    f->DoNewFarmer();
+    ASSERT_EQ(f->ifc.thingTgt.IsPlant(), tree) << c.tx << "," << c.ty;
+    const XY want = tree->loc + (c.mirrored ? XY(-32, 0) : XY(0, -32));
+    EXPECT_EQ(V(f->sp), want) << c.tx << "," << c.ty;
+    EXPECT_EQ((V(f->flags) & PLSF_MIRROR) != 0, c.mirrored) << c.tx << "," << c.ty;
+    EXPECT_NE(V(f->flags) & PLSF_JOB_MOVE, 0);
+    tree->loc.GridtileAt()->Remove(tree);
+    tree->Free();
+  }
+}
+
+// A tree felled by someone else while he chops at it is given up at once: he walks to the next.
+TEST_F(SpJobsTest, AFellerWhoseTreeFallsUnderHimGoesToTheNext) {
+  PlSpec* f = Farmer(50);
+  Job(f, 2);
+  Plant* first = fixtures::PlacePlant(Centre(31, 30), 40);
+  Plant* next = fixtures::PlacePlant(Centre(30, 32), 40);
+  f->ifc.thingTgt = first;
+  f->flags |= PLSF_WORKING;
+  f->pixCount = 50;
+  f->ifc.farmer.freqCount = 50;
+  first->ChopDown();
+  ASSERT_TRUE(first->IsFallen());
+  f->DoNewFarmer();
+  EXPECT_EQ(f->ifc.thingTgt.IsPlant(), next);
+  EXPECT_EQ(V(f->flags) & (PLSF_WORKING | PLSF_JOB_MOVE), PLSF_JOB_MOVE);
+  EXPECT_EQ(V(f->sp), next->loc + XY(0, -32));
+  EXPECT_EQ(f->ifc.go, 1);
+}
+
 }  // namespace
