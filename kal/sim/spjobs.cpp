@@ -455,7 +455,9 @@ void PlSpec::DoNewFarmer() {
     }
     specialShp = FARM_SPR_HARVEST;
     flags |= PLSF_WORKING;
-    const BBOOL arrived = !walking(*this);
+    // He shakes the trees on the turn he arrives, and otherwise every (30 - a / 4) turns.
+    const BBOOL wasWalking = (flags & PLSF_JOB_MOVE) != 0;
+    const BBOOL arrived = wasWalking && !walking(*this);
     const SLONG every = 30 - a / 4;
     if (!arrived && (every <= 0 || control.Turn % ULONG(every) != 0)) return;
     Sound(S_TREESHAKE);

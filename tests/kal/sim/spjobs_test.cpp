@@ -112,4 +112,24 @@ TEST_F(SpJobsTest, AFellerWhoseTreeFallsUnderHimGoesToTheNext) {
   EXPECT_EQ(f->ifc.go, 1);
 }
 
+// A farmer of ability 50 standing at his harvest shakes the trees every 30 - 50 / 4 = 18 turns.
+TEST_F(SpJobsTest, AStandingHarvesterShakesTheTreesEveryFewTurns) {
+  PlSpec* f = Farmer(50);
+  Job(f, 0);
+  f->seeds = 5;
+  Plant* p1 = fixtures::PlacePlant(Centre(31, 30), 50);
+  fixtures::PlacePlant(Centre(30, 31), 50);
+  const struct {
+    ULONG turn;
+    UBYTE seeds;
+  } steps[] = {{19, 5}, {35, 5}, {36, 6}, {37, 6}, {54, 7}};
+  for (const auto& s : steps) {
+    control.Turn = s.turn;
+    f->DoNewFarmer();
+    EXPECT_EQ(f->seeds, s.seeds) << "turn " << s.turn;
+  }
+  EXPECT_NE(p1->flags & PF_HARVEST, 0);
+  EXPECT_EQ(f->ifc.go, 1);
+}
+
 }  // namespace
