@@ -496,8 +496,9 @@ void PlSpec::DoNewFarmer() {
       }
     }
     // The next spot: a random step into the best-weighted direction inside the zone.
-    const SLONG r = rnd(100);
-    const SLONG tiles = (ifcGo & PLSN_MOVE) ? (r <= kal.players[player].theShip.crew[crewIDX].resolve ? 1 : 0) + a / 30 : 4;
+    SLONG tiles = 4;
+    if (ifcGo & PLSN_MOVE)
+      tiles = (rnd(100) <= kal.players[player].theShip.crew[crewIDX].resolve ? 1 : 0) + a / 30;
     class PlantingScan : public WeightedRangeScanner {
      public:
       PlantingScan(PlSpec& p, ULONG range) : WeightedRangeScanner(p.loc, range), pls(p), far(rnd(10) < 5) {}
@@ -511,7 +512,9 @@ void PlSpec::DoNewFarmer() {
           if (t->ttype == TT_PLANT) ++plants;
         if (plants >= ps.maxNeighbours) return;
         const SLONG dist = SLONG(LqSqrL(squareRange));
-        const SLONG w = far ? SLONG(maxRange) - dist : ps.terrain[terrain] * (pls.Ability() >> 1) + dist;
+        // The species' liking for the ground, plus the nearness or (in half the scans) the
+        // farness of the tile.
+        const SLONG w = ps.terrain[terrain] * (pls.Ability() >> 1) + (far ? SLONG(maxRange) - dist : dist);
         dirWeights[SectorOf(xy.DirTo(tgt))] += w;
         foundAThing = 1;
       }

@@ -132,4 +132,39 @@ TEST_F(SpJobsTest, AStandingHarvesterShakesTheTreesEveryFewTurns) {
   EXPECT_EQ(f->ifc.go, 1);
 }
 
+// The planting step: the reach of the next step is drawn for only while a move runs; and each tile
+// weighs the species' liking for its ground times half the ability, plus its nearness or (in half
+// the scans) its farness. Waxleaf likes temperate flat ground 5 and hot flat ground -1; for a
+// farmer of ability 100 (4 tiles' reach, 1024) a temperate tile 512 east weighs 250 + 512 = 762
+// either way, a hot tile 256 west -50 + 256 = 206 or -50 + 768 = 718: he always goes east.
+TEST_F(SpJobsTest, APlanterWeighsTheGroundAndDrawsHisReachOnlyWhileMoving) {
+  for (SLONG ty = 24; ty <= 36; ++ty)
+    for (SLONG tx = 24; tx <= 36; ++tx) kal.grid[ty][tx].Orientation = TERRAIN_SHALLOW;
+  kal.grid[30][32].Orientation = TERRAIN_TEMPERATE_FLAT;
+  kal.grid[30][29].Orientation = TERRAIN_HOT_FLAT;
+  PlSpec* f = Farmer(100);
+  ULONG drawsStill = 0, drawsMoving = 0;
+  for (UWORD seed = 1; seed <= 12; ++seed) {
+    for (BBOOL moving : {BBOOL(0), BBOOL(1)}) {
+      control.Seed = seed;
+      Job(f, 1);
+      f->StopMoving();
+      f->ifc.farmer.species = 2;
+      f->seeds = 10;
+      if (moving) f->ifcGo |= PLSN_MOVE;
+      const ULONG before = fixtures::Draws();
+      f->DoNewFarmer();
+      const ULONG draws = fixtures::Draws() - before;
+      ASSERT_EQ(f->ifc.go, 1) << "seed " << seed;
+      if (!moving) {
+        EXPECT_GT(V(f->tgt).x, f->loc.x) << "seed " << seed;
+        drawsStill = draws;
+      } else {
+        drawsMoving = draws;
+      }
+    }
+    EXPECT_EQ(drawsMoving, drawsStill + 1) << "seed " << seed;
+  }
+}
+
 }  // namespace
