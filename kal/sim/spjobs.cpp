@@ -798,7 +798,9 @@ void PlSpec::DoCowboy() {
     CowboyRanging(c, TrueRangeTo(c));
     return;
   }
-  NearestCreatureScan scan(*this, ULONG(a * 16 + 256), livingEnemy);
+  // Once he spares the stunned, a stunned creature is no next target either: picking it would
+  // leave him choosing it again every turn, the job never ending.
+  NearestCreatureScan scan(*this, ULONG(a * 16 + 256), ifc.submode == 2 ? threat : livingEnemy);
   scan.Do();
   if (!scan.best) {
     if (ifc.cowboy.shots > 0) Speech(10, BSM_QUEUED);

@@ -167,4 +167,27 @@ TEST_F(SpJobsTest, APlanterWeighsTheGroundAndDrawsHisReachOnlyWhileMoving) {
   }
 }
 
+// A shepherd who has come to spare the stunned ends his job when only stunned creatures are about,
+// rather than choosing one of them again every turn.
+TEST_F(SpJobsTest, AShepherdSparingTheStunnedEndsWhenOnlyTheStunnedAreLeft) {
+  PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 50), Centre(30, 30));
+  Creature* c = fixtures::PlaceCreature(Centre(32, 30), 1);
+  c->state = CR_STASIS;
+  c->pixCount = 100;
+  ASSERT_TRUE(c->IsStasis());
+  s->mode = PLSM_SHEPHERD;
+  s->ifc.go = 1;
+  s->ifcGo = PLSN_SPECIAL;
+  s->ifc.submode = 2;
+  control.Turn = 1;
+  s->DoCowboy();
+  EXPECT_EQ(s->ifc.go, 0);
+  // Still shooting with the stasis gun of submode 1, the stunned creature is a target.
+  s->ifc.go = 1;
+  s->ifcGo = PLSN_SPECIAL;
+  s->ifc.submode = 1;
+  s->DoCowboy();
+  EXPECT_EQ(s->ifc.thingTgt.IsCreature(), c);
+}
+
 }  // namespace
