@@ -681,6 +681,7 @@ void PlSpec::DoScientist() {
     ifc.thingTgt = c;
   } else {
     if (c && (c->IsDead() || c->health >= c->maxHealth)) c = nullptr;
+    if (s && s->IsDead()) s = nullptr;
     if (!c && !s) {
       if (ifc.thingTgt.ttype == TT_PLS) {
         AbortSpecial(1);

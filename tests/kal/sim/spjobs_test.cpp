@@ -190,4 +190,23 @@ TEST_F(SpJobsTest, AShepherdSparingTheStunnedEndsWhenOnlyTheStunnedAreLeft) {
   EXPECT_EQ(s->ifc.thingTgt.IsCreature(), c);
 }
 
+// A healer whose patient specialist has died gives up and does not raise him.
+TEST_F(SpJobsTest, AHealerGivesUpADeadSpecialist) {
+  PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 80), Centre(30, 30));
+  PlSpec* patient = Land(0, Member("Pat", RACE_HUMAN, CLASS_FARMER, 50), Centre(30, 30));
+  Specialist& pc = kal.players[0].theShip.crew[patient->crewIDX];
+  pc.currentStrength = 0;
+  s->mode = PLSM_SCIENTIST;
+  s->ifc.go = 1;
+  s->ifcGo = PLSN_SPECIAL;
+  s->ifc.submode = 1;
+  s->ifc.thingTgt = patient;
+  for (ULONG t = 0; t < 8; ++t) {
+    control.Turn = t;
+    s->DoScientist();
+  }
+  EXPECT_EQ(s->ifc.go, 0);
+  EXPECT_EQ(V(pc.currentStrength), 0);
+}
+
 }  // namespace
