@@ -546,7 +546,12 @@ void Ethereal::UpdatePutt() {
           mother = &e;
           break;
         }
-      KALASSERT(mother != nullptr, "mothership");
+      // A saved game may hold a probe whose saucer is gone: with nothing to return to it leaves.
+      if (mother == nullptr) {
+        std::printf("Ethereal %d: no mothership for its probe\n", int(idx));
+        Free();
+        return;
+      }
       if (phase == 0) {
         target = mother;
         SetMoveToTgtWithAlt(mother->loc + XY(-32, -32), 2048);

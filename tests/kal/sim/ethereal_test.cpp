@@ -300,4 +300,22 @@ TEST_F(EtherealTest, EightEtherealsAreTheMost) {
   EXPECT_EQ(Ethereal::Create(ET_SAUCER, At(20, 20), 30000, 0), nullptr);
 }
 
+// A returning probe (a saved game may hold one) whose saucer is gone has nothing to fly to: it
+// leaves the game instead of stopping it; a saucer of another player is no mothership.
+TEST_F(EtherealTest, AReturningProbeWithoutItsSaucerLeaves) {
+  control.NoPlayers = 2;
+  kal.players[1].dropSite = At(60, 60);
+  Ethereal* other = Ethereal::Create(ET_SAUCER, At(60, 60), 30000, 1);
+  ASSERT_NE(other, nullptr);
+  other->mode = ETSM_WAITING;
+  Ethereal* putt = Ethereal::Create(ET_PUTT, At(40, 40), 6000, 0);
+  ASSERT_NE(putt, nullptr);
+  putt->mode = ETPM_EXIT;
+  putt->phase = 0;
+  Ethereal::UpdateAll();
+  EXPECT_FALSE(putt->Valid());
+  EXPECT_EQ(V(kal.numEthereals), 1);
+  EXPECT_EQ(V(other->phase), 0);
+}
+
 }  // namespace
