@@ -341,7 +341,9 @@ BBOOL Creature::UpdateCriticalStuff(GridTile* tile) {
     health = SWORD(health - 1);
     if (health <= 0) Kill(0);
   }
-  if (IsStuck()) {
+  // A creature that starved to death just now keeps its dying state even if its last walk got
+  // stuck: setting it to rest would raise it again with no health.
+  if (IsStuck() && !IsDead()) {
     StopWhateverYouWereDoing();
     SetResting(rnd(20) + 10, tile);
   } else if ((flags & CRF_MOVING) && (pixCount & 31) == 0) {

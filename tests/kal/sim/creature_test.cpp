@@ -157,6 +157,27 @@ TEST_F(CreatureTest, AStarvingCreatureLosesOneHealthEverySixteenTurnsAndDies) {
   EXPECT_EQ(V(c->pixCount), 32767 - 1);
 }
 
+TEST_F(CreatureTest, AStuckCreatureThatStarvesStaysDead) {
+  static int died = 0;
+  died = 0;
+  creatureHooks.registerDeath = [](Creature&) { ++died; };
+  kal.players[0].computer = 1;
+  Creature* c = Creature::Create(0, CRS_DINO, at, 0);
+  c->pixCount = 30000;
+  c->energy = 0;
+  c->health = 1;
+  c->mflags |= MF_STUCK;  // its walk ran into something this turn
+  Steps(2);  // turn 1: (0 + 1) & 15 is 1, the last health goes
+  EXPECT_EQ(V(c->health), 0);
+  EXPECT_EQ(V(c->state), CR_DYING);
+  EXPECT_EQ(V(c->pixCount), 32767 - 1);
+  EXPECT_EQ(died, 1);
+  Steps(32);  // no second death: the carcass is not raised to die again
+  EXPECT_EQ(died, 1);
+  EXPECT_TRUE(c->IsDead());
+  creatureHooks = CreatureHooks{};
+}
+
 TEST_F(CreatureTest, DamageBelowTheDefenceStillCostsOneAndStuns) {
   Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 0);  // defence 10 at 50 % = 5
   const SWORD h = c->health;
