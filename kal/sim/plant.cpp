@@ -161,9 +161,13 @@ void Plant::UpdateAll() {
       if (p.Valid() && !(p.flags & PF_DRAGGED)) mapDisplay.PutThingInBucket(&p);
     }
   }
+  // The seedlings grow from the next turn on, but are drawn from this one.
   if (made != 0)
     for (Plant& p : kal.plants)
-      if (p.Valid() && p.IsNew()) p.tflags = UWORD(p.tflags & ~TF_NEW);
+      if (p.Valid() && p.IsNew()) {
+        p.tflags = UWORD(p.tflags & ~TF_NEW);
+        mapDisplay.PutThingInBucket(&p);
+      }
   const SWORD before = kal.plantToUpdate;
   kal.plantToUpdate = SWORD(kal.plantToUpdate + 8);
   if (kal.plantToUpdate > MAX_PLANTS) kal.plantToUpdate = SWORD((before + 9) & 7);

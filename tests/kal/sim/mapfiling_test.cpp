@@ -10,6 +10,8 @@
 #include "kal/display/mapdisplay.h"
 #include "tests/kal/sim/sim_fixture.h"
 
+using fixtures::V;
+
 namespace {
 
 class MapFilingTest : public simfix::SimTest {
@@ -64,6 +66,33 @@ TEST_F(MapFilingTest, PlantsAreFiledInSlotOrderExceptNewAndDraggedOnes) {
   EXPECT_EQ(Bucket(236), (std::vector<std::pair<Thing*, SWORD>>{{a, 0}}));
   // Within a row the thing filed last is drawn first.
   EXPECT_EQ(Bucket(268), (std::vector<std::pair<Thing*, SWORD>>{{c, 0}, {b, 64}}));
+}
+
+TEST_F(MapFilingTest, ASeedlingIsFiledOnTheTurnItAppears) {
+  // A bulb seeds every fourth update, one step from itself; at x 64 all its neighbours are on
+  // screen.
+  Plant* a = Grown(10, 8);
+  ASSERT_NE(a, nullptr);
+  a->age = 3;
+  // A seed whose walk leaves the parent's tile (step 8 stays on it, and nothing is sown).
+  UWORD seed = 1;
+  for (;; ++seed) {
+    UWORD probe = seed;
+    if (simfix::NextDraw(probe, 9) != 8) break;
+  }
+  control.Seed = seed;
+  kal.plantToUpdate = a->idx;
+  Plant::UpdateAll();
+  ASSERT_EQ(V(kal.numPlants), 2);
+  Plant* s = &kal.plants[1];
+  EXPECT_FALSE(s->IsNew());
+  EXPECT_EQ(V(s->age), 0);  // not grown on the turn it appears
+  ASSERT_EQ(mapDisplay.numBucketThings, 2);
+  const SLONG x = ((s->loc.x - s->loc.y) * 32) >> 8, y = (((s->loc.x + s->loc.y) * 16) >> 8) - 32;
+  bool filed = false;
+  for (const auto& [t, tx] : Bucket(y))
+    if (t == s) filed = tx == x;
+  EXPECT_TRUE(filed);
 }
 
 TEST_F(MapFilingTest, NothingIsFiledWhileAnotherScreenIsCurrent) {
