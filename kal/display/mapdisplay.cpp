@@ -65,6 +65,7 @@ void WireMapDisplay() {
   gameStateHooks.viewForget = [](Thing* t) { mapDisplay.ForgetThing(t); };
   viewWindow = &mapDisplay.win;
   putThingInBucketHook = [](Thing* t) { mapDisplay.PutThingInBucket(t); };
+  plantHooks.eraseImage = [](Plant& p) { mapDisplay.EraseStaticImage(&p); };
 }
 
 BBOOL IsOverlayKeyHeld(UBYTE scanCode) { return _lqKeyOn[scanCode] != 0; }

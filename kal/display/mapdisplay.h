@@ -7,6 +7,7 @@
 #include "kal/display/radar.h"
 
 class Thing;
+class StaticThing;
 struct GridTile;
 struct MySprite;
 struct MyMinSprite;
@@ -132,6 +133,10 @@ class MapDisplay {
                      MyMinSprite* mMs = nullptr);
   // A freed thing is no longer the pick of either frame.
   void ForgetThing(Thing* t);
+  // A statically drawn thing leaving the map: while the view is up and its ground point is on
+  // screen, the cells under the image it showed last are marked for redrawing, so that what lay
+  // behind it comes back.
+  void EraseStaticImage(StaticThing* t);
 
   // ---- flags ----
   BBOOL IsExploredTerrainInView() const { return exploredTerrainInView; }

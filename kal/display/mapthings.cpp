@@ -67,6 +67,17 @@ void MapDisplay::MarkAndNoDraw(Thing* t, SWORD sx, SWORD sy) {
   LqScreenSetGraphicsWindow(0, 0, kSW, kSH);
 }
 
+void MapDisplay::EraseStaticImage(StaticThing* t) {
+  if (!FilesThings()) return;
+  SLONG sx, sy;
+  mapxy_to_screenxy(&sx, &sy, t->loc.x, t->loc.y);
+  // The same bounds as filing: a thing outside them was not drawn this time round.
+  if (sx < -40 || sx >= (kSW - leftEdge) + 40 || sy < -10 || sy > kSH + 39) return;
+  LqScreenSetGraphicsWindow(leftEdge, 0, ULONG(kSW - leftEdge), kSH);
+  t->DrawNoDraw(SWORD(sx), SWORD(sy));
+  LqScreenSetGraphicsWindow(0, 0, kSW, kSH);
+}
+
 void MapDisplay::FileThing(MapBucketThing* r, SLONG sy) {
   const SWORD idx = SWORD(r - bucketThings);
   SLONG row;

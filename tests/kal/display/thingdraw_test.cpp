@@ -398,6 +398,41 @@ TEST_F(OverlayTest, ARingOfMarksTurnsWithTheTurnCounter) {
   EXPECT_EQ(workAt(320, 224), 10);
 }
 
+// A plant at (2424, 872) stands at (2424 - 872) / 8 = 194, (2424 + 872) / 16 = 206 on the flat
+// map: frame 0 covered (194 .. 197, 206 .. 209), all in refresh cell row 6, column 6.
+TEST_F(OverlayTest, APlantLeavingTheMapMarksTheCellsOfItsLastImage) {
+  Plant p;
+  dress(p, 32);
+  p.ttype = TT_PLANT;
+  p.flags = 0;
+  p.loc = XY(2424, 872);
+  p.oldFrame = nullptr;
+  p.DrawOnMap(194, 206);
+  auto marked = [] {
+    std::vector<std::string> cells;
+    for (SLONG r = 0; r < kRefreshRows; ++r)
+      for (SLONG c = 0; c < kRefreshColumns; ++c)
+        if (refresh_HR[r][c]) cells.push_back(std::to_string(r) + "," + std::to_string(c) + "=" + std::to_string(refresh_HR[r][c]));
+    return cells;
+  };
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  std::memset(work, 0, 640 * 480);
+  ASSERT_NE(plantHooks.eraseImage, nullptr);
+  plantHooks.eraseImage(p);
+  EXPECT_EQ(marked(), std::vector<std::string>{"6,6=2"});
+  EXPECT_EQ(workAt(194, 206), 0);  // only marked, not drawn
+  // With another screen up the map is not shown: nothing is marked.
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  currentIFC = &ifcTitle;
+  plantHooks.eraseImage(p);
+  EXPECT_TRUE(marked().empty());
+  // Nor for a plant whose ground point is off the view.
+  currentIFC = &ifcPls;
+  p.loc = XY(200, 12000);
+  plantHooks.eraseImage(p);
+  EXPECT_TRUE(marked().empty());
+}
+
 TEST_F(OverlayTest, AGlassTileBlendsTheLozengeAndMarksItsBox) {
   savedGhostRow.assign(&_ghost_table[200][0], &_ghost_table[200][0] + 256);
   for (SLONG d = 0; d < 256; ++d) _ghost_table[200][d] = 77;

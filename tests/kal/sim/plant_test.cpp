@@ -170,6 +170,7 @@ TEST_F(PlantTest, DamageKillsOnceAndReportsTheDead) {
 TEST_F(PlantTest, ErasingTheImageIsLeftToTheDisplay) {
   static int erased = 0;
   erased = 0;
+  const PlantHooks wired = plantHooks;
   plantHooks.eraseImage = [](Plant&) { ++erased; };
   Plant* p = Plant::Create(WILD_PLAYER, PSP_BULB, XY(2560, 2560));
   p->Damage(10, nullptr);
@@ -179,6 +180,7 @@ TEST_F(PlantTest, ErasingTheImageIsLeftToTheDisplay) {
   Plant* q = Plant::Create(WILD_PLAYER, PSP_BULB, XY(2560, 2560));
   q->Damage(10, nullptr);  // without a display nothing is drawn and nothing differs
   EXPECT_FALSE(q->Valid());
+  plantHooks = wired;
 }
 
 }  // namespace
