@@ -166,7 +166,8 @@ BBOOL PacketIsLegal(UBYTE sender, const Packet& p) {
     case PA_SETUPSTUFF: return ifcCustom.IsCurrent();
     case PA_SESSIONINFOREQUEST: return p.X == 0 && SLONG(sender) != LqNetworkHostPlayerNumber();
     case PA_LEAVE_STAT_SCREEN: return 1;
-    case PA_WIN_LEVEL: return control.Flags.Has(GF_WON_LEVEL);
+    // A player the spent Ethereal zones left behind cannot claim the level for everyone.
+    case PA_WIN_LEVEL: return control.Flags.Has(GF_WON_LEVEL) && kal.ezHandler.Outcome(sender) != -1;
     default: return 0;
   }
 }
@@ -482,6 +483,8 @@ void Player::pPA_LEAVE_STAT_SCREEN(Packet*) {
 
 void Player::pPA_WIN_LEVEL(Packet*) {
   if (!control.Flags.Has(GF_CONQUEST) && runFlags.Network) LqNetworkSessionStop(localPlayer);
+  // The machine whose own player came out behind on Ethereal points stays on its lose screen.
+  if (kal.ezHandler.Outcome(localPlayer) == -1) return;
   if (currentIFC) currentIFC->NewInterface(ifcWinLevel);
 }
 

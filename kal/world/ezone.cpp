@@ -320,23 +320,34 @@ void EtherealZoneHandler::Update() {
     }
   }
 
-  if (!IsZonesScoredOut() || kal.planet.victoryEnemyBuildings != 0 || kal.planet.victoryGoop != 0) return;
-  if (localPlayer >= NO_PLAYERS || kal.players[localPlayer].techLevel <= 0) return;
-  SLONG highest = 0;
+  // Every machine looks at every player: the won flag is shared state and must be set on the same
+  // turn everywhere, whichever player a machine belongs to. Only the lose screen is this
+  // machine's own.
+  BBOOL anyWon = 0;
   for (SLONG i = 0; i < playerCount(); ++i)
-    if (kal.players[i].ePoints > highest) highest = kal.players[i].ePoints;
-  // A tie for the most points is a win.
-  if (kal.players[localPlayer].ePoints == highest) {
-    control.Flags.Set(GF_WON_LEVEL);
-  } else {
+    if (Outcome(i) == 1) anyWon = 1;
+  if (anyWon) control.Flags.Set(GF_WON_LEVEL);
+  if (Outcome(localPlayer) == -1) {
     IFCBase* from = currentIFC != nullptr ? currentIFC : &ifcPls;
     from->NewInterface(ifcLoseLevel);
   }
 }
 
+SLONG EtherealZoneHandler::Outcome(SLONG i) const {
+  if (!IsZonesScoredOut() || kal.planet.victoryEnemyBuildings != 0 || kal.planet.victoryGoop != 0) return 0;
+  if (i < 0 || i >= playerCount()) return 0;
+  const Player& p = kal.players[i];
+  if (p.computer || !p.Valid() || p.techLevel <= 0) return 0;
+  SLONG highest = 0;
+  for (SLONG j = 0; j < playerCount(); ++j)
+    if (kal.players[j].ePoints > highest) highest = kal.players[j].ePoints;
+  // A tie for the most points is a win.
+  return p.ePoints == highest ? 1 : -1;
+}
+
 void EtherealZoneHandler::Draw() {
-  // The zones show through their light and their marker effects; the labels are a debugging aid
-  // the map view calls for itself.
+  // The zones show through their light and their marker effects; a zone's label
+  // (EtherealZone::Draw) is a debugging aid that this per-frame pass leaves out.
   for (SLONG i = 0; i < numZones; ++i) {
     EtherealZone* ez = &eZones[i];
     KAL_ASSERT(ez < &eZones[MAX_STUFF], "ezone", __LINE__);

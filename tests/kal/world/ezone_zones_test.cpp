@@ -6,6 +6,9 @@
 
 #include "tests/kal/world/ezone_fixture.h"
 #include "tests/kal/core/populate.h"
+#include "tests/kal/support/lockstep_harness.h"
+#include "kal/sim/handlers.h"
+#include "kal/screens/winlose.h"
 
 namespace {
 
@@ -379,6 +382,89 @@ TEST_F(ZonesTest, AZoneWithoutPointsNeverLetsTheZonesDecide) {
   EXPECT_EQ(+kal.ezHandler.zonesDone, 0);
   EXPECT_FALSE(control.Flags.Has(GF_WON_LEVEL));
   EXPECT_EQ(IFCBase::plugIn, nullptr);
+}
+
+// Three machines of a network game, machine m playing player m, all with every zone spent: the
+// won flag is shared, so every machine must set it or not on the same turn, whichever player it
+// belongs to; only the machine whose own player lost shows the lose screen.
+struct NetworkZoneEnd {
+  const char* what;
+  SLONG points[3];
+  SBYTE techLevel[3];
+  UBYTE computer[3];
+  bool won;          // the shared flag, on every machine
+  bool loses[3];     // machine m switches to the lose screen
+};
+
+class ZoneLockstepTest : public ZonesTest, public ::testing::WithParamInterface<NetworkZoneEnd> {};
+
+TEST_P(ZoneLockstepTest, EveryMachineDecidesAlikeForEveryPlayer) {
+  const NetworkZoneEnd& c = GetParam();
+  AddZone(STUFF_EZBIOMASS, CENTRE, 512, 0);
+  kal.ezHandler.zonesDone = 1;
+  kal.planet.victoryGoop = 0;
+  kal.planet.victoryEnemyBuildings = 0;
+  control.Flags.Clear(GF_WON_LEVEL);
+  for (SLONG j = 0; j < 3; ++j) {
+    kal.players[j].ePoints = c.points[j];
+    kal.players[j].techLevel = c.techLevel[j];
+    kal.players[j].computer = c.computer[j];
+  }
+  lockstep::Harness h(3);
+  const IFCBase* screens[3] = {};
+  for (int m = 0; m < 3; ++m)
+    h.With(m, [this, &screens, m] {
+      currentIFC = &ifcPls;
+      IFCBase::plugIn = IFCBase::pullOut = nullptr;
+      StepOn(5);
+      screens[m] = IFCBase::plugIn;
+      IFCBase::plugIn = IFCBase::pullOut = nullptr;
+      currentIFC = nullptr;
+    });
+  EXPECT_EQ(h.Compare(), "") << c.what;
+  for (int m = 0; m < 3; ++m) {
+    h.With(m, [&c, m] { EXPECT_EQ(control.Flags.Has(GF_WON_LEVEL), c.won) << c.what << ": machine " << m; });
+    EXPECT_EQ(screens[m], c.loses[m] ? static_cast<const IFCBase*>(&ifcLoseLevel) : nullptr)
+        << c.what << ": machine " << m;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, ZoneLockstepTest,
+    ::testing::Values(
+        NetworkZoneEnd{"two tie for the lead, one behind", {50, 40, 50}, {1, 1, 1}, {0, 0, 0}, true,
+                       {false, true, false}},
+        NetworkZoneEnd{"one ahead", {10, 90, 20}, {2, 2, 2}, {0, 0, 0}, true, {true, false, true}},
+        // The lead belongs to a computer rival: no person wins, every person lost.
+        NetworkZoneEnd{"a computer ahead", {30, 40, 20}, {1, 1, 1}, {0, 1, 0}, false, {true, false, true}},
+        // A player on a first level is not judged by the zones, but its points still set the mark.
+        NetworkZoneEnd{"the leader on a first level", {10, 20, 30}, {1, 1, 0}, {0, 0, 0}, false,
+                       {true, true, false}}));
+
+// Claiming the level: only a player the zones did not leave behind may send it, and a machine
+// whose own player lost keeps its lose screen when the winner's claim arrives.
+TEST_F(ZonesTest, OnlyAPlayerNotBehindClaimsTheWonLevel) {
+  AddZone(STUFF_EZBIOMASS, CENTRE, 512, 0);
+  kal.ezHandler.zonesDone = 1;
+  control.NoPlayers = 2;
+  for (SLONG j = 0; j < 2; ++j) kal.players[j].techLevel = 1;
+  kal.players[0].ePoints = 70;
+  kal.players[1].ePoints = 60;
+  control.Flags.Set(GF_WON_LEVEL);
+  Packet claim{};
+  claim.Action = PA_WIN_LEVEL;
+  EXPECT_TRUE(PacketIsLegal(0, claim));
+  EXPECT_FALSE(PacketIsLegal(1, claim));
+
+  currentIFC = &ifcLoseLevel;
+  localPlayer = 1;
+  ExecutePlayerPacket(0, claim);
+  EXPECT_EQ(IFCBase::plugIn, nullptr);
+
+  currentIFC = &ifcPls;
+  localPlayer = 0;
+  ExecutePlayerPacket(0, claim);
+  EXPECT_EQ(IFCBase::plugIn, &ifcWinLevel);
 }
 
 // ---- the saved record ----
