@@ -334,6 +334,10 @@ static void centredText(SLONG font, SLONG y, const CBYTE* text) {
   SetRefreshZones(_lqDisplay.GraphicsScreenWidth / 2 - w / 2, y, w, 32, 3);
 }
 
+bool won_text_shown() {
+  return control.Flags.Has(GF_WON_LEVEL) && ifcPls.IsCurrent() && kal.ezHandler.Outcome(localPlayer) != -1;
+}
+
 static void copyToVideo() {
   if (_mouseDebug) {
     // The emulated low-resolution screen has no pointer of its own: it is drawn into the work
@@ -380,7 +384,7 @@ void draw_game() {
       SetRefreshZones(0, 0, 200, 8, 3);
     }
     if (runFlags.Paused && ifcPls.IsCurrent()) centredText(2, 220, strings[178] ? strings[178] : "");
-    if (control.Flags.Has(GF_WON_LEVEL) && ifcPls.IsCurrent()) centredText(1, 220, strings[554] ? strings[554] : "");
+    if (won_text_shown()) centredText(1, 220, strings[554] ? strings[554] : "");
     if (screen->paletteMode == IFCP_INSTANT && !screen->paletteSet && screen->palette) {
       screen->paletteSet = 1;
       LqPaletteSet(screen->palette);

@@ -52,5 +52,8 @@ void format_out_of_sync(CBYTE* out, ULONG size);
 void out_of_sync_report();
 // The status line's text.
 void format_status_line(CBYTE* out, ULONG size);
+// The in-game screen shows the won-level text: the level is won and this machine's own player is
+// not one the spent Ethereal zones left behind (that player's lose screen is on its way).
+bool won_text_shown();
 // Text in one of the game's seven fonts at a screen position.
 void draw_text(SLONG font, SLONG x, SLONG y, const CBYTE* text);

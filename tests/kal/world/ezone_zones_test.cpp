@@ -8,6 +8,7 @@
 #include "tests/kal/core/populate.h"
 #include "tests/kal/support/lockstep_harness.h"
 #include "kal/sim/handlers.h"
+#include "kal/core/frame.h"
 #include "kal/screens/winlose.h"
 
 namespace {
@@ -465,6 +466,29 @@ TEST_F(ZonesTest, OnlyAPlayerNotBehindClaimsTheWonLevel) {
   localPlayer = 0;
   ExecutePlayerPacket(0, claim);
   EXPECT_EQ(IFCBase::plugIn, &ifcWinLevel);
+}
+
+// The won-level text of the in-game screen: shown to a player who is not behind, never to the one
+// whose lose screen is coming, and only while the level is won and the in-game screen is up.
+TEST_F(ZonesTest, TheWonTextIsNotShownToThePlayerBehind) {
+  AddZone(STUFF_EZBIOMASS, CENTRE, 512, 0);
+  kal.ezHandler.zonesDone = 1;
+  control.NoPlayers = 2;
+  for (SLONG j = 0; j < 2; ++j) kal.players[j].techLevel = 1;
+  kal.players[0].ePoints = 70;
+  kal.players[1].ePoints = 60;
+  control.Flags.Set(GF_WON_LEVEL);
+  currentIFC = &ifcPls;
+  localPlayer = 0;
+  EXPECT_TRUE(won_text_shown());
+  localPlayer = 1;
+  EXPECT_FALSE(won_text_shown());
+  localPlayer = 0;
+  control.Flags.Clear(GF_WON_LEVEL);
+  EXPECT_FALSE(won_text_shown());
+  control.Flags.Set(GF_WON_LEVEL);
+  currentIFC = &ifcLoseLevel;
+  EXPECT_FALSE(won_text_shown());
 }
 
 // ---- the saved record ----
