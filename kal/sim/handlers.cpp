@@ -503,7 +503,8 @@ void Player::pPA_CHEAT(Packet* p) {
         theBase.startingGoop += 100;
       break;
     case 1:
-      if (!at.GridtileAt()->GetLivePlant(0))
+      // Only on a tile without any plant, a dead or fallen one included.
+      if (!at.GridtileAt()->GetAnyPlant(0))
         if (Plant* tree = Plant::Create(WILD_PLAYER, 0, at)) tree->Sound(S_CHEAT);
       break;
     case 2:

@@ -353,6 +353,30 @@ TEST_F(HandlerTest, DeveloperCommandsActInASingleMachineGame) {
   EXPECT_EQ(farmer->seeds, 0);
 }
 
+// A tree is planted by command only where the tile holds no plant at all: a dead one standing
+// there keeps the tile, and a free tile gets one wild plant of species 0.
+TEST_F(HandlerTest, ATreeIsPlantedByCommandOnlyOnATileWithoutAnyPlant) {
+  const XY stump = Centre(20, 50);
+  Plant* dead = Plant::Create(WILD_PLAYER, 3, stump);
+  ASSERT_NE(dead, nullptr);
+  dead->health = 0;
+  const SWORD plantsBefore = kal.numPlants;
+  Run(0, P(PA_CHEAT, 1, stump.x, stump.y));
+  EXPECT_EQ(V(kal.numPlants), plantsBefore);
+  EXPECT_EQ(stump.GridtileAt()->GetLivePlant(0), nullptr);
+
+  const XY free = Centre(22, 50);
+  Run(0, P(PA_CHEAT, 1, free.x, free.y));
+  EXPECT_EQ(V(kal.numPlants), plantsBefore + 1);
+  Plant* tree = free.GridtileAt()->GetLivePlant(0);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->player, WILD_PLAYER);
+  EXPECT_EQ(tree->species, 0);
+  // A second command on the same tile finds the new tree there.
+  Run(0, P(PA_CHEAT, 1, free.x, free.y));
+  EXPECT_EQ(V(kal.numPlants), plantsBefore + 1);
+}
+
 // Developer commands are heard on this machine through the player's own sounds: more goop with
 // S_CHEAT, damage with S_EXPSMALL (before the blow), a drained building with S_PUMPFILL; a tree
 // planted by command plays S_CHEAT where it stands.
