@@ -333,12 +333,20 @@ void PlSpec::DoWaiting() {
       }
     }
   }
-  if (kal.etherealVisit != 0) {
+  // Only this machine hears the narrator: a network game never asks, so that every machine
+  // chooses the same sprite with the same draws.
+  const BBOOL narrating = !runFlags.Network && snd.IsNarratorSpeaking();
+  // No Ethereals about and nothing being said: he just waits.
+  if (kal.etherealVisit != 0 && !narrating) {
     sprIndex = SPC8_SPR_WAIT;
     return;
   }
   if (--pixCount <= 0) {
-    sprIndex = rnd(10) < 6 ? SPC8_SPR_WAIT : SPC8_SPR_LOOKUP;
+    // He looks up while the narrator speaks.
+    if (narrating)
+      sprIndex = SPC8_SPR_LOOKUP;
+    else
+      sprIndex = rnd(10) < 6 ? SPC8_SPR_WAIT : SPC8_SPR_LOOKUP;
     pixCount = 20 + rnd(30);
     if (rnd(4) < 2)
       flags |= PLSF_MIRROR;

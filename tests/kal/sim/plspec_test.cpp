@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
+#include "kal/sound/soundmanager.h"
+#include "newmylib/animbank.h"
 #include "tests/kal/sim/team_fixture.h"
 
 using fixtures::V;
@@ -178,6 +181,59 @@ TEST_F(LiftOffTest, WithoutItsPadTheJobEndsWithNoTargets) {
   EXPECT_EQ(s->ifc.go, 0);
   Turns(1);  // with no order left the stale mode gives way to waiting
   EXPECT_EQ(s->mode, PLSM_WAITING);
+}
+
+}  // namespace
+
+namespace {
+
+// Waiting, moving off and the sync check of a specialist.
+class PlSpecStepTest : public PlSpecTest {
+ protected:
+  void TearDown() override {
+    snd.narratorSpeaking = 0;
+    runFlags.Network = 0;
+    PlSpecTest::TearDown();
+  }
+};
+
+// While an Ethereal visit is counted down a waiting specialist just waits, unless the narrator
+// speaks: then he looks up when his idle count runs out. A network game never asks the narrator.
+TEST_F(PlSpecStepTest, AWaitingSpecialistLooksUpWhileTheNarratorSpeaks) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  control.Turn = 1;  // flat index 0: no flight test on this turn
+  kal.etherealVisit = 100;
+
+  snd.narratorSpeaking = 1;
+  s->pixCount = 1;
+  s->sprIndex = SPC8_SPR_WAIT;
+  ULONG draws = control.RndCount;
+  s->DoWaiting();
+  EXPECT_EQ(s->sprIndex, SPC8_SPR_LOOKUP);
+  EXPECT_EQ(V(control.RndCount), draws + 2);  // the new count and the mirror
+  EXPECT_GE(V(s->pixCount), 20);
+  EXPECT_LT(V(s->pixCount), 50);
+
+  // Before the count runs out nothing changes but the count.
+  s->pixCount = 5;
+  draws = control.RndCount;
+  s->DoWaiting();
+  EXPECT_EQ(s->sprIndex, SPC8_SPR_LOOKUP);
+  EXPECT_EQ(V(s->pixCount), 4);
+  EXPECT_EQ(V(control.RndCount), draws);
+
+  // Silent narrator, or a network game: the waiting sprite, no count and no draw.
+  for (BBOOL network : {BBOOL(0), BBOOL(1)}) {
+    runFlags.Network = network;
+    snd.narratorSpeaking = network;
+    s->pixCount = 1;
+    s->sprIndex = SPC8_SPR_LOOKUP;
+    draws = control.RndCount;
+    s->DoWaiting();
+    EXPECT_EQ(s->sprIndex, SPC8_SPR_WAIT) << int(network);
+    EXPECT_EQ(V(s->pixCount), 1) << int(network);
+    EXPECT_EQ(V(control.RndCount), draws) << int(network);
+  }
 }
 
 }  // namespace
