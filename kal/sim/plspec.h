@@ -210,6 +210,9 @@ class PlSpec final : public SmartMovingThing {
   void RemoveFromGame();
   // A walk step; 1 on arrival.
   BBOOL DoMove(BBOOL playerMove);
+  // Sets the walk off toward the target of the move kind: away from the thing, into the
+  // building, or to the target point.
+  void InitiateMove();
   void DoWaiting();
   void DoAbduct();
   // The specialist is seized by a saucer: it drops what it does and is lifted away.

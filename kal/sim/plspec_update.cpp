@@ -120,7 +120,7 @@ void PlSpec::BeginMove(SBYTE newMoveMode) {
   pixCount = 0;
   ifcGo |= PLSN_MOVE;
   SetRescanPath();
-  DoMove(1);
+  InitiateMove();
 }
 
 void PlSpec::InterruptMove() {
@@ -271,6 +271,18 @@ void PlSpec::ChooseSprite() {
 
 // ---- moving --------------------------------------------------------------------------------------
 
+void PlSpec::InitiateMove() {
+  Thing* t = &ifc.thingTgt;
+  if (moveMode == PLSOM_MOVEAWAYFROMTHING && t) {
+    const SWORD away = SWORD((DirTo(t) + 1024) & 2047);
+    SetMoveInDir(away, SWORD(384 + rnd(256)), 0);
+  } else if (moveMode == PLSOM_MOVETOBUILDING) {
+    if (Building* b = ifc.thingTgt.IsBuilding()) SetMoveToInsideBuilding(b, sp);
+  } else {
+    SetMoveToTgt(tgt);
+  }
+}
+
 BBOOL PlSpec::DoMove(BBOOL playerMove) {
   if (IsAvoidActive()) return 0;
   if (TToggle() || !IsMovingToTgt()) {
@@ -293,17 +305,7 @@ BBOOL PlSpec::DoMove(BBOOL playerMove) {
       default: tgt = loc; break;
     }
   }
-  if (!IsMovingToTgt() && !IsDoneMovingToTgt()) {
-    Thing* t = &ifc.thingTgt;
-    if (moveMode == PLSOM_MOVEAWAYFROMTHING && t) {
-      const SWORD away = SWORD((DirTo(t) + 1024) & 2047);
-      SetMoveInDir(away, SWORD(384 + rnd(256)), 0);
-    } else if (moveMode == PLSOM_MOVETOBUILDING) {
-      if (Building* b = ifc.thingTgt.IsBuilding()) SetMoveToInsideBuilding(b, sp);
-    } else {
-      SetMoveToTgt(tgt);
-    }
-  }
+  if (!IsMovingToTgt() && !IsDoneMovingToTgt()) InitiateMove();
   if (cloaked && cloaked != 255 && TToggle()) cloaked -= 1;
   if (IsDoneMovingToTgt() || IsStuck()) {
     ClearMoveToTgt();

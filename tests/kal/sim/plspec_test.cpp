@@ -236,4 +236,26 @@ TEST_F(PlSpecStepTest, AWaitingSpecialistLooksUpWhileTheNarratorSpeaks) {
   }
 }
 
+// A new walk sets off toward its target at once, without a walk step of its own: an obstacle
+// being avoided is forgotten and a cloaked schnozzoid keeps its cloak.
+TEST_F(PlSpecStepTest, ANewWalkSetsOffWithoutAWalkStep) {
+  PlSpec* s = Land(0, Member("Zed", RACE_SCHNOZZOID, CLASS_FARMER), Centre(30, 30));
+  control.Turn = 1;  // an odd turn for index 0: a walk step would lower the cloak
+  ASSERT_TRUE(s->TToggle());
+  for (UWORD avoiding : {UWORD(0), UWORD(0x0001)}) {
+    s->StopMoving();
+    s->mflags = UWORD((s->mflags & ~0x0003) | avoiding);
+    s->cloaked = 100;
+    s->ifcGo = 0;
+    s->SetupMoveToTgt(Centre(34, 30));
+    s->BeginMove(PLSOM_MOVETOHEX);
+    EXPECT_EQ(s->mode, PLSM_WALKING) << avoiding;
+    EXPECT_EQ(s->ifcGo & PLSN_MOVE, PLSN_MOVE) << avoiding;
+    EXPECT_TRUE(s->IsMovingToTgt()) << avoiding;
+    EXPECT_FALSE(s->IsAvoidActive()) << avoiding;
+    EXPECT_EQ(V(s->tgt), Centre(34, 30)) << avoiding;
+    EXPECT_EQ(s->cloaked, 100) << avoiding;
+  }
+}
+
 }  // namespace
