@@ -288,7 +288,10 @@ BBOOL PlSpec::DoMove(BBOOL playerMove) {
   if (TToggle() || !IsMovingToTgt()) {
     switch (moveMode) {
       case PLSOM_MOVETOHEX:
-        if (!IsMovingToTgt()) tgt = playerTgt;
+        if (!IsMovingToTgt()) {
+          desiredAngle = SWORD(loc.DirTo(playerTgt) & 2047);
+          tgt = playerTgt;
+        }
         break;
       case PLSOM_MOVETOSPECIAL:
       case PLSOM_MOVETOBUILDING:

@@ -258,4 +258,17 @@ TEST_F(PlSpecStepTest, ANewWalkSetsOffWithoutAWalkStep) {
   }
 }
 
+// A walk to a point that is not yet under way turns toward the point: due east is 512.
+TEST_F(PlSpecStepTest, AWalkToAPointTurnsTowardItBeforeSettingOff) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  s->moveMode = PLSOM_MOVETOHEX;
+  s->playerTgt = Centre(34, 30);
+  s->desiredAngle = 0;
+  ASSERT_FALSE(s->IsMovingToTgt());
+  EXPECT_FALSE(s->DoMove(1));
+  EXPECT_EQ(V(s->desiredAngle), 512);
+  EXPECT_EQ(V(s->tgt), Centre(34, 30));
+  EXPECT_TRUE(s->IsMovingToTgt());
+}
+
 }  // namespace
