@@ -1,5 +1,9 @@
 // The specialist's save record, field by field, and the queries of it the game core needs.
 #include "kal/sim/plspec.h"
+
+#include <cstdio>
+#include <cstring>
+
 #include "kal/core/kalgame.h"
 #include "kal/world/thingrecord.h"
 
@@ -59,7 +63,21 @@ void PlSpec::Read(const UBYTE*& mem) { ReadThingRecord<PlSpec, PlSpecRecord>(*th
 
 void PlSpec::Write(UBYTE*& mem) { WriteThingRecord<PlSpec, PlSpecRecord>(*this, mem); }
 
-BBOOL PlSpec::operator==(PlSpec* o) { return SameThingRecord<PlSpec, PlSpecRecord>(*this, o); }
+// The sync check: both parts are compared and both results traced, so that a mismatch shows
+// whether the common part or the specialist's own bytes differ.
+BBOOL PlSpec::operator==(PlSpec* o) {
+  const BBOOL thingSame = Thing::operator==(o) ? 1 : 0;
+  PlSpecRecord a, b;
+  std::memset(static_cast<void*>(&a), 0, sizeof a);
+  std::memset(static_cast<void*>(&b), 0, sizeof b);
+  ToRecord(a);
+  o->ToRecord(b);
+  const BBOOL ownSame = std::memcmp(reinterpret_cast<const UBYTE*>(&a) + THING_PART_SIZE,
+                                    reinterpret_cast<const UBYTE*>(&b) + THING_PART_SIZE,
+                                    sizeof a - THING_PART_SIZE) == 0;
+  std::printf("\nt=%d p=%d\n", int(thingSame), int(ownSame));
+  return thingSame && ownSame;
+}
 
 void PlSpec::Resync() {
   spec = nullptr;

@@ -271,4 +271,28 @@ TEST_F(PlSpecStepTest, AWalkToAPointTurnsTowardItBeforeSettingOff) {
   EXPECT_TRUE(s->IsMovingToTgt());
 }
 
+// The sync check compares the common part and the specialist's own bytes and traces both.
+TEST_F(PlSpecStepTest, TheSyncCheckTracesBothParts) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  PlSpec* o = Land(0, Member("Bob", RACE_HUMAN, CLASS_FARMER), Centre(31, 30));
+  // A spare slot holds the same record.
+  PlSpec& copy = kal.team[3][4];
+  UBYTE record[PlSpec::RECORD_SIZE];
+  UBYTE* w = record;
+  s->Write(w);
+  const UBYTE* r = record;
+  copy.Read(r);
+  EXPECT_TRUE(*s == &copy);
+  copy.pixCount = s->pixCount + 1;
+  EXPECT_FALSE(*s == &copy);
+  EXPECT_FALSE(*s == o);
+  copy.Invalidate();
+  const std::string out = Output();
+  const size_t same = out.find("\nt=1 p=1\n");
+  ASSERT_NE(same, std::string::npos);
+  const size_t own = out.find("\nt=1 p=0\n", same);
+  ASSERT_NE(own, std::string::npos);
+  EXPECT_NE(out.find("\nt=0 p=0\n", own), std::string::npos);
+}
+
 }  // namespace
