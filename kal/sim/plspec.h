@@ -203,6 +203,7 @@ class PlSpec final : public SmartMovingThing {
   void BeginMove(SBYTE newMoveMode);
   void InterruptMove();
   void SetWaiting();
+  void SetAltSpecialFlipToThing(Thing* t);
   // Fills the job record for the ordered submode and its two arguments.
   void StartAction(UBYTE code, ULONG aux, ULONG aux1);
   void BeginSpecial();

@@ -152,6 +152,16 @@ void PlSpec::SetWaiting() {
     flags = UWORD(flags & ~PLSF_MIRROR);
 }
 
+// Faces the thing with the job sprite: mirrored unless the thing lies in a direction below 768
+// or above 1792.
+void PlSpec::SetAltSpecialFlipToThing(Thing* t) {
+  const SLONG d = DirTo(t);
+  if (d < 768 || d > 1792)
+    flags = UWORD(flags & ~PLSF_MIRROR);
+  else
+    flags |= PLSF_MIRROR;
+}
+
 // ---- the per-turn step ---------------------------------------------------------------------------
 
 BBOOL PlSpec::AtAnimEnd() const { return spr == nullptr || mMs.current + 1 >= spr[sprIndex].numFrames; }

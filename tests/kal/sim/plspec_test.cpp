@@ -295,4 +295,28 @@ TEST_F(PlSpecStepTest, TheSyncCheckTracesBothParts) {
   EXPECT_NE(out.find("\nt=0 p=0\n", own), std::string::npos);
 }
 
+// Facing a thing with the job sprite: mirrored unless the thing lies below 768 or above 1792.
+TEST_F(PlSpecStepTest, FacingAThingMirrorsBetween768And1792) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  struct Row {
+    SLONG tx, ty;
+    BBOOL mirrored;
+  } rows[] = {
+      {30, 26, 0},  // north, 0
+      {31, 26, 0},  // a little east of north
+      {34, 30, 0},  // east, 512
+      {33, 34, 1},  // south of south-east, about 814
+      {30, 34, 1},  // south, 1024
+      {26, 30, 1},  // west, 1536
+      {29, 26, 0},  // a little west of north, above 1792
+  };
+  PlSpec* o = Land(0, Member("Bob", RACE_HUMAN, CLASS_FARMER), Centre(30, 26));
+  for (const Row& r : rows) {
+    o->loc = Centre(r.tx, r.ty);
+    s->flags = UWORD(s->flags ^ PLSF_MIRROR);  // whatever it was before
+    s->SetAltSpecialFlipToThing(o);
+    EXPECT_EQ((s->flags & PLSF_MIRROR) != 0, r.mirrored != 0) << r.tx << "," << r.ty;
+  }
+}
+
 }  // namespace
