@@ -277,6 +277,12 @@ void PlSpec::ChooseSprite() {
     sprIndex = want;
     restartAnim(*this);
   }
+  // The walk animates the faster the faster he goes.
+  if (state == PLSM_WALKING) mMs.fullDelay = SBYTE((1024 - momentumSpeed) / 256);
+  // Herding repeats the tail of its animation: from its last frame it goes on at frame 13.
+  if (state == PLSM_SHEPHERD && ifc.submode == 0 && spr && spr[sprIndex].numFrames > 13 &&
+      mMs.current + 1 >= spr[sprIndex].numFrames)
+    mMs.current = 13;
 }
 
 // ---- moving --------------------------------------------------------------------------------------

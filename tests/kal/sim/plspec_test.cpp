@@ -319,4 +319,79 @@ TEST_F(PlSpecStepTest, FacingAThingMirrorsBetween768And1792) {
   }
 }
 
+// The display state's sprite rules that set the animation itself: the walk's pace and the
+// herding loop. The sprite step reads only the frame counts of the sprite table: sprite 13, the
+// herding sprite, has 16 frames, the others 2.
+class SpriteStepTest : public PlSpecTest {
+ protected:
+  void SetUp() override {
+    PlSpecTest::SetUp();
+    for (MySprite& m : sprites) m.numFrames = 2;
+    sprites[SHEP_SPR_HERD].numFrames = 16;
+  }
+  void TearDown() override {
+    for (PlSpec& p : kal.team[0]) p.spr = nullptr;
+    PlSpecTest::TearDown();
+  }
+  MySprite sprites[PLS_SPRITES] = {};
+};
+
+TEST_F(SpriteStepTest, TheWalkAnimatesTheFasterTheFasterHeGoes) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  s->spr = sprites;
+  // Full delay (1024 - momentum) / 256.
+  struct Row {
+    SWORD momentum;
+    SBYTE fullDelay;
+  } rows[] = {{0, 4}, {256, 3}, {512, 2}, {960, 0}};
+  for (const Row& r : rows) {
+    s->mode = PLSM_WALKING;
+    s->momentumSpeed = r.momentum;
+    s->mMs.fullDelay = 16;
+    s->ChooseSprite();
+    EXPECT_EQ(s->mMs.fullDelay, r.fullDelay) << r.momentum;
+    EXPECT_LT(s->sprIndex, 8);
+  }
+  // A job walk shows as a walk too.
+  s->mode = PLSM_FARMER;
+  s->flags |= PLSF_JOB_MOVE;
+  s->momentumSpeed = 512;
+  s->ChooseSprite();
+  EXPECT_EQ(s->mMs.fullDelay, 2);
+  // Stunned during a job walk: the stun sprite, restarted at the ordinary pace.
+  s->mode = PLSM_STUNNED;
+  s->ChooseSprite();
+  EXPECT_EQ(s->sprIndex, SPC8_SPR_STUN);
+  EXPECT_EQ(s->mMs.fullDelay, 16);
+  EXPECT_EQ(s->mMs.current, 0);
+}
+
+TEST_F(SpriteStepTest, HerdingGoesOnAtFrame13FromItsLastFrame) {
+  PlSpec* s = Land(0, Member("Sam", RACE_HUMAN, CLASS_SHEPHERD), Centre(30, 30));
+  s->spr = sprites;
+  s->mode = PLSM_SHEPHERD;
+  s->flags |= PLSF_WORKING;
+  s->specialShp = SHEP_SPR_HERD;
+  s->sprIndex = SHEP_SPR_HERD;
+  struct Row {
+    SBYTE submode;
+    UWORD jobFlags;
+    UBYTE current, after;
+  } rows[] = {
+      {0, PLSF_WORKING, 15, 13},  // the last frame: on at 13
+      {0, PLSF_WAITING, 15, 13},
+      {0, PLSF_WORKING, 14, 14},  // not yet at the end
+      {1, PLSF_WORKING, 15, 15},  // shooting plays its animation through
+  };
+  for (const Row& r : rows) {
+    s->ifc.submode = r.submode;
+    s->flags = UWORD((s->flags & ~(PLSF_WORKING | PLSF_WAITING)) | r.jobFlags);
+    s->specialShp = SHEP_SPR_HERD;
+    s->mMs.current = r.current;
+    s->ChooseSprite();
+    EXPECT_EQ(s->sprIndex, SHEP_SPR_HERD);
+    EXPECT_EQ(s->mMs.current, r.after) << int(r.submode) << " " << int(r.current);
+  }
+}
+
 }  // namespace
