@@ -179,7 +179,8 @@ UBYTE PlSpec::Update() {
   if (ifcGo == 0 && (mode < PLSM_WAITING || mode > PLSM_STUNNED)) SetWaiting();
 
   if (mode == PLSM_WALKING) {
-    if ((ifcGo & PLSN_SPECIAL) && cls == CLASS_SHEPHERD) DoAnySpecialWhileMoving();
+    // A shepherd sent to herd a zone herds on his way there.
+    if (ifc.go && cls == CLASS_SHEPHERD) DoAnySpecialWhileMoving();
     if (IsStuck()) {
       StopMoving();
       AbortSpecial(1);

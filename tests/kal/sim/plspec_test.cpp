@@ -271,6 +271,23 @@ TEST_F(PlSpecStepTest, AWalkToAPointTurnsTowardItBeforeSettingOff) {
   EXPECT_TRUE(s->IsMovingToTgt());
 }
 
+// A shepherd sent to herd a distant zone herds on his way there.
+TEST_F(PlSpecStepTest, AShepherdSentToHerdAZoneHerdsOnTheWay) {
+  PlSpec* s = Land(0, Member("Sam", RACE_HUMAN, CLASS_SHEPHERD), Centre(30, 30));
+  Packet p{};
+  const XY zone = Centre(44, 30);
+  p.SetPacket(PA_IFC_MOVE_GO, 0, 0x0006, 1, zone.x, zone.y);
+  Order(0, p);
+  Turns(1);
+  ASSERT_EQ(s->mode, PLSM_WALKING);
+  s->pixCount = 7;
+  Turns(2);
+  ASSERT_EQ(s->mode, PLSM_WALKING);
+  EXPECT_EQ(s->ifc.go, 1);
+  EXPECT_EQ(V(s->flags) & PLSF_WORKING, PLSF_WORKING);
+  EXPECT_EQ(V(s->pixCount), 0);
+}
+
 // The sync check compares the common part and the specialist's own bytes and traces both.
 TEST_F(PlSpecStepTest, TheSyncCheckTracesBothParts) {
   PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
