@@ -196,11 +196,10 @@ UBYTE PlSpec::Update() {
   if (IsActionAbortable() && CanGetOrder()) {
     if (newMode & PLSN_MOVE) {
       error = PLSERR_NONE;
-      // A job already at work ends; one ordered with the walk waits for its end.
-      if (ifcGo & PLSN_SPECIAL) {
-        AbortSpecial(1);
-        newMode = SBYTE(newMode & ~PLSN_SPECIAL);
-      }
+      // A job already at work ends. A job ordered with the walk is no longer pending: it is
+      // asked for again when the walk arrives, so a walk that ends stuck begins nothing.
+      if (ifcGo & PLSN_SPECIAL) AbortSpecial(1);
+      newMode = SBYTE(newMode & ~PLSN_SPECIAL);
       BeginMove(playerNewMoveMode);
       newMode = SBYTE(newMode & ~PLSN_MOVE);
     } else if (mode != PLSM_WALKING && (newMode & PLSN_SPECIAL)) {

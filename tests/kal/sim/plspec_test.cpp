@@ -288,6 +288,30 @@ TEST_F(PlSpecStepTest, AShepherdSentToHerdAZoneHerdsOnTheWay) {
   EXPECT_EQ(V(s->pixCount), 0);
 }
 
+// A farmer sent to harvest a distant zone whose walk gets stuck gives the job up and waits: no
+// job begins from the order he could not walk out.
+TEST_F(PlSpecStepTest, AJobWhoseWalkGetsStuckIsGivenUpAndNothingBegins) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  Packet p{};
+  const XY zone = Centre(44, 30);
+  p.SetPacket(PA_IFC_MOVE_GO, 0, 0x0008, 0, zone.x, zone.y);
+  Order(0, p);
+  Turns(1);
+  ASSERT_EQ(s->mode, PLSM_WALKING);
+  EXPECT_EQ(s->ifc.go, 1);
+  // Avoiding an obstacle with one route try left, on a turn that does not give up the avoiding:
+  // the walk is stuck on the next step.
+  while (s->TToggle4()) ++control.Turn;
+  s->mflags |= 0x0003;
+  s->routeTries = 1;
+  Turns(1);
+  EXPECT_EQ(s->mode, PLSM_WAITING);
+  EXPECT_EQ(s->ifc.go, 0);
+  EXPECT_EQ(s->newMode, 0);
+  Turns(2);
+  EXPECT_EQ(s->mode, PLSM_WAITING);
+}
+
 // The sync check compares the common part and the specialist's own bytes and traces both.
 TEST_F(PlSpecStepTest, TheSyncCheckTracesBothParts) {
   PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
