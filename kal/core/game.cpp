@@ -19,6 +19,7 @@
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "NETWORK2/DOS/netwait.h"
+#include "kal/core/bankneeds.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/display/font.h"
@@ -445,7 +446,8 @@ static bool endsWithNoCase(const char* text, const char* suffix) {
 }
 
 // Every anim bank of the start-up list is checked against its loaded length and converted in
-// place; a bank that fails the check stops the start-up (the message names the file).
+// place, then against the rows and frames the game reads from it; a bank that fails either stops
+// the start-up (the message names the file and what it lacks).
 static bool setupStartupAnimBanks() {
   for (TqLoadFiles* f = startup_files; f->Start; ++f) {
     if (f->FName[0] == '*' || !endsWithNoCase(f->FName, ".anb")) continue;
@@ -455,6 +457,11 @@ static bool setupStartupAnimBanks() {
       return false;
     }
     if (!InitMyAnimBankChecked(bank, f->SLength, f->FName)) return false;
+    CBYTE why[120];
+    if (const CBYTE* lack = BankShortfall(bank, StartupBankNeeds(f->Start), why, sizeof why)) {
+      std::printf("ERROR: anim bank %s %s\n", f->FName, lack);
+      return false;
+    }
   }
   return true;
 }

@@ -4,6 +4,8 @@
 
 constexpr SLONG MAX_EFFECTS = 200;
 constexpr UBYTE MAX_EFFECT_TYPES = 71;
+// The zone star over the energy zones: its row of the planet-side set and the frames it steps over.
+constexpr UBYTE EZ_STAR_SPRITE = 35, EZ_STAR_FRAMES = 8;
 
 struct MyAnimBank;
 

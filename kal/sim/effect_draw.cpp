@@ -41,8 +41,6 @@ void clippedAt(SLONG bottom, F draw) {
   LqScreenSetGraphicsWindow(wx, wy, ULONG(ww), ULONG(wh));
 }
 
-// The planet-side sprite set's zone-star icon.
-constexpr UBYTE kZoneStarSprite = 35;
 // Render modes: a one-colour third-translucent fill, and textured shaded fills.
 constexpr UBYTE kModeGlass33 = 15, kModeTextureBack = 22, kModeTexture = 23;
 
@@ -102,8 +100,8 @@ void Effect::DrawZoneMarker(SWORD x, SWORD y, SLONG k, SLONG l) {
   const SLONG kind = z.type >= STUFF_EZBIOMASS && z.type - STUFF_EZBIOMASS < 7 ? z.type - STUFF_EZBIOMASS : 0;
   if (MyFrame* frame = GetFrame()) DrawMyRemapRangeFrame(x, y, frame, ezColor[kind]);
   const auto* bank = reinterpret_cast<const MyAnimBank*>(plgbl_anb);
-  if (bank != nullptr && kZoneStarSprite < bank->numMSprites) {
-    MySprite* star = bank->mySprites.get() + kZoneStarSprite;
+  if (bank != nullptr && EZ_STAR_SPRITE < bank->numMSprites) {
+    MySprite* star = bank->mySprites.get() + EZ_STAR_SPRITE;
     if (star->numFrames != 0) {
       MyFrame* frame = star->first.get() + (ezStarMMs.current < star->numFrames ? ezStarMMs.current : 0);
       const SLONG n = (z.pointsRemaining > 0 ? z.pointsRemaining : 0) / 1024 + 1;

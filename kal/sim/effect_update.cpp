@@ -19,9 +19,6 @@ const UBYTE effectAnimFrames[MAX_EFFECT_TYPES] = {
     6, 4, 4, 4, 4, 4, 4, 4, 4, 4, 8, 4, 4, 6, 6, 4, 4, 8, 4, 6, 6, 4, 4, 4, 4, 1, 6, 6, 4, 6, 4, 1, 1, 1,
     1, 1, 1};
 
-// Frames of the zone-star icon.
-constexpr UBYTE EZ_STAR_FRAMES = 8;
-
 namespace {
 
 // Makes an effect that gets its first turn later in this pass; 1 when it was made.

@@ -41,6 +41,6 @@ BBOOL Ethereal::operator==(Ethereal* o) { return SameThingRecord<Ethereal, Ether
 // The probe's facings start at row 0 of the Ethereal bank, the saucer's at row 8.
 void Ethereal::Resync() {
   const auto* bank = reinterpret_cast<const MyAnimBank*>(ethereal_anb);
-  const SLONG row = type == ET_SAUCER ? 8 : 0;
+  const SLONG row = type == ET_SAUCER ? ETHEREAL_SAUCER_ROW : 0;
   spr = bank != nullptr && row < bank->numMSprites ? bank->mySprites.get() + row : nullptr;
 }

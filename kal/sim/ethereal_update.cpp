@@ -17,9 +17,6 @@ const SLONG punishmentCost[MAX_ETHEREAL_PUNISHMENTS] = {0, 16, 112, 16, 256, 16,
 
 namespace {
 
-constexpr UBYTE ETHEREAL_FRAMES = 8;
-
-
 // The nearest living creature, specialist and building of the saucer's owner within range.
 class EtherealTargetScan : public RangeScanner {
  public:

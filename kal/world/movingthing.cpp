@@ -269,10 +269,8 @@ BBOOL MovingThing::IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) {
 }
 
 void MovingThing::DrawOnMap(SWORD x, SWORD y) {
-  if (!spr) return;
-  MyFrame* frame = spr[sprIndex].first.get();
+  MyFrame* frame = Thing::GetFrame();  // the cursor held to the animation's frames
   if (!frame) return;
-  frame += mMs.current;
   DrawMyShadowFrame(x, y, frame, BaseColor(), 0);
   const SLONG h = AltAboveGround() >> 6;
   // A raised thing catches more light.

@@ -110,10 +110,10 @@ void Thing::DrawFrameShaded(SWORD x, SWORD y, MyFrame* frame, SLONG s) {
 }
 
 void Thing::Draw(SWORD x, SWORD y) {
-  if (!spr) return;
-  MyFrame* frame = spr[sprIndex].first.get();
+  // The cursor is held to the animation's frames, as a cursor left by a longer animation may
+  // stand past them.
+  MyFrame* frame = Thing::GetFrame();
   if (!frame) return;
-  frame += mMs.current;
   DrawMyShadowFrame(x, y, frame, BaseColor(), 0);
   DrawFrameShaded(x, y, frame, shade);
 }

@@ -36,7 +36,8 @@ TEST_F(BankData, TheEffectBankHasAnAnimationForEveryType) {
 TEST_F(BankData, TheEtherealBankHoldsTheProbesFacingsAndTheSaucer) {
   MyAnimBank* bank = loadBank(tools::etherealBankDescription());
   ASSERT_EQ(bank->numMSprites, 9);
-  EXPECT_EQ(animOf(bank, 8)->numFrames, 8);
+  // Each row is stepped through eight frames, the probe's facings as the saucer.
+  for (int a = 0; a < 9; ++a) EXPECT_EQ(animOf(bank, a)->numFrames, 8) << a;
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <functional>
 
+#include "kal/core/kalgame.h"
 #include "kal/sim/building.h"
 #include "kal/sim/effect.h"
+#include "kal/sim/ethereal.h"
 #include "tools/lib/canvas.h"
 
 namespace tools {
@@ -342,7 +344,7 @@ SpriteImage etherealPicture(int row, int f) {
     const int dx[8] = {0, 4, 6, 4, 0, -4, -6, -4}, dy[8] = {-6, -4, 0, 4, 6, 4, 0, -4};
     c.Line(7, 7, 7 - dx[row], 7 - dy[row], kPurple, 2);
     c.Disc(7, 7, 3, 184);
-    c.Set(7, 7, kWhite);
+    c.Set(7, 7, f & 1 ? kYellow : kWhite);  // the orb's core flickers
     return c.Image();
   }
   Canvas c(40, 18, 0);
@@ -366,7 +368,8 @@ AnbDescription effectBankDescription() {
 }
 
 AnbDescription etherealBankDescription() {
-  return drawnBank({1, 1, 1, 1, 1, 1, 1, 1, 8}, [](int a, int f) { return etherealPicture(a, f); });
+  return drawnBank(std::vector<int>(ETHEREAL_SAUCER_ROW + 1, ETHEREAL_FRAMES),
+                   [](int a, int f) { return etherealPicture(a, f); });
 }
 
 bool writeBaseAndEffectBanks(const std::string& folder) {

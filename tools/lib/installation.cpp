@@ -12,6 +12,7 @@
 #include "tools/lib/editor_data.h"
 #include "tools/lib/personality_data.h"
 #include "tools/lib/building_data.h"
+#include "tools/lib/screens_data.h"
 #include "tools/lib/quintaro_data.h"
 #include "tools/lib/frontend_data.h"
 #include "tools/lib/startup_data.h"
@@ -46,7 +47,8 @@ bool writeInstallation(const std::string& folder) {
     if (!makeFolder(root / f)) return false;
   return writeConfigIni((root / "config.ini").string(), ConfigIni{}) &&
          writeColourData(folder) && writeStartupData(folder) && writeCreatureBanks(folder) &&
-         writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) && writePersonalities(folder) &&
+         writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) && writePlanetsideBank(folder) &&
+         writePersonalities(folder) &&
          writeDeveloperScreens(folder) &&
          writeQuintaroData((root / "QUINTARO").string()) &&
          writeFrontEndData(folder) && writeEditorData(folder);

@@ -8,6 +8,9 @@
 #include <string>
 #include <system_error>
 
+#include "kal/core/kalgame.h"
+#include "kal/sim/drone.h"
+#include "kal/sim/effect.h"
 #include "tools/lib/animbank_writer.h"
 #include "tools/lib/building_data.h"
 #include "tools/lib/canvas.h"
@@ -403,6 +406,19 @@ std::vector<SpriteImage> genePanelSprites() {
   return s;
 }
 
+// Frames of a row of the planet-side set: one per player for the quarry marker, the drone's and
+// the zone star's as many as the game steps through, one for the icons.
+static int planetsideFrames(int a) {
+  switch (a) {
+    case PLGBL_SPR_TGT: return 4;
+    case DRONE_SPR_FLY: return DRONE_FLY_FRAMES;
+    case DRONE_SPR_CHOP: return DRONE_CHOP_FRAMES;
+    case DRONE_SPR_BOOM: return DRONE_BOOM_FRAMES;
+    case EZ_STAR_SPRITE: return EZ_STAR_FRAMES;
+    default: return 1;
+  }
+}
+
 AnbDescription planetsideOverlayBank() {
   const int kAnimations = 64;
   std::vector<SpriteImage> pics;
@@ -450,6 +466,23 @@ AnbDescription planetsideOverlayBank() {
       img = flag.Image();
     }
     pics.push_back(img);
+    if (a == DRONE_SPR_FLY || a == DRONE_SPR_CHOP || a == DRONE_SPR_BOOM || a == EZ_STAR_SPRITE) {
+      // The rows the game steps through: the drone's rotor light runs along its label, its burst
+      // grows, and the zone star pulses between white and yellow.
+      pics.pop_back();
+      for (int f = 0; f < planetsideFrames(a); ++f) {
+        Canvas c(12, 9, fill);
+        c.Frame(0, 0, 12, 9, kWhite);
+        c.Text(2, 2, label, kWhite);
+        if (a == DRONE_SPR_BOOM)
+          c.Disc(6, 4, 1 + f / 2, f & 1 ? kYellow : kWhite);
+        else if (a == EZ_STAR_SPRITE)
+          c.Frame(f & 3, f & 3, 12 - 2 * (f & 3), 9 - 2 * (f & 3), f & 1 ? kYellow : kWhite);
+        else
+          c.Box(1 + f * 10 / planetsideFrames(a), 7, 1, 1, kYellow);
+        pics.push_back(c.Image());
+      }
+    }
     // The marker of a shepherd's quarry has one frame per player, a ring in the player's colour.
     if (a == PLGBL_SPR_TGT) {
       pics.pop_back();
@@ -464,7 +497,7 @@ AnbDescription planetsideOverlayBank() {
   AnbDescription d = simpleAnimBank(pics);
   d.animations.clear();
   for (int a = 0, f = 0; a < kAnimations; ++a) {
-    const int frames = a == PLGBL_SPR_TGT ? 4 : 1;
+    const int frames = planetsideFrames(a);
     d.animations.push_back({uint16_t(f), uint16_t(f + frames - 1), 0});
     f += frames;
   }
@@ -500,6 +533,11 @@ AnbDescription withWavingFlag(AnbDescription d) {
   return d;
 }
 }  // namespace
+
+bool writePlanetsideBank(const std::string& folder) {
+  const std::filesystem::path data = std::filesystem::path(folder) / "data";
+  return writeAnimBank((data / "plgbl.anb").string(), withWavingFlag(planetsideOverlayBank()));
+}
 
 bool writeScreensData(const std::string& folder) {
   const std::filesystem::path req = std::filesystem::path(folder) / "data" / "req";
@@ -540,7 +578,7 @@ bool writeScreensData(const std::string& folder) {
       !writeAnimBank((data / "picons.anb").string(), pointerIconBank()) ||
       !writeAnimBank((data / "genepanl.anb").string(), simpleAnimBank(genePanelSprites())) ||
       !writeAnimBank((data / "lpanel.anb").string(), simpleAnimBank(launcherPanelSprites())) ||
-      !writeAnimBank((data / "plgbl.anb").string(), withWavingFlag(planetsideOverlayBank())))
+      !writePlanetsideBank(folder))
     return false;
   const std::vector<uint8_t> help = eventHelpPictures();
   const std::vector<uint8_t> briefing = briefingPictures();

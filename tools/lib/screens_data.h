@@ -40,10 +40,13 @@ std::vector<SpriteImage> genePanelSprites();
 // the ones the pads draw over the map as shapes: a green 4 x 4 dot (3, reaches and turfs), a white
 // arrow 10 wide and 8 high pointing down (4, over the selected thing), a yellow 4 x 4 dot (5,
 // power), the target flag (10) and an 8 x 8 ring with one frame per player in the player's
-// colour 192 + 16 x player + 8 (9). Each picture stands with its bottom centre on the origin.
+// colour 192 + 16 x player + 8 (9). The drone's rows (25-27) and the zone star (35) hold the
+// frames the game steps through. Each picture stands with its bottom centre on the origin.
 enum : int { PLGBL_SPR_ZONEDOT = 3, PLGBL_SPR_TGTARROW = 4, PLGBL_SPR_POWERDOT = 5, PLGBL_SPR_TGT = 9 };
 struct AnbDescription;
 AnbDescription planetsideOverlayBank();
+// Writes that set, with its waving target flag, as "data/plgbl.anb" of the installation folder.
+bool writePlanetsideBank(const std::string& folder);
 
 // Writes the screens' files into the installation folder. False, with a message, on failure.
 bool writeScreensData(const std::string& folder);

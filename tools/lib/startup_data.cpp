@@ -56,6 +56,10 @@ const char* const kSpecies[] = {"dino", "crab", "frog", "bird", "mule"};
 
 // Enough animations for any index the game's tables use on a placeholder bank.
 constexpr int kBankAnimations = 64;
+// The banks of the map's things (the planet-side set, effects, Ethereals, buildings) hold one
+// animation per effect type and more, each over as many frames as any animation the game steps
+// through (the mine's working cycle, 18).
+constexpr int kThingBankAnimations = 72, kThingBankFrames = 18;
 
 }  // namespace
 
@@ -119,7 +123,7 @@ std::vector<SpriteImage> fontImages(int height) {
   return glyphs;
 }
 
-std::vector<uint8_t> animBank(const std::vector<SpriteImage>& pictures, int animations) {
+std::vector<uint8_t> animBank(const std::vector<SpriteImage>& pictures, int animations, int framesEach) {
   std::vector<uint8_t> rle;
   std::vector<uint32_t> dataOffset;
   for (const SpriteImage& p : pictures) {
@@ -128,10 +132,12 @@ std::vector<uint8_t> animBank(const std::vector<SpriteImage>& pictures, int anim
     rle.insert(rle.end(), rows.begin(), rows.end());
   }
   size_t n = pictures.size();
+  const bool shared = framesEach > 1;
+  const size_t numFrames = shared ? std::max(n, size_t(framesEach)) : n;
   size_t sprites = 18 + rle.size();
   size_t elements = sprites + 6 * n;
   size_t frames = elements + 10 * n;
-  size_t anims = frames + 14 * n;
+  size_t anims = frames + 14 * numFrames;
   std::vector<uint8_t> v(anims + 10 * size_t(animations), 0);
   put16(v, 0, uint16_t(animations));
   put32(v, 2, uint32_t(sprites));
@@ -150,8 +156,11 @@ std::vector<uint8_t> animBank(const std::vector<SpriteImage>& pictures, int anim
     put32(v, e, uint32_t(6 * i));
     put16(v, e + 4, uint16_t(int16_t(-p.width)));
     put16(v, e + 6, uint16_t(int16_t(-2 * p.height)));
+  }
+  for (size_t i = 0; i < numFrames; ++i) {
+    const SpriteImage& p = pictures[i % n];
     size_t f = frames + 14 * i;
-    put32(v, f, uint32_t(10 * i));
+    put32(v, f, uint32_t(10 * (i % n)));
     put16(v, f + 4, uint16_t(2 * p.width));
     put16(v, f + 6, uint16_t(2 * p.height));
     v[f + 10] = 3;  // delay
@@ -159,10 +168,11 @@ std::vector<uint8_t> animBank(const std::vector<SpriteImage>& pictures, int anim
   }
   for (int a = 0; a < animations; ++a) {
     size_t m = anims + 10 * size_t(a);
-    uint32_t frame = uint32_t(14 * (size_t(a) % n));
-    put32(v, m, frame);
-    put32(v, m + 4, frame);
-    v[m + 8] = 1;
+    const uint32_t first = shared ? 0 : uint32_t(14 * (size_t(a) % n));
+    const uint32_t last = shared ? uint32_t(14 * (size_t(framesEach) - 1)) : first;
+    put32(v, m, first);
+    put32(v, m + 4, last);
+    v[m + 8] = uint8_t(shared ? framesEach : 1);
   }
   return v;
 }
@@ -313,11 +323,15 @@ bool writeStartupData(const std::string& folder) {
   auto bank = [](uint8_t fill, int w, int h) {
     return animBank({box(w, h, fill, uint8_t(fill + 8)), box(w / 2, h / 2, uint8_t(fill + 4), 0)}, kBankAnimations);
   };
-  if (!writeBytes(data + "plgbl.anb", bank(200, 16, 24))) return false;
-  if (!writeBytes(data + "eff.anb", bank(140, 8, 8))) return false;
-  if (!writeBytes(data + "ethereal.anb", bank(170, 24, 24))) return false;
+  auto thingBank = [](uint8_t fill, int w, int h) {
+    return animBank({box(w, h, fill, uint8_t(fill + 8)), box(w / 2, h / 2, uint8_t(fill + 4), 0)}, kThingBankAnimations,
+                    kThingBankFrames);
+  };
+  if (!writeBytes(data + "plgbl.anb", thingBank(200, 16, 24))) return false;
+  if (!writeBytes(data + "eff.anb", thingBank(140, 8, 8))) return false;
+  if (!writeBytes(data + "ethereal.anb", thingBank(170, 24, 24))) return false;
   for (int i = 0; i < 14; ++i)
-    if (!writeBytes(data + "building/" + kBuildingBanks[i] + ".ANB", bank(uint8_t(66 + i), 48, 40))) return false;
+    if (!writeBytes(data + "building/" + kBuildingBanks[i] + ".ANB", thingBank(uint8_t(66 + i), 48, 40))) return false;
   for (int i = 0; i < 12; ++i)
     if (!writeAnimBank(data + "plant/" + kPlantBanks[i] + ".anb", plantBankDescription(i))) return false;
   for (int a = 0; a < 5; ++a) {

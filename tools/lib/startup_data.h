@@ -26,8 +26,10 @@ std::vector<SpriteImage> fontImages(int height);
 
 // An anim bank (".anb"): the 18-byte header, the sprites' RLE rows, then the sprite, element,
 // frame and animation tables. Each animation is one frame of one element showing one of the
-// given pictures (animation i shows picture i modulo their number).
-std::vector<uint8_t> animBank(const std::vector<SpriteImage>& pictures, int animations);
+// given pictures (animation i shows picture i modulo their number). With framesEach above 1,
+// every animation runs over the same framesEach frames, frame k showing picture k modulo their
+// number.
+std::vector<uint8_t> animBank(const std::vector<SpriteImage>& pictures, int animations, int framesEach = 1);
 
 // The plant bank of a species (0-11, the order of the plant banks): its plant growing (sprites
 // 0-2), felled (3-5) and withered (6-8), in the species' own shape and colours.

@@ -85,6 +85,39 @@ TEST_F(MainRunTest, ADamagedAnimBankStopsTheStartUp) {
   EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
 }
 
+// A bank trimmed to fewer animations than the game reads from it (its count lowered in the
+// header; the tables stay sound) stops the start-up with the count it holds and the count needed.
+TEST_F(MainRunTest, ABankWithFewerAnimationsThanTheGameReadsStopsTheStartUp) {
+  struct Case {
+    const char* file;
+    int animations;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"data/plgbl.anb", 35, "ERROR: anim bank data/plgbl.anb holds 35 animations; 36 are needed.\n"},
+      {"data/eff.anb", 70, "ERROR: anim bank data/eff.anb holds 70 animations; 71 are needed.\n"},
+      {"data/ethereal.anb", 8, "ERROR: anim bank data/ethereal.anb holds 8 animations; 9 are needed.\n"},
+      {"data/building/BSAWM.ANB", 5, "ERROR: anim bank data/building/BSAWM.ANB holds 5 animations; 6 are needed.\n"},
+      {"data/building/BTURR.ANB", 4, "ERROR: anim bank data/building/BTURR.ANB holds 4 animations; 5 are needed.\n"},
+      {"data/plant/all3.anb", 8, "ERROR: anim bank data/plant/all3.anb holds 8 animations; 9 are needed.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = root + "/" + c.file;
+    const auto kept = coretest::readHostFile(path);
+    ASSERT_GE(kept.size(), 18u);
+    std::string trimmed(kept.begin(), kept.end());
+    trimmed[0] = char(c.animations & 255);
+    trimmed[1] = char(c.animations >> 8);
+    coretest::writeHostFile(path, trimmed);
+    std::string out;
+    EXPECT_EQ(Run("", 5, &out), 1) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
+    coretest::writeHostFile(path, std::string(kept.begin(), kept.end()));
+  }
+}
+
 TEST_F(MainRunTest, AWindowedRunExitsCleanlyWithTheDisplayLibrariesSuppressions) {
   // The window host under SDL's display-less driver: the display libraries keep buffers for good,
   // which the project's leak suppressions file covers; leak checking itself stays on.
