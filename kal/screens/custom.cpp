@@ -46,8 +46,11 @@ const CBYTE* Entry(SLONG n) { return strings[n] ? strings[n] : ""; }
 
 void play(SampleID s) { snd.Sound(localPlayer, s); }
 ULONG now() { return ULONG(pc::clockTicks()); }
+int64_t realNowMs() { return customSessionClockMs ? customSessionClockMs() : pc::monotonicMilliseconds(); }
 
 }  // namespace
+
+int64_t (*customSessionClockMs)() = nullptr;
 
 IFCCustom ifcCustom;
 UBYTE localRace = 0, localVictory = 0;
@@ -136,15 +139,17 @@ void IFCCustom::DrawAvailableSessions(SessionInfo* sessions) {
     e->Session = session_list.Session;
     std::memcpy(e->Players, session_list.Player, 4 * sizeof(TqNetworkPlayer));
     e->StartTime = now();
+    e->HeardMs = realNowMs();
   }
   for (UBYTE i = 0; i < session_index; ++i) {
     CBYTE name[9] = {};
     std::memcpy(name, sessions[i].Session.Name, 8);
     if (font_info[1].SpaceSprite) draw_text(1, 0, 32 + 16 * i, name);
   }
+  const int64_t realNow = realNowMs();
   for (UBYTE i = 0; i < session_index;) {
     sessions[i].EndTime = now();
-    if (sessions[i].EndTime - sessions[i].StartTime > CUSTOM_SESSION_TIMEOUT) {
+    if (realNow - sessions[i].HeardMs > CUSTOM_SESSION_TIMEOUT_MS) {
       for (UBYTE j = i; j + 1 < session_index; ++j) sessions[j] = sessions[j + 1];
       sessions[session_index - 1].Selected = 0;
       --session_index;

@@ -1,6 +1,8 @@
 // The custom game screen: choosing one of the custom levels and starting it, on this machine
 // alone or with the players gathered in a network session (create, join, leave).
 #pragma once
+#include <cstdint>
+
 #include "NETWORK2/DOS/lqnetwork.h"
 #include "kal/screens/frontend.h"
 #include "kal/screens/ifcbase.h"
@@ -15,8 +17,14 @@ enum CustomGadget : SWORD {
 enum : UBYTE { CUSTOM_VICTORY_TOTHEDEATH = 0 };
 constexpr UBYTE CUSTOM_FIRST_LEVEL = 1, CUSTOM_LAST_LEVEL = 20;
 constexpr UBYTE CUSTOM_MAX_SESSIONS = 10;
-// A session not heard for longer than this (clock ticks, 100 a second) drops off the list.
+// A session not heard for longer than this (clock ticks, 100 a second) drops off the list. The
+// list counts it in real time: the headless clock advances by reads, not with time, and a host
+// announcing once a second could be dropped between two announcements on a busy machine.
 constexpr ULONG CUSTOM_SESSION_TIMEOUT = 400;
+constexpr int64_t CUSTOM_SESSION_TIMEOUT_MS = int64_t(CUSTOM_SESSION_TIMEOUT) * 1000 / 100;
+// The real-time clock (milliseconds) the list forgets sessions by: the host's monotonic clock
+// when null, another only in tests.
+extern int64_t (*customSessionClockMs)();
 
 // One session heard on the network. Session and Players lie as in a TqNetworkSessionList, so
 // an entry can be handed to the join call.
@@ -27,6 +35,7 @@ struct SessionInfo {
   TqNetworkSession Session;
   TqNetworkPlayer Players[8];
   BBOOL Selected;
+  int64_t HeardMs;  // real time when the session was last heard
 };
 #pragma pack(pop)
 

@@ -19,6 +19,7 @@
 #include "kal/screens/title.h"
 #include "kal/world/planet.h"
 #include "newmylib/gadgets.h"
+#include "platform/clock.h"
 #include "screens_fixture.h"
 #include "tests/NETWORK2/fake_launcher.h"
 #include "tests/kal/world/fixtures.h"
@@ -287,6 +288,88 @@ TEST_F(CustomTest, HeardSessionsAreListedOnce) {
   ifcCustom.Draw();
   ASSERT_EQ(ifcCustom.session_index, 2);
   EXPECT_STREQ(ifcCustom.t_session[1].Session.Name, "SOLT5");
+}
+
+// The session list forgets by a real-time clock of the test's own, set by hand.
+int64_t g_fakeMs = 0;
+int64_t fakeClockMs() { return g_fakeMs; }
+
+class SessionListTest : public CustomTest {
+ protected:
+  void SetUp() override {
+    CustomTest::SetUp();
+    g_fakeMs = 1000000;
+    customSessionClockMs = fakeClockMs;
+  }
+  void TearDown() override {
+    customSessionClockMs = nullptr;
+    CustomTest::TearDown();
+  }
+  void Announce(const char* session, const char* hostName) {
+    net.inbox.push_back(nettest::advert(0, {{0, nettest::row(0, hostName)}}, 0, session));
+  }
+  std::vector<std::string> Listed() const {
+    std::vector<std::string> names;
+    for (UBYTE i = 0; i < ifcCustom.session_index; ++i) names.emplace_back(ifcCustom.t_session[i].Session.Name);
+    return names;
+  }
+};
+
+// A host on a loaded machine announces less often than every 400 reads of this machine's
+// clock; the list keeps it while it has been heard within the last four seconds of real time.
+TEST_F(SessionListTest, ASlowHostIsListedForFourSecondsOfRealTimeWhateverTheClockReads) {
+  Enter();
+  Announce("SOLT3", "KAHUNA");
+  ifcCustom.Draw();
+  ASSERT_EQ(Listed(), std::vector<std::string>{"SOLT3"});
+  const int64_t before = pc::clockTicks();
+  for (int i = 0; i < 700; ++i) {
+    if (i % 100 == 99) g_fakeMs += 500;  // three and a half seconds in all
+    ifcCustom.Draw();
+  }
+  EXPECT_GT(pc::clockTicks() - before, 400) << "the clock must have run past the 400 ticks";
+  EXPECT_EQ(Listed(), std::vector<std::string>{"SOLT3"});
+  // Heard again: the four seconds start anew from there.
+  Announce("SOLT3", "KAHUNA");
+  ifcCustom.Draw();
+  g_fakeMs += 4000;
+  ifcCustom.Draw();
+  EXPECT_EQ(Listed(), std::vector<std::string>{"SOLT3"});
+  g_fakeMs += 1;
+  ifcCustom.Draw();
+  EXPECT_TRUE(Listed().empty());
+}
+
+// A host silent for more than four seconds is forgotten while another that keeps announcing
+// stays; the later entry moves up and the freed entry is no longer selected.
+TEST_F(SessionListTest, AHostSilentPastFourSecondsIsForgottenAndTheListClosesUp) {
+  Enter();
+  Announce("SOLT1", "GONE");
+  ifcCustom.Draw();
+  g_fakeMs += 1000;
+  Announce("SOLT2", "STAYS");
+  ifcCustom.Draw();
+  ASSERT_EQ(Listed(), (std::vector<std::string>{"SOLT1", "SOLT2"}));
+  ifcCustom.t_session[1].Selected = 1;
+  g_fakeMs += 2000;
+  Announce("SOLT2", "STAYS");
+  ifcCustom.Draw();
+  g_fakeMs += 1000;  // SOLT1 silent for exactly four seconds: still listed
+  ifcCustom.Draw();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"SOLT1", "SOLT2"}));
+  g_fakeMs += 1;
+  ifcCustom.Draw();
+  ASSERT_EQ(Listed(), std::vector<std::string>{"SOLT2"});
+  EXPECT_STREQ(ifcCustom.t_session[0].Players[0].Name, "STAYS");
+  EXPECT_EQ(ifcCustom.t_session[0].Selected, 1);
+  EXPECT_EQ(ifcCustom.t_session[1].Selected, 0);
+  // SOLT2 was last heard a second and a millisecond ago.
+  g_fakeMs += 2999;
+  ifcCustom.Draw();
+  EXPECT_EQ(Listed(), std::vector<std::string>{"SOLT2"});
+  g_fakeMs += 1;
+  ifcCustom.Draw();
+  EXPECT_TRUE(Listed().empty());
 }
 
 TEST_F(CustomTest, ACreateEntersTheSessionAsItsHost) {
