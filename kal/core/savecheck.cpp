@@ -426,6 +426,8 @@ class Checker {
         const auto r = Get<BuildingRecord>(type, i);
         return Field(t.player == i / MAX_BUILDINGS, type, i, "owner", t.player) &&
                Field(r.type < MAX_BUILDINGTYPES, type, i, "type", r.type) && Field(r.stage <= 2, type, i, "stage", r.stage) &&
+               // The row drawn: the framework, a built stage or the wreck of the type's bank.
+               Field(t.sprIndex <= B_SPR_BUSTED, type, i, "sprite row", t.sprIndex) &&
                Field(r.buildToStage <= 2 && r.buildToStage >= r.stage, type, i, "stage under construction",
                      r.buildToStage) &&
                Field(r.creatureMade >= -1 && (r.creatureMade < MAX_CREATURES || r.creatureMade == GENELAB_FAILED), type, i,
@@ -472,7 +474,9 @@ class Checker {
       }
       case TT_ETHEREAL: {
         const auto r = Get<EtherealRecord>(type, i);
+        // A probe shows one of its eight facings, the saucer its one row.
         return Smart(type, i, r.smart) && Field(r.type < MAX_ETHEREAL_TYPES, type, i, "type", r.type) &&
+               Field(t.sprIndex < (r.type == ET_SAUCER ? 1 : ETHEREAL_SAUCER_ROW), type, i, "facing", t.sprIndex) &&
                Field(r.mode < MAX_ETHEREAL_MODES, type, i, "mode", r.mode) &&
                Field(r.punishment < MAX_ETHEREAL_PUNISHMENTS, type, i, "punishment", r.punishment) &&
                Handles(type, i, {{"target", r.target}});

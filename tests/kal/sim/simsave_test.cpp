@@ -72,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "plant 1 is in the list of tile (21, 30) but stands at (25600, "},
         BadRecord{"PlantStageBeyondTheBank", [](Bytes& b) { b[savefix::PlantAt(1) + 25] = PLANT_SPRITES; },
                   "plant 1 has growth stage 9"},
+        BadRecord{"BuildingRowBeyondTheBank", [](Bytes& b) { b[savefix::BuildingAt(0) + 25] = 5; },
+                  "building 0 has sprite row 5"},
+        BadRecord{"SaucerFacingBeyondItsRow", [](Bytes& b) { b[SaveLayout::ETHEREALS + 25] = 1; },
+                  "ethereal 0 has facing 1"},
         BadRecord{"EventType", [](Bytes& b) { b[EventAt(4) + 31] = MAX_EVENT_TYPES; }, "event 4 has type 9"},
         BadRecord{"ArcWithoutARing",
                   [](Bytes& b) {
