@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
+#include "LIBRARY7/DOS/lqmouse.h"
 #include "LIBRARY7/DOS/lqtime.h"
 #include "LIBRARY7/DOS/lqvesa.h"
 #include "LIBRARY7/GENERAL/lqdata.h"
@@ -229,6 +230,8 @@ class VideoTest : public CoreTest {
   void TearDown() override {
     config = Config{};
     runFlags.Debug = 0;
+    // A video sets the mouse up again for its own screen mode; the next test sets up its own.
+    LqMouseReset();
     CoreTest::TearDown();
   }
   // The current drive after playing the video, started from the other drive.
