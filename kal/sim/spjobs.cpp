@@ -697,7 +697,9 @@ void PlSpec::DoScientist() {
       ifc.thingTgt = c;
     }
   }
-  if (c && !c->IsDead() && !c->IsStasis() && !c->IsFrozen() && IsEnemy(c)) {
+  // The stasis gun holds any living subject still before he studies or heals it, his own side's
+  // creatures included.
+  if (c && !c->IsDead() && !c->IsStasis() && !c->IsFrozen()) {
     StopBeams();
     CowboyRanging(c, TrueRangeTo(c));
     return;

@@ -124,6 +124,7 @@ class SpecialistTargetTest : public TargetActionTest {
     PlSpec& s = MakeSpecialist(0, XY(0x1800, 0x1800));
     s.crewIDX = 0;
     kal.players[0].theShip.crew[0].specClass = cls;
+    kal.players[0].theShip.crew[0].ability = 0;  // the guns and ranges below are those of ability 0
     kal.players[0].theShip.crew[0].strength = 50;
     kal.players[0].theShip.crew[0].currentStrength = 50;
     Tap(K_1);

@@ -129,9 +129,9 @@ TEST_F(JobSoundTest, AScientistsBeamSoundsUntilHeStopsBeaming) {
          s->DoScientist();
        }},
       {"he is stunned", 1, S_HEALBEAM, [](PlSpec* s, Creature*) { s->Damage(1, nullptr); }},
-      {"the subject turns enemy and is shot at", 0, S_RESEARCHBEAM,
+      {"the subject wakes from its stasis and is shot at again", 0, S_RESEARCHBEAM,
        [](PlSpec* s, Creature* c) {
-         c->player = 1;
+         c->pixCount = 0;
          s->DoScientist();
        }},
   };
@@ -150,6 +150,8 @@ TEST_F(JobSoundTest, AScientistsBeamSoundsUntilHeStopsBeaming) {
     c->species = CRS_FROG;
     c->maxHealth = 100;
     c->health = 10;
+    c->state = CR_STASIS;  // held still by his stasis gun
+    c->pixCount = 2000;
     s->mode = PLSM_SCIENTIST;
     s->ifc.go = 1;
     s->ifc.submode = k.submode;

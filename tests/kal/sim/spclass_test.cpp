@@ -170,7 +170,7 @@ TEST_F(SpClassTest, AHarvestOfOnePlantAddsNoSeedAndOfTwoAddsOne) {
 
 TEST_F(SpClassTest, StudyingALivingCreatureAddsTwiceTheAbilityUntilTheCeiling) {
   PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 50), Centre(30, 30));
-  Creature* c = fixtures::PlaceCreature(Centre(31, 30), 0);  // an own creature is not shot at
+  Creature* c = fixtures::PlaceCreature(Centre(31, 30), 0);  // his own side's creature
   c->species = CRS_FROG;
   c->health = c->maxHealth = 100;
   ResearchGrid& grid = kal.players[0].grid;
@@ -178,6 +178,18 @@ TEST_F(SpClassTest, StudyingALivingCreatureAddsTwiceTheAbilityUntilTheCeiling) {
   Turns(1);
   ASSERT_EQ(s->mode, PLSM_SCIENTIST);
   const SLONG before = grid.aGrid[CRS_FROG];
+  // A subject that moves freely is first held with the stasis gun, his own side's as any other;
+  // nothing is learnt from it meanwhile.
+  for (int i = 0; i < 60 && s->ifc.cowboy.shots == 0; ++i) {
+    s->DoScientist();
+    ++control.Turn;
+  }
+  EXPECT_EQ(V(s->ifc.cowboy.shots), 1);
+  EXPECT_EQ(V(grid.aGrid[CRS_FROG]), before);
+  // Held in stasis, it is studied.
+  c->state = CR_STASIS;
+  c->pixCount = 200;
+  s->flags = UWORD(s->flags & ~PLSF_WORKING);
   s->DoScientist();
   EXPECT_EQ(grid.aGrid[CRS_FROG] - before, 100);
   EXPECT_TRUE(grid.IsDiscovered(CRS_FROG));
@@ -259,6 +271,8 @@ TEST_F(SpClassTest, AHealStepAlwaysAddsAtLeastOne) {
   Creature* c = fixtures::PlaceCreature(Centre(30, 30), 0);
   c->maxHealth = 50;
   c->health = 10;
+  c->state = CR_STASIS;  // held still by his stasis gun
+  c->pixCount = 200;
   s->ifc.submode = 1;
   s->ifc.go = 1;
   s->mode = PLSM_SCIENTIST;
