@@ -267,15 +267,17 @@ void KalGame::CheckForVictory() {
   // A computer rival left alone wins nothing.
   if (!solarGoalOnly && alive == 1 && lastPersonStanding && allStarted && control.NoPlayers > 1)
     control.Flags.Set(GF_WON_LEVEL);
-  if (localLost) {
-    IFCBase* from = currentIFC != nullptr ? currentIFC : &ifcPls;
-    if (runFlags.Network) {
-      from->NewInterface(ifcStatScreen);
-      LqNetworkSessionStop(localPlayer);
-    } else {
-      from->NewInterface(ifcLoseLevel);
-    }
-  }
+  if (localLost) LocalPlayerLost();
+}
+
+void KalGame::LocalPlayerLost() {
+  // Alone, the lose screen; in a network game the statistics, and this machine leaves the session
+  // so that the others play on without it. Once asked for, the ending is not asked for again.
+  IFCBase& end = runFlags.Network ? static_cast<IFCBase&>(ifcStatScreen) : static_cast<IFCBase&>(ifcLoseLevel);
+  if (currentIFC == &end || IFCBase::plugIn == &end) return;
+  IFCBase* from = currentIFC != nullptr ? currentIFC : &ifcPls;
+  from->NewInterface(end);
+  if (runFlags.Network) LqNetworkSessionStop(localPlayer);
 }
 
 void KalGame::Compare(KalGame& other) {

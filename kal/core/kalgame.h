@@ -132,6 +132,8 @@ class KalGame : public KalGameRaw {
   void RegisterMapChangeWithThings();
   void ClearExplorationMapAndReshadeThings();
   void CheckForVictory();
+  // This machine's own player has lost the level: its ending screen, and out of a network session.
+  static void LocalPlayerLost();
   void CompareAllGames();
   void Compare(KalGame& other);
 };

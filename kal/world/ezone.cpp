@@ -321,16 +321,13 @@ void EtherealZoneHandler::Update() {
   }
 
   // Every machine looks at every player: the won flag is shared state and must be set on the same
-  // turn everywhere, whichever player a machine belongs to. Only the lose screen is this
-  // machine's own.
+  // turn everywhere, whichever player a machine belongs to. Only the ending of a player who lost
+  // is this machine's own.
   BBOOL anyWon = 0;
   for (SLONG i = 0; i < playerCount(); ++i)
     if (Outcome(i) == 1) anyWon = 1;
   if (anyWon) control.Flags.Set(GF_WON_LEVEL);
-  if (Outcome(localPlayer) == -1) {
-    IFCBase* from = currentIFC != nullptr ? currentIFC : &ifcPls;
-    from->NewInterface(ifcLoseLevel);
-  }
+  if (Outcome(localPlayer) == -1) KalGame::LocalPlayerLost();
 }
 
 SLONG EtherealZoneHandler::Outcome(SLONG i) const {

@@ -425,7 +425,8 @@ TEST_P(ZoneLockstepTest, EveryMachineDecidesAlikeForEveryPlayer) {
   EXPECT_EQ(h.Compare(), "") << c.what;
   for (int m = 0; m < 3; ++m) {
     h.With(m, [&c, m] { EXPECT_EQ(control.Flags.Has(GF_WON_LEVEL), c.won) << c.what << ": machine " << m; });
-    EXPECT_EQ(screens[m], c.loses[m] ? static_cast<const IFCBase*>(&ifcLoseLevel) : nullptr)
+    // Machines of a network game: the one whose player lost shows the statistics and leaves.
+    EXPECT_EQ(screens[m], c.loses[m] ? static_cast<const IFCBase*>(&ifcStatScreen) : nullptr)
         << c.what << ": machine " << m;
   }
 }
@@ -590,6 +591,33 @@ TEST_F(ZonesTest, CountsAboveTheLiveRecordsStopTheGame) {
   kal.ezHandler.numZones = MAX_EZONES + 1;
   EXPECT_DEATH(StepOn(5), "Assertion failed: ez < &eZones\\[MAX_STUFF\\]");
   (void)z;
+}
+
+// In a network game a player the zones left behind is shown the statistics, and the machine
+// leaves the session so that the others play on, as when the player is wiped out; the ending is
+// asked for once however many turns the zones keep deciding.
+TEST_F(ZonesTest, ANetworkPlayerLeftBehindGoesToTheStatisticsOnce) {
+  AddZone(STUFF_EZBIOMASS, CENTRE, 512, 0);
+  kal.ezHandler.zonesDone = 1;
+  kal.planet.victoryGoop = 0;
+  kal.planet.victoryEnemyBuildings = 0;
+  control.NoPlayers = 2;
+  for (SLONG j = 0; j < 2; ++j) kal.players[j].techLevel = 1;
+  kal.players[0].ePoints = 70;
+  kal.players[1].ePoints = 60;
+  localPlayer = 1;
+  const UBYTE savedNetwork = runFlags.Network;
+  runFlags.Network = 1;
+  currentIFC = &ifcPls;
+  StepOn(5);
+  EXPECT_TRUE(control.Flags.Has(GF_WON_LEVEL));
+  EXPECT_EQ(IFCBase::plugIn, &ifcStatScreen);
+  EXPECT_EQ(IFCBase::pullOut, &ifcPls);
+  IFCBase::pullOut = nullptr;
+  StepOn(6);
+  EXPECT_EQ(IFCBase::plugIn, &ifcStatScreen);
+  EXPECT_EQ(IFCBase::pullOut, nullptr);
+  runFlags.Network = savedNetwork;
 }
 
 // ---- label ----
