@@ -594,7 +594,7 @@ UBYTE Effect::Smuggler() {
         acc.Set(0, 0, 640);
         pixCount = 20;
         if (pad != nullptr) {
-          pad->loc.SetLzPad(pad, 1, 0);
+          (pad->loc + landingPadDevFromBuilding).SetLzPad(pad, 1, 0);
           padSet = 1;
         }
         StopSound(S_LANDING);
@@ -610,12 +610,13 @@ UBYTE Effect::Smuggler() {
       made += MakeNew(EF_SPARKLE, loc, altitude, v, 0, player, nullptr);
     } else {
       if (player < NO_PLAYERS) kal.players[player].theShip.RocketToOrbit();
-      if (pad != nullptr) pad->loc.SetLzPad(pad, 0, 1);
+      if (pad != nullptr) (pad->loc + landingPadDevFromBuilding).SetLzPad(pad, 0, 1);
       Free();
       return made;
     }
   }
-  if (pad != nullptr && !padSet) pad->loc.SetLzPad(pad, 0, 0);
+  // The landing zone lies in front of the launcher, where the rocket stands.
+  if (pad != nullptr && !padSet) (pad->loc + landingPadDevFromBuilding).SetLzPad(pad, 0, 0);
   return made;
 }
 

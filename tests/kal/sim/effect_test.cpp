@@ -404,6 +404,24 @@ TEST_F(EffectTest, ARocketLandsWhenItsPadIsGone) {
   EXPECT_EQ(V(r->pixCount), 150);
 }
 
+// The rocket burns and lights the landing zone in front of its launcher (the launcher's place +
+// (-128, 640), tile (19, 22) from a launcher at the middle of tile (20, 20)), never the tiles under
+// the launcher itself.
+TEST_F(EffectTest, ALiftingRocketBurnsTheLandingZoneInFrontOfItsLauncher) {
+  Building* pad = Completed(BCID_LAUNCHER, At(20, 20));
+  const XY spot = pad->loc + XY(-128, 640);
+  const UWORD under = kal.grid[20][20].Block;
+  Effect* r = Effect::Create(EF_SMUGGLER, spot, spot.AltAt(), still, 0, 0, 0, pad);
+  ASSERT_NE(r, nullptr);
+  r->state = 2;
+  r->pixCount = 1;
+  r->Update();
+  EXPECT_EQ(V(r->state), 3);
+  EXPECT_EQ(kal.grid[spot.y >> 8][spot.x >> 8].Block, 154);
+  EXPECT_EQ(kal.grid[20][20].Block, under);
+  r->Free();
+}
+
 // 49 turns before lift-off the crew is heard, narration 79 + rnd(8), only when nothing else is
 // being said: from seed 1 the draw is 230 % 8 = 6, "narr85".
 TEST_F(EffectTest, TheRocketCrewIsHeardOnlyWhenNothingIsSpoken) {
