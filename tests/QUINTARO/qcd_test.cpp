@@ -32,12 +32,7 @@ class QcdTest : public QuintaroTest {
                                                             std::streamsize(wav.size()));
       }
     }
-    pc::HostSettings s;
-    s.root = root_.string();
-    s.headless = true;
-    auto h = std::make_unique<pctest::ScriptedHost>();
-    host_ = h.get();
-    pc::boot(s, std::move(h));
+    host_ = pctest::bootScripted(root_.string());
     resetLibrary();
     QuintaroResetState();
     ::testing::internal::CaptureStdout();

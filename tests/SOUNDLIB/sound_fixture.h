@@ -28,12 +28,7 @@ class SoundTest : public ::testing::Test {
         "snd_" + testsupport::folderSafe(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_");
     ASSERT_FALSE(root_.empty()) << "no temporary folder";
     prepareRoot();
-    pc::HostSettings s;
-    s.root = root_.string();
-    s.headless = true;
-    auto h = std::make_unique<pctest::ScriptedHost>();
-    host = h.get();
-    pc::boot(s, std::move(h));
+    host = pctest::bootScripted(root_.string());
     unsetenv("MDSOUND");
     unsetenv("MDMUSIC");
     unsetenv("SOLTARIX_WAV");

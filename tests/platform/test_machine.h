@@ -42,17 +42,24 @@ class ScriptedHost final : public pc::Host {
   std::function<void()> onPump;
 };
 
+// Boots a headless machine over `root` (its drive C:) with a ScriptedHost, and returns the host
+// so the test can move its clock; the machine keeps it until pc::shutdown().
+inline ScriptedHost* bootScripted(const std::string& root) {
+  pc::HostSettings s;
+  s.root = root;
+  s.headless = true;
+  auto h = std::make_unique<ScriptedHost>();
+  ScriptedHost* host = h.get();
+  pc::boot(s, std::move(h));
+  return host;
+}
+
 // Boots a machine with a ScriptedHost over an empty temporary folder; shuts it down after.
 class MachineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(root_.valid());
-    pc::HostSettings s;
-    s.root = root_.str();
-    s.headless = true;
-    auto h = std::make_unique<ScriptedHost>();
-    host = h.get();
-    pc::boot(s, std::move(h));
+    host = bootScripted(root_.str());
   }
   void TearDown() override {
     pc::shutdown();

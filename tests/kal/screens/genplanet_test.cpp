@@ -14,6 +14,7 @@
 #include "kal/screens/genplanet.h"
 #include "kal/smemory.h"
 #include "SOUNDLIB/sound.h"
+#include "tests/SOUNDLIB/null_sound.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/world/fixtures.h"
 #include "tools/lib/levels_data.h"
@@ -101,17 +102,10 @@ TEST_F(LoadForPlayTest, ACustomLevelPlayedAlonePlaysItsRivals) {
 
 // The generated planet comes with the game's sound bank in place of the front end's.
 TEST_F(LoadForPlayTest, ALoadedLevelLoadsTheGamesSoundBank) {
-  setenv("SOLTARIX_AUDIO", "null", 1);
-  unsetenv("DEBUG_MW_AUDIO");
-  unsetenv("MDSOUND");
-  ResetSoundLibrary();
+  soundtest::selectNullSound();
   ASSERT_TRUE(tools::writeSoundData(root_.string()));
-  AudioInitOptions o;
-  SetupAudioOptionDefaults(&o);
-  o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
-  o.AbleFlags = 2;
   testing::internal::CaptureStdout();
-  InitAudio(&o);
+  soundtest::startDigitalSound();
   const UBYTE front = LoadSounds(1);
   std::string why;
   const UBYTE ok = LoadLevelForPlay(2, why);

@@ -10,6 +10,7 @@
 
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "SOUNDLIB/sound.h"
+#include "tests/SOUNDLIB/null_sound.h"
 #include "kal/core/config.h"
 #include "kal/core/kalgame.h"
 #include "kal/display/mapdisplay.h"
@@ -31,18 +32,11 @@ class PlanetsideSoundTest : public screenstest::PlanetsideScreenTest {
   void SetUp() override {
     PlanetsideScreenTest::SetUp();
     if (HasFatalFailure()) return;
-    setenv("SOLTARIX_AUDIO", "null", 1);
-    unsetenv("DEBUG_MW_AUDIO");
-    unsetenv("MDSOUND");
     snd.Reset();
-    ResetSoundLibrary();
+    soundtest::selectNullSound();
     ASSERT_TRUE(tools::writeSoundData(root));
-    AudioInitOptions o;
-    SetupAudioOptionDefaults(&o);
-    o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
-    o.AbleFlags = 2;
     testing::internal::CaptureStdout();
-    InitAudio(&o);
+    soundtest::startDigitalSound();
     // The game's bank, as the planet generation and a loaded game leave it.
     const UBYTE loaded = LoadSounds(0);
     testing::internal::GetCapturedStdout();

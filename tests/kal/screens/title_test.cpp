@@ -10,6 +10,7 @@
 
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "SOUNDLIB/sound.h"
+#include "tests/SOUNDLIB/null_sound.h"
 #include "kal/core/control.h"
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
@@ -112,16 +113,9 @@ TEST_F(TitleTest, HelpBoxTakesTheScreensLookupColours) {
 
 // The title brings the front end's sound bank, whose button sounds reach a voice.
 TEST_F(TitleTest, TheTitleLoadsTheFrontEndsSoundBank) {
-  setenv("SOLTARIX_AUDIO", "null", 1);
-  unsetenv("DEBUG_MW_AUDIO");
-  unsetenv("MDSOUND");
-  ResetSoundLibrary();
+  soundtest::selectNullSound();
   ASSERT_TRUE(tools::writeSoundData(root));
-  AudioInitOptions o;
-  SetupAudioOptionDefaults(&o);
-  o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
-  o.AbleFlags = 2;
-  InitAudio(&o);
+  soundtest::startDigitalSound();
   ASSERT_EQ(GetSoundInstalled(), 1);
   ifcTitle.PlugIn();
   EXPECT_EQ(_CurrentSoundBank, 1);

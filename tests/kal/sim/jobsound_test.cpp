@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "SOUNDLIB/sound.h"
+#include "tests/SOUNDLIB/null_sound.h"
 #include "kal/core/kalgame.h"
 #include "kal/sim/species.h"
 #include "kal/smemory.h"
@@ -40,16 +41,8 @@ class JobSoundTest : public teamfix::TeamTest {
   void SetUp() override {
     TeamTest::SetUp();
     ASSERT_TRUE(root_.valid());
-    pc::HostSettings s;
-    s.root = root_.str();
-    s.headless = true;
-    auto h = std::make_unique<pctest::ScriptedHost>();
-    host_ = h.get();
-    pc::boot(s, std::move(h));
-    setenv("SOLTARIX_AUDIO", "null", 1);
-    unsetenv("DEBUG_MW_AUDIO");
-    unsetenv("MDSOUND");
-    ResetSoundLibrary();
+    host_ = pctest::bootScripted(root_.str());
+    soundtest::selectNullSound();
     const std::string ini = tools::digIni("T.DIG", "Test");
     put("sound/DIG.INI", std::vector<uint8_t>(ini.begin(), ini.end()));
     put("sound/T.DIG", {1});
@@ -59,11 +52,7 @@ class JobSoundTest : public teamfix::TeamTest {
     for (int i = 1; i <= 93; ++i) samples.push_back({"s.wav", tenth});
     banks[0][2] = samples;
     put("sound/SOUND.DAT", tools::soundDat(banks));
-    AudioInitOptions o;
-    SetupAudioOptionDefaults(&o);
-    o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
-    o.AbleFlags = 2;
-    InitAudio(&o);
+    soundtest::startDigitalSound();
     ASSERT_EQ(LoadSounds(0), 0);
     pc::audio::serve();
     snd.Reset();
@@ -174,16 +163,8 @@ TEST_F(JobSoundTest, AScientistsBeamSoundsUntilHeStopsBeaming) {
 // The architect's levelling rumbles on while the ground moves; when he is pushed 256 or more off
 // his spot the levelling is given up and the rumble fades out (speed 4: a few ticks).
 TEST_F(JobSoundTest, AnArchitectsRumbleLastsTheLevellingAndFadesWhenItIsGivenUp) {
-  PlSpec* a = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 80), Centre(30, 30));
+  PlSpec* a = OrderArchitect(BCID_SOLAR);
   ASSERT_NE(a, nullptr);
-  Player& p = kal.players[0];
-  p.techLevel = 30;
-  p.theBase.buildingTypesBuilt = 0xFFFF;
-  p.theBase.startingGoop = 100000;
-  const XY site = Centre(34, 30);
-  Packet o{};
-  o.SetPacket(PA_IFC_MOVE_GO, 0, 0x000A, SWORD(BCID_SOLAR << 8), site.x, site.y);
-  ExecutePlayerPacket(0, o);
   for (int turns = 0; turns < 4000 && a->ifc.builder.phase != kPhaseLevelling; ++turns) {
     PlSpec::UpdateAll();
     ++control.Turn;

@@ -6,6 +6,7 @@
 #include "../core/core_fixture.h"
 #include "../core/populate.h"
 #include "SOUNDLIB/sound.h"
+#include "tests/SOUNDLIB/null_sound.h"
 #include "kal/core/game.h"
 #include "kal/sound/soundmanager.h"
 #include "kal/smemory.h"
@@ -39,9 +40,7 @@ class SoundLockstepTest : public coretest::CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    setenv("SOLTARIX_AUDIO", "null", 1);
-    unsetenv("DEBUG_MW_AUDIO");
-    unsetenv("MDSOUND");
+    soundtest::selectNullSound();
     ASSERT_TRUE(tools::writeSoundData(root));
   }
   void TearDown() override {
@@ -66,11 +65,7 @@ class SoundLockstepTest : public coretest::CoreTest {
     control.Flags.Set(GF_GAME_START);
     soundListeningPoint = XY(3300, 3300);
     if (soundOn) {
-      AudioInitOptions o;
-      SetupAudioOptionDefaults(&o);
-      o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
-      o.AbleFlags = 2;
-      InitAudio(&o);
+      soundtest::startDigitalSound();
       EXPECT_EQ(GetSoundInstalled(), 1);
       EXPECT_EQ(LoadSounds(0), 0);
     }

@@ -8,6 +8,7 @@
 
 #include "../core/core_fixture.h"
 #include "SOUNDLIB/sound.h"
+#include "tests/SOUNDLIB/null_sound.h"
 #include "kal/smemory.h"
 #include "kal/sound/soundmanager.h"
 #include "platform/interrupts.h"
@@ -33,16 +34,9 @@ class SoundWavTest : public coretest::CoreTest {
 TEST_F(SoundWavTest, SamplesAppearWhereTheGamePlayedThem) {
   ASSERT_TRUE(tools::writeSoundData(root));
   const std::string wav = root + "/game.wav";
-  setenv("SOLTARIX_AUDIO", "null", 1);
   setenv("SOLTARIX_WAV", wav.c_str(), 1);
-  unsetenv("DEBUG_MW_AUDIO");
-  unsetenv("MDSOUND");
-  ResetSoundLibrary();
-  AudioInitOptions o;
-  SetupAudioOptionDefaults(&o);
-  o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
-  o.AbleFlags = 2;
-  InitAudio(&o);
+  soundtest::selectNullSound();
+  soundtest::startDigitalSound();
   ASSERT_EQ(GetSoundInstalled(), 1);
   ASSERT_EQ(LoadSounds(0), 0);
   localPlayer = 0;

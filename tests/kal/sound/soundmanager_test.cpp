@@ -11,6 +11,7 @@
 #include <random>
 
 #include "SOUNDLIB/sound.h"
+#include "tests/SOUNDLIB/null_sound.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
@@ -31,16 +32,8 @@ class SoundManagerTest : public ::testing::Test {
   void SetUp() override {
     root_ = std::filesystem::temp_directory_path() / ("sndmgr_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(root_ / "sound");
-    pc::HostSettings s;
-    s.root = root_.string();
-    s.headless = true;
-    auto h = std::make_unique<pctest::ScriptedHost>();
-    host = h.get();
-    pc::boot(s, std::move(h));
-    setenv("SOLTARIX_AUDIO", "null", 1);
-    unsetenv("DEBUG_MW_AUDIO");
-    unsetenv("MDSOUND");
-    ResetSoundLibrary();
+    host = pctest::bootScripted(root_.string());
+    soundtest::selectNullSound();
     std::memset(&control, 0, sizeof control);
     control.Flags.Set(GF_GAME_START);
     localPlayer = 0;
@@ -77,11 +70,7 @@ class SoundManagerTest : public ::testing::Test {
     for (int i = 1; i <= 93; ++i) s.push_back({"s.wav", image(frames)});
     banks[0][2] = s;
     put("sound/SOUND.DAT", tools::soundDat(banks));
-    AudioInitOptions o;
-    SetupAudioOptionDefaults(&o);
-    o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
-    o.AbleFlags = 2;
-    InitAudio(&o);
+    soundtest::startDigitalSound();
     ASSERT_EQ(LoadSounds(0), 0);
     pc::audio::serve();
   }
