@@ -17,6 +17,12 @@ namespace {
 class PlSpecTest : public teamfix::TeamTest {
  protected:
   void Order(UBYTE sender, Packet p) { ExecutePlayerPacket(sender, p); }
+  // Player 0 orders his selected specialist to the class job `job` (with its argument) at `at`.
+  void OrderJob(SWORD job, SWORD arg, XY at) {
+    Packet p{};
+    p.SetPacket(PA_IFC_MOVE_GO, 0, job, arg, at.x, at.y);
+    Order(0, p);
+  }
   static void Turns(int n) {
     for (int i = 0; i < n; ++i) {
       PlSpec::UpdateAll();
@@ -274,10 +280,7 @@ TEST_F(PlSpecStepTest, AWalkToAPointTurnsTowardItBeforeSettingOff) {
 // A shepherd sent to herd a distant zone herds on his way there.
 TEST_F(PlSpecStepTest, AShepherdSentToHerdAZoneHerdsOnTheWay) {
   PlSpec* s = Land(0, Member("Sam", RACE_HUMAN, CLASS_SHEPHERD), Centre(30, 30));
-  Packet p{};
-  const XY zone = Centre(44, 30);
-  p.SetPacket(PA_IFC_MOVE_GO, 0, 0x0006, 1, zone.x, zone.y);
-  Order(0, p);
+  OrderJob(0x0006, 1, Centre(44, 30));
   Turns(1);
   ASSERT_EQ(s->mode, PLSM_WALKING);
   s->pixCount = 7;
@@ -292,10 +295,7 @@ TEST_F(PlSpecStepTest, AShepherdSentToHerdAZoneHerdsOnTheWay) {
 // job begins from the order he could not walk out.
 TEST_F(PlSpecStepTest, AJobWhoseWalkGetsStuckIsGivenUpAndNothingBegins) {
   PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
-  Packet p{};
-  const XY zone = Centre(44, 30);
-  p.SetPacket(PA_IFC_MOVE_GO, 0, 0x0008, 0, zone.x, zone.y);
-  Order(0, p);
+  OrderJob(0x0008, 0, Centre(44, 30));
   Turns(1);
   ASSERT_EQ(s->mode, PLSM_WALKING);
   EXPECT_EQ(s->ifc.go, 1);

@@ -35,20 +35,6 @@ class SpClassTest : public teamfix::TeamTest {
   }
   // An architect landed at (30, 30) of a rich player who may build anything, ordered to build a
   // building of the type at the tile (34, 30).
-  PlSpec* OrderBuilding(UBYTE type) {
-    PlSpec* a = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 80), Centre(30, 30));
-    Player& p = kal.players[0];
-    p.techLevel = 30;
-    p.theBase.buildingTypesBuilt = 0xFFFF;
-    p.theBase.startingGoop = 100000;
-    const XY site = Centre(34, 30);
-    EXPECT_TRUE(p.theBase.IsBuildable(type));
-    Packet o{};
-    o.SetPacket(PA_IFC_MOVE_GO, 0, 0x000A, SWORD(type << 8), site.x, site.y);
-    EXPECT_TRUE(PacketIsLegal(0, o));
-    ExecutePlayerPacket(0, o);
-    return a;
-  }
 };
 
 TEST_F(SpClassTest, AbilitySetsRangesCostsAndGuns) {
@@ -439,7 +425,8 @@ namespace {
 
 // The whole build: an order, the site levelled, the pellet tossed, the building raised and built.
 TEST_F(SpClassTest, AnArchitectBuildsANewBuildingFromTheOrderToTheEnd) {
-  PlSpec* a = OrderBuilding(BCID_SOLAR);
+  PlSpec* a = OrderArchitect(BCID_SOLAR);
+  ASSERT_NE(a, nullptr);
   Player& p = kal.players[0];
   const XY site = Centre(34, 30);
   Building* b = nullptr;
@@ -466,12 +453,9 @@ namespace {
 // A launcher's pad spot, 128 west and 640 south of the foundation's centre, is claimed as a
 // foundation of size 2 (four tiles) once its levelling starts.
 TEST_F(SpClassTest, ALaunchersPadSpotIsMarkedAsFoundationWhileItIsLevelled) {
-  PlSpec* a = OrderBuilding(BCID_LAUNCHER);
-  int turns = 0;
-  for (; turns < 8000 && a->ifc.builder.phase != 2 && (a->ifc.go || a->newMode); ++turns) {
-    simulation_step();
-    ++control.Turn;
-  }
+  PlSpec* a = OrderArchitect(BCID_LAUNCHER);
+  ASSERT_NE(a, nullptr);
+  BuildUntilPhase(a, 2);
   ASSERT_EQ(a->ifc.builder.phase, 2) << "error " << int(a->error);
   const XY spot = a->ifc.builder.saveOriginalTgt + XY(-128, 640);
   // Size 2 marks the spot's tile and the tiles west, north-west and north of it.

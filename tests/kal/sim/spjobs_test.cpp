@@ -34,23 +34,11 @@ class SpJobsTest : public teamfix::TeamTest {
 // levelled, its nine tiles show the landing zone: the spot's tile block 150, the tile north of it
 // 149 and the one north-west of that 148, each with orientation 0x87 and no minerals.
 TEST_F(SpJobsTest, TheLevelledPadSpotOfALauncherShowsItsLandingZone) {
-  PlSpec* a = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 80), Centre(30, 30));
-  Player& p = kal.players[0];
-  p.techLevel = 30;
-  p.theBase.buildingTypesBuilt = 0xFFFF;
-  p.theBase.startingGoop = 100000;
-  const XY site = Centre(34, 30);
-  Packet o{};
-  o.SetPacket(PA_IFC_MOVE_GO, 0, 0x000A, SWORD(BCID_LAUNCHER << 8), site.x, site.y);
-  ASSERT_TRUE(PacketIsLegal(0, o));
-  ExecutePlayerPacket(0, o);
+  PlSpec* a = OrderArchitect(BCID_LAUNCHER);
+  ASSERT_NE(a, nullptr);
   for (SLONG ty = 28; ty <= 36; ++ty)
     for (SLONG tx = 30; tx <= 38; ++tx) kal.grid[ty][tx].minerals = 7;
-  int turns = 0;
-  for (; turns < 8000 && a->ifc.builder.phase != 3 && (a->ifc.go || a->newMode); ++turns) {
-    simulation_step();
-    ++control.Turn;
-  }
+  BuildUntilPhase(a, 3);
   ASSERT_EQ(a->ifc.builder.phase, 3) << "error " << int(a->error);
   const XY spot = a->ifc.builder.saveOriginalTgt + XY(-128, 640);
   const struct {

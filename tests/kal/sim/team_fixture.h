@@ -11,6 +11,7 @@
 
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
+#include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/sim/handlers.h"
 #include "tests/kal/world/fixtures.h"
@@ -90,6 +91,40 @@ class TeamTest : public ::testing::Test {
     p.theShip.crew[crew].SetPlanetside();
     pls->loc.GridtileAt()->Add(pls);
     return pls;
+  }
+
+  // An architect ("Ann", ability 80) of player 0 landed at (30, 30) and ordered to build `type`
+  // with its centre at (34, 30), for a base that may build every type and has 100000 goop to
+  // start with. Null, with the failure said, when he cannot land or the order is refused.
+  PlSpec* OrderArchitect(UBYTE type) {
+    PlSpec* a = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 80), Centre(30, 30));
+    if (!a) {
+      ADD_FAILURE() << "the architect did not land";
+      return nullptr;
+    }
+    Player& p = kal.players[0];
+    p.techLevel = 30;
+    p.theBase.buildingTypesBuilt = 0xFFFF;
+    p.theBase.startingGoop = 100000;
+    EXPECT_TRUE(p.theBase.IsBuildable(type)) << "building type " << int(type);
+    const XY site = Centre(34, 30);
+    Packet o{};
+    o.SetPacket(PA_IFC_MOVE_GO, 0, 0x000A, SWORD(type << 8), site.x, site.y);
+    if (!PacketIsLegal(0, o)) {
+      ADD_FAILURE() << "the order to build type " << int(type) << " is refused";
+      return nullptr;
+    }
+    ExecutePlayerPacket(0, o);
+    return a;
+  }
+
+  // Runs the game a turn at a time until the architect's build reaches `phase` or his job ends,
+  // for 8000 turns at the most.
+  static void BuildUntilPhase(const PlSpec* a, SWORD phase) {
+    for (int turns = 0; turns < 8000 && a->ifc.builder.phase != phase && (a->ifc.go || a->newMode); ++turns) {
+      simulation_step();
+      ++control.Turn;
+    }
   }
 
   // The saved game plus the run state: what every machine must agree on.

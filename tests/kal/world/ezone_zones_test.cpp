@@ -36,6 +36,18 @@ class ZonesTest : public ZoneTest {
   }
 
   static GridTile& Corner(SLONG x, SLONG y) { return *XY(x, y).GridtileAt(); }
+
+  // A won level of two players past their first level, its one zone done: player 0 leads with
+  // 70 points, player 1 is behind him with 60.
+  void WonWithPlayerOneBehind() {
+    AddZone(STUFF_EZBIOMASS, CENTRE, 512, 0);
+    kal.ezHandler.zonesDone = 1;
+    control.NoPlayers = 2;
+    for (SLONG j = 0; j < 2; ++j) kal.players[j].techLevel = 1;
+    kal.players[0].ePoints = 70;
+    kal.players[1].ePoints = 60;
+    control.Flags.Set(GF_WON_LEVEL);
+  }
 };
 
 // ---- the table from the level ----
@@ -446,13 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Claiming the level: only a player the zones did not leave behind may send it, and a machine
 // whose own player lost keeps its lose screen when the winner's claim arrives.
 TEST_F(ZonesTest, OnlyAPlayerNotBehindClaimsTheWonLevel) {
-  AddZone(STUFF_EZBIOMASS, CENTRE, 512, 0);
-  kal.ezHandler.zonesDone = 1;
-  control.NoPlayers = 2;
-  for (SLONG j = 0; j < 2; ++j) kal.players[j].techLevel = 1;
-  kal.players[0].ePoints = 70;
-  kal.players[1].ePoints = 60;
-  control.Flags.Set(GF_WON_LEVEL);
+  WonWithPlayerOneBehind();
   Packet claim{};
   claim.Action = PA_WIN_LEVEL;
   EXPECT_TRUE(PacketIsLegal(0, claim));
@@ -472,13 +478,7 @@ TEST_F(ZonesTest, OnlyAPlayerNotBehindClaimsTheWonLevel) {
 // The won-level text of the in-game screen: shown to a player who is not behind, never to the one
 // whose lose screen is coming, and only while the level is won and the in-game screen is up.
 TEST_F(ZonesTest, TheWonTextIsNotShownToThePlayerBehind) {
-  AddZone(STUFF_EZBIOMASS, CENTRE, 512, 0);
-  kal.ezHandler.zonesDone = 1;
-  control.NoPlayers = 2;
-  for (SLONG j = 0; j < 2; ++j) kal.players[j].techLevel = 1;
-  kal.players[0].ePoints = 70;
-  kal.players[1].ePoints = 60;
-  control.Flags.Set(GF_WON_LEVEL);
+  WonWithPlayerOneBehind();
   currentIFC = &ifcPls;
   localPlayer = 0;
   EXPECT_TRUE(won_text_shown());
