@@ -29,6 +29,8 @@
 
 namespace {
 
+using screenstest::planetside::PlaceBuilding;
+
 class PanelTest : public screenstest::PlanetsideScreenTest {
  protected:
   void SetUp() override {
@@ -355,9 +357,7 @@ TEST_F(PanelHelpTest, EachPanelGadgetKindSaysItsText) {
 }
 
 TEST_F(PanelHelpTest, BuildingAndCreaturePadsSayTheirBars) {
-  Building& mill = kal.buildings[0][2];
-  mill.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 2);
-  mill.type = BCID_SAWMILL;
+  Building& mill = PlaceBuilding(0, 2, BCID_SAWMILL, XY(0x1000, 0x1000));
   mill.stage = mill.buildToStage = 0;
   mill.build = 7;
   mill.power = 140;
@@ -473,9 +473,7 @@ TEST_F(PaletteTest, AFinishedBuildingRebuildsTheBuildMenu) {
   palette().Update(PLGD_PPALETTE, 216 + 32);
   MyGActivate = 0;
   ASSERT_EQ(palette().GetSelected(), BCID_POWERSTATION);
-  Building& ps = kal.buildings[0][1];
-  ps.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 1);
-  ps.type = BCID_POWERSTATION;
+  Building& ps = PlaceBuilding(0, 1, BCID_POWERSTATION, XY(0x1000, 0x1000));
   ps.stage = ps.buildToStage = 0;
   ps.FinishBuilding();
   ASSERT_EQ(palette().listSize, 3);

@@ -84,9 +84,7 @@ TEST_F(PanelArtTest, EachPadShowsItsOwnPicture) {
   ASSERT_NE(normal, nullptr);
   ifcPls.Draw();
   EXPECT_EQ(At(115, 300), 1) << "the Ethereal scope's well";
-  Building& lab = kal.buildings[0][3];
-  lab.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 3);
-  lab.type = BCID_GENELAB;
+  Building& lab = PlaceBuilding(0, 3, BCID_GENELAB, XY(0x1000, 0x1000));
   ifcPls.OpenPad(PAD_LAB, &lab);
   EXPECT_EQ(MainInterfacePad::padBmps[PADBMP_NORMAL], nullptr);
   ASSERT_NE(MainInterfacePad::padBmps[PADBMP_GENELAB], nullptr);
@@ -147,9 +145,7 @@ TEST_F(PanelArtTest, TheLaunchersPadDrawsTheTeamsMarksFromItsOwnSet) {
 TEST_F(PanelArtTest, ABrokenLaunchersWindowsShowStaticUnderTheirCorners) {
   MoveTo(400, 240);
   Frame();
-  Building& launcher = kal.buildings[0][2];
-  launcher.Thing::Init(TT_BUILDING, XY(0x2200, 0x1A00), 0, 2);
-  launcher.type = BCID_LAUNCHER;
+  Building& launcher = PlaceBuilding(0, 2, BCID_LAUNCHER, XY(0x2200, 0x1A00));
   launcher.shade = 200;
   ifcPls.OpenPad(PAD_CLONE, &launcher);
   ASSERT_FALSE(launcher.IsFunctional());  // never built
@@ -166,9 +162,7 @@ TEST_F(PanelArtTest, ABrokenLaunchersWindowsShowStaticUnderTheirCorners) {
 TEST_F(PanelArtTest, TheLabPadsArrowsLightAndButton) {
   MoveTo(400, 240);
   Frame();
-  Building& lab = kal.buildings[0][3];
-  lab.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 3);
-  lab.type = BCID_GENELAB;
+  Building& lab = PlaceBuilding(0, 3, BCID_GENELAB, XY(0x1000, 0x1000));
   lab.flags = BF_BUILT;  // built, switched on, whole
   lab.geneComplete = 0;
   ResearchGrid& g = kal.players[0].grid;
@@ -304,9 +298,7 @@ TEST_F(PadOverlayTest, TheArrowStandsAboveTheThingInThePad) {
   EXPECT_EQ(At(x, y), 0);
   EXPECT_EQ(refresh_HR[(y - 4) / 32][x / 32], 3);
 
-  Building& b = kal.buildings[0][5];
-  b.Thing::Init(TT_BUILDING, point, 0, 5);
-  b.type = BCID_SAWMILL;
+  Building& b = PlaceBuilding(0, 5, BCID_SAWMILL, point);
   ifcPls.OpenPad(PAD_BUILDING, &b);
   DrawFresh();
   y = py - 30;

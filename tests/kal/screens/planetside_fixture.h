@@ -111,6 +111,15 @@ struct FixtureFont {
 
 namespace planetside {
 
+// Building `slot` of `player` begun afresh at `at` as a building of `type`, its number the flat
+// one of the buildings table; the test sets what else the case needs.
+inline Building& PlaceBuilding(UBYTE player, SLONG slot, UBYTE type, XY at) {
+  Building& b = kal.buildings[player][slot];
+  b.Thing::Init(TT_BUILDING, at, player, SWORD(player * MAX_BUILDINGS + slot));
+  b.type = type;
+  return b;
+}
+
 enum : UBYTE { K_1 = 2, K_2 = 3, K_Q = 16, K_W = 17, K_E = 18, K_U = 22, K_ENTER = 28, K_LCTRL = 29, K_A = 30,
                K_H = 35, K_L = 38, K_C = 46, K_LSHIFT = 42, K_F3 = 61, K_F7 = 65, K_F8 = 66 };
 

@@ -33,9 +33,7 @@ class LabPadTest : public PadTest {
  protected:
   void SetUp() override {
     PadTest::SetUp();
-    Building& lab = kal.buildings[0][3];
-    lab.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 3);
-    lab.type = BCID_GENELAB;
+    Building& lab = PlaceBuilding(0, 3, BCID_GENELAB, XY(0x1000, 0x1000));
     lab.geneComplete = 0;
     lab.angle = 0;
     lab.mode = 0x5A;  // the shared byte the pad must leave alone

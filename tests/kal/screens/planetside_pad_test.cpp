@@ -188,9 +188,7 @@ TEST_F(WindowPadTest, ShepherdHerdsOnlyWithAChoice) {
 }
 
 TEST_F(PadTest, KeyTwoActivatesTheBuildingInThePadAtTheCursor) {
-  Building& b = kal.buildings[1][5];
-  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 1, SWORD(64 + 5));
-  b.type = BCID_SAWMILL;
+  Building& b = PlaceBuilding(1, 5, BCID_SAWMILL, XY(0x1000, 0x1000));
   ifcPls.OpenPad(PAD_BUILDING, &b);
   mapDisplay.cursor = XY(0x0345, 0x0678);
   Tap(K_2);
@@ -207,9 +205,7 @@ TEST_F(PadTest, KeyTwoActivatesTheBuildingInThePadAtTheCursor) {
 // The building pad's bars: build (over the building's full build), power (over 2000 for a power
 // station, else 200) and, for a building with a store, the store.
 TEST_F(PadTest, TheBuildingPadsBarsShowBuildPowerAndStore) {
-  Building& b = kal.buildings[0][5];
-  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 5);
-  b.type = BCID_SAWMILL;
+  Building& b = PlaceBuilding(0, 5, BCID_SAWMILL, XY(0x1000, 0x1000));
   b.stage = 0;
   b.buildToStage = 0;
   b.build = buildingBMax[BCID_SAWMILL][2];
@@ -314,9 +310,7 @@ TEST_F(WindowPadTest, AFarmersSeedPackShowsUnderTheStrength) {
 // the specialist's class, the gene lab's stage and the landing.
 TEST_F(PadTest, OpeningAPadLogsTheHelpOfItsThing) {
   std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
-  Building& b = kal.buildings[0][5];
-  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 5);
-  b.type = BCID_FARM;
+  Building& b = PlaceBuilding(0, 5, BCID_FARM, XY(0x1000, 0x1000));
   b.stage = 1;
   ifcPls.OpenPad(PAD_BUILDING, &b);
   EXPECT_TRUE(kal.evHelp.shown[16]) << "the recyclotron";

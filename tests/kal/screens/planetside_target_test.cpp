@@ -183,10 +183,8 @@ TEST_F(SpecialistTargetTest, ShepherdCatchesOrWithCtrlStunsACreature) {
 
 TEST_F(SpecialistTargetTest, ArchitectRepairsOrWithCtrlRecyclesABuilding) {
   Spec(CLASS_ARCHITECT);
-  Building& b = kal.buildings[0][6];
-  b.Thing::Init(TT_BUILDING, XY(0x2300, 0x1500), 0, 6);
+  Building& b = PlaceBuilding(0, 6, BCID_SAWMILL, XY(0x2300, 0x1500));
   b.shade = 200;
-  b.type = BCID_SAWMILL;
   b.stage = 0;
   b.build = 1;  // damaged
   // Repair (action 0 on a thing): PA_IFC_MOVE_GO, Y 10, Z index 6 | 0x0E00, the building's place.
@@ -224,9 +222,7 @@ TEST_F(SpecialistTargetTest, AnotherPlayersSpecialistTakesNoOrders) {
 }
 
 TEST_F(TargetActionTest, ShieldSwitchAsksForTheOppositeShield) {
-  Building& b = kal.buildings[0][3];
-  b.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 0, 3);
-  b.type = BCID_SHIELD;
+  Building& b = PlaceBuilding(0, 3, BCID_SHIELD, XY(0x1000, 0x1000));
   b.mode = 2;
   b.flags = 0;
   ifcPls.OpenPad(PAD_BUILDING, &b);
@@ -238,9 +234,7 @@ TEST_F(TargetActionTest, ShieldSwitchAsksForTheOppositeShield) {
   ClickPanel(10, 408);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_SET_SHIELD_MODE, 3, 1, 2));
   // Another player's shield: no packet, and its switch does not move.
-  Building& theirs = kal.buildings[1][3];
-  theirs.Thing::Init(TT_BUILDING, XY(0x1000, 0x1000), 1, SWORD(64 + 3));
-  theirs.type = BCID_SHIELD;
+  Building& theirs = PlaceBuilding(1, 3, BCID_SHIELD, XY(0x1000, 0x1000));
   ifcPls.OpenPad(PAD_BUILDING, &theirs);
   const BBOOL before = ifcPls.onOffSwitchState;
   ClickPanel(10, 408);
@@ -249,9 +243,7 @@ TEST_F(TargetActionTest, ShieldSwitchAsksForTheOppositeShield) {
 }
 
 TEST_F(TargetActionTest, ALaunchersPadMovesTheDropZoneAndClosingItCancelsTheLanding) {
-  Building& launcher = kal.buildings[0][2];
-  launcher.Thing::Init(TT_BUILDING, XY(0x2200, 0x1A00), 0, 2);
-  launcher.type = BCID_LAUNCHER;
+  Building& launcher = PlaceBuilding(0, 2, BCID_LAUNCHER, XY(0x2200, 0x1A00));
   launcher.shade = 200;
   ClickMap(&launcher, launcher.loc);
   ASSERT_EQ(ifcPls.PadNow(), PAD_CLONE);

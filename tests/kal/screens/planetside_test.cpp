@@ -228,16 +228,9 @@ TEST_F(PlanetsideTest, DraggingABandHoldsTheView) {
 TEST_F(PlanetsideTest, HJumpsToTheNextPowerStation) {
   localPlayer = 0;
   Player& me = kal.players[0];
-  auto station = [](int slot, XY at) {
-    Building& b = kal.buildings[0][slot];
-    b.Thing::Init(TT_BUILDING, at, 0, SWORD(slot));
-    b.type = BCID_POWERSTATION;
-  };
-  station(2, XY(0x3000, 0x4000));
-  station(6, XY(0x5000, 0x2000));
-  Building& farm = kal.buildings[0][4];
-  farm.Thing::Init(TT_BUILDING, XY(0x7000, 0x7000), 0, 4);
-  farm.type = BCID_FARM;
+  PlaceBuilding(0, 2, BCID_POWERSTATION, XY(0x3000, 0x4000));
+  PlaceBuilding(0, 6, BCID_POWERSTATION, XY(0x5000, 0x2000));
+  Building& farm = PlaceBuilding(0, 4, BCID_FARM, XY(0x7000, 0x7000));
   me.theBase.numBuildings = 3;
   me.theBase.center = XY(0x6000, 0x6000);
   me.dropSite = XY(0x1000, 0x1800);
