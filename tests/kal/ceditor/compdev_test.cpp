@@ -19,6 +19,7 @@
 #include "newmylib/gadgets.h"
 #include "platform/dos/files.h"
 #include "tests/kal/core/populate.h"
+#include "tests/kal/ceditor/missing_bank.h"
 #include "tests/kal/screens/screens_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/personality_data.h"
@@ -371,14 +372,7 @@ TEST_F(CompDevTest, TheFlagsToggleWhatIsDrawn) {
 }
 
 TEST(CompDevBank, AMissingBankStopsTheProgramNamingIt) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const std::string dir = testsupport::scratchFolderRemovedAtExit("soltarix_core_");
-        pc::bootHeadless(dir);
-        ifcComputer.PlugIn();
-      },
-      ::testing::ExitedWithCode(1), "cannot load data.ifeditor\\.anb");
+  ceditortest::ExpectMissingBankStops(ifcComputer, "cannot load data.ifeditor\\.anb");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "newmylib/gadgets.h"
+#include "tests/kal/ceditor/missing_bank.h"
 #include "tests/kal/screens/screens_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/personality_data.h"
@@ -425,14 +426,7 @@ TEST_F(CompEditorTest, KeysSwitchFilesAndLeaveTowardTheLevelEditor) {
 }
 
 TEST(CompEditorBank, AMissingBankStopsTheProgramNamingIt) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        const std::string dir = testsupport::scratchFolderRemovedAtExit("soltarix_core_");
-        pc::bootHeadless(dir);
-        ifcCompEditor.PlugIn();
-      },
-      ::testing::ExitedWithCode(1), "cannot load data.ifcedit\\.anb");
+  ceditortest::ExpectMissingBankStops(ifcCompEditor, "cannot load data.ifcedit\\.anb");
 }
 
 }  // namespace
