@@ -17,13 +17,13 @@ inline void selectNullSound() {
   ResetSoundLibrary();
 }
 
-// Starts the digital sound as the game's set-up does with sound effects on: DIG.INI, the driver
-// and SOUND.DAT are all looked for in the machine's sound folder.
-inline void startDigitalSound() {
+// Starts the sound library as the game's set-up does, by default with the digital sound on:
+// the INI files, the drivers and the data are all looked for in the machine's sound folder.
+inline void startDigitalSound(UWORD ableFlags = 2) {
   AudioInitOptions o;
   SetupAudioOptionDefaults(&o);
   o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
-  o.AbleFlags = 2;
+  o.AbleFlags = ableFlags;
   InitAudio(&o);
 }
 

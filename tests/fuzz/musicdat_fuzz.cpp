@@ -17,31 +17,20 @@
 #include "platform/pc.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
 #include "tests/fuzz/driver/restart_audio.h"
+#include "tests/fuzz/driver/sound_machine.h"
 #include "tools/lib/sound_writer.h"
 
 namespace {
 
-struct Machine {
-  std::filesystem::path root;
-  Machine() {
-    root = std::filesystem::temp_directory_path() / ("musicdat_fuzz_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(root / "sound");
-    setenv("SOLTARIX_AUDIO", "null", 1);
-    // The songs are checked and sequenced without a sound font: the fuzzing is of the formats.
-    setenv("SOLTARIX_SOUNDFONT", "/nonexistent.sf2", 1);
-    unsetenv("DEBUG_MW_AUDIO");
-    unsetenv("MDMUSIC");
-    unsetenv("SOLTARIX_WAV");
-    pc::bootHeadless(root.string());
+struct Machine : SoundFuzzMachine {
+  Machine()
+      : SoundFuzzMachine("musicdat_fuzz_", [] {
+          // The songs are checked and sequenced without a sound font: the fuzzing is of the formats.
+          setenv("SOLTARIX_SOUNDFONT", "/nonexistent.sf2", 1);
+          unsetenv("MDMUSIC");
+        }) {
     write("sound/MDI.INI", "DRIVER_NAME=MPU401.MDI\r\nDEVICE_NAME=Fuzz\r\n");
     write("sound/MPU401.MDI", "KIND=GM\r\n");
-  }
-  ~Machine() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  void write(const std::string& rel, const std::string& bytes) const {
-    std::ofstream(root / rel, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
   }
 };
 

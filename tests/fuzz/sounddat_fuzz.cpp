@@ -16,29 +16,15 @@
 #include "platform/pc.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
 #include "tests/fuzz/driver/restart_audio.h"
+#include "tests/fuzz/driver/sound_machine.h"
 #include "tools/lib/sound_writer.h"
 
 namespace {
 
-struct Machine {
-  std::filesystem::path root;
-  Machine() {
-    root = std::filesystem::temp_directory_path() / ("sounddat_fuzz_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(root / "sound");
-    setenv("SOLTARIX_AUDIO", "null", 1);
-    unsetenv("DEBUG_MW_AUDIO");
-    unsetenv("MDSOUND");
-    unsetenv("SOLTARIX_WAV");
-    pc::bootHeadless(root.string());
+struct Machine : SoundFuzzMachine {
+  Machine() : SoundFuzzMachine("sounddat_fuzz_", [] { unsetenv("MDSOUND"); }) {
     write("sound/DIG.INI", tools::digIni("F.DIG", "Fuzz"));
     write("sound/F.DIG", "d");
-  }
-  ~Machine() {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  void write(const std::string& rel, const std::string& bytes) const {
-    std::ofstream(root / rel, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
   }
 };
 

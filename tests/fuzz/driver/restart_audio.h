@@ -4,13 +4,10 @@
 
 #include "SOUNDLIB/sound.h"
 #include "kal/smemory.h"
+#include "tests/SOUNDLIB/null_sound.h"
 
 inline void restartAudio(UWORD ableFlags) {
   ResetSoundLibrary();
   LqMemoryReset();
-  AudioInitOptions o;
-  SetupAudioOptionDefaults(&o);
-  o.IniPath = o.SoundDriverPath = o.SoundDataPath = "sound";
-  o.AbleFlags = ableFlags;
-  InitAudio(&o);
+  soundtest::startDigitalSound(ableFlags);
 }
