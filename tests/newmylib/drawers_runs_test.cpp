@@ -12,6 +12,7 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "anb_fixture.h"
 #include "newmylib/drawers.h"
+#include "tests/LIBRARY7/GENERAL/ghost_table.h"
 
 namespace {
 
@@ -140,15 +141,13 @@ class DrawRunsTest : public AnbTest {
  protected:
   void SetUp() override {
     AnbTest::SetUp();
-    std::memcpy(savedGhost_, _ghost_table, sizeof savedGhost_);
-    for (int a = 0; a < 256; ++a)
-      for (int b = 0; b < 256; ++b) _ghost_table[a][b] = UBYTE(a * 3 + b * 7 + 1);
+    ghost_.Install();
     for (int i = 0; i < 256; ++i) remapA[i] = UBYTE(255 - i), remapB[i] = UBYTE(i * 5 + 3);
     saved_ = _lqDisplay;
   }
   void TearDown() override {
     _lqDisplay = saved_;
-    std::memcpy(_ghost_table, savedGhost_, sizeof savedGhost_);
+    ghost_.Restore();
     AnbTest::TearDown();
   }
 
@@ -223,7 +222,7 @@ class DrawRunsTest : public AnbTest {
 
   std::mt19937 rng{99};
   UBYTE remapA[256], remapB[256];
-  UBYTE savedGhost_[256][256];
+  drawtest::KnownGhostTable ghost_;
   TqDisplayStruct saved_;
 };
 

@@ -9,6 +9,7 @@
 #include "LIBRARY7/GENERAL/screen_fixture.h"
 #include "anb_fixture.h"
 #include "newmylib/drawers.h"
+#include "tests/LIBRARY7/GENERAL/ghost_table.h"
 
 namespace {
 
@@ -16,15 +17,13 @@ class DrawTest : public AnbTest {
  protected:
   void SetUp() override {
     AnbTest::SetUp();
-    std::memcpy(savedGhost_, _ghost_table, sizeof savedGhost_);
-    for (int a = 0; a < 256; ++a)
-      for (int b = 0; b < 256; ++b) _ghost_table[a][b] = UBYTE(a * 3 + b * 7 + 1);
+    ghost_.Install();
     std::memset(refresh_HR, 0, sizeof refresh_HR);
     setRefreshTo = 3;
     reallyDraw = 1;
   }
   void TearDown() override {
-    std::memcpy(_ghost_table, savedGhost_, sizeof savedGhost_);
+    ghost_.Restore();
     std::memset(refresh_HR, 0, sizeof refresh_HR);
     AnbTest::TearDown();
   }
@@ -50,7 +49,7 @@ class DrawTest : public AnbTest {
     return cells;
   }
   using Cells = std::vector<std::tuple<int, int, int>>;
-  UBYTE savedGhost_[256][256];
+  drawtest::KnownGhostTable ghost_;
 };
 
 TEST_F(DrawTest, ClipsAtTheLeftEdgeAndMirrorsTheVisiblePart) {

@@ -10,6 +10,7 @@
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "LIBRARY7/lq_machine_fixture.h"
 #include "newmylib/pixbuf.h"
+#include "tests/LIBRARY7/GENERAL/ghost_table.h"
 
 namespace {
 
@@ -29,16 +30,17 @@ class PixBufferTest : public LqMachineTest {
     _lqDisplay.GraphicsScreenWidth = kW;
     _lqDisplay.GraphicsScreenHeight = kH;
     LqScreenSetGraphicsWindow(0, 0, kW, kH);
-    for (int a = 0; a < 256; ++a)
-      for (int b = 0; b < 256; ++b) _ghost_table[a][b] = ghostOf(a, b);
+    ghost_.Install();
   }
   void TearDown() override {
+    ghost_.Restore();
     _lqDisplay = TqDisplayStruct{};
     _lqScreenDirectAccessActive = 0;
     LqMachineTest::TearDown();
   }
   UBYTE& at(int x, int y) { return screen[size_t(y) * kW + x]; }
   std::vector<UBYTE> screen;
+  drawtest::KnownGhostTable ghost_;
 };
 
 TEST_F(PixBufferTest, InitFillsTheBufferAndRefusesNoSize) {

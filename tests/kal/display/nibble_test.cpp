@@ -13,6 +13,7 @@
 #include "kal/smemory.h"
 #include "newmylib/anb_fixture.h"
 #include "newmylib/drawers.h"
+#include "tests/LIBRARY7/GENERAL/ghost_table.h"
 
 namespace {
 
@@ -36,15 +37,13 @@ class NibbleTest : public AnbTest {
     _lqDisplay.GraphicsScreenHeight = kSH;
     setWindow(8, 4, 100, 50);
     _lqDisplay.DrawFlags = 0;
-    std::memcpy(savedGhost_, _ghost_table, sizeof savedGhost_);
-    for (int a = 0; a < 256; ++a)
-      for (int b = 0; b < 256; ++b) _ghost_table[a][b] = UBYTE(a * 3 + b * 7 + 1);
+    ghost_.Install();
     std::memset(refresh_HR, 0, sizeof refresh_HR);
     setRefreshTo = 3;
     reallyDraw = 1;
   }
   void TearDown() override {
-    std::memcpy(_ghost_table, savedGhost_, sizeof savedGhost_);
+    ghost_.Restore();
     std::memset(refresh_HR, 0, sizeof refresh_HR);
     reallyDraw = 1;
     _lqDisplay = savedDisplay_;
@@ -127,7 +126,7 @@ class NibbleTest : public AnbTest {
   UBYTE* screen_ = nullptr;
   std::string stdout_;
   TqDisplayStruct savedDisplay_{};
-  UBYTE savedGhost_[256][256];
+  drawtest::KnownGhostTable ghost_;
 };
 
 ULONG u32(const UBYTE* p) { return ULONG(p[0]) | ULONG(p[1]) << 8 | ULONG(p[2]) << 16 | ULONG(p[3]) << 24; }
