@@ -35,6 +35,62 @@ IdleScreen idleScreen("idle");
 
 using coretest::CoreTest;
 
+// Points the display's work screen at a buffer of the test's own, of the given size, for as long
+// as it lives; the screen and size the display had come back after, also when the test fails.
+class OwnScreen {
+ public:
+  OwnScreen(UBYTE* pixels, SLONG w, SLONG h)
+      : kept_(_lqDisplay.WScreen), keptW_(_lqDisplay.GraphicsScreenWidth), keptH_(_lqDisplay.GraphicsScreenHeight) {
+    _lqDisplay.WScreen = pixels;
+    _lqDisplay.GraphicsScreenWidth = w;
+    _lqDisplay.GraphicsScreenHeight = h;
+  }
+  ~OwnScreen() {
+    _lqDisplay.WScreen = kept_;
+    _lqDisplay.GraphicsScreenWidth = keptW_;
+    _lqDisplay.GraphicsScreenHeight = keptH_;
+  }
+  OwnScreen(const OwnScreen&) = delete;
+  OwnScreen& operator=(const OwnScreen&) = delete;
+
+ private:
+  UBYTE* kept_;
+  SLONG keptW_, keptH_;
+};
+
+// The placeholder glyphs of the data generator as game font 0, from Install until it goes; font 0
+// as it was comes back after and the glyph data is freed.
+class PlaceholderFont0 {
+ public:
+  PlaceholderFont0() = default;
+  PlaceholderFont0(const PlaceholderFont0&) = delete;
+  PlaceholderFont0& operator=(const PlaceholderFont0&) = delete;
+  void Install() {
+    tools::SpriteSetFiles files;
+    ASSERT_TRUE(tools::buildSpriteSet(tools::fontImages(8), {}, files));
+    tab_.resize(files.tab.size() / sizeof(TqSprite));
+    std::memcpy(tab_.data(), files.tab.data(), files.tab.size());
+    dat_ = static_cast<SBYTE*>(LqMemoryAlloc(ULONG(files.dat.size())));
+    ASSERT_NE(dat_, nullptr);
+    std::memcpy(dat_, files.dat.data(), files.dat.size());
+    set_ = TqSpriteData{tab_.data(), tab_.data() + tab_.size(), dat_};
+    saved_ = font_info[0];
+    installed_ = true;
+    FontInitialize(&font_info[0], &set_, nullptr, nullptr);
+  }
+  ~PlaceholderFont0() {
+    if (installed_) font_info[0] = saved_;
+    if (dat_) LqMemoryFree(dat_);
+  }
+
+ private:
+  std::vector<TqSprite> tab_;
+  SBYTE* dat_ = nullptr;
+  TqSpriteData set_{};
+  FontInfo saved_{};
+  bool installed_ = false;
+};
+
 class FrameTest : public CoreTest {
  protected:
   void SetUp() override {
@@ -343,11 +399,7 @@ TEST_F(ScreenshotTest, WritesAPictureOfTheWorkScreen) {
   for (int i = 0; i < 32; ++i) screen[i] = UBYTE(i);
   UBYTE pal[768] = {};
   pal[3] = 63;
-  UBYTE* savedScreen = _lqDisplay.WScreen;
-  SLONG w = _lqDisplay.GraphicsScreenWidth, h = _lqDisplay.GraphicsScreenHeight;
-  _lqDisplay.WScreen = screen;
-  _lqDisplay.GraphicsScreenWidth = 8;
-  _lqDisplay.GraphicsScreenHeight = 4;
+  const OwnScreen own(screen, 8, 4);
   ifcPls.IFCPaletteSetMode(IFCP_FADE, pal);
   ifcPls.PlugIn();
 
@@ -370,9 +422,6 @@ TEST_F(ScreenshotTest, WritesAPictureOfTheWorkScreen) {
   EXPECT_EQ(file[cmap + 8 + 3], 252);
   EXPECT_TRUE(std::filesystem::exists(root + "/scrshots/KAL002.LBM"));
 
-  _lqDisplay.WScreen = savedScreen;
-  _lqDisplay.GraphicsScreenWidth = w;
-  _lqDisplay.GraphicsScreenHeight = h;
   ifcPls.IFCPaletteSetMode(IFCP_NOAUTOSET, nullptr);
 }
 
@@ -429,11 +478,7 @@ TEST_F(FrameTest, OutOfSyncStopsTheGameOnceAcknowledged) {
 
 TEST_F(FrameTest, DrawingAimsTheRasteriserAtTheWorkScreen) {
   std::vector<UBYTE> screen(640 * 480, 0);
-  UBYTE* savedScreen = _lqDisplay.WScreen;
-  const SLONG w = _lqDisplay.GraphicsScreenWidth, h = _lqDisplay.GraphicsScreenHeight;
-  _lqDisplay.WScreen = screen.data();
-  _lqDisplay.GraphicsScreenWidth = 640;
-  _lqDisplay.GraphicsScreenHeight = 480;
+  const OwnScreen own(screen.data(), 640, 480);
   runFlags.ScreenShots = 1;
   UBYTE elsewhere[16];
   setup_vecs(elsewhere, nullptr, 4, 4, 4);
@@ -449,9 +494,6 @@ TEST_F(FrameTest, DrawingAimsTheRasteriserAtTheWorkScreen) {
   draw_game();
   EXPECT_EQ(_vec_screen, elsewhere);
   setup_vecs(nullptr, nullptr, 0, 0, 0);
-  _lqDisplay.WScreen = savedScreen;
-  _lqDisplay.GraphicsScreenWidth = w;
-  _lqDisplay.GraphicsScreenHeight = h;
 }
 
 TEST_F(FrameTest, FullCopyRequestStaysForTheScreensToClear) {
@@ -493,25 +535,14 @@ TEST_F(FrameTest, StatusLineText) {
 
 TEST_F(FrameTest, TextIsDrawnWithTheGameFontInItsPens) {
   // The placeholder glyphs through the game font: body in the pen, outline in the outline colour.
-  tools::SpriteSetFiles files;
-  ASSERT_TRUE(tools::buildSpriteSet(tools::fontImages(8), {}, files));
-  std::vector<TqSprite> tab(files.tab.size() / sizeof(TqSprite));
-  std::memcpy(tab.data(), files.tab.data(), files.tab.size());
-  auto* dat = static_cast<SBYTE*>(LqMemoryAlloc(ULONG(files.dat.size())));
-  ASSERT_NE(dat, nullptr);
-  std::memcpy(dat, files.dat.data(), files.dat.size());
-  TqSpriteData set{tab.data(), tab.data() + tab.size(), dat};
-  const FontInfo savedFont = font_info[0];
-  FontInitialize(&font_info[0], &set, nullptr, nullptr);
+  PlaceholderFont0 font;
+  font.Install();
+  if (HasFatalFailure()) return;
   font_info[0].PenColour = 15;
   font_info[0].OutlineColour = 9;
 
   std::vector<UBYTE> screen(64 * 16, 0);
-  UBYTE* savedScreen = _lqDisplay.WScreen;
-  const SLONG w = _lqDisplay.GraphicsScreenWidth, h = _lqDisplay.GraphicsScreenHeight;
-  _lqDisplay.WScreen = screen.data();
-  _lqDisplay.GraphicsScreenWidth = 64;
-  _lqDisplay.GraphicsScreenHeight = 16;
+  const OwnScreen own(screen.data(), 64, 16);
   SetTxtWindow(0, 0, 64, 16);
   draw_text(0, 2, 4, "Hi");
   const auto pen = std::count(screen.begin(), screen.end(), UBYTE(15));
@@ -526,39 +557,22 @@ TEST_F(FrameTest, TextIsDrawnWithTheGameFontInItsPens) {
   std::fill(screen.begin(), screen.end(), 0);
   draw_text(NUM_FONTS, 0, 0, "Hi");
   EXPECT_EQ(std::count(screen.begin(), screen.end(), UBYTE(0)), std::ptrdiff_t(screen.size()));
-
-  _lqDisplay.WScreen = savedScreen;
-  _lqDisplay.GraphicsScreenWidth = w;
-  _lqDisplay.GraphicsScreenHeight = h;
-  font_info[0] = savedFont;
-  LqMemoryFree(dat);
 }
 
 // The status line is written in font 0 with pen colour_lookup[1] and outline colour_lookup[0],
 // whatever pens a screen left in the font.
 TEST_F(FrameTest, TheStatusLineIsWrittenInThePlainPens) {
-  tools::SpriteSetFiles files;
-  ASSERT_TRUE(tools::buildSpriteSet(tools::fontImages(8), {}, files));
-  std::vector<TqSprite> tab(files.tab.size() / sizeof(TqSprite));
-  std::memcpy(tab.data(), files.tab.data(), files.tab.size());
-  auto* dat = static_cast<SBYTE*>(LqMemoryAlloc(ULONG(files.dat.size())));
-  ASSERT_NE(dat, nullptr);
-  std::memcpy(dat, files.dat.data(), files.dat.size());
-  TqSpriteData set{tab.data(), tab.data() + tab.size(), dat};
-  const FontInfo savedFont = font_info[0];
+  PlaceholderFont0 font;
+  font.Install();
+  if (HasFatalFailure()) return;
   const UBYTE savedLookup0 = colour_lookup[0], savedLookup1 = colour_lookup[1];
-  FontInitialize(&font_info[0], &set, nullptr, nullptr);
   font_info[0].PenColour = 77;  // left by another screen
   font_info[0].OutlineColour = 78;
   colour_lookup[1] = 15;
   colour_lookup[0] = 9;
 
   std::vector<UBYTE> screen(640 * 480, 0);
-  UBYTE* savedScreen = _lqDisplay.WScreen;
-  const SLONG w = _lqDisplay.GraphicsScreenWidth, h = _lqDisplay.GraphicsScreenHeight;
-  _lqDisplay.WScreen = screen.data();
-  _lqDisplay.GraphicsScreenWidth = 640;
-  _lqDisplay.GraphicsScreenHeight = 480;
+  const OwnScreen own(screen.data(), 640, 480);
   SetTxtWindow(0, 0, 640, 480);
   runFlags.ScreenShots = 0;
   idleScreen.PlugIn();
@@ -571,13 +585,8 @@ TEST_F(FrameTest, TheStatusLineIsWrittenInThePlainPens) {
   EXPECT_EQ(std::count(screen.begin(), screen.end(), UBYTE(78)), 0);
 
   currentIFC = nullptr;
-  _lqDisplay.WScreen = savedScreen;
-  _lqDisplay.GraphicsScreenWidth = w;
-  _lqDisplay.GraphicsScreenHeight = h;
   colour_lookup[0] = savedLookup0;
   colour_lookup[1] = savedLookup1;
-  font_info[0] = savedFont;
-  LqMemoryFree(dat);
 }
 
 TEST_F(FrameTest, RefreshZonesRaiseTheCoveredCellsOnly) {
