@@ -9,6 +9,7 @@
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/sound/soundmanager.h"
+#include "tests/kal/sound/spoken_once.h"
 #include "tests/kal/world/fixtures.h"
 
 using fixtures::V;
@@ -436,16 +437,7 @@ TEST_F(EffectTest, TheRocketCrewIsHeardOnlyWhenNothingIsSpoken) {
     EXPECT_EQ(V(r->pixCount), 49);
     r->Free();
   };
-  snd.Reset();
-  standing();
-  EXPECT_NE(std::strstr(snd.sampleToLoadInBuffer, "speech\\narr85.wav"), nullptr) << snd.sampleToLoadInBuffer;
-  EXPECT_EQ(V(snd.bufferQueue.size), 0);
-  snd.Reset();
-  snd.Sound(0, "speech\\other.wav", BSM_IMMEDIATE);
-  standing();
-  EXPECT_STREQ(snd.sampleToLoadInBuffer, "speech\\other.wav");
-  EXPECT_EQ(V(snd.bufferQueue.size), 0);
-  snd.Reset();
+  soundtest::ExpectSaidOnlyWhenQuiet("speech\\narr85.wav", standing);
 }
 
 // A flicker stands at the mean of its four ring points and shows while all are above ground.

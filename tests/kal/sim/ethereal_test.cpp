@@ -9,6 +9,7 @@
 #include "kal/core/kalgame.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "kal/sound/soundmanager.h"
+#include "tests/kal/sound/spoken_once.h"
 #include "tests/kal/world/fixtures.h"
 
 using fixtures::V;
@@ -123,18 +124,7 @@ TEST_F(EtherealTest, ThePunishmentIsAnnouncedOnlyWhenNothingIsSpoken) {
     EXPECT_EQ(V(s->mode), ETSM_PUNISH);
     s->Free();
   };
-  snd.Reset();
-  judge();
-  EXPECT_NE(snd.bufferReq, nullptr);
-  EXPECT_NE(std::strstr(snd.sampleToLoadInBuffer, "speech\\misc07.wav"), nullptr) << snd.sampleToLoadInBuffer;
-  EXPECT_EQ(V(snd.bufferQueue.size), 0);
-  // While another line is spoken the announcement is dropped, not queued.
-  snd.Reset();
-  snd.Sound(0, "speech\\other.wav", BSM_IMMEDIATE);
-  judge();
-  EXPECT_STREQ(snd.sampleToLoadInBuffer, "speech\\other.wav");
-  EXPECT_EQ(V(snd.bufferQueue.size), 0);
-  snd.Reset();
+  soundtest::ExpectSaidOnlyWhenQuiet("speech\\misc07.wav", judge);
 }
 
 TEST_F(EtherealTest, ALevelWithoutVisitsSchedulesNone) {
