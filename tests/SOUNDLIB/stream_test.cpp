@@ -153,14 +153,29 @@ std::vector<uint8_t> mixedPair() {
   return raw;
 }
 
-TEST_F(StreamTest, MixedPairPlaysOneTrackAndCrossFadesToTheOther) {
+// The monitor's pan report on a mixed pair: the game's build reports after it mixes a buffer; the
+// credits program's build reports before, with a blank before the line end. What they mix is the
+// same.
+struct MixedPairCase {
+  const char* build;
+  UBYTE reportFirst;
+  const char* atStart;    // the report of the first monitor call
+  const char* afterSwap;  // after a swap to track 2 at 128
+  const char* fading;     // 200 ticks into the fade back to track 1
+};
+
+class MixedPairTest : public StreamTest, public ::testing::WithParamInterface<MixedPairCase> {};
+
+TEST_P(MixedPairTest, PlaysOneTrackAndCrossFadesToTheOther) {
+  const MixedPairCase& c = GetParam();
+  _MixedPanReportFirst = c.reportFirst;
   put("pair.raw", mixedPair());
   pc::audio::serve();
   pc::audio::keepMix(true);
   PlayStreamedSample("pair.raw", 1622, -1, 2 | 4);
   capture();
   MonitorStreamedSoundTrack();
-  EXPECT_EQ(captured(), "Pan Position = 0, pan target = 0, pan direction = 0\n");
+  EXPECT_EQ(captured(), c.atStart);
   host->ticks += 10;
   pc::audio::serve();
   const auto& mix = pc::audio::keptMix();
@@ -171,49 +186,27 @@ TEST_F(StreamTest, MixedPairPlaysOneTrackAndCrossFadesToTheOther) {
   SwapStreamedSoundTrack(2, 128);
   capture();
   MonitorStreamedSoundTrack();
-  EXPECT_EQ(captured(), "Pan Position = 128, pan target = 128, pan direction = 0\n");
+  EXPECT_EQ(captured(), c.afterSwap);
   _DisableDangerMusic = 1;
   SwapStreamedSoundTrack(2, 10);  // with danger music off the first track is the target
   capture();
   host->ticks += 200;
   pc::audio::serve();
   MonitorStreamedSoundTrack();
-  EXPECT_EQ(captured(), "Pan Position = 127, pan target = 0, pan direction = -1\n");
+  EXPECT_EQ(captured(), c.fading);
   pc::audio::keepMix(false);
   StopStreamedSample();
 }
 
-// The credits program's build of the monitor reports the pan before it mixes a buffer, with a
-// blank before the line end; what it mixes is the same.
-TEST_F(StreamTest, TheCreditsProgramsMixedPairReportsThePanBeforeMixing) {
-  _MixedPanReportFirst = 1;
-  put("pair.raw", mixedPair());
-  pc::audio::serve();
-  pc::audio::keepMix(true);
-  PlayStreamedSample("pair.raw", 1622, -1, 2 | 4);
-  capture();
-  MonitorStreamedSoundTrack();
-  EXPECT_EQ(captured(), "Pan Position = 0, pan target = 0, pan direction = 0 \n");
-  host->ticks += 10;
-  pc::audio::serve();
-  const auto& mix = pc::audio::keptMix();
-  ASSERT_GE(mix.size(), 200u);
-  EXPECT_EQ(mix[0], 1000) << "track 1 alone";
-
-  SwapStreamedSoundTrack(2, 128);
-  capture();
-  MonitorStreamedSoundTrack();
-  EXPECT_EQ(captured(), "Pan Position = 0, pan target = 128, pan direction = 128 \n");
-  _DisableDangerMusic = 1;
-  SwapStreamedSoundTrack(2, 10);
-  capture();
-  host->ticks += 200;
-  pc::audio::serve();
-  MonitorStreamedSoundTrack();
-  EXPECT_EQ(captured(), "Pan Position = 128, pan target = 0, pan direction = -1 \n");
-  pc::audio::keepMix(false);
-  StopStreamedSample();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Builds, MixedPairTest,
+    ::testing::Values(MixedPairCase{"Game", 0, "Pan Position = 0, pan target = 0, pan direction = 0\n",
+                                    "Pan Position = 128, pan target = 128, pan direction = 0\n",
+                                    "Pan Position = 127, pan target = 0, pan direction = -1\n"},
+                      MixedPairCase{"Credits", 1, "Pan Position = 0, pan target = 0, pan direction = 0 \n",
+                                    "Pan Position = 0, pan target = 128, pan direction = 128 \n",
+                                    "Pan Position = 128, pan target = 0, pan direction = -1 \n"}),
+    [](const ::testing::TestParamInfo<MixedPairCase>& i) { return std::string(i.param.build); });
 
 // The speed test's file search goes depth first and takes the first matching file of at least
 // 5,242,880 bytes; the read of such a file on the virtual drive takes no time, so it is fast.
