@@ -5,6 +5,7 @@
 #include "kal/core/services.h"
 #include "kal/sim/species.h"
 #include "tests/kal/sim/team_fixture.h"
+#include "tests/kal/sound/heard_everywhere.h"
 
 using fixtures::V;
 using teamfix::Centre;
@@ -381,11 +382,7 @@ TEST_F(HandlerTest, ATreeIsPlantedByCommandOnlyOnATileWithoutAnyPlant) {
 // S_CHEAT, damage with S_EXPSMALL (before the blow), a drained building with S_PUMPFILL; a tree
 // planted by command plays S_CHEAT where it stands.
 TEST_F(HandlerTest, DeveloperCommandsAreHeardOnThisMachine) {
-  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
-  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
-  const GameFlags savedFlags = control.Flags;
-  control.Flags.Set(GF_GAME_START);
-  const XY savedEar = snd.origin;
+  const soundtest::HeardEverywhere heard;
   localPlayer = 0;
   const SoundSourceID me = SoundManager::PlayerKey(0);
   struct Row {
@@ -407,9 +404,6 @@ TEST_F(HandlerTest, DeveloperCommandsAreHeardOnThisMachine) {
   ASSERT_NE(tree, nullptr);
   EXPECT_NE(snd.GetSoundReq(reinterpret_cast<SoundSourceID>(tree), S_CHEAT), nullptr);
   snd.Reset();
-  snd.origin = savedEar;
-  control.Flags = savedFlags;
-  SoundManager::exploredTerrainInView = savedView;
 }
 
 TEST_F(HandlerTest, AMoveOrderSetsTheTargetAndEndsAJob) {

@@ -3,6 +3,7 @@
 
 #include "kal/core/services.h"
 #include "tests/kal/sim/team_fixture.h"
+#include "tests/kal/sound/heard_everywhere.h"
 
 using fixtures::V;
 using teamfix::Centre;
@@ -307,12 +308,8 @@ TEST_F(PlayerTest, BadPointsAtAPointLowerOnlyTheBalance) {
 // both type 2, looped once, at volume 60 and pitch 200; and they spray max(points >> 3, 1)
 // sparkles of their kind (40 points: five).
 TEST_F(PlayerTest, PointsAtAThingAreHeardAndSparkleThere) {
-  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
-  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
-  const GameFlags savedFlags = control.Flags;
-  control.Flags.Set(GF_GAME_START);
+  const soundtest::HeardEverywhere heard;
   Plant* tree = fixtures::PlacePlant(Centre(10, 10), 20);
-  const XY savedEar = snd.origin;
   snd.origin = tree->loc;
   Player& p = kal.players[0];
   struct Row {
@@ -338,9 +335,6 @@ TEST_F(PlayerTest, PointsAtAThingAreHeardAndSparkleThere) {
     EXPECT_EQ(sparkles, 5) << r.good;
   }
   snd.Reset();
-  snd.origin = savedEar;
-  control.Flags = savedFlags;
-  SoundManager::exploredTerrainInView = savedView;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kal/core/services.h"
 #include "kal/sound/soundmanager.h"
 #include "tests/kal/world/fixtures.h"
+#include "tests/kal/sound/heard_everywhere.h"
 
 using fixtures::V;
 
@@ -280,11 +281,7 @@ TEST_F(PowerTest, ABustedFusionPlantLeaksAtTheEndOfItsWalkAndIsBlamedThere) {
 // and its load on the shield (6 - 2 * stage = 6 at stage 0, less the 1 the turn takes off: 5).
 // The laser stands 1540 east of the shield (just outside its 1536) and flies west 20 a turn.
 TEST_F(PowerTest, ALaserMeetingTheDomeBlowsUpWhereItMetItAndTheDomeRings) {
-  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
-  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
-  const GameFlags savedFlags = control.Flags;
-  control.Flags.Set(GF_GAME_START);
-  const XY savedEar = snd.origin;
+  const soundtest::HeardEverywhere heard;
   snd.Reset();
   Building* sh = Completed(BCID_SHIELD, At(20, 20), 100);  // 100: no arc draw this turn
   const XY at(sh->loc.x + 1540, sh->loc.y);
@@ -310,9 +307,6 @@ TEST_F(PowerTest, ALaserMeetingTheDomeBlowsUpWhereItMetItAndTheDomeRings) {
   EXPECT_EQ(V(r->volume), 127);
   EXPECT_EQ(r->pitch, 75u);
   snd.Reset();
-  snd.origin = savedEar;
-  control.Flags = savedFlags;
-  SoundManager::exploredTerrainInView = savedView;
 }
 
 // A creature crossing a powered dome (from 1540 east of a stage-0 shield, just outside its 1536,
@@ -322,11 +316,7 @@ TEST_F(PowerTest, ALaserMeetingTheDomeBlowsUpWhereItMetItAndTheDomeRings) {
 // 0, S_LASERSHIELD). The owner's creature passes: an arc of player 1, S_LASERDOWN, a load of 1
 // (0 after the turn). A dragged stranger is left alone.
 TEST_F(PowerTest, TheDomePushesBackStrangersAndLetsItsOwnCreaturesThrough) {
-  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
-  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
-  const GameFlags savedFlags = control.Flags;
-  control.Flags.Set(GF_GAME_START);
-  const XY savedEar = snd.origin;
+  const soundtest::HeardEverywhere heard;
   struct Row {
     const char* name;
     UBYTE owner;
@@ -382,9 +372,6 @@ TEST_F(PowerTest, TheDomePushesBackStrangersAndLetsItsOwnCreaturesThrough) {
     }
   }
   snd.Reset();
-  snd.origin = savedEar;
-  control.Flags = savedFlags;
-  SoundManager::exploredTerrainInView = savedView;
 }
 
 // A pad whose rocket cannot be made asks again next turn.
