@@ -252,6 +252,33 @@ TEST_F(SpClassTest, AMoveIsAcknowledgedOnlyWhenNoLineIsSpoken) {
   control.Flags = savedFlags;
 }
 
+// Through the turns of the specialists and the effects (the creature stands still): the stasis
+// bolt holds his own creature too, and then he studies it.
+TEST_F(SpClassTest, HisOwnCreatureIsHeldByTheStasisBoltAndThenStudied) {
+  PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 50), Centre(30, 30));
+  Creature* c = fixtures::PlaceCreature(Centre(32, 30), 0);
+  c->species = CRS_FROG;
+  c->health = c->maxHealth = 100;
+  ResearchGrid& grid = kal.players[0].grid;
+  const SLONG before = grid.aGrid[CRS_FROG];
+  Order(0, 0, 0x0003, c->idx, TT_CREATURE);
+  BBOOL held = 0;
+  for (int t = 0; t < 600 && !held; ++t) {
+    PlSpec::UpdateAll();
+    Effect::UpdateAll();
+    ++control.Turn;
+    held = c->IsStasis();
+  }
+  ASSERT_TRUE(held) << "mode " << int(s->mode) << " go " << int(s->ifc.go) << " shots " << int(s->ifc.cowboy.shots) << " hits " << int(s->ifc.cowboy.hits) << " misses " << int(s->ifc.cowboy.misses) << " cstate " << int(c->state) << " hp " << int(c->health) << " effects " << int(kal.numEffects);
+  EXPECT_GE(V(s->ifc.cowboy.shots), 1);
+  for (int t = 0; t < 20; ++t) {
+    PlSpec::UpdateAll();
+    Effect::UpdateAll();
+    ++control.Turn;
+  }
+  EXPECT_GT(V(grid.aGrid[CRS_FROG]), before);
+}
+
 TEST_F(SpClassTest, AHealStepAlwaysAddsAtLeastOne) {
   PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 5), Centre(30, 30));
   Creature* c = fixtures::PlaceCreature(Centre(30, 30), 0);
