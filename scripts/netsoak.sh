@@ -44,9 +44,10 @@ for ((round = 1; round <= rounds; ++round)); do
       SOLTARIX_NETPLAY_TURNS="$turns" SOLTARIX_NETPLAY_SEED=$((round * 10 + i)) \
       SOLTARIX_NETPLAY_SAVE="save\\net$i.sav" "$build"/main -xSOAK >"$work/m$i.log" 2>&1 &
     pids+=($!)
-    # The next machine joins once this one is in the session, as players would take turns.
+    # The next machine joins once this one is in the session (in whichever row the host gave it:
+    # a machine slow to start may be overtaken by the next), as players would take turns.
     for ((t = 0; t < 600; ++t)); do
-      grep -qs "NETPLAY: player $i in session" "$work/m$i.log" && break
+      grep -qsE "NETPLAY: player [0-9] in session" "$work/m$i.log" && break
       sleep 0.1
     done
   done
