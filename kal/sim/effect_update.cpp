@@ -536,6 +536,8 @@ UBYTE Effect::Pod() {
 UBYTE Effect::Smuggler() {
   Building* pad = thing.IsBuilding();
   if (pad != nullptr && (!pad->Valid() || pad->type != BCID_LAUNCHER)) pad = nullptr;
+  // The landing zone lies in front of the launcher, where the rocket stands.
+  const XY zone = pad != nullptr ? pad->loc + landingPadDevFromBuilding : XY(0, 0);
   UBYTE made = 0;
   StepAnim(mMs, effectAnimFrames[type]);
   const SLONG height = altitude - baseAlt;
@@ -594,7 +596,7 @@ UBYTE Effect::Smuggler() {
         acc.Set(0, 0, 640);
         pixCount = 20;
         if (pad != nullptr) {
-          (pad->loc + landingPadDevFromBuilding).SetLzPad(pad, 1, 0);
+          zone.SetLzPad(pad, 1, 0);
           padSet = 1;
         }
         StopSound(S_LANDING);
@@ -610,13 +612,12 @@ UBYTE Effect::Smuggler() {
       made += MakeNew(EF_SPARKLE, loc, altitude, v, 0, player, nullptr);
     } else {
       if (player < NO_PLAYERS) kal.players[player].theShip.RocketToOrbit();
-      if (pad != nullptr) (pad->loc + landingPadDevFromBuilding).SetLzPad(pad, 0, 1);
+      if (pad != nullptr) zone.SetLzPad(pad, 0, 1);
       Free();
       return made;
     }
   }
-  // The landing zone lies in front of the launcher, where the rocket stands.
-  if (pad != nullptr && !padSet) (pad->loc + landingPadDevFromBuilding).SetLzPad(pad, 0, 0);
+  if (pad != nullptr && !padSet) zone.SetLzPad(pad, 0, 0);
   return made;
 }
 
