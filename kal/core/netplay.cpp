@@ -24,7 +24,9 @@
 
 namespace {
 
-enum Phase { NP_OFF, NP_CONNECT, NP_WAITING, NP_START_SENT, NP_PLAYING, NP_DONE };
+// NP_WRITTEN: the game is written and this machine waits for the host's quit order, or quits
+// itself once it has left the network.
+enum Phase { NP_OFF, NP_CONNECT, NP_WAITING, NP_START_SENT, NP_PLAYING, NP_WRITTEN, NP_DONE };
 
 Phase phase = NP_OFF;
 bool hosting = false;
@@ -160,6 +162,10 @@ void printPlayers() {
 
 // A serial link always has its two players.
 SLONG playersInSession() { return serialPort >= 0 ? 2 : LqNetworkSessionNumberPlayers(); }
+
+// Still playing with the others: in the network and, over IPX, still in the session (a machine
+// whose player was wiped out has left its session while the network flag stays).
+bool inNetwork() { return runFlags.Network && (serialPort >= 0 || LqNetworkPlayerNumber() >= 0); }
 
 // ---- The scripted player at the custom screen -------------------------------------------------
 
@@ -388,6 +394,13 @@ void netplay_update() {
     case NP_OFF:
     case NP_DONE:
       return;
+    case NP_WRITTEN:
+      // Out of the network no quit order comes from anyone: this machine ends by itself.
+      if (!inNetwork()) {
+        control.Flags.Set(GF_QUIT_GAME);
+        phase = NP_DONE;
+      }
+      return;
     case NP_CONNECT:
       if (viaScreen) {
         bool started = false;
@@ -443,9 +456,12 @@ void netplay_update() {
       }
       [[fallthrough]];
     case NP_PLAYING:
-      if (!runFlags.Network) {
+      // A player who quit (its quit order takes every machine out of the network) or a session
+      // this machine left does not end the game here: it plays on alone to its turn count.
+      // The landing: the game starts once every player's team is down, which needs them all.
+      if (!control.Flags.Has(GF_GAME_START) && !inNetwork()) {
         phase = NP_DONE;
-        if (viaScreen) control.Flags.Set(GF_QUIT_GAME);
+        end_run(RUN_END_NOT_STARTED, "NETPLAY: a player left before the game started\nNETPLAY: the game did not start");
         return;
       }
       if (control.Flags.Has(GF_GAME_START) && control.Turn >= gameTurns) {
@@ -454,8 +470,9 @@ void netplay_update() {
         if (!saveName.empty()) kal.Write(saveName.c_str(), 0);
         std::printf("NETWORK GAME WRITTEN AT TURN %u\n", unsigned(control.Turn));
         std::fflush(stdout);
-        if (hosting) packets[localPlayer].Action = PA_QUIT_ALL;
-        phase = NP_DONE;
+        phase = NP_WRITTEN;
+        // In the network the host's quit order ends every machine on the same turn.
+        if (inNetwork() && hosting) packets[localPlayer].Action = PA_QUIT_ALL;
         return;
       }
       if (desyncTurn && control.Turn == desyncTurn) kal.etherealVisit += 1;

@@ -544,6 +544,40 @@ TEST_F(CustomScreenNetplayTest, ACustomGameAloneStartsWithTheLevelsRivalAndBothB
   EXPECT_GE(endBuildings(log, 0), 1) << endLines(log);
 }
 
+// The player number a machine announced on joining its session; -1 without the line.
+int announcedPlayer(const std::string& log) {
+  const size_t at = log.find("NETPLAY: player ");
+  return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + 16);
+}
+
+// The last machine's player quits with Alt+Q in the middle of the game. Its quit order takes
+// every machine out of the network; the host and the other joiner play on alone to the turn
+// count, where each prints its end lines, writes its game and ends as a scripted game does.
+TEST_F(NetplayTest, AfterAPlayerQuitsTheOthersPlayOnToTheirTurnCountAndEnd) {
+  const int n = 3;
+  const long turns = 1200;
+  // Alt down, Q while it is held, both up: well after the start, well before the turn count.
+  extraEnv[2] = {{"SOLTARIX_KEYS", "500:38,501:10,502:90+b8"}};
+  std::vector<pid_t> pids;
+  for (int i = 0; i < n; ++i) pids.push_back(StartInSession(i, n, "QUIT", turns, 20, 0, 0));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+  const std::string quitter = Log(2);
+  const size_t quitAt = quitter.find("player #" + std::to_string(announcedPlayer(quitter)) + " quit\n");
+  ASSERT_NE(quitAt, std::string::npos) << Tail(quitter);
+  ASSERT_GT(quitAt, quitter.find("NETWORK GAME STARTED WITH 3 PLAYERS")) << "the quit came before the game started";
+  EXPECT_NE(quitter.find("***LOCAL QUIT", quitAt), std::string::npos) << Tail(quitter);
+  EXPECT_EQ(quitter.find("NETWORK GAME WRITTEN"), std::string::npos) << Tail(quitter);
+  for (int i = 0; i < 2; ++i) {
+    const std::string log = Log(i);
+    EXPECT_NE(log.find("PA_QUIT NETWORK"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos) << Tail(log);
+    const std::string ends = endLines(log);
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), '\n'), n) << Tail(log);
+    EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
+    EXPECT_EQ(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")).size(), 375830u) << "save of machine " << i;
+  }
+}
+
 // A host has gone, but one advertisement of its session is still heard: the test replays it
 // every half second, unchanged, for as long as the joiner runs. The joiner now has the host's
 // address (the first free port of the list), so the advertisement names the joiner itself as the
