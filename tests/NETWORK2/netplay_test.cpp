@@ -605,4 +605,17 @@ TEST_F(NetplayTest, AJoinerHearingADeadHostAtItsOwnAddressGivesUpWithCode4) {
   EXPECT_NE(log.find("NETPLAY: the game did not start\n"), std::string::npos) << log;
 }
 
+// A host whose players never come gives up once its set-up time is over (a minute with a short
+// network time limit) and ends with code 4 instead of waiting for ever.
+TEST_F(NetplayTest, AHostWhosePlayersNeverComeGivesUpWithCode4) {
+  const pid_t pid = StartInSession(0, 2, "ALONE", 1000, 1, 0, 0);
+  const int code = Wait(pid, kStartBound);
+  const std::string log = Log(0);
+  EXPECT_EQ(code, 4) << log;
+  EXPECT_NE(log.find("NETPLAY: the players did not come in time\nNETPLAY: the game did not start\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("NETWORK GAME STARTED"), std::string::npos) << log;
+}
+
 }  // namespace
