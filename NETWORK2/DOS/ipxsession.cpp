@@ -1,7 +1,7 @@
 // The IPX back end. Every datagram is checked before use by rules that read only what arrived
 // and the session record (header, a player below 8 naming a row in use whose node sent it, the
-// host for advertisements and broadcasts), so a malformed one is dropped as if lost and the
-// resends recover it. Every wait ends after the network time limit, naming the silent player.
+// host for advertisements and broadcasts, this machine's own address for no other player), so a
+// malformed one is dropped as if lost and the resends recover it. Every wait ends after the network time limit, naming the silent player.
 #include "NETWORK2/DOS/ipxsession.h"
 
 #include <algorithm>
