@@ -1,7 +1,7 @@
 // The IPX back end. Every datagram is checked before use by rules that read only what arrived
 // and the session record (header, a player below 8 naming a row in use whose node sent it, the
-// host for advertisements and broadcasts), so a malformed one is dropped as if lost and the
-// resends recover it. Every wait ends after the network time limit, naming the silent player.
+// host for advertisements and broadcasts, this machine's own address for no other player), so a
+// malformed one is dropped as if lost and the resends recover it. Every wait ends after the network time limit, naming the silent player.
 #include "NETWORK2/DOS/ipxsession.h"
 
 #include <algorithm>
@@ -66,9 +66,27 @@ bool is_header_valid(const IPXHeader& h) {
   return magicOk(h) && sameName(h.sessionName, tmpl().sessionName, 8) && h.gameId == tmpl().gameId;
 }
 
-// A peer's datagram inside the session: its player names a row in use whose node sent it.
+bool isOwnNode(const UBYTE* node) { return std::memcmp(node, _IPXHandler->ownNode, 6) == 0; }
+
+// A peer's datagram inside the session: its player names a row in use whose node sent it, and
+// no other player claims this machine's own address.
 bool fromMember(const IPXHeader& h) {
-  return h.player < 8 && rowInUse(h.player) && std::memcmp(rows()[h.player].node, h.node, 6) == 0;
+  return h.player < 8 && rowInUse(h.player) && std::memcmp(rows()[h.player].node, h.node, 6) == 0 &&
+         (h.player == ownPlayer() || !isOwnNode(h.node));
+}
+
+// The row of a host's advertisement that holds this machine, or -1. An advertisement that gives
+// this machine's address to its host, or to more than one row, is not a session this machine
+// can be in (a host that has gone, whose address this machine now has, still heard): -2.
+SLONG ownRowIn(const IPXSession& s) {
+  if (isOwnNode(s.header.node)) return -2;
+  SLONG row = -1;
+  for (SLONG r = 0; r < 8; ++r) {
+    if (s.rows[r].inUse != 1 || !isOwnNode(s.rows[r].node)) continue;
+    if (row >= 0 || r == s.header.player) return -2;
+    row = r;
+  }
+  return row;
 }
 
 // Makes a received session record safe: names terminated, counts within 8, the limit 1-8.
@@ -231,7 +249,7 @@ void take_advert(UBYTE slot) {
                      (s.header.turn == advertTurnTaken && s.numPlayers > advertPlayersTaken);
   if (!newer) return;
   // The table keeps this machine's own row where it is.
-  if (s.rows[ownPlayer()].inUse != 1 || std::memcmp(s.rows[ownPlayer()].node, _IPXHandler->ownNode, 6) != 0) return;
+  if (ownRowIn(s) != SLONG(ownPlayer())) return;
   advertTurnTaken = s.header.turn;
   advertPlayersTaken = s.numPlayers;
   std::memcpy(_IPXPlayerHeader.rows, s.rows, sizeof s.rows);
@@ -494,7 +512,8 @@ SLONG ipx_session_list(IPXSession* buffer, SLONG limit) {
     if (!magicOk(h) || h.gameId != tmpl().gameId || h.type != IPXT_ADVERT) continue;
     IPXSession s;
     std::memcpy(&s, _IPXHandler->slots[i], sizeof s);
-    if (!advertValid(s)) continue;
+    // This machine's own address is no host it could join.
+    if (!advertValid(s) || isOwnNode(s.header.node)) continue;
     sanitize(s);
     SLONG k = 0;
     while (k < stored && std::memcmp(buffer[k].header.node, s.header.node, 6) != 0) ++k;
@@ -553,6 +572,8 @@ SLONG ipx_create_session(CBYTE* sessionName, const CBYTE* playerName) {
 
 SLONG ipx_join_session(IPXSession* work, const CBYTE* playerName) {
   if (!_IPXHandler || inSession()) return -1;
+  // A host at this machine's own address has gone: the address is this machine's now.
+  if (isOwnNode(work->header.node)) return -1;
   IPXHeader request{};
   request.magic[0] = 'Q';
   request.magic[1] = 'Z';
@@ -586,8 +607,8 @@ SLONG ipx_join_session(IPXSession* work, const CBYTE* playerName) {
       std::memcpy(&advert, _IPXHandler->slots[i], sizeof advert);
       if (!advertValid(advert)) continue;
       sanitize(advert);
-      for (SLONG r = 0; r < 8; ++r)
-        if (advert.rows[r].inUse == 1 && std::memcmp(advert.rows[r].node, _IPXHandler->ownNode, 6) == 0) row = r;
+      const SLONG mine = ownRowIn(advert);
+      if (mine >= 0) row = mine;
     }
     if (row < 0 && run(_NetworkServiceFunction.SessionJoin) == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
   }

@@ -465,10 +465,17 @@ SLONG LqCommSend(TqSerialDev* d, const UBYTE* own, SLONG n, UBYTE* received) {
     SLONG r = read_frame(d, received, n, own);
     return r == Lq_NETWORK_GIVEN_UP ? r : 1;
   }
+  // A joiner that only ever repeats an older frame is answered each time, but not for longer
+  // than the time limit: it is not taking the answers.
+  NetDeadline deadline;
   for (;;) {
     SLONG r = read_frame(d, received, n, own);
     if (r == Lq_NETWORK_GIVEN_UP) return r;
     if (r == d->sequence) break;
+    if (deadline.Expired()) {
+      serialMissing = 1;
+      return Lq_NETWORK_GIVEN_UP;
+    }
     write_last_packet(d);  // the joiner missed the last answer
   }
   write_packet(d, own, n);

@@ -3,6 +3,7 @@
 // player and the common quit at the end.
 #include "kal/core/netplay.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,9 @@
 
 namespace {
 
-enum Phase { NP_OFF, NP_CONNECT, NP_WAITING, NP_START_SENT, NP_PLAYING, NP_DONE };
+// NP_WRITTEN: the game is written and this machine waits for the host's quit order, or quits
+// itself once it has left the network.
+enum Phase { NP_OFF, NP_CONNECT, NP_WAITING, NP_START_SENT, NP_PLAYING, NP_WRITTEN, NP_DONE };
 
 Phase phase = NP_OFF;
 bool hosting = false;
@@ -160,6 +163,47 @@ void printPlayers() {
 
 // A serial link always has its two players.
 SLONG playersInSession() { return serialPort >= 0 ? 2 : LqNetworkSessionNumberPlayers(); }
+
+// Still playing with the others: in the network and, over IPX, still in the session (a machine
+// whose player was wiped out has left its session while the network flag stays).
+bool inNetwork() { return runFlags.Network && (serialPort >= 0 || LqNetworkPlayerNumber() >= 0); }
+
+// The scripted set-up's time limit outside the custom screen's steps: the host gathering its
+// players, a joiner waiting for the start order, the start order going round and the landing.
+// It runs out when nothing moved on (a player in, a step of the start, a player ready) for the
+// set-up time: three network time limits, and never under a minute, since the other machines are
+// programs started one after the other, each of which may take a while to come up. A joiner
+// waits one network time limit longer than its host, so that the host gives up first.
+SLONG setUpLimitMs() {
+  const SLONG limit = net_time_limit_ms();
+  const SLONG setUp = std::max<SLONG>(3 * limit, 60000);
+  return hosting ? setUp : setUp + limit;
+}
+
+std::unique_ptr<NetDeadline> startDeadline;
+SLONG startProgress = -1;
+
+// True once the set-up made no progress for its time limit; `progress` is any number that
+// changes when the set-up moves on.
+bool setUpStalled(SLONG progress) {
+  if (!startDeadline || progress != startProgress) {
+    startDeadline = std::make_unique<NetDeadline>(setUpLimitMs());
+    startProgress = progress;
+  }
+  return startDeadline->Expired();
+}
+
+// The game did not start: the run ends with its code, and this machine leaves the session so
+// that the others are not kept waiting for it.
+void notStarted(const char* why) {
+  if (why) std::printf("NETPLAY: %s\n", why);
+  if (runFlags.Network) {
+    LqNetworkSessionStop(LqNetworkPlayerNumber());
+    runFlags.Network = 0;
+  }
+  phase = NP_DONE;
+  end_run(RUN_END_NOT_STARTED, "NETPLAY: the game did not start");
+}
 
 // ---- The scripted player at the custom screen -------------------------------------------------
 
@@ -388,6 +432,13 @@ void netplay_update() {
     case NP_OFF:
     case NP_DONE:
       return;
+    case NP_WRITTEN:
+      // Out of the network no quit order comes from anyone: this machine ends by itself.
+      if (!inNetwork()) {
+        control.Flags.Set(GF_QUIT_GAME);
+        phase = NP_DONE;
+      }
+      return;
     case NP_CONNECT:
       if (viaScreen) {
         bool started = false;
@@ -407,6 +458,10 @@ void netplay_update() {
       phase = NP_WAITING;
       return;
     case NP_WAITING:
+      if (setUpStalled(NP_WAITING * 16 + playersInSession())) {
+        notStarted(hosting ? "the players did not come in time" : "the host did not start the game in time");
+        return;
+      }
       if (hosting && playersInSession() >= wantedPlayers) {
         packets[localPlayer].Action = PA_STARTGAME;
         phase = NP_START_SENT;
@@ -423,6 +478,7 @@ void netplay_update() {
         end_run(RUN_END_NOT_STARTED, "NETPLAY: the game did not start");
         return;
       }
+      if (setUpStalled(NP_START_SENT * 16)) return notStarted("the start order did not go round in time");
       if (viaScreen) {
         // The planet generation screen has read the level and agreed the seed; the player's
         // landing (the brain's choice of team) readies it, and the game starts once all are ready.
@@ -443,10 +499,12 @@ void netplay_update() {
       }
       [[fallthrough]];
     case NP_PLAYING:
-      if (!runFlags.Network) {
-        phase = NP_DONE;
-        if (viaScreen) control.Flags.Set(GF_QUIT_GAME);
-        return;
+      // A player who quit (its quit order takes every machine out of the network) or a session
+      // this machine left does not end the game here: it plays on alone to its turn count.
+      if (!control.Flags.Has(GF_GAME_START)) {
+        // The landing: the game starts once every player's team is down, which needs them all.
+        if (!inNetwork()) return notStarted("a player left before the game started");
+        if (setUpStalled(NP_PLAYING * 16 + control.PlayersReady)) return notStarted("the players did not land in time");
       }
       if (control.Flags.Has(GF_GAME_START) && control.Turn >= gameTurns) {
         printPlayers();
@@ -454,8 +512,9 @@ void netplay_update() {
         if (!saveName.empty()) kal.Write(saveName.c_str(), 0);
         std::printf("NETWORK GAME WRITTEN AT TURN %u\n", unsigned(control.Turn));
         std::fflush(stdout);
-        if (hosting) packets[localPlayer].Action = PA_QUIT_ALL;
-        phase = NP_DONE;
+        phase = NP_WRITTEN;
+        // In the network the host's quit order ends every machine on the same turn.
+        if (inNetwork() && hosting) packets[localPlayer].Action = PA_QUIT_ALL;
         return;
       }
       if (desyncTurn && control.Turn == desyncTurn) kal.etherealVisit += 1;

@@ -188,6 +188,48 @@ TEST_F(NetFixture, AJoinWaitsForASlowHostsAnswer) {
   EXPECT_TRUE(net.inbox.empty());
 }
 
+// Advertisements that give this machine's own address to their host (a host that has gone,
+// whose address this machine has now) or to two rows are no session to be in: the listing drops
+// the first, and a join hearing either goes on waiting for the host's real answer.
+TEST_F(NetFixture, AJoinNeverTakesItsOwnAddressForTheHost) {
+  startService();
+  TqNetworkSessionList list[1];
+  Bytes ownHost = advert(0, {{0, ownRow("GONE")}});
+  std::memcpy(reinterpret_cast<IPXHeader*>(ownHost.data())->node, kOwnNode, 6);
+  net.inbox = {ownHost};
+  EXPECT_EQ(LqNetworkSessionList(list, 1), 0);
+
+  // A session whose host address is this machine's own is not even asked.
+  TqNetworkSession s{};
+  std::strcpy(s.Name, "GAME");
+  std::memcpy(s.Reserved + 4, kOwnNode, 6);
+  net_set_time_limit_ms(200);
+  EXPECT_EQ(LqNetworkSessionJoin(&s, "ME"), -1);
+  EXPECT_TRUE(net.sent.empty());
+
+  IPXPlayerRow twice = ownRow("ME");
+  struct Case {
+    const char* what;
+    Bytes heard;
+  } cases[] = {
+      {"the host at this machine's address", ownHost},
+      {"this machine in two rows", advert(0, {{0, row(0, "HOST")}, {1, twice}, {2, twice}})},
+  };
+  auto hostNode = nodeOf(0);
+  std::memcpy(s.Reserved + 4, hostNode.data(), 6);
+  for (const Case& c : cases) {
+    net.inbox = {c.heard};
+    EXPECT_EQ(LqNetworkSessionJoin(&s, "ME"), -1) << c.what;
+    EXPECT_EQ(LqNetworkPlayerNumber(), -1) << c.what;
+  }
+  // The host's real answer still joins, in the row it gives.
+  IPXPlayerRow mine = ownRow("ME");
+  net.inbox = {advert(0, {{0, row(0, "HOST")}, {3, mine}}, 5)};
+  ASSERT_EQ(LqNetworkSessionJoin(&s, "ME"), 1);
+  EXPECT_EQ(LqNetworkPlayerNumber(), 3);
+  EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
+}
+
 TEST_F(NetFixture, AJoinerResendsItsPacketUntilTheHostsBroadcastComes) {
   join(1, {{0, row(0, "HOST")}}, 5);
   EXPECT_EQ(LqNetworkPlayerNumber(), 1);

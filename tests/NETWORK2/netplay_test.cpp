@@ -392,6 +392,34 @@ const IPXHeader& gameHeader(const std::vector<uint8_t>& datagram) {
   return *reinterpret_cast<const IPXHeader*>(datagram.data() + pc::ipx::hdr::kSize);
 }
 
+// A host's advertisement of a session of one, as an IPX datagram: the host (row 0) at loopback
+// port `hostPort` of the machines' rendezvous list.
+std::vector<uint8_t> advertisement(int hostPort, const char* session, const char* hostName) {
+  IPXSession ad{};
+  ad.header.magic[0] = 'Q';
+  ad.header.magic[1] = 'Z';
+  ad.header.gameId = 7;
+  std::strncpy(ad.header.sessionName, session, 7);
+  std::strncpy(ad.header.playerName, hostName, 15);
+  const uint8_t node[6] = {127, 0, 0, 1, uint8_t(hostPort >> 8), uint8_t(hostPort)};
+  const uint8_t network[4] = {0, 0, 0, 1};
+  std::memcpy(ad.header.node, node, 6);
+  std::memcpy(ad.header.network, network, 4);
+  ad.header.type = IPXT_ADVERT;
+  ad.header.count = 1;
+  std::memcpy(ad.rows[0].network, network, 4);
+  std::memcpy(ad.rows[0].node, node, 6);
+  std::strncpy(ad.rows[0].name, hostName, 15);
+  ad.rows[0].inUse = 1;
+  ad.numPlayers = 1;
+  ad.maxPlayers = 4;
+  std::vector<uint8_t> datagram(pc::ipx::hdr::kSize, 0);
+  datagram[pc::ipx::hdr::kDestSocket] = datagram[pc::ipx::hdr::kDestSocket + 1] = 0x47;
+  const uint8_t* a = reinterpret_cast<const uint8_t*>(&ad);
+  datagram.insert(datagram.end(), a, a + sizeof ad);
+  return datagram;
+}
+
 // A host's advertisement, captured while the session was open, is replayed into the running
 // game again and again: it changes nothing, and every machine plays on in step to the end.
 TEST_F(NetplayTest, AReplayedAdvertisementChangesNothingInARunningGame) {
@@ -462,28 +490,7 @@ TEST_F(NetplayTest, AnOutOfSyncGameEndsEveryHeadlessMachineNamingTheTurn) {
 TEST_F(NetplayTest, ASessionThatNeverAdmitsEndsTheSetUpAfterTheTimeLimit) {
   Peer peer(firstPort + 7);
   ASSERT_TRUE(peer.Bound());
-  IPXSession ad{};
-  ad.header.magic[0] = 'Q';
-  ad.header.magic[1] = 'Z';
-  ad.header.gameId = 7;
-  std::strcpy(ad.header.sessionName, "SOLT0");
-  std::strcpy(ad.header.playerName, "FORGER");
-  const uint8_t node[6] = {127, 0, 0, 1, uint8_t((firstPort + 7) >> 8), uint8_t(firstPort + 7)};
-  const uint8_t network[4] = {0, 0, 0, 1};
-  std::memcpy(ad.header.node, node, 6);
-  std::memcpy(ad.header.network, network, 4);
-  ad.header.type = IPXT_ADVERT;
-  ad.header.count = 1;
-  std::memcpy(ad.rows[0].network, network, 4);
-  std::memcpy(ad.rows[0].node, node, 6);
-  std::strcpy(ad.rows[0].name, "FORGER");
-  ad.rows[0].inUse = 1;
-  ad.numPlayers = 1;
-  ad.maxPlayers = 4;
-  std::vector<uint8_t> datagram(pc::ipx::hdr::kSize, 0);
-  datagram[pc::ipx::hdr::kDestSocket] = datagram[pc::ipx::hdr::kDestSocket + 1] = 0x47;
-  const uint8_t* a = reinterpret_cast<const uint8_t*>(&ad);
-  datagram.insert(datagram.end(), a, a + sizeof ad);
+  const std::vector<uint8_t> datagram = advertisement(firstPort + 7, "SOLT0", "FORGER");
 
   const int limit = 1;
   extraEnv[0] = {{"SOLTARIX_NETPLAY", "custom:join"}};
@@ -535,6 +542,80 @@ TEST_F(CustomScreenNetplayTest, ACustomGameAloneStartsWithTheLevelsRivalAndBothB
   EXPECT_FALSE(endLines(log).empty()) << log;
   EXPECT_GE(endBuildings(log, 1), 1) << endLines(log);
   EXPECT_GE(endBuildings(log, 0), 1) << endLines(log);
+}
+
+// The player number a machine announced on joining its session; -1 without the line.
+int announcedPlayer(const std::string& log) {
+  const size_t at = log.find("NETPLAY: player ");
+  return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + 16);
+}
+
+// The last machine's player quits with Alt+Q in the middle of the game. Its quit order takes
+// every machine out of the network; the host and the other joiner play on alone to the turn
+// count, where each prints its end lines, writes its game and ends as a scripted game does.
+TEST_F(NetplayTest, AfterAPlayerQuitsTheOthersPlayOnToTheirTurnCountAndEnd) {
+  const int n = 3;
+  const long turns = 1200;
+  // Alt down, Q while it is held, both up: well after the start, well before the turn count.
+  extraEnv[2] = {{"SOLTARIX_KEYS", "500:38,501:10,502:90+b8"}};
+  std::vector<pid_t> pids;
+  for (int i = 0; i < n; ++i) pids.push_back(StartInSession(i, n, "QUIT", turns, 20, 0, 0));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+  const std::string quitter = Log(2);
+  const size_t quitAt = quitter.find("player #" + std::to_string(announcedPlayer(quitter)) + " quit\n");
+  ASSERT_NE(quitAt, std::string::npos) << Tail(quitter);
+  ASSERT_GT(quitAt, quitter.find("NETWORK GAME STARTED WITH 3 PLAYERS")) << "the quit came before the game started";
+  EXPECT_NE(quitter.find("***LOCAL QUIT", quitAt), std::string::npos) << Tail(quitter);
+  EXPECT_EQ(quitter.find("NETWORK GAME WRITTEN"), std::string::npos) << Tail(quitter);
+  for (int i = 0; i < 2; ++i) {
+    const std::string log = Log(i);
+    EXPECT_NE(log.find("PA_QUIT NETWORK"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos) << Tail(log);
+    const std::string ends = endLines(log);
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), '\n'), n) << Tail(log);
+    EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
+    EXPECT_EQ(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")).size(), 375830u) << "save of machine " << i;
+  }
+}
+
+// A host has gone, but one advertisement of its session is still heard: the test replays it
+// every half second, unchanged, for as long as the joiner runs. The joiner now has the host's
+// address (the first free port of the list), so the advertisement names the joiner itself as the
+// host. It must not join as the host's player, and its search for the session ends after its
+// time limit with the documented code 4.
+TEST_F(NetplayTest, AJoinerHearingADeadHostAtItsOwnAddressGivesUpWithCode4) {
+  Peer peer(firstPort + 7);
+  ASSERT_TRUE(peer.Bound());
+  const std::vector<uint8_t> datagram = advertisement(firstPort, "DEADHST", "GONE");
+  const int limit = 1;
+  const pid_t pid = Start(1, 2, "DEADHST", 1000, limit, 0, 0);
+  auto start = std::chrono::steady_clock::now();
+  int code = -1;
+  while (code == -1 && std::chrono::steady_clock::now() - start < std::chrono::seconds(kStartBound)) {
+    peer.Send(firstPort, datagram);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+  }
+  if (code == -1) code = Wait(pid, 0);
+  const std::string log = Log(1);
+  EXPECT_EQ(code, 4) << log;
+  EXPECT_EQ(log.find(" in session "), std::string::npos) << log;
+  EXPECT_NE(log.find("NETPLAY: the session DEADHST was not found\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("NETPLAY: the game did not start\n"), std::string::npos) << log;
+}
+
+// A host whose players never come gives up once its set-up time is over (a minute with a short
+// network time limit) and ends with code 4 instead of waiting for ever.
+TEST_F(NetplayTest, AHostWhosePlayersNeverComeGivesUpWithCode4) {
+  const pid_t pid = StartInSession(0, 2, "ALONE", 1000, 1, 0, 0);
+  const int code = Wait(pid, kStartBound);
+  const std::string log = Log(0);
+  EXPECT_EQ(code, 4) << log;
+  EXPECT_NE(log.find("NETPLAY: the players did not come in time\nNETPLAY: the game did not start\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("NETWORK GAME STARTED"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -3,14 +3,18 @@
 // ring, modem answers, the modem configuration file and the dial number's length.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <type_traits>
 
 #include "NETWORK2/DOS/lqnetwork.h"
 #include "NETWORK2/DOS/netwait.h"
@@ -139,6 +143,35 @@ TEST_F(SerialTest, AJoinerWithNoAnswerGivesUpNamingTheCreator) {
   std::string last;
   for (uint32_t i = get32(d + kTxWrite) - 15; i != get32(d + kTxWrite); ++i) last += char(d[kTx + i % 2048]);
   EXPECT_EQ(last, Frame('k', 1, std::string(11, 'j')));
+}
+
+// A joiner that only ever repeats an older frame: the creator answers each one again, but gives
+// up after the time limit naming the joiner, rather than answering for ever.
+TEST_F(SerialTest, ACreatorHearingOnlyOldFramesGivesUpNamingTheJoiner) {
+  using Self = std::remove_pointer_t<decltype(this)>;
+  static Self* self;
+  static uint8_t* device;
+  static int calls;
+  self = this;
+  device = Open(0);
+  device[kCreator] = 1;
+  calls = 0;
+  net_set_time_limit_ms(50);
+  // Whenever the ring has run dry, the joiner's frame of the turn before arrives once more, a
+  // millisecond or more later: the time limit runs out within 51 of them.
+  LqNetworkSetSessionExchangeFunction([]() -> SLONG {
+    if (++calls > 1000) return Lq_NETWORK_GIVEN_UP;
+    self->Receive(device, self->Frame('k', 0, "j"));
+    pc::waitTicks(11);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 0;
+  });
+  uint8_t slots[2] = {'h', 0};
+  EXPECT_EQ(LqCommExchange(0, slots, 1), Lq_NETWORK_GIVEN_UP);
+  LqNetworkSetSessionExchangeFunction(nullptr);
+  EXPECT_EQ(serial_missing_player(), 1);
+  EXPECT_LE(calls, 1000) << "the creator answered old frames until the call-back stopped it";
+  EXPECT_GT(calls, 1);
 }
 
 TEST_F(SerialTest, AFullReceiveRingDropsBytesInsteadOfOverrunningThem) {
