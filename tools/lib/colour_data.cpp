@@ -46,8 +46,11 @@ Palette gamePalette() {
   setColour(p, 129, 0, 26, 32);
   setColour(p, 130, 24, 58, 63);
   setColour(p, 131, 44, 63, 63);
-  setRamp(p, 132, 12, {20, 0, 0}, {63, 30, 0});
-  setRamp(p, 144, 16, {63, 34, 0}, {63, 63, 44});
+  // The reds run pure up to full red and the next ramp from orange to full yellow, so that the
+  // colours nearest to red and to yellow are those themselves: the foundation preview's bad (red)
+  // and good (yellow) sites keep their hues when seen through over any ground.
+  setRamp(p, 132, 12, {20, 0, 0}, {63, 0, 0});
+  setRamp(p, 144, 16, {63, 24, 0}, {63, 63, 0});
   setRamp(p, 160, 32, {10, 0, 16}, {58, 44, 63});
   setRamp(p, 192, 16, {2, 4, 18}, {40, 48, 63});
   setRamp(p, 208, 16, {18, 2, 2}, {63, 42, 38});
