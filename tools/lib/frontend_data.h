@@ -5,7 +5,13 @@
 #pragma once
 #include <string>
 
+#include "tools/lib/palette_writer.h"
+
 namespace tools {
+
+// The palette of the win, lose and statistics screens (and of the win film that leaves it on the
+// screen): the front end's, with colour 2, their pen, a light gold.
+Palette endScreenPalette();
 
 // Writes every file those screens load into folder/data. False, with a message
 // on standard error, when a file cannot be written.

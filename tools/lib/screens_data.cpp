@@ -368,10 +368,10 @@ SpriteImage listArrow(bool right, uint8_t colour) {
 
 std::vector<SpriteImage> launcherPanelSprites() {
   std::vector<SpriteImage> s(8, labelIcon(4, 4, kMetal, ""));
-  // The launch button held down: the red button sunk into a darker red with "GO" on it.
-  Canvas pressed(30, 30, 132);
+  // The launch button held down: the red button sunk into a darker red with its word on it.
+  Canvas pressed(30, 30, 134);
   pressed.Frame(0, 0, 30, 30, kDark);
-  pressed.Text(11, 13, "GO", kWhite);
+  pressed.Text(4, 13, "LAUNCH", kWhite);
   s[1] = pressed.Image();
   s[2] = statusLight();
   // The rocket: a white shaft under a red nose.
@@ -571,6 +571,15 @@ bool writeScreensData(const std::string& folder) {
   }
   fill(lab, 26, 344, 40, 30, kGreen);
   fill(launcher, 26, 344, 30, 30, kRed);
+  // The buttons say what they do, as their pressed pictures do.
+  auto word = [](std::vector<uint8_t>& pic, int x, int y, int w, const char* text, uint8_t colour) {
+    Canvas c(128, 480, 0);
+    c.px = pic;
+    c.Text(x + (w - Canvas::TextWidth(text)) / 2, y, text, colour);
+    pic = c.px;
+  };
+  word(lab, 26, 357, 40, "MAKE", kDark);
+  word(launcher, 26, 357, 30, "LAUNCH", kWhite);
   if (!writeFile((data / "mainpanl.dat").string(), panel.data(), panel.size()) ||
       !writeFile((data / "genepanl.dat").string(), lab.data(), lab.size()) ||
       !writeFile((data / "lpanel.dat").string(), launcher.data(), launcher.size()) ||
