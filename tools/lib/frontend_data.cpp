@@ -26,6 +26,8 @@ constexpr int kW = 640, kH = 480;
 // A framed box of the given size: a two-pixel border colour around a fill.
 SpriteImage box(int w, int h, uint8_t fill, uint8_t border) { return framedBox(w, h, fill, border, 2); }
 
+}  // namespace
+
 // A palette with black, white, red, green, blue, yellow, cyan and magenta first (the colour
 // lookup finds them there), then grey and blue ramps.
 Palette frontPalette() {
@@ -42,8 +44,6 @@ Palette frontPalette() {
   setColour(p, 80, 0, 0, 0);
   return p;
 }
-
-}  // namespace
 
 Palette endScreenPalette() {
   // The end screens write their figures and message with pen 2 over outline 16 (black): a light

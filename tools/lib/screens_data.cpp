@@ -88,6 +88,27 @@ SpriteImage barIcon(int n) {
   return c.Image();
 }
 
+// A bar icon with the gauge its bar fills: the pads draw the icon at x 94 and the bar, 45 x 6,
+// from x 116 over the map's edge, 3 lines below the icon's top (at its top for the wood and goop
+// stores). The gauge frames the bar's whole length, open inside so that the bar shows through
+// whichever is drawn first, and makes the bar's reach into the map a part of the pad.
+SpriteImage barTray(int n) {
+  const SpriteImage icon = barIcon(n);
+  const bool level = n == 65 || n == 66;  // the bar starts at the icon's top
+  Canvas c(70, level ? 9 : 11, 0);
+  for (int y = 0; y < icon.height; ++y)
+    for (int x = 0; x < icon.width; ++x) c.Set(x, y, icon.pixels[size_t(y * icon.width + x)]);
+  if (level) {
+    c.Box(20, 6, 49, 1, kLight);
+    c.Box(20, 0, 1, 7, kLight);
+    c.Box(68, 0, 1, 7, kLight);
+  } else {
+    c.Frame(20, 2, 49, 8, kLight);
+  }
+  c.Box(18, 4, 2, 1, kLight);  // the icon's link to its gauge
+  return c.Image();
+}
+
 }  // namespace
 
 // The side panel's picture (128 x 480): a metal plate with sunken wells where the instruments
@@ -176,7 +197,7 @@ std::vector<SpriteImage> mainPanelSprites() {
   Canvas viewer(52, 53, 0);
   viewer.Frame(0, 0, 52, 53, kLight);
   s[54] = viewer.Image();
-  for (int n : {55, 58, 59, 61, 62, 63, 65, 66}) s[size_t(n)] = barIcon(n);
+  for (int n : {55, 58, 59, 61, 62, 63, 65, 66}) s[size_t(n)] = barTray(n);
   Canvas map(90, 91, 0);
   map.Frame(0, 0, 90, 91, kLight);
   map.Frame(1, 1, 88, 89, kDark);
