@@ -102,13 +102,25 @@ SpriteImage plainButton(int w, int h) {
   return c.Image();
 }
 
-// The title's button: placed at x 140 with its caption centred at x 312 by the screen, so its
-// face (clear to the left, where nothing is hit) runs from 231 to 393, centred on the caption.
+// The title's button: placed at x 140 with its caption centred at x 312 by the screen, so it is
+// an emblem (a ringed planet) in its first 91 columns and, from x 231 to 393, the caption's face
+// centred on the caption. All of it is opaque: the button is hit wherever it is drawn.
 SpriteImage titleButton() {
-  Canvas c(254, 50, 0);
+  Canvas c(254, 50, 50);
   c.Box(91, 0, 163, 50, 54);
-  c.Frame(91, 0, 163, 50, 1);
-  c.Frame(92, 1, 161, 48, 6);
+  c.Frame(0, 0, 254, 50, 1);
+  c.Frame(1, 1, 252, 48, 6);
+  c.Box(90, 2, 2, 46, 6);
+  c.Ellipse(45, 25, 32, 6, 5);  // the ring behind the planet
+  c.Ellipse(45, 25, 29, 4, 50);
+  c.Disc(45, 25, 13, 72);  // the planet, lit from the upper left
+  c.Disc(41, 21, 7, 76);
+  c.Disc(39, 19, 3, 79);
+  for (int x = 32; x <= 58; ++x) {  // the ring's near side, over the planet
+    const int dy = int(std::lround(5.0 * std::sqrt(1.0 - (x - 45) * (x - 45) / 1024.0)));
+    c.Set(x, 25 + dy, 5);
+    c.Set(x, 24 + dy, 5);
+  }
   return c.Image();
 }
 
