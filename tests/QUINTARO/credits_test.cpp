@@ -1,9 +1,11 @@
 // The credits sequence against its script: which page each frame draws and through which wipe,
 // the rocket's landing, the ships' animation, the sounds of the scenes and the run's end.
+#include <algorithm>
 #include <cstring>
 #include <map>
 
 #include "quintaro_fixture.h"
+#include "tools/lib/quintaro_art.h"
 #include "tools/lib/rnc_pack.h"
 
 namespace {
@@ -156,8 +158,9 @@ TEST_F(CreditsTest, TheTitlePictureFillsTheScreen) {
   prepare();
   std::memset(_lqDisplay.WScreen, 7, 640 * 480);
   DrawTitle();
-  EXPECT_EQ(_lqDisplay.WScreen[0], 3);          // the backdrop's top row
-  EXPECT_EQ(_lqDisplay.WScreen[240 * 640 + 160], 140);  // an even square of the banner
+  // The whole screen is the installation's title picture, byte for byte.
+  const std::vector<uint8_t> title = tools::quintaroTitlePicture();
+  EXPECT_TRUE(std::equal(title.begin(), title.end(), _lqDisplay.WScreen));
 }
 
 }  // namespace

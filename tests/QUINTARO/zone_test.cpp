@@ -136,9 +136,17 @@ TEST_F(ZoneTest, RemappedSpritesAndTheScreenSetUpOfTheCreditsProgram) {
   for (int i = 0; i < 256; ++i) table[i] = UBYTE(255 - i);
   std::memset(_lqDisplay.WScreen, 0, 640 * 480);
   LqScreenSetGraphicsWindow(0, 0, 640, 480);
-  LqSpriteDrawRemap(100, 100, SpacePicture(24), table);  // the rocket: edge 1, body 210
-  EXPECT_EQ(_lqDisplay.WScreen[100 * 640 + 100], 254);
-  EXPECT_EQ(_lqDisplay.WScreen[110 * 640 + 110], 255 - 210);
+  LqSpriteDrawRemap(100, 100, SpacePicture(24), table);  // the rocket
+  // Every drawn pixel of the picture lands through the table; its clear pixels leave the screen.
+  const tools::SpriteImage rocket = tools::quintaroPictures()[24];
+  int drawn = 0;
+  for (int y = 0; y < rocket.height; ++y)
+    for (int x = 0; x < rocket.width; ++x) {
+      const uint8_t p = rocket.pixels[size_t(y * rocket.width + x)];
+      ASSERT_EQ(_lqDisplay.WScreen[(100 + y) * 640 + 100 + x], p ? 255 - p : 0) << x << "," << y;
+      drawn += p != 0;
+    }
+  EXPECT_GT(drawn, 100);
   EXPECT_EQ(marked(), 0);  // the library drawer marks nothing
   EXPECT_EQ(QLqScreenSetupAnyMode(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), -1);
 }

@@ -179,14 +179,15 @@ TEST(BarIcons, EachBarHasItsOwnPicture) {
   const int kinds[8] = {55, 58, 59, 61, 62, 63, 65, 66};
   for (int i = 0; i < 8; ++i) {
     const tools::SpriteImage& a = s[size_t(kinds[i])];
-    ASSERT_EQ(a.width, 18);
-    ASSERT_EQ(a.height, 9);
+    // The icon (18 x 9) at the left of its bar's gauge, which reaches to the bar's end.
+    ASSERT_EQ(a.width, 70);
+    ASSERT_GE(a.height, 9);
     for (int j = i + 1; j < 8; ++j) {
       const tools::SpriteImage& b = s[size_t(kinds[j])];
       int drawn = 0, differ = 0;
       for (int y = 1; y < 8; ++y)
         for (int x = 1; x < 17; ++x) {
-          const uint8_t pa = a.pixels[size_t(y * 18 + x)], pb = b.pixels[size_t(y * 18 + x)];
+          const uint8_t pa = a.pixels[size_t(y * a.width + x)], pb = b.pixels[size_t(y * b.width + x)];
           if (pa == 3 && pb == 3) continue;  // the dark ground of both
           ++drawn;
           differ += pa != pb;

@@ -12,18 +12,6 @@
 namespace tools {
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-// count colours from `from` to `to`, the ends included, rounded to the nearest step.
-void ramp(Palette& p, int first, int count, Rgb from, Rgb to) {
-  for (int i = 0; i < count; ++i) {
-    auto mix = [&](int a, int b) { return a + ((b - a) * i * 2 + (count - 1)) / (2 * (count - 1)); };
-    setColour(p, first + i, mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b));
-  }
-}
-
 // The arrow: X outline, W fill, '.' transparent.
 const char* const kArrow[] = {
     "X..........", "XX.........", "XWX........", "XWWX.......", "XWWWX......", "XWWWWX.....",
@@ -47,10 +35,10 @@ SpriteImage arrow(uint8_t fill) {
 
 Palette gamePalette() {
   Palette p{};
-  ramp(p, 0, 32, {0, 0, 0}, {63, 63, 63});
-  ramp(p, 32, 32, {46, 58, 63}, {0, 4, 18});
-  ramp(p, 64, 32, {8, 5, 2}, {58, 50, 34});
-  ramp(p, 96, 32, {2, 8, 2}, {38, 62, 26});
+  setRamp(p, 0, 32, {0, 0, 0}, {63, 63, 63});
+  setRamp(p, 32, 32, {46, 58, 63}, {0, 4, 18});
+  setRamp(p, 64, 32, {8, 5, 2}, {58, 50, 34});
+  setRamp(p, 96, 32, {2, 8, 2}, {38, 62, 26});
   // 128 to 131 are the interface's text colours: the help box, the pad captions and the scope
   // write in bright cyan (130, 131) with a dark teal outline (128, 129), so that they read on the
   // black boxes. The reds run on from 132.
@@ -58,13 +46,16 @@ Palette gamePalette() {
   setColour(p, 129, 0, 26, 32);
   setColour(p, 130, 24, 58, 63);
   setColour(p, 131, 44, 63, 63);
-  ramp(p, 132, 12, {20, 0, 0}, {63, 30, 0});
-  ramp(p, 144, 16, {63, 34, 0}, {63, 63, 44});
-  ramp(p, 160, 32, {10, 0, 16}, {58, 44, 63});
-  ramp(p, 192, 16, {2, 4, 18}, {40, 48, 63});
-  ramp(p, 208, 16, {18, 2, 2}, {63, 42, 38});
-  ramp(p, 224, 16, {2, 14, 2}, {38, 63, 32});
-  ramp(p, 240, 16, {18, 13, 0}, {63, 63, 38});
+  // The reds run pure up to full red and the next ramp from orange to full yellow, so that the
+  // colours nearest to red and to yellow are those themselves: the foundation preview's bad (red)
+  // and good (yellow) sites keep their hues when seen through over any ground.
+  setRamp(p, 132, 12, {20, 0, 0}, {63, 0, 0});
+  setRamp(p, 144, 16, {63, 24, 0}, {63, 63, 0});
+  setRamp(p, 160, 32, {10, 0, 16}, {58, 44, 63});
+  setRamp(p, 192, 16, {2, 4, 18}, {40, 48, 63});
+  setRamp(p, 208, 16, {18, 2, 2}, {63, 42, 38});
+  setRamp(p, 224, 16, {2, 14, 2}, {38, 63, 32});
+  setRamp(p, 240, 16, {18, 13, 0}, {63, 63, 38});
   return p;
 }
 

@@ -14,7 +14,8 @@ namespace tools {
 //    32-63  ice and water, pale ice (colour 32, the colour the ice tints move toward) to deep sea
 //    64-95  earth, dark soil to pale sand
 //    96-127 vegetation, dark to light green
-//   128-159 fire, dark red through orange to pale yellow
+//   128-131 the interface's text colours; 132-143 reds, dark to full red (63, 0, 0); 144-159
+//           fire, orange to full yellow (63, 63, 0)
 //   160-191 the Ethereals' violets, dark to pale
 //   192-255 the four owners' colour bands of 16 (owner j from 192 + 16j, dark to light): blue,
 //           red, green, yellow

@@ -26,6 +26,8 @@ constexpr int kW = 640, kH = 480;
 // A framed box of the given size: a two-pixel border colour around a fill.
 SpriteImage box(int w, int h, uint8_t fill, uint8_t border) { return framedBox(w, h, fill, border, 2); }
 
+}  // namespace
+
 // A palette with black, white, red, green, blue, yellow, cyan and magenta first (the colour
 // lookup finds them there), then grey and blue ramps.
 Palette frontPalette() {
@@ -34,9 +36,24 @@ Palette frontPalette() {
   for (int i = 0; i < 8; ++i) setColour(p, i, base[i][0], base[i][1], base[i][2]);
   for (int i = 8; i < 256; ++i) setColour(p, i, (i * 13) % 64, (i * 7) % 64, (i / 4) % 64);
   for (int i = 16; i < 48; ++i) setColour(p, i, (i - 16) * 2, (i - 16) * 2, (i - 16) * 2);
-  for (int i = 48; i < 80; ++i) setColour(p, i, 0, (i - 48), (i - 48) * 2);
+  // The backdrops' blue ramp stays dark enough for white text at its lightest.
+  for (int i = 48; i < 80; ++i) setColour(p, i, 0, (i - 48) * 3 / 4, (i - 48) * 3 / 2);
+  // The options screen's help box: white letters (96) with a black outline (80) in a box of the
+  // ramp's blue (77) edged in a darker blue (70).
+  setColour(p, 96, 63, 63, 63);
+  setColour(p, 80, 0, 0, 0);
   return p;
 }
+
+Palette endScreenPalette() {
+  // The end screens write their figures and message with pen 2 over outline 16 (black): a light
+  // gold pen, where the other screens keep 2 red for the colour lookup.
+  Palette p = frontPalette();
+  setColour(p, 2, 63, 56, 16);
+  return p;
+}
+
+namespace {
 
 // A background: a vertical ramp of the blue colours with framed panels where the screen's
 // gadgets lie.
@@ -83,6 +100,40 @@ SpriteImage plainButton(int w, int h) {
   c.Box(w - 3, 1, 2, h - 2, 18);
   c.Box(w / 2 - 6, h / 2 - 2, 12, 4, 5);  // a lamp in the middle
   return c.Image();
+}
+
+// The title's button: placed at x 140 with its caption centred at x 312 by the screen, so it is
+// an emblem (a ringed planet) in its first 91 columns and, from x 231 to 393, the caption's face
+// centred on the caption. All of it is opaque: the button is hit wherever it is drawn.
+SpriteImage titleButton() {
+  Canvas c(254, 50, 50);
+  c.Box(91, 0, 163, 50, 54);
+  c.Frame(0, 0, 254, 50, 1);
+  c.Frame(1, 1, 252, 48, 6);
+  c.Box(90, 2, 2, 46, 6);
+  c.Ellipse(45, 25, 32, 6, 5);  // the ring behind the planet
+  c.Ellipse(45, 25, 29, 4, 50);
+  c.Disc(45, 25, 13, 72);  // the planet, lit from the upper left
+  c.Disc(41, 21, 7, 76);
+  c.Disc(39, 19, 3, 79);
+  for (int x = 32; x <= 58; ++x) {  // the ring's near side, over the planet
+    const int dy = int(std::lround(5.0 * std::sqrt(1.0 - (x - 45) * (x - 45) / 1024.0)));
+    c.Set(x, 25 + dy, 5);
+    c.Set(x, 24 + dy, 5);
+  }
+  return c.Image();
+}
+
+// The options screen's buttons: the load/save and resume faces are plain (the labels lie under
+// them), except that resume says its word in its lower part; its top 15 rows, which the volume
+// bars show, stay plain.
+std::vector<SpriteImage> optionsButtons() {
+  Canvas resume(64, 40, 36);
+  resume.Frame(0, 0, 64, 40, 1);
+  resume.Frame(1, 1, 62, 38, 1);
+  resume.Box(3, 17, 58, 20, 54);
+  resume.Text((64 - Canvas::TextWidth("RESUME", 2)) / 2, 22, "RESUME", 1, 2);
+  return {box(64, 40, 40, 1), resume.Image(), box(64, 32, 2, 1), box(126, 28, 2, 2), box(6, 6, 5, 5)};
 }
 
 // The custom screen's sprites: the arrows (previous, next), the two race buttons with the races'
@@ -429,8 +480,7 @@ bool writeFrontEndData(const std::string& folder) {
   // The rocket flying over the title: a count and then (x, y) pairs, here empty.
   const std::vector<uint8_t> rocket(4, 0);
   // Options: load/save button, resume button, quit/abandon button, the off mark, the slot picker.
-  const std::vector<SpriteImage> opt = {box(64, 40, 40, 1), box(64, 40, 36, 1), box(64, 32, 2, 1), box(126, 28, 2, 2),
-                                        box(6, 6, 5, 5)};
+  const std::vector<SpriteImage> opt = optionsButtons();
   const std::vector<uint8_t> options = background({{169, 102, 117, 20}, {338, 102, 117, 20}, {169, 129, 116, 15},
                                                    {338, 129, 116, 15}, {232, 197, 156, 96}});
   std::vector<uint8_t> gla(256 * 256);
@@ -442,14 +492,17 @@ bool writeFrontEndData(const std::string& folder) {
   const char* const screens[6][2] = {{"winscr", "PLANET WON"},   {"losescr", "COLONY LOST"},
                                      {"statscr", "FINAL SCORES"}, {"cre8plt", "MAKING THE PLANET"},
                                      {"netscr", "NETWORK GAME"},  {"ship", "ON THE SHIP"}};
+  const Palette endPal = endScreenPalette();
   for (const auto& entry : screens) {
     const char* screen = entry[0];
     Canvas c(kW, kH, 0);
-    c.px = background({{60, 60, 520, 140}});
+    // The heading above the panel of figures (from (80, 80), a line each 20 pixels); the level's
+    // message runs from the screen's left edge at y 200 over the whole width, in its own band.
+    c.px = background({{60, 60, 520, 130}, {0, 194, 640, 64}});
     const int scale = Canvas::TextWidth(entry[1], 6) <= 500 ? 6 : 4;
-    c.Text(320 - Canvas::TextWidth(entry[1], scale) / 2, 130 - 5 * scale / 2, entry[1], 5, scale);
+    c.Text(320 - Canvas::TextWidth(entry[1], scale) / 2, 35 - 5 * scale / 2, entry[1], 5, scale);
     const std::vector<uint8_t>& b = c.px;
-    if (!writePalette(file((std::string(screen) + ".pal").c_str()), pal) ||
+    if (!writePalette(file((std::string(screen) + ".pal").c_str()), endPal) ||
         !writeFile(file((std::string(screen) + ".dat").c_str()), b.data(), b.size()))
       return false;
   }
@@ -461,7 +514,7 @@ bool writeFrontEndData(const std::string& folder) {
   if (!writeAnimBank(file("ifcustom.anb"), bank(custom)) || !writePalette(file("custom.pal"), pal) ||
       !writeFile(file("custom.dat"), customBack.data(), customBack.size()))
     return false;
-  return writeAnimBank(file("iftitle.anb"), bank({box(254, 50, 28, 1)})) && writePalette(file("titlescr.pal"), pal) &&
+  return writeAnimBank(file("iftitle.anb"), bank({titleButton()})) && writePalette(file("titlescr.pal"), pal) &&
          writeFile(file("titlescr.dat"), title.data(), title.size()) &&
          writeFile(file("rocket.dat"), rocket.data(), rocket.size()) &&
          writeAnimBank(file("filescr.anb"), bank(opt)) && writePalette(file("filescr.pal"), pal) &&

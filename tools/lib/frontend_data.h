@@ -5,7 +5,16 @@
 #pragma once
 #include <string>
 
+#include "tools/lib/palette_writer.h"
+
 namespace tools {
+
+// The front screens' palette: black, white, red, green, blue, yellow, cyan and magenta first (the
+// colour lookup finds them there), greys from 16 and the backdrops' dark blues from 48.
+Palette frontPalette();
+// The palette of the win, lose and statistics screens (and of the win film that leaves it on the
+// screen): the front end's, with colour 2, their pen, a light gold.
+Palette endScreenPalette();
 
 // Writes every file those screens load into folder/data. False, with a message
 // on standard error, when a file cannot be written.

@@ -88,6 +88,27 @@ SpriteImage barIcon(int n) {
   return c.Image();
 }
 
+// A bar icon with the gauge its bar fills: the pads draw the icon at x 94 and the bar, 45 x 6,
+// from x 116 over the map's edge, 3 lines below the icon's top (at its top for the wood and goop
+// stores). The gauge frames the bar's whole length, open inside so that the bar shows through
+// whichever is drawn first, and makes the bar's reach into the map a part of the pad.
+SpriteImage barTray(int n) {
+  const SpriteImage icon = barIcon(n);
+  const bool level = n == 65 || n == 66;  // the bar starts at the icon's top
+  Canvas c(70, level ? 9 : 11, 0);
+  for (int y = 0; y < icon.height; ++y)
+    for (int x = 0; x < icon.width; ++x) c.Set(x, y, icon.pixels[size_t(y * icon.width + x)]);
+  if (level) {
+    c.Box(20, 6, 49, 1, kLight);
+    c.Box(20, 0, 1, 7, kLight);
+    c.Box(68, 0, 1, 7, kLight);
+  } else {
+    c.Frame(20, 2, 49, 8, kLight);
+  }
+  c.Box(18, 4, 2, 1, kLight);  // the icon's link to its gauge
+  return c.Image();
+}
+
 }  // namespace
 
 // The side panel's picture (128 x 480): a metal plate with sunken wells where the instruments
@@ -176,7 +197,7 @@ std::vector<SpriteImage> mainPanelSprites() {
   Canvas viewer(52, 53, 0);
   viewer.Frame(0, 0, 52, 53, kLight);
   s[54] = viewer.Image();
-  for (int n : {55, 58, 59, 61, 62, 63, 65, 66}) s[size_t(n)] = barIcon(n);
+  for (int n : {55, 58, 59, 61, 62, 63, 65, 66}) s[size_t(n)] = barTray(n);
   Canvas map(90, 91, 0);
   map.Frame(0, 0, 90, 91, kLight);
   map.Frame(1, 1, 88, 89, kDark);
@@ -368,10 +389,10 @@ SpriteImage listArrow(bool right, uint8_t colour) {
 
 std::vector<SpriteImage> launcherPanelSprites() {
   std::vector<SpriteImage> s(8, labelIcon(4, 4, kMetal, ""));
-  // The launch button held down: the red button sunk into a darker red with "GO" on it.
-  Canvas pressed(30, 30, 132);
+  // The launch button held down: the red button sunk into a darker red with its word on it.
+  Canvas pressed(30, 30, 134);
   pressed.Frame(0, 0, 30, 30, kDark);
-  pressed.Text(11, 13, "GO", kWhite);
+  pressed.Text(4, 13, "LAUNCH", kWhite);
   s[1] = pressed.Image();
   s[2] = statusLight();
   // The rocket: a white shaft under a red nose.
@@ -571,6 +592,15 @@ bool writeScreensData(const std::string& folder) {
   }
   fill(lab, 26, 344, 40, 30, kGreen);
   fill(launcher, 26, 344, 30, 30, kRed);
+  // The buttons say what they do, as their pressed pictures do.
+  auto word = [](std::vector<uint8_t>& pic, int x, int y, int w, const char* text, uint8_t colour) {
+    Canvas c(128, 480, 0);
+    c.px = pic;
+    c.Text(x + (w - Canvas::TextWidth(text)) / 2, y, text, colour);
+    pic = c.px;
+  };
+  word(lab, 26, 357, 40, "MAKE", kDark);
+  word(launcher, 26, 357, 30, "LAUNCH", kWhite);
   if (!writeFile((data / "mainpanl.dat").string(), panel.data(), panel.size()) ||
       !writeFile((data / "genepanl.dat").string(), lab.data(), lab.size()) ||
       !writeFile((data / "lpanel.dat").string(), launcher.data(), launcher.size()) ||

@@ -1,6 +1,7 @@
 // Smacker writer: header, frame tables, the four Huffman trees (only the type tree is present;
 // its values are "fill block with colour c") and frames of fill codes, bits packed LSB first.
 #include "tools/lib/smacker_writer.h"
+#include "tools/lib/frontend_data.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -216,12 +217,19 @@ bool writePlaceholderVideos(const std::string& folder) {
   // A short tone under the pictures, so that the videos' sound can be heard.
   v.audioRate = 22050;
   v.audio = synthSound(2, 22050, int(v.msPerFrame * v.frames.size()));
+  // The win screen keeps the palette its film leaves on the screen: the win film is drawn in the
+  // end screens' palette, its bands in their blues.
+  SmackerVideo win = v;
+  const Palette end = endScreenPalette();
+  win.frames[0].palette.assign(end.begin(), end.end());
+  for (SmackerFrame& f : win.frames)
+    for (uint8_t& px : f.pixels) px = uint8_t(48 + (px - 1) % 32);
   for (const char* root : {"/", "/cd/"}) {
     for (const char* name : names) {
       const std::string path = folder + root + name;
       std::error_code ec;
       std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-      if (!writeSmacker(path, v)) {
+      if (!writeSmacker(path, std::string(name) == "anims/kalwin.smk" ? win : v)) {
         std::fprintf(stderr, "%s: cannot write the video\n", path.c_str());
         return false;
       }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -77,12 +78,46 @@ std::vector<uint8_t> terrainBlocks() {
   std::vector<uint8_t> v(size_t(rows) * 8192, 0);
   for (int b = 0; b < 161; ++b) {
     size_t base = size_t(b / 8) * 8192 + size_t(b % 8) * 32;
+    if (b >= kMineralOverlay && b < kMineralOverlay + 3) {
+      const std::vector<uint8_t> crystals = mineralOverlay(b - kMineralOverlay);
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) v[base + size_t(y) * 256 + x] = crystals[size_t(y * 32 + x)];
+      continue;
+    }
     // Earth and vegetation tones, with a darker edge so that the tiles can be told apart.
     uint8_t tone = uint8_t(64 + (b * 7) % 64);
     for (int y = 0; y < 32; ++y)
       for (int x = 0; x < 32; ++x) v[base + size_t(y) * 256 + x] = (x == 0 || y == 0) ? uint8_t(tone - 4) : tone;
   }
   return v;
+}
+
+std::vector<uint8_t> mineralOverlay(int richness) {
+  // Violet crystals, a colour no ground has, on clear texels (0, which the overlay leaves as it
+  // is): a few on a poor deposit, a field of them on a rich one. Each crystal is a small diamond
+  // lit from the upper left with a dark rim, so that it still reads when the ground is shaded.
+  constexpr uint8_t kRim = 162, kDarkFace = 172, kLitFace = 184, kGlint = 190;
+  static const int spots[][2] = {{7, 6},  {21, 9},  {13, 19}, {26, 24}, {5, 25}, {17, 3}, {28, 15},
+                                 {10, 12}, {22, 18}, {3, 16}, {15, 27}, {25, 3}, {9, 29}, {29, 29}};
+  const int count = richness == 0 ? 4 : richness == 1 ? 8 : 14;
+  const int radius = richness == 2 ? 3 : 2;
+  std::vector<uint8_t> o(32 * 32, 0);
+  auto set = [&o](int x, int y, uint8_t c) {
+    if (x >= 0 && y >= 0 && x < 32 && y < 32) o[size_t(y * 32 + x)] = c;
+  };
+  for (int n = 0; n < count; ++n) {
+    const int cx = spots[n][0], cy = spots[n][1];
+    for (int dy = -radius - 2; dy <= radius + 2; ++dy)
+      for (int dx = -radius - 1; dx <= radius + 1; ++dx) {
+        // A diamond twice as tall as it is wide.
+        const int d = 2 * std::abs(dx) + std::abs(dy);
+        if (d > 2 * radius + 2) continue;
+        const uint8_t c = d >= 2 * radius + 1 ? kRim : (dx <= 0 && dy <= 0) ? kLitFace : kDarkFace;
+        set(cx + dx, cy + dy, c);
+      }
+    set(cx - 1, cy - 1, kGlint);
+  }
+  return o;
 }
 
 std::vector<SpriteImage> fontImages(int height) {

@@ -18,6 +18,12 @@ std::vector<uint8_t> soundIni(int32_t sfxVolume = 127, int32_t musicVolume = 50,
 
 // The terrain block picture: 161 blocks of 32 x 32 pixels, 8 to a row of 256 pixels.
 std::vector<uint8_t> terrainBlocks();
+// The first of the three mineral overlays among the terrain blocks (poor, middling, rich), laid
+// over a deposit's ground with its clear texels (0) leaving the ground as it is.
+constexpr int kMineralOverlay = 157;
+// One overlay's 32 x 32 texels, row by row: violet crystals on clear texels, more of them and
+// larger the richer the deposit (richness 0 to 2).
+std::vector<uint8_t> mineralOverlay(int richness);
 
 // A font as a sprite set: glyph k is character k + 31 (entry 1, the space, gives the space width
 // and the line height); the characters 31 to 127 in the library's small font, height rows high,

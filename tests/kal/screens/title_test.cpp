@@ -86,14 +86,19 @@ TEST_F(TitleTest, EditorAndCustomKeys) {
   EXPECT_EQ(IFCBase::plugIn, &ifcCustom);
 }
 
-// The button picture (254 x 50, framed in colour 1, filled with 28) lies at each gadget's
-// position over the background's blue ramp (48 + y * 32 / 480 on line y).
+// The button picture (254 x 50, framed in colour 1) lies at each gadget's position over the
+// background's blue ramp (48 + y * 32 / 480 on line y): an emblem on dark blue (50) in its first
+// 91 columns, then the caption's face filled with 54 from x 231 to 393, centred on the caption at
+// x 312.
 TEST_F(TitleTest, ButtonsDrawnAtTheirPlaces) {
   ifcTitle.PlugIn();
   ifcTitle.Draw();
   for (int y : {85, 156, 227, 298}) {
-    EXPECT_EQ(work[size_t((y + 10) * 640 + 150)], 28) << y;
+    EXPECT_EQ(work[size_t((y + 10) * 640 + 250)], 54) << y;
+    EXPECT_EQ(work[size_t((y + 10) * 640 + 145)], 50) << y;
     EXPECT_EQ(work[size_t(y * 640 + 150)], 1) << y;
+    EXPECT_EQ(work[size_t((y + 10) * 640 + 140)], 1) << y;
+    EXPECT_EQ(work[size_t((y + 10) * 640 + 393)], 1) << y;
     EXPECT_EQ(work[size_t((y + 10) * 640 + 139)], 48 + (y + 10) * 32 / 480) << y;
     EXPECT_EQ(work[size_t((y + 10) * 640 + 394)], 48 + (y + 10) * 32 / 480) << y;
   }
