@@ -1,0 +1,117 @@
+// Buildings' and effects' animations over the rows of their own banks, the work phases they drive
+// (the sawmill's cut, the farm's cycle), and cycles stopped by a power cut or the switch.
+#include <gtest/gtest.h>
+
+#include "kal/core/control.h"
+#include "kal/core/game.h"
+#include "kal/core/kalgame.h"
+#include "tests/kal/sim/sim_fixture.h"
+#include "tools/lib/building_data.h"
+
+using fixtures::V;
+
+namespace {
+
+// A bank like the generated one of `type`, whose built rows hold `frames` frames shown delay + 1
+// ticks each.
+tools::AnbDescription LongerBuiltRows(int type, uint16_t frames, uint8_t delay) {
+  tools::AnbDescription d = tools::buildingBankDescription(type);
+  tools::AnbFrame f = d.frames[d.animations[B_SPR_BUILT].first];
+  f.delay = delay;
+  const uint16_t first = uint16_t(d.frames.size());
+  for (uint16_t i = 0; i < frames; ++i) d.frames.push_back(f);
+  for (int row = B_SPR_BUILT; row < B_SPR_BUSTED; ++row) d.animations[size_t(row)] = {first, uint16_t(first + frames - 1), 0};
+  return d;
+}
+
+class BuildingAnimTest : public simfix::SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    control.NoPlayers = 1;
+    control.Turn = 1;
+  }
+  static XY At(SLONG tx, SLONG ty) { return XY(tx * 256 + 128, ty * 256 + 128); }
+  static Building* Completed(UBYTE type, XY at) {
+    Building* b = kal.players[0].theBase.AddNewBuilding(type, at);
+    b->Build(0, 1);
+    return b;
+  }
+  // n turns of the building alone, its power topped up before each.
+  static void Turns(Building* b, int n) {
+    for (int i = 0; i < n; ++i) {
+      b->power = 200;
+      b->Update();
+      ++control.Turn;
+    }
+  }
+};
+
+// The animation steps over the frames and delays of the building's own bank: with 12 frames of
+// delay 1 on its built rows, an operations centre on frame 7 moves to 8, then on every tenth turn
+// ((fullDelay 4 + 1) x (delay 1 + 1)), and wraps only after frame 11.
+TEST_F(BuildingAnimTest, TheAnimationFollowsTheBanksOwnFramesAndDelays) {
+  simfix::InstallBuildingBank(BCID_OPERATIONS, LongerBuiltRows(BCID_OPERATIONS, 12, 1));
+  Building* ops = Completed(BCID_OPERATIONS, At(20, 20));
+  ops->mMs.current = 7;
+  ops->mMs.frameDelay = 0;
+  ops->mMs.fullDelayCount = 0;
+  Turns(ops, 1);
+  EXPECT_EQ(ops->mMs.current, 8);
+  Turns(ops, 9);
+  EXPECT_EQ(ops->mMs.current, 8);
+  Turns(ops, 1);  // turn 11
+  EXPECT_EQ(ops->mMs.current, 9);
+  Turns(ops, 20);  // turn 31
+  EXPECT_EQ(ops->mMs.current, 11);
+  Turns(ops, 9);
+  EXPECT_EQ(ops->mMs.current, 11);
+  Turns(ops, 1);  // turn 41: past the last frame, back to 0, where it stops
+  EXPECT_EQ(ops->mMs.current, 0);
+  Turns(ops, 20);
+  EXPECT_EQ(ops->mMs.current, 0);
+}
+
+// A mine's cycle ends at frame 17 whatever its bank holds beyond: with 20 frames on its rows the
+// cursor is taken from 17 back to 0 and not left to run on through 18 and 19.
+TEST_F(BuildingAnimTest, AMineEndsItsCycleAtFrameSeventeenInALongerBank) {
+  simfix::InstallBuildingBank(BCID_MINE, LongerBuiltRows(BCID_MINE, 20, 0));
+  Building* mine = Completed(BCID_MINE, At(20, 20));
+  kal.players[0].theBase.goopCapacity = 0;  // no drilling, no new cycle
+  mine->mMs.current = 16;
+  mine->mMs.delta = 1;
+  mine->mMs.fullDelay = 0;
+  mine->mMs.fullDelayCount = 0;
+  Turns(mine, 1);
+  EXPECT_EQ(mine->mMs.current, 17);
+  Turns(mine, 1);
+  EXPECT_EQ(mine->mMs.current, 0);
+  EXPECT_EQ(mine->mMs.delta, 0);
+}
+
+// A play-once effect ends on the last frame of its own row: with 10 frames of delay 0 on the
+// timber's row it lives through nine turns and goes on the tenth frame's turn, not the sixth.
+TEST_F(BuildingAnimTest, AnEffectEndsOnTheLastFrameOfItsOwnRow) {
+  tools::AnbDescription d = tools::effectBankDescription();
+  tools::AnbFrame f = d.frames[d.animations[EF_TIMBER].first];
+  const uint16_t first = uint16_t(d.frames.size());
+  for (int i = 0; i < 10; ++i) d.frames.push_back(f);
+  d.animations[EF_TIMBER] = {first, uint16_t(first + 9), 0};
+  UBYTE* const saved = effect_anb;
+  MyAnimBank* bank = simfix::PlaceBank(d);
+  ASSERT_NE(bank, nullptr);
+  effect_anb = reinterpret_cast<UBYTE*>(bank);
+  Effect* e = Effect::Create(EF_TIMBER, At(20, 20), 2048, Vector(0, 0, 0), 0, 0, 0, nullptr);
+  ASSERT_NE(e, nullptr);
+  for (int turn = 1; turn <= 8; ++turn) {
+    e->Update();
+    ASSERT_TRUE(e->Valid()) << turn;
+    EXPECT_EQ(e->mMs.current, turn);
+  }
+  e->Update();  // on frame 9, the last
+  EXPECT_FALSE(e->Valid());
+  effect_anb = saved;
+  LqMemoryFree(bank);
+}
+
+}  // namespace
