@@ -282,7 +282,7 @@ void Building::TypeBehaviour(BBOOL wasPowered) {
         AnimOff(*this);
         flags = UWORD(flags & ~BF_POWERED);
       } else {
-        mMs.delta = 1;
+        AnimByFrame();
         mMs.fullDelay = 4;
       }
       break;

@@ -47,6 +47,31 @@ class BuildingAnimTest : public simfix::SimTest {
   }
 };
 
+// An operations centre only keeps an animation going: standing on frame 0 it stays still, and one
+// that stands elsewhere runs on (every fifth turn a frame, fullDelay 4) to frame 0 and stops there.
+// In the generated bank its built rows hold 8 frames.
+TEST_F(BuildingAnimTest, AnOperationsCentreOnFrameZeroStaysStill) {
+  Building* ops = Completed(BCID_OPERATIONS, At(20, 20));
+  Turns(ops, 40);
+  EXPECT_EQ(ops->mMs.current, 0);
+  EXPECT_EQ(ops->mMs.delta, 0);
+
+  ops->mMs.current = 2;
+  ops->mMs.frameDelay = 0;
+  ops->mMs.fullDelayCount = 0;
+  Turns(ops, 1);  // on at once: frame 3
+  EXPECT_EQ(ops->mMs.current, 3);
+  Turns(ops, 4);
+  EXPECT_EQ(ops->mMs.current, 3);
+  Turns(ops, 1);  // turn 6: frame 4; then 5, 6, 7 at turns 11, 16, 21 and 0 at turn 26
+  EXPECT_EQ(ops->mMs.current, 4);
+  Turns(ops, 20);
+  EXPECT_EQ(ops->mMs.current, 0);
+  Turns(ops, 30);
+  EXPECT_EQ(ops->mMs.current, 0);
+  EXPECT_EQ(ops->mMs.delta, 0);
+}
+
 // The animation steps over the frames and delays of the building's own bank: with 12 frames of
 // delay 1 on its built rows, an operations centre on frame 7 moves to 8, then on every tenth turn
 // ((fullDelay 4 + 1) x (delay 1 + 1)), and wraps only after frame 11.
