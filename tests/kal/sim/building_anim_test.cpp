@@ -114,6 +114,44 @@ TEST_F(BuildingAnimTest, AMineEndsItsCycleAtFrameSeventeenInALongerBank) {
   EXPECT_EQ(mine->mMs.delta, 0);
 }
 
+// Every turn on frame 5 the cut takes the plant on the west tile; a second tree dropped there
+// during the same cut adds its wood (20 / 4 = 5) to the first's (12 / 4 = 3), and the whole 8
+// reaches the stock when the cut is over.
+TEST_F(BuildingAnimTest, ASecondTreeCutInTheSameCutAddsItsWood) {
+  Building* saw = Completed(BCID_SAWMILL, At(20, 20));
+  Plant* first = fixtures::PlacePlant(At(19, 20));
+  first->wood = 12;
+  saw->mMs.current = 5;
+  saw->mMs.delta = 1;
+  saw->mMs.fullDelay = 5;
+  saw->mMs.fullDelayCount = 5;
+  Turns(saw, 1);
+  EXPECT_EQ(V(saw->reload), 3);
+  EXPECT_FALSE(first->Valid());
+  Plant* second = fixtures::PlacePlant(At(19, 20));
+  second->wood = 20;
+  Turns(saw, 1);
+  EXPECT_EQ(saw->mMs.current, 5);
+  EXPECT_EQ(V(saw->reload), 8);
+  EXPECT_FALSE(second->Valid());
+  Turns(saw, 60);
+  EXPECT_EQ(saw->mMs.current, 0);
+  EXPECT_EQ(V(saw->Wood()), 8);
+  EXPECT_EQ(V(saw->reload), 0);
+}
+
+// A sawmill without power does not cut: a tree on its west tile while it stands on frame 5 stays.
+TEST_F(BuildingAnimTest, AnUnpoweredSawmillLeavesTheTreeStanding) {
+  Building* saw = Completed(BCID_SAWMILL, At(20, 20));
+  Plant* tree = fixtures::PlacePlant(At(19, 20));
+  saw->mMs.current = 5;
+  saw->power = 0;
+  saw->Update();
+  EXPECT_TRUE(tree->Valid());
+  EXPECT_EQ(V(saw->reload), 0);
+  EXPECT_FALSE(saw->IsPowered());
+}
+
 // A play-once effect ends on the last frame of its own row: with 10 frames of delay 0 on the
 // timber's row it lives through nine turns and goes on the tenth frame's turn, not the sixth.
 TEST_F(BuildingAnimTest, AnEffectEndsOnTheLastFrameOfItsOwnRow) {
