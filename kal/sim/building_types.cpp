@@ -144,6 +144,8 @@ void Building::Sawmill() {
   if (!working) {
     Unpower(*this);
     mMs.delta = 0;
+  } else {
+    AnimByFrame();  // a cut stopped half-way by a power cut or the switch goes on where it stood
   }
   if (working && mMs.current == 0 && Wood() < MaxSawmillWood()) {
     if (WestTile(*this)->GetAnyPlant(0) != nullptr) {
@@ -178,6 +180,8 @@ void Building::Farm() {
     mMs.delta = 0;
     return;
   }
+  // A cycle stopped half-way by a power cut or the switch goes on where it stood.
+  AnimByFrame();
   if (mMs.current != 0) {
     mMs.fullDelay = SBYTE(3 - stage);
     addPower = 2;

@@ -152,6 +152,46 @@ TEST_F(BuildingAnimTest, AnUnpoweredSawmillLeavesTheTreeStanding) {
   EXPECT_FALSE(saw->IsPowered());
 }
 
+// A farm or a sawmill stopped half-way through its cycle (switched off, or out of power) finishes
+// it once it is back on: the farm on frame 3 with 40 goop in process delivers the 40, the sawmill
+// on frame 6 with 4 wood in process stocks the 4.
+TEST_F(BuildingAnimTest, ACycleStoppedHalfWayFinishesWhenTheBuildingIsBackOn) {
+  struct Case {
+    UBYTE type;
+    BBOOL byPower;  // else by the switch
+  };
+  for (const Case c : {Case{BCID_FARM, 0}, Case{BCID_FARM, 1}, Case{BCID_SAWMILL, 0}, Case{BCID_SAWMILL, 1}}) {
+    SCOPED_TRACE(testing::Message() << int(c.type) << (c.byPower ? " power" : " switch"));
+    fixtures::WipeThings();
+    TheBase& base = kal.players[0].theBase;
+    base.Reset();
+    Building* b = Completed(c.type, At(20, 20));
+    base.goop = 0;
+    b->mMs.current = c.type == BCID_FARM ? 3 : 6;
+    b->mMs.delta = 1;
+    b->reload = c.type == BCID_FARM ? 40 : 4;
+    for (int i = 0; i < 10; ++i) {
+      if (c.byPower)
+        b->power = 0;
+      else
+        b->SetDisabled();
+      b->Update();
+      ++control.Turn;
+    }
+    EXPECT_EQ(b->mMs.current, c.type == BCID_FARM ? 3 : 6);
+    EXPECT_EQ(b->mMs.delta, 0);
+    b->ClearDisabled();
+    b->flags |= BF_POWERED;  // as the spark that brings the power sets it
+    Turns(b, 200);
+    EXPECT_EQ(b->mMs.current, 0);
+    EXPECT_EQ(V(b->reload), 0);
+    if (c.type == BCID_FARM)
+      EXPECT_EQ(V(base.goop), 40);
+    else
+      EXPECT_EQ(V(b->Wood()), 4);
+  }
+}
+
 // A play-once effect ends on the last frame of its own row: with 10 frames of delay 0 on the
 // timber's row it lives through nine turns and goes on the tenth frame's turn, not the sixth.
 TEST_F(BuildingAnimTest, AnEffectEndsOnTheLastFrameOfItsOwnRow) {
