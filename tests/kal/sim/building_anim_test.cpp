@@ -2,6 +2,8 @@
 // (the sawmill's cut, the farm's cycle), and cycles stopped by a power cut or the switch.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "kal/core/control.h"
 #include "kal/core/game.h"
 #include "kal/core/kalgame.h"
@@ -45,6 +47,27 @@ class BuildingAnimTest : public simfix::SimTest {
       ++control.Turn;
     }
   }
+  // Puts the cursor on `frame`, fully counted down, running forward with `fullDelay`.
+  static void OnFrame(Building* b, UBYTE frame, SBYTE fullDelay, SBYTE count = 0) {
+    b->mMs.current = frame;
+    b->mMs.delta = 1;
+    b->mMs.frameDelay = 0;
+    b->mMs.fullDelay = fullDelay;
+    b->mMs.fullDelayCount = count;
+  }
+  struct Step {
+    int turns;
+    UBYTE frame;  // after them
+  };
+  // The turns in order, each followed by the frame it must leave the building on.
+  static void Walk(Building* b, std::initializer_list<Step> steps) {
+    int turn = 0;
+    for (const Step& s : steps) {
+      Turns(b, s.turns);
+      turn += s.turns;
+      EXPECT_EQ(b->mMs.current, s.frame) << "after turn " << turn;
+    }
+  }
 };
 
 // An operations centre only keeps an animation going: standing on frame 0 it stays still, and one
@@ -56,19 +79,9 @@ TEST_F(BuildingAnimTest, AnOperationsCentreOnFrameZeroStaysStill) {
   EXPECT_EQ(ops->mMs.current, 0);
   EXPECT_EQ(ops->mMs.delta, 0);
 
-  ops->mMs.current = 2;
-  ops->mMs.frameDelay = 0;
-  ops->mMs.fullDelayCount = 0;
-  Turns(ops, 1);  // on at once: frame 3
-  EXPECT_EQ(ops->mMs.current, 3);
-  Turns(ops, 4);
-  EXPECT_EQ(ops->mMs.current, 3);
-  Turns(ops, 1);  // turn 6: frame 4; then 5, 6, 7 at turns 11, 16, 21 and 0 at turn 26
-  EXPECT_EQ(ops->mMs.current, 4);
-  Turns(ops, 20);
-  EXPECT_EQ(ops->mMs.current, 0);
-  Turns(ops, 30);
-  EXPECT_EQ(ops->mMs.current, 0);
+  OnFrame(ops, 2, 4);
+  // On at once: frame 3, then every fifth turn a frame: 4, 5, 6, 7 and 0 at turns 6-26.
+  Walk(ops, {{1, 3}, {4, 3}, {1, 4}, {20, 0}, {30, 0}});
   EXPECT_EQ(ops->mMs.delta, 0);
 }
 
@@ -78,23 +91,10 @@ TEST_F(BuildingAnimTest, AnOperationsCentreOnFrameZeroStaysStill) {
 TEST_F(BuildingAnimTest, TheAnimationFollowsTheBanksOwnFramesAndDelays) {
   simfix::InstallBuildingBank(BCID_OPERATIONS, LongerBuiltRows(BCID_OPERATIONS, 12, 1));
   Building* ops = Completed(BCID_OPERATIONS, At(20, 20));
-  ops->mMs.current = 7;
-  ops->mMs.frameDelay = 0;
-  ops->mMs.fullDelayCount = 0;
-  Turns(ops, 1);
-  EXPECT_EQ(ops->mMs.current, 8);
-  Turns(ops, 9);
-  EXPECT_EQ(ops->mMs.current, 8);
-  Turns(ops, 1);  // turn 11
-  EXPECT_EQ(ops->mMs.current, 9);
-  Turns(ops, 20);  // turn 31
-  EXPECT_EQ(ops->mMs.current, 11);
-  Turns(ops, 9);
-  EXPECT_EQ(ops->mMs.current, 11);
-  Turns(ops, 1);  // turn 41: past the last frame, back to 0, where it stops
-  EXPECT_EQ(ops->mMs.current, 0);
-  Turns(ops, 20);
-  EXPECT_EQ(ops->mMs.current, 0);
+  OnFrame(ops, 7, 4);
+  // Frame 8 at once, 9 at turn 11, 11 at turn 31; past the last frame at turn 41, back to 0, where
+  // it stops.
+  Walk(ops, {{1, 8}, {9, 8}, {1, 9}, {20, 11}, {9, 11}, {1, 0}, {20, 0}});
 }
 
 // A mine's cycle ends at frame 17 whatever its bank holds beyond: with 20 frames on its rows the
@@ -103,14 +103,8 @@ TEST_F(BuildingAnimTest, AMineEndsItsCycleAtFrameSeventeenInALongerBank) {
   simfix::InstallBuildingBank(BCID_MINE, LongerBuiltRows(BCID_MINE, 20, 0));
   Building* mine = Completed(BCID_MINE, At(20, 20));
   kal.players[0].theBase.goopCapacity = 0;  // no drilling, no new cycle
-  mine->mMs.current = 16;
-  mine->mMs.delta = 1;
-  mine->mMs.fullDelay = 0;
-  mine->mMs.fullDelayCount = 0;
-  Turns(mine, 1);
-  EXPECT_EQ(mine->mMs.current, 17);
-  Turns(mine, 1);
-  EXPECT_EQ(mine->mMs.current, 0);
+  OnFrame(mine, 16, 0);
+  Walk(mine, {{1, 17}, {1, 0}});
   EXPECT_EQ(mine->mMs.delta, 0);
 }
 
@@ -121,10 +115,7 @@ TEST_F(BuildingAnimTest, ASecondTreeCutInTheSameCutAddsItsWood) {
   Building* saw = Completed(BCID_SAWMILL, At(20, 20));
   Plant* first = fixtures::PlacePlant(At(19, 20));
   first->wood = 12;
-  saw->mMs.current = 5;
-  saw->mMs.delta = 1;
-  saw->mMs.fullDelay = 5;
-  saw->mMs.fullDelayCount = 5;
+  OnFrame(saw, 5, 5, 5);  // on frame 5 for six turns
   Turns(saw, 1);
   EXPECT_EQ(V(saw->reload), 3);
   EXPECT_FALSE(first->Valid());
@@ -167,8 +158,7 @@ TEST_F(BuildingAnimTest, ACycleStoppedHalfWayFinishesWhenTheBuildingIsBackOn) {
     base.Reset();
     Building* b = Completed(c.type, At(20, 20));
     base.goop = 0;
-    b->mMs.current = c.type == BCID_FARM ? 3 : 6;
-    b->mMs.delta = 1;
+    OnFrame(b, c.type == BCID_FARM ? 3 : 6, 0);
     b->reload = c.type == BCID_FARM ? 40 : 4;
     for (int i = 0; i < 10; ++i) {
       if (c.byPower)
