@@ -1,4 +1,4 @@
-// Buildings' and effects' animations over the rows of their own banks, the work phases they drive
+// Buildings', effects' and drones' animations over the rows of their own banks, the work phases they drive
 // (the sawmill's cut, the farm's cycle), and cycles stopped by a power cut or the switch.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "kal/core/kalgame.h"
 #include "tests/kal/sim/sim_fixture.h"
 #include "tools/lib/building_data.h"
+#include "tools/lib/screens_data.h"
 
 using fixtures::V;
 
@@ -204,6 +205,36 @@ TEST_F(BuildingAnimTest, AnEffectEndsOnTheLastFrameOfItsOwnRow) {
   e->Update();  // on frame 9, the last
   EXPECT_FALSE(e->Valid());
   effect_anb = saved;
+  LqMemoryFree(bank);
+}
+
+// A drone's blast ends on the last frame of its own row, each frame shown for its delay: with three
+// frames of delay 2 the cursor reaches frame 1 on the first turn, frame 2 on the fourth, counts
+// that frame's delay down over the fifth and sixth, and the drone goes on the seventh.
+TEST_F(BuildingAnimTest, ADroneBlowsUpOnTheLastFrameOfItsOwnRow) {
+  tools::AnbDescription d = tools::planetsideOverlayBank();
+  tools::AnbFrame f = d.frames[d.animations[DRONE_SPR_BOOM].first];
+  f.delay = 2;
+  const uint16_t first = uint16_t(d.frames.size());
+  for (int i = 0; i < 3; ++i) d.frames.push_back(f);
+  d.animations[DRONE_SPR_BOOM] = {first, uint16_t(first + 2), 0};
+  UBYTE* const saved = plgbl_anb;
+  MyAnimBank* bank = simfix::PlaceBank(d);
+  ASSERT_NE(bank, nullptr);
+  plgbl_anb = reinterpret_cast<UBYTE*>(bank);
+  Building* mill = Completed(BCID_SAWMILL, At(20, 20));
+  Drone* drone = Drone::Create(mill, fixtures::PlacePlant(At(24, 20)), DRT_CHOP);
+  ASSERT_NE(drone, nullptr);
+  drone->GoBoom();
+  const UBYTE want[6] = {1, 1, 1, 2, 2, 2};
+  for (int turn = 1; turn <= 6; ++turn) {
+    drone->Update();
+    ASSERT_TRUE(drone->Valid()) << turn;
+    EXPECT_EQ(drone->mMs.current, want[turn - 1]) << turn;
+  }
+  drone->Update();
+  EXPECT_FALSE(drone->Valid());
+  plgbl_anb = saved;
   LqMemoryFree(bank);
 }
 
