@@ -39,3 +39,23 @@ inline void StepAnim(MyMinSprite& m, UBYTE frames) {
 inline BBOOL AtMmsEnd(const MyMinSprite& m, UBYTE frames) {
   return m.frameDelay == 0 && m.fullDelayCount == 0 && frames > 0 && m.current == frames - 1;
 }
+
+// A thing's turn of animation on its row `row` of its bank: the cursor steps over that row's own
+// frames with their delays. Without pictures (no bank loaded, a bare simulation) it steps over
+// `frames` frames, the fewest the installation's banks must hold for that row.
+inline void StepOnRow(MySprite* row, MyMinSprite& m, UBYTE frames) {
+  if (row != nullptr && row->numFrames != 0)
+    UpdateMyMinSprite(row, &m);
+  else
+    StepAnim(m, frames);
+}
+// The row a thing shows: row sprIndex of its bank, none without pictures.
+template <typename T>
+MySprite* RowOf(const T& t) {
+  return t.spr != nullptr ? t.spr + t.sprIndex : nullptr;
+}
+// Whether the cursor stands, fully counted down, on the last frame of the row (of `frames` frames
+// without pictures).
+inline BBOOL AtRowEnd(const MySprite* row, const MyMinSprite& m, UBYTE frames) {
+  return AtMmsEnd(m, row != nullptr && row->numFrames != 0 ? row->numFrames : frames);
+}

@@ -52,7 +52,7 @@ class PlSpec;
 class Creature;
 struct TheShip;
 
-// Frames of each type's working animation on its built rows.
+// The fewest frames of each type's working animation on its built rows (a bank may hold more).
 extern const UBYTE buildingAnimFrames[MAX_BUILDINGTYPES];
 
 #pragma pack(push, 1)

@@ -140,10 +140,14 @@ void Building::Sawmill() {
     Wood() += reload;
     reload = 0;
   }
-  if (power == 0 || IsDisabled()) {
+  const BBOOL working = power != 0 && !IsDisabled();
+  if (!working) {
     Unpower(*this);
     mMs.delta = 0;
-  } else if (mMs.current == 0 && Wood() < MaxSawmillWood()) {
+  } else {
+    AnimByFrame();  // a cut stopped half-way by a power cut or the switch goes on where it stood
+  }
+  if (working && mMs.current == 0 && Wood() < MaxSawmillWood()) {
     if (WestTile(*this)->GetAnyPlant(0) != nullptr) {
       addPower = UBYTE(addPower + 8);
       StartAnim();
@@ -155,11 +159,14 @@ void Building::Sawmill() {
         addPower = UBYTE(addPower + 16);
     }
   }
-  // The cut takes the tree at frame 5, once; a tree burnt or felled meanwhile leaves nothing.
-  if (mMs.current == 5 && reload == 0) {
+  // Every turn a working sawmill stands on frame 5 the cut takes the plant on the west tile, if
+  // any; a second tree dropped there during the same cut adds its wood to the first's rather than
+  // replacing it.
+  if (working && mMs.current == 5) {
     GridTile* w = WestTile(*this);
     if (Plant* p = w->GetAnyPlant(0)) {
-      reload = UBYTE(p->wood / 4 > 1 ? p->wood / 4 : 1);
+      const SLONG got = reload + (p->wood / 4 > 1 ? p->wood / 4 : 1);
+      reload = UBYTE(got < 255 ? got : 255);
       w->Remove(p);
       p->Free();
       addPower = UBYTE(addPower + 8);
@@ -173,6 +180,8 @@ void Building::Farm() {
     mMs.delta = 0;
     return;
   }
+  // A cycle stopped half-way by a power cut or the switch goes on where it stood.
+  AnimByFrame();
   if (mMs.current != 0) {
     mMs.fullDelay = SBYTE(3 - stage);
     addPower = 2;

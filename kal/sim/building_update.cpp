@@ -12,7 +12,8 @@
 #include "kal/sim/building_scans.h"
 #include "kal/world/geometry.h"
 
-// Frames of each type's working animation on its built rows.
+// The fewest frames each type's working animation must hold for the work phases its turn counts
+// on (a bank may hold more; the building steps over the frames its own bank has).
 const UBYTE buildingAnimFrames[MAX_BUILDINGTYPES] = {8, 16, 10, 8, 8, 8, 8, 8, 8, 8, 8, 18, 8, 13};
 
 namespace {
@@ -260,7 +261,7 @@ UBYTE Building::Update() {
     AnimOff(*this);
   }
   mapDisplay.PutThingInBucket(this);
-  StepAnim(mMs, IsBuilt() && !IsBusted() ? buildingAnimFrames[type] : 3);
+  StepOnRow(RowOf(*this), mMs, IsBuilt() && !IsBusted() ? buildingAnimFrames[type] : 3);
   return 0;
 }
 
@@ -281,7 +282,7 @@ void Building::TypeBehaviour(BBOOL wasPowered) {
         AnimOff(*this);
         flags = UWORD(flags & ~BF_POWERED);
       } else {
-        mMs.delta = 1;
+        AnimByFrame();
         mMs.fullDelay = 4;
       }
       break;

@@ -220,7 +220,7 @@ UBYTE Drone::Update() {
         GoBoom();
         break;
       }
-      if (AtMmsEnd(mMs, DRONE_CHOP_FRAMES)) {
+      if (AtRowEnd(RowOf(*this), mMs, DRONE_CHOP_FRAMES)) {
         if (type == DRT_CHOPDRAG) {
           SetDraggingTarget();
         } else {
@@ -234,7 +234,7 @@ UBYTE Drone::Update() {
       if (t == nullptr || IsDoneMovingToTgt()) GoBoom();
       break;
     case DRM_BOOM:
-      if (AtMmsEnd(mMs, DRONE_BOOM_FRAMES)) {
+      if (AtRowEnd(RowOf(*this), mMs, DRONE_BOOM_FRAMES)) {
         Effect::Create(EF_TELEPORT, loc, baseAlt, Vector(0, 0, 0), 0, player, 0, nullptr);
         Free();
         return 0;
@@ -244,7 +244,7 @@ UBYTE Drone::Update() {
   }
   const UBYTE frames = sprIndex == DRONE_SPR_CHOP ? DRONE_CHOP_FRAMES : sprIndex == DRONE_SPR_BOOM ? DRONE_BOOM_FRAMES
                                                                                                    : DRONE_FLY_FRAMES;
-  StepAnim(mMs, frames);
+  StepOnRow(RowOf(*this), mMs, frames);
   mapDisplay.PutThingInBucket(this);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "kal/display/mapdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/core/services.h"
@@ -180,7 +181,10 @@ void Effect::UpdateAll() {
     ++filed;
     if (e.type != EF_SOUNDTAG) mapDisplay.PutThingInBucket(&e);
   }
-  StepAnim(ezStarMMs, EZ_STAR_FRAMES);
+  const auto* planetside = reinterpret_cast<const MyAnimBank*>(plgbl_anb);
+  StepOnRow(planetside != nullptr && EZ_STAR_SPRITE < planetside->numMSprites ? planetside->mySprites.get() + EZ_STAR_SPRITE
+                                                                               : nullptr,
+            ezStarMMs, EZ_STAR_FRAMES);
 }
 
 UBYTE Effect::Update() {
@@ -192,10 +196,10 @@ UBYTE Effect::Update() {
   const EffectStats& s = effectStats[type];
   if (s.type != ET_INDEFINITE) {
     if (pixCount >= 0) --pixCount;
-    StepAnim(mMs, effectAnimFrames[type]);
+    StepOnRow(RowOf(*this), mMs, effectAnimFrames[type]);
     BBOOL end = 0;
     switch (s.type) {
-      case ET_PLAYONCE: end = pixCount < 0 && AtMmsEnd(mMs, effectAnimFrames[type]); break;
+      case ET_PLAYONCE: end = pixCount < 0 && AtRowEnd(RowOf(*this), mMs, effectAnimFrames[type]); break;
       case ET_COLLIDE: end = altitude == baseAlt; break;
       case ET_TIMED: end = pixCount < 0; break;
       case ET_COLLIDETIMED: end = altitude == baseAlt || pixCount < 0; break;
@@ -337,7 +341,7 @@ UBYTE Effect::BehaveOther() {
         Free();
         return made;
       }
-      StepAnim(mMs, effectAnimFrames[type]);
+      StepOnRow(RowOf(*this), mMs, effectAnimFrames[type]);
       return 0;
     case EF_MONOLITH: return Monolith();
     case EF_FIRE_SPIT: {
@@ -356,15 +360,15 @@ UBYTE Effect::BehaveOther() {
         Free();
         return made;
       }
-      if (!AtMmsEnd(mMs, effectAnimFrames[type])) {
-        StepAnim(mMs, effectAnimFrames[type]);
+      if (!AtRowEnd(RowOf(*this), mMs, effectAnimFrames[type])) {
+        StepOnRow(RowOf(*this), mMs, effectAnimFrames[type]);
         return 0;
       }
       const UBYTE made = MakeNew(EF_TURBO, loc, altitude, vec >> 2, 0, player, nullptr);
       Free();
       return made;
     }
-    case EF_ZONEMARKER: StepAnim(mMs, effectAnimFrames[type]); return 0;
+    case EF_ZONEMARKER: StepOnRow(RowOf(*this), mMs, effectAnimFrames[type]); return 0;
     case EF_SHIELDHITARC:
       if (++state >= 8) Free();
       return 0;
@@ -539,7 +543,7 @@ UBYTE Effect::Smuggler() {
   // The landing zone lies in front of the launcher, where the rocket stands.
   const XY zone = pad != nullptr ? pad->loc + landingPadDevFromBuilding : XY(0, 0);
   UBYTE made = 0;
-  StepAnim(mMs, effectAnimFrames[type]);
+  StepOnRow(RowOf(*this), mMs, effectAnimFrames[type]);
   const SLONG height = altitude - baseAlt;
   BBOOL padSet = 0;
   if (state == 0) {

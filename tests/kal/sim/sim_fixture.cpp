@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "kal/core/control.h"
+#include "kal/core/game.h"
 #include "kal/display/nibble.h"
 #include "kal/sim/species.h"
 #include "kal/smemory.h"
+#include "tools/lib/building_data.h"
 #include "tools/lib/creature_data.h"
 
 namespace simfix {
@@ -23,8 +25,11 @@ namespace {
 
 MyAnimBank* creatureBank = nullptr;
 MyAnimBank* bonesBank = nullptr;
+MyAnimBank* buildingBanks[NUM_BUILDING_ANBS] = {};
 
-MyAnimBank* place(const tools::AnbDescription& d) {
+}  // namespace
+
+MyAnimBank* PlaceBank(const tools::AnbDescription& d) {
   std::vector<uint8_t> bytes;
   std::string why;
   if (!tools::buildAnimBank(d, bytes, &why)) {
@@ -39,12 +44,10 @@ MyAnimBank* place(const tools::AnbDescription& d) {
   return bank;
 }
 
-}  // namespace
-
 void InstallBanks() {
   LqMemorySetup();
-  if (!creatureBank) creatureBank = place(tools::creatureBankDescription(kFrames, 3));
-  if (!bonesBank) bonesBank = place(tools::bonesBankDescription());
+  if (!creatureBank) creatureBank = PlaceBank(tools::creatureBankDescription(kFrames, 3));
+  if (!bonesBank) bonesBank = PlaceBank(tools::bonesBankDescription());
   ASSERT_NE(creatureBank, nullptr);
   ASSERT_NE(bonesBank, nullptr);
   for (int s = 0; s < kCreatureBanks; ++s) {
@@ -53,6 +56,20 @@ void InstallBanks() {
   }
   bones_anb = bonesBank;
   bones_spr = bonesBank->mySprites.get();
+  for (int t = 0; t < NUM_BUILDING_ANBS; ++t) {
+    if (!buildingBanks[t]) buildingBanks[t] = PlaceBank(tools::buildingBankDescription(t));
+    ASSERT_NE(buildingBanks[t], nullptr);
+    building_anb[t] = reinterpret_cast<UBYTE*>(buildingBanks[t]);
+  }
+}
+
+void InstallBuildingBank(UBYTE type, const tools::AnbDescription& d) {
+  if (type >= NUM_BUILDING_ANBS) return;
+  MyAnimBank* bank = PlaceBank(d);
+  ASSERT_NE(bank, nullptr);
+  if (buildingBanks[type]) LqMemoryFree(buildingBanks[type]);
+  buildingBanks[type] = bank;
+  building_anb[type] = reinterpret_cast<UBYTE*>(bank);
 }
 
 void RemoveBanks() {
@@ -62,6 +79,11 @@ void RemoveBanks() {
   }
   bones_anb = nullptr;
   bones_spr = nullptr;
+  for (int t = 0; t < NUM_BUILDING_ANBS; ++t) {
+    building_anb[t] = nullptr;
+    if (buildingBanks[t]) LqMemoryFree(buildingBanks[t]);
+    buildingBanks[t] = nullptr;
+  }
   if (creatureBank) LqMemoryFree(creatureBank);
   if (bonesBank) LqMemoryFree(bonesBank);
   creatureBank = bonesBank = nullptr;

@@ -1,5 +1,5 @@
 // A small world for the simulation tests: flat temperate land with minerals, every pool empty,
-// and creature and bones banks of known frame counts in machine memory.
+// and creature, bones and building banks of known frame counts in machine memory.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include "kal/core/kalgame.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/world/fixtures.h"
+#include "tools/lib/animbank_writer.h"
 
 namespace simfix {
 
@@ -15,8 +16,14 @@ namespace simfix {
 // plays to its end in n ticks); the spitting animations turn back at their end.
 constexpr int kFrames = 4;
 
-// Installs the banks for all 25 species and the bones bank (idempotent).
+// Installs the banks for all 25 species, the bones bank and the generated bank of every building
+// type (idempotent). Buildings made afterwards take their type's bank.
 void InstallBanks();
+// Bank `d` built, in machine memory and converted (nullptr, with a test failure, when it cannot be
+// built); free it with LqMemoryFree.
+MyAnimBank* PlaceBank(const tools::AnbDescription& d);
+// Puts bank `d` in place of the generated one of building type `type`.
+void InstallBuildingBank(UBYTE type, const tools::AnbDescription& d);
 void RemoveBanks();
 
 // The draw the synchronised generator gives next from `seed` with range n, stepping the seed:
