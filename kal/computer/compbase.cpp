@@ -1,5 +1,6 @@
 // The computer player's bases (numbered groups of its buildings) and their queries, and the orders
-// it gives: every order is a packet that passes the players' check and handler, as a person's does.
+// it gives: every order goes straight to its player's handler, behind the check that keeps it to
+// its own valid things.
 #include <cstdio>
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/computer/computer.h"
@@ -151,7 +152,7 @@ void Computer::Send(Packet& p) {
   if (computerOrderSink)
     computerOrderSink->push_back(p);
   else
-    ExecutePlayerPacket(idx, p);
+    ExecuteComputerOrder(idx, p);
 }
 
 BBOOL ComputerOrderQueued(UBYTE action, SWORD x) {
