@@ -487,7 +487,20 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           if (k.lostCreatures[by])
             std::printf(" %c:%u", by < NO_PLAYERS ? '0' + by : by == NO_PLAYERS ? 'w' : '-', unsigned(k.lostCreatures[by]));
         std::printf(" kinds %s\n", letters);
-        if (probe) probeArchitect(p);
+        if (probe) {
+          probeArchitect(p);
+          std::printf("    player %d buildings (type built stage power build):", int(p));
+          for (Building& b : kal.buildings[p])
+            if (b.Valid())
+              std::printf(" (%d %d %d %d %d)", int(b.type), int(b.IsBuilt()), int(b.stage), int(b.power), int(b.build));
+          std::printf("\n");
+          if (p == 0 && scripted) {
+            const Computer& r = brain.Record();
+            std::printf("    scripted record: main power station %d, buildings' bases", int(r.mainPowerstation[1]));
+            for (int k = 0; k < 8; ++k) std::printf(" %d", int(r.buildingInBase[k]));
+            std::printf("\n");
+          }
+        }
       }
       std::fflush(stdout);
     }
