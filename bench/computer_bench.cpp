@@ -296,12 +296,76 @@ void probeArchitect(UBYTE p) {
   std::printf("\n");
 }
 
-// The computer rivals over a long game: campaign level SOLTARIX_SOAK_LEVEL (17 by default, three
-// rivals) started as the planet generation screen starts it, with player 0 a computer player too
-// (SOLTARIX_SOAK_HUMAN=1 leaves it a person who gives no orders), stepped for SOLTARIX_SOAK_TURNS
-// turns (20,000 by default). Every 1,000 turns a line per player: finished buildings, bases, goop,
-// living creatures, living team members and those of them idle. Run it alone:
-//   build/bench/soltarix_bench --benchmark_filter=RivalsOverALongGame
+namespace {
+
+// What the soak counts for each player over the whole run.
+struct SoakTally {
+  ULONG waves = 0, filledWaves = 0, lastWave = 0;
+  ULONG lostBuildings[NO_PLAYERS + 1] = {};  // by whose creatures last went for them; [4]: nobody's
+  ULONG lostCreatures[NO_PLAYERS + 2] = {};  // [4]: wild creatures, [5]: nobody's (age, hunger, ...)
+};
+
+// Who last sent a creature at each building (flat index) and each creature slot: the owner of the
+// attacker, or -1.
+struct LastAttacker {
+  SBYTE building[NO_PLAYERS * MAX_BUILDINGS];
+  SBYTE creature[MAX_CREATURES];
+  LastAttacker() { Clear(); }
+  void Clear() {
+    std::memset(building, -1, sizeof building);
+    std::memset(creature, -1, sizeof creature);
+  }
+  void Note() {
+    for (Creature& c : kal.creatures) {
+      if (!c.Valid() || c.IsDead() || !c.target.Valid()) continue;
+      const SWORD i = c.target.idx;
+      if (c.target.ttype == TT_BUILDING && i >= 0 && i < NO_PLAYERS * MAX_BUILDINGS && i / MAX_BUILDINGS != c.player)
+        building[i] = SBYTE(c.player);
+      else if (c.target.ttype == TT_CREATURE && i >= 0 && i < MAX_CREATURES && kal.creatures[i].player != c.player)
+        creature[i] = SBYTE(c.player);
+    }
+  }
+};
+
+// Reads SOLTARIX_SOAK_LEVEL: "N" is campaign level N, "cN" custom level N.
+bool SoakLevel(bool& campaign, int& level) {
+  const char* l = std::getenv("SOLTARIX_SOAK_LEVEL");
+  campaign = true;
+  level = 17;
+  if (!l || !*l) return true;
+  if (*l == 'c') campaign = false, ++l;
+  level = std::atoi(l);
+  return campaign ? level >= 1 && level <= tools::kPlaceholderCampaignLevels
+                  : level >= 0 && level < tools::kPlaceholderCustomLevels;
+}
+
+// Gives player 0 the default crew and a computer record of its own so that it plays as a rival.
+void MakePlayerZeroAComputer() {
+  kal.players[0].computer = 1;
+  kal.players[0].theShip.MakeInitialCrew(0);
+  computers[0].Reset(0);
+  computers[0].personality = tools::defaultPersonality(1);
+}
+
+}  // namespace
+
+// The computer rivals over a long game: a placeholder level started as the planet generation
+// screen starts it, stepped turn by turn (the computer players, then the simulation) for
+// SOLTARIX_SOAK_TURNS turns (20,000 by default).
+//   SOLTARIX_SOAK_LEVEL   campaign level N (17 by default), or cN for custom level N
+//   SOLTARIX_SOAK_PERSON  how player 0 plays: "computer" (the default, a rival like the others),
+//                         "passive" (a person who gives no orders), or a number T: a computer
+//                         player for T turns, then a person who gives no orders and keeps what
+//                         stands by then (a passive person with buildings to attack), or
+//                         "scripted" (a person played as SOLTARIX_NETPLAY plays it: the computer
+//                         opponent's decisions sent as its packets, one a turn)
+//   SOLTARIX_SOAK_PROBE=1 also prints what each first architect would decide
+// Every 1,000 turns a line per player: finished buildings (and their kinds), bases, goop, living
+// creatures, team and idle specialists, the waves launched (and how many took creatures along),
+// the creatures at its attack point on player 0, and what it lost so far and to whom (the owner
+// of the creatures that last went for it; "-" nobody's). Run it alone, in an optimised build:
+//   SOLTARIX_SOAK_LEVEL=14 SOLTARIX_SOAK_TURNS=30000 build-rel/bench/soltarix_bench
+//     --benchmark_filter=RivalsOverALongGame
 void BM_RivalsOverALongGame(benchmark::State& state) {
   Boot boot;
   if (!SetUpLevelGames(state)) return;
@@ -312,32 +376,88 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
   for (int i = 0; i < 15; ++i) strings[139 + i] = const_cast<char*>(kinds[i]);
   for (int i = 0; i < 4; ++i) strings[128 + i] = const_cast<char*>(classes[i]);
   const char* t = std::getenv("SOLTARIX_SOAK_TURNS");
-  const char* l = std::getenv("SOLTARIX_SOAK_LEVEL");
-  const char* h = std::getenv("SOLTARIX_SOAK_HUMAN");
+  const char* who = std::getenv("SOLTARIX_SOAK_PERSON");
   const ULONG turns = t && std::atol(t) > 0 ? ULONG(std::atol(t)) : 20000;
-  const int level = l && std::atoi(l) >= 1 && std::atoi(l) <= tools::kPlaceholderCampaignLevels ? std::atoi(l) : 17;
-  const bool human = h && std::atoi(h) != 0;
+  bool campaign = true;
+  int level = 17;
+  if (!SoakLevel(campaign, level)) {
+    state.SkipWithError("SOLTARIX_SOAK_LEVEL names no placeholder level");
+    return;
+  }
+  const bool passive = who && std::strcmp(who, "passive") == 0;
+  const bool scripted = who && std::strcmp(who, "scripted") == 0;
+  const ULONG computerUntil = who && std::atol(who) > 0 ? ULONG(std::atol(who)) : 0;
+  const bool probe = std::getenv("SOLTARIX_SOAK_PROBE") != nullptr;
   double finished = 0;
   for (auto _ : state) {
-    levelrivals::StartAlone(true, level);
-    if (!human) {
-      // A rival comes with a crew of its own (the campaign's later planets carry the person's
-      // crew over from the planet before, and this game had none).
-      kal.players[0].computer = 1;
-      kal.players[0].theShip.MakeInitialCrew(0);
-      computers[0].Reset(0);
-      computers[0].personality = tools::defaultPersonality(1);
-    }
-    std::printf("campaign level %d, %d players, player 0 %s\n", level, int(control.NoPlayers),
-                human ? "a person giving no orders" : "a computer player");
+    levelrivals::StartAlone(campaign, level);
+    if (!passive && !scripted) MakePlayerZeroAComputer();
+    // Scripted play: player 0 stays a person whose orders the computer opponent's decisions
+    // choose, sent one a turn as its packets and checked as a person's are.
+    ScriptedBrain brain;
+    if (scripted) brain.Start(0, ScriptedPersonality(0));
+    std::printf("%s level %d, %d players, player 0 %s\n", campaign ? "campaign" : "custom", level,
+                int(control.NoPlayers),
+                passive         ? "a person giving no orders"
+                : scripted      ? "a person played by the computer opponent's decisions (scripted play)"
+                : computerUntil ? "a computer player, then a person giving no orders"
+                                : "a computer player");
+    SoakTally tally[NO_PLAYERS];
+    LastAttacker last;
+    BBOOL wasBuilding[NO_PLAYERS][MAX_BUILDINGS] = {};
+    BBOOL wasLiving[MAX_CREATURES] = {};
+    UBYTE owner[MAX_CREATURES] = {};
     for (ULONG turn = 1; turn <= turns; ++turn) {
+      if (computerUntil && turn == computerUntil + 1) {
+        kal.players[0].computer = 0;
+        std::printf("turn %6u player 0 gives no more orders\n", unsigned(turn));
+      }
+      for (UBYTE p = 0; p < NO_PLAYERS; ++p)
+        for (SLONG s = 0; s < MAX_BUILDINGS; ++s) wasBuilding[p][s] = kal.buildings[p][s].Valid();
+      for (SWORD c = 0; c < MAX_CREATURES; ++c) {
+        Creature& cr = kal.creatures[c];
+        wasLiving[c] = cr.Valid() && !cr.IsDead();
+        owner[c] = cr.player;
+      }
+      last.Note();
+      if (scripted) {
+        Packet order{};
+        brain.Frame(order);
+        if (order.Action != PA_NULL) ExecutePlayerPacket(0, order);
+      }
       computer_players_update();
       simulation_step();
       control.Turn += 1;
+      for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
+        SoakTally& k = tally[p];
+        if (computers[p].lastAttackLaunched != k.lastWave) {
+          k.lastWave = computers[p].lastAttackLaunched;
+          k.waves += 1;
+          k.filledWaves += computers[p].gPoints[0].creaturesHere > 0 ? 1 : 0;
+        }
+        for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
+          if (!wasBuilding[p][s] || kal.buildings[p][s].Valid()) continue;
+          const SBYTE by = last.building[p * MAX_BUILDINGS + s];
+          k.lostBuildings[by >= 0 && by < NO_PLAYERS ? by : NO_PLAYERS] += 1;
+          last.building[p * MAX_BUILDINGS + s] = -1;
+        }
+      }
+      for (SWORD c = 0; c < MAX_CREATURES; ++c) {
+        Creature& cr = kal.creatures[c];
+        if (!wasLiving[c] || (cr.Valid() && !cr.IsDead())) continue;
+        if (owner[c] < NO_PLAYERS) {
+          const SBYTE by = last.creature[c];
+          tally[owner[c]].lostCreatures[by >= 0 && by <= WILD_PLAYER ? by : NO_PLAYERS + 1] += 1;
+        }
+        last.creature[c] = -1;
+      }
       if (turn % 1000 != 0) continue;
       for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
-        SLONG built = 0, creatures = 0, team = 0, idle = 0;
-        for (Building& b : kal.buildings[p]) built += b.Valid() && b.IsBuilt() ? 1 : 0;
+        SLONG built = 0, creatures = 0, team = 0, idle = 0, upgraded = 0;
+        for (Building& b : kal.buildings[p]) {
+          built += b.Valid() && b.IsBuilt() ? 1 : 0;
+          upgraded += b.Valid() && b.stage > 0 ? 1 : 0;
+        }
         for (Creature& c : kal.creatures) creatures += c.Valid() && !c.IsDead() && c.player == p ? 1 : 0;
         for (PlSpec& s : kal.team[p]) {
           if (!s.Valid() || s.IsDead()) continue;
@@ -345,19 +465,42 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           idle += s.IsBusyDoingSomething() ? 0 : 1;
         }
         // The finished buildings by kind (a letter per type: Genelab, Turret, Sawmill, Power,
-        // Farm, Launcher, sOlar, observAtory, Wind, Nuclear, opeRations, Mine, sHield, goopVat),
-        // and where the last architect decision stopped.
-        char kinds[65] = {};
-        SLONG k = 0;
+        // Farm, Launcher, sOlar, observAtory, Wind, Nuclear, opeRations, Mine, sHield, goopVat).
+        char letters[65] = {};
+        SLONG n = 0;
         for (Building& b : kal.buildings[p])
-          if (b.Valid() && b.IsBuilt() && b.type < COMP_BUILDING_TYPES) kinds[k++] = "GTSPFLOAWNRMHV"[b.type];
+          if (b.Valid() && b.IsBuilt() && b.type < COMP_BUILDING_TYPES) letters[n++] = "GTSPFLOAWNRMHV"[b.type];
         const Computer& c = computers[p];
-        std::printf("turn %6u player %d buildings %2d bases %d/%d goop %5d/%5d creatures %3d specialists %d idle %d "
-                    "step %d kinds %s\n",
-                    unsigned(turn), int(p), int(built), int(c.numberOfBases), int(c.personality.idealNoBases),
-                    int(kal.players[p].theBase.Goop()), int(kal.players[p].theBase.goopCapacity), int(creatures),
-                    int(team), int(idle), int(c.compDebug.location), kinds);
-        probeArchitect(p);
+        const SoakTally& k = tally[p];
+        const SWORD atPoint = p != 0 && c.gPoints[0].Valid() ? c.gPoints[0].creaturesHere : SWORD(0);
+        std::printf("turn %6u player %d %s buildings %2d upgraded %d bases %d/%d goop %5d/%5d creatures %3d "
+                    "specialists %d idle %d waves %u filled %u atAttackPoint %d war %d",
+                    unsigned(turn), int(p), kal.players[p].computer ? "C" : "P", int(built), int(upgraded),
+                    int(c.numberOfBases), int(c.personality.idealNoBases), int(kal.players[p].theBase.Goop()),
+                    int(kal.players[p].theBase.goopCapacity), int(creatures), int(team), int(idle),
+                    unsigned(k.waves), unsigned(k.filledWaves), int(atPoint), int(c.IsAtWarWith(0)));
+        std::printf(" lostBuildings");
+        for (UBYTE by = 0; by <= NO_PLAYERS; ++by)
+          if (k.lostBuildings[by]) std::printf(" %c:%u", by < NO_PLAYERS ? '0' + by : '-', unsigned(k.lostBuildings[by]));
+        std::printf(" lostCreatures");
+        for (UBYTE by = 0; by <= NO_PLAYERS + 1; ++by)
+          if (k.lostCreatures[by])
+            std::printf(" %c:%u", by < NO_PLAYERS ? '0' + by : by == NO_PLAYERS ? 'w' : '-', unsigned(k.lostCreatures[by]));
+        std::printf(" kinds %s\n", letters);
+        if (probe) {
+          probeArchitect(p);
+          std::printf("    player %d buildings (type built stage power build):", int(p));
+          for (Building& b : kal.buildings[p])
+            if (b.Valid())
+              std::printf(" (%d %d %d %d %d)", int(b.type), int(b.IsBuilt()), int(b.stage), int(b.power), int(b.build));
+          std::printf("\n");
+          if (p == 0 && scripted) {
+            const Computer& r = brain.Record();
+            std::printf("    scripted record: main power station %d, buildings' bases", int(r.mainPowerstation[1]));
+            for (int k = 0; k < 8; ++k) std::printf(" %d", int(r.buildingInBase[k]));
+            std::printf("\n");
+          }
+        }
       }
       std::fflush(stdout);
     }

@@ -1,5 +1,6 @@
 // The computer player's bases (numbered groups of its buildings) and their queries, and the orders
-// it gives: every order is a packet that passes the players' check and handler, as a person's does.
+// it gives: every order goes straight to its player's handler, behind the check that keeps it to
+// its own valid things.
 #include <cstdio>
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/computer/computer.h"
@@ -27,8 +28,17 @@ void Computer::NewCurrentBase(UBYTE newBase) {
 
 void Computer::CheckBuildings() {
   Building* row = kal.buildings[idx & 3];
-  for (SLONG s = 0; s < 64; ++s)
-    if (!row[s].Valid()) buildingInBase[s] = 0;
+  for (SLONG s = 0; s < 64; ++s) {
+    Building& b = row[s];
+    if (!b.Valid()) {
+      buildingInBase[s] = 0;
+    } else if (buildingInBase[s] == 0 && b.type < COMP_BUILDING_TYPES && buildingInProgress[b.type] != 0) {
+      // A building under way belongs to the base it is built for from its foundation on, not
+      // only once its architect is idle again: another architect deciding meanwhile sought the
+      // first power station by the drop site, out of reach of the mine just finished.
+      buildingInBase[s] = buildingInProgress[b.type];
+    }
+  }
   for (SLONG t = 0; t < COMP_BUILDING_TYPES; ++t)
     if (doNotUpgrade[t] > 0) doNotUpgrade[t] -= 10;
   if (buildingBeingUpgraded < COMP_NO_SLOT && row[buildingBeingUpgraded].IsBuilt())
@@ -151,7 +161,7 @@ void Computer::Send(Packet& p) {
   if (computerOrderSink)
     computerOrderSink->push_back(p);
   else
-    ExecutePlayerPacket(idx, p);
+    ExecuteComputerOrder(idx, p);
 }
 
 BBOOL ComputerOrderQueued(UBYTE action, SWORD x) {

@@ -77,6 +77,22 @@ void ScriptedBrain::Frame(Packet& out) {
   const Packet q = queue_.front();
   queue_.pop_front();
   out.SetPacket(q.Action, q.X, q.Y, q.Z, q.A, q.B);
+  OrderSent(q);
+}
+
+void ScriptedBrain::OrderSent(const Packet& order) {
+  SLONG member = -1;
+  if (order.Action == PA_IFC_GO || order.Action == PA_IFC_MOVE_GO || order.Action == PA_IFC_ABORT_SPECIAL)
+    member = order.X;
+  else if (order.Action == PA_MOVE_TO)
+    member = order.Z;
+  const SLONG slot = member - SLONG(player_) * MAX_TEAM;
+  if (slot < 0 || slot >= MAX_TEAM) return;
+  // A member's watches, as Start adds them: its error, its reported damage, its construction.
+  // A new build order sets the construction's type to what it was when the brain last cleared
+  // it, and the brain would go on seeing its own cleared value over a job at work.
+  watches_[size_t(slot) * 3].has = false;
+  watches_[size_t(slot) * 3 + 2].has = false;
 }
 
 // The computer turn step without what commands creatures directly (guard points, creature

@@ -44,6 +44,9 @@ class ScriptedBrain {
   void Decide();
   void Steps(Computer& c);
   void Watch_(void* at, size_t size);
+  // An order going out to a team member: from here the game's own error and construction type
+  // of that member hold again, since the order's handler and step write them afresh.
+  void OrderSent(const Packet& order);
 
   UBYTE player_ = 0;
   bool started_ = false;

@@ -155,7 +155,10 @@ void CompTarget::AssignCreatureToThis(SWORD attacker) {
 void GuardPoint::DropTargets() {
   for (CompTarget& t : targets) {
     Thing* thing = TargetThing(t);
-    if (!thing) {
+    // A thing that is gone leaves its slot as it was (a destroyed building keeps its build
+    // points), so a freed slot is dropped here rather than hunted as if it still stood; a slot
+    // taken again by a thing of a side the point does not fight is dropped too.
+    if (!thing || !thing->Valid() || !Comp()->IsAtWarWith(thing->player, type == GPOINT_DEFEND)) {
       t.Invalidate();
       continue;
     }

@@ -101,7 +101,11 @@ BBOOL specialActionLegal(UBYTE sender, const Packet& p) {
 
 }  // namespace
 
-BBOOL PacketIsLegal(UBYTE sender, const Packet& p) {
+namespace {
+
+// The check of a packet; `person` is clear for a computer player's own order, which breeds any
+// species its research allows, discovered by its player or not.
+BBOOL packetIsLegal(UBYTE sender, const Packet& p, BBOOL person) {
   if (sender >= NO_PLAYERS || !kal.players[sender].Valid()) return 0;
   Player& pl = kal.players[sender];
   switch (p.Action) {
@@ -131,7 +135,7 @@ BBOOL PacketIsLegal(UBYTE sender, const Packet& p) {
       const UBYTE species = UBYTE(p.X);
       Building* lab = ownBuilding(sender, p.Y);
       return lab && lab->type == BCID_GENELAB && lab->IsFunctional() && !lab->IsGenelabBusy() &&
-             lab->CanMakeSpeciesInGenelab(species) && lab->stage <= 2 && pl.grid.IsDiscovered(species) &&
+             lab->CanMakeSpeciesInGenelab(species) && lab->stage <= 2 && (!person || pl.grid.IsDiscovered(species)) &&
              pl.grid.aGrid[species] != 0 && pl.theBase.Goop() >= aSpecies[species].costInGoop;
     }
     // An even seed leaves the generator fixed or on a short cycle.
@@ -172,8 +176,7 @@ BBOOL PacketIsLegal(UBYTE sender, const Packet& p) {
   }
 }
 
-void ExecutePlayerPacket(UBYTE sender, Packet& p) {
-  if (!PacketIsLegal(sender, p)) return;
+void runHandler(UBYTE sender, Packet& p) {
   Player& pl = kal.players[sender];
   switch (p.Action) {
     case PA_MOVE_TO: pl.pPA_MOVE_TO(&p); break;
@@ -202,6 +205,18 @@ void ExecutePlayerPacket(UBYTE sender, Packet& p) {
     case PA_WIN_LEVEL: pl.pPA_WIN_LEVEL(&p); break;
     default: break;
   }
+}
+
+}  // namespace
+
+BBOOL PacketIsLegal(UBYTE sender, const Packet& p) { return packetIsLegal(sender, p, 1); }
+
+void ExecutePlayerPacket(UBYTE sender, Packet& p) {
+  if (PacketIsLegal(sender, p)) runHandler(sender, p);
+}
+
+void ExecuteComputerOrder(UBYTE sender, Packet& p) {
+  if (packetIsLegal(sender, p, 0)) runHandler(sender, p);
 }
 
 // ---- specialists ---------------------------------------------------------------------------------

@@ -9,6 +9,9 @@ constexpr SLONG MAX_IN_GROUP = 300;
 // 1 when the packet from player `sender` names only valid things of the sender with legal
 // arguments, so that its handler may act.
 BBOOL PacketIsLegal(UBYTE sender, const Packet& p);
-// The check, then the handler: the entry of every handled action in the turn's table, and the
-// computer players' direct call.
+// The check, then the handler: the entry of every handled action in the turn's table.
 void ExecutePlayerPacket(UBYTE sender, Packet& p);
+// A computer player's own order, handed to its player's handler on every machine alike without
+// travelling in a packet: the same check keeps it to valid things of its own, but a computer
+// player breeds any species its research allows, whether or not its player discovered it.
+void ExecuteComputerOrder(UBYTE sender, Packet& p);

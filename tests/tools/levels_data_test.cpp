@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -137,6 +138,45 @@ TEST_F(LevelsData, MineralsLieNearEveryDropSite) {
           found = kal.grid[((site.y >> 8) + dy) & MAP_MASK][((site.x >> 8) + dx) & MAP_MASK].minerals > 1;
       EXPECT_TRUE(found) << "level " << n << ", player " << i << " alt " << site.AltAt() << " sea " << kal.planet.seaLevel;
     }
+  }
+}
+
+// Each rival has a staging point (guard point 4) for its attack waves on player 0, a third of the
+// way from its landing zone towards player 0's (within the 6 tiles the search may move it), and a
+// breeding point (guard point 5) by its base; a planet without rivals has no guard point items.
+TEST_F(LevelsData, EveryRivalHasAStagingPointTowardsPlayerZeroAndABreedingPoint) {
+  ASSERT_TRUE(tools::writeCampaignLevels(root_.string(), 4));
+  const int rivalsOf[5] = {0, 0, 1, 1, 2};
+  const auto tiles = [](SLONG a, SLONG b) {  // the distance round the wrapping map, in tiles
+    const SLONG d = ((b >> 8) - (a >> 8)) & MAP_MASK;
+    return std::min(d, SLONG(MAP_TILES) - d);
+  };
+  const auto apart = [&](XY a, XY b) { return std::max(tiles(a.x, b.x), tiles(a.y, b.y)); };
+  for (int n = 1; n <= 4; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    char file[32];
+    std::snprintf(file, sizeof file, "levels\\conq%03d.dat", n);
+    ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
+    int points = 0;
+    for (const Stuff& s : kal.planet.stuff) {
+      if (s.type != STUFF_COMP_GPOINT) continue;
+      ++points;
+      const UBYTE p = s.b6 & 7, type = s.b6 >> 3;
+      ASSERT_GE(p, 1);
+      ASSERT_LE(p, rivalsOf[n]);
+      EXPECT_GT(s.loc.AltAt(), SLONG(kal.planet.seaLevel) + 1024);
+      const XY home = kal.planet.dropSites[p], target = kal.planet.dropSites[0];
+      if (type == GPOINT_STAGE) {
+        EXPECT_EQ(s.b5, 4);
+        EXPECT_LT(apart(s.loc, target), apart(home, target));
+        EXPECT_LE(apart(s.loc, home), 16 + 6);
+      } else {
+        EXPECT_EQ(type, GPOINT_BREED);
+        EXPECT_EQ(s.b5, 5);
+        EXPECT_LE(apart(s.loc, home), 4 + 6);
+      }
+    }
+    EXPECT_EQ(points, 2 * rivalsOf[n]);
   }
 }
 

@@ -84,7 +84,12 @@ class InstallationDrive {
 // land: 8 tiles apart, then 80 dry tiles, then anywhere dry); then one
 // deposit goes 6 to 12 tiles from each of the four players' landing zones (failing that, 4 to 16
 // tiles in any direction), on a place dry two tiles all round, so that a mine can stand on it.
-void SettleLandingZones() {
+// Each of the level's `rivals` computer players (players 1 on) gets a staging point (guard point
+// 4), where its fighters gather for the attack waves on player 0, a third of the way from its
+// landing zone towards player 0's and at most 16 tiles out, and a breeding point (guard point 5)
+// on the far side of its landing zone, a quarter as far; each on the nearest place dry two tiles
+// all round.
+void SettleLandingZones(int rivals) {
   static const SLONG dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
   kal.planet.Generate();
   const SLONG dry = SLONG(kal.planet.seaLevel) + 1024;
@@ -161,6 +166,34 @@ void SettleLandingZones() {
         for (SLONG ox = -d; ox <= d; ++ox)
           if (std::max(std::abs(ox), std::abs(oy)) == d) place(sx + ox, sy + oy);
   }
+  // The shorter way round the wrapping map from a to b, in tiles.
+  const auto towards = [](SLONG a, SLONG b) {
+    SLONG d = (b - a) & MAP_MASK;
+    return d > SLONG(MAP_TILES) / 2 ? d - SLONG(MAP_TILES) : d;
+  };
+  // A guard point item for player p: the nearest place dry two tiles all round to the tile.
+  const auto point = [&](SLONG p, UBYTE number, UBYTE type, SLONG cx, SLONG cy) {
+    for (SLONG d = 0; d <= 6; ++d)
+      for (SLONG ry = -d; ry <= d; ++ry)
+        for (SLONG rx = -d; rx <= d; ++rx) {
+          if (std::max(std::abs(rx), std::abs(ry)) != d || !dryAround(cx + rx, cy + ry, 2)) continue;
+          while (free < MAX_STUFF && kal.planet.stuff[free].type != STUFF_NOTHING) ++free;
+          if (free == MAX_STUFF) return;
+          kal.planet.stuff[free] = Stuff{tile(cx + rx, cy + ry), STUFF_COMP_GPOINT, number, UBYTE(type << 3 | p), 0};
+          return;
+        }
+  };
+  const XY target = kal.planet.dropSites[0];
+  for (SLONG p = 1; p <= rivals && p < NO_PLAYERS; ++p) {
+    const XY home = kal.planet.dropSites[p];
+    const SLONG hx = home.x >> 8, hy = home.y >> 8;
+    SLONG ox = towards(hx, target.x >> 8) / 3, oy = towards(hy, target.y >> 8) / 3;
+    const SLONG far = std::max(std::abs(ox), std::abs(oy));
+    if (far > 16) ox = ox * 16 / far, oy = oy * 16 / far;
+    point(p, 4, GPOINT_STAGE, hx + ox, hy + oy);
+    // The breeding point lies on the far side of the base, a quarter as far out.
+    point(p, 5, GPOINT_BREED, hx - ox / 4, hy - oy / 4);
+  }
 }
 
 // One level: the planet generated from its seed with its computer rivals, saved as the editor
@@ -172,7 +205,7 @@ bool writeLevel(UBYTE type, int n, const char* name) {
   kal.planet.seed = UWORD((type == MAPTYPE_CUSTOM ? 1000 : 3000) + 777 * n);
   // The rivals start with the player.
   std::memset(kal.planet.computerStartOnTurn, 0, sizeof kal.planet.computerStartOnTurn);
-  SettleLandingZones();
+  SettleLandingZones(rivals(type, n));
   const Planet planned = kal.planet;
   kal.ResetGameAndControl();
   // A level starts its computer players afresh, whatever this process played before.

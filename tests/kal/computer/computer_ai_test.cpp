@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "kal/computer/compscans.h"
+#include "kal/computer/scripted.h"
+#include "kal/core/packet.h"
+#include "kal/sim/handlers.h"
 #include "kal/sim/plspec.h"
 #include "tests/kal/computer/computer_fixture.h"
 
@@ -335,6 +338,112 @@ TEST_F(BuildTest, TheSolarOrWindSearchShowsTheWorkScreenAfterEachLook) {
   computerShowWorkScreen = kept;
 }
 
+// A finished mine whose architect is not idle again yet already belongs to base 1, so that another
+// architect seeks the first power station round it (the base's buildings) and not by the drop
+// site, out of the mine's reach. A building of a type not under way is left to its architect.
+TEST_F(BuildTest, ABuildingUnderWayBelongsToItsBaseBeforeItsArchitectIsIdleAgain) {
+  Computer& c = computers[1];
+  c.buildingInProgress[BCID_MINE] = 1;
+  Building* mine = fixtures::PlaceBuilding(1, BCID_MINE, Centre(50, 40));
+  Building* farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(60, 40));
+  c.CheckBuildings();
+  EXPECT_EQ(c.buildingInBase[mine->idx - 64], 1);
+  EXPECT_EQ(c.buildingInBase[farm->idx - 64], 0);
+  EXPECT_EQ(c.NumOfBuildings(COMP_BUILDING_TYPES, 1), 1);
+  BuildPriority bp(&computers[1]);
+  bp.FindBestLoc(BCID_POWERSTATION, 1);
+  EXPECT_NE(Output().find("Scanning for pwrstation in subbase with buildings.\nbase: 1\tplayer: 1\n"),
+            std::string::npos);
+  EXPECT_EQ(Output().find("pwrScan"), std::string::npos);
+}
+
+// Only builder creatures (the crab in the gene) carry in the material of an upgrade, and the
+// architect stays on it until it is done: a base without a builder builds its best missing type
+// (a farm, 170) instead of upgrading; with one, the solar collector's upgrade (150 + 30) wins.
+TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
+  Computer& c = computers[1];
+  kal.players[1].techLevel = 5;  // the gene lab, farm and solar collector reach stage 1
+  c.personality.upgrade = 30;
+  const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB, BCID_SAWMILL,
+                         BCID_LAUNCHER, BCID_OPERATIONS, BCID_SOLAR};
+  Building* solar = nullptr;
+  for (UBYTE k = 0; k < 7; ++k) {
+    Building* b = fixtures::PlaceBuilding(1, types[k], Centre(20 + 5 * k, 50));
+    c.SlapDownBuilding(b);
+    solar = b;
+  }
+  ASSERT_EQ(solar->idx, 64 + 6);
+  kal.players[1].theBase.goop = 1000;
+  kal.players[1].theBase.goopCapacity = 5000;
+  Creature* dino = fixtures::PlaceCreature(Centre(40, 40), 1);
+  dino->species = CRS_DINO;
+  std::vector<Packet> orders;
+  struct Sink {
+    explicit Sink(std::vector<Packet>* to) { computerOrderSink = to; }
+    ~Sink() { computerOrderSink = nullptr; }
+  };
+  {
+    Sink sink(&orders);
+    Pass();
+  }
+  ASSERT_EQ(orders.size(), 1u);  // no builder: the farm
+  EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+  EXPECT_EQ(orders[0].Y, 10);
+  EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
+  orders.clear();
+  c.buildingInProgress[BCID_FARM] = 0;
+  Creature* crab = fixtures::PlaceCreature(Centre(41, 40), 1);
+  crab->species = CRS_CRABBOFROG;  // the crab dominant in a hybrid counts too
+  {
+    Sink sink(&orders);
+    Pass();
+  }
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].Action, PA_IFC_GO);
+  EXPECT_EQ(orders[0].X, arch->idx);
+  EXPECT_EQ(orders[0].Y, 0x40A);
+  EXPECT_EQ(orders[0].Z, SWORD(70 << 8));  // player 1's slot 6
+}
+
+// A scripted player's brain books a finished solar collector (clearing the architect's
+// construction type) and orders the next one: the order's handler writes the same type back, and
+// the brain must see it as the architect's job, not as its own cleared value, or the construction
+// counts as abandoned and the other architect is sent to the very same site.
+TEST_F(ComputerTest, AScriptedBrainSendsOneArchitectToASite) {
+  Player& me = kal.players[0];
+  me.techLevel = 0;  // a solar collector and nothing else to put up: the other architect stands idle
+  me.theBase.goop = 2000;
+  kal.planet.solarEnergy = 0;
+  PlSpec* first = Land(0, Member("First", 0, CLASS_ARCHITECT), Centre(40, 30));
+  PlSpec* second = Land(0, Member("Second", 0, CLASS_ARCHITECT), Centre(42, 30));
+  ASSERT_TRUE(first && second);
+  fixtures::PlaceBuilding(0, BCID_MINE, Centre(40, 40));
+  fixtures::PlaceBuilding(0, BCID_POWERSTATION, Centre(44, 40));
+  Building* solar = fixtures::PlaceBuilding(0, BCID_SOLAR, Centre(44, 44));
+  // The first architect has just finished the solar collector.
+  first->error = PLSERR_NONE;
+  first->ifc.builder.object = BCID_SOLAR;
+  first->ifc.thingTgt = solar;
+  Personality per = ScriptedPersonality(0);
+  per.pwrWanted = 100;  // output 0 of a need of 2: more power first
+  per.delayBetweenBuildings = 0;
+  ScriptedBrain brain;
+  brain.Start(0, per);
+  std::vector<Packet> builds;
+  for (control.Turn = 0; control.Turn < 200; ++control.Turn) {
+    Packet p{};
+    brain.Frame(p);
+    if (p.Action == PA_IFC_MOVE_GO && p.Y == 10) builds.push_back(p);
+    if (p.Action != PA_NULL) ExecutePlayerPacket(0, p);
+    simulation_step();
+  }
+  ASSERT_GE(builds.size(), 1u);
+  EXPECT_EQ(builds[0].Z, BCID_SOLAR << 8);
+  for (size_t i = 1; i < builds.size(); ++i)
+    EXPECT_FALSE(builds[i].A == builds[0].A && builds[i].B == builds[0].B && builds[i].Z == builds[0].Z)
+        << "order " << i << " by " << builds[i].X << " goes to the first order's site again";
+}
+
 // ---- specialists ------------------------------------------------------------------------------
 
 TEST_F(ComputerTest, AScientistStudiesTheBestScoredCreatureOfTheFirstTwentyFiveSlots) {
@@ -433,6 +542,29 @@ TEST_F(ComputerTest, ALabBreedsTheBestScoredSpeciesForTheJob) {
       EXPECT_EQ(lab->mode, k.job);
     }
   }
+}
+
+// A computer player's order goes to its handler without the person's test of a discovered
+// species: its research (derived from player 0's, plus its personality's handicap) is what lets
+// it breed a species. The same order as a person's packet is refused.
+TEST_F(ComputerTest, AComputerBreedsASpeciesItsPlayerHasNotDiscovered) {
+  Computer& c = computers[1];
+  kal.players[1].computer = 1;
+  ResearchGrid& grid = kal.players[1].grid;
+  Building* lab = fixtures::PlaceBuilding(1, BCID_GENELAB, Centre(40, 40));
+  kal.players[1].theBase.goop = 5000;
+  for (int s = 0; s < 25; ++s) grid.aGrid[s] = 0;
+  grid.aGrid[CRS_CRAB] = 10 << 11;  // 10 %, never discovered
+  ASSERT_FALSE(grid.IsDiscovered(CRS_CRAB));
+  lab->geneComplete = 0;
+  lab->SpeciMake() = 99;
+  Packet person{};
+  person.SetPacket(PA_CREATE_A_CREATURE, CRS_CRAB, lab->idx);
+  EXPECT_FALSE(PacketIsLegal(1, person));
+  ASSERT_TRUE(c.CreateBestCreature(C_JOB_BUILD, lab));
+  EXPECT_EQ(lab->SpeciMake(), CRS_CRAB);
+  EXPECT_EQ(lab->mode, C_JOB_BUILD);
+  EXPECT_TRUE(lab->IsGenelabBusy());
 }
 
 TEST_F(ComputerTest, ProductionWantsTheJobFurthestBelowItsRatio) {

@@ -511,6 +511,38 @@ TEST_F(ComputerTest, AnAttackPointSetsItsCreaturesOnItsTargets) {
   EXPECT_FALSE(c.gPoints[0].targets[0].Valid());
 }
 
+// A building destroyed at the attack point keeps its build points in its freed slot: the point
+// drops it as gone and takes the next building standing near it, and a creature sent out meets a
+// standing building, not a freed slot.
+TEST_F(ComputerTest, AnAttackPointDropsABuildingThatIsGoneAndTakesTheNextOneStanding) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  c.personality.aggressive = 0;  // specialists, buildings, creatures: buildings before creatures
+  kal.players[0].dropSite = Centre(60, 60);
+  c.AttackHumanPlayer();
+  Building* first = fixtures::PlaceBuilding(0, BCID_SOLAR, Centre(61, 60));   // slot 0, ring 1
+  Building* second = fixtures::PlaceBuilding(0, BCID_SOLAR, Centre(64, 60));  // slot 1, ring 4
+  control.Turn = 0;
+  c.UpdateAllGuardPoints();
+  ASSERT_EQ(c.gPoints[0].TargetsHere(), 2);
+  EXPECT_EQ(fixtures::V(c.gPoints[0].targets[0].crNo), 0);  // player 0's slot 0
+  EXPECT_EQ(fixtures::V(c.gPoints[0].targets[1].crNo), 1);
+  second->Free();
+  ASSERT_FALSE(second->Valid());
+  ASSERT_FALSE(second->IsDead());  // the freed slot still holds its build points
+  first->Free();
+  control.Turn = 256;
+  c.UpdateAllGuardPoints();
+  EXPECT_EQ(c.gPoints[0].TargetsHere(), 0);  // nothing stands: nothing to send creatures at
+  Building* third = fixtures::PlaceBuilding(0, BCID_FARM, Centre(62, 62));  // takes slot 0 again
+  ASSERT_EQ(third->idx, 0);
+  control.Turn = 512;
+  c.UpdateAllGuardPoints();
+  ASSERT_EQ(c.gPoints[0].TargetsHere(), 1);
+  EXPECT_EQ(fixtures::V(c.gPoints[0].targets[0].crNo), 0);
+  EXPECT_EQ(c.gPoints[0].targets[0].targetType, CL_TGT_BLD);
+}
+
 // ---- bases ------------------------------------------------------------------------------------
 
 TEST_F(ComputerTest, BaseQueriesCountTheirBaseOnly) {
