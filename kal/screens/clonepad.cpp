@@ -30,15 +30,22 @@
 #include "newmylib/gadgets.h"
 
 // The crew stacks, the launch button and the landing team's slots, then back into the panel's
-// chain at the Ethereal scope.
+// chain at the Ethereal scope. All three take the left button and follow it while it is held:
+// the stacks report while held over them, the launch button shows sunk while held over it, and a
+// press on a team slot let go elsewhere is reported as let go outside.
 MyGadget ifcClone_gads[] = {
-    PanelRectGadget(PLGD_CADD, 18, 185, 90, 72), PanelRectGadget(PLGD_CLAUNCH, 26, 344, 30, 30),
-    PanelRectGadget(PLGD_CREMOVE, 18, 277, 90, 52), PanelLinkGadget(&ifcPanel_gads[MIFC_PNESCOPE]), MyGadget{}};
+    PanelTrackGadget(PLGD_CADD, 18, 185, 90, 72, MYG_TRACK_INSIDE | MYG_TRACK | MYG_NODRAW | MYG_HOVER | MYG_LEFT),
+    PanelTrackGadget(PLGD_CLAUNCH, 26, 344, 30, 30, MYG_TRACK_INSIDE | MYG_TRACK | MYG_NODRAW | MYG_LEFT),
+    PanelTrackGadget(PLGD_CREMOVE, 18, 277, 90, 52, MYG_TRACK_OUTSIDE | MYG_TRACK | MYG_NODRAW | MYG_LEFT),
+    PanelLinkGadget(&ifcPanel_gads[MIFC_PNESCOPE]), MyGadget{}};
 // The list's arrows and the make button (as large as its held-down picture, 40 x 30), then back
-// into the chain after the Ethereal scope.
+// into the chain after the Ethereal scope. They follow the left button while it is held, so that
+// they show pressed until let go, and a release away from them is reported as such.
 MyGadget ifcLab_gads[] = {
-    PanelRectGadget(PLGD_LLEFT, 18, 277, 30, 53), PanelRectGadget(PLGD_LRIGHT, 79, 277, 30, 53),
-    PanelRectGadget(PLGD_LMAKE, 26, 344, 40, 30), PanelLinkGadget(&ifcPanel_gads[MIFC_PNTOPEDGE]), MyGadget{}};
+    PanelTrackGadget(PLGD_LLEFT, 18, 277, 30, 53, MYG_TRACK_OUTSIDE | MYG_TRACK | MYG_LEFT),
+    PanelTrackGadget(PLGD_LRIGHT, 79, 277, 30, 53, MYG_TRACK_OUTSIDE | MYG_TRACK | MYG_LEFT),
+    PanelTrackGadget(PLGD_LMAKE, 26, 344, 40, 30, MYG_TRACK_OUTSIDE | MYG_TRACK | MYG_NODRAW | MYG_LEFT),
+    PanelLinkGadget(&ifcPanel_gads[MIFC_PNTOPEDGE]), MyGadget{}};
 
 namespace {
 
@@ -180,9 +187,10 @@ void ClonePad::RemoveSpecialist(UBYTE slotNumber) {
   if (localPlayer >= NO_PLAYERS) return;
   Player& me = kal.players[localPlayer];
   PlSpec* pls = me.GetTeam(slotNumber);
-  if (!pls || (pls->flags & 0x400) || pls->crewIDX < 0 || pls->crewIDX >= MAX_CREW) return;
+  if (!pls || pls->crewIDX < 0 || pls->crewIDX >= MAX_CREW) return;
   const Specialist& s = me.theShip.crew[pls->crewIDX];
-  if (onTeam(s) && !planetside(s)) IFCBase::SetPacket(PA_REMOVE_TEAM_MEMBER, pls->crewIDX);
+  // A member already in the rocket stays on the team.
+  if (!(s.flags & 0x400) && onTeam(s) && !planetside(s)) IFCBase::SetPacket(PA_REMOVE_TEAM_MEMBER, pls->crewIDX);
 }
 
 BBOOL ClonePad::Update(SWORD id) {
@@ -209,14 +217,15 @@ BBOOL ClonePad::Update(SWORD id) {
       return 1;
     }
     case PLGD_CREMOVE: {
+      // A press on a slot let go away from the slots takes nobody off.
       const SBYTE slot = findTeamNum(MyGX);
-      if (left && slot >= 0) RemoveSpecialist(UBYTE(slot));
+      if (left && !(MyGActivate & MYGA_RELEASED_OUTSIDE) && slot >= 0) RemoveSpecialist(UBYTE(slot));
       return 1;
     }
     case PLGD_CLAUNCH: {
       launchButtonActive = (MyGActivate & MYGA_HELD_INSIDE) ? 1 : 0;
       if (!left) return 1;
-      if (clone && (!clone->Valid() || !(clone->flags & BF_POWERED))) return 1;
+      if (clone && (!clone->Valid() || !clone->IsPowered() || !clone->IsFunctional())) return 1;
       if (me.theShip.rocket.Valid()) return 1;
       bool waiting = false;
       for (SLONG n = 0; n < MAX_TEAM && n < me.teamNum; ++n) {
@@ -248,6 +257,14 @@ BBOOL ClonePad::Update(SWORD id) {
     default:
       return 0;
   }
+}
+
+void ClonePad::DrawMainPanelEdge() {
+  const UBYTE kept = setRefreshTo;
+  setRefreshTo = 1;
+  ifcPls.DrawPanelSprite(1, 128, 479);
+  ifcPls.DrawPanelSprite(0, 128, 0);
+  setRefreshTo = kept;
 }
 
 // The crew stacks, the landing team and the launch button, with the status light lit while the
@@ -383,16 +400,25 @@ void LabPad::Init(Thing* activeBuilding) {
   snd.Sound(localPlayer, S_BUTTON3);
   MainInterfacePad::Init(activeBuilding);
   lab = activeBuilding && activeBuilding->ttype == TT_BUILDING ? static_cast<Building*>(activeBuilding) : nullptr;
+  const bool otherPicture = !previousPad || previousPad->padBmpType != padBmpType;
   BecomeMainPad();
   if (lab) ifcPls.SetOnOffSwitch(!lab->IsDisabled());
+  mapDisplay.selectFilter = 0xFF5B;
+  // Coming from a pad of another picture, the lab's goes into the background.
+  if (otherPicture && !mapDisplay.IsFullScreen()) {
+    if (b_screen) DrawMainPanelBmp(b_screen);
+    mapDisplay.SetPanelRefreshZones();
+  }
   ifcPls.DisableAllCircles();
   ifcPanel_gads[MIFC_PNSPECIALLINK].userData = ifcLab_gads;
+  ifcPanel_gads[MIFC_PNSPECIALLINK].flags &= ~ULONG(MYG_DISABLED);
   scrollDir = 0;
   scrollPhase = 0;
   makeStatus = lab && !labBusy(*lab) ? 2 : 0;
   listPosition = ListPosition();
   pointerDisplacement = 30;
   leftActive = rightActive = 0;
+  SetArrowsInUse();
   mainMMs = MyMinSprite{};
   mainMMs.fullDelay = 1;
   mainMMs.delta = 1;
@@ -437,6 +463,26 @@ SLONG LabPad::LabProgress(const Building& lab) {
   return std::min<SLONG>(SLONG((int64_t(orig) - lab.geneComplete) * 1124 / orig), 1024);
 }
 
+// An arrow is out of use where the list cannot move that way and while the lab works; one taken
+// out of use while held does not stay shown pressed.
+void LabPad::SetArrowsInUse() {
+  const SBYTE pos = ListPosition();
+  const SLONG known = lab && lab->player < NO_PLAYERS
+                          ? std::min<SLONG>(kal.players[lab->player].grid.creaturesDiscovered, MAX_CSPECIES)
+                          : 0;
+  const bool busy = !lab || labBusy(*lab);
+  auto setInUse = [](MyGadget& arrow, bool inUse) {
+    if (inUse)
+      arrow.flags &= ~ULONG(MYG_DISABLED);
+    else
+      arrow.flags |= MYG_DISABLED;
+  };
+  setInUse(ifcLab_gads[0], pos > 0 && !busy);
+  setInUse(ifcLab_gads[1], pos >= 0 && pos < known - 1 && !busy);
+  if (ifcLab_gads[0].flags & MYG_DISABLED) leftActive = 0;
+  if (ifcLab_gads[1].flags & MYG_DISABLED) rightActive = 0;
+}
+
 BBOOL LabPad::Update(SWORD id) {
   const BBOOL r = MainInterfacePad::Update(id);
   if (!lab || lab->player >= NO_PLAYERS || lab->idx < 0) return r;
@@ -450,53 +496,57 @@ BBOOL LabPad::Update(SWORD id) {
     makeStatus = 0;
     snd.StopSound(localPlayer, S_GENELAB);
   }
-  if (r) return r;
   const SBYTE pos = ListPosition();
   const ResearchGrid& g = kal.players[lab->player].grid;
+  const SLONG known = std::min<SLONG>(g.creaturesDiscovered, MAX_CSPECIES);
+  // A report of an arrow out of use is ignored.
+  SetArrowsInUse();
+  if ((id == PLGD_LLEFT && (ifcLab_gads[0].flags & MYG_DISABLED)) ||
+      (id == PLGD_LRIGHT && (ifcLab_gads[1].flags & MYG_DISABLED)))
+    id = -1;
+  if (r) return r;
   SBYTE& stored = listPositions[lab->player][lab->idx % MAX_BUILDINGS];
-  // A button held down shows pressed until it is let go; it acts when let go over it.
-  const bool held = (MyGActivate & MYGA_HELD_INSIDE) && !(MyGActivate & (MYGA_LEFT | MYGA_RELEASED_OUTSIDE | MYGA_LEFT_OUT));
-  if (id == PLGD_LLEFT || id == PLGD_LRIGHT) {
-    BBOOL& active = id == PLGD_LLEFT ? leftActive : rightActive;
-    active = held && !IsListScrolling() ? 1 : 0;
-    if (held) return 1;
-  } else if (id == PLGD_LMAKE && makeStatus != 0) {
-    if (held) {
-      makeStatus = 1;
-      return 1;
-    }
-    if (!(MyGActivate & MYGA_LEFT)) makeStatus = 2;  // let go away from the button
-  }
+  // How the press of an arrow or of the make button stands: let go away from it, held down on it,
+  // or let go over it (a click).
+  const bool endedAway = (MyGActivate & (MYGA_RELEASED_OUTSIDE | MYGA_LEFT_OUT)) != 0;
+  const bool click = !endedAway && (MyGActivate & MYGA_LEFT);
   switch (id) {
     case PLGD_LLEFT:
-      if (pos > 0 && !labBusy(*lab)) {
+    case PLGD_LRIGHT: {
+      BBOOL& active = id == PLGD_LLEFT ? leftActive : rightActive;
+      active = !IsListScrolling() && !endedAway && !click ? 1 : 0;
+      if (!click || IsListScrolling() || !lab->IsFunctional()) break;
+      if (id == PLGD_LLEFT && pos > 0) {
         stored = SBYTE(pos - 1);
         StartScroll(-1);
-      }
-      break;
-    case PLGD_LRIGHT:
-      if (pos >= 0 && pos < g.creaturesDiscovered - 1 && !labBusy(*lab)) {
+      } else if (id == PLGD_LRIGHT && pos >= 0 && pos < known - 1) {
         stored = SBYTE(pos + 1);
         StartScroll(1);
       }
       break;
+    }
     case PLGD_LMAKE: {
-      if (!(MyGActivate & MYGA_LEFT)) break;
-      if (makeStatus == 0 || labBusy(*lab)) {
+      if (makeStatus == 0) {
         snd.Sound(localPlayer, S_BURP);  // the lab is not ready
+        break;
+      }
+      if (endedAway) {
+        makeStatus = 2;
+        break;
+      }
+      if (!click) {
+        makeStatus = 1;  // held down
         break;
       }
       if (pos < 0 || !ownThing(lab) || !lab->IsFunctional()) break;
       makeStatus = 0;
       const UBYTE species = g.discovered[pos];
       // A gene pod makes only the five pure species.
-      if (lab->stage == 0 && species >= 5) {
-        kal.evHelp.Log(EVH_HYBRID_RESTRICTION);
-        break;
-      }
+      const bool possible = lab->stage != 0 || species < 5;
+      if (!possible) kal.evHelp.Log(EVH_HYBRID_RESTRICTION);
       const bool affordable =
           species < NUM_SPECIES && kal.players[lab->player].theBase.Goop() >= aSpecies[species].costInGoop;
-      if (affordable && g.aGrid[species] != 0) {
+      if (possible && affordable && g.aGrid[species] != 0) {
         snd.Sound(localPlayer, S_LAUNCHNO);
         IFCBase::SetPacket(PA_CREATE_A_CREATURE, species, lab->idx);
         tpi.str = strings[284] ? strings[284] : "";
@@ -505,7 +555,7 @@ BBOOL LabPad::Update(SWORD id) {
         nameTpi.drawing = 0;
         snd.Sound(localPlayer, S_GENELAB, 2, 255);
       } else {
-        snd.Sound(localPlayer, S_CHEAT);  // too dear, or never studied
+        snd.Sound(localPlayer, S_CHEAT);  // not made here, too dear, or never studied
       }
       break;
     }
@@ -604,7 +654,7 @@ void LabPad::DrawMainWindow() {
 }
 
 void LabPad::Draw(SBYTE) {
-  if (!lab) return;
+  if (!lab || !reallyDraw) return;
   DrawListWindow();
   DrawMainWindow();
   DrawBuildingStats(lab);

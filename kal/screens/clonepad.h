@@ -25,6 +25,8 @@ class ClonePad : public virtual MainInterfacePad {
   void Close() override;
   BBOOL Update(SWORD gadID) override;
   void Draw(SBYTE) override;
+  // The panel's edges, marked at the lowest refresh level.
+  void DrawMainPanelEdge() override;
 
   // The crew index of the pos-th best (by ability) of the local player's crew of a class that
   // is fit, not on the landing team and not on the planet; -1 when there is none.
@@ -68,6 +70,8 @@ class LabPad : public virtual MainInterfacePad {
   // The species shown: an index into the lab owner's discovered species, held inside them; -1
   // when none is discovered.
   SBYTE ListPosition() const;
+  // Takes the list's arrows out of use where the list cannot move that way or the lab works.
+  void SetArrowsInUse();
   // The work's progress, 0 to 1024.
   static SLONG LabProgress(const Building& lab);
   BBOOL IsListScrolling() const { return scrollDir != 0; }

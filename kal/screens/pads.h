@@ -76,6 +76,13 @@ inline MyGadget PanelRectGadget(SWORD id, SWORD x, SWORD y, SWORD w, SWORD h) {
   g.h = h;
   return g;
 }
+// A button of a pad's own list that follows the left button while it is held down (the gadget
+// system's tracking flags: MYG_TRACK with MYG_TRACK_INSIDE and/or MYG_TRACK_OUTSIDE).
+inline MyGadget PanelTrackGadget(SWORD id, SWORD x, SWORD y, SWORD w, SWORD h, ULONG flags) {
+  MyGadget g = PanelRectGadget(id, x, y, w, h);
+  g.flags = flags;
+  return g;
+}
 inline MyGadget PanelLinkGadget(MyGadget* next) {
   MyGadget g{};
   g.flags = MYG_LINK;

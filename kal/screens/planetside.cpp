@@ -94,6 +94,7 @@ void IFCPlanetside::PlugIn() {
   // its pad again.
   LoadPanelArt();
   MyGadgets = ifcPls_gads;
+  heldEntry = nullptr;
   drawHelpGad = nullptr;
   helpOver = nullptr;
   MainInterfacePad::previousPad = nullptr;
@@ -195,6 +196,7 @@ void IFCPlanetside::ResetForNewGame() {
   actionPalette.Init();
   group.ResetGroup();
   circles.Reset();
+  heldEntry = nullptr;
 }
 
 void IFCPlanetside::SelectCircle(SBYTE n) {
@@ -319,29 +321,53 @@ void IFCPlanetside::Update() {
   HoverHelp(pointer.x, pointer.y, onMap);
   gadID = -1;
   MyGActivate = 0;
-  if (onMap) {
-    gadID = PLGD_MAP;
-    if (controller->Get(CB_LEFT_PRESSED)) {
-      MyGActivate |= MYGA_IMMEDIATE;
-      mapPressed = 1;
-    }
-    if (controller->Get(CB_LEFT_RELEASED) && mapPressed) MyGActivate |= MYGA_LEFT;
-  }
-  if (controller->Get(CB_LEFT_RELEASED)) mapPressed = 0;
-  // A panel gadget is activated by a release over the gadget the button went down on.
   SWORD panelGad = -1;
   BBOOL panelRight = 0;
-  if (!onMap) {
-    const SWORD under = PanelGadgetAt(pointer.x, pointer.y);
-    if (controller->Get(CB_LEFT_PRESSED)) pressedGadget = under;
-    if (controller->Get(CB_RIGHT_PRESSED)) rightGadget = under;
-    if (controller->Get(CB_LEFT_RELEASED) && under >= 0 && under == pressedGadget) panelGad = under;
-    if (controller->Get(CB_RIGHT_RELEASED) && under >= 0 && under == rightGadget) {
-      panelGad = under;
-      panelRight = 1;
+  // A held entry whose list a pad has taken out of the chain is let go.
+  if (heldEntry && !InPanelChain(heldEntry)) heldEntry = nullptr;
+  if (heldEntry) {
+    // A tracked button held down has the pointer to itself until the button is let go.
+    TrackHeldEntry(pointer.x, pointer.y);
+  } else {
+    if (onMap) {
+      gadID = PLGD_MAP;
+      if (controller->Get(CB_LEFT_PRESSED)) {
+        MyGActivate |= MYGA_IMMEDIATE;
+        mapPressed = 1;
+      }
+      if (controller->Get(CB_LEFT_RELEASED) && mapPressed) MyGActivate |= MYGA_LEFT;
+    }
+    // A panel gadget is activated by a release over the gadget the button went down on; a
+    // tracked one reports its press at once and follows the button while it is held.
+    if (!onMap) {
+      const SWORD under = PanelGadgetAt(pointer.x, pointer.y);
+      MyGadget* entry = PanelEntryAt(pointer.x, pointer.y);
+      const bool tracked = entry && entry->id == under && (entry->flags & MYG_TRACK);
+      if (controller->Get(CB_LEFT_PRESSED)) {
+        pressedGadget = under;
+        if (tracked && (entry->flags & MYG_LEFT)) {
+          heldEntry = entry;
+          heldInside = 1;
+          pressedGadget = -1;
+          gadID = entry->id;
+          MyGActivate = (entry->flags & MYG_IMMEDIATE) ? ULONG(MYGA_LEFT | MYGA_IMMEDIATE) : 0u;
+          MyGX = pointer.x;
+          MyGY = pointer.y;
+        }
+      }
+      // A tracked entry takes only the buttons its flags name.
+      if (controller->Get(CB_RIGHT_PRESSED)) rightGadget = tracked && !(entry->flags & MYG_RIGHT) ? SWORD(-1) : under;
+      if (controller->Get(CB_LEFT_RELEASED) && under >= 0 && under == pressedGadget) panelGad = under;
+      if (controller->Get(CB_RIGHT_RELEASED) && under >= 0 && under == rightGadget) {
+        panelGad = under;
+        panelRight = 1;
+      }
     }
   }
-  if (controller->Get(CB_LEFT_RELEASED)) pressedGadget = -1;
+  if (controller->Get(CB_LEFT_RELEASED)) {
+    mapPressed = 0;
+    pressedGadget = -1;
+  }
   if (controller->Get(CB_RIGHT_RELEASED)) rightGadget = -1;
   if (panelGad >= 0) {
     gadID = panelGad;
@@ -779,6 +805,65 @@ MyGadget* IFCPlanetside::PanelEntryAt(SWORD x, SWORD y) const {
     }
   }
   return nullptr;
+}
+
+BBOOL IFCPlanetside::InPanelChain(const MyGadget* entry) const {
+  const MyGadget* g = ifcPanel_gads;
+  for (SLONG steps = 0; g && g->flags != 0 && steps < 256; ++steps) {
+    if (g == entry) return 1;
+    if ((g->flags & MYG_LINK) && !(g->flags & MYG_DISABLED))
+      g = g->userData ? static_cast<const MyGadget*>(g->userData) : g + 1;
+    else
+      ++g;
+  }
+  return 0;
+}
+
+// The gadget system's tracking of a held button: let go over it, it reports a left click (let go
+// away from it, only when it asks for that, with MYGA_RELEASED_OUTSIDE); while held it reports when
+// the pointer leaves it (MYGA_LEFT_OUT) or comes back, and, when it asks for that, every frame the
+// pointer is over it (MYGA_HELD_INSIDE).
+void IFCPlanetside::TrackHeldEntry(SWORD x, SWORD y) {
+  MyGadget* g = heldEntry;
+  const BBOOL inside = x >= g->x && x < g->x + g->w && y >= g->y && y < g->y + g->h;
+  MyGX = x;
+  MyGY = y;
+  if (!controller->Get(CB_LEFT_RELEASED) && !controller->Get(CB_LEFT_HELD)) {
+    // The release went elsewhere (to the requester): the button is let go without a click.
+    gadID = g->id;
+    MyGActivate = MYGA_LEFT_OUT;
+    heldEntry = nullptr;
+    return;
+  }
+  if (controller->Get(CB_LEFT_RELEASED)) {
+    MyGActivate = MYGA_LEFT;
+    if (inside) {
+      gadID = g->id;
+    } else if (g->flags & MYG_TRACK_OUTSIDE) {
+      gadID = g->id;
+      MyGActivate |= MYGA_RELEASED_OUTSIDE;
+    }
+    heldEntry = nullptr;
+    return;
+  }
+  MyGActivate = ULONG(MYGA_LEFT_HELD) | (controller->Get(CB_RIGHT_HELD) ? ULONG(MYGA_RIGHT_HELD) : 0u);
+  if (g->flags & MYG_TRACK_ALL) {
+    MyGActivate |= MYGA_CONTINUOUS;
+    gadID = g->id;
+    if (!inside) MyGActivate |= MYGA_LEFT_OUT;
+  } else if (inside != heldInside) {
+    gadID = g->id;
+    if (!inside) MyGActivate = MYGA_LEFT_OUT;
+  }
+  heldInside = inside;
+  if (inside && (g->flags & MYG_TRACK_INSIDE)) {
+    MyGActivate |= MYGA_HELD_INSIDE;
+    gadID = g->id;
+  }
+  if (inside && (g->flags & MYG_HOVER)) {
+    MyGActivate |= MYGA_HOVER;
+    gadID = g->id;
+  }
 }
 
 // The help timer: the pointer resting on one gadget for the help delay makes it the gadget whose

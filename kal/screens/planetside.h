@@ -119,6 +119,10 @@ class IFCPlanetside : public IFCBase {
   MyFrame* PanelFrame(SLONG n, SLONG frame) const;
   // The panel's entry under a screen position (null: none) and the help timer over it.
   MyGadget* PanelEntryAt(SWORD x, SWORD y) const;
+  // Whether an entry is reached by walking the panel's chain (its list is linked in).
+  BBOOL InPanelChain(const MyGadget* entry) const;
+  // The frame's report of the tracked entry the left button is held on (gadID, MyGActivate).
+  void TrackHeldEntry(SWORD x, SWORD y);
   void HoverHelp(SWORD x, SWORD y, BBOOL onMap);
   // The architect's preview of the building chosen in the palette: its foundation under the
   // cursor, red where it cannot stand, white for a power station, else yellow.
@@ -159,6 +163,10 @@ class IFCPlanetside : public IFCBase {
   BBOOL mapPressed = 0;  // the left button went down on the map
   SWORD pressedGadget = -1;  // the panel gadget the left button went down on
   SWORD rightGadget = -1;    // the panel gadget the right button went down on
+  // The tracked panel entry (MYG_TRACK) the left button is held on, and whether the pointer was
+  // over it last frame; while it is held it takes all of the frame's pointer input.
+  MyGadget* heldEntry = nullptr;
+  BBOOL heldInside = 0;
   MyGadget* helpOver = nullptr;  // the gadget the help timer runs for
 };
 

@@ -335,9 +335,13 @@ void WindowPad::DrawArchitectFoundation() {
     canDoAction = 0;
     return;
   }
+  // Red where it cannot stand; white where it will have power (a station powers itself), yellow
+  // where no station reaches.
   const bool wrong = site.IsFoundationSiteWrong(size, sel);
-  if (wrong) canDoAction = 0;
-  const UBYTE colour = wrong ? colour_lookup[2] : sel == BCID_POWERSTATION ? colour_lookup[1] : colour_lookup[5];
+  canDoAction = wrong ? 0 : 1;
+  TheBase& base = kal.players[localPlayer].theBase;
+  const bool powered = sel == BCID_POWERSTATION || base.InPowerStationRange(site);
+  const UBYTE colour = wrong ? colour_lookup[2] : powered ? colour_lookup[1] : colour_lookup[5];
   setup_vecs(_lqDisplay.WScreen + mapDisplay.leftEdge, nullptr, _lqDisplay.GraphicsScreenWidth,
              _lqDisplay.GraphicsScreenWidth - mapDisplay.leftEdge, _lqDisplay.GraphicsScreenHeight);
   DrawPolyFoundation(site, size, colour);
@@ -348,7 +352,6 @@ void WindowPad::DrawArchitectFoundation() {
   // A new power station's reach is that of a first-stage one.
   const ULONG newReach = 1536;
   if (sel == BCID_POWERSTATION) mapDisplay.ProjectCircle(site, newReach, 6, dot);
-  TheBase& base = kal.players[localPlayer].theBase;
   Building* const first = &kal.buildings[localPlayer][0];
   // Every station of the base, round the ring once.
   Building* const start = base.JumpToNextPowerStation(first + MAX_BUILDINGS - 1);
@@ -368,7 +371,11 @@ void WindowPad::DrawArchitectFoundation() {
     ++seen;
     if (sel != BCID_POWERSTATION) {
       if (o.type != BCID_POWERSTATION || o.loc.RangeTo(site) > o.PowerStationRange()) continue;
-      mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
+      // A new generator feeds the station; anything else is fed by it.
+      if (IsAPowerGenerator(sel))
+        mapDisplay.ProjectLine(site, o.loc, 128, lineDot, &mMs);
+      else
+        mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
     } else {
       if (o.loc.RangeTo(site) > newReach) continue;
       if (IsAPowerGenerator(o.type))

@@ -24,6 +24,8 @@
 #include "newmylib/drawers.h"
 #include "tools/lib/screens_data.h"
 #include "planetside_fixture.h"
+#include "kal/sound/soundmanager.h"
+#include "tests/kal/sound/heard_everywhere.h"
 
 namespace {
 
@@ -125,6 +127,28 @@ TEST_F(LabPadTest, TheMakeButtonsArea) {
     else
       EXPECT_NE(packets[0].Action, PA_CREATE_A_CREATURE) << c.x << ", " << c.y;
   }
+}
+
+// A gene pod (stage 0) cannot make a hybrid even with the goop and the study: the order is refused
+// with the restriction's help and the refusal's sound.
+TEST_F(LabPadTest, AGenePodRefusesAHybridWithItsHelpAndTheRefusalSound) {
+  const soundtest::HeardEverywhere heard;
+  Building& lab = kal.buildings[0][3];
+  lab.stage = 0;
+  kal.players[0].grid.aGrid[7] = 5;
+  ifcPls.labPad.listPositions[0][3] = 1;  // species 7, a hybrid
+  const EventHelp keptHelp = kal.evHelp;
+  std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
+  Frame();
+  request.Invalidate();
+  snd.Reset();
+  ClickPanel(30, 350);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  EXPECT_TRUE(kal.evHelp.shown[EVH_HYBRID_RESTRICTION]);
+  EXPECT_NE(snd.GetSoundReq(SoundManager::PlayerKey(0), S_CHEAT), nullptr);
+  request.Invalidate();
+  snd.Reset();
+  kal.evHelp = keptHelp;
 }
 
 TEST_F(LabPadTest, TheListScrollsThroughFourFramesOfStatic) {
@@ -316,6 +340,33 @@ TEST_F(ClonePadTest, LaunchSendsTheTeamDownWithoutALauncher) {
   // Once the game runs, the landing choice gives way to the basic pad.
   Frame();
   EXPECT_EQ(ifcPls.PadNow(), PAD_BASIC);
+}
+
+// A member already in the rocket (its crew record's bit 10) stays on the team: its slot takes
+// nobody off. A launcher that has power but does not work (not built) launches nobody; built and
+// powered it sends the team from itself.
+TEST_F(ClonePadTest, TheRocketsMembersStayAndOnlyAWorkingLauncherLaunches) {
+  PlSpec& s = MakeSpecialist(0, XY(0x1000, 0x1000));
+  s.crewIDX = 5;
+  Specialist& bob = kal.players[0].theShip.crew[5];
+  bob.flags = 0x1 | 0x400;  // on the team, in the rocket
+  ClickPanel(25, 300);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
+  bob.flags = 0x1;  // on the team, waiting aboard
+  control.Flags.Set(GF_GAME_START);
+  Building& launcher = PlaceBuilding(0, 2, BCID_LAUNCHER, XY(0x2200, 0x1A00));
+  launcher.shade = 200;
+  launcher.flags = BF_POWERED;  // powered, never built
+  ifcPls.OpenPad(PAD_CLONE, &launcher);
+  request.Invalidate();
+  Frame();
+  ClickPanel(40, 355);
+  EXPECT_NE(packets[0].Action, PA_LANDING);
+  launcher.flags = UWORD(BF_POWERED | BF_BUILT);
+  ClickPanel(40, 355);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_LANDING, 1, launcher.idx));
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  launcher.Invalidate();
 }
 
 // Over a crew stack the help box names the specialist at that place with its ability; a place

@@ -16,6 +16,7 @@
 #include "kal/world/gridtile.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
+#include "kal/screens/palette.h"
 #include "kal/screens/eventhelp.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/requester.h"
@@ -257,6 +258,67 @@ TEST_F(WindowPadTest, ArchitectPreviewsTheChosenBuildingOnlyOnExploredGround) {
   ifcPls.DrawArchitectFoundation();
   EXPECT_EQ(refresh_HR[py / 32][(px + 128) / 32], 3);
   point.GridtileAt()->explored = 0;
+}
+
+// The foundation outline of a building other than a power station: yellow on good ground that no
+// built power station of the player reaches, white within a station's reach (1536 at its first
+// stage), red where the building cannot stand (water).
+TEST_F(WindowPadTest, TheFoundationOutlineIsWhiteWhereAStationReaches) {
+  MakeClass(CLASS_ARCHITECT);
+  TheBase& base = kal.players[0].theBase;
+  base.builtStuff[BCID_POWERSTATION] = 1;  // a gene lab can be built
+  base.goop = 5000;
+  Tap(K_1);
+  Frame();
+  PaletteSelector& palette = ifcPls.actionPalette;
+  for (int i = 0; i < 4 && !palette.open; ++i) Frame();
+  for (UBYTE r = 0; r < palette.listSize; ++r)
+    if (palette.mapTo[r] == BCID_GENELAB) palette.select[PSM_BUILDINGS] = SBYTE(r);
+  ASSERT_EQ(palette.GetSelected(), BCID_GENELAB);  // a 3 x 3 foundation round its site
+  // A tile in the view, and flat explored land 7 x 7 tiles round it.
+  XY point(-1, -1);
+  SLONG px = 0, py = 0;
+  for (SWORD ty = 8; ty < 120 && point.x < 0; ++ty)
+    for (SWORD tx = 8; tx < 120 && point.x < 0; ++tx) {
+      mapxy_to_screenxy(&px, &py, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+      if (px >= 64 && px < 400 && py >= 64 && py < 400) point = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+    }
+  ASSERT_GE(point.x, 0);
+  auto land = [&](UBYTE type) {
+    for (SWORD dy = -3; dy <= 3; ++dy)
+      for (SWORD dx = -3; dx <= 3; ++dx) {
+        GridTile* g = (point + XY(SWORD(256 * dx), SWORD(256 * dy))).GridtileAt();
+        g->Orientation = type;
+        g->explored = 63;
+      }
+  };
+  land(TERRAIN_TEMPERATE_FLAT);
+  mapDisplay.cursor = point;
+  // Glass shows its own colour over any ground.
+  std::vector<UBYTE> keptGhost(&_ghost_table[0][0], &_ghost_table[0][0] + sizeof _ghost_table);
+  for (int h = 0; h < 256; ++h)
+    for (int l = 0; l < 256; ++l) _ghost_table[h][l] = UBYTE(l);
+  auto siteColour = [&] {
+    std::fill(work.begin(), work.end(), UBYTE(0));
+    ifcPls.DrawArchitectFoundation();
+    return work[size_t(py) * 640 + size_t(128 + px)];
+  };
+  ASSERT_NE(colour_lookup[1], colour_lookup[5]);
+  EXPECT_EQ(siteColour(), colour_lookup[5]) << "no station reaches: yellow";
+  Building& station = PlaceBuilding(0, 0, BCID_POWERSTATION, point + XY(1024, 0));
+  station.flags = BF_BUILT;
+  EXPECT_EQ(siteColour(), colour_lookup[1]) << "four tiles from a built station: white";
+  station.loc = point + XY(1792, 0);
+  EXPECT_EQ(siteColour(), colour_lookup[5]) << "seven tiles away: out of its reach";
+  station.loc = point + XY(1024, 0);
+  land(TERRAIN_WATER);
+  EXPECT_EQ(siteColour(), colour_lookup[2]) << "on water: red";
+  land(0);
+  for (SWORD dy = -3; dy <= 3; ++dy)
+    for (SWORD dx = -3; dx <= 3; ++dx) (point + XY(SWORD(256 * dx), SWORD(256 * dy))).GridtileAt()->explored = 0;
+  std::memcpy(_ghost_table, keptGhost.data(), keptGhost.size());
+  station.Invalidate();
+  base.builtStuff[BCID_POWERSTATION] = 0;
 }
 
 TEST_F(WindowPadTest, TheSpecialistsBarsShowAbilityAndStrength) {
