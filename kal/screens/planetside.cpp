@@ -195,6 +195,10 @@ void IFCPlanetside::ResetForNewGame() {
   actionPalette.Init();
   group.ResetGroup();
   circles.Reset();
+  // H starts again from the first power station: the record it held belongs to the last game.
+  jumpBuilding = nullptr;
+  // A help box still up when the game ended goes with it.
+  request.Invalidate();
 }
 
 void IFCPlanetside::SelectCircle(SBYTE n) {
