@@ -160,11 +160,15 @@ void Building::UpdateAll() {
     const BBOOL local = p == localPlayer;
     if (base.status[STATUS_LOW_POWER] == 1000) {
       base.status[STATUS_LOW_POWER] = 800;
-      if (local)
+      if (local) {
         snd.Sound(UBYTE(p),
                   config.InstalledFile(base.builtStuff[BCID_POWERSTATION] == 0 ? "speech\\narr087.wav"
                                                                                : "speech\\narr064.wav"),
                   BSM_QUEUED);
+        // The first time one of this player's buildings runs out of power, the power help says
+        // what the P over it means and how to bring power to it.
+        if (control.Flags.Has(GF_GAME_START) && !editorMode) kal.evHelp.Log(EVH_POWERGRAPH);
+      }
     }
     if (base.status[STATUS_UNDER_ATTACK] == 1000) {
       base.status[STATUS_UNDER_ATTACK] = 500;
