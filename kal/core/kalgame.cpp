@@ -40,6 +40,8 @@ void KalGame::ResetGameAndControl() {
   flickerHandler.Reset();
   control.Flags.Clear(GF_GAME_START);
   control.Flags.Clear(GF_WORLD_GENERATED);
+  // A finished game's ending stays with it: the next game starts neither won nor lost.
+  control.Flags.Clear(GF_WON_LEVEL | GF_LOST_LEVEL);
   control.Turn = 0;
   // A new game's plant walk starts at the first plant on every machine, whatever the game before
   // left (a loaded level or save brings its own).

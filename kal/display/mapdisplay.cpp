@@ -74,6 +74,8 @@ BBOOL IsOverlayShiftHeld() { return _lqKeyOn[0x2A] != 0 || _lqKeyOn[0x36] != 0; 
 // ---- life cycle and mode ---------------------------------------------------------------------
 
 void MapDisplay::Init() {
+  // A loaded game brings its own origin: it is put back on the map.
+  win = XY(SWORD(win.x & MAP_MASK), SWORD(win.y & MAP_MASK));
   Engine.BaseX = win.x;
   Engine.BaseY = win.y;
   if (!flatMap.Valid()) {
@@ -148,7 +150,9 @@ void MapDisplay::ForceRedraw() {
 
 void MapDisplay::CenterOn(XY xy) {
   const SLONG a = (xy.AltAt() >> 6) / 32;
-  win = XY(SWORD(((xy.x >> 8) - (a + 12)) & 255), SWORD(((xy.y >> 8) - (a + 2)) & 255));
+  // The map wraps after 128 tiles: the origin is kept on the map, whatever the position and
+  // its height, so that every user of it finds a tile there.
+  win = XY(SWORD(((xy.x >> 8) - (a + 12)) & MAP_MASK), SWORD(((xy.y >> 8) - (a + 2)) & MAP_MASK));
   Engine.BaseX = win.x;
   Engine.BaseY = win.y;
   isoMap.SetNewXlatedTop(UBYTE(win.x), UBYTE(win.y));

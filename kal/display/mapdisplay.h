@@ -46,7 +46,7 @@ constexpr SLONG MAP_COLUMNS = 20;
 
 class MapDisplay {
  public:
-  XY win;     // view origin in whole tiles (0..255 after CenterOn; users take it modulo 128)
+  XY win;     // view origin in whole tiles (always 0..127: the map wraps)
   XY oldWin;
   XY scroll;  // background column and row holding the map area's top-left pixel
   XY cursor;  // map position under the pointer

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "LIBRARY7/DOS/lqpalette.h"
+#include "NETWORK2/DOS/lqnetwork.h"
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
@@ -16,6 +17,7 @@
 #include "kal/core/frame.h"
 #include "kal/core/kalgame.h"
 #include "kal/display/font.h"
+#include "kal/screens/genplanet.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/title.h"
@@ -180,6 +182,21 @@ void IFCOptions::Load() {
   ifcPls.ResetForNewGame();
 }
 
+void IFCOptions::Abandon() {
+  if (control.Flags.Has(GF_GAME_START) && PlayedWithOthers()) {
+    // The others play on: this player leaves the game as one wiped out does, through the
+    // statistics, and this machine leaves the session.
+    KalGame::LocalPlayerLost();
+    return;
+  }
+  if (runFlags.Network) {
+    // A session of this machine alone ends with its game.
+    LqNetworkSessionStop(LqNetworkPlayerNumber());
+    runFlags.Network = 0;
+  }
+  NewInterface(control.Flags.Has(GF_GAME_START) ? static_cast<IFCBase&>(ifcLoseLevel) : static_cast<IFCBase&>(ifcTitle));
+}
+
 void IFCOptions::FinishSave() {
   const SLONG slot = saveTextEntrySlot;
   saveTextEntrySlot = -1;
@@ -242,12 +259,8 @@ void IFCOptions::Update() {
       control.Flags.Set(GF_QUIT_GAME);
       break;
     case OPTIONS_ABANDON:
-      if (runFlags.Network) break;  // the others play on: abandoning is not this machine's alone
       play(S_BUTTON4);
-      if (control.Flags.Has(GF_GAME_START))
-        NewInterface(ifcLoseLevel);
-      else
-        NewInterface(ifcTitle);
+      Abandon();
       break;
     case OPTIONS_RESUME:
       play(S_BUTTON4);

@@ -39,6 +39,8 @@ class IFCOptions : public IFCBase {
  private:
   void Load();
   void FinishSave();
+  // Gives up the running game: alone, the level is lost; with others, this player leaves it.
+  void Abandon();
   BBOOL usedBeforeEntry = 0;
   char nameBeforeEntry[32] = {};
 };

@@ -197,6 +197,10 @@ void IFCPlanetside::ResetForNewGame() {
   group.ResetGroup();
   circles.Reset();
   heldEntry = nullptr;
+  // H starts again from the first power station: the record it held belongs to the last game.
+  jumpBuilding = nullptr;
+  // A help box still up when the game ended goes with it.
+  request.Invalidate();
 }
 
 void IFCPlanetside::SelectCircle(SBYTE n) {
@@ -434,7 +438,11 @@ void IFCPlanetside::HandleKeys() {
     case K_5: {
       const SBYTE n = SBYTE(key - K_1);
       if (key != K_5 && altDown()) {
-        if (n < control.NoPlayers && n < NO_PLAYERS) mapDisplay.CenterOn(kal.players[n].theBase.center);
+        if (n < control.NoPlayers && n < NO_PLAYERS) {
+          // A base without a building has no centre yet: its player's landing place stands in.
+          const Player& p = kal.players[n];
+          mapDisplay.CenterOn(p.theBase.numBuildings > 0 ? p.theBase.center : p.dropSite);
+        }
       } else if (key != K_5 && ctrlDown()) {
         if (alone && n < control.NoPlayers && n < NO_PLAYERS) {
           CloseActivePad();

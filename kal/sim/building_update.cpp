@@ -8,6 +8,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/core/services.h"
+#include "kal/screens/genplanet.h"
 #include "kal/sim/base.h"
 #include "kal/sim/building_scans.h"
 #include "kal/world/geometry.h"
@@ -161,11 +162,17 @@ void Building::UpdateAll() {
     const BBOOL local = p == localPlayer;
     if (base.status[STATUS_LOW_POWER] == 1000) {
       base.status[STATUS_LOW_POWER] = 800;
-      if (local)
+      if (local) {
         snd.Sound(UBYTE(p),
                   config.InstalledFile(base.builtStuff[BCID_POWERSTATION] == 0 ? "speech\\narr087.wav"
                                                                                : "speech\\narr064.wav"),
                   BSM_QUEUED);
+        // The first time one of this player's buildings runs out of power, the power help says
+        // what the P over it means and how to bring power to it. With other machines in the game
+        // the help log, saved with the game, would come out different on each machine.
+        if (control.Flags.Has(GF_GAME_START) && !editorMode && !PlayedWithOthers())
+          kal.evHelp.Log(EVH_POWERGRAPH);
+      }
     }
     if (base.status[STATUS_UNDER_ATTACK] == 1000) {
       base.status[STATUS_UNDER_ATTACK] = 500;

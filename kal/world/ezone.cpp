@@ -331,6 +331,9 @@ void EtherealZoneHandler::Update() {
 }
 
 SLONG EtherealZoneHandler::Outcome(SLONG i) const {
+  // A level without zones has nothing for the zones to decide: counted as spent, it would be won
+  // on its first turn, before anything was done (a custom level played at a tech level above 0).
+  if (numZones == 0) return 0;
   if (!IsZonesScoredOut() || kal.planet.victoryEnemyBuildings != 0 || kal.planet.victoryGoop != 0) return 0;
   if (i < 0 || i >= playerCount()) return 0;
   const Player& p = kal.players[i];

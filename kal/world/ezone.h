@@ -72,8 +72,8 @@ struct EtherealZoneHandler {
 
   // What the spent zones make of player i's level, from the shared game state alone, so that every
   // machine reaches the same answer for every player: 1 won (the most Ethereal points, a tie
-  // included), -1 lost, 0 not decided by the zones (a zone left, a goop or conquest goal, a first
-  // level, a computer rival or a player no longer in the game).
+  // included), -1 lost, 0 not decided by the zones (no zones at all, a zone left, a goop or
+  // conquest goal, a first level, a computer rival or a player no longer in the game).
   SLONG Outcome(SLONG i) const;
 
   // The slot of z in this table; -1 when z is not one of its zones.

@@ -140,6 +140,21 @@ inline Bytes advert(uint8_t host, std::vector<std::pair<int, IPXPlayerRow>> rows
   return Bytes(reinterpret_cast<uint8_t*>(&s), reinterpret_cast<uint8_t*>(&s) + sizeof s);
 }
 
+// The launcher's block in conventional memory of the running machine, with the fake handler on
+// vector 60h behind it; false when the memory cannot be had.
+inline bool installFakeDriver(FakeNet& net) {
+  uint16_t segment = 0, selector = 0, largest = 0;
+  if (!pc::dosAllocParagraphs((sizeof(IPXServiceBlock) + 15) / 16, segment, selector, largest)) return false;
+  net.block = reinterpret_cast<IPXServiceBlock*>(pc::memPtr(uint32_t(segment) * 16u, sizeof(IPXServiceBlock)));
+  std::memset(net.block, 0, sizeof(IPXServiceBlock));
+  net.block->vector = 0x60;
+  std::memcpy(net.block->ownNode, kOwnNode, 6);
+  std::memcpy(net.block->ownNetwork, kNetwork, 4);
+  g_net = &net;
+  pc::registerService(0x60, fakeHandler);
+  return true;
+}
+
 // A headless machine with the block in conventional memory and the fake handler on vector 60h.
 class NetFixture : public ::testing::Test {
  protected:
@@ -147,15 +162,7 @@ class NetFixture : public ::testing::Test {
     root = std::filesystem::temp_directory_path() / ("soltarix_net_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
     pc::bootHeadless(root.string());
-    uint16_t segment = 0, selector = 0, largest = 0;
-    ASSERT_TRUE(pc::dosAllocParagraphs((sizeof(IPXServiceBlock) + 15) / 16, segment, selector, largest));
-    net.block = reinterpret_cast<IPXServiceBlock*>(pc::memPtr(uint32_t(segment) * 16u, sizeof(IPXServiceBlock)));
-    std::memset(net.block, 0, sizeof(IPXServiceBlock));
-    net.block->vector = 0x60;
-    std::memcpy(net.block->ownNode, kOwnNode, 6);
-    std::memcpy(net.block->ownNetwork, kNetwork, 4);
-    g_net = &net;
-    pc::registerService(0x60, fakeHandler);
+    ASSERT_TRUE(installFakeDriver(net));
     _NetworkServiceFunction = {};
     net_set_time_limit_ms(60000);
   }

@@ -103,7 +103,7 @@ constexpr Entry kHelpTexts[] = {
     {253, "Music|Click to switch the music on or off"},
     {254, "Effects|Click to switch the sound effects on or off"},
     {255, "Quit|Leave the game and return to the system"},
-    {256, "Abandon|Give up this planet and lose the level"},
+    {256, "Abandon|Give up this planet: the level is lost. In a network game you leave, the others play on"},
 };
 
 // The front end's captions: the title's buttons, the network screen's labels and its eight
@@ -126,8 +126,8 @@ struct EventHelpText {
 };
 constexpr EventHelpText kEventHelp[83] = {
     // Building stages, in the order of the event types.
-    {"Extractor", "Your mine is up. It digs minerals out of the deposit and turns them into goop. Keep it powered and "
-                  "build a goop vat if the store fills."},
+    {"Extractor", "The mine digs the minerals within three tiles of it into goop. Put it by a deposit and in a power "
+                  "station's reach (a white site; yellow is out of reach): without power it stands idle under a P."},
     {"Power Station", "A power station collects power from your generators and sends it to the buildings in its "
                       "range. Build generators near it."},
     {"Power Station II", "Your power station now reaches further and holds more power. More buildings can hang on "
@@ -200,7 +200,8 @@ constexpr EventHelpText kEventHelp[83] = {
     {"Group", "You have chosen a group. Give it an order from the pad, or drag a band to choose again."},
     {"Help", "The help button is on: every help box shows again when its event happens. Click it to switch help "
              "off."},
-    {"Power Graph", "The graph shows the power of your buildings over time. Low power stops work: build generators."},
+    {"Power", "A building marked P has no power and does no work. Power stations feed the buildings in their reach, "
+              "and generators such as solar panels feed the stations. The graph shows your buildings' power."},
     {"Goop-o-meter", "The meter shows how much goop your base holds. Buildings and creatures cost goop."},
     {"Specialist Pad", "The bars show the specialist's ability and strength. Give orders from the palette."},
     {"Building Pad", "The bars show how far the building is built, its power and what it stores."},

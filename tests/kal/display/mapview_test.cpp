@@ -213,10 +213,12 @@ TEST_F(MapViewTest, ScrollOffsetsWrapInsideTheMapArea) {
   EXPECT_EQ(V(mapDisplay.scroll), XY(576, 16));
 }
 
-TEST_F(MapViewTest, CenterOnLeavesAnOriginThatScrollingTakesBackIntoRange) {
+// Centring near the map's first tiles wraps the origin round to the far side of the map: it stays
+// on the 128 tiles, and scrolling goes on from there.
+TEST_F(MapViewTest, CenterOnKeepsTheOriginOnTheMap) {
   mapDisplay.ClearFullScreen();
   mapDisplay.CenterOn(XY(5 * 256 + 100, 5 * 256 + 100));
-  EXPECT_EQ(V(mapDisplay.win), XY(249, 3));
+  EXPECT_EQ(V(mapDisplay.win), XY(121, 3));
   localController.PointerX = 639;
   localController.PointerY = 479;  // (1, 0)
   mapDisplay.ScrollHandler();

@@ -114,13 +114,7 @@ class BuildPathTest : public screenstest::CampaignFixture {
 // (paying then) and hammers until the building stands. Mine, power station and solar panel are
 // what a base may build in order at the first level: each needs the one before.
 TEST_F(BuildPathTest, TheArchitectBuildsThePalettesBuildingsOneByOne) {
-  kal.players[localPlayer].ControlType = 2;
-  ifcTitle.PlugIn();
-  MainLoopFrame();
-  Click(150, 95);  // Single Player
-  RunUntilCurrent(&ifcLevel);
-  ASSERT_EQ(currentIFC, &ifcLevel);
-  ConfirmLevelAndLand();
+  LandOnTheFirstPlanet();
   if (HasFatalFailure()) return;
   mapDisplay.leftEdge = 128;  // the side panel, as the map view (not drawn here) lays it out
   ASSERT_EQ(Me().techLevel, 0);

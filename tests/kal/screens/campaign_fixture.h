@@ -148,6 +148,22 @@ class CampaignFixture : public FrontEndScreenTest {
     ASSERT_EQ(currentIFC, &ifcPls);
   }
 
+  // From the title with the mouse: Single Player, to the level select of a new player.
+  void OpenTheLevelSelect() {
+    kal.players[localPlayer].ControlType = 2;
+    ifcTitle.PlugIn();
+    MainLoopFrame();
+    Click(150, 95);  // Single Player
+    RunUntilCurrent(&ifcLevel);
+    ASSERT_EQ(currentIFC, &ifcLevel);
+  }
+  // From the title on to the in-game screen of the first planet.
+  void LandOnTheFirstPlanet() {
+    OpenTheLevelSelect();
+    if (::testing::Test::HasFatalFailure()) return;
+    ConfirmLevelAndLand();
+  }
+
   bool realKeys = false;   // keys go down and up in frames of their own
   bool replaying = false;  // the recorder plays the input back
   int frames = 0;

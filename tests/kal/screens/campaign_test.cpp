@@ -43,12 +43,8 @@ class CampaignRunTest : public screenstest::CampaignFixture {
   void Run() {
     frames = 0;
     trace.clear();
-    kal.players[localPlayer].ControlType = 2;
-    ifcTitle.PlugIn();
-    MainLoopFrame();
-    Click(150, 95);  // Single Player
-    RunUntilCurrent(&ifcLevel);
-    ASSERT_EQ(currentIFC, &ifcLevel);
+    OpenTheLevelSelect();
+    if (HasFatalFailure()) return;
     trace.push_back("level select " + std::to_string(frames));
     EXPECT_EQ(kal.players[localPlayer].techLevel, 0);
     EXPECT_EQ(ifcLevel.currentPlanet, 1);

@@ -53,15 +53,7 @@ class CustomTest : public screenstest::ScreensTest {
     MyGadgetsResetState();
     control.NoPlayers = 1;
     // The network driver's block in conventional memory with a fake handler behind it.
-    uint16_t segment = 0, selector = 0, largest = 0;
-    ASSERT_TRUE(pc::dosAllocParagraphs((sizeof(IPXServiceBlock) + 15) / 16, segment, selector, largest));
-    net.block = reinterpret_cast<IPXServiceBlock*>(pc::memPtr(uint32_t(segment) * 16u, sizeof(IPXServiceBlock)));
-    std::memset(net.block, 0, sizeof(IPXServiceBlock));
-    net.block->vector = 0x60;
-    std::memcpy(net.block->ownNode, nettest::kOwnNode, 6);
-    std::memcpy(net.block->ownNetwork, nettest::kNetwork, 4);
-    nettest::g_net = &net;
-    pc::registerService(0x60, nettest::fakeHandler);
+    ASSERT_TRUE(nettest::installFakeDriver(net));
   }
   void TearDown() override {
     if (currentIFC) currentIFC->PullOut();

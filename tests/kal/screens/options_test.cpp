@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "LIBRARY7/DOS/lqscreen.h"
+#include "NETWORK2/DOS/ipxsession.h"
+#include "NETWORK2/DOS/lqnetwork.h"
 #include "SOUNDLIB/sound.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
@@ -21,6 +23,7 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/title.h"
+#include "kal/screens/winlose.h"
 #include "kal/world/gridtile.h"
 #include "kal/world/planet.h"
 #include "newmylib/gadgets.h"
@@ -252,23 +255,70 @@ TEST_F(OptionsScreenTest, ResumeAbandonAndTheTitlesMissingAbandon) {
   EXPECT_EQ(IFCBase::plugIn, nullptr);  // no Abandon button over the title
 }
 
-// One machine of a network game neither loads nor abandons, and leaves the shared pause alone.
-TEST_F(OptionsScreenTest, NetworkGameLeavesSharedStateAlone) {
+// A session of the given number of machines, this one among them (no driver behind it).
+class NetworkOptionsTest : public OptionsScreenTest {
+ protected:
+  void SetUp() override {
+    OptionsScreenTest::SetUp();
+    keptType = NetworkServicePtr.Type;
+    keptPlayers = _IPXPlayerHeader.numPlayers;
+    NetworkServicePtr.Type = NST_IPX;
+    runFlags.Network = 1;
+  }
+  void TearDown() override {
+    NetworkServicePtr.Type = keptType;
+    _IPXPlayerHeader.numPlayers = keptPlayers;
+    OptionsScreenTest::TearDown();
+  }
+  void Machines(UBYTE n) { _IPXPlayerHeader.numPlayers = n; }
+  decltype(NetworkServicePtr.Type) keptType{};
+  decltype(_IPXPlayerHeader.numPlayers) keptPlayers{};
+};
+
+// One machine of a network game does not load, and leaves the shared pause alone.
+TEST_F(NetworkOptionsTest, NetworkGameLeavesSharedStateAlone) {
+  Machines(2);
   ASSERT_TRUE(kal.Write("save\\save0.sav", 0));
-  runFlags.Network = 1;
   runFlags.Paused = 0;
   Open(ifcPls);
   EXPECT_EQ(runFlags.Paused, 0);
   Click(150, 215);
   EXPECT_EQ(IFCBase::plugIn, nullptr);
   EXPECT_FALSE(control.Flags.Has(GF_CONQUEST));
-  Click(360, 335);
-  EXPECT_EQ(IFCBase::plugIn, nullptr);
   runFlags.Paused = 1;  // a pause packet arrived meanwhile
   ifcOptions.PullOut();
   EXPECT_EQ(runFlags.Paused, 1);
   Click(250, 335);
   EXPECT_FALSE(control.Flags.Has(GF_QUIT_GAME));  // the screen is gone
+}
+
+// Abandon with others in the game: this player leaves it as a wiped-out player does, through the
+// statistics screen, and the others play on.
+TEST_F(NetworkOptionsTest, AbandonWithOthersLeavesThroughTheStatistics) {
+  Machines(3);
+  Open(ifcPls);
+  Click(360, 335);
+  EXPECT_EQ(IFCBase::plugIn, &ifcStatScreen);
+  EXPECT_TRUE(control.Flags.Has(GF_GAME_START));  // the statistics screen ends it on this machine
+}
+
+// Alone in a session of its own (a custom game set up with Create), Abandon gives the planet up
+// as in a game without a network: the session ends and the lose screen leads to the title.
+TEST_F(NetworkOptionsTest, AbandonAloneInASessionLosesTheLevel) {
+  Machines(1);
+  runFlags.Debug = 1;  // no video
+  Open(ifcPls);
+  Click(360, 335);
+  ASSERT_EQ(IFCBase::plugIn, &ifcLoseLevel);
+  EXPECT_EQ(runFlags.Network, 0);
+  IFCBase::pullOut = &ifcOptions;
+  SwitchScreens();
+  ASSERT_EQ(currentIFC, &ifcLoseLevel);
+  EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
+  Click(300, 300);
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+  ifcLoseLevel.PullOut();
+  runFlags.Debug = 0;
 }
 
 }  // namespace

@@ -256,6 +256,65 @@ TEST_F(PlanetsideTest, HJumpsToTheNextPowerStation) {
   me.dropSite = XY(0, 0);
 }
 
+// Every key that moves the view keeps its origin on the 128 tiles of the map, near the map's edges
+// too (on flat ground at height 0 the origin lies 12 tiles west and 2 north of the point centred).
+struct ViewKeyCase {
+  const char* what;
+  UBYTE key;
+  bool alt;
+  SWORD buildings;  // the base's count of buildings
+  XY centre, drop, cursor, member;
+  XY want;  // the view's origin in tiles
+};
+
+class ViewKeyTest : public PlanetsideTest, public ::testing::WithParamInterface<ViewKeyCase> {};
+
+TEST_P(ViewKeyTest, TheViewStaysOnTheMap) {
+  const ViewKeyCase& c = GetParam();
+  constexpr UBYTE K_LALT = 56, K_N = 49;
+  localPlayer = 0;
+  control.NoPlayers = 1;
+  Player& me = kal.players[0];
+  me.theBase.numBuildings = c.buildings;
+  me.theBase.center = c.centre;
+  me.dropSite = c.drop;
+  MakeSpecialist(0, c.member);
+  ifcPls.SelectCircle(0);
+  ifcPls.jumpBuilding = nullptr;
+  mapDisplay.cursor = c.cursor;
+  mapDisplay.win = XY(64, 64);
+  if (c.alt) Press(K_LALT);
+  Tap(c.key == 0 ? K_N : c.key);
+  Frame();
+  if (c.alt) Release(K_LALT);
+  EXPECT_EQ(XY(mapDisplay.win), c.want) << c.what;
+  EXPECT_GE(mapDisplay.win.x, 0);
+  EXPECT_LE(mapDisplay.win.x, 127);
+  EXPECT_GE(mapDisplay.win.y, 0);
+  EXPECT_LE(mapDisplay.win.y, 127);
+  me.theBase.numBuildings = 0;
+  me.theBase.center = XY(0, 0);
+  me.dropSite = XY(0, 0);
+  kal.team[0][0].Invalidate();
+  me.teamIDX[0] = -1;
+  me.teamNum = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ViewKeyTest,
+    ::testing::Values(
+        // Alt+1 before any building stands: the base has no centre, its landing place stands in.
+        ViewKeyCase{"Alt+1, no building", K_1, true, 0, XY(0, 0), XY(0x0200, 0x0100), XY(0, 0), XY(0x4000, 0x4000),
+                    XY(118, 127)},
+        ViewKeyCase{"Alt+1, a building", K_1, true, 1, XY(0x0300, 0x0500), XY(0x4000, 0x4000), XY(0, 0),
+                    XY(0x4000, 0x4000), XY(119, 3)},
+        ViewKeyCase{"N at the map's corner", 0, false, 0, XY(0, 0), XY(0, 0), XY(0x7F00, 0x0000), XY(0x4000, 0x4000),
+                    XY(115, 126)},
+        ViewKeyCase{"H, no building", K_H, false, 0, XY(0, 0), XY(0x0100, 0x0100), XY(0, 0), XY(0x4000, 0x4000),
+                    XY(117, 127)},
+        ViewKeyCase{"1 on the chosen member", K_1, false, 0, XY(0, 0), XY(0, 0), XY(0, 0), XY(0x0400, 0x0000),
+                    XY(120, 126)}));
+
 // While U is held the colour tables fill the left of the screen: the fade table from y 64, the
 // two cyan rows at 128 and the ice rows from 130.
 TEST_F(PlanetsideTest, UShowsTheColourTables) {

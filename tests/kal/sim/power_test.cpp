@@ -7,6 +7,8 @@
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/services.h"
+#include "kal/screens/eventhelp.h"
+#include "kal/screens/requester.h"
 #include "kal/sound/soundmanager.h"
 #include "tests/kal/world/fixtures.h"
 #include "tests/kal/sound/heard_everywhere.h"
@@ -202,6 +204,72 @@ TEST_F(PowerTest, AMineWithNothingInReachSwitchesItselfOff) {
   EXPECT_FALSE(m->IsDisabled());
   EXPECT_EQ(V(At(22, 23).GridtileAt()->minerals), 3);
   EXPECT_EQ(V(kal.players[0].theBase.goop), 4);
+}
+
+// A mine works while it is built, not busted, switched on and powered, its base has room for
+// goop, and minerals lie within three tiles. Its cycle counter rises on every powered turn and a
+// cycle starts on the 241st (the counter's old value at 240), then again 241 turns later; while
+// the cycle shows frames 7 to 10 the stage-0 mine takes t = min(minerals, 2) from the richest tile
+// and adds 2t = 4 goop on each turn. Here a distributor three tiles away, fed by a solar
+// collector, keeps it powered all along.
+TEST_F(PowerTest, AMineInAStationsReachDigsFourGoopOnEachDrillingTurn) {
+  Building* m = Completed(BCID_MINE, At(20, 20), 200);
+  Completed(BCID_POWERSTATION, At(23, 20), 0);
+  Completed(BCID_SOLAR, At(23, 22), 0);
+  TheBase& base = kal.players[0].theBase;
+  ASSERT_EQ(V(base.goopCapacity), 600u);
+  GridTile* deposit = At(21, 22).GridtileAt();
+  deposit->minerals = 200;
+  std::vector<ULONG> cycleStarts;
+  SLONG drillingTurns = 0;
+  for (ULONG turn = 0; turn < 600; ++turn) {
+    const UBYTE frame = m->mMs.current;  // the frame the mine's next turn works on
+    const SLONG before = base.goop;
+    Turn();
+    ASSERT_GT(V(m->power), 0) << "turn " << turn;
+    if (frame == 0 && m->mMs.current != 0) cycleStarts.push_back(turn);
+    if (frame >= 7 && frame <= 10) {
+      ++drillingTurns;
+      EXPECT_EQ(base.goop - before, 4) << "turn " << turn;
+    } else {
+      EXPECT_EQ(V(base.goop), before) << "turn " << turn;
+    }
+  }
+  // The mine's first turn is the first of the run, so its cycles start on turns 240 and 481.
+  EXPECT_EQ(cycleStarts, (std::vector<ULONG>{240, 481}));
+  EXPECT_GT(drillingTurns, 0);
+  EXPECT_EQ(V(base.goop), 4 * drillingTurns);
+  EXPECT_EQ(V(deposit->minerals), 200 - 2 * drillingTurns);
+}
+
+// Out of every station's reach the mine uses up the 200 it was finished with (1 a turn) before
+// its cycle counter gets to 240, so it never starts a cycle. With no spark ever arriving it never
+// carries the powered flag (the P over it on the map); when its power runs out the low-power
+// alert brings up the power help, which says what the P means, once.
+TEST_F(PowerTest, AMineOutOfReachStandsIdleAndThePowerHelpSaysWhy) {
+  Building* m = Completed(BCID_MINE, At(20, 20), 200);
+  Completed(BCID_POWERSTATION, At(27, 20), 0);  // 1792 away: out of its 1536
+  Completed(BCID_SOLAR, At(27, 22), 0);
+  TheBase& base = kal.players[0].theBase;
+  At(21, 22).GridtileAt()->minerals = 200;
+  control.Flags.Set(GF_GAME_START);
+  localPlayer = 0;
+  kal.evHelp.shown[EVH_POWERGRAPH] = 0;
+  for (int turn = 0; turn < 199; ++turn) Turn();
+  EXPECT_EQ(V(m->power), 1);
+  EXPECT_FALSE(m->IsPowered());
+  EXPECT_FALSE(kal.evHelp.shown[EVH_POWERGRAPH]);
+  Turn();  // the 200th turn takes the last of its power
+  EXPECT_EQ(V(m->power), 0);
+  EXPECT_FALSE(m->IsPowered());
+  EXPECT_TRUE(kal.evHelp.shown[EVH_POWERGRAPH]);
+  request.Invalidate();
+  for (int turn = 0; turn < 600; ++turn) Turn();
+  EXPECT_FALSE(m->IsPowered());
+  EXPECT_EQ(V(base.goop), 0);
+  EXPECT_EQ(V(m->mMs.current), 0);
+  EXPECT_EQ(V(At(21, 22).GridtileAt()->minerals), 200);
+  control.Flags.Clear(GF_GAME_START);
 }
 
 // Drilling a tile bare makes it rock and costs the owner 8 bad points there: one bad sparkle

@@ -376,7 +376,7 @@ TEST_P(EndTest, TheZonesDecideOnceAllAreSpent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Decisions, EndTest,
-    ::testing::Values(EndCase{"no zones", 0, 0, 1, 0, 0, 1, 0, 0, 0, 1},
+    ::testing::Values(EndCase{"no zones", 0, 0, 1, 0, 0, 1, 0, 0, 0, 0},
                       EndCase{"first level", 0, 0, 0, 0, 0, 1, 0, 0, 0, 0},
                       EndCase{"goop level", 0, 0, 1, 100, 0, 1, 0, 0, 0, 0},
                       EndCase{"conquest level", 0, 0, 1, 0, 2, 1, 0, 0, 0, 0},

@@ -1,0 +1,146 @@
+// A new game after a finished one, through the real screens frame by frame: campaign level 1 won
+// by its three solar collectors ("LEVEL COMPLETE" on the map, Enter, the win screen), on to the
+// level select, back to the title, then Multi Player, Create and Go on the custom screen. The
+// custom game starts neither won nor lost, and its map carries no "LEVEL COMPLETE".
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kal/core/frame.h"
+#include "kal/display/font.h"
+#include "kal/screens/custom.h"
+#include "kal/screens/options.h"
+#include "kal/screens/winlose.h"
+#include "kal/sim/building.h"
+#include "campaign_fixture.h"
+#include "planetside_fixture.h"
+#include "tests/NETWORK2/fake_launcher.h"
+
+namespace {
+
+enum : UBYTE { K_ENTER = 28, K_ESC = 1 };
+
+class NewGameTest : public screenstest::CampaignFixture {
+ protected:
+  void SetUp() override {
+    CampaignFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(tools::writeCustomLevels(root));
+    fixtures::ResetWorld(1);
+    // The network driver's block in conventional memory with a fake handler behind it, for the
+    // custom screen's session.
+    ASSERT_TRUE(nettest::installFakeDriver(net));
+    ASSERT_EQ(LqNetworkSetupIPXAddress(net.block), 1);
+    // The map's texts in a font of plain blocks, and the won message as the text table gives it.
+    std::memcpy(keptFonts, font_info, sizeof keptFonts);
+    font.Build();
+    for (int f = 0; f < 5; ++f) FontInitialize(&font_info[f], &font.set, nullptr, nullptr);
+    keptText = strings[554];
+    strings[554] = const_cast<char*>("LEVEL COMPLETE");
+  }
+  void TearDown() override {
+    if (currentIFC) currentIFC->PullOut();
+    currentIFC = nullptr;
+    if (runFlags.Network) LqNetworkSessionStop(LqNetworkPlayerNumber());
+    runFlags.Network = 0;
+    LqNetworkReset();
+    _IPXHandler = nullptr;
+    nettest::g_net = nullptr;
+    CampaignFixture::TearDown();
+    strings[554] = keptText;
+    std::memcpy(font_info, keptFonts, sizeof keptFonts);
+    font.Free();
+  }
+
+  // The share of the pixels of "LEVEL COMPLETE", as the map view centres it at y 220 in font 1,
+  // that show one of the text's blinking pen or outline colours in the work screen.
+  double WonTextCoverage() {
+    FontInfo& f = font_info[1];
+    const char* text = strings[554] ? strings[554] : "";
+    if (!f.SpaceSprite || !*text) return 0;
+    const SLONG w = FontStringWidth(&f, text);
+    std::vector<UBYTE> mask(640 * 480, 0);
+    UBYTE* const screen = _lqDisplay.WScreen;
+    const UBYTE pen = f.PenColour, outline = f.OutlineColour;
+    f.PenColour = 1;
+    f.OutlineColour = 1;
+    _lqDisplay.WScreen = mask.data();
+    draw_text(1, 320 - w / 2, 220, text);
+    _lqDisplay.WScreen = screen;
+    f.PenColour = pen;
+    f.OutlineColour = outline;
+    const UBYTE colours[4] = {colour_lookup[0], colour_lookup[1], colour_lookup[2], colour_lookup[5]};
+    int inText = 0, shown = 0;
+    for (size_t i = 0; i < mask.size(); ++i) {
+      if (!mask[i]) continue;
+      ++inText;
+      if (std::memchr(colours, screen[i], sizeof colours)) ++shown;
+    }
+    return inText ? double(shown) / inText : 0;
+  }
+
+  nettest::FakeNet net;
+  screenstest::FixtureFont font;
+  FontInfo keptFonts[NUM_GAME_FONTS];
+  char* keptText = nullptr;
+};
+
+TEST_F(NewGameTest, ACustomGameAfterAWonCampaignLevelStartsClean) {
+  LandOnTheFirstPlanet();
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 10; ++i) MainLoopFrame();
+  ASSERT_FALSE(control.Flags.Has(GF_WON_LEVEL));
+
+  // The third solar collector stands: the level is won, and the map says so.
+  kal.players[localPlayer].theBase.builtStuff[BCID_SOLAR] = 3;
+  for (int i = 0; i < 3; ++i) MainLoopFrame();
+  ASSERT_TRUE(control.Flags.Has(GF_WON_LEVEL));
+  EXPECT_TRUE(won_text_shown());
+  EXPECT_GT(WonTextCoverage(), 0.95);
+
+  // Enter takes the win to the win screen; a click goes on to the next planet's level select,
+  // and Escape from there to the title.
+  Key(K_ENTER);
+  RunUntilCurrent(&ifcWinLevel);
+  ASSERT_EQ(currentIFC, &ifcWinLevel);
+  for (int i = 0; i < 10; ++i) MainLoopFrame();
+  Click(300, 300);
+  RunUntilCurrent(&ifcLevel);
+  ASSERT_EQ(currentIFC, &ifcLevel);
+  EXPECT_EQ(kal.players[localPlayer].techLevel, 1);
+  Key(K_ESC);
+  RunUntilCurrent(&ifcTitle);
+  ASSERT_EQ(currentIFC, &ifcTitle);
+
+  // Multi Player, Create, Go: a custom game in a session of its own.
+  Click(150, 166);
+  RunUntilCurrent(&ifcCustom);
+  ASSERT_EQ(currentIFC, &ifcCustom);
+  Click(197, 153);  // Create
+  ASSERT_EQ(runFlags.Network, 1);
+  Click(268, 427);  // Go
+  RunUntilCurrent(&ifcPls, 40);
+  ASSERT_EQ(currentIFC, &ifcPls);
+  EXPECT_FALSE(control.Flags.Has(GF_CONQUEST));
+  EXPECT_EQ(kal.ezHandler.numZones, 0);
+  EXPECT_FALSE(control.Flags.Has(GF_WON_LEVEL));
+  // The landing: the team is made ready as the launch makes it, which starts the game of this
+  // session of one.
+  ASSERT_TRUE(runFlags.Network);
+  kal.players[localPlayer].PrepTeamForPlanetside(-1);
+  MainLoopFrame();
+  ASSERT_TRUE(control.Flags.Has(GF_GAME_START));
+  for (int i = 0; i < 60; ++i) {
+    MainLoopFrame();
+    ASSERT_FALSE(control.Flags.Has(GF_WON_LEVEL)) << "frame " << i;
+    ASSERT_FALSE(control.Flags.Has(GF_LOST_LEVEL)) << "frame " << i;
+    ASSERT_FALSE(won_text_shown()) << "frame " << i;
+    ASSERT_LT(WonTextCoverage(), 0.5) << "frame " << i;
+  }
+  EXPECT_EQ(currentIFC, &ifcPls);
+  EXPECT_FALSE(runFlags.Paused);
+}
+
+}  // namespace
