@@ -6,7 +6,10 @@ cd "$(dirname "$0")"
 scripts/deps.sh
 werror=OFF
 [ "${SOLTARIX_WERROR:-0}" = 1 ] && werror=ON
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DSOLTARIX_SANITIZE=ON -DSOLTARIX_BENCH=ON \
+# Ninja when it is there, for a new build folder (one made before keeps its own generator).
+generator=()
+[ ! -f build-asan/CMakeCache.txt ] && command -v ninja >/dev/null && generator=(-G Ninja)
+cmake -S . -B build-asan "${generator[@]}" -DCMAKE_BUILD_TYPE=Debug -DSOLTARIX_SANITIZE=ON -DSOLTARIX_BENCH=ON \
   -DSOLTARIX_WERROR="$werror" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1

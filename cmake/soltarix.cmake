@@ -48,6 +48,7 @@ function(soltarix_tests name dir)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} test_support GTest::gtest)
+  soltarix_lto_link_only(${name})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -64,4 +65,29 @@ function(soltarix_tests name dir)
     set_tests_properties(${test} PROPERTIES TIMEOUT 1800
                          ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
+endfunction()
+
+# soltarix_without_lto(target...): the target's own code is compiled without link-time
+# optimisation and it links without it: for programs whose result it cannot change.
+function(soltarix_without_lto)
+  if(SOLTARIX_FAT_LTO)
+    set_target_properties(${ARGN} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
+    # The linker would otherwise still optimise the libraries' objects across files, since they
+    # carry the optimiser's form too.
+    foreach(target IN LISTS ARGN)
+      target_link_options(${target} PRIVATE -fno-lto)
+    endforeach()
+  endif()
+endfunction()
+
+# soltarix_lto_link_only(target...): the target's own code (a test's) is compiled as usual and only
+# the libraries it links are optimised across files at the link, so that the tests check the game's
+# code as the optimised program has it.
+function(soltarix_lto_link_only)
+  if(SOLTARIX_FAT_LTO)
+    set_target_properties(${ARGN} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
+    foreach(target IN LISTS ARGN)
+      target_link_options(${target} PRIVATE -flto=auto)
+    endforeach()
+  endif()
 endfunction()

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake make pkg-config libsdl2-dev libavformat-dev libavcodec-dev libavutil-dev
           libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev ccache
+          zlib1g-dev ccache ninja-build
           libfluidsynth-dev fluid-soundfont-gm)
 packages+=(clang)  # CI builds with clang as well as g++
 missing=()
