@@ -45,6 +45,8 @@ class PlanetsideSoundTest : public screenstest::PlanetsideScreenTest {
     keptSfx = config.sound.sfxVolume;
     config.sound.sfxVolume = 100;
     control.Flags.Set(GF_MUSIC_ON);
+    // The screen runs without the map view here: the view's state says it shows explored ground.
+    mapDisplay.exploredTerrainInView = 1;
     kal.players[0].techLevel = 7;
     ifcPls.ResetForNewGame();
   }
@@ -52,6 +54,7 @@ class PlanetsideSoundTest : public screenstest::PlanetsideScreenTest {
     if (currentIFC == &ifcPls) ifcPls.PullOut();
     ifcPls.ResetForNewGame();
     config.sound.sfxVolume = keptSfx;
+    mapDisplay.exploredTerrainInView = 0;
     kal.players[0].techLevel = 0;
     snd.Reset();
     ResetSoundLibrary();
