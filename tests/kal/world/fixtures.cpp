@@ -3,7 +3,6 @@
 
 #include <cstring>
 #include <vector>
-#include "kal/wiring.h"
 #include "kal/core/control.h"
 #include "kal/core/random.h"
 
@@ -65,8 +64,8 @@ void ResetWorld(UWORD seed) {
   localPlayer = 0;
   editorMode = 0;
   globalDebug = 0;
-  // Whatever a test put in place of the program's hooks, the next world starts wired as the game is.
-  WireProgram();
+  mapViewHooks = MapViewHooks{};
+  gameStateHooks = GameStateHooks{};
   RndResetRing();
 }
 
