@@ -1,6 +1,12 @@
 #include "bench/bench_world.h"
 
 #include "kal/core/kalgame.h"
+#include "kal/wiring.h"
+
+namespace {
+// The benchmarks run the game's modules connected as its start-up connects them.
+[[maybe_unused]] const bool wired = (WireProgram(), true);
+}  // namespace
 
 void ClearToFlatWorld() {
   for (Creature& c : kal.creatures) c.Invalidate();

@@ -188,12 +188,10 @@ void SwapNow() {
 MyGadget ifcComp_gads[COMP_GADGETS + 1];
 namespace {
 const Tables kTables(ifcComp_gads);
+}
 
 // The computer opponent shows the work screen through this screen's own way of showing it.
-struct Wiring {
-  Wiring() { computerShowWorkScreen = SwapNow; }
-} wiring;
-}
+void InstallComputerScreenHooks() { computerShowWorkScreen = SwapNow; }
 
 IFCComputer ifcComputer;
 

@@ -54,6 +54,9 @@ class TestSlice : public PolarSliceScan {
   SLONG lowestPoint = 1 << 30;
 };
 
+// The computer opponent shows its work screen through this screen (installed at start-up).
+void InstallComputerScreenHooks();
+
 class IFCComputer : public IFCBase {
  public:
   IFCComputer();

@@ -50,11 +50,6 @@ void InstallComputerHooks() {
   effectHooks.registerMonolith = [](Effect& ef) { Computer::RegisterMonolith(ef); };
 }
 
-namespace {
-struct Hooks {
-  Hooks() { InstallComputerHooks(); }
-} hooks;
-}  // namespace
 
 Player& Computer::Me() const { return kal.players[idx & 3]; }
 

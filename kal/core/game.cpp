@@ -39,6 +39,7 @@
 #include "kal/screens/levelselect.h"
 #include "newmylib/gadgets.h"
 #include "kal/smemory.h"
+#include "kal/wiring.h"
 #include "newmylib/animbank.h"
 #include "platform/clock.h"
 #include "platform/dos/files.h"
@@ -514,6 +515,7 @@ UBYTE setup_host() {
 }
 
 UBYTE setup_game() {
+  WireProgram();
   if (!config.GetConfigs()) return 0;
 
   config.SetToInstallDrive();
@@ -582,8 +584,6 @@ UBYTE setup_game() {
   end_players = kal.players + NO_PLAYERS;
   if (control.PlayerNo < NO_PLAYERS) kal.players[control.PlayerNo].ControlType = 2;
   IFCBase::SetupPacket(&packets[0]);
-  // Gadget help shows in the screens' help box, placed as soon as the pointer rests.
-  MyGadgetHelpDraw = HelpDraw::GenericHelpDraw;
   MyGHelpDelay = 1;
   ifcComputer.IFCPaletteSetMode(IFCP_FADE, palette);
   setup_thing_arrays();
@@ -688,7 +688,6 @@ static void testerAutosave() {
 
 void game() {
   LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
-  InstallPlanetsideView();  // every game's in-game screen shows the map view
   const char* start = pc::settings().start.c_str();
   if (editorMode) ifcEditor.PlugIn();
   else if (!StartLevelSelect(start) && !StartFromHostSetting(start)) {

@@ -80,7 +80,6 @@ void KalGame::RemoveTargetReferencesTo(Thing* t) {
   if (gameStateHooks.viewForget) gameStateHooks.viewForget(t);
   snd.RegisterFreedThing(t);
   if (t != nullptr) ForgetHandlesTo(*t);
-  if (gameStateHooks.thingLeft) gameStateHooks.thingLeft(t);
 }
 
 namespace {

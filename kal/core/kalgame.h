@@ -26,9 +26,8 @@ constexpr ULONG KALGAME_CHECKSUM = 380790;
 // What the game state tells the screens, the sound manager and the computer players (null: none).
 struct GameStateHooks {
   void (*thingLeaving)(Thing* t) = nullptr;  // a pad showing t closes
-  void (*thingLeft)(Thing* t) = nullptr;     // sound requests, group selection and pads forget t
   void (*gameReset)() = nullptr;             // the computer players' per-creature records
-  void (*releaseAllocs)() = nullptr;         // specialists' anim banks go back to their loader
+  void (*releaseAllocs)() = nullptr;         // the dead specialists' bodies go back to their loader
   void (*viewForget)(Thing* t) = nullptr;    // the map view drops t as its pick
 };
 extern GameStateHooks gameStateHooks;

@@ -51,11 +51,6 @@ void markTile(SLONG tx, SLONG ty, UBYTE marks, bool reshade) {
   if (reshade) g.ReshadeNormalThings();
 }
 
-// Wired once when the program's objects are built.
-struct Wiring {
-  Wiring() { WireMapDisplay(); }
-} wiring;
-
 }  // namespace
 
 void WireMapDisplay() {

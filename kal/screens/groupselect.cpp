@@ -33,6 +33,9 @@ BBOOL OrderableCreature(SLONG idx, UBYTE player) {
 void GroupSelect::Init() {
   mMs.current = 0;
   mMs.delta = 1;
+}
+
+void InstallGroupHooks() {
   creatureHooks.leaveGroup = [](SWORD idx) {
     if (screenGroup) screenGroup->RemoveIdxFromGroup(idx);
   };
@@ -40,6 +43,15 @@ void GroupSelect::Init() {
   gameStateHooks.thingLeaving = [](Thing* t) {
     if (ifcPls.IsThingSelectedInPad(t)) ifcPls.CloseActivePad();
     // A member who dies or leaves the planet stops speaking: its circle's static goes.
+    const SBYTE slot = TeamCircles::SlotOf(t);
+    if (slot >= 0) ifcPls.circles.StopStatic(UBYTE(slot));
+  };
+  // A specialist's line shows static on its team circle while it plays.
+  SoundManager::startTeamStatic = [](Thing* t, BBOOL makeRed) {
+    const SBYTE slot = TeamCircles::SlotOf(t);
+    if (slot >= 0 && ifcPls.IsCurrent()) ifcPls.circles.StartStatic(UBYTE(slot), makeRed);
+  };
+  SoundManager::stopTeamStatic = [](Thing* t) {
     const SBYTE slot = TeamCircles::SlotOf(t);
     if (slot >= 0) ifcPls.circles.StopStatic(UBYTE(slot));
   };
@@ -254,14 +266,6 @@ void TeamCircles::Init() {
     mMs[n] = MyMinSprite{};
     StopStatic(n);
   }
-  SoundManager::startTeamStatic = [](Thing* t, BBOOL makeRed) {
-    const SBYTE slot = SlotOf(t);
-    if (slot >= 0 && ifcPls.IsCurrent()) ifcPls.circles.StartStatic(UBYTE(slot), makeRed);
-  };
-  SoundManager::stopTeamStatic = [](Thing* t) {
-    const SBYTE slot = SlotOf(t);
-    if (slot >= 0) ifcPls.circles.StopStatic(UBYTE(slot));
-  };
 }
 
 void TeamCircles::Reset() {

@@ -89,3 +89,7 @@ class TeamCircles {
 
 // Live creature of player that can take orders (not dead, not frozen, not in stasis).
 BBOOL OrderableCreature(SLONG idx, UBYTE player);
+
+// The group selection, the in-game screen's pad and the team circles hear of things that leave the
+// game and of a specialist's line (installed at start-up).
+void InstallGroupHooks();

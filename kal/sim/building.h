@@ -41,6 +41,8 @@ extern const UBYTE buildingDisplayList[MAX_BUILDINGTYPES];
 BBOOL IsAPowerGenerator(UBYTE type);
 BBOOL IsAGoopStorage(UBYTE type);
 BBOOL IsObservable(UBYTE type);
+// Planet generation places the level's buildings through its hooks (installed at start-up).
+void HookLevelBuildings();
 
 // Result of a gene lab's attempt that failed; no creature index reaches it.
 constexpr SWORD GENELAB_FAILED = 301;

@@ -231,8 +231,6 @@ void Building::Free() {
 
 // ---- level buildings ---------------------------------------------------------------------------
 
-namespace {
-
 // Planet generation places the level's buildings through the base and building operations.
 void HookLevelBuildings() {
   planetHooks.freeBuilding = [](Building* b) {
@@ -250,7 +248,3 @@ void HookLevelBuildings() {
   planetHooks.finishBuilding = [](Building* b) { b->FinishBuilding(); };
   planetHooks.disableBuilding = [](Building* b) { b->DisableBuilding(); };
 }
-
-[[maybe_unused]] const bool levelBuildingsHooked = (HookLevelBuildings(), true);
-
-}  // namespace

@@ -59,22 +59,6 @@ void Effect::ReleaseAllBodies() {
     if (e.Valid()) e.ReleaseBody();
 }
 
-namespace {
-
-// The game's release of its banks also takes back the dead specialists' bodies.
-struct BodyWiring {
-  BodyWiring() {
-    static void (*previous)() = nullptr;
-    previous = gameStateHooks.releaseAllocs;
-    gameStateHooks.releaseAllocs = [] {
-      if (previous) previous();
-      Effect::ReleaseAllBodies();
-    };
-  }
-} bodyWiring;
-
-}  // namespace
-
 void Effect::Write(UBYTE*& mem) { WriteThingRecord<Effect, EffectRecord>(*this, mem); }
 
 BBOOL Effect::operator==(Effect* o) { return SameThingRecord<Effect, EffectRecord>(*this, o); }

@@ -49,7 +49,6 @@ namespace {
 
 // The key (D) that shows the plants' developer labels while it is held.
 constexpr UBYTE kPlantLabelKey = 0x20;
-const bool planetHooked = (HookPlanetGeneration(), true);
 }  // namespace
 
 void Plant::ToRecord(PlantRecord& r) const {

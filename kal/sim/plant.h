@@ -113,5 +113,5 @@ struct PlantHooks {
 };
 extern PlantHooks plantHooks;
 
-// Planet generation places real plants and creatures through its hooks (done at start-up).
+// Planet generation places real plants and creatures through its hooks (installed at start-up).
 void HookPlanetGeneration();

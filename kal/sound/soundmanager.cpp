@@ -32,13 +32,9 @@ const CBYTE* const speechFileNames[kSpeechBanks] = {
     "speech\\zgen.spe", "speech\\zran.spe", "speech\\bbot.spe", "speech\\beng.spe", "speech\\bgen.spe",
     "speech\\bran.spe", "speech\\narr.spe", "speech\\misc.spe"};
 
-BBOOL (*SoundManager::exploredTerrainInView)() = [] { return BBOOL(1); };
+BBOOL (*SoundManager::exploredTerrainInView)() = nullptr;
 void (*SoundManager::startTeamStatic)(Thing*, BBOOL) = nullptr;
 void (*SoundManager::stopTeamStatic)(Thing*) = nullptr;
-
-// The listening point: the map view's centre, which the map view keeps up to date.
-XY soundListeningPoint;
-SoundManager snd(soundListeningPoint);
 
 namespace {
 

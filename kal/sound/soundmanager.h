@@ -116,9 +116,9 @@ class SoundManager {
   // The owner key of a player's sounds: the address of its record in the game state.
   static SoundSourceID PlayerKey(UBYTE playerNum);
 
-  // Seams to the map view and the planet screen, which are built elsewhere: whether explored
-  // terrain is in view (distance volume 0 otherwise), and the static on a specialist's team
-  // circle while it speaks.
+  // Seams to the map view and the planet screen, installed at start-up: whether explored terrain
+  // is in view (distance volume 0 otherwise, and while unset), and the static on a specialist's
+  // team circle while it speaks.
   static BBOOL (*exploredTerrainInView)();
   static void (*startTeamStatic)(Thing* specialist, BBOOL makeRed);
   static void (*stopTeamStatic)(Thing* specialist);
@@ -145,4 +145,5 @@ class SoundManager {
   ULONG speechLength;  // bytes of the line in sampleBuffer
 };
 
+// The game's one sound manager, bound by the start-up wiring to the map view's centre.
 extern SoundManager snd;

@@ -48,7 +48,6 @@ void narrate(UBYTE type, UBYTE base) {
   std::snprintf(name, SCRATCH_SIZE, "speech\\narr%03d.wav", int(base + typeToSpeech[type - STUFF_EZBIOMASS]));
   config.InsertInstallDir(name, SCRATCH_SIZE);
   snd.Sound(localPlayer, name, BSM_QUEUED, 2, 0, 127, 100, 64);
-  if (ezHooks.narration) ezHooks.narration(name);
 }
 
 ULONG square(SLONG v) { return ULONG(v) * ULONG(v); }  // modulo 2^32, as the 32-bit product

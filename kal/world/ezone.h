@@ -12,12 +12,11 @@ struct Planet;
 class Thing;
 class Effect;
 
-// Where the zones reach effects and sound. Sound is machine-local and decides nothing here; the
-// narration call only tells a listener (a test) what was requested.
+// Where the zones make their effects: null, as the program leaves it, is Effect::Create; a test
+// may record them instead.
 struct EtherealZoneHooks {
   Effect* (*createEffect)(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time, UBYTE owner,
-                          SBYTE fullDelay, Thing* creator) = nullptr;  // null: Effect::Create
-  void (*narration)(const char* file) = nullptr;
+                          SBYTE fullDelay, Thing* creator) = nullptr;
 };
 extern EtherealZoneHooks ezHooks;
 

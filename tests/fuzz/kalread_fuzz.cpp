@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "kal/wiring.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
@@ -92,6 +93,9 @@ void fuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The game's modules reach each other through the hooks its start-up installs.
+  static const bool wired = (WireProgram(), true);
+  (void)wired;
   Base();
   // Every refusal is reported on standard output; thousands of them would drown the log.
   static std::FILE* quiet = std::freopen("/dev/null", "w", stdout);

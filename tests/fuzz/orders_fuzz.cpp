@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kal/wiring.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
 #include "kal/sim/handlers.h"
@@ -142,6 +143,9 @@ void fuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The game's modules reach each other through the hooks its start-up installs.
+  static const bool wired = (WireProgram(), true);
+  (void)wired;
   // The game's traces of every order would drown the log.
   static std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
   (void)quiet;

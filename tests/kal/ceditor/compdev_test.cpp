@@ -42,6 +42,7 @@ class CompDevTest : public screenstest::FrontEndScreenTest {
     savefix::Populate();
     kal.players[localPlayer].ControlType = 2;
     runFlags.Network = 0;
+    mapDisplay.Free();  // buffers an earlier view left
     mapDisplay = MapDisplay{};
     IFCComputer& s = dev;
     s.stuff = Stuff{};
@@ -60,6 +61,7 @@ class CompDevTest : public screenstest::FrontEndScreenTest {
     if (currentIFC == &dev) dev.PullOut();
     IFCBase::plugIn = IFCBase::pullOut = nullptr;
     runFlags.Network = 0;
+    mapDisplay.Free();  // buffers an earlier view left
     mapDisplay = MapDisplay{};
     config = keptConfig;
     FrontEndScreenTest::TearDown();

@@ -14,6 +14,7 @@
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/core/services.h"
+#include "kal/display/mapdisplay.h"
 #include "platform/pc.h"
 
 namespace coretest {
@@ -72,6 +73,7 @@ class CoreTest : public ::testing::Test {
     std::memcpy(packetHandlers, savedHandlers, sizeof savedHandlers);
     std::memcpy(simulationStages, savedStages, sizeof savedStages);
     networkExchangeHook = nullptr;
+    mapDisplay.Free();  // the map view of an in-game screen the test brought up
     resetCoreGlobals();
     pc::shutdown();
     std::filesystem::remove_all(root);

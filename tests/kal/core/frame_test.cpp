@@ -401,7 +401,11 @@ TEST_F(ScreenshotTest, WritesAPictureOfTheWorkScreen) {
   pal[3] = 63;
   const OwnScreen own(screen, 8, 4);
   ifcPls.IFCPaletteSetMode(IFCP_FADE, pal);
+  // The in-game screen alone: its map view would draw into a 640x480 screen.
+  const PlanetsideMapView keptView = planetsideMapView;
+  planetsideMapView = PlanetsideMapView{};
   ifcPls.PlugIn();
+  planetsideMapView = keptView;
 
   EXPECT_EQ(take_screenshot(), 0) << "no folder for it: nothing written";
   std::filesystem::create_directories(root + "/scrshots");

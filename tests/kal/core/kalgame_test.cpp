@@ -52,11 +52,10 @@ TEST_F(KalGameTest, AFreedThingIsForgottenByEveryoneWhoNamedIt) {
   static std::vector<std::string> calls;
   calls.clear();
   gameStateHooks.thingLeaving = [](Thing*) { calls.push_back("leaving"); };
-  gameStateHooks.thingLeft = [](Thing*) { calls.push_back("left"); };
   testing::internal::CaptureStdout();
   kal.RemoveTargetReferencesTo(victim);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Took drag thing away (1)\n");
-  EXPECT_EQ(calls, (std::vector<std::string>{"leaving", "left"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"leaving"}));
   for (ThingIDX h : std::initializer_list<ThingIDX>{hunter->target, hunter->moveTgt, dragger->utility, turret->thingTgt, spark->thing, p.damagedBy,
                      p.ifc.thingTgt, d.target, e.target})
     EXPECT_FALSE(h.Valid());

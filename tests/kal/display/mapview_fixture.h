@@ -103,6 +103,7 @@ class MapViewTest : public display_test::DisplayTest {
       for (SLONG c = 0; c < 256; ++c) _fade_table[l][c] = UBYTE(c + l);
     for (SLONG ty = 0; ty < 128; ++ty)
       for (SLONG tx = 0; tx < 128; ++tx) kal.grid[ty][tx].Block = SWORD(blockOf(tx, ty));
+    mapDisplay.Free();  // buffers an earlier view left
     mapDisplay = MapDisplay{};
     WireMapDisplay();
     savedIFC = currentIFC;

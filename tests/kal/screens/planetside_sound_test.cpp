@@ -23,7 +23,6 @@
 #include "planetside_fixture.h"
 #include "tools/lib/sound_writer.h"
 
-extern XY soundListeningPoint;
 
 namespace {
 
@@ -46,6 +45,8 @@ class PlanetsideSoundTest : public screenstest::PlanetsideScreenTest {
     keptSfx = config.sound.sfxVolume;
     config.sound.sfxVolume = 100;
     control.Flags.Set(GF_MUSIC_ON);
+    // The screen runs without the map view here: the view's state says it shows explored ground.
+    mapDisplay.exploredTerrainInView = 1;
     kal.players[0].techLevel = 7;
     ifcPls.ResetForNewGame();
   }
@@ -53,6 +54,7 @@ class PlanetsideSoundTest : public screenstest::PlanetsideScreenTest {
     if (currentIFC == &ifcPls) ifcPls.PullOut();
     ifcPls.ResetForNewGame();
     config.sound.sfxVolume = keptSfx;
+    mapDisplay.exploredTerrainInView = 0;
     kal.players[0].techLevel = 0;
     snd.Reset();
     ResetSoundLibrary();
@@ -84,7 +86,7 @@ TEST_F(PlanetsideSoundTest, AThingsSoundInViewReachesAVoice) {
   control.Flags.Set(GF_GAME_START);
   ifcPls.PlugIn();
   Creature& c = kal.creatures[0];
-  c.loc = soundListeningPoint;
+  c.loc = mapDisplay.center;
   c.player = 0;
   snd.Sound(&c, S_TREEHIT, 2, 0, 127, 100);
   ASSERT_EQ(snd.NumRequests(), 1);
@@ -104,9 +106,9 @@ TEST_F(PlanetsideSoundTest, ASpecialistOrderedToAPointAnswersOverTheRadio) {
   control.Flags.Set(GF_GAME_START);
   ifcPls.PlugIn();
   PlSpec& s = kal.team[0][0];
-  s.Thing::Init(TT_PLS, soundListeningPoint, 0, 0);
+  s.Thing::Init(TT_PLS, mapDisplay.center, 0, 0);
   Creature& c = kal.creatures[0];
-  c.Thing::Init(TT_CREATURE, soundListeningPoint, 0, 0);
+  c.Thing::Init(TT_CREATURE, mapDisplay.center, 0, 0);
   ifcPls.TgtFlagEffect(XY(0x1000, 0x1000), &c);
   EXPECT_EQ(snd.NumRequests(), 0);
   ifcPls.TgtFlagEffect(XY(0x1000, 0x1000), &s);
@@ -180,7 +182,7 @@ TEST_F(PaletteSoundTest, ThePaletteSlidesAndChoosesWithItsSounds) {
   crew.specClass = CLASS_ARCHITECT;
   crew.ability = 50;
   PlSpec& ada = kal.team[0][0];
-  ada.Thing::Init(TT_PLS, soundListeningPoint, 0, 0);
+  ada.Thing::Init(TT_PLS, mapDisplay.center, 0, 0);
   ada.crewIDX = 0;
   ada.ifc = PLSInterface{};
   kal.players[0].teamIDX[0] = 0;
@@ -224,7 +226,7 @@ TEST_F(PaletteSoundTest, AChosenMemberAnswers) {
   std::strcpy(crew.name, "Sol");
   crew.specClass = CLASS_SCIENTIST;
   PlSpec& sol = kal.team[0][0];
-  sol.Thing::Init(TT_PLS, soundListeningPoint, 0, 0);
+  sol.Thing::Init(TT_PLS, mapDisplay.center, 0, 0);
   sol.crewIDX = 0;
   kal.players[0].teamIDX[0] = 0;
   kal.players[0].teamNum = 1;

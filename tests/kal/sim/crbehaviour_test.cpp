@@ -2,6 +2,7 @@
 // bout of close combat, courtship and a birth between two parents.
 #include <gtest/gtest.h>
 
+#include "kal/display/mapdisplay.h"
 #include "kal/core/control.h"
 #include "kal/sim/awareness.h"
 #include "kal/sim/species.h"
@@ -10,7 +11,6 @@
 
 using fixtures::V;
 
-extern XY soundListeningPoint;
 
 namespace {
 
@@ -212,12 +212,12 @@ TEST_F(BehaviourTest, StartingAFightRoarsWithTheFightersOwnAttackSample) {
     SampleID roar;
   };
   const Row rows[] = {{CRS_DINO, 93}, {CRS_CRAB, 92}, {CRS_FROG, 90}, {CRS_BIRD, 91}, {CRS_MULE, 89}};
-  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
-  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
+  const BBOOL savedView = mapDisplay.exploredTerrainInView;
+  mapDisplay.exploredTerrainInView = 1;
   const GameFlags savedFlags = control.Flags;
-  const XY savedEar = soundListeningPoint;
+  const XY savedEar = mapDisplay.center;
   control.Flags.Set(GF_GAME_START);
-  soundListeningPoint = at;
+  mapDisplay.center = at;
   Creature* foe = Adult(1, CRS_DINO, XY(SWORD(at.x + 256), at.y));
   for (const Row& row : rows) {
     snd.Reset();
@@ -235,8 +235,8 @@ TEST_F(BehaviourTest, StartingAFightRoarsWithTheFightersOwnAttackSample) {
     c->Free();
   }
   snd.Reset();
-  SoundManager::exploredTerrainInView = savedView;
-  soundListeningPoint = savedEar;
+  mapDisplay.exploredTerrainInView = savedView;
+  mapDisplay.center = savedEar;
   control.Flags = savedFlags;
 }
 
@@ -419,14 +419,14 @@ void record(Creature* p1, Creature* p2, Creature* child) {
 
 // A computer player hears of every birth in its herds; the newborn cries S_BIRTH (68).
 TEST_F(BehaviourTest, AComputerPlayerIsToldOfABirthAndTheNewbornCries) {
-  BBOOL (*const savedView)() = SoundManager::exploredTerrainInView;
-  SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
+  const BBOOL savedView = mapDisplay.exploredTerrainInView;
+  mapDisplay.exploredTerrainInView = 1;
   const GameFlags savedFlags = control.Flags;
-  const XY savedEar = soundListeningPoint;
+  const XY savedEar = mapDisplay.center;
   const CreatureHooks savedHooks = creatureHooks;
   const BBOOL savedComputer = kal.players[1].computer;
   control.Flags.Set(GF_GAME_START);
-  soundListeningPoint = at;
+  mapDisplay.center = at;
   creatureHooks.registerBirth = birth::record;
   kal.players[1].computer = 1;
   birth::told[0] = birth::told[1] = birth::told[2] = nullptr;
@@ -461,8 +461,8 @@ TEST_F(BehaviourTest, AComputerPlayerIsToldOfABirthAndTheNewbornCries) {
   snd.Reset();
   kal.players[1].computer = savedComputer;
   creatureHooks = savedHooks;
-  SoundManager::exploredTerrainInView = savedView;
-  soundListeningPoint = savedEar;
+  mapDisplay.exploredTerrainInView = savedView;
+  mapDisplay.center = savedEar;
   control.Flags = savedFlags;
 }
 

@@ -14,6 +14,7 @@
 
 #include "SOUNDLIB/sound.h"
 #include "tests/SOUNDLIB/null_sound.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/core/kalgame.h"
 #include "kal/sim/species.h"
 #include "kal/smemory.h"
@@ -25,7 +26,6 @@
 #include "tests/support/temp_folder.h"
 #include "tools/lib/sound_writer.h"
 
-extern XY soundListeningPoint;
 
 using teamfix::Centre;
 using teamfix::Member;
@@ -57,16 +57,16 @@ class JobSoundTest : public teamfix::TeamTest {
     pc::audio::serve();
     snd.Reset();
     localPlayer = 0;
-    savedView_ = SoundManager::exploredTerrainInView;
-    SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
-    savedEar_ = soundListeningPoint;
-    soundListeningPoint = Centre(32, 30);
+    savedView_ = mapDisplay.exploredTerrainInView;
+    mapDisplay.exploredTerrainInView = 1;
+    savedEar_ = mapDisplay.center;
+    mapDisplay.center = Centre(32, 30);
   }
   void TearDown() override {
     snd.KillAllSounds();
     snd.Reset();
-    SoundManager::exploredTerrainInView = savedView_;
-    soundListeningPoint = savedEar_;
+    mapDisplay.exploredTerrainInView = savedView_;
+    mapDisplay.center = savedEar_;
     ResetSoundLibrary();
     LqMemoryReset();
     pc::shutdown();
@@ -98,7 +98,7 @@ class JobSoundTest : public teamfix::TeamTest {
 
  private:
   testsupport::TempFolder root_{"jobsound_"};
-  BBOOL (*savedView_)() = nullptr;
+  BBOOL savedView_ = 0;
   XY savedEar_;
 };
 
@@ -131,7 +131,7 @@ TEST_F(JobSoundTest, AScientistsBeamSoundsUntilHeStopsBeaming) {
     row += 10;
     snd.KillAllSounds();
     snd.Reset();
-    soundListeningPoint = Centre(30, row);
+    mapDisplay.center = Centre(30, row);
     control.Turn = 1;  // not a turn of the threat look-out
     PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 50), Centre(30, row));
     ASSERT_NE(s, nullptr);

@@ -2,6 +2,7 @@
 // the local player's creatures and specialists, and leave other players' alone.
 #include <gtest/gtest.h>
 
+#include "kal/wiring.h"
 #include "kal/core/services.h"
 #include "tests/kal/sim/team_fixture.h"
 
@@ -79,7 +80,7 @@ TEST_F(LocalPadTest, TheWindowPadLocksOnAnAcceptedJobAndFreesItWhenTheJobEnds) {
 
 TEST_F(LocalPadTest, TakingTheMemberShownOffThePlanetClosesThePad) {
   const GameStateHooks kept = gameStateHooks;
-  ifcPls.group.Init();  // as the in-game screen starts
+  WireProgram();  // the world fixture runs without the game's hooks; the game has them
   ifcPls.OpenPad(PAD_WINDOW, farmer);
   kal.players[0].YankTeamMemberOffPlanet(0);
   EXPECT_EQ(ifcPls.PadNow(), PAD_BASIC);
@@ -91,7 +92,7 @@ TEST_F(LocalPadTest, AMemberWhoDiesLosesTheStaticOnHisCircle) {
   const GameStateHooks kept = gameStateHooks;
   IFCBase* const keptIfc = currentIFC;
   currentIFC = &ifcPls;
-  ifcPls.group.Init();
+  WireProgram();
   ifcPls.circles.Init();
   // He cries out over the radio: the static runs red on his circle (team slot 0).
   ASSERT_NE(SoundManager::startTeamStatic, nullptr);

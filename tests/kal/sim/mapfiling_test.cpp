@@ -20,6 +20,7 @@ class MapFilingTest : public simfix::SimTest {
     SimTest::SetUp();
     savedEngine = Engine;
     Engine = GEngine();
+    mapDisplay.Free();  // buffers an earlier view left
     mapDisplay = MapDisplay{};
     mapDisplay.leftEdge = 0;
     savedIFC = currentIFC;
@@ -27,6 +28,7 @@ class MapFilingTest : public simfix::SimTest {
   }
   void TearDown() override {
     currentIFC = savedIFC;
+    mapDisplay.Free();  // buffers an earlier view left
     mapDisplay = MapDisplay{};
     Engine = savedEngine;
     SimTest::TearDown();
@@ -134,6 +136,7 @@ TEST_F(MapFilingTest, ABuildingBeingDemolishedIsFiledUntilItIsGone) {
   b->tflags = UWORD(b->tflags & ~TF_NEW);
   b->StartWreck(nullptr);
   for (int turn = 1; turn <= 32; ++turn) {
+    mapDisplay.Free();  // buffers an earlier view left
     mapDisplay = MapDisplay{};
     mapDisplay.leftEdge = 0;
     Building::UpdateAll();

@@ -7,6 +7,7 @@
 #include "../core/populate.h"
 #include "SOUNDLIB/sound.h"
 #include "tests/SOUNDLIB/null_sound.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/core/game.h"
 #include "kal/sound/soundmanager.h"
 #include "kal/smemory.h"
@@ -14,7 +15,6 @@
 #include "tests/kal/support/lockstep_harness.h"
 #include "tools/lib/sound_writer.h"
 
-extern XY soundListeningPoint;
 
 namespace {
 
@@ -63,7 +63,7 @@ class SoundLockstepTest : public coretest::CoreTest {
     simulationStages[10].run = [] {};
     control.Seed = 99;
     control.Flags.Set(GF_GAME_START);
-    soundListeningPoint = XY(3300, 3300);
+    mapDisplay.center = XY(3300, 3300);
     if (soundOn) {
       soundtest::startDigitalSound();
       EXPECT_EQ(GetSoundInstalled(), 1);

@@ -12,6 +12,7 @@
 
 #include "SOUNDLIB/sound.h"
 #include "tests/SOUNDLIB/null_sound.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/kalgame.h"
@@ -38,13 +39,16 @@ class SoundManagerTest : public ::testing::Test {
     control.Flags.Set(GF_GAME_START);
     localPlayer = 0;
     config.installDir[0] = 0;
-    SoundManager::exploredTerrainInView = [] { return BBOOL(1); };
+    mapDisplay.exploredTerrainInView = 1;
+    keptStart_ = SoundManager::startTeamStatic;
+    keptStop_ = SoundManager::stopTeamStatic;
     m = std::make_unique<SoundManager>(origin);
   }
   void TearDown() override {
     m->CloseAllSpeech();
     m.reset();
-    SoundManager::startTeamStatic = nullptr;
+    SoundManager::startTeamStatic = keptStart_;
+    SoundManager::stopTeamStatic = keptStop_;
     ResetSoundLibrary();
     LqMemoryReset();
     pc::shutdown();
@@ -98,6 +102,8 @@ class SoundManagerTest : public ::testing::Test {
 
   XY origin{0, 0};
   std::unique_ptr<SoundManager> m;
+  void (*keptStart_)(Thing*, BBOOL) = nullptr;
+  void (*keptStop_)(Thing*) = nullptr;
   pctest::ScriptedHost* host = nullptr;
   std::filesystem::path root_;
 };
@@ -216,7 +222,7 @@ TEST_F(SoundManagerTest, DistanceVolume) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     EXPECT_EQ(m->ComputeVolume(XY(c.x, c.y), c.volume), c.expected);
   }
-  SoundManager::exploredTerrainInView = [] { return BBOOL(0); };
+  mapDisplay.exploredTerrainInView = 0;
   EXPECT_EQ(m->ComputeVolume(XY(0, 0), 127), 0);
 }
 
@@ -437,7 +443,6 @@ TEST_F(SpeechTest, SpecialistLineShowsStaticOnItsTeamCircle) {
   EXPECT_EQ(g_red, 1);
   m->KillAllSounds();
   EXPECT_EQ(g_staticFor, nullptr);
-  SoundManager::stopTeamStatic = nullptr;
 }
 
 TEST_F(SoundManagerTest, AmbientSoundCrossFades) {

@@ -1,5 +1,5 @@
-// A flat world for the Ethereal zone tests: zones placed by hand, the effects and narrations the
-// zones ask for recorded, zone markers made as real effects so that they can be found and freed.
+// A flat world for the Ethereal zone tests: zones placed by hand, the effects the zones ask for
+// recorded, the narrations read from the sound manager's queue of speech lines, zone markers made as real effects so that they can be found and freed.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -30,7 +30,6 @@ struct Made {
 };
 
 inline std::vector<Made> made;
-inline std::vector<std::string> narrations;
 
 inline Effect* RecordEffect(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD time, UBYTE owner, SBYTE fullDelay,
                             Thing* creator) {
@@ -41,7 +40,13 @@ inline Effect* RecordEffect(UBYTE type, XY loc, SLONG alt, const Vector& v, SWOR
   return e;
 }
 
-inline void RecordNarration(const char* file) { narrations.push_back(file); }
+// The narrations the zones asked the sound manager for, oldest first: the lines waiting for the
+// speech buffer (nothing plays them in these tests).
+inline std::vector<std::string> Narrations() {
+  std::vector<std::string> out;
+  for (UBYTE i = 0; i < snd.bufferQueue.size; ++i) out.push_back(snd.bufferQueue.names[(snd.bufferQueue.first + i) & 3]);
+  return out;
+}
 
 // The generator steps seed := seed * 0xE62D (16 bits); this undoes one step.
 inline UWORD SeedBefore(UWORD seed) {
@@ -76,14 +81,14 @@ class ZoneTest : public ::testing::Test {
     currentIFC = nullptr;
     IFCBase::plugIn = IFCBase::pullOut = nullptr;
     made.clear();
-    narrations.clear();
-    ezHooks = EtherealZoneHooks{};
+    snd.Reset();
+    keptHooks_ = ezHooks;
     ezHooks.createEffect = RecordEffect;
-    ezHooks.narration = RecordNarration;
   }
 
   void TearDown() override {
-    ezHooks = EtherealZoneHooks{};
+    ezHooks = keptHooks_;
+    snd.Reset();
     scratch = savedScratch_;
     std::memcpy(config.installDir, savedInstallDir_, sizeof savedInstallDir_);
     IFCBase::plugIn = IFCBase::pullOut = nullptr;
@@ -173,6 +178,7 @@ class ZoneTest : public ::testing::Test {
 
   UBYTE scratchBuffer_[SCRATCH_SIZE] = {};
   UBYTE* savedScratch_ = nullptr;
+  EtherealZoneHooks keptHooks_{};
   CBYTE savedInstallDir_[128] = {};
   ULONG drawMark_ = 0;
 };

@@ -216,7 +216,7 @@ TEST_F(ZonesTest, AnExhaustedZoneHandsOverToTheZoneItLeadsTo) {
   EXPECT_EQ(+kal.ezHandler.zonesDone, 1);
   EXPECT_TRUE(next.IsActive());
   EXPECT_EQ(fixtures::V(next.pointsRemaining), 512);
-  EXPECT_EQ(narrations, (std::vector<std::string>{"C:\\SOLT\\speech\\narr046.wav", "C:\\SOLT\\speech\\narr047.wav"}));
+  EXPECT_EQ(Narrations(), (std::vector<std::string>{"C:\\SOLT\\speech\\narr046.wav", "C:\\SOLT\\speech\\narr047.wav"}));
   EXPECT_EQ(MarkersStanding(), (std::vector<SLONG>{1}));
   const Made m = Markers().back();
   EXPECT_EQ(m.loc, CENTRE + XY(512, 0));
@@ -248,7 +248,7 @@ TEST_P(LinkedTest, TheZoneLedToStartsOnlyIfItHasABudget) {
   kal.ezHandler.LightAllActive();
   CreatureOf(0, CRS_MULE, CENTRE);
   StepOn(0);
-  EXPECT_EQ(narrations.size(), lc.activated ? 2u : 1u);
+  EXPECT_EQ(Narrations().size(), lc.activated ? 2u : 1u);
   EXPECT_EQ(fixtures::V(next.pointsRemaining), lc.after);
   // Never more than one marker for a zone, or one would outlive it.
   EXPECT_EQ(MarkersStanding(), (lc.activated || lc.remaining > 0) ? std::vector<SLONG>{1} : std::vector<SLONG>{});
@@ -306,7 +306,7 @@ TEST_P(SpeechTest, EachTypeHasItsOwnLines) {
   first.linkTo = 1;
   AddZone(sc.type, XY(20000, 20000), 512, 100).Deactivate();
   StepOn(sc.turn);
-  EXPECT_EQ(narrations, (std::vector<std::string>{sc.exhausted, sc.activated}));
+  EXPECT_EQ(Narrations(), (std::vector<std::string>{sc.exhausted, sc.activated}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, SpeechTest,
@@ -532,7 +532,7 @@ TEST_F(ZonesTest, ALinkOutsideTheTableLeadsNowhere) {
   CreatureOf(0, CRS_MULE, CENTRE);
   StepOn(0);
   EXPECT_TRUE(z.IsExhausted());
-  EXPECT_EQ(narrations.size(), 1u);
+  EXPECT_EQ(Narrations().size(), 1u);
   EXPECT_EQ(+kal.ezHandler.eZones[40].type, 0);
   EXPECT_EQ(fixtures::V(kal.ezHandler.eZones[40].pointsRemaining), 0);
 }
@@ -545,7 +545,7 @@ TEST_F(ZonesTest, AFreeSlotInsideTheTableNeitherScoresNorSpeaks) {
   CreatureOf(0, CRS_MULE, CENTRE);
   for (ULONG t = 0; t < 64; ++t) StepOn(t);
   EXPECT_EQ(fixtures::V(z.pointsRemaining), 10);
-  EXPECT_TRUE(narrations.empty());
+  EXPECT_TRUE(Narrations().empty());
 }
 
 TEST_F(ZonesTest, WildRangesNeitherHangNorOverreach) {
