@@ -574,13 +574,22 @@ SLONG DoCreditSequence() {
 SLONG DrawTitle() {
   UBYTE* pic = static_cast<UBYTE*>(LqMemoryAlloc(kScreenBytes));
   UBYTE* pal = static_cast<UBYTE*>(LqMemoryAlloc(768));
-  // A picture that cannot be had leaves the screen showing what it showed.
-  const bool ok = pic && pal && LoadWholeFile("s/data/title0-1.dat", pic, kScreenBytes) &&
-                  LoadWholeFile("s/data/tpalt0-1.dat", pal, 768);
-  if (ok && _lqDisplay.WScreen) {
-    LqPaletteSet(pal);
-    std::memcpy(_lqDisplay.WScreen, pic, kScreenBytes);
-    LqScreenSwap();
+  // Without memory for them the screen keeps showing what it showed; a title picture or palette
+  // that is missing or cut short ends the program naming the file.
+  try {
+    if (pic && pal) {
+      LoadExactFile("s/data/title0-1.dat", pic, kScreenBytes);
+      LoadExactFile("s/data/tpalt0-1.dat", pal, 768);
+      if (_lqDisplay.WScreen) {
+        LqPaletteSet(pal);
+        std::memcpy(_lqDisplay.WScreen, pic, kScreenBytes);
+        LqScreenSwap();
+      }
+    }
+  } catch (...) {
+    if (pic) LqMemoryFree(pic);
+    if (pal) LqMemoryFree(pal);
+    throw;
   }
   if (pic) LqMemoryFree(pic);
   if (pal) LqMemoryFree(pal);

@@ -327,6 +327,17 @@ bool LoadWholeFile(const CBYTE* name, void* buffer, ULONG capacity) {
   return ok;
 }
 
+void LoadExactFile(const CBYTE* name, void* buffer, ULONG size) {
+  const SLONG length = LqFileLengthRnc(name);
+  if (length < 0) fail("cannot load", name);
+  if (ULONG(length) != size) {
+    std::printf("\nERROR: %s holds %d bytes; %u are needed\n", name, int(length), unsigned(size));
+    std::fflush(stdout);
+    throw ProgramEnd{1};
+  }
+  if (!LoadWholeFile(name, buffer, size)) fail("cannot load", name);
+}
+
 void LoadProgramData() {
   std::snprintf(creditFileName, sizeof creditFileName, "s\\data\\%s", credit_filenames[config.language % 6]);
   std::memcpy(load_credit_file[0].FName, creditFileName, sizeof creditFileName);
@@ -447,9 +458,9 @@ void presentFrame() {
 }  // namespace
 
 void CreditsPictures() {
-  LoadWholeFile("s/data/back0-1.dat", space.BScreen, kScreenBytes);
-  LoadWholeFile("s/data/Palet0-1.dat", space.Palette, 768);
-  LoadWholeFile("s/data/glass0-1.dat", _ghost_table, sizeof _ghost_table);
+  LoadExactFile("s/data/back0-1.dat", space.BScreen, kScreenBytes);
+  LoadExactFile("s/data/Palet0-1.dat", space.Palette, 768);
+  LoadExactFile("s/data/glass0-1.dat", _ghost_table, sizeof _ghost_table);
   _lqDisplay.GlassMap = &_ghost_table[0][0];
   LqPaletteSet(space.Palette);
   _lqDisplay.DrawColour = UBYTE(LqPaletteFindColour(space.Palette, 63, 63, 63));

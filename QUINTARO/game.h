@@ -130,6 +130,9 @@ SLONG PlayCreditSound(SLONG sample_number, SLONG pitch);
 // Loads a whole file into a buffer of capacity bytes; false (buffer untouched past what the
 // loader wrote) when it is missing or does not fit.
 bool LoadWholeFile(const CBYTE* name, void* buffer, ULONG capacity);
+// Loads a file that must fill size bytes exactly (a picture, a palette, a colour table); one that
+// is missing, cut short or too long ends the program (ProgramEnd{1}) with a message naming it.
+void LoadExactFile(const CBYTE* name, void* buffer, ULONG size);
 // Loads the program's start-up data: credit file, both load lists with their sprite banks checked
 // and relocated. Throws ProgramEnd{1} with a message naming the file when one does not load.
 void LoadProgramData();

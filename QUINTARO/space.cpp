@@ -132,8 +132,9 @@ void SpaceNewGame() {
 // ---- Space -------------------------------------------------------------------------------
 
 SLONG Space::Setup() {
-  LoadWholeFile("s/data/back0-1.dat", BScreen, kScreenBytes);
-  if (LoadWholeFile("s/data/Palet0-1.dat", Palette, 768)) LqPaletteSet(Palette);
+  LoadExactFile("s/data/back0-1.dat", BScreen, kScreenBytes);
+  LoadExactFile("s/data/Palet0-1.dat", Palette, 768);
+  LqPaletteSet(Palette);
   for (SLONG i = 1; i < kSpaceThings; ++i)
     if (Thing[i].Type != kShip) std::memset(&Thing[i], 0, sizeof Thing[i]);
   EtherealMaximumCount = 1;

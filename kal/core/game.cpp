@@ -36,6 +36,7 @@
 #include "kal/core/runend.h"
 #include "kal/core/savegame.h"
 #include "kal/core/services.h"
+#include "kal/sim/plspec_banks.h"
 #include "kal/screens/levelselect.h"
 #include "newmylib/gadgets.h"
 #include "kal/smemory.h"
@@ -544,6 +545,9 @@ UBYTE setup_game() {
   if (!setupStartupAnimBanks()) return 0;
   // The creature banks and the bones bank, repacked to four-bit pixels.
   if (!LoadCreatureBanks()) return 0;
+  // The specialists' banks are loaded when a specialist first needs one; one that is missing or
+  // unsound stops the start-up here rather than leaving specialists undrawn in a game.
+  if (!CheckSpecialistBanks()) return 0;
   SLONG texts = setup_strings(game_text, installedData[0].SLength, strings, MAX_STRINGS);
   if (texts < MAX_STRINGS) {
     std::printf("ERROR: File data/text.dat holds %d texts; %d are needed.\n", int(texts), int(MAX_STRINGS));

@@ -315,6 +315,10 @@ void IFCPlanetside::Update() {
   if (request.Update()) {
     gadID = -1;
     mapPressed = 0;
+    // Nor is the pointer's rest on a gadget: the help shown when the box came up goes, or it
+    // would stay drawn beside the box wherever the pointer moved.
+    if (drawHelpGad == helpOver) drawHelpGad = nullptr;
+    helpOver = nullptr;
     // The palette goes on sliding under the box.
     actionPalette.Update(gadID, 0);
     return;

@@ -9,6 +9,7 @@
 #include "kal/core/random.h"
 #include "kal/core/services.h"
 #include "kal/sim/plspec.h"
+#include "kal/sim/plspec_banks.h"
 #include "kal/world/gridtile.h"
 #include "kal/smemory.h"
 #include "LIBRARY7/DOS/lqfile.h"
@@ -462,13 +463,47 @@ void* loadBankFile(const CBYTE* name, ULONG& loaded) {
   return buffer;
 }
 
+// "data/spec/" + the race letter + the class name + ".anb".
+void bankName(UBYTE race, UBYTE specClass, CBYTE* name, ULONG size) {
+  static const char* const classNames[MAX_CLASSES] = {"ARCH", "FARM", "SCIE", "SHEP"};
+  std::snprintf(name, size, "data/spec/%c%s.anb", "HCMY"[race], classNames[specClass]);
+}
+
 }  // namespace
+
+UBYTE CheckSpecialistBanks() {
+  config.CDToSegment(CFI_DATA);
+  for (UBYTE race = 0; race < MAX_RACES; ++race)
+    for (UBYTE specClass = 0; specClass < MAX_CLASSES; ++specClass) {
+      CBYTE name[32];
+      bankName(race, specClass, name, sizeof name);
+      ULONG loaded = 0;
+      void* raw = loadBankFile(name, loaded);
+      if (!raw) {
+        std::printf("ERROR: anim bank %s was not loaded.\n", name);
+        return 0;
+      }
+      const auto* bank = static_cast<const MyAnimBank*>(raw);
+      CBYTE why[120];
+      const CBYTE* fault = MyAnimBankCheck(bank, loaded, why, sizeof why);
+      if (!fault && bank->numMSprites < PLS_SPRITES) {
+        std::snprintf(why, sizeof why, "holds %d sprites; a specialist shows %d.", int(bank->numMSprites),
+                      int(PLS_SPRITES));
+        fault = why;
+      }
+      LqMemoryFree(raw);
+      if (fault) {
+        std::printf("ERROR: anim bank %s: %s\n", name, fault);
+        return 0;
+      }
+    }
+  return 1;
+}
 
 MyAnimBank* PlSpecLoader::Load(UBYTE race, UBYTE specClass) {
   if (race >= MAX_RACES || specClass >= MAX_CLASSES) return nullptr;
-  static const char* const classNames[MAX_CLASSES] = {"ARCH", "FARM", "SCIE", "SHEP"};
   CBYTE name[32];
-  std::snprintf(name, sizeof name, "data/spec/%c%s.anb", "HCMY"[race], classNames[specClass]);
+  bankName(race, specClass, name, sizeof name);
   MyAnimBank*& bank = anbs[race][specClass];
   if (!bank) {
     config.CDToSegment(CFI_DATA);

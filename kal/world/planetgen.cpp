@@ -215,7 +215,9 @@ void GenerateBlockTable() {
 void pick_blocks() {
   // The candidates have a table of their own here, so they are built whatever the lock says;
   // the lock is still taken and given back as the screens expect of a long drawing-free job.
-  const SLONG locked = screenLock.NestLock();
+  // A generation run under a lock its caller holds (the level editor's generate, save and load)
+  // is covered by that one: a nested lock would only warn of the nesting.
+  const SLONG locked = screenLock.level == 0 ? screenLock.NestLock() : 0;
   GenerateBlockTable();
   if (locked == 1) screenLock.NestUnlock();
 

@@ -146,11 +146,14 @@ TEST_F(CreditsTest, TheWalkToTheRocketEndsAfterStandingElevenFrames) {
   EXPECT_EQ(animate_specialist, 1);
 }
 
-TEST_F(CreditsTest, AMissingTitlePictureKeepsTheScreenAsItWas) {
+// A missing title picture ends the program naming it, before anything of the screen changes.
+TEST_F(CreditsTest, AMissingTitlePictureEndsTheProgramAndKeepsTheScreenAsItWas) {
   prepare();
   std::filesystem::remove(root_ / "s/data/title0-1.dat");
   std::memset(_lqDisplay.WScreen, 7, 640 * 480);
-  DrawTitle();
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(DrawTitle(), ProgramEnd);
+  EXPECT_NE(::testing::internal::GetCapturedStdout().find("ERROR: cannot load s/data/title0-1.dat"), std::string::npos);
   EXPECT_TRUE(std::all_of(_lqDisplay.WScreen, _lqDisplay.WScreen + 640 * 480, [](UBYTE p) { return p == 7; }));
 }
 

@@ -235,6 +235,48 @@ TEST_F(GameTest, DataThatCannotBeUsedStopsTheProgramNamingTheFile) {
   EXPECT_NE(printed_.find("s/data/spr0-1.dat"), std::string::npos);
 }
 
+// The pictures, palettes and the glass table of the credits, the title and the shooter are read
+// whole: one that is missing or cut short ends a real run with code 1 and a message naming it,
+// at the first frame that needs it (Space at frame 5 ends the credits and shows the title).
+TEST_F(GameTest, APictureOrPaletteMissingOrCutShortEndsTheRunNamingIt) {
+  struct Case {
+    const char* file;
+    long keep;  // bytes kept; -1: the file is removed
+    const char* message;
+  };
+  const Case cases[] = {
+      {"s/data/title0-1.dat", -1, "ERROR: cannot load s/data/title0-1.dat"},
+      {"s/data/title0-1.dat", 307199, "ERROR: s/data/title0-1.dat holds 307199 bytes; 307200 are needed"},
+      {"s/data/tpalt0-1.dat", 700, "ERROR: s/data/tpalt0-1.dat holds 700 bytes; 768 are needed"},
+      {"s/data/back0-1.dat", -1, "ERROR: cannot load s/data/back0-1.dat"},
+      {"s/data/back0-1.dat", 1000, "ERROR: s/data/back0-1.dat holds 1000 bytes; 307200 are needed"},
+      {"s/data/Palet0-1.dat", -1, "ERROR: cannot load s/data/Palet0-1.dat"},
+      {"s/data/Palet0-1.dat", 0, "ERROR: s/data/Palet0-1.dat holds 0 bytes; 768 are needed"},
+      {"s/data/glass0-1.dat", 65535, "ERROR: s/data/glass0-1.dat holds 65535 bytes; 65536 are needed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.keep));
+    TearDown();
+    SetUp();
+    if (c.keep < 0)
+      std::filesystem::remove(root_ / c.file);
+    else
+      std::filesystem::resize_file(root_ / c.file, std::uintmax_t(c.keep));
+    pc::HostSettings s;
+    s.root = root_.string();
+    s.headless = true;
+    s.frames = 40;
+    s.keys = "5:39";
+    pc::boot(s, pc::makeHeadlessHost(s));
+    resetLibrary();
+    QuintaroResetState();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(quintaro_main(), 1);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+  }
+}
+
 TEST_F(GameTest, TheScreenResetDoesNothingBeforeAModeWasSet) {
   EXPECT_EQ(_lqDisplay.OldVideoMode, 0);
   EXPECT_EQ(QLqScreenReset(), -1);

@@ -10,7 +10,10 @@
 #include <map>
 #include <string>
 
+#include "kal/computer/computer.h"
+#include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tools/lib/config_writer.h"
+#include "tools/lib/personality_data.h"
 
 namespace fs = std::filesystem;
 
@@ -123,6 +126,40 @@ TEST_F(Installation, FailsWhereFilesAreInTheWay) {
   std::string messages = testing::internal::GetCapturedStderr();
   EXPECT_NE(messages.find("blocked"), std::string::npos);
   EXPECT_NE(messages.find("levels"), std::string::npos);
+}
+
+// The generator run over an installation a player has used: every file already there stays as the
+// player left it, byte for byte, and only what is missing is written.
+class GeneratorRun : public LqMachineTest {};
+
+TEST_F(GeneratorRun, KeepsThePlayersFilesAndWritesWhatIsMissing) {
+  // A personality edited in the personality editor: the second default one, renamed.
+  Personality edited = tools::defaultPersonality(2);
+  std::snprintf(edited.name, sizeof edited.name, "Mine");
+  const std::string personality(reinterpret_cast<const char*>(&edited), sizeof edited);
+  const std::map<std::string, std::string> players = {
+      {"levels/cust001.dat", "a level saved from the level editor"},
+      {"levels/hdrcu1.dat", "its header"},
+      {"levels/hdrco5.dat", "the header of a changed campaign planet"},
+      {"levels/plr2.dat", personality},
+      {"save/save0.sav", "a saved game"},
+      {"config.ini", "InstallDrive=\"C:\\\"\r\nLanguage=\"FRENCH\"\r\n"},
+      {"sound.ini", std::string("\x10\0\0\0\x20\0\0\0\0\x01", 10)},
+      {"run1.rec", "a recording"},
+      {"data/text.dat", "a text table of the player's own"},
+  };
+  for (const auto& [file, bytes] : players) put(file, bytes);
+
+  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string()));
+  for (const auto& [file, bytes] : players) EXPECT_EQ(text(file), bytes) << file;
+  // What was missing is there: other levels with their headers, the other personalities, data.
+  for (const char* file : {"levels/cust002.dat", "levels/hdrcu2.dat", "levels/conq004.dat", "levels/hdrco4.dat",
+                           "levels/plr1.dat", "data/titlescr.dat", "QUINTARO/S.DAT", "save"})
+    EXPECT_TRUE(fs::exists(root_ / file)) << file;
+  // The level whose file or header was there is not written over, neither half of it.
+  EXPECT_FALSE(fs::exists(root_ / "levels/conq005.dat"));
+  for (const auto& entry : fs::recursive_directory_iterator(root_))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
 }  // namespace

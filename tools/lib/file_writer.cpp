@@ -1,13 +1,51 @@
 // Whole-file output for the data writers.
 #include "tools/lib/file_writer.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace tools {
 
+namespace {
+
+bool keepExisting = false;
+
+bool present(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// Moves temp to path; when existing files are kept, never over a file that appeared at path in
+// the meantime (that one stays, and the temporary file goes).
+bool moveIntoPlace(const std::string& temp, const std::string& path) {
+  if (!keepExisting) return std::rename(temp.c_str(), path.c_str()) == 0;
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) {
+    std::remove(temp.c_str());
+    return true;
+  }
+  // A file system without the no-replace move: the check just made must do.
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (present(path)) {
+    std::remove(temp.c_str());
+    return true;
+  }
+  return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+bool keepingExistingFiles() { return keepExisting; }
+
+KeepExistingFiles::KeepExistingFiles() : before_(keepExisting) { keepExisting = true; }
+
+KeepExistingFiles::~KeepExistingFiles() { keepExisting = before_; }
+
 bool writeFile(const std::string& path, const void* data, size_t size) {
+  if (keepExisting && present(path)) return true;
   std::string temp = path + ".tmp";
   std::FILE* f = std::fopen(temp.c_str(), "wb");
   if (!f) {
@@ -16,7 +54,7 @@ bool writeFile(const std::string& path, const void* data, size_t size) {
   }
   bool ok = (size == 0 || std::fwrite(data, 1, size, f) == size);
   ok = (std::fclose(f) == 0) && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+  if (ok && !moveIntoPlace(temp, path)) ok = false;
   if (!ok) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), std::strerror(errno));
     std::remove(temp.c_str());

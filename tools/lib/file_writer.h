@@ -7,8 +7,26 @@
 namespace tools {
 
 // Writes size bytes to path through a temporary file renamed into place. False, with a message
-// naming the file on standard error, on failure.
+// naming the file on standard error, on failure. While existing files are kept (below), a file
+// already at path is left as it is and counts as written.
 bool writeFile(const std::string& path, const void* data, size_t size);
+
+// Whether the writers leave files that are already there alone: the generator's run over an
+// installation keeps every file of it (the player's levels, saves and settings among them) and
+// writes only what is missing. Off by default, for the tests that write fixtures over fixtures.
+bool keepingExistingFiles();
+
+// Keeps existing files for as long as it lives.
+class KeepExistingFiles {
+ public:
+  KeepExistingFiles();
+  ~KeepExistingFiles();
+  KeepExistingFiles(const KeepExistingFiles&) = delete;
+  KeepExistingFiles& operator=(const KeepExistingFiles&) = delete;
+
+ private:
+  bool before_;
+};
 
 // The installation's "data" folder, made when missing. False, with a message, when it cannot be.
 bool makeDataFolder(const std::string& folder, std::filesystem::path& data);

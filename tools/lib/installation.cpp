@@ -10,6 +10,10 @@
 #include "tools/lib/config_writer.h"
 #include "tools/lib/creature_data.h"
 #include "tools/lib/editor_data.h"
+#include "tools/lib/file_writer.h"
+#include "tools/lib/levels_data.h"
+#include "tools/lib/smacker_writer.h"
+#include "tools/lib/sound_writer.h"
 #include "tools/lib/personality_data.h"
 #include "tools/lib/building_data.h"
 #include "tools/lib/screens_data.h"
@@ -52,6 +56,12 @@ bool writeInstallation(const std::string& folder) {
          writeDeveloperScreens(folder) &&
          writeQuintaroData((root / "QUINTARO").string()) &&
          writeFrontEndData(folder) && writeEditorData(folder);
+}
+
+bool writePlaceholderInstallation(const std::string& folder) {
+  const KeepExistingFiles keep;
+  return writeInstallation(folder) && writePlaceholderVideos(folder) && writeSoundData(folder) &&
+         writeScreensData(folder) && writeCustomLevels(folder) && writeCampaignLevels(folder);
 }
 
 }  // namespace tools

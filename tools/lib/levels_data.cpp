@@ -13,7 +13,9 @@
 #include "kal/screens/levelfile.h"
 #include "kal/world/gridtile.h"
 #include "kal/world/planet.h"
+#include "LIBRARY7/DOS/lqfile.h"
 #include "platform/dos/files.h"
+#include "tools/lib/file_writer.h"
 #include "tools/lib/personality_data.h"
 
 namespace tools {
@@ -196,9 +198,20 @@ void SettleLandingZones(int rivals) {
   }
 }
 
+// Whether the installation already holds level n of that type, its file or its header: a level
+// made or changed in the level editor is the player's.
+bool levelThere(UBYTE type, int n) {
+  CBYTE header[32], file[32];
+  LevelHeaderName(UBYTE(n), type, header, sizeof header);
+  std::snprintf(file, sizeof file, "LEVELS\\");
+  LevelFileName(UBYTE(n), type, file + 7, sizeof file - 7);
+  return LqFileExists(header) == 1 || LqFileExists(file) == 1;
+}
+
 // One level: the planet generated from its seed with its computer rivals, saved as the editor
 // saves it (a whole game state and its header).
 bool writeLevel(UBYTE type, int n, const char* name) {
+  if (keepingExistingFiles() && levelThere(type, n)) return true;
   kal.ResetGameAndControl();
   kal.planet = ::planet;
   std::snprintf(kal.planet.name, sizeof kal.planet.name, "%.*s", int(sizeof kal.planet.name - 1), name);

@@ -13,6 +13,7 @@
 #include "platform/devices/vga.h"
 #include "platform/host/host.h"
 #include "platform/host/keymap.h"
+#include "platform/host/window_place.h"
 
 namespace pc {
 namespace {
@@ -54,6 +55,7 @@ class SdlHost final : public Host {
     }
     window_ = SDL_CreateWindow("SOLTARIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kTextWidth * scale_, kTextHeight * scale_, SDL_WINDOW_RESIZABLE);
+    if (window_) fitWindow(kTextWidth, kTextHeight);
     if (!window_) {
       std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
       return false;
@@ -255,6 +257,24 @@ class SdlHost final : public Host {
 
   // Where the hand is in the picture's pixels, from the window system (after the picture's size
   // changed, when no motion event says so).
+  // The window for a picture of w x h: at the wanted scale, or smaller when that would not fit the
+  // desktop's usable area (the screen less its panels); it stays where the player put it while it
+  // fits there, and is otherwise centred in the area.
+  void fitWindow(int w, int h) {
+    ScreenArea usable;
+    SDL_Rect r;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &r) == 0) usable = {r.x, r.y, r.w, r.h};
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const int frame[4] = {left, top, right, bottom};
+    const WindowPlace place = placeWindow(w, h, scale_, usable, frame);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_SetWindowSize(window_, place.w, place.h);
+    if (!windowInside(x, y, place.w, place.h, usable, frame)) SDL_SetWindowPosition(window_, place.x, place.y);
+  }
+
   void handFromWindow() {
     if (SDL_GetMouseFocus() != window_) return;
     int wx = 0, wy = 0;
@@ -298,7 +318,7 @@ class SdlHost final : public Host {
       texW_ = w;
       texH_ = h;
       SDL_RenderSetLogicalSize(renderer_, w, h);
-      SDL_SetWindowSize(window_, w * scale_, h * scale_);
+      fitWindow(w, h);
       handFromWindow();
     }
     void* pixels;

@@ -56,6 +56,45 @@ TEST_F(MainRunTest, AMissingCreatureBankStopsTheStartUp) {
   EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
 }
 
+// The specialists' banks are loaded when a specialist first shows; one that is missing or cut
+// short is found at start-up, named, and ends the run with code 1 before any game.
+TEST_F(MainRunTest, AMissingOrDamagedSpecialistBankStopsTheStartUp) {
+  struct Case {
+    const char* file;
+    long keep;  // bytes kept; -1: removed
+    const char* message;
+  };
+  const Case cases[] = {
+      {"data/spec/HARCH.anb", -1, "ERROR: anim bank data/spec/HARCH.anb was not loaded.\n"},
+      {"data/spec/YSHEP.anb", 0, "ERROR: anim bank data/spec/YSHEP.anb was not loaded.\n"},
+      {"data/spec/MSCIE.anb", 40, "ERROR: anim bank data/spec/MSCIE.anb: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(tools::writeInstallation(root));
+    if (c.keep < 0)
+      fs::remove(root + "/" + c.file);
+    else
+      fs::resize_file(root + "/" + c.file, std::uintmax_t(c.keep));
+    std::string out;
+    EXPECT_EQ(Run("", 5, &out), 1) << out;
+    EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    EXPECT_EQ(out.find("total time = "), std::string::npos) << out;
+  }
+}
+
+// A run through the title, the level editor's generate, save and load (each generates the planet
+// under the editor's screen lock) and back to the title: the screen lock is never taken twice, so
+// the log holds no warning of its nesting.
+TEST_F(MainRunTest, TheScreensNeverNestTheScreenLock) {
+  // Esc past the opening, E the editor, Enter generates, S saves, L loads, Esc.
+  const std::string keys = "SOLTARIX_KEYS=5:01+81,30:12+92,60:1c+9c,100:1f+9f,140:26+a6,190:01+81";
+  std::string out;
+  EXPECT_EQ(Run("", 260, &out, keys), 0) << out;
+  EXPECT_NE(out.find("total time = "), std::string::npos) << out;
+  EXPECT_EQ(out.find("Nesting of"), std::string::npos) << out;
+}
+
 // The loader's own report of the libraries it opens: the window host and SDL2 stay out of a
 // headless run.
 TEST_F(MainRunTest, AHeadlessRunLoadsNoDisplayLibrary) {

@@ -414,6 +414,41 @@ TEST_F(PanelHelpTest, RestingOnAGadgetShowsItsHelp) {
   EXPECT_EQ(drawHelpGad, nullptr);
 }
 
+// The help box of the event help comes up while the goop dot's help is showing (the click that
+// brought it was on the panel): once the pointer has left the dot the help is drawn no more,
+// and the screen under it is the panel as it is without it.
+TEST_F(PanelHelpTest, HelpShownWhenTheInformationBoxComesUpGoesWhenThePointerLeaves) {
+  TheBase& base = kal.players[0].theBase;
+  base.goop = 300;
+  base.goopCapacity = 600;
+  // The help box stands at (45, 128) and is 12 high; the region takes it and some around it.
+  auto region = [&] {
+    std::vector<UBYTE> r;
+    for (int y = 122; y < 146; ++y)
+      for (int x = 40; x < 128; ++x) r.push_back(At(x, y));
+    return r;
+  };
+  ifcPls.Draw();
+  const std::vector<UBYTE> without = region();
+  MoveTo(45, 140);
+  for (SLONG i = 0; i <= MyGHelpDelay; ++i) Frame();
+  ASSERT_EQ(drawHelpGad, &ifcPanel_gads[MIFC_PNGOOPDOT]);
+  ifcPls.Draw();
+  ASSERT_EQ(helper.hy, 128);
+  ASSERT_NE(region(), without) << "the help is drawn";
+  request.Create("Goop", "The base's goop store.", "", 0, IFRQ_NORMAL);
+  ASSERT_TRUE(request.IsUp());
+  MoveTo(400, 300);
+  for (int i = 0; i < 3; ++i) {
+    Frame();
+    ifcPls.Draw();
+  }
+  EXPECT_TRUE(request.IsUp());
+  EXPECT_EQ(drawHelpGad, nullptr);
+  EXPECT_EQ(region(), without);
+  request.Invalidate();
+}
+
 // ---- Action palette -------------------------------------------------------------------------
 
 class PaletteTest : public PanelTest {
