@@ -262,8 +262,11 @@ void TeamCircles::Init() {
   circleFadeLevel = 32;
   circleFadeDelta = 4;
   for (UBYTE n = 0; n < kCircles; ++n) {
-    modes[n] = TC_NORMAL;
+    // Each circle opens afresh, its animation stepping forward every fifth tick.
+    modes[n] = TC_OPENING;
     mMs[n] = MyMinSprite{};
+    mMs[n].delta = 1;
+    mMs[n].fullDelay = 4;
     StopStatic(n);
   }
 }

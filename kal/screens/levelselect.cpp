@@ -170,7 +170,8 @@ void IFCLevel::PlugIn() {
   previousIFC = pullOut;
   p.computer = 0;
   p.ePoints = 0;
-  ClearMousePointer();
+  // The pointer that picks the planets is the local player's own.
+  p.SetPlayerPointer();
   currentIFC = this;
   IFCPaletteSetMode(IFCP_FADE, pal);
   fullCopyToVRAM = 0;

@@ -6,6 +6,7 @@
 #include "kal/core/kalgame.h"
 #include "kal/screens/groupselect.h"
 #include "kal/screens/planetside.h"
+#include "kal/sound/soundmanager.h"
 #include "newmylib/gadgets.h"
 #include "tests/kal/sim/team_fixture.h"
 
@@ -122,6 +123,31 @@ TEST_F(GroupTargetTest, AClickOnAnEnemySendsTheAttackAndOnAFriendNothing) {
   Packet sent = out;
   ExecutePlayerPacket(0, sent);
   EXPECT_EQ(own->cua, CRU_ATTACK);
+}
+
+// A new game's circles: none chosen, each opening with its animation at frame 0, stepping
+// forward (delta 1) every fifth tick (fullDelay 4), no static running.
+TEST(TeamCirclesTest, InitOpensEveryCircleAfresh) {
+  const auto keptStart = SoundManager::startTeamStatic;
+  const auto keptStop = SoundManager::stopTeamStatic;
+  TeamCircles c;
+  for (UBYTE n = 0; n < TeamCircles::kCircles; ++n) {
+    c.modes[n] = TC_NORMAL;
+    c.mMs[n] = MyMinSprite{3, 7, -1, 0, 2};
+    c.staticMms[n].delta = 2;
+  }
+  c.circleActive = 2;
+  c.Init();
+  EXPECT_EQ(c.circleActive, -1);
+  for (UBYTE n = 0; n < TeamCircles::kCircles; ++n) {
+    EXPECT_EQ(c.modes[n], TC_OPENING) << int(n);
+    EXPECT_EQ(c.mMs[n].current, 0) << int(n);
+    EXPECT_EQ(c.mMs[n].delta, 1) << int(n);
+    EXPECT_EQ(c.mMs[n].fullDelay, 4) << int(n);
+    EXPECT_FALSE(c.StaticRunning(n)) << int(n);
+  }
+  SoundManager::startTeamStatic = keptStart;
+  SoundManager::stopTeamStatic = keptStop;
 }
 
 }  // namespace

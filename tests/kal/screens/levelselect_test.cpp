@@ -12,7 +12,9 @@
 
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
+#include "LIBRARY7/DOS/lqmouse.h"
 #include "kal/core/control.h"
+#include "kal/core/game.h"
 #include "kal/core/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/screens/levelselect.h"
@@ -78,6 +80,27 @@ TEST_F(LevelSelectTest, PlanetAndSystemOfTheTechLevel) {
     EXPECT_STREQ(ifcLevel.currentLevel.planet.name, "Invalid");
     ifcLevel.PullOut();
   }
+}
+
+// The screen shows the local player's own pointer, pointer sprite 1 + its number, as the
+// planets are picked with it.
+TEST_F(LevelSelectTest, ThePointerIsTheLocalPlayersOwn) {
+  TqSprite sprites[5] = {};
+  TqSprite* const keptStart = pointers_sprites;
+  TqSprite* const keptEnd = end_pointers_sprites;
+  pointers_sprites = sprites;
+  end_pointers_sprites = sprites + 5;
+  const UBYTE keptLocal = localPlayer;
+  localPlayer = 2;
+  kal.players[2].idx = 2;
+  LqMouseChangeSprite(&sprites[0]);
+  Open(0);
+  EXPECT_EQ(_lqDisplay.MouseSprite, &sprites[3]);
+  ifcLevel.PullOut();
+  LqMouseChangeSprite(nullptr);
+  localPlayer = keptLocal;
+  pointers_sprites = keptStart;
+  end_pointers_sprites = keptEnd;
 }
 
 // The sequence: lines at turn 32, system 48, box 80, box lines 88, target 96; once the autopilot
