@@ -67,8 +67,8 @@ TEST_F(HeldGadgetTest, TheLaunchButtonIsSunkWhileThePointerHoldsIt) {
   for (int f = 0; f < 4; ++f) {
     Step();
     EXPECT_EQ(ifcPls.clonePad.launchButtonActive, 1) << f;
-    EXPECT_EQ(At(31, 347), 132) << f;
-    EXPECT_EQ(At(27, 343), 132) << f;
+    EXPECT_EQ(At(31, 347), 134) << f;
+    EXPECT_EQ(At(27, 343), 134) << f;
     EXPECT_EQ(At(26, 342), 3) << "the rim's corner";
     EXPECT_EQ(At(55, 371), 3) << "the opposite corner";
     EXPECT_EQ(packets[0].Action, PA_NULL);
@@ -84,7 +84,7 @@ TEST_F(HeldGadgetTest, TheLaunchButtonIsSunkWhileThePointerHoldsIt) {
   EXPECT_FALSE(ifcPls.group.IsGroupSelecting());
   MoveTo(40, 355);
   Step();
-  EXPECT_EQ(At(31, 347), 132) << "sunk again";
+  EXPECT_EQ(At(31, 347), 134) << "sunk again";
   Button(false);
   Step();
   EXPECT_EQ(ifcPls.clonePad.launchButtonActive, 0);

@@ -267,6 +267,7 @@ TEST_F(WindowPadTest, TheFoundationOutlineIsWhiteWhereAStationReaches) {
   MakeClass(CLASS_ARCHITECT);
   TheBase& base = kal.players[0].theBase;
   base.builtStuff[BCID_POWERSTATION] = 1;  // a gene lab can be built
+  kal.players[0].techLevel = 1;             // from the first tech level on
   base.goop = 5000;
   Tap(K_1);
   Frame();

@@ -48,6 +48,8 @@ class PlanetsideSoundTest : public screenstest::PlanetsideScreenTest {
     // The screen runs without the map view here: the view's state says it shows explored ground.
     mapDisplay.exploredTerrainInView = 1;
     kal.players[0].techLevel = 7;
+    // No help shown yet, whatever an earlier test in this process opened.
+    std::memset(kal.evHelp.shown, 0, sizeof kal.evHelp.shown);
     ifcPls.ResetForNewGame();
   }
   void TearDown() override {
