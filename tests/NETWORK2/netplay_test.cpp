@@ -413,10 +413,9 @@ std::vector<uint8_t> advertisement(int hostPort, const char* session, const char
   ad.rows[0].inUse = 1;
   ad.numPlayers = 1;
   ad.maxPlayers = 4;
-  std::vector<uint8_t> datagram(pc::ipx::hdr::kSize, 0);
+  std::vector<uint8_t> datagram(pc::ipx::hdr::kSize + sizeof ad, 0);
   datagram[pc::ipx::hdr::kDestSocket] = datagram[pc::ipx::hdr::kDestSocket + 1] = 0x47;
-  const uint8_t* a = reinterpret_cast<const uint8_t*>(&ad);
-  datagram.insert(datagram.end(), a, a + sizeof ad);
+  std::memcpy(datagram.data() + pc::ipx::hdr::kSize, &ad, sizeof ad);
   return datagram;
 }
 
