@@ -5,7 +5,7 @@
 
 #include "bench/bench_world.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 
 namespace {
 

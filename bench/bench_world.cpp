@@ -1,7 +1,7 @@
 #include "bench/bench_world.h"
 
-#include "kal/core/kalgame.h"
-#include "kal/wiring.h"
+#include "kal/state/kalgame.h"
+#include "kal/app/wiring.h"
 
 namespace {
 // The benchmarks run the game's modules connected as its start-up connects them.

@@ -16,10 +16,9 @@
 #include "kal/computer/computer.h"
 #include "kal/computer/scripted.h"
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/frame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
-#include "kal/core/services.h"
 #include "kal/sim/handlers.h"
 #include "kal/smemory.h"
 #include "kal/core/random.h"
@@ -29,6 +28,7 @@
 #include "tests/kal/support/level_rivals.h"
 #include "tools/lib/levels_data.h"
 #include "tools/lib/personality_data.h"
+#include "kal/app/turn.h"
 
 namespace {
 

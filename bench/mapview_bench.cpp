@@ -12,9 +12,8 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
-#include "kal/core/services.h"
+#include "kal/app/game.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/engine.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/smemory.h"
@@ -23,6 +22,9 @@
 #include "platform/memory.h"
 #include "platform/pc.h"
 #include "tools/lib/sprite_writer.h"
+#include "kal/display/assets.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/planetside.h"
 
 namespace {
 

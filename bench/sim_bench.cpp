@@ -10,7 +10,7 @@
 
 #include "bench/bench_world.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/display/nibble.h"
 #include "kal/smemory.h"

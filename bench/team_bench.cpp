@@ -9,13 +9,14 @@
 
 #include "bench/bench_world.h"
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/frame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
-#include "kal/core/services.h"
 #include "kal/sim/handlers.h"
 #include "kal/smemory.h"
 #include "platform/pc.h"
+#include "kal/app/turn.h"
+#include "kal/computer/computer.h"
 
 namespace {
 

@@ -7,12 +7,13 @@
 
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/frame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/world/planet.h"
 #include "tests/kal/world/fixtures.h"
 #include "tools/lib/personality_data.h"
+#include "kal/app/turn.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The planet-side overlay sprites for the developer screens.
 #include "kal/ceditor/overlay.h"
 
-#include "kal/core/game.h"
+#include "kal/display/assets.h"
 #include "newmylib/animbank.h"
 #include "newmylib/drawers.h"
 

@@ -4,7 +4,7 @@
 // draws a number of its own; only the box scans it starts do.
 #include "kal/computer/compscans.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 
 void (*computerShowWorkScreen)() = nullptr;
 

@@ -6,7 +6,7 @@
 #include "kal/computer/computer.h"
 #include "kal/computer/scripted.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/sim/handlers.h"
 
 // ---- bases ------------------------------------------------------------------------------------

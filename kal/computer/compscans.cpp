@@ -4,7 +4,7 @@
 #include "kal/computer/compscans.h"
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/world/gridtile.h"
 
 namespace {

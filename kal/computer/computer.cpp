@@ -3,8 +3,9 @@
 #include "kal/computer/computer.h"
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 
 Computer computers[4];
 CreatureInfo creatureInfo[300];
@@ -27,10 +28,24 @@ void Computer::Reset(UBYTE place) {
   idx = place;
 }
 
+// The save stream carries the records raw after the game state, and the world asks whether a
+// player has started.
+void RegisterComputerRecords() {
+  computerRecords.records = computers;
+  computerRecords.reset = [](UBYTE place) { computers[place].Reset(place); };
+  computerRecords.recordIsSound = [](UBYTE place, const void* record, char* why, ULONG whySize) -> BBOOL {
+    Computer rec;
+    std::memcpy(static_cast<void*>(&rec), record, sizeof rec);
+    return rec.RecordIsSound(place, why, whySize);
+  };
+  computerRecords.started = [](UBYTE place) -> BBOOL { return (computers[place].oneTimeSteps & 0x02) ? 1 : 0; };
+}
+
 // Every game starts its computer players afresh: their records (bases, guard points, waves, the
 // personality) and the per-creature records, so nothing of an earlier game in this process reaches
 // the next one; a load then brings the saved records. A creature that dies leaves its guard point.
 void InstallComputerHooks() {
+  RegisterComputerRecords();
   gameStateHooks.gameReset = [] {
     for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
     for (CreatureInfo& c : creatureInfo) c = CreatureInfo();

@@ -10,6 +10,7 @@
 #include "LIBRARY7/GENERAL/lqtypes.h"
 #include "kal/core/packet.h"
 #include "kal/core/xy.h"
+#include "kal/state/computerrecords.h"
 #include "kal/world/scan.h"
 
 class Building;
@@ -29,7 +30,6 @@ constexpr UBYTE COMP_GUARD_POINTS = 16;
 constexpr UBYTE COMP_TARGETS = 6;
 constexpr UBYTE COMP_WAYPOINTS = 8;
 constexpr UBYTE COMP_WAYPOINT_REPLAY = 100;  // the detour is walked; replay the stored order
-constexpr ULONG COMPUTER_RECORD_SIZE = 1726;
 
 enum GPointType : UBYTE {
   GPOINT_ATTACK = 0,
@@ -472,6 +472,8 @@ BBOOL WritePersonalityFile(UBYTE number, const Personality& p);
 // Hooks the computer players into the game state: a game reset starts all four records and the
 // per-creature records afresh, and deaths, births and monoliths reach them. Done at start-up.
 void InstallComputerHooks();
+// The part of it that the game state's save stream needs: the records and what it asks of them.
+void RegisterComputerRecords();
 
 // Shows the whole work screen at once, as the host does at the end of a frame; the search for a
 // solar or wind site does so after each look. Installed by the developer screens; null: nothing.

@@ -2,7 +2,7 @@
 // the importance scan, moving, membership and the schedule that serves one point a time.
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/sim/effect.h"
 
 const UBYTE creatureThreatScores[25] = {4, 3, 1, 2, 1, 4, 2, 3, 2, 2, 2, 2, 1, 1, 1, 4, 2, 2, 3, 3, 2, 2, 2, 1, 1};

@@ -6,7 +6,7 @@
 #include <vector>
 #include "LIBRARY7/DOS/lqfile.h"
 #include "kal/computer/computer.h"
-#include "kal/core/savegame.h"
+#include "kal/state/savegame.h"
 
 BBOOL ReadPersonalityFile(UBYTE number, Personality& out, const char* who) {
   char name[32];

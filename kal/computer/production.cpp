@@ -3,7 +3,7 @@
 // at it, jobs passed on at births and monoliths turned into guard points.
 #include "kal/computer/compscans.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/sim/species.h"
 

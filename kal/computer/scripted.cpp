@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 
 Personality ScriptedPersonality(UBYTE player) {

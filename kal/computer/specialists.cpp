@@ -4,7 +4,7 @@
 #include "kal/computer/compscans.h"
 #include "kal/computer/scripted.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/sim/awareness.h"
 #include "kal/sim/species.h"
 

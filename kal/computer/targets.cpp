@@ -2,7 +2,7 @@
 // defence rules that set its creatures on them.
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 
 namespace {
 

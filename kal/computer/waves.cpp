@@ -2,7 +2,7 @@
 // with fighters, the scoring points that follow the Ethereal zones, and the creature upkeep.
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/sim/species.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <strings.h>
 
 #include "kal/core/control.h"
-#include "kal/core/services.h"
 #include "platform/dos/files.h"
+#include "SOUNDLIB/sound.h"
 
 Config config;
 

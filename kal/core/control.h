@@ -117,3 +117,13 @@ extern UBYTE* b_screen;  // background screen, 640x480 bytes
 extern CBYTE* game_text;
 extern ControllerInfo localController;  // this frame's input at this machine
 extern ControllerInfo* controller;      // points at localController
+extern UWORD persecond;                 // turns the main loop ran in the last whole second
+// The program's version, as the start-up banner shows it and level files carry it.
+extern const SLONG gameVersion;
+
+// Forgets every button and key held or pressed, so that nothing carries over a pause in play.
+void ResetAllInputs();
+// Whether the game is shared with other machines: a network game whose session holds more than
+// this machine. A custom game alone in its session plays as on one machine, with the level's
+// computer rivals.
+bool PlayedWithOthers();

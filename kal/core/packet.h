@@ -87,29 +87,3 @@ extern ULONG pktTotalTime;  // clock ticks spent in the exchange
 class Thing;
 // The map view files a thing for this frame's drawing (set by the map view; null without one).
 extern void (*putThingInBucketHook)(Thing* t);
-
-// Handler of one action for the sending player (the players' checked handlers, kal/sim/handlers).
-typedef void (*PacketHandler)(UBYTE player, Packet& p);
-// Indexed by action; null entries are consumed without effect. Inline actions (quit, quit all,
-// leave session, pause) are carried out by process_packets itself and have no entry.
-extern PacketHandler packetHandlers[PA_COUNT];
-
-// One stage of the simulation step. thingProcessing is set to tp before the call when tp is not 0.
-struct SimulationStage {
-  const char* name;
-  UBYTE tp;
-  void (*run)();
-};
-constexpr SLONG SIMULATION_STAGES = 11;
-// The fixed order of one simulation step; tests and later modules may replace the calls.
-extern SimulationStage simulationStages[SIMULATION_STAGES];
-
-// Writes the sync fields of the local packet as they go out in a network game.
-void fill_sync_fields(Packet& p);
-// One turn's exchange; false when the network gave up on a silent machine.
-bool get_players_packets();
-// Ends a network game whose exchange gave up, naming the machine that fell silent.
-void network_game_lost();
-void process_packets();
-// One simulation step in the fixed order (step 4 of the turn).
-void simulation_step();

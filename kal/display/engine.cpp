@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "kal/core/game.h"
+#include "kal/display/assets.h"
 #include "kal/world/gridtile.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/mapdisplay.h"
 #include "render/trig.h"
 

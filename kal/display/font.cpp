@@ -8,7 +8,7 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "kal/core/game.h"
+#include "kal/display/assets.h"
 
 FontInfo font_info[NUM_GAME_FONTS];
 TextWindowInfo TextWindow, SavedTextWindow;
@@ -436,4 +436,9 @@ SLONG DrawFont(FontInfo* font, SLONG x, SLONG y, const char* s) {
 
 SLONG DrawFontCentered(FontInfo* font, SLONG x, SLONG y, const char* s) {
   return DrawFont(font, x - (FontStringWidth(font, s) >> 1), y, s);
+}
+
+void draw_text(SLONG font, SLONG x, SLONG y, const CBYTE* text) {
+  if (font < 0 || font >= NUM_FONTS || !_lqDisplay.WScreen) return;
+  DrawFont(&font_info[font], x, y, text);
 }

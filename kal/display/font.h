@@ -102,3 +102,6 @@ const char* GenerateJustifyData(FontInfo* font, const char* p);
 void JustifyParseString(FontInfo* font, const char* text, char* buffer);
 const char* ProcessRawControlCharacter(FontInfo* font, const char* p);
 void DrawFontSpriteBPP(FontInfo* font, SLONG x, SLONG y, TqSprite* glyph);
+
+// Text in one of the game's seven fonts at a screen position.
+void draw_text(SLONG font, SLONG x, SLONG y, const CBYTE* text);

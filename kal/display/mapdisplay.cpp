@@ -1,6 +1,7 @@
 // The map view: geometry and scrolling over the wrap-around background, terrain redraw
 // requests, the composition of one frame and the radar maps it keeps current.
 #include "kal/display/mapdisplay.h"
+#include "kal/state/screenhooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,16 +12,18 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/recorder.h"
-#include "kal/core/savegame.h"
-#include "kal/core/services.h"
+#include "kal/state/savegame.h"
 #include "kal/display/engine.h"
 #include "kal/display/refresh.h"
 #include "kal/world/gridtile.h"
 #include "newmylib/drawers.h"
 #include "render/trig.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
+#include "kal/display/drawhelp.h"
 
 MapDisplay mapDisplay;
 void (*mainPanelPicture)(ULONG* dest) = nullptr;
@@ -91,7 +94,7 @@ void MapDisplay::SetFullScreen() {
   leftEdge = 0;
   scroll = XY(0, 0);
   other = XY(kSW, kSH);
-  if (ifcPls.IsCurrent()) ForceRedraw();
+  if (InGameScreenShown()) ForceRedraw();
 }
 
 void MapDisplay::ToggleFullScreen() {
@@ -106,7 +109,7 @@ void MapDisplay::ClearFullScreen() {
   leftEdge = 128;
   scroll = XY(128, 0);
   other = XY(kSW - 128, kSH);
-  if (ifcPls.IsCurrent()) {
+  if (InGameScreenShown()) {
     // The panel comes back: its picture into the background, and into the work screen when the
     // screen can be locked now.
     if (mainPanelPicture) {

@@ -3,6 +3,7 @@
 // things with the pick under the pointer, and the glass-tile, line and circle overlays.
 #pragma once
 #include "LIBRARY7/GENERAL/lqtypes.h"
+#include "kal/state/screenhooks.h"
 #include "kal/core/xy.h"
 #include "kal/display/radar.h"
 
@@ -12,12 +13,6 @@ struct GridTile;
 struct MySprite;
 struct MyMinSprite;
 struct MyFrame;
-class IFCBase;
-
-extern IFCBase* currentIFC;
-// The screens whose map view draws the world's things: the planet-side screen and the computer
-// developer's.
-extern IFCBase* const thingFilingScreens[2];
 
 // Pending terrain redraw of one 32-pixel screen column; a request only ever rises.
 enum MapRefreshColumn : UBYTE { RC_NODRAW = 0, RC_FLAGS = 1, RC_WHOLE = 2 };
@@ -117,7 +112,7 @@ class MapDisplay {
 
   // ---- things and overlays ----
   // Whether the screen up draws the world's things (and so files them).
-  static bool FilesThings() { return currentIFC == thingFilingScreens[0] || currentIFC == thingFilingScreens[1]; }
+  static bool FilesThings() { return screenHooks.thingsFiled && screenHooks.thingsFiled(); }
   // Files the thing for drawing when a screen with a map view is up; inline, as every thing of
   // every step asks.
   MapBucketThing* PutThingInBucket(Thing* thing) {

@@ -8,14 +8,14 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
-#include "kal/core/services.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/engine.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/world/gridtile.h"
 #include "newmylib/drawers.h"
 #include "render/trig.h"
+#include "kal/display/drawhelp.h"
 
 namespace {
 
@@ -106,8 +106,6 @@ void MapDisplay::FileThing(MapBucketThing* r, SLONG sy) {
   else
     buckets[row] = r;
 }
-
-IFCBase* const thingFilingScreens[2] = {&ifcPls, &ifcComputer};
 
 MapBucketThing* MapDisplay::FileInBucket(Thing* t) {
   SLONG sx, sy;

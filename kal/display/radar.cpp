@@ -6,7 +6,7 @@
 
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/kalassert.h"
 #include "kal/world/gridtile.h"
 #include "newmylib/pixbuf.h"

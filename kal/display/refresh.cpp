@@ -9,7 +9,7 @@
 #include "LIBRARY7/DOS/lqvesa.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
-#include "kal/core/game.h"
+#include "kal/display/assets.h"
 
 const SBYTE vesaPageNum[kRefreshRows] = {0, 0, 0, -1, 1, 1, -2, 2, 2, -3, 3, 3, -4, 4, 4};
 

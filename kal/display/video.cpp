@@ -12,6 +12,11 @@
 #include "SOUNDLIB/sound.h"
 #include "kal/smemory.h"
 #include "platform/memory.h"
+#include "LIBRARY7/DOS/lqmouse.h"
+#include "kal/core/config.h"
+#include "kal/core/control.h"
+#include "kal/display/refresh.h"
+#include <strings.h>
 
 namespace {
 
@@ -171,4 +176,35 @@ void copy_to_screen(const UBYTE* buffer, ULONG width, ULONG height, ULONG flags)
     }
   }
   if (!vga) LqScreenSwap();
+}
+
+static bool containsNoCase(const char* text, const char* word) {
+  size_t n = std::strlen(word);
+  for (const char* t = text; *t; ++t)
+    if (strncasecmp(t, word, n) == 0) return true;
+  return false;
+}
+
+void PlaySmacker(const char* smkFile, BBOOL loRes, BBOOL holdLast) {
+  if (runFlags.Debug || !smkFile) return;
+  SLONG flags = 0;
+  if (loRes) {
+    LqScreenSetup(Lq_SCREEN_MODE_320_200_8, 320, 200, nullptr);
+    LqMouseSetup(nullptr, 1, 1);
+    LqScreenSetGraphicsWindow(0, 0, 320, 200);
+  } else {
+    if (_lqDisplay.WScreen) LqScreenClear(0);
+    ZeroVRAM();
+    flags = SMK_DOUBLE_LINES | SMK_DOUBLE_PIXELS;
+  }
+  LqMouseChangeSprite(nullptr);
+  config.CDToSegment(containsNoCase(smkFile, "INTRO") ? CFI_INTRO : CFI_ANIMS);
+  play_smk(smkFile, 0, flags);
+  ResetAllInputs();
+  if (loRes && runFlags.GameScreenOpen) {
+    LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr);
+    LqScreenSetGraphicsWindow(0, 0, 640, 480);
+    LqMouseSetup(nullptr, 1, 1);
+  }
+  if (!holdLast) LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
 }

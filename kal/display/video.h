@@ -41,3 +41,7 @@ void copy_to_screen(const UBYTE* buffer, ULONG width, ULONG height, ULONG flags)
 // The kit's memory hooks.
 void* RADMALLOC(ULONG size);
 void RADFREE(void* p);
+
+// Plays a Smacker video full screen (loRes: in the 320x200 mode, then back to the game's mode),
+// leaving its last picture up when holdLast is set; nothing in debug runs.
+void PlaySmacker(const char* smkFile, BBOOL loRes, BBOOL holdLast);

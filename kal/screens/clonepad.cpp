@@ -2,7 +2,7 @@
 // without a launcher building) and the gene lab's pad.
 #include "kal/screens/clonepad.h"
 
-#include "kal/screens/eventhelp.h"
+#include "kal/state/eventhelp.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +14,7 @@
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"

@@ -6,7 +6,8 @@
 
 #include "LIBRARY7/DOS/lqfile.h"
 #include "kal/smemory.h"
-#include "kal/core/frame.h"
+#include "kal/core/keys.h"
+#include "kal/display/font.h"
 #include "kal/display/font.h"
 #include "newmylib/animbank.h"
 

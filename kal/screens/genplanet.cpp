@@ -5,11 +5,10 @@
 #include "SOUNDLIB/sound.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/core/runend.h"
-#include "kal/core/services.h"
 #include "kal/world/planet.h"
 #include "LIBRARY7/DOS/lqmouse.h"
 #include "LIBRARY7/DOS/lqpalette.h"
@@ -36,8 +35,6 @@ void PlayLevelFileName(UWORD customLevel, CBYTE* out, ULONG size) {
 // A session that holds only this machine is played as a game on one machine: the level's
 // computer rivals play and the local record is laid over its slot, since no other machine has
 // to agree with it.
-bool PlayedWithOthers() { return runFlags.Network && LqNetworkSessionNumberPlayers() != 1; }
-
 UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
   const UBYTE me = UBYTE(localPlayer & 3);
   Player held = kal.players[me];

@@ -15,11 +15,6 @@ void PlayLevelFileName(UWORD customLevel, CBYTE* out, ULONG size);
 // with why naming the file and the fault, and the game started on nothing.
 UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why);
 
-// Whether the game is shared with other machines: a network game whose session holds more than
-// this machine. A custom game alone in its session plays as on one machine, with the level's
-// computer rivals.
-bool PlayedWithOthers();
-
 // Sets control.Seed. A single-machine game takes localRndSeed - 1 while the input recorder runs,
 // else a value from the time of day. In a network game the host's value (chosen the same way) is
 // sent to every machine and every other machine takes it, so all start with the same seed.

@@ -10,14 +10,18 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
+#include "kal/core/keys.h"
+#include "kal/display/font.h"
 #include "kal/screens/options.h"
 #include "kal/screens/title.h"
 #include "kal/screens/winlose.h"
-#include "kal/core/game.h"
+#include "kal/display/assets.h"
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
 #include "kal/screens/planetside.h"
+#include "LIBRARY7/DOS/lqtime.h"
+#include "kal/core/random.h"
+#include "kal/state/kalgame.h"
 
 IFCBase* IFCBase::plugIn = nullptr;
 IFCBase* IFCBase::pullOut = nullptr;
@@ -28,8 +32,6 @@ IFCBase* currentIFC = nullptr;
 
 PlanetsideMapView planetsideMapView;
 TextEntry textEntry;
-ScreenLockHandler screenLock;
-UBYTE colour_lookup[8];
 
 void IFCBase::NewInterface(IFCBase& next) {
   pullOut = this;
@@ -145,50 +147,13 @@ UBYTE TextEntry::EnterText() {
   return 0;
 }
 
-// ---- Screen lock ---------------------------------------------------------------------------
-
-SLONG ScreenLockHandler::NestLock() {
-  level += 1;
-  if (level == 1) {
-    const SLONG r = LqScreenLock();
-    if (r != 1) {
-      std::printf("screenLockStatus != Lq_OK.\n");
-      std::fflush(stdout);
-      level -= 1;
-    }
-    return r;
+void start_game() {
+  control.Turn = 0;
+  IFCBase::SetPacket(PA_STARTGAME);
+  if (!runFlags.RecorderActive) {
+    TqTime t;
+    LqTime(&t);
+    localRndSeed = UWORD((t.HSecond + 1) * (t.Second + 1) + (t.Minute + 1));
   }
-  std::printf("WARNING!!! Nesting of LqScreenLock(). Nesting level %d.\n", int(level));
-  std::fflush(stdout);
-  return 1;
-}
-
-SLONG ScreenLockHandler::NestUnlock() {
-  level -= 1;
-  if (level == 0) return LqScreenUnlock();
-  std::printf("WARNING!!! Nesting of LqScreenUnlock(). Nesting level %d.\n", int(level));
-  std::fflush(stdout);
-  return 1;
-}
-
-SLONG ScreenLockHandler::LockForSwap() {
-  if (!screenLocked && level >= 1) {
-    const SLONG r = LqScreenLock();
-    if (r == 1) screenLocked = 1;
-    return r;
-  }
-  std::printf("LockForSwap: Screen Locked %s. Level: %d.\n", screenLocked ? "TRUE" : "FALSE", int(level));
-  std::fflush(stdout);
-  return 1;
-}
-
-SLONG ScreenLockHandler::UnlockForSwap() {
-  if (screenLocked) {
-    const SLONG r = LqScreenUnlock();
-    screenLocked = 0;
-    return r;
-  }
-  std::printf("WARNING!!!\n   Tried to unlock the screen Without it being locked.\n");
-  std::fflush(stdout);
-  return 1;
+  for (SLONG i = 0; i < NO_PLAYERS; ++i) kal.players[i].Resync();
 }

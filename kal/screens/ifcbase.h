@@ -3,6 +3,7 @@
 // entry, the nested screen lock and the colour lookup.
 #pragma once
 #include "LIBRARY7/GENERAL/lqtypes.h"
+#include "kal/display/drawhelp.h"
 
 struct Packet;
 struct TqSprite;
@@ -91,7 +92,7 @@ extern IFCCompEditor ifcCompEditor;
 extern IFCPlanetside ifcPls;
 
 // The map view's part of the in-game screen (scrolling, terrain and things, the radar), installed
-// at start-up by the display (kal/display/planetview); null members draw nothing, so a test can run
+// at start-up by the display (kal/screens/planetview); null members draw nothing, so a test can run
 // the screen alone.
 struct PlanetsideMapView {
   void (*plugIn)() = nullptr;
@@ -124,19 +125,8 @@ class TextEntry {
 };
 extern TextEntry textEntry;
 
-// The work screen's lock, nested around whole frames, with the swap pair that lets go of it
-// around a copy to video memory.
-class ScreenLockHandler {
- public:
-  SLONG NestLock();
-  SLONG NestUnlock();
-  SLONG LockForSwap();
-  SLONG UnlockForSwap();
-  SLONG level = 0;  // nested locks held
-  BBOOL screenLocked = 0;
-};
-extern ScreenLockHandler screenLock;
-
-// Black, white, red, green, blue, yellow, cyan and magenta in the current screen's palette.
-extern UBYTE colour_lookup[8];
 extern UBYTE MyGHelpOn;
+
+// A new game starts on the next turn: the start packet goes out with a fresh seed of this
+// machine's clock (a recording's own seed while it plays back).
+void start_game();

@@ -6,11 +6,12 @@
 #include <vector>
 #include "LIBRARY7/DOS/lqfile.h"
 #include "kal/core/control.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
-#include "kal/core/savegame.h"
-#include "kal/core/services.h"
+#include "kal/display/assets.h"
+#include "kal/state/kalgame.h"
+#include "kal/state/savegame.h"
 #include "kal/world/stuffcheck.h"
+#include "kal/computer/computer.h"
+#include "kal/display/drawhelp.h"
 
 // __DATE__ is "Mmm dd yyyy" (11 characters), __TIME__ "hh:mm:ss" (8): each with its NUL fits.
 const UBYTE project_date[12] = __DATE__;

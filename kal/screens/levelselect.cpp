@@ -13,9 +13,10 @@
 #include "SOUNDLIB/sound.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/core/keys.h"
+#include "kal/display/font.h"
+#include "kal/display/assets.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/core/random.h"
 #include "kal/display/font.h"
@@ -26,6 +27,7 @@
 #include "kal/sound/soundmanager.h"
 #include "newmylib/drawers.h"
 #include "render/trig.h"
+#include "kal/display/video.h"
 
 namespace {
 

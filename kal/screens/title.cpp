@@ -10,7 +10,7 @@
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/font.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/editor.h"

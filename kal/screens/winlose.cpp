@@ -12,9 +12,10 @@
 #include "SOUNDLIB/sound.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/core/keys.h"
+#include "kal/display/font.h"
+#include "kal/display/assets.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
 #include "kal/display/refresh.h"
@@ -22,6 +23,7 @@
 #include "kal/screens/planetside.h"
 #include "kal/screens/title.h"
 #include "kal/sound/soundmanager.h"
+#include "kal/display/video.h"
 
 IFCWinLevel ifcWinLevel;
 IFCLoseLevel ifcLoseLevel;

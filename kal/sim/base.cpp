@@ -4,9 +4,10 @@
 
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
-#include "kal/core/services.h"
+#include "kal/state/kalgame.h"
 #include "kal/sim/base.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The building's save record, field by field, and the footprint tables.
 #include "kal/sim/building.h"
-#include "kal/core/game.h"
+#include "kal/display/assets.h"
 #include "kal/world/thingrecord.h"
 
 void Building::ToRecord(BuildingRecord& r) const {

@@ -6,8 +6,7 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
-#include "kal/core/game.h"
-#include "kal/core/services.h"
+#include "kal/display/assets.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/display/nibble.h"
@@ -16,6 +15,7 @@
 #include "newmylib/drawers.h"
 #include "kal/sim/player.h"
 #include "LIBRARY7/GENERAL/lqdraw.h"
+#include "kal/display/drawhelp.h"
 
 UBYTE PowerGraph::PowerToColor(SWORD p) {
   if (p < 20) return colour_lookup[2];

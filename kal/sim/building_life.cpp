@@ -1,14 +1,16 @@
 // A building's life: founding, building and upgrading, damage and destruction, demolition orders,
 // switching off, and freeing its slot.
 #include <cstdio>
+#include "kal/state/screenhooks.h"
 
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/sim/base.h"
 #include "kal/world/planet.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
 
 TheBase& Building::OwnerBase() { return kal.players[player & 3].theBase; }
 
@@ -109,7 +111,7 @@ void Building::FinishBuilding() {
   if (type == BCID_OBSERVATORY) mMs.fullDelay = 3;
   if (type == BCID_MINE) flags = UWORD(flags & ~BF_MINED_OUT);
   // The build menu on the local player's screen offers what the new building makes buildable.
-  if (player == localPlayer) ifcPls.actionPalette.BuildingFinished();
+  if (player == localPlayer && screenHooks.buildingFinished) screenHooks.buildingFinished();
   Creature::VoidPlTarget(this, 1);
 }
 

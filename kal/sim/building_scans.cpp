@@ -1,7 +1,7 @@
 // The scans of the turret, sawmill, farm and shield.
 #include "kal/sim/building_scans.h"
 
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/sim/base.h"
 
 BuildingScan::BuildingScan(Building& bld, ULONG range) : RangeScanner(bld.loc, range), b(bld) {}

@@ -1,7 +1,7 @@
 // The work of each consuming building type on a built, unbusted building's turn: gene lab,
 // turret, sawmill, farm, landing pad, observatory, mine, shield and goop vat.
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/sim/base.h"
 #include "kal/sim/building_scans.h"

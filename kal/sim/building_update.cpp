@@ -5,13 +5,13 @@
 #include "kal/display/mapdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
-#include "kal/screens/genplanet.h"
 #include "kal/sim/base.h"
 #include "kal/sim/building_scans.h"
 #include "kal/world/geometry.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
 
 // The fewest frames each type's working animation must hold for the work phases its turn counts
 // on (a bank may hold more; the building steps over the frames its own bank has).

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/nibble.h"
 #include "kal/sim/creature.h"
 #include "kal/sim/species.h"

@@ -1,7 +1,7 @@
 // Courtship and birth: two creatures meet on one tile, take their places, kiss, and the first to
 // finish the kiss gives birth to a child whose gene is drawn from both parents'.
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/sim/creature.h"
 #include "kal/sim/species.h"

@@ -3,7 +3,7 @@
 #include "kal/sim/creature.h"
 
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/display/nibble.h"
@@ -13,6 +13,7 @@
 #include "kal/world/geometry.h"
 #include "kal/world/gridtile.h"
 #include "kal/world/thingrecord.h"
+#include "kal/sim/handlers.h"
 
 CreatureHooks creatureHooks;
 

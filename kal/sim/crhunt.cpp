@@ -1,7 +1,7 @@
 // A creature going after a target: the hunt, the special attacks (diving, spitting, breathing
 // fire, the napalm leap), close combat and eating what it caught.
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/sim/awareness.h"
 #include "kal/sim/creature.h"

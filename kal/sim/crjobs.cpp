@@ -2,12 +2,12 @@
 // collecting timber and carcasses, building with wood, what an order on a thing means, taking a
 // job, the move order and the air carrier's pick-up.
 #include <cstdio>
+#include "kal/state/screenhooks.h"
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/sim/creature.h"
 #include "kal/sim/species.h"
 #include "kal/world/gridtile.h"
@@ -491,8 +491,7 @@ void Creature::SetPlayerMoveTo(XY playerTgt) {
     SetMoveToTgt(playerTgt);
   }
   // The creature pad showing the local player's creature shows the order.
-  if (player == localPlayer && ifcPls.PadNow() == PAD_CREATURE && ifcPls.IsThingSelectedInPad(this))
-    ifcPls.SetOnOffSwitch(1);
+  if (player == localPlayer && screenHooks.creatureOrderShown) screenHooks.creatureOrderShown(this, 1);
 }
 
 UBYTE Creature::ActionOn(Thing* t, BBOOL force, BBOOL ignoreExplore) {

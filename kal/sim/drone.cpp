@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/display/assets.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/sim/base.h"
 #include "kal/sim/simsound.h"

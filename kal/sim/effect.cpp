@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "kal/core/control.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/display/assets.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/sim/base.h"
 #include "kal/sim/plspec.h"

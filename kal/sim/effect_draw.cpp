@@ -9,9 +9,8 @@
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/control.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
-#include "kal/core/services.h"
+#include "kal/display/assets.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/engine.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/display/nibble.h"
@@ -21,6 +20,7 @@
 #include "newmylib/animbank.h"
 #include "newmylib/drawers.h"
 #include "render/trig.h"
+#include "kal/display/drawhelp.h"
 
 namespace {
 

@@ -5,14 +5,15 @@
 #include "kal/display/mapdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/display/assets.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/sim/base.h"
 #include "kal/sim/simsound.h"
 #include "kal/world/geometry.h"
 #include "kal/world/scan.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
 
 // Frames of each effect type's animation in the effects bank.
 const UBYTE effectAnimFrames[MAX_EFFECT_TYPES] = {

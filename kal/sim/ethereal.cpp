@@ -1,7 +1,7 @@
 // The Ethereal's save record, field by field.
 #include "kal/sim/ethereal.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/display/assets.h"
+#include "kal/state/kalgame.h"
 #include "kal/world/thingrecord.h"
 
 void Ethereal::ToRecord(EtherealRecord& r) const {

@@ -6,14 +6,14 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqmaths.h"
-#include "kal/core/kalgame.h"
-#include "kal/core/services.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/display/nibble.h"
 #include "kal/sim/effect.h"
 #include "kal/sim/ethereal.h"
 #include "newmylib/drawers.h"
 #include "render/trig.h"
+#include "kal/display/drawhelp.h"
 
 namespace {
 

@@ -6,12 +6,13 @@
 #include "kal/display/mapdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/sim/base.h"
 #include "kal/sim/simsound.h"
 #include "kal/world/scan.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
 
 const SLONG punishmentCost[MAX_ETHEREAL_PUNISHMENTS] = {0, 16, 112, 16, 256, 16, 224};
 

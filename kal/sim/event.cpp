@@ -5,7 +5,7 @@
 #include <cstdio>
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/kalassert.h"
 #include "kal/world/geometry.h"

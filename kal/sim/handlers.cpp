@@ -3,15 +3,18 @@
 // the synchronised generator, and what concerns only this machine (sounds, pads, screens, traces)
 // is guarded by localPlayer.
 #include "kal/sim/handlers.h"
+#include "kal/state/screenhooks.h"
 
 #include <cstdio>
 
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/sim/species.h"
 #include "kal/world/gridtile.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
+#include "NETWORK2/DOS/lqnetwork.h"
 
 namespace {
 
@@ -167,7 +170,7 @@ BBOOL packetIsLegal(UBYTE sender, const Packet& p, BBOOL person) {
     }
     case PA_CREATURE_ACTION: return ownCreature(sender, p.X) != nullptr;
     case PA_JOINSESSION: return !control.Flags.Has(GF_GAME_START) && control.NoPlayers < NO_PLAYERS;
-    case PA_SETUPSTUFF: return ifcCustom.IsCurrent();
+    case PA_SETUPSTUFF: return screenHooks.customScreenShown && screenHooks.customScreenShown();
     case PA_SESSIONINFOREQUEST: return p.X == 0 && SLONG(sender) != LqNetworkHostPlayerNumber();
     case PA_LEAVE_STAT_SCREEN: return 1;
     // A player the spent Ethereal zones left behind cannot claim the level for everyone.
@@ -402,7 +405,7 @@ void Player::pPA_CREATURE_ACTION(Packet* p) {
   Creature& c = kal.creatures[p->X];
   if (p->Y != 0 || !c.IsPlayerActive()) return;
   c.ClearPlayerActive();
-  if (idx == localPlayer && ifcPls.PadNow() == PAD_CREATURE && ifcPls.IsThingSelectedInPad(&c)) ifcPls.SetOnOffSwitch(0);
+  if (idx == localPlayer && screenHooks.creatureOrderShown) screenHooks.creatureOrderShown(&c, 0);
 }
 
 // The group orders of the interface's selection, carried out for every machine alike with the
@@ -423,7 +426,7 @@ static void groupAssignXYToTeam(XY xy, UBYTE plsMask, UBYTE player) {
 
 static void groupAssignXY(XY tgt, const SWORD* list, SWORD n, UBYTE plsMask, UBYTE player) {
   // The sender's own screen shows the group's target.
-  if (player == localPlayer && screenGroup) screenGroup->SetTarget(tgt);
+  if (player == localPlayer && screenHooks.groupTargetShown) screenHooks.groupTargetShown(tgt);
   for (SWORD k = 0; k < n; ++k) {
     Creature& c = kal.creatures[list[k]];
     if (c.CanGetOrders()) c.SetPlayerMoveTo(tgt);
@@ -482,7 +485,9 @@ void Player::pPA_RANDOM_SEED(Packet* p) { control.Seed = UWORD(p->X); }
 
 void Player::pPA_JOINSESSION(Packet*) { control.NoPlayers += 1; }
 
-void Player::pPA_SETUPSTUFF(Packet* p) { ifcCustom.SetupStuff(p->X, p->Y); }
+void Player::pPA_SETUPSTUFF(Packet* p) {
+  if (screenHooks.customSetupStuff) screenHooks.customSetupStuff(p->X, p->Y);
+}
 
 void Player::pPA_SESSIONINFOREQUEST(Packet*) {
   UBYTE v = control.Flags.Has(GF_WORLD_GENERATED) ? 1 : 0;
@@ -493,14 +498,14 @@ void Player::pPA_SESSIONINFOREQUEST(Packet*) {
 void Player::pPA_LEAVE_STAT_SCREEN(Packet*) {
   if (runFlags.Network) LqNetworkSessionStop(localPlayer);
   kal.ResetGameAndControl();
-  if (currentIFC) currentIFC->NewInterface(ifcTitle);
+  if (screenHooks.leaveToTitle) screenHooks.leaveToTitle();
 }
 
 void Player::pPA_WIN_LEVEL(Packet*) {
   if (!control.Flags.Has(GF_CONQUEST) && runFlags.Network) LqNetworkSessionStop(localPlayer);
   // The machine whose own player came out behind on Ethereal points stays on its lose screen.
   if (kal.ezHandler.Outcome(localPlayer) == -1) return;
-  if (currentIFC) currentIFC->NewInterface(ifcWinLevel);
+  if (screenHooks.showWinLevel) screenHooks.showWinLevel();
 }
 
 // ---- developer commands --------------------------------------------------------------------------
@@ -572,3 +577,43 @@ void Player::pPA_CHEAT(Packet* p) {
     default: break;
   }
 }
+
+// Every handled action goes through the players' check and then its handler.
+static PacketHandler const playerOrder = ExecutePlayerPacket;
+
+PacketHandler packetHandlers[PA_COUNT] = {
+    nullptr,         // PA_NULL
+    nullptr,         // PA_QUIT: inline
+    nullptr,         // PA_STARTGAME: seen before the players' orders
+    playerOrder,     // PA_MOVE_TO
+    playerOrder,     // PA_ABORT_MOVE
+    playerOrder,     // PA_IFC_GO
+    nullptr,         // PA_BUILDING_ACTIVATE
+    playerOrder,     // PA_ADD_TEAM_MEMBER
+    playerOrder,     // PA_REMOVE_TEAM_MEMBER
+    playerOrder,     // PA_SET_DROP_ZONE
+    playerOrder,     // PA_LANDING
+    nullptr,         // PA_QUIT_ALL: inline
+    playerOrder,     // PA_CREATE_A_CREATURE
+    nullptr,         // PA_ADD_PLANT
+    playerOrder,     // PA_RANDOM_SEED
+    playerOrder,     // PA_CHEAT
+    playerOrder,     // PA_IFC_MOVE_GO
+    playerOrder,     // PA_SET_SENTINEL_ZONE
+    playerOrder,     // PA_GROUP
+    playerOrder,     // PA_UPGRADE_BUILDING
+    playerOrder,     // PA_ACTIVATE_BUILDING
+    playerOrder,     // PA_IFC_ABORT_SPECIAL
+    nullptr,         // PA_MESSAGE
+    playerOrder,     // PA_SET_SHEPHERD_THING
+    playerOrder,     // PA_SET_SHIELD_MODE
+    playerOrder,     // PA_CREATURE_ACTION
+    playerOrder,     // PA_JOINSESSION
+    nullptr,         // PA_LEAVESESSION: inline
+    nullptr,         // PA_SESSIONPERMISSION
+    playerOrder,     // PA_SETUPSTUFF
+    playerOrder,     // PA_SESSIONINFOREQUEST
+    nullptr,         // PA_PAUSE: inline
+    playerOrder,     // PA_LEAVE_STAT_SCREEN
+    playerOrder,     // PA_WIN_LEVEL
+};

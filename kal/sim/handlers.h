@@ -15,3 +15,9 @@ void ExecutePlayerPacket(UBYTE sender, Packet& p);
 // travelling in a packet: the same check keeps it to valid things of its own, but a computer
 // player breeds any species its research allows, whether or not its player discovered it.
 void ExecuteComputerOrder(UBYTE sender, Packet& p);
+
+// Handler of one action for the sending player.
+typedef void (*PacketHandler)(UBYTE player, Packet& p);
+// Indexed by action; null entries are consumed without effect. Inline actions (quit, quit all,
+// leave session, pause) are carried out by process_packets itself and have no entry.
+extern PacketHandler packetHandlers[PA_COUNT];

@@ -8,9 +8,10 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/core/keys.h"
+#include "kal/display/font.h"
+#include "kal/display/assets.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/kalassert.h"

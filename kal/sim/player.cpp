@@ -6,16 +6,19 @@
 #include "kal/core/control.h"
 #include "kal/sim/effect.h"
 #include "kal/kalassert.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/core/packet.h"
 #include "kal/world/gridtile.h"
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "kal/core/game.h"
+#include "kal/display/assets.h"
 #include "kal/display/refresh.h"
 #include <cstdio>
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
+#include "NETWORK2/DOS/lqnetwork.h"
+#include "kal/display/drawhelp.h"
 
 void TheShip::Reset() {
   rocketCounter = 0;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/world/thingrecord.h"
 
 void PlSpec::ToRecord(PlSpecRecord& r) const {

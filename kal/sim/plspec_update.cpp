@@ -1,13 +1,13 @@
 // A specialist on the planet: the pool, initialisation, the per-turn step with its modes and
 // orders, moving, waiting, being hurt and dying, and the shared anim-bank counts.
 #include <cstdio>
+#include "kal/state/screenhooks.h"
 
 #include "kal/display/mapdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/sim/plspec.h"
 #include "kal/sim/plspec_banks.h"
 #include "kal/world/gridtile.h"
@@ -15,6 +15,8 @@
 #include "LIBRARY7/DOS/lqfile.h"
 #include "newmylib/animbank.h"
 #include "platform/memory.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
 
 PlSpecLoader plsLoader;
 
@@ -415,7 +417,7 @@ BBOOL PlSpec::Damage(SLONG damage, Thing* attacker) {
 
 void PlSpec::RemoveFromGame() {
   // The in-game screen's pad closes when it shows him.
-  if (ifcPls.IsCurrent() && gameStateHooks.thingLeaving) gameStateHooks.thingLeaving(this);
+  if (InGameScreenShown() && gameStateHooks.thingLeaving) gameStateHooks.thingLeaving(this);
   Tile()->Remove(this);
   kal.RemoveTargetReferencesTo(this);
   ::Player& pl = kal.players[player];

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/kalassert.h"
 #include "kal/sim/creature.h"

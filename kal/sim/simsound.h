@@ -3,8 +3,9 @@
 #pragma once
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/services.h"
 #include "kal/world/thing.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
 
 // Every playing voice of the thing's sample takes the pitch (percent of the sample's own rate).
 inline void RetuneSound(Thing* t, SampleID sample, SLONG pitch) {

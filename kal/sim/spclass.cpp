@@ -1,14 +1,15 @@
 // What a specialist does on its job: the job record filled from an order, the start and the end
 // of a job, the class routines, lift-off and abduction, the ability tables and spoken lines.
 #include <cstdio>
+#include "kal/state/screenhooks.h"
 #include <cstring>
 
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
-#include "kal/core/kalgame.h"
+#include "kal/core/keys.h"
+#include "kal/display/font.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/sim/plspec.h"
 #include "kal/world/gridtile.h"
 #include "kal/display/font.h"
@@ -16,6 +17,9 @@
 #include "kal/display/nibble.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "newmylib/animbank.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
+#include "kal/display/drawhelp.h"
 
 const GunSpec gunSpec[7] = {
     {55, 35, 40, EF_GUNSHOT1},    {65, 45, 36, EF_GUNSHOT2},    {75, 45, 32, EF_GUNSHOT3},
@@ -80,7 +84,7 @@ static Building* buildingAt(ULONG flat) {
 void PlSpec::StartAction(UBYTE, ULONG aux, ULONG aux1) {
   const UBYTE cls = SpecClass();
   // The window pad showing him shows the accepted order: the palette locked, the switch on.
-  if (player == localPlayer && ifcPls.IsThingSelectedInPad(this)) ifcPls.winPad.StartAction();
+  if (player == localPlayer && screenHooks.specialistActionStarted) screenHooks.specialistActionStarted(this);
   if (ifc.submode == PLSOM_LIFTOFF) {
     ifc.thingTgt = buildingAt(aux);
   } else if (cls == CLASS_ARCHITECT) {
@@ -208,7 +212,7 @@ void PlSpec::AbortSpecial(BBOOL iface) {
   ifcGo = SBYTE(ifcGo & ~PLSN_SPECIAL);
   StopMoving();
   // The window pad showing him goes back to choosing, unless a new order is already pending.
-  if (iface && player == localPlayer && ifcPls.IsThingSelectedInPad(this)) ifcPls.winPad.AbortAction();
+  if (iface && player == localPlayer && screenHooks.specialistActionAborted) screenHooks.specialistActionAborted(this);
 }
 
 void PlSpec::DoActionActiveDuringNewMove() {

@@ -2,12 +2,12 @@
 // the farmer harvests seeds, plants and fells; the scientist studies and heals; the shepherd herds
 // and shoots.
 #include <cstdio>
+#include "kal/state/screenhooks.h"
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/kalassert.h"
 #include "kal/sim/plspec.h"
 #include "kal/world/gridtile.h"
@@ -257,7 +257,7 @@ void PlSpec::DoBuilder() {
       const BBOOL done = bi.object == -1 ? (b->IsBuilt() && !b->IsDamaged()) : b->IsBuilt();
       if (done) {
         // The window pad showing him lets the player choose the next building.
-        if (player == localPlayer && ifcPls.IsThingSelectedInPad(this)) ifcPls.winPad.AbortAction();
+        if (player == localPlayer && screenHooks.specialistActionAborted) screenHooks.specialistActionAborted(this);
         Speech(17, BSM_QUEUED);
         AbortSpecial(1);
         return;
@@ -398,11 +398,7 @@ class HarvestClearScan : public RangeScanner {
       if (pl->species < MAX_PSPECIES && grid.pGrid[pl->species] <= 0) {
         grid.pGrid[pl->species] = 1;
         // The plant list of the pad showing this farmer offers the new species.
-        if (pls.player == localPlayer && ifcPls.IsThingSelectedInPad(&pls)) {
-          const BBOOL locked = ifcPls.actionPalette.locked;  // the harvest still runs
-          ifcPls.actionPalette.Create(&pls);
-          ifcPls.actionPalette.locked = locked;
-        }
+        if (pls.player == localPlayer && screenHooks.specialistPaletteRenewed) screenHooks.specialistPaletteRenewed(&pls);
       }
       if (pl->species < MAX_PSPECIES) {
         const SWORD dmg = SWORD(pSpecies[pl->species].seeds >> 1);

@@ -1,6 +1,7 @@
 // The sound manager: requests with priorities and copy limits, displacement when all nine are
 // taken, sounds that follow things, speech from the speech banks, ambient sound and the CD track.
 #include "kal/sound/soundmanager.h"
+#include "kal/state/screenhooks.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -8,8 +9,7 @@
 
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
-#include "kal/core/services.h"
+#include "kal/state/kalgame.h"
 #include "kal/kalassert.h"
 #include "kal/world/thing.h"
 
@@ -557,5 +557,5 @@ void SoundManager::ProcessSounds() {
     }
   }
   MonitorStreamedSoundTrack();
-  if (ifcPls.IsCurrent() && control.Flags.Has(GF_MUSIC_ON)) ::PlayCDTrack(playingCDTrack);
+  if (InGameScreenShown() && control.Flags.Has(GF_MUSIC_ON)) ::PlayCDTrack(playingCDTrack);
 }

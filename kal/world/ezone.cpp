@@ -11,10 +11,12 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/kalassert.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/sim/species.h"
+#include "SOUNDLIB/sound.h"
+#include "kal/sound/soundmanager.h"
+#include "kal/display/drawhelp.h"
 
 EtherealZoneHooks ezHooks;
 

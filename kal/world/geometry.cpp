@@ -8,7 +8,7 @@
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 
 const XY hdxy[17] = {
     XY(0, -256), XY(256, -256), XY(256, 0),  XY(256, 256), XY(0, 256),    XY(-256, 256),

@@ -9,7 +9,7 @@
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/sim/building.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/world/geometry.h"
 

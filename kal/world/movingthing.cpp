@@ -8,7 +8,7 @@
 #include "kal/core/control.h"
 #include "kal/display/nibble.h"
 #include "kal/world/geometry.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 
 const SWORD terrainFriction[8] = {512, 704, 448, 320, 384, 384, 256, 320};

@@ -8,9 +8,9 @@
 
 #include "kal/core/control.h"
 #include "kal/world/geometry.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
+#include "kal/state/computerrecords.h"
 
 PlanetHooks planetHooks;
 
@@ -338,7 +338,7 @@ void Planet::ShuffleLZs() {
 BBOOL Planet::AllComputersStarted() const {
   if (!control.Flags.Has(GF_CONQUEST)) return 1;
   for (SLONG i = 1; i < control.NoPlayers && i < 4; ++i)
-    if (!(computers[i].oneTimeSteps & 0x02)) return 0;
+    if (computerRecords.started && !computerRecords.started(UBYTE(i))) return 0;
   return 1;
 }
 

@@ -4,10 +4,10 @@
 
 #include "kal/core/control.h"
 #include "kal/kalassert.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/world/planet.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
+#include "kal/display/drawhelp.h"
 
 UWORD randseed = 0;
 SWORD randmod = 0;

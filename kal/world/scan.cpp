@@ -2,7 +2,7 @@
 // ring-by-ring polar scans and the resumable time-sliced scan.
 #include "kal/world/scan.h"
 
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/world/gridtile.h"
 #include "kal/core/random.h"
 

@@ -6,7 +6,7 @@
 #include "kal/core/control.h"
 #include "kal/world/geometry.h"
 #include "kal/kalassert.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 
 namespace {

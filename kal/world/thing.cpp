@@ -10,7 +10,7 @@
 #include "kal/display/nibble.h"
 #include "newmylib/drawers.h"
 #include "kal/kalassert.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/sound/soundmanager.h"
 

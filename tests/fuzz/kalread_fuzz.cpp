@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "kal/wiring.h"
+#include "kal/app/wiring.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/screens/levelfile.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
 

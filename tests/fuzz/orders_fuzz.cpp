@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kal/wiring.h"
+#include "kal/app/wiring.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/sim/handlers.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
 // The lockstep harness of the game tests, built into this target.

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
 #include "kal/screens/levelfile.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "kal/core/control.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/game.h"
+#include "kal/state/kalgame.h"
 #include "kal/sim/creature.h"
 #include "kal/world/planet.h"
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/sim/building.h"
 #include "kal/sim/effect.h"
 #include "kal/sim/ethereal.h"

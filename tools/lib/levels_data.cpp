@@ -9,7 +9,7 @@
 #include <vector>
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/screens/levelfile.h"
 #include "kal/world/gridtile.h"
 #include "kal/world/planet.h"
@@ -222,6 +222,8 @@ bool writeLevel(UBYTE type, int n, const char* name) {
   const Planet planned = kal.planet;
   kal.ResetGameAndControl();
   // A level starts its computer players afresh, whatever this process played before.
+  // The level file carries the computer players' records, which the save stream takes from them.
+  RegisterComputerRecords();
   for (UBYTE i = 0; i < NO_PLAYERS; ++i) computers[i].Reset(i);
   kal.planet = planned;
   // Past the first planet (won by three solar panels) a campaign level needs a goal of its own: a

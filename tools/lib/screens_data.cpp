@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/sim/drone.h"
 #include "kal/sim/effect.h"
 #include "tools/lib/animbank_writer.h"

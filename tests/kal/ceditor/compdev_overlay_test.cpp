@@ -10,12 +10,13 @@
 
 #include "kal/ceditor/compdev.h"
 #include "kal/computer/computer.h"
-#include "kal/core/game.h"
+#include "kal/app/game.h"
 #include "kal/sim/building.h"
 #include "kal/sim/creature.h"
 #include "newmylib/animbank.h"
 #include "tests/kal/display/mapview_fixture.h"
 #include "tools/lib/animbank_writer.h"
+#include "kal/display/assets.h"
 
 namespace {
 

@@ -23,6 +23,7 @@
 #include "tests/kal/screens/screens_fixture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/personality_data.h"
+#include "kal/screens/planetside.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "kal/sim/handlers.h"
 #include "kal/sim/plspec.h"
 #include "tests/kal/computer/computer_fixture.h"
+#include "kal/app/turn.h"
 
 using teamfix::Centre;
 using teamfix::Member;

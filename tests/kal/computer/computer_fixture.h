@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "kal/computer/computer.h"
-#include "kal/core/services.h"
 #include "tests/kal/sim/team_fixture.h"
 
 class ComputerTest : public teamfix::TeamTest {

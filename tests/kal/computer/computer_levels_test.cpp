@@ -13,8 +13,8 @@
 
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/frame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/screens/custom.h"

@@ -7,11 +7,11 @@
 
 #include "kal/computer/computer.h"
 #include "kal/computer/scripted.h"
-#include "kal/core/frame.h"
+#include "kal/app/frame.h"
 #include "kal/core/packet.h"
-#include "kal/core/services.h"
 #include "tests/kal/sim/team_fixture.h"
 #include "tests/kal/support/lockstep_harness.h"
+#include "kal/app/turn.h"
 
 using teamfix::Centre;
 using teamfix::Member;

@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/display/mapdisplay.h"
 #include "platform/pc.h"
+#include "NETWORK2/DOS/lqnetwork.h"
+#include "kal/app/turn.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/sim/handlers.h"
+#include "kal/screens/planetside.h"
 
 namespace coretest {
 

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "kal/core/control.h"
-#include "kal/core/savegame.h"
+#include "kal/state/savegame.h"
 #include "tests/kal/world/fixtures.h"
+#include "kal/computer/computer.h"
 
 namespace savefix {
 

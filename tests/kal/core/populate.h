@@ -2,7 +2,7 @@
 // across the map seam, players with a team and buildings, run state, view window and computers.
 #pragma once
 #include <vector>
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 
 namespace savefix {
 

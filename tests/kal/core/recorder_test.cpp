@@ -11,7 +11,7 @@
 #include "LIBRARY7/DOS/lqmouse.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "core_fixture.h"
-#include "kal/core/frame.h"
+#include "kal/app/frame.h"
 #include "kal/core/recorder.h"
 
 namespace {

@@ -8,10 +8,11 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "kal/display/engine.h"
 #include "kal/display/mapdisplay.h"
-#include "kal/core/game.h"
+#include "kal/app/game.h"
 #include "kal/world/gridtile.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "render/trig.h"
+#include "kal/display/assets.h"
 
 namespace {
 

@@ -12,15 +12,17 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/screen/display_fixture.h"
 #include "kal/core/control.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
-#include "kal/core/services.h"
+#include "kal/app/game.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/engine.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/world/gridtile.h"
 #include "newmylib/drawers.h"
 #include "render/trig.h"
 #include "tests/kal/world/fixtures.h"
+#include "kal/display/assets.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/planetside.h"
 
 namespace mapview_test {
 using fixtures::V;

@@ -2,6 +2,9 @@
 // terrain requests, filing and drawing order of things, and the pick under the pointer.
 #include "platform/bios/mouse.h"
 #include "tests/kal/display/mapview_fixture.h"
+#include "kal/display/drawhelp.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/title.h"
 
 namespace mapview_test {
 namespace {

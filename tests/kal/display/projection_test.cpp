@@ -7,7 +7,7 @@
 #include "kal/display/engine.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/world/gridtile.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 
 namespace {
 

@@ -6,8 +6,9 @@
 
 #include "LIBRARY7/screen/display_fixture.h"
 #include "kal/core/control.h"
-#include "kal/core/game.h"
+#include "kal/app/game.h"
 #include "kal/display/refresh.h"
+#include "kal/display/assets.h"
 
 namespace display_test {
 namespace {

@@ -9,6 +9,11 @@
 #include "kal/world/movingthing.h"
 #include "tests/kal/display/mapview_fixture.h"
 #include "tools/lib/animbank_writer.h"
+#include "kal/display/drawhelp.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/title.h"
+#include "kal/sound/soundmanager.h"
 
 namespace mapview_test {
 namespace {

@@ -15,8 +15,8 @@
 #include "SOUNDLIB/sound.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/frame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/recorder.h"
 #include "kal/screens/genplanet.h"
@@ -29,6 +29,8 @@
 #include "screens_fixture.h"
 #include "tools/lib/levels_data.h"
 #include "tests/kal/world/fixtures.h"
+#include "kal/app/turn.h"
+#include "kal/sound/soundmanager.h"
 
 namespace screenstest {
 

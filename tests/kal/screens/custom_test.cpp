@@ -11,7 +11,7 @@
 
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/genplanet.h"
@@ -25,6 +25,7 @@
 #include "tests/kal/world/fixtures.h"
 #include "tools/lib/frontend_data.h"
 #include "tools/lib/levels_data.h"
+#include "kal/app/turn.h"
 
 namespace {
 

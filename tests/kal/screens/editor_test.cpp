@@ -15,8 +15,8 @@
 
 #include "kal/core/control.h"
 #include "kal/core/packet.h"
-#include "kal/core/kalgame.h"
-#include "kal/core/savegame.h"
+#include "kal/state/kalgame.h"
+#include "kal/state/savegame.h"
 #include "kal/screens/editor.h"
 #include "kal/screens/genplanet.h"
 #include "kal/world/planet.h"
@@ -26,6 +26,9 @@
 #include "screens_fixture.h"
 #include "tests/kal/world/fixtures.h"
 #include "tools/lib/editor_data.h"
+#include "kal/app/turn.h"
+#include "kal/ceditor/compdev.h"
+#include "kal/ceditor/compeditor.h"
 
 namespace {
 

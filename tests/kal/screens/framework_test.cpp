@@ -12,7 +12,7 @@
 #include "LIBRARY7/GENERAL/lqdraw.h"
 #include "kal/core/config.h"
 #include "kal/core/xy.h"
-#include "kal/screens/eventhelp.h"
+#include "kal/state/eventhelp.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/requester.h"

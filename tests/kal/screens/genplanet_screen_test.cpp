@@ -14,7 +14,7 @@
 
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/screens/genplanet.h"
 #include "kal/screens/joining.h"
@@ -26,6 +26,7 @@
 #include "tests/kal/sim/team_fixture.h"
 #include "tests/kal/world/fixtures.h"
 #include "tools/lib/levels_data.h"
+#include "kal/app/turn.h"
 
 namespace {
 

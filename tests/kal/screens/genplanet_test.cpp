@@ -8,9 +8,8 @@
 #include <filesystem>
 #include <string>
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "kal/screens/genplanet.h"
 #include "kal/smemory.h"
 #include "SOUNDLIB/sound.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/core_fixture.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/screens/groupselect.h"
 #include "kal/screens/planetside.h"
 #include "kal/sound/soundmanager.h"

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 #include "kal/core/control.h"
-#include "kal/core/savegame.h"
+#include "kal/state/savegame.h"
 #include "kal/screens/levelfile.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/core/populate.h"
 #include "tests/kal/world/fixtures.h"
+#include "kal/computer/computer.h"
+#include "kal/display/drawhelp.h"
 
 namespace {
 

@@ -14,13 +14,15 @@
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/DOS/lqmouse.h"
 #include "kal/core/control.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/game.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/screens/levelselect.h"
 #include "kal/screens/title.h"
 #include "screens_fixture.h"
 #include "tools/lib/frontend_data.h"
+#include "kal/display/assets.h"
+#include "kal/screens/genplanet.h"
 
 namespace {
 

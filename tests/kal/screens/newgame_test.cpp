@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kal/core/frame.h"
+#include "kal/app/frame.h"
 #include "kal/display/font.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/options.h"
@@ -17,6 +17,7 @@
 #include "campaign_fixture.h"
 #include "planetside_fixture.h"
 #include "tests/NETWORK2/fake_launcher.h"
+#include "kal/screens/planetside.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "SOUNDLIB/sound.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/options.h"
 #include "kal/display/font.h"

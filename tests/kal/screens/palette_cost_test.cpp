@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/game.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/font.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/requester.h"

@@ -12,8 +12,8 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "kal/smemory.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/game.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "kal/display/engine.h"
 #include "kal/display/font.h"
@@ -26,6 +26,7 @@
 #include "planetside_fixture.h"
 #include "tools/lib/screens_data.h"
 #include "tools/lib/sprite_writer.h"
+#include "kal/display/assets.h"
 
 namespace {
 

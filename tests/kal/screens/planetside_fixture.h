@@ -12,7 +12,7 @@
 #include "LIBRARY7/DOS/lqmouse.h"
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
 #include "kal/display/mapdisplay.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/requester.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/game_program_fixture.h"
+#include "../app/game_program_fixture.h"
 #include "tools/lib/installation.h"
 #include "tools/lib/screens_data.h"
 #include "tests/support/build_programs.h"

@@ -12,7 +12,7 @@
 #include "SOUNDLIB/sound.h"
 #include "tests/SOUNDLIB/null_sound.h"
 #include "kal/core/config.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/options.h"
 #include "kal/screens/planetside.h"

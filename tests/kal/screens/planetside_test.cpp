@@ -8,15 +8,15 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdata.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/game.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include <filesystem>
 #include "kal/display/engine.h"
 #include "kal/world/gridtile.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/screens/planetside.h"
-#include "kal/screens/eventhelp.h"
+#include "kal/state/eventhelp.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/requester.h"
 #include "kal/smemory.h"
@@ -25,6 +25,8 @@
 #include "newmylib/drawers.h"
 #include "tools/lib/screens_data.h"
 #include "planetside_fixture.h"
+#include "kal/display/assets.h"
+#include "kal/screens/winlose.h"
 
 namespace {
 

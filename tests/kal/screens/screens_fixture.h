@@ -14,7 +14,7 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
+#include "kal/app/frame.h"
 #include "kal/screens/ifcbase.h"
 #include "platform/bios/mouse.h"
 #include "platform/devices/keyboard.h"

@@ -12,8 +12,8 @@
 #include "SOUNDLIB/sound.h"
 #include "tests/SOUNDLIB/null_sound.h"
 #include "kal/core/control.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/game.h"
+#include "kal/state/kalgame.h"
 #include "LIBRARY7/GENERAL/lqsprite.h"
 #include "kal/screens/editor.h"
 #include "kal/screens/helpers.h"
@@ -25,6 +25,9 @@
 #include "screens_fixture.h"
 #include "tools/lib/frontend_data.h"
 #include "tools/lib/sound_writer.h"
+#include "kal/display/assets.h"
+#include "kal/screens/custom.h"
+#include "kal/screens/options.h"
 
 namespace {
 

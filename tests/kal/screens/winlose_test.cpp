@@ -8,7 +8,7 @@
 
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/screens/title.h"
 #include "kal/screens/levelselect.h"

@@ -9,6 +9,7 @@
 #include "kal/core/control.h"
 #include "kal/core/packet.h"
 #include "tests/kal/sim/sim_fixture.h"
+#include "kal/app/turn.h"
 
 namespace {
 

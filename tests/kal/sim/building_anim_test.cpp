@@ -5,11 +5,12 @@
 #include <initializer_list>
 
 #include "kal/core/control.h"
-#include "kal/core/game.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/game.h"
+#include "kal/state/kalgame.h"
 #include "tests/kal/sim/sim_fixture.h"
 #include "tools/lib/building_data.h"
 #include "tools/lib/screens_data.h"
+#include "kal/display/assets.h"
 
 using fixtures::V;
 

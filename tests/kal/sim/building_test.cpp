@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/sound/soundmanager.h"
 #include "tests/kal/world/fixtures.h"
 

@@ -10,6 +10,8 @@
 #include "kal/sim/event.h"
 #include "tests/kal/display/mapview_fixture.h"
 #include "tools/lib/animbank_writer.h"
+#include "kal/display/assets.h"
+#include "kal/display/drawhelp.h"
 
 namespace mapview_test {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "kal/sound/soundmanager.h"
 #include "tests/kal/sound/spoken_once.h"

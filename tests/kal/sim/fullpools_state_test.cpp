@@ -13,7 +13,7 @@
 
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
-#include "kal/core/savegame.h"
+#include "kal/state/savegame.h"
 #include "tests/kal/sim/sim_fixture.h"
 
 using fixtures::V;

@@ -2,10 +2,10 @@
 // and the orders that pass do what they say.
 #include <gtest/gtest.h>
 
-#include "kal/core/services.h"
 #include "kal/sim/species.h"
 #include "tests/kal/sim/team_fixture.h"
 #include "tests/kal/sound/heard_everywhere.h"
+#include "NETWORK2/DOS/lqnetwork.h"
 
 using fixtures::V;
 using teamfix::Centre;

@@ -15,7 +15,7 @@
 #include "SOUNDLIB/sound.h"
 #include "tests/SOUNDLIB/null_sound.h"
 #include "kal/display/mapdisplay.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/sim/species.h"
 #include "kal/smemory.h"
 #include "kal/sound/soundmanager.h"

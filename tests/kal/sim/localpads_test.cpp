@@ -2,9 +2,12 @@
 // the local player's creatures and specialists, and leave other players' alone.
 #include <gtest/gtest.h>
 
-#include "kal/wiring.h"
-#include "kal/core/services.h"
+#include "kal/app/wiring.h"
 #include "tests/kal/sim/team_fixture.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/pads.h"
+#include "kal/screens/planetside.h"
+#include "kal/sound/soundmanager.h"
 
 using teamfix::Centre;
 using teamfix::Member;

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "kal/core/control.h"
-#include "kal/core/services.h"
 #include "kal/display/engine.h"
 #include "kal/display/mapdisplay.h"
 #include "tests/kal/sim/sim_fixture.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/title.h"
 
 using fixtures::V;
 

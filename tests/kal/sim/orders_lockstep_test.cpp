@@ -2,7 +2,6 @@
 // and not, into a game with landed teams, buildings and creatures, and stay byte for byte equal.
 #include <gtest/gtest.h>
 
-#include "kal/core/services.h"
 #include "tests/kal/sim/team_fixture.h"
 #include "tests/kal/support/lockstep_harness.h"
 

@@ -1,9 +1,10 @@
 // Crews, research, the landing team, the landing and the rocket.
 #include <gtest/gtest.h>
 
-#include "kal/core/services.h"
 #include "tests/kal/sim/team_fixture.h"
 #include "tests/kal/sound/heard_everywhere.h"
+#include "kal/app/turn.h"
+#include "NETWORK2/DOS/lqnetwork.h"
 
 using fixtures::V;
 using teamfix::Centre;

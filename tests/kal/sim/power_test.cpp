@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
-#include "kal/core/services.h"
-#include "kal/screens/eventhelp.h"
+#include "kal/state/kalgame.h"
+#include "kal/state/eventhelp.h"
 #include "kal/screens/requester.h"
 #include "kal/sound/soundmanager.h"
 #include "tests/kal/world/fixtures.h"
 #include "tests/kal/sound/heard_everywhere.h"
+#include "kal/display/drawhelp.h"
 
 using fixtures::V;
 

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "kal/core/control.h"
-#include "kal/core/game.h"
+#include "kal/app/game.h"
 #include "kal/display/nibble.h"
 #include "kal/sim/species.h"
 #include "kal/smemory.h"
 #include "tools/lib/building_data.h"
 #include "tools/lib/creature_data.h"
+#include "kal/display/assets.h"
 
 namespace simfix {
 

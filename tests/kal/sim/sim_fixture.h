@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/world/fixtures.h"
 #include "tools/lib/animbank_writer.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kal/core/control.h"
-#include "kal/core/savegame.h"
+#include "kal/state/savegame.h"
 #include "tests/kal/core/populate.h"
 
 namespace {

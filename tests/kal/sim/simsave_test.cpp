@@ -8,10 +8,11 @@
 
 #include "kal/core/control.h"
 #include "kal/core/packet.h"
-#include "kal/core/savegame.h"
+#include "kal/state/savegame.h"
 #include "tests/kal/core/populate.h"
 #include "tests/kal/sim/sim_fixture.h"
 #include "tests/kal/support/lockstep_harness.h"
+#include "kal/app/turn.h"
 
 using fixtures::V;
 using Bytes = std::vector<UBYTE>;

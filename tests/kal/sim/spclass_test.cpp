@@ -7,6 +7,7 @@
 #include "kal/sim/species.h"
 #include "kal/sound/soundmanager.h"
 #include "tests/kal/sim/team_fixture.h"
+#include "kal/app/turn.h"
 
 using fixtures::V;
 using teamfix::Centre;

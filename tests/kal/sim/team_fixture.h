@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/sim/handlers.h"
 #include "tests/kal/world/fixtures.h"
+#include "kal/app/turn.h"
 
 namespace teamfix {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include "kal/core/savegame.h"
+#include "kal/state/savegame.h"
 #include "tests/kal/core/populate.h"
 
 namespace {

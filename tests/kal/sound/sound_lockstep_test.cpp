@@ -8,12 +8,13 @@
 #include "SOUNDLIB/sound.h"
 #include "tests/SOUNDLIB/null_sound.h"
 #include "kal/display/mapdisplay.h"
-#include "kal/core/game.h"
+#include "kal/app/game.h"
 #include "kal/sound/soundmanager.h"
 #include "kal/smemory.h"
 #include "platform/clock.h"
 #include "tests/kal/support/lockstep_harness.h"
 #include "tools/lib/sound_writer.h"
+#include "kal/app/turn.h"
 
 
 namespace {

@@ -15,7 +15,7 @@
 #include "kal/display/mapdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/smemory.h"
 #include "kal/sound/soundmanager.h"
 #include "platform/pc.h"

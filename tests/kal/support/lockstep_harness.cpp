@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "kal/core/control.h"
-#include "kal/core/frame.h"
-#include "kal/core/kalgame.h"
+#include "kal/app/frame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
+#include "NETWORK2/DOS/lqnetwork.h"
+#include "kal/app/turn.h"
+#include "kal/computer/computer.h"
 
 namespace lockstep {
 

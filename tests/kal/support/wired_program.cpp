@@ -2,7 +2,7 @@
 // connect the modules are the program's own, installed by the same call.
 #include <gtest/gtest.h>
 
-#include "kal/wiring.h"
+#include "kal/app/wiring.h"
 
 namespace {
 

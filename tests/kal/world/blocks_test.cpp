@@ -5,8 +5,8 @@
 
 #include <string>
 #include "kal/core/control.h"
-#include "kal/core/services.h"
 #include "tests/kal/world/planet_fixture.h"
+#include "kal/display/drawhelp.h"
 
 namespace {
 

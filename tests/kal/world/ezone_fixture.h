@@ -9,10 +9,11 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/world/ezone.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
-#include "kal/core/services.h"
 #include "tests/kal/world/fixtures.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/sound/soundmanager.h"
 
 namespace ezfix {
 

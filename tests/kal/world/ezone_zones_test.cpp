@@ -8,8 +8,9 @@
 #include "tests/kal/core/populate.h"
 #include "tests/kal/support/lockstep_harness.h"
 #include "kal/sim/handlers.h"
-#include "kal/core/frame.h"
+#include "kal/app/frame.h"
 #include "kal/screens/winlose.h"
+#include "kal/screens/planetside.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // water, a slope, and things placed on the map (also across the wrap seam).
 #pragma once
 #include <vector>
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 
 namespace fixtures {
 

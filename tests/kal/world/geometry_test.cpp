@@ -8,7 +8,7 @@
 #include <vector>
 #include "kal/core/control.h"
 #include "kal/world/geometry.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace {

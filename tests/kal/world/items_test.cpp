@@ -7,8 +7,8 @@
 #include <string>
 #include "kal/core/control.h"
 #include "kal/world/geometry.h"
-#include "kal/core/services.h"
 #include "tests/kal/world/planet_fixture.h"
+#include "kal/computer/computer.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/world/planet.h"
 #include "tests/kal/world/fixtures.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 #include "kal/core/control.h"
-#include "kal/core/kalgame.h"
+#include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include "tests/kal/world/fixtures.h"
 

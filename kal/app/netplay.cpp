@@ -1,0 +1,530 @@
+// Scripted network play: session set-up in place of the custom-game screen, the computer
+// opponent's decisions in place of the player (sent as its packets), the save, a line on each
+// player and the common quit at the end.
+#include "kal/app/netplay.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "kal/computer/scripted.h"
+#include "kal/core/control.h"
+#include "kal/state/kalgame.h"
+#include "kal/core/packet.h"
+#include "kal/core/runend.h"
+#include "kal/state/savegame.h"
+#include "NETWORK2/DOS/netwait.h"
+#include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "platform/bios/mouse.h"
+#include "platform/devices/keyboard.h"
+#include "NETWORK2/DOS/lqnetwork.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/custom.h"
+#include "kal/screens/genplanet.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/title.h"
+
+namespace {
+
+// NP_WRITTEN: the game is written and this machine waits for the host's quit order, or quits
+// itself once it has left the network.
+enum Phase { NP_OFF, NP_CONNECT, NP_WAITING, NP_START_SENT, NP_PLAYING, NP_WRITTEN, NP_DONE };
+
+Phase phase = NP_OFF;
+bool hosting = false;
+SLONG serialPort = -1;  // 0-3 for COM1-COM4; -1: IPX
+std::string dialNumber;
+SLONG wantedPlayers = 0;
+ULONG gameTurns = 2000;
+ULONG orderSeed = 1;
+std::string saveName;
+// A testing aid: at this turn of the game this machine alone changes its copy of the shared
+// state, so that every machine finds the game out of sync (0: never).
+ULONG desyncTurn = 0;
+// Through the custom screen: the scripted player presses C on the title, clicks Create or Join,
+// the host then picks the level and clicks Go, as a player at each machine would.
+bool viaScreen = false;
+SLONG wantedLevel = 1;
+
+// The local player's decisions: the computer opponent's, sent as this player's packets.
+ScriptedBrain brain;
+
+const char* env(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : nullptr;
+}
+
+// A whole decimal number within [lo, hi] into out; false (out unchanged) for anything else.
+bool wholeNumber(const char* text, unsigned long long lo, unsigned long long hi, ULONG& out) {
+  if (!text || *text < '0' || *text > '9') return false;
+  errno = 0;
+  char* end = nullptr;
+  unsigned long long n = std::strtoull(text, &end, 10);
+  if (errno != 0 || *end || n < lo || n > hi) return false;
+  out = ULONG(n);
+  return true;
+}
+
+// Over a modem the joiner dials and the host answers the call.
+bool callModem() {
+  if (LqNetworkInit() != 1) return false;
+  NetDeadline deadline(net_time_limit_ms() * 2);
+  while (!deadline.Expired()) {
+    SLONG r = hosting ? LqNetworkAnswer() : LqNetworkDial(dialNumber.c_str());
+    if (r == 2) return true;  // CONNECT
+  }
+  return false;
+}
+
+bool connectSerial(const CBYTE* player) {
+  TqNetworkService service = {nullptr, 7, UWORD(NST_COM1 + serialPort), 1};
+  if (LqNetworkServiceStart(&service) != 1) {
+    std::printf("NETPLAY: COM%d cannot be opened\n", int(serialPort + 1));
+    return false;
+  }
+  if (!dialNumber.empty() && !callModem()) {
+    std::printf("NETPLAY: no modem connection\n");
+    return false;
+  }
+  TqNetworkSession session{};
+  SLONG r = hosting ? LqNetworkSessionCreate(&session, player) : LqNetworkSessionJoin(&session, player);
+  if (r != 1) {
+    std::printf("NETPLAY: no answer on COM%d\n", int(serialPort + 1));
+    return false;
+  }
+  CBYTE other[16];
+  LqNetworkPlayerName(other, hosting ? 1 : 0);
+  std::printf("NETPLAY: playing with %s\n", other);
+  return true;
+}
+
+bool connect() {
+  CBYTE player[16];
+  std::snprintf(player, sizeof player, "MACHINE%u", unsigned(orderSeed % 100000u));
+  if (serialPort >= 0) {
+    if (!connectSerial(player)) return false;
+    localPlayer = UBYTE(LqNetworkPlayerNumber());
+    runFlags.Network = 1;
+    IFCBase::SetupPacket(&packets[localPlayer]);
+    std::printf("NETPLAY: player %d on COM%d\n", int(localPlayer), int(serialPort + 1));
+    std::fflush(stdout);
+    return true;
+  }
+  TqNetworkService service = {nullptr, 7, NST_IPX, 2};
+  if (LqNetworkServiceStart(&service) != 1) {
+    std::printf("NETPLAY: no IPX network\n");
+    return false;
+  }
+  // Sessions carry 7 characters of the game's session name.
+  TqNetworkSession session{};
+  std::memcpy(session.Name, control.SessionName, 7);
+  session.Name[7] = 0;
+  NetDeadline deadline(net_time_limit_ms() * 2);
+  if (hosting) {
+    session.MaxPlayers = SWORD(wantedPlayers);
+    if (LqNetworkSessionCreate(&session, player) != 1) {
+      std::printf("NETPLAY: the session %s cannot be created\n", session.Name);
+      return false;
+    }
+  } else {
+    for (;;) {
+      if (deadline.Expired()) {
+        std::printf("NETPLAY: the session %s was not found\n", session.Name);
+        return false;
+      }
+      TqNetworkSessionList list[4];
+      SLONG n = LqNetworkSessionList(list, 4);
+      SLONG k = 0;
+      while (k < n && std::strncmp(list[k].Session.Name, session.Name, 8) != 0) ++k;
+      if (k < n && LqNetworkSessionJoin(&list[k].Session, player) == 1) break;
+    }
+  }
+  localPlayer = UBYTE(LqNetworkPlayerNumber());
+  runFlags.Network = 1;
+  IFCBase::SetupPacket(&packets[localPlayer]);
+  std::printf("NETPLAY: player %d in session %s\n", int(localPlayer), session.Name);
+  std::fflush(stdout);
+  return true;
+}
+
+// One line on each player in the game, the same on every machine: finished buildings, goop,
+// living creatures, living team members and Ethereal points.
+void printPlayers() {
+  for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
+    Player& pl = kal.players[p];
+    SLONG buildings = 0, creatures = 0, specialists = 0;
+    for (Building& b : kal.buildings[p]) buildings += b.Valid() && b.IsBuilt() ? 1 : 0;
+    for (Creature& c : kal.creatures) creatures += c.Valid() && !c.IsDead() && c.player == p ? 1 : 0;
+    for (PlSpec& s : kal.team[p]) specialists += s.Valid() && !s.IsDead() ? 1 : 0;
+    std::printf("NETPLAY END player %d buildings %d goop %d creatures %d specialists %d epoints %d\n", int(p),
+                int(buildings), int(pl.theBase.Goop()), int(creatures), int(specialists), int(pl.ePoints));
+  }
+  std::fflush(stdout);
+}
+
+// A serial link always has its two players.
+SLONG playersInSession() { return serialPort >= 0 ? 2 : LqNetworkSessionNumberPlayers(); }
+
+// Still playing with the others: in the network and, over IPX, still in the session (a machine
+// whose player was wiped out has left its session while the network flag stays).
+bool inNetwork() { return runFlags.Network && (serialPort >= 0 || LqNetworkPlayerNumber() >= 0); }
+
+// The scripted set-up's time limit outside the custom screen's steps: the host gathering its
+// players, a joiner waiting for the start order, the start order going round and the landing.
+// It runs out when nothing moved on (a player in, a step of the start, a player ready) for the
+// set-up time: three network time limits, and never under a minute, since the other machines are
+// programs started one after the other, each of which may take a while to come up. A joiner
+// waits one network time limit longer than its host, so that the host gives up first.
+SLONG setUpLimitMs() {
+  const SLONG limit = net_time_limit_ms();
+  const SLONG setUp = std::max<SLONG>(3 * limit, 60000);
+  return hosting ? setUp : setUp + limit;
+}
+
+std::unique_ptr<NetDeadline> startDeadline;
+SLONG startProgress = -1;
+
+// True once the set-up made no progress for its time limit; `progress` is any number that
+// changes when the set-up moves on.
+bool setUpStalled(SLONG progress) {
+  if (!startDeadline || progress != startProgress) {
+    startDeadline = std::make_unique<NetDeadline>(setUpLimitMs());
+    startProgress = progress;
+  }
+  return startDeadline->Expired();
+}
+
+// The game did not start: the run ends with its code, and this machine leaves the session so
+// that the others are not kept waiting for it.
+void notStarted(const char* why) {
+  if (why) std::printf("NETPLAY: %s\n", why);
+  if (runFlags.Network) {
+    LqNetworkSessionStop(LqNetworkPlayerNumber());
+    runFlags.Network = 0;
+  }
+  phase = NP_DONE;
+  end_run(RUN_END_NOT_STARTED, "NETPLAY: the game did not start");
+}
+
+// ---- The scripted player at the custom screen -------------------------------------------------
+
+// Gadgets of the custom screen, by their top left corner.
+struct Spot { SLONG x, y; };
+constexpr Spot kCreate = {192, 148}, kJoin = {304, 146}, kNextLevel = {502, 91}, kGo = {263, 422};
+
+enum ScreenStep { SS_TITLE, SS_KEY_UP, SS_OPENING, SS_ENTER, SS_ENTERED, SS_GATHER, SS_LEVEL, SS_GO, SS_STARTING };
+ScreenStep step = SS_TITLE;
+SLONG stepFrames = 0;   // frames spent on the current step
+SLONG clickStage = 0;  // 0 moving, 1 button down, 2 button up
+std::unique_ptr<NetDeadline> setUpDeadline;
+
+ScreenStep furthestStep = SS_TITLE;
+
+// Reaching a step never reached before is progress and restarts the set-up's time limit; going
+// back to try a step again (a join that was not answered, a screen that did not open) is not, so
+// that a session heard but never joinable cannot keep the set-up waiting for ever.
+void toStep(ScreenStep s) {
+  step = s;
+  stepFrames = 0;
+  if (s > furthestStep) {
+    furthestStep = s;
+    if (setUpDeadline) setUpDeadline->Restart();
+  }
+}
+
+// One frame of a left click inside the gadget at spot: the pointer goes there, the button goes
+// down and, the next frame, up again. True once the click is over.
+bool clickOn(Spot at) {
+  switch (clickStage) {
+    case 0: {
+      const SLONG dx = at.x + 6 - _lqDisplay.MMouseX, dy = at.y + 6 - _lqDisplay.MMouseY;
+      if (dx < -3 || dx > 3 || dy < -3 || dy > 3) {
+        pc::mouse::hostMotion(int(dx), int(dy));
+        return false;
+      }
+      pc::mouse::hostButton(0, true);
+      clickStage = 1;
+      return false;
+    }
+    case 1:
+      pc::mouse::hostButton(0, false);
+      clickStage = 2;
+      return false;
+    default:
+      clickStage = 0;
+      return true;
+  }
+}
+
+bool setUpFailed(const char* why) {
+  std::printf("NETPLAY: %s\n", why);
+  std::fflush(stdout);
+  return false;
+}
+
+// One frame of the set-up at the custom screen; false when it cannot go on. `started` is set
+// once the host's Go has gone round and the planet generation has begun.
+bool screenSetUp(bool& started) {
+  ++stepFrames;
+  if (!setUpDeadline) setUpDeadline = std::make_unique<NetDeadline>(net_time_limit_ms() * 3);
+  // The set-up gives up when it makes no progress for a while (a step taken, a player in).
+  static UBYTE playersHeard = 0;
+  if (control.NoPlayers != playersHeard) {
+    playersHeard = control.NoPlayers;
+    setUpDeadline->Restart();
+  }
+  if (setUpDeadline->Expired()) return setUpFailed("the custom game was not set up in time");
+  if (IFCBase::plugIn == &ifcGeneratePlanet || currentIFC == &ifcGeneratePlanet) {
+    started = true;
+    return true;
+  }
+  switch (step) {
+    case SS_TITLE:
+      if (currentIFC != &ifcTitle) return true;
+      pc::keyboard::pressKey(0x2E);  // C: the custom game
+      toStep(SS_KEY_UP);
+      return true;
+    case SS_KEY_UP:
+      pc::keyboard::releaseKey(0x2E);
+      toStep(SS_OPENING);
+      return true;
+    case SS_OPENING:
+      if (currentIFC == &ifcCustom) toStep(SS_ENTER);
+      else if (stepFrames > 50) toStep(SS_TITLE);
+      return true;
+    case SS_ENTER:
+      if (currentIFC != &ifcCustom) return setUpFailed("the custom screen was left");
+      // A joiner waits until it hears a session; the host creates its own.
+      if (!hosting && ifcCustom.session_index == 0) return true;
+      if (clickOn(hosting ? kCreate : kJoin)) toStep(SS_ENTERED);
+      return true;
+    case SS_ENTERED:
+      if (runFlags.Network) {
+        std::printf("NETPLAY: player %d in session %s\n", int(localPlayer), control.SessionName);
+        std::fflush(stdout);
+        toStep(hosting ? SS_GATHER : SS_STARTING);
+      } else if (stepFrames > 20) {
+        if (hosting) return setUpFailed("the session could not be created");
+        toStep(SS_ENTER);  // tried again once the session is heard anew
+      }
+      return true;
+    case SS_GATHER: {
+      if (control.NoPlayers >= wantedPlayers && LqNetworkSessionNumberPlayers() >= wantedPlayers) toStep(SS_LEVEL);
+      return true;
+    }
+    case SS_LEVEL:
+      // Each click's level order goes round the turn before the next click.
+      if (clickStage == 0 && ifcCustom.level >= wantedLevel) toStep(SS_GO);
+      else if ((clickStage != 0 || stepFrames > 5) && clickOn(kNextLevel)) stepFrames = 0;
+      return true;
+    case SS_GO:
+      if (clickOn(kGo)) toStep(SS_STARTING);
+      return true;
+    case SS_STARTING:
+      if (!runFlags.Network) return setUpFailed("the session was left");
+      return true;
+  }
+  return true;
+}
+
+// What each machine has explored, the shading that follows from it, the marks its map view
+// leaves on tiles and things and where the view looks are its own player's view, not the shared
+// game. The written game
+// leaves them out so that the machines' games compare byte for byte; the game ends after it, so
+// the view is not missed.
+void forgetLocalView() {
+  kal.ClearExplorationMapAndReshadeThings();
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.flags = UBYTE(g.flags & ~(GTF_VIEW1 | GTF_VIEW2));
+  auto plain = [](Thing& t) {
+    t.tflags = UWORD(t.tflags & ~TF_LOAD_CLEARED);
+    if (!t.Valid()) t.shade = 0;
+  };
+  for (Thing& t : kal.creatures) plain(t);
+  for (Thing& t : kal.plants) plain(t);
+  for (auto& row : kal.team)
+    for (Thing& t : row) plain(t);
+  for (auto& row : kal.buildings)
+    for (Thing& t : row) plain(t);
+  for (Thing& t : kal.effects) plain(t);
+  for (Thing& t : kal.events) plain(t);
+  for (Thing& t : kal.drones) plain(t);
+  for (Thing& t : kal.ethereals) plain(t);
+  if (viewWindow) *viewWindow = XY(0, 0);
+}
+
+}  // namespace
+
+bool netplay_setup() {
+  const char* mode = env("SOLTARIX_NETPLAY");
+  if (!mode) return false;
+  // "custom:host:<players>[:<level>]" or "custom:join": the set-up through the custom screen.
+  if (std::strncmp(mode, "custom:", 7) == 0) {
+    viaScreen = true;
+    mode += 7;
+    if (const char* lv = std::strchr(mode + (std::strncmp(mode, "host:", 5) == 0 ? 5 : 0), ':')) {
+      wantedLevel = std::atoi(lv + 1);
+      if (wantedLevel < 1 || wantedLevel > 20) {
+        std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: the level is 1 to 20\n", mode);
+        return false;
+      }
+    }
+  }
+  // A serial link: "host:2:com<n>" or "join:com<n>".
+  const char* com = std::strstr(mode, "com");
+  if (com) {
+    serialPort = SLONG(std::atoi(com + 3)) - 1;
+    if (serialPort < 0 || serialPort > 3) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: the port is com1 to com4\n", mode);
+      return false;
+    }
+  }
+  if (const char* d = env("SOLTARIX_NETPLAY_DIAL")) dialNumber = d;
+  if (std::strncmp(mode, "host:", 5) == 0) {
+    hosting = true;
+    wantedPlayers = std::atoi(mode + 5);
+    // Through the custom screen a host may play alone, with the level's computer rivals.
+    const SLONG fewest = viaScreen ? 1 : 2;
+    const SLONG most = viaScreen ? SLONG(NO_PLAYERS) : SLONG(MAX_PLAYERS);
+    if (wantedPlayers < fewest || wantedPlayers > most) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: a host needs %d to %d players\n", mode, int(fewest), int(most));
+      return false;
+    }
+  } else if (std::strncmp(mode, "join", 4) != 0) {
+    std::printf("NETPLAY: SOLTARIX_NETPLAY=%s: expected host:<players> or join\n", mode);
+    return false;
+  }
+  if (const char* t = env("SOLTARIX_NETPLAY_TURNS")) {
+    if (!wholeNumber(t, 1, 0x7FFFFFFF, gameTurns)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_TURNS=%s: expected a number of turns from 1\n", t);
+      return false;
+    }
+  }
+  if (const char* s = env("SOLTARIX_NETPLAY_SEED")) {
+    if (!wholeNumber(s, 0, 0xFFFFFFFFu, orderSeed)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_SEED=%s: expected a whole number\n", s);
+      return false;
+    }
+  }
+  if (const char* d = env("SOLTARIX_NETPLAY_DESYNC")) {
+    if (!wholeNumber(d, 1, 0x7FFFFFFF, desyncTurn)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_DESYNC=%s: expected a turn from 1\n", d);
+      return false;
+    }
+  }
+  if (const char* f = env("SOLTARIX_NETPLAY_SAVE")) saveName = f;
+  phase = NP_CONNECT;
+  return true;
+}
+
+bool netplay_active() { return phase != NP_OFF; }
+
+void netplay_update() {
+  static bool settingsRead = false;
+  if (!settingsRead) {
+    settingsRead = true;
+    // A scripted run whose settings cannot be used stops, the reason printed by the check.
+    if (!netplay_setup() && env("SOLTARIX_NETPLAY")) {
+      end_run(RUN_END_BAD_SETTING, nullptr);
+      return;
+    }
+  }
+  switch (phase) {
+    case NP_OFF:
+    case NP_DONE:
+      return;
+    case NP_WRITTEN:
+      // Out of the network no quit order comes from anyone: this machine ends by itself.
+      if (!inNetwork()) {
+        control.Flags.Set(GF_QUIT_GAME);
+        phase = NP_DONE;
+      }
+      return;
+    case NP_CONNECT:
+      if (viaScreen) {
+        bool started = false;
+        if (!screenSetUp(started)) {
+          phase = NP_DONE;
+          end_run(RUN_END_NOT_STARTED, "NETPLAY: the game did not start");
+          return;
+        }
+        if (started) phase = NP_START_SENT;
+        return;
+      }
+      if (!connect()) {
+        phase = NP_DONE;
+        end_run(RUN_END_NOT_STARTED, "NETPLAY: the game did not start");
+        return;
+      }
+      phase = NP_WAITING;
+      return;
+    case NP_WAITING:
+      if (setUpStalled(NP_WAITING * 16 + playersInSession())) {
+        notStarted(hosting ? "the players did not come in time" : "the host did not start the game in time");
+        return;
+      }
+      if (hosting && playersInSession() >= wantedPlayers) {
+        packets[localPlayer].Action = PA_STARTGAME;
+        phase = NP_START_SENT;
+      } else if (!hosting && currentIFC == &ifcGeneratePlanet) {
+        phase = NP_START_SENT;
+      } else {
+        return;
+      }
+      [[fallthrough]];
+    case NP_START_SENT:
+      // A level that could not be read brings the title back and leaves the session.
+      if (!runFlags.Network || (viaScreen && currentIFC == &ifcTitle)) {
+        phase = NP_DONE;
+        end_run(RUN_END_NOT_STARTED, "NETPLAY: the game did not start");
+        return;
+      }
+      if (setUpStalled(NP_START_SENT * 16)) return notStarted("the start order did not go round in time");
+      if (viaScreen) {
+        // The planet generation screen has read the level and agreed the seed; the player's
+        // landing (the brain's choice of team) readies it, and the game starts once all are ready.
+        if (!ifcPls.IsCurrent()) return;
+        std::printf("NETWORK GAME STARTED WITH %d PLAYERS ON %s\n", int(control.NoPlayers), kal.planet.name);
+        std::fflush(stdout);
+        phase = NP_PLAYING;
+      } else {
+        // The start order went round: every machine is on the same turn here.
+        if (currentIFC != &ifcGeneratePlanet) return;
+        control.NoPlayers = UBYTE(playersInSession());
+        control.Turn = 0;
+        control.Seed = 4711;
+        control.Flags.Set(GF_GAME_START);
+        std::printf("NETWORK GAME STARTED WITH %d PLAYERS\n", int(control.NoPlayers));
+        std::fflush(stdout);
+        phase = NP_PLAYING;
+      }
+      [[fallthrough]];
+    case NP_PLAYING:
+      // A player who quit (its quit order takes every machine out of the network) or a session
+      // this machine left does not end the game here: it plays on alone to its turn count.
+      if (!control.Flags.Has(GF_GAME_START)) {
+        // The landing: the game starts once every player's team is down, which needs them all.
+        if (!inNetwork()) return notStarted("a player left before the game started");
+        if (setUpStalled(NP_PLAYING * 16 + control.PlayersReady)) return notStarted("the players did not land in time");
+      }
+      if (control.Flags.Has(GF_GAME_START) && control.Turn >= gameTurns) {
+        printPlayers();
+        forgetLocalView();
+        if (!saveName.empty()) kal.Write(saveName.c_str(), 0);
+        std::printf("NETWORK GAME WRITTEN AT TURN %u\n", unsigned(control.Turn));
+        std::fflush(stdout);
+        phase = NP_WRITTEN;
+        // In the network the host's quit order ends every machine on the same turn.
+        if (inNetwork() && hosting) packets[localPlayer].Action = PA_QUIT_ALL;
+        return;
+      }
+      if (desyncTurn && control.Turn == desyncTurn) kal.etherealVisit += 1;
+      if (!brain.Started()) brain.Start(localPlayer, ScriptedPersonality(localPlayer));
+      brain.Frame(packets[localPlayer]);
+      return;
+  }
+}

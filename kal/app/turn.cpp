@@ -1,0 +1,175 @@
+// One lockstep turn: the packet exchange, the players' orders applied in player order, the sync
+// check and the simulation step in its fixed order.
+#include "kal/app/turn.h"
+
+#include <cstdio>
+
+#include "NETWORK2/DOS/lqnetwork.h"
+#include "kal/core/control.h"
+#include "kal/core/packet.h"
+#include "kal/core/random.h"
+#include "kal/core/runend.h"
+#include "kal/screens/genplanet.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/joining.h"
+#include "kal/screens/planetside.h"
+#include "kal/sim/handlers.h"
+#include "kal/state/kalgame.h"
+#include "platform/clock.h"
+
+// The stages that are not a pool's UpdateAll.
+static void etherealZones() { kal.ezHandler.Update(); }
+static void topoMorpherUpdate() { kal.topoMorpher.Update(); }
+static void checkForVictory() { kal.CheckForVictory(); }
+
+SimulationStage simulationStages[SIMULATION_STAGES] = {
+    {"EtherealZoneHandler::Update", 0, etherealZones},
+    {"PlSpec::UpdateAll", 3, PlSpec::UpdateAll},
+    {"Building::UpdateAll", 4, Building::UpdateAll},
+    {"Creature::UpdateAll", 1, Creature::UpdateAll},
+    {"Plant::UpdateAll", 2, Plant::UpdateAll},
+    {"Ethereal::UpdateAll", 8, Ethereal::UpdateAll},
+    {"Drone::UpdateAll", 7, Drone::UpdateAll},
+    {"Event::UpdateAll", 6, Event::UpdateAll},
+    {"Effect::UpdateAll", 5, Effect::UpdateAll},
+    {"TopoMorpher::Update", 0, topoMorpherUpdate},
+    {"KalGame::CheckForVictory", 0, checkForVictory},
+};
+
+void fill_sync_fields(Packet& p) {
+  p.seed = control.Seed;
+  p.turn = kal.etherealVisit;
+  p.rndCount = UWORD(control.RndCount);
+}
+
+bool get_players_packets() {
+  int64_t start = pc::clockTicks();
+  SLONG r = LqNetworkExchange(packets, sizeof(Packet));
+  pktTotalTime += ULONG(pc::clockTicks() - start);
+  return r != Lq_NETWORK_GIVEN_UP;
+}
+
+void network_game_lost() {
+  CBYTE name[16];
+  SLONG missing = LqNetworkMissingPlayer(name);
+  CBYTE why[80];
+  std::snprintf(why, sizeof why, "NETWORK GAME ENDED: NO ANSWER FROM PLAYER %d (%s)", int(missing), name);
+  runFlags.Network = 0;
+  LqNetworkSessionStop(LqNetworkPlayerNumber());
+  end_run(RUN_END_NETWORK_LOST, why);
+}
+
+static void quitPacket(UBYTE i) {
+  if (runFlags.Network) {
+    std::printf("PA_QUIT NETWORK");
+    std::fflush(stdout);
+    runFlags.Network = 0;
+    LqNetworkSessionStop(LqNetworkPlayerNumber());
+    kal.players[i].Invalidate();
+    if (i == localPlayer) {
+      std::printf("***LOCAL QUIT");
+      std::fflush(stdout);
+      control.Flags.Set(GF_QUIT_GAME);
+    }
+  } else {
+    control.Flags.Set(GF_QUIT_GAME);
+  }
+}
+
+static void applyPacket(UBYTE i, Packet& p) {
+  switch (p.Action) {
+    case PA_QUIT:
+      quitPacket(i);
+      break;
+    case PA_QUIT_ALL:
+      if (runFlags.Network)
+        for (SLONG s = 0; s < control.NoPlayers; ++s) LqNetworkSessionStop(s);
+      control.Flags.Set(GF_QUIT_GAME);
+      break;
+    case PA_LEAVESESSION:
+      std::printf("LEAVING SESSION @ PACKET!!!!!!!!!!!!!!!");
+      std::fflush(stdout);
+      LqNetworkSessionStop(i);
+      if (i == localPlayer) runFlags.Network = 0;
+      // A count already at 0 stays there rather than wrapping to 255 players.
+      if (control.NoPlayers > 0) control.NoPlayers -= 1;
+      break;
+    case PA_PAUSE:
+      runFlags.Paused = runFlags.Paused ? 0 : 1;
+      break;
+    default:
+      if (p.Action < PA_COUNT && packetHandlers[p.Action]) packetHandlers[p.Action](i, p);
+      break;
+  }
+}
+
+void simulation_step() {
+  for (const SimulationStage& s : simulationStages) {
+    if (s.tp) thingProcessing = s.tp;
+    s.run();
+  }
+}
+
+// While the game is frozen the map view still needs its draw buckets: every valid thing is
+// offered, kind by kind in a fixed order; events are never drawn.
+static void refillDrawBuckets() {
+  if (!putThingInBucketHook || !ifcPls.IsCurrent()) return;
+  auto offer = [](Thing& t) {
+    if (t.Valid()) putThingInBucketHook(&t);
+  };
+  for (Thing& t : kal.creatures) offer(t);
+  for (Thing& t : kal.plants) offer(t);
+  for (Thing& t : kal.effects) offer(t);
+  for (Thing& t : kal.drones) offer(t);
+  for (Thing& t : kal.ethereals) offer(t);
+  for (auto& base : kal.buildings)
+    for (Thing& t : base) offer(t);
+  for (auto& team : kal.team)
+    for (Thing& t : team) offer(t);
+}
+
+void process_packets() {
+  if (runFlags.Network) {
+    runFlags.OutOfSync = 0;
+    fill_sync_fields(packets[localPlayer]);
+    // The other slots hold nothing of this turn: no order is applied and no step runs.
+    if (!get_players_packets()) {
+      network_game_lost();
+      return;
+    }
+  }
+
+  if (!control.Flags.Has(GF_GAME_START) && packets[0].Action == PA_STARTGAME) {
+    // A pause left over from the last game ends here, on the same turn on every machine: no
+    // screen switch lifts it, since that would happen on one machine only.
+    runFlags.Paused = 0;
+    LqNetworkShutDownListeners();
+    if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
+  }
+
+  const Packet& local = packets[localPlayer];
+  for (UBYTE i = 0; i < MAX_PLAYERS; ++i) {
+    if (kal.players[i].computer || !kal.players[i].Valid()) continue;
+    Packet& p = packets[i];
+    if (p.Action != PA_NULL) {
+      std::printf("%d:(%d)[p=%d]%d,%d,%d,%d,%d\n", int(control.Turn), int(p.Action), int(i), int(p.X),
+                  int(p.Y), int(p.Z), int(p.A), int(p.B));
+      std::fflush(stdout);
+    }
+    applyPacket(i, p);
+    p.Action = PA_NULL;
+
+    if (runFlags.Network && i < control.NoPlayers && IFCBase::plugIn != &ifcJoiningPlayer) {
+      if (p.seed != local.seed || p.turn != local.turn) {
+        runFlags.OutOfSync = 1;
+        std::printf("DETECTED OUT OF SYNC!!!!!!!!!!!!!!!!\n");
+        std::fflush(stdout);
+      }
+    }
+  }
+
+  if (control.Flags.Has(GF_GAME_START) && !runFlags.Paused)
+    simulation_step();
+  else if (ifcPls.IsCurrent())
+    refillDrawBuckets();
+}

@@ -1,0 +1,71 @@
+// The player interface's answers to the model below it.
+#include "kal/screens/screenhooks.h"
+
+#include "NETWORK2/DOS/lqnetwork.h"
+#include "kal/ceditor/compdev.h"
+#include "kal/core/control.h"
+#include "kal/screens/custom.h"
+#include "kal/screens/groupselect.h"
+#include "kal/screens/ifcbase.h"
+#include "kal/screens/planetside.h"
+#include "kal/screens/requester.h"
+#include "kal/screens/winlose.h"
+#include "kal/state/screenhooks.h"
+#include "kal/screens/title.h"
+#include "kal/sim/plspec.h"
+#include "kal/state/kalgame.h"
+
+namespace {
+
+// The in-game screen's pad shows thing t just now.
+bool shownInPad(Thing* t) { return ifcPls.IsThingSelectedInPad(t); }
+
+// The local player's ending: alone, the lose screen; in a network game the statistics. Once
+// asked for, the ending is not asked for again (0).
+BBOOL showLocalLoss() {
+  IFCBase& end = runFlags.Network ? static_cast<IFCBase&>(ifcStatScreen) : static_cast<IFCBase&>(ifcLoseLevel);
+  if (currentIFC == &end || IFCBase::plugIn == &end) return 0;
+  IFCBase* from = currentIFC != nullptr ? currentIFC : &ifcPls;
+  from->NewInterface(end);
+  return 1;
+}
+
+}  // namespace
+
+void InstallScreenHooks() {
+  screenHooks.inGameScreenShown = [] { return ifcPls.IsCurrent(); };
+  // The in-game screen and the computer developer's draw the world's things through the map view.
+  screenHooks.thingsFiled = []() -> BBOOL { return currentIFC == &ifcPls || currentIFC == &ifcComputer; };
+  screenHooks.customScreenShown = [] { return ifcCustom.IsCurrent(); };
+  screenHooks.buildingFinished = [] { ifcPls.actionPalette.BuildingFinished(); };
+  screenHooks.creatureOrderShown = [](Thing* c, BBOOL on) {
+    if (ifcPls.PadNow() == PAD_CREATURE && shownInPad(c)) ifcPls.SetOnOffSwitch(on);
+  };
+  screenHooks.specialistActionStarted = [](Thing* s) {
+    if (shownInPad(s)) ifcPls.winPad.StartAction();
+  };
+  screenHooks.specialistActionAborted = [](Thing* s) {
+    if (shownInPad(s)) ifcPls.winPad.AbortAction();
+  };
+  screenHooks.specialistPaletteRenewed = [](Thing* s) {
+    if (!shownInPad(s)) return;
+    const BBOOL locked = ifcPls.actionPalette.locked;  // the harvest still runs
+    ifcPls.actionPalette.Create(static_cast<PlSpec*>(s));
+    ifcPls.actionPalette.locked = locked;
+  };
+  screenHooks.customSetupStuff = [](SWORD x, SWORD y) { ifcCustom.SetupStuff(x, y); };
+  screenHooks.groupTargetShown = [](XY tgt) {
+    if (screenGroup) screenGroup->SetTarget(tgt);
+  };
+  screenHooks.leaveToTitle = [] {
+    if (currentIFC) currentIFC->NewInterface(ifcTitle);
+  };
+  screenHooks.showWinLevel = [] {
+    if (currentIFC) currentIFC->NewInterface(ifcWinLevel);
+  };
+  screenHooks.showLocalLoss = showLocalLoss;
+  screenHooks.showEventHelp = [](UBYTE evh) {
+    const SLONG at = 285 + 2 * (evh - 1);
+    request.Create(strings[at], strings[at + 1], "req", evh - 1, IFRQ_NORMAL);
+  };
+}

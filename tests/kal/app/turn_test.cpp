@@ -1,0 +1,305 @@
+// The command packet and the lockstep turn: byte layout, application in player order with its
+// traces, the inline actions, the sync check and the fixed order of the simulation step.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../core/core_fixture.h"
+#include "tests/kal/support/idle_screen.h"
+#include "NETWORK2/DOS/lqnetwork.h"
+#include "kal/app/turn.h"
+#include "kal/sim/handlers.h"
+#include "kal/screens/joining.h"
+#include "kal/screens/genplanet.h"
+
+namespace {
+
+// A screen with no workings of its own, which cannot pause.
+IdleScreen idleScreen("idle");
+
+using coretest::CoreTest;
+using coretest::resetCoreGlobals;
+
+std::vector<std::pair<int, int>> handled;  // (player, X) in the order the handlers ran
+void recordingHandler(UBYTE player, Packet& p) { handled.emplace_back(int(player), int(p.X)); }
+
+struct StageCall {
+  int stage;
+  UBYTE tp;
+};
+std::vector<StageCall> stageCalls;
+template <int N>
+void recordStage() {
+  stageCalls.push_back({N, thingProcessing});
+}
+
+class PacketTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    handled.clear();
+    stageCalls.clear();
+  }
+  std::string RunTurnCapturingOutput() {
+    ::testing::internal::CaptureStdout();
+    process_packets();
+    return ::testing::internal::GetCapturedStdout();
+  }
+  void RecordAllStages() {
+    void (*fns[SIMULATION_STAGES])() = {recordStage<0>, recordStage<1>, recordStage<2>, recordStage<3>,
+                                        recordStage<4>, recordStage<5>, recordStage<6>, recordStage<7>,
+                                        recordStage<8>, recordStage<9>, recordStage<10>};
+    for (int i = 0; i < SIMULATION_STAGES; ++i) simulationStages[i].run = fns[i];
+  }
+};
+
+TEST_F(PacketTest, ByteLayoutIsTheWireFormat) {
+  Packet p;
+  p.X = 0x0102;
+  p.Y = -2;
+  p.Z = 0x7FFF;
+  p.A = -32768;
+  p.B = 5;
+  p.Action = PA_PAUSE;
+  p.seed = 0xBEEF;
+  p.turn = 0x01020304;
+  p.rndCount = 0xCAFE;
+  const unsigned char expected[19] = {0x02, 0x01, 0xFE, 0xFF, 0xFF, 0x7F, 0x00, 0x80, 0x05, 0x00,
+                                      0x1F, 0xEF, 0xBE, 0x04, 0x03, 0x02, 0x01, 0xFE, 0xCA};
+  unsigned char bytes[sizeof(Packet)];
+  std::memcpy(bytes, &p, sizeof p);
+  EXPECT_EQ(0, std::memcmp(bytes, expected, sizeof expected));
+}
+
+TEST_F(PacketTest, SetPacketWritesOnlyTheArgumentsGiven) {
+  Packet p{};
+  p.SetPacket(PA_MOVE_TO, 1, 2, 3, 4, 5);
+  p.SetPacket(PA_GROUP, 9, 8);
+  EXPECT_EQ(p.Action, PA_GROUP);
+  EXPECT_EQ(+p.X, 9);
+  EXPECT_EQ(+p.Y, 8);
+  EXPECT_EQ(+p.Z, 3);
+  EXPECT_EQ(+p.A, 4);
+  EXPECT_EQ(+p.B, 5);
+}
+
+TEST_F(PacketTest, OrdersRunInPlayerOrderWithTracesAndSkipComputersAndDeadPlayers) {
+  packetHandlers[PA_MOVE_TO] = recordingHandler;
+  control.Turn = 41;
+  for (int i = 0; i < 4; ++i) packets[i].SetPacket(PA_MOVE_TO, SWORD(10 + i), SWORD(-i), 3, 4, 5);
+  kal.players[1].computer = 1;
+  kal.players[2].Invalidate();
+  std::string out = RunTurnCapturingOutput();
+  EXPECT_EQ(handled, (std::vector<std::pair<int, int>>{{0, 10}, {3, 13}}));
+  EXPECT_EQ(out, "41:(3)[p=0]10,0,3,4,5\n41:(3)[p=3]13,-3,3,4,5\n");
+  EXPECT_EQ(packets[0].Action, PA_NULL);
+  EXPECT_EQ(packets[3].Action, PA_NULL);
+  // The skipped players' orders are neither carried out nor consumed.
+  EXPECT_EQ(packets[1].Action, PA_MOVE_TO);
+  EXPECT_EQ(packets[2].Action, PA_MOVE_TO);
+}
+
+TEST_F(PacketTest, ActionsWithoutEffectAreConsumed) {
+  for (int a = 0; a < PA_COUNT; ++a)
+    if (packetHandlers[a]) packetHandlers[a] = recordingHandler;
+  const UBYTE inert[] = {PA_BUILDING_ACTIVATE, PA_ADD_PLANT, PA_MESSAGE, PA_SESSIONPERMISSION, 34, 200, 255};
+  for (UBYTE action : inert) {
+    SCOPED_TRACE(int(action));
+    resetCoreGlobals();
+    packets[0].SetPacket(action, 7);
+    std::string out = RunTurnCapturingOutput();
+    EXPECT_TRUE(handled.empty());
+    EXPECT_EQ(packets[0].Action, PA_NULL);
+    EXPECT_EQ(out, "0:(" + std::to_string(action) + ")[p=0]7,0,0,0,0\n");
+    EXPECT_EQ(control.Flags.bits, 0);
+    EXPECT_EQ(runFlags.Paused, 0);
+  }
+}
+
+TEST_F(PacketTest, PauseTogglesAndHoldsTheSimulation) {
+  RecordAllStages();
+  control.Flags.Set(GF_GAME_START);
+  packets[2].Action = PA_PAUSE;
+  RunTurnCapturingOutput();
+  EXPECT_EQ(runFlags.Paused, 1);
+  EXPECT_TRUE(stageCalls.empty());
+  RunTurnCapturingOutput();
+  EXPECT_EQ(runFlags.Paused, 1);
+  EXPECT_TRUE(stageCalls.empty());
+  packets[0].Action = PA_PAUSE;
+  RunTurnCapturingOutput();
+  EXPECT_EQ(runFlags.Paused, 0);
+  EXPECT_EQ(stageCalls.size(), size_t(SIMULATION_STAGES));
+}
+
+TEST_F(PacketTest, SimulationStepRunsInItsFixedOrder) {
+  RecordAllStages();
+  thingProcessing = 99;
+  RunTurnCapturingOutput();
+  EXPECT_TRUE(stageCalls.empty()) << "no game runs";
+  control.Flags.Set(GF_GAME_START);
+  RunTurnCapturingOutput();
+  ASSERT_EQ(stageCalls.size(), size_t(SIMULATION_STAGES));
+  const char* names[] = {"EtherealZoneHandler::Update", "PlSpec::UpdateAll", "Building::UpdateAll",
+                         "Creature::UpdateAll", "Plant::UpdateAll", "Ethereal::UpdateAll", "Drone::UpdateAll",
+                         "Event::UpdateAll", "Effect::UpdateAll", "TopoMorpher::Update",
+                         "KalGame::CheckForVictory"};
+  // The pools' thing types: the zones run before any pool, the morpher and the victory test
+  // after the effects.
+  const UBYTE tp[] = {99, 3, 4, 1, 2, 8, 7, 6, 5, 5, 5};
+  for (int i = 0; i < SIMULATION_STAGES; ++i) {
+    EXPECT_STREQ(simulationStages[i].name, names[i]);
+    EXPECT_EQ(stageCalls[size_t(i)].stage, i);
+    EXPECT_EQ(stageCalls[size_t(i)].tp, tp[i]) << names[i];
+  }
+}
+
+TEST_F(PacketTest, QuitActions) {
+  packets[1].Action = PA_QUIT;
+  RunTurnCapturingOutput();
+  EXPECT_TRUE(control.Flags.Has(GF_QUIT_GAME));
+  EXPECT_TRUE(kal.players[1].Valid()) << "outside a network game nobody is marked dead";
+
+  resetCoreGlobals();
+  packets[0].Action = PA_QUIT_ALL;
+  RunTurnCapturingOutput();
+  EXPECT_TRUE(control.Flags.Has(GF_QUIT_GAME));
+}
+
+TEST_F(PacketTest, NetworkQuitOfAnotherPlayerMarksItDead) {
+  runFlags.Network = 1;
+  control.NoPlayers = 2;
+  packets[1].Action = PA_QUIT;
+  std::string out = RunTurnCapturingOutput();
+  EXPECT_EQ(out, "0:(1)[p=1]0,0,0,0,0\nPA_QUIT NETWORK");
+  EXPECT_FALSE(kal.players[1].Valid());
+  EXPECT_EQ(runFlags.Network, 0);
+  EXPECT_FALSE(control.Flags.Has(GF_QUIT_GAME));
+
+  resetCoreGlobals();
+  runFlags.Network = 1;
+  control.NoPlayers = 2;
+  packets[0].Action = PA_QUIT;
+  out = RunTurnCapturingOutput();
+  EXPECT_EQ(out, "0:(1)[p=0]0,0,0,0,0\nPA_QUIT NETWORK***LOCAL QUIT");
+  EXPECT_TRUE(control.Flags.Has(GF_QUIT_GAME));
+}
+
+TEST_F(PacketTest, LeavingTheSessionLowersThePlayerCount) {
+  runFlags.Network = 1;
+  control.NoPlayers = 3;
+  packets[2].Action = PA_LEAVESESSION;
+  std::string out = RunTurnCapturingOutput();
+  EXPECT_EQ(control.NoPlayers, 2);
+  EXPECT_EQ(runFlags.Network, 1);
+  EXPECT_NE(out.find("LEAVING SESSION @ PACKET!!!!!!!!!!!!!!!"), std::string::npos);
+  packets[0].Action = PA_LEAVESESSION;
+  RunTurnCapturingOutput();
+  EXPECT_EQ(control.NoPlayers, 1);
+  EXPECT_EQ(runFlags.Network, 0);
+}
+
+// The other machine's packet for the network tests: set by each test, handed over by the
+// exchange into slot 1.
+Packet peerPacket;
+SLONG peerExchange(void* pk, SLONG size) {
+  if (size != SLONG(sizeof(Packet))) return -1;
+  static_cast<Packet*>(pk)[1] = peerPacket;
+  return 1;
+}
+
+TEST_F(PacketTest, SyncCheckComparesSeedAndVisitCounterOnly) {
+  networkExchangeHook = peerExchange;
+  struct Case {
+    const char* what;
+    UWORD seed;
+    ULONG turn;
+    UWORD rndCount;
+    bool outOfSync;
+  };
+  const Case cases[] = {
+      {"all agree", 0x1234, 7, 99, false},
+      {"draw counts differ", 0x1234, 7, 100, false},
+      {"seeds differ", 0x1235, 7, 99, true},
+      {"visit counters differ", 0x1234, 8, 99, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetCoreGlobals();
+    runFlags.Network = 1;
+    control.NoPlayers = 2;
+    control.Seed = 0x1234;
+    control.RndCount = 0x10063;  // low 16 bits: 99
+    kal.etherealVisit = 7;
+    peerPacket = Packet{};
+    peerPacket.seed = c.seed;
+    peerPacket.turn = c.turn;
+    peerPacket.rndCount = c.rndCount;
+    std::string out = RunTurnCapturingOutput();
+    EXPECT_EQ(+packets[0].seed, 0x1234);
+    EXPECT_EQ(+packets[0].turn, 7u);
+    EXPECT_EQ(+packets[0].rndCount, 99);
+    EXPECT_EQ(runFlags.OutOfSync, c.outOfSync ? 1 : 0);
+    EXPECT_EQ(out, c.outOfSync ? "DETECTED OUT OF SYNC!!!!!!!!!!!!!!!!\n" : "");
+  }
+}
+
+TEST_F(PacketTest, SyncCheckIsSkippedWhileAPlayerJoinsAndClearedEachTurn) {
+  networkExchangeHook = peerExchange;
+  runFlags.Network = 1;
+  control.NoPlayers = 2;
+  peerPacket = Packet{};
+  peerPacket.seed = 5;
+  IFCBase::plugIn = &ifcJoiningPlayer;
+  RunTurnCapturingOutput();
+  EXPECT_EQ(runFlags.OutOfSync, 0);
+  IFCBase::plugIn = nullptr;
+  RunTurnCapturingOutput();
+  EXPECT_EQ(runFlags.OutOfSync, 1);
+  peerPacket.seed = 0;
+  RunTurnCapturingOutput();
+  EXPECT_EQ(runFlags.OutOfSync, 0);
+}
+
+TEST_F(PacketTest, StartGameInSlotZeroLeadsToPlanetGeneration) {
+  idleScreen.PlugIn();
+  runFlags.Paused = 1;  // left over from the last game
+  packets[0].Action = PA_STARTGAME;
+  RunTurnCapturingOutput();
+  EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+  EXPECT_EQ(IFCBase::pullOut, &idleScreen);
+  EXPECT_EQ(runFlags.Paused, 0) << "the new game starts unpaused";
+
+  IFCBase::plugIn = nullptr;
+  control.Flags.Set(GF_GAME_START);
+  runFlags.Paused = 1;
+  packets[0].Action = PA_STARTGAME;
+  RunTurnCapturingOutput();
+  EXPECT_EQ(IFCBase::plugIn, nullptr) << "a running game ignores it";
+  EXPECT_EQ(runFlags.Paused, 1);
+
+  // Only slot 0 starts a game.
+  control.Flags.Clear(GF_GAME_START);
+  packets[1].Action = PA_STARTGAME;
+  RunTurnCapturingOutput();
+  EXPECT_EQ(IFCBase::plugIn, nullptr);
+  EXPECT_EQ(runFlags.Paused, 1);
+}
+
+TEST_F(PacketTest, DataBlastOutsideANetworkGameIsACopy) {
+  unsigned char source[4] = {1, 2, 3, 4};
+  unsigned char dest[6];
+  std::memset(dest, 0xAA, sizeof dest);
+  IFCBase::SetPacketDataBlast(source, sizeof source);
+  ::testing::internal::CaptureStdout();
+  Packet::ExchangeDataBlast(dest, sizeof dest, 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "EXCHANGE COMPLETE");
+  const unsigned char expected[6] = {1, 2, 3, 4, 0, 0};  // never read past the block
+  EXPECT_EQ(0, std::memcmp(dest, expected, sizeof dest));
+  IFCBase::SetPacketDataBlast(nullptr, 0);
+}
+
+}  // namespace
