@@ -77,8 +77,9 @@ const std::vector<EditorRowName>& personalityEditorRowNames() {
       {16, 240, "CREATURE GOOP"}, {16, 256, "BASE SCAN AGE"}, {16, 272, "MIN FOREST"},  {16, 320, "DINO"},
       {16, 336, "CRAB"},          {16, 352, "FROG"},          {16, 368, "BIRD"},        {16, 384, "MULE"},
       {16, 416, "PLAYER"},        {200, 32, "TECH LEVEL"},    {200, 48, "CREATURE PCT"}, {200, 64, "PERCEPTION"},
-      // The favourite targets of the attacks: a building type and a specialist class.
-      {200, 176, "FAV BUILDING"}, {200, 192, "FAV SPECIALIST"}, {200, 208, "MAX CREATURES"}, {200, 240, "ARCHITECTS"},
+      // The favourite targets of the attacks, a building type and a specialist class, whose names
+      // run from the row's value column: short enough to stand clear of the longest of them.
+      {200, 176, "FAV BLDG"},     {200, 192, "FAV SPEC"}, {200, 208, "MAX CREATURES"}, {200, 240, "ARCHITECTS"},
       {200, 256, "FARMERS"},      {200, 272, "SCIENTISTS"},   {200, 288, "SHEPHERDS"},  {200, 320, "BASE POINTS"},
       {200, 336, "BASE RANGE"},   {200, 352, "PER GUARD"},    {200, 368, "BUILD DELAY"}, {200, 384, "BREED DELAY"},
       {200, 400, "ATTACK DELAY"}, {384, 16, "TRIGGER"},       {384, 32, "TYPE"},        {384, 48, "WHAT"},
