@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tools/lib/colour_data.h"
 #include "tools/lib/frontend_data.h"
@@ -57,6 +58,31 @@ TEST(TextContrast, EveryPenStandsOutFromItsBox) {
   for (const Pair& p : pairs) EXPECT_GE(contrast(*p.palette, p.pen, p.box), 4.5) << p.where;
   // The hand-checked ends of the scale: white on black is 21 to 1.
   EXPECT_NEAR(contrast(front, 1, 0), 21.0, 0.01);
+}
+
+// The in-game help box (also the level editor's and the personality editor's): its text is pen 234
+// ringed by outline 228, in a box drawn as glass over whatever lies beneath: first the border
+// colour 232 over the whole box, then the fill 227 over its inside, each pixel d becoming
+// ghost[colour][d]. Inside the box the text therefore stands on ghost[227][ghost[232][d]], for any
+// colour d the map (terrain, things, shading) or a panel can show there: every palette entry.
+TEST(TextContrast, HelpTextStandsOutFromItsGlassBoxOverEveryColour) {
+  const tools::Palette game = tools::gamePalette();
+  const std::vector<uint8_t> ghost = tools::ghostTable(game, tools::kGhostPercent);
+  auto glass = [&](int colour, int beneath) { return int(ghost[size_t(colour) * 256 + size_t(beneath)]); };
+  EXPECT_GE(contrast(game, 234, 228), 4.5) << "the text on its own outline";
+  double worst = 99;
+  int worstBeneath = -1;
+  for (int d = 0; d < 256; ++d) {
+    const double c = contrast(game, 234, glass(227, glass(232, d)));
+    if (c < worst) worst = c, worstBeneath = d;
+  }
+  EXPECT_GE(worst, 4.5) << "the help text over colour " << worstBeneath;
+  // Over white (grey 31, 63 63 63) by hand: the border 232 (11, 22, 9) half way to white is
+  // (37, 42, 36), nearest the grey 19 (39, 39, 39); the fill 227 (5, 11, 4) half way to that is
+  // (22, 25, 21), nearest the grey 11 (22, 22, 22), a quarter of white showing through.
+  EXPECT_EQ(glass(232, 31), 19);
+  EXPECT_EQ(glass(227, 19), 11);
+  EXPECT_GE(contrast(game, 234, 11), 4.5);
 }
 
 }  // namespace

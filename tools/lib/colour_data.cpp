@@ -54,7 +54,13 @@ Palette gamePalette() {
   setRamp(p, 160, 32, {10, 0, 16}, {58, 44, 63});
   setRamp(p, 192, 16, {2, 4, 18}, {40, 48, 63});
   setRamp(p, 208, 16, {18, 2, 2}, {63, 42, 38});
-  setRamp(p, 224, 16, {2, 14, 2}, {38, 63, 32});
+  // Owner 2's greens are also the interface's help box: its text (234) with its outline (228) in a
+  // box of glass 232 and 227 seen over the map. The band stays dark up to 232 and turns pale from
+  // 234, so that the text stands out from its outline and from the box over any colour beneath it
+  // (the box shows a quarter of what lies under it).
+  setRamp(p, 224, 9, {1, 4, 1}, {11, 22, 9});
+  setColour(p, 233, 26, 44, 22);
+  setRamp(p, 234, 6, {42, 63, 38}, {54, 63, 50});
   setRamp(p, 240, 16, {18, 13, 0}, {63, 63, 38});
   return p;
 }

@@ -18,7 +18,8 @@ namespace tools {
 //           fire, orange to full yellow (63, 63, 0)
 //   160-191 the Ethereals' violets, dark to pale
 //   192-255 the four owners' colour bands of 16 (owner j from 192 + 16j, dark to light): blue,
-//           red, green, yellow
+//           red, green, yellow; the green band (224-239), which the help box borrows, is dark
+//           up to 232 and pale from 234
 Palette gamePalette();
 
 // The translucency table is built at this percentage: each colour seen half way toward the

@@ -69,6 +69,25 @@ bool writePersonalities(const std::string& folder) {
   return true;
 }
 
+const std::vector<EditorRowName>& personalityEditorRowNames() {
+  static const std::vector<EditorRowName> names = {
+      {16, 32, "AGGRESSION"},     {16, 48, "MIN RESOLVE"},    {16, 64, "CRIT HEALTH"},  {16, 96, "IDEAL BASES"},
+      {16, 112, "ENEMY DIST"},    {16, 128, "OWN BASE DIST"}, {16, 144, "AWARENESS"},   {16, 160, "POWER WANTED"},
+      {16, 176, "UPGRADE"},       {16, 192, "TIME IN BASE"},  {16, 208, "PROBE STEPS"}, {16, 224, "DEFENCE"},
+      {16, 240, "CREATURE GOOP"}, {16, 256, "BASE SCAN AGE"}, {16, 272, "MIN FOREST"},  {16, 320, "DINO"},
+      {16, 336, "CRAB"},          {16, 352, "FROG"},          {16, 368, "BIRD"},        {16, 384, "MULE"},
+      {16, 416, "PLAYER"},        {200, 32, "TECH LEVEL"},    {200, 48, "CREATURE PCT"}, {200, 64, "PERCEPTION"},
+      // The favourite targets of the attacks, a building type and a specialist class, whose names
+      // run from the row's value column: short enough to stand clear of the longest of them.
+      {200, 176, "FAV BLDG"},     {200, 192, "FAV SPEC"}, {200, 208, "MAX CREATURES"}, {200, 240, "ARCHITECTS"},
+      {200, 256, "FARMERS"},      {200, 272, "SCIENTISTS"},   {200, 288, "SHEPHERDS"},  {200, 320, "BASE POINTS"},
+      {200, 336, "BASE RANGE"},   {200, 352, "PER GUARD"},    {200, 368, "BUILD DELAY"}, {200, 384, "BREED DELAY"},
+      {200, 400, "ATTACK DELAY"}, {384, 16, "TRIGGER"},       {384, 32, "TYPE"},        {384, 48, "WHAT"},
+      {384, 64, "AMOUNT"},        {384, 80, "ON PLAYER"},
+  };
+  return names;
+}
+
 namespace {
 
 // An arrow button: a framed box with a solid triangle pointing up or down.
@@ -114,28 +133,10 @@ std::vector<uint8_t> editorBackground() {
   panel(376, 8, 176, 96, 24);   // the trigger
   panel(376, 140, 176, 24, 24);  // the score column
   panel(412, 296, 120, 110, 18);  // the aggression graph
-  // Each row's name, in dark letters ending just left of its UP button (which stands 128 pixels
-  // right of the row's DOWN button); the row's value is written from 34 pixels in.
-  struct RowName {
-    int x, y;
-    const char* name;
-  };
-  static const RowName names[] = {
-      {16, 32, "AGGRESSION"},     {16, 48, "MIN RESOLVE"},    {16, 64, "CRIT HEALTH"},  {16, 96, "IDEAL BASES"},
-      {16, 112, "ENEMY DIST"},    {16, 128, "OWN BASE DIST"}, {16, 144, "AWARENESS"},   {16, 160, "POWER WANTED"},
-      {16, 176, "UPGRADE"},       {16, 192, "TIME IN BASE"},  {16, 208, "PROBE STEPS"}, {16, 224, "DEFENCE"},
-      {16, 240, "CREATURE GOOP"}, {16, 256, "BASE SCAN AGE"}, {16, 272, "MIN FOREST"},  {16, 320, "DINO"},
-      {16, 336, "CRAB"},          {16, 352, "FROG"},          {16, 368, "BIRD"},        {16, 384, "MULE"},
-      {16, 416, "PLAYER"},        {200, 32, "TECH LEVEL"},    {200, 48, "CREATURE PCT"}, {200, 64, "PERCEPTION"},
-      {200, 176, "TARGET"},       {200, 192, "TARGET"},       {200, 208, "MAX CREATURES"}, {200, 240, "ARCHITECTS"},
-      {200, 256, "FARMERS"},      {200, 272, "SCIENTISTS"},   {200, 288, "SHEPHERDS"},  {200, 320, "BASE POINTS"},
-      {200, 336, "BASE RANGE"},   {200, 352, "PER GUARD"},    {200, 368, "BUILD DELAY"}, {200, 384, "BREED DELAY"},
-      {200, 400, "ATTACK DELAY"}, {384, 16, "TRIGGER"},       {384, 32, "TYPE"},        {384, 48, "WHAT"},
-      {384, 64, "AMOUNT"},        {384, 80, "PLAYER"},
-  };
   Canvas c(640, 480, 0);
   c.px = b;
-  for (const RowName& n : names) c.Text(n.x + 125 - Canvas::TextWidth(n.name), n.y + 5, n.name, 3);
+  for (const EditorRowName& n : personalityEditorRowNames())
+    c.Text(n.x + kRowNameEnd - Canvas::TextWidth(n.name), n.y + kRowNameDrop, n.name, 3);
   return c.px;
 }
 

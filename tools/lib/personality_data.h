@@ -2,6 +2,7 @@
 // of the screens that edit and watch them.
 #pragma once
 #include <string>
+#include <vector>
 #include "kal/computer/computer.h"
 
 namespace tools {
@@ -11,6 +12,16 @@ constexpr int kDefaultPersonalities = 3;
 Personality defaultPersonality(int n);
 // Writes "levels/plr1.dat" to "levels/plr3.dat" under the installation folder.
 bool writePersonalities(const std::string& folder);
+// The name of a row of the personality editor, written in dark letters into its background: the
+// row's DOWN button stands at (x, y), 14 pixels square, and its UP button 128 pixels to the right;
+// the name ends kRowNameEnd pixels right of x, just left of the UP button, kRowNameDrop down.
+struct EditorRowName {
+  int x, y;
+  const char* name;
+};
+constexpr int kRowButton = 14, kRowUpButton = 128, kRowNameEnd = 125, kRowNameDrop = 5;
+const std::vector<EditorRowName>& personalityEditorRowNames();
+
 // The computer opponent's developer screens: the personality editor's bank "data/ifcedit.anb" and
 // background "data/ceditor.dat", and the developer screen's bank "data/ifeditor.anb". Each button
 // picture has its top-left corner at its frame's origin, so it covers the gadget's own rectangle.

@@ -32,7 +32,10 @@ TEST(ColourData, PaletteLayout) {
   EXPECT_EQ(colour(192), (C{2, 4, 18}));
   EXPECT_EQ(colour(207), (C{40, 48, 63}));
   EXPECT_EQ(colour(208), (C{18, 2, 2}));
-  EXPECT_EQ(colour(224), (C{2, 14, 2}));
+  // The green band is also the help box's: dark up to its border 232, pale from its pen 234.
+  EXPECT_EQ(colour(224), (C{1, 4, 1}));
+  EXPECT_EQ(colour(232), (C{11, 22, 9}));
+  EXPECT_EQ(colour(234), (C{42, 63, 38}));
   EXPECT_EQ(colour(255), (C{63, 63, 38}));
   for (uint8_t v : p) ASSERT_LE(v, 63);
 }
