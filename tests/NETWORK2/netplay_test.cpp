@@ -604,10 +604,12 @@ TEST_F(NetplayTest, AJoinerHearingADeadHostAtItsOwnAddressGivesUpWithCode4) {
   EXPECT_NE(log.find("NETPLAY: the game did not start\n"), std::string::npos) << log;
 }
 
-// A host whose players never come gives up once its set-up time is over (a minute with a short
-// network time limit) and ends with code 4 instead of waiting for ever.
+// A host whose players never come gives up once its set-up time is over (three network time
+// limits, here a minute, which its limits' clock, twenty times faster than real time, passes in
+// three seconds) and ends with code 4 instead of waiting for ever.
 TEST_F(NetplayTest, AHostWhosePlayersNeverComeGivesUpWithCode4) {
-  const pid_t pid = StartInSession(0, 2, "ALONE", 1000, 1, 0, 0);
+  extraEnv[0] = {{"SOLTARIX_NET_TIME_RATE", "20"}};
+  const pid_t pid = StartInSession(0, 2, "ALONE", 1000, 20, 0, 0);
   const int code = Wait(pid, kStartBound);
   const std::string log = Log(0);
   EXPECT_EQ(code, 4) << log;
