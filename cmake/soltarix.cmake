@@ -30,14 +30,18 @@ function(soltarix_link name)
   endif()
 endfunction()
 
-# soltarix_tests(name dir [SHARDS n] libs... [EXCLUDE file...]): one GoogleTest executable from
-# tests/<dir>/**/*.cpp (less the excluded files, which a library of their own provides), registered
-# with CTest as one test per shard (n shards, 1 when not given), so that one process runs many
-# cases; only failures are printed, each naming its case. The tests' main (in tests/support) fails a
-# run in which a passing test printed anything. The time-out only catches a hang: on a machine
-# busy with other work a shard may take many times its usual time.
+# soltarix_tests(name dir [SHARDS n] libs... [EXCLUDE file...] [ALONE case...]): one GoogleTest
+# executable from tests/<dir>/**/*.cpp (less the excluded files, which a library of their own
+# provides), registered with CTest as one test per shard (n shards, 1 when not given), so that one
+# process runs many cases; only failures are printed, each naming its case. Each ALONE case (a
+# GoogleTest filter) is a CTest test of its own, left out of the shards: a case that takes much
+# longer than the others would otherwise hold up the shard it falls in. The long cases and the
+# shards start first (CTest runs the costliest tests first), so that the short ones fill the time
+# in between. The tests' main (in tests/support) fails a run in which a passing test printed
+# anything. The time-out only catches a hang: on a machine busy with other work a shard may take
+# many times its usual time.
 function(soltarix_tests name dir)
-  cmake_parse_arguments(ARG "" "SHARDS" "EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "EXCLUDE;ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${ex})
@@ -48,13 +52,31 @@ function(soltarix_tests name dir)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} test_support GTest::gtest)
-  soltarix_lto_link_only(${name})
+  soltarix_tests_link(${name})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
+  set(rest)
+  foreach(case IN LISTS ARG_ALONE)
+    string(REPLACE ".*" "" test_name "${case}")
+    string(REGEX REPLACE "[^A-Za-z0-9_.]+" "_" test_name "${test_name}")
+    add_test(NAME ${name}-${test_name} COMMAND ${name} --gtest_brief=1 --gtest_filter=${case})
+    # A case renamed or moved away fails its test rather than passing without running.
+    set_tests_properties(${name}-${test_name} PROPERTIES TIMEOUT 1800 COST 1000
+                         FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")
+    list(APPEND rest ${case})
+  endforeach()
+  set(filter)
+  if(rest)
+    list(JOIN rest ":" rest)
+    set(filter "GTEST_FILTER=-${rest}")
+  endif()
   if(ARG_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 COST 100)
+    if(filter)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${filter}")
+    endif()
     return()
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
@@ -62,8 +84,8 @@ function(soltarix_tests name dir)
     math(EXPR n "${i} + 1")
     set(test ${name}-${n}of${ARG_SHARDS})
     add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${test} PROPERTIES TIMEOUT 1800
-                         ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
+    set(env GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${i} ${filter})
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1800 COST 100 ENVIRONMENT "${env}")
   endforeach()
 endfunction()
 
@@ -77,6 +99,24 @@ function(soltarix_without_lto)
     foreach(target IN LISTS ARGN)
       target_link_options(${target} PRIVATE -fno-lto)
     endforeach()
+  endif()
+endfunction()
+
+# soltarix_tests_link(target): how a test suite links. With link-time optimisation it links the
+# machine code its libraries' objects carry beside the optimiser's form, as the fuzz drivers do:
+# the optimised build checks the library and the programs across files (their warnings and, through
+# the network tests' games, the game program as it ships), while an optimisation across files of
+# every suite would redo the whole game's for each suite at each link, where no cache can keep it.
+# The suites link with lld: GNU ld and gold take a member of these archives twice when a suite
+# also links GoogleTest's, and report its every symbol defined twice. Without lld the suites are
+# optimised across files at the link.
+find_program(SOLTARIX_LLD ld.lld)
+function(soltarix_tests_link target)
+  if(SOLTARIX_FAT_LTO AND SOLTARIX_LLD)
+    soltarix_without_lto(${target})
+    target_link_options(${target} PRIVATE -fuse-ld=lld)
+  else()
+    soltarix_lto_link_only(${target})
   endif()
 endfunction()
 

@@ -6,6 +6,7 @@ packages=(g++ cmake make pkg-config libsdl2-dev libavformat-dev libavcodec-dev l
           zlib1g-dev ccache ninja-build
           libfluidsynth-dev fluid-soundfont-gm)
 packages+=(clang)  # CI builds with clang as well as g++
+packages+=(lld)    # the optimised build's test suites link with it
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

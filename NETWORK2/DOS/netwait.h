@@ -11,6 +11,12 @@ SLONG net_ticks();
 SLONG net_time_limit_ms();
 void net_set_time_limit_ms(SLONG ms);
 
+// How many times faster than real time the limits run out: the host setting
+// SOLTARIX_NET_TIME_RATE (1-1000; default 1), a testing aid, so that a test of a limit of a minute
+// takes seconds. Changeable for tests.
+SLONG net_time_rate();
+void net_set_time_rate(SLONG rate);
+
 // One wait's limit: started when the wait begins, restarted when progress is heard.
 class NetDeadline {
  public:

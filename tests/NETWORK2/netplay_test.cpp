@@ -273,25 +273,30 @@ class CustomScreenNetplayTest : public NetplayTest {
 
 TEST_F(CustomScreenNetplayTest, TwoMachinesSetUpAndPlayACustomGame) { SetUpAndPlay(2, 3, 2000); }
 
-// The set-up, the seed and a short game through 10 % loss and 10 % reordering, a few times in a
-// row with other draws each time (scripts/netsoak.sh does the same fifty times).
-TEST_F(CustomScreenNetplayTest, FourMachinesSetUpThroughTenPercentLossAndReordering) {
-  for (int round = 1; round <= 3 && !HasFailure(); ++round) SetUpAndPlay(4, 2 + round, 200, 10, 10, round);
+// The set-up, the seed and a short game through 10 % loss and 10 % reordering, three times with
+// other draws and another level each time (scripts/netsoak.sh does the same fifty times).
+class CustomScreenRoundTest : public CustomScreenNetplayTest, public ::testing::WithParamInterface<int> {};
+TEST_P(CustomScreenRoundTest, FourMachinesSetUpThroughTenPercentLossAndReordering) {
+  SetUpAndPlay(4, 2 + GetParam(), 200, 10, 10, GetParam());
 }
+INSTANTIATE_TEST_SUITE_P(Rounds, CustomScreenRoundTest, ::testing::Values(1, 2, 3));
 TEST_F(CustomScreenNetplayTest, FourMachinesSetUpAndPlayACustomGame) { SetUpAndPlay(4, 7, 2000); }
 TEST_F(NetplayTest, ThreeMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(3); }
 TEST_F(NetplayTest, FourMachinesPlayInLockstepThroughLossAndReordering) { PlayWhole(4); }
 
 
-// Two machines over a null-modem cable on COM1, then over a pair of modems on COM2 (the joiner
+// Two machines over a null-modem cable on COM1, and over a pair of modems on COM2 (the joiner
 // dials the host's modem, which answers the ring): the same lockstep game.
-TEST_F(NetplayTest, TwoMachinesPlayInLockstepOverACableAndOverModems) {
+TEST_F(NetplayTest, TwoMachinesPlayInLockstepOverACable) {
   const std::string port = std::to_string(firstPort + 7);
   extraEnv[0] = {{"SOLTARIX_COM1", "listen:" + port}, {"SOLTARIX_NETPLAY", "host:2:com1"}, {"SOLTARIX_IPX", "0"}};
   extraEnv[1] = {{"SOLTARIX_COM1", "connect:" + port}, {"SOLTARIX_NETPLAY", "join:com1"}, {"SOLTARIX_IPX", "0"}};
   PlayWhole(2, 300);
   EXPECT_NE(Log(0).find("PORT 0x3f8 INT 0xc IRQ 0x4\n"), std::string::npos);
+}
 
+TEST_F(NetplayTest, TwoMachinesPlayInLockstepOverModems) {
+  const std::string port = std::to_string(firstPort + 7);
   extraEnv[0] = {{"SOLTARIX_COM2", "modem:" + port},
                  {"SOLTARIX_NETPLAY", "host:2:com2"},
                  {"SOLTARIX_NETPLAY_DIAL", "answer"},
@@ -604,10 +609,12 @@ TEST_F(NetplayTest, AJoinerHearingADeadHostAtItsOwnAddressGivesUpWithCode4) {
   EXPECT_NE(log.find("NETPLAY: the game did not start\n"), std::string::npos) << log;
 }
 
-// A host whose players never come gives up once its set-up time is over (a minute with a short
-// network time limit) and ends with code 4 instead of waiting for ever.
+// A host whose players never come gives up once its set-up time is over (three network time
+// limits, here a minute, which its limits' clock, twenty times faster than real time, passes in
+// three seconds) and ends with code 4 instead of waiting for ever.
 TEST_F(NetplayTest, AHostWhosePlayersNeverComeGivesUpWithCode4) {
-  const pid_t pid = StartInSession(0, 2, "ALONE", 1000, 1, 0, 0);
+  extraEnv[0] = {{"SOLTARIX_NET_TIME_RATE", "20"}};
+  const pid_t pid = StartInSession(0, 2, "ALONE", 1000, 20, 0, 0);
   const int code = Wait(pid, kStartBound);
   const std::string log = Log(0);
   EXPECT_EQ(code, 4) << log;
