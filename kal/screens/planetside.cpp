@@ -311,6 +311,13 @@ void IFCPlanetside::Update() {
   // A new game's effects come up by one step a frame to the configured volume.
   if (masterSoundVolume < config.sound.sfxVolume) SetSoundMasterVolume(++masterSoundVolume);
   circles.Update();
+  // Once the game runs, the landing choice gives way to the basic pad (also in a frame whose
+  // gadget the requester, the palette or the pad took, so that the launch's own landing order
+  // stands).
+  const auto landingDone = [this] {
+    if (PadNow() == PAD_NONE || (PadNow() == PAD_CLONE && MainInterfacePad::activeThing == nullptr && gameStarted()))
+      basicPad.Init(nullptr);
+  };
   // The open requester takes the frame's click; nothing else of the screen is handled.
   if (request.Update()) {
     gadID = -1;
@@ -319,8 +326,10 @@ void IFCPlanetside::Update() {
     // would stay drawn beside the box wherever the pointer moved.
     if (drawHelpGad == helpOver) drawHelpGad = nullptr;
     helpOver = nullptr;
-    // The palette goes on sliding under the box.
+    // The palette goes on sliding under the box, and the view goes on scrolling (keys, edges).
     actionPalette.Update(gadID, 0);
+    if (planetsideMapView.update) planetsideMapView.update();
+    landingDone();
     return;
   }
   // The map gadget: a press on it, and a release of that press.
@@ -403,12 +412,6 @@ void IFCPlanetside::Update() {
   if (planetsideMapView.update) planetsideMapView.update();
 
   if (gadID == PLGD_ONOFF || gadID == PLGD_HELP) PanelGadget(gadID, panelRight, MyGY);
-  // Once the game runs, the landing choice gives way to the basic pad (also in a frame whose
-  // gadget the palette or the pad took, so that the launch's own landing order stands).
-  const auto landingDone = [this] {
-    if (PadNow() == PAD_NONE || (PadNow() == PAD_CLONE && MainInterfacePad::activeThing == nullptr && gameStarted()))
-      basicPad.Init(nullptr);
-  };
   if (actionPalette.Update(gadID, MyGY) || (mainPad && mainPad->Update(gadID))) {
     landingDone();
     return;

@@ -39,7 +39,12 @@ void paintPanel() {
 }
 
 void plugIn() {
-  mapDisplay.ClearFullScreen();
+  // The view keeps the mode the player left it in (Tab), across the options screen and into the
+  // next game: the geometry of that mode is set afresh.
+  if (mapDisplay.IsFullScreen())
+    mapDisplay.SetFullScreen();
+  else
+    mapDisplay.ClearFullScreen();
   mapDisplay.Init();
   mapDisplay.SetCanSelectThing();
   mapDisplay.selectFilter = 0xFFFF;
