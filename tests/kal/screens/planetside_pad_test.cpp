@@ -361,14 +361,7 @@ TEST_F(WindowPadTest, ThePowerLinesRunFromTheGeneratorToTheOtherEnd) {
     }
   mapDisplay.cursor = site;
   // The line's dot: one pixel of colour 253 at its place, sprite 33 of the effect set.
-  tools::AnbDescription d;
-  d.sprites.push_back(tools::SpriteImage{1, 1, {253}});
-  d.elements.push_back({0, 0, 0, 0, 0});
-  tools::AnbFrame f;
-  f.numElements = 1;
-  d.frames = {f};
-  for (int a = 0; a < 34; ++a) d.animations.push_back({0, 0, 0});
-  MyAnimBank* dots = simfix::PlaceBank(d);
+  MyAnimBank* dots = simfix::PlaceBank(simfix::PixelBank(253, 34));
   ASSERT_NE(dots, nullptr);
   UBYTE* const keptEffects = effect_anb;
   effect_anb = reinterpret_cast<UBYTE*>(dots);
