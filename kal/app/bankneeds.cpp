@@ -40,10 +40,11 @@ BankNeeds effectBankNeeds() {
   return n;
 }
 
-// A probe's eight facings and the saucer, all stepped over the same frames.
+// A probe's eight facings and the saucer: each steps over its own row's frames, however many, and
+// no frame is read by number, so a row needs only one picture.
 BankNeeds etherealBankNeeds() {
   BankNeeds n;
-  n.frames.assign(ETHEREAL_SAUCER_ROW + 1, ETHEREAL_FRAMES);
+  n.frames.assign(ETHEREAL_SAUCER_ROW + 1, 1);
   return n;
 }
 

@@ -5,8 +5,8 @@
 constexpr SLONG MAX_ETHEREALS = 8;
 
 enum EtherealType : UBYTE { ET_SAUCER = 0, ET_PUTT = 1, MAX_ETHEREAL_TYPES = 2 };
-// Rows of the Ethereal bank: a probe's eight facings from row 0, the saucer at row 8; every row is
-// stepped over ETHEREAL_FRAMES frames.
+// Rows of the Ethereal bank: a probe's eight facings from row 0, the saucer at row 8. Each steps
+// over its row's own frames and delays; ETHEREAL_FRAMES stands in for an Ethereal without pictures.
 constexpr UBYTE ETHEREAL_SAUCER_ROW = 8, ETHEREAL_FRAMES = 8;
 enum EtherealMode : UBYTE {
   ETPM_ENTRY = 0, ETPM_BASE, ETPM_ZONES, ETPM_EXIT, ETSM_ENTRY, ETSM_WAITING, ETSM_MONOMAKE,

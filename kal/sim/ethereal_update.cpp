@@ -153,7 +153,7 @@ UBYTE Ethereal::Update() {
     UpdatePutt();
   if (Valid()) {
     mapDisplay.PutThingInBucket(this);
-    StepAnim(mMs, ETHEREAL_FRAMES);
+    StepOnRow(RowOf(*this), mMs, ETHEREAL_FRAMES);
   }
   return 0;
 }

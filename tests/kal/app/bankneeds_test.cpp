@@ -52,10 +52,11 @@ struct NeedsCase {
 
 // Every kind of start-up bank, with the rows and frames worked out from what reads it: the
 // planet-side set up to the zone star (row 35, 8 frames) with the quarry marker's frame for each
-// of the four players (row 9) and the drone's rows 25-27 (4, 6 and 6 frames); one row per effect type (71; the largest takes 10 frames, row 5); the probe's eight
-// facings and the saucer, 8 frames each; a building's framework, three built rows over its
-// working frames and its wreck (the sawmill with its wood pile, four heaps); a plant's nine
-// pictures.
+// of the four players (row 9) and the drone's rows 25-27 (4, 6 and 6 frames); one row per effect
+// type (71; the largest takes 10 frames, row 5); the probe's eight facings and the saucer, one
+// picture each, as each steps over its own row's frames; a building's framework, three built rows
+// over its working frames and its wreck (the sawmill with its wood pile, four heaps); a plant's
+// nine pictures.
 std::vector<NeedsCase> needsCases() {
   std::vector<int> planetside(36, 1);
   planetside[9] = 4;
@@ -66,7 +67,7 @@ std::vector<NeedsCase> needsCases() {
   return {
       {"plgbl", reinterpret_cast<void**>(&plgbl_anb), planetside, 26},
       {"eff", reinterpret_cast<void**>(&effect_anb), std::vector<int>(71, 10), 5},
-      {"ethereal", reinterpret_cast<void**>(&ethereal_anb), std::vector<int>(9, 8), 8},
+      {"ethereal", reinterpret_cast<void**>(&ethereal_anb), std::vector<int>(9, 1), -1},
       {"BGENE", reinterpret_cast<void**>(&building_anb[0]), {3, 8, 8, 8, 3}, 1},
       {"BSAWM", reinterpret_cast<void**>(&building_anb[2]), {3, 10, 10, 10, 3, 4}, 5},
       {"BMINE", reinterpret_cast<void**>(&building_anb[11]), {3, 18, 18, 18, 3}, 3},
@@ -93,7 +94,6 @@ TEST_F(BankNeedsTest, ARowOneFrameShortOfWhatTheGameStepsThroughIsRefused) {
   const std::vector<std::pair<const char*, const char*>> expected = {
       {"plgbl", "has 5 frames in animation 26; 6 are needed."},
       {"eff", "has 9 frames in animation 5; 10 are needed."},
-      {"ethereal", "has 7 frames in animation 8; 8 are needed."},
       {"BGENE", "has 7 frames in animation 1; 8 are needed."},
       {"BSAWM", "has 3 frames in animation 5; 4 are needed."},
       {"BMINE", "has 17 frames in animation 3; 18 are needed."},

@@ -8,6 +8,7 @@
 #include "kal/sim/plant.h"
 #include "kal/world/movingthing.h"
 #include "tests/kal/display/mapview_fixture.h"
+#include "tests/kal/sim/sim_fixture.h"
 #include "tools/lib/animbank_writer.h"
 #include "kal/display/drawhelp.h"
 #include "kal/screens/ifcbase.h"
@@ -350,13 +351,7 @@ class OverlayTest : public ThingDrawTest {
   }
   // A one-pixel frame of colour 10 at the origin.
   MySprite* dot() {
-    tools::AnbDescription d;
-    d.sprites.push_back(tools::SpriteImage{1, 1, {10}});
-    d.elements.push_back({0, 0, 0, 0, 0});
-    tools::AnbFrame f;
-    f.numElements = 1;
-    d.frames = {f};
-    d.animations.push_back({0, 0, 0});
+    const tools::AnbDescription d = simfix::PixelBank(10, 1);
     std::vector<uint8_t> bytes;
     tools::buildAnimBank(d, bytes);
     auto* bank = static_cast<MyAnimBank*>(LqMemoryAlloc(ULONG(bytes.size())));

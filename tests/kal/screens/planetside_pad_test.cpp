@@ -3,6 +3,7 @@
 // shepherd and the architect with their palettes and bars, and the event help a pad logs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include "LIBRARY7/DOS/lqscreen.h"
@@ -12,6 +13,7 @@
 #include "kal/state/kalgame.h"
 #include "kal/core/random.h"
 #include <filesystem>
+#include "kal/display/assets.h"
 #include "kal/display/engine.h"
 #include "kal/world/gridtile.h"
 #include "kal/display/mapdisplay.h"
@@ -26,6 +28,7 @@
 #include "newmylib/drawers.h"
 #include "tools/lib/screens_data.h"
 #include "planetside_fixture.h"
+#include "tests/kal/sim/sim_fixture.h"
 
 namespace {
 
@@ -319,6 +322,109 @@ TEST_F(WindowPadTest, TheFoundationOutlineIsWhiteWhereAStationReaches) {
     for (SWORD dx = -3; dx <= 3; ++dx) (point + XY(SWORD(256 * dx), SWORD(256 * dy))).GridtileAt()->explored = 0;
   std::memcpy(_ghost_table, keptGhost.data(), keptGhost.size());
   station.Invalidate();
+  base.builtStuff[BCID_POWERSTATION] = 0;
+}
+
+// The power lines of the foundation preview run from the power generator to the other end, their
+// dots creeping 16 units a turn away from the generator, 128 apart. A new building four tiles west
+// of a station is fed by it: on turn 1 the dots stand 16, 144, ... 1008 units west of the station
+// and none at the site's end of that pattern (16, 144, ... east of the site). A new solar panel
+// feeds the station, so its dots start at the site; a new station feeds a farm but is fed by a
+// wind turbine.
+TEST_F(WindowPadTest, ThePowerLinesRunFromTheGeneratorToTheOtherEnd) {
+  MakeClass(CLASS_ARCHITECT);
+  TheBase& base = kal.players[0].theBase;
+  base.builtStuff[BCID_POWERSTATION] = 1;
+  kal.players[0].techLevel = 1;
+  base.goop = 5000;
+  Tap(K_1);
+  Frame();
+  PaletteSelector& palette = ifcPls.actionPalette;
+  for (int i = 0; i < 4 && !palette.open; ++i) Frame();
+  ASSERT_GT(palette.listSize, 0);
+  // A one- or three-tile foundation stands on the point (127, 127) of its tile: a tile in the view
+  // with flat, explored, brightly lit land five tiles round it.
+  XY site(-1, -1);
+  for (SWORD ty = 8; ty < 120 && site.x < 0; ++ty)
+    for (SWORD tx = 8; tx < 120 && site.x < 0; ++tx) {
+      SLONG px = 0, py = 0;
+      mapxy_to_screenxy(&px, &py, SWORD(tx * 256 + 127), SWORD(ty * 256 + 127));
+      if (px >= 64 && px < 300 && py >= 64 && py < 400) site = XY(SWORD(tx * 256 + 127), SWORD(ty * 256 + 127));
+    }
+  ASSERT_GE(site.x, 0);
+  for (SWORD dy = -5; dy <= 5; ++dy)
+    for (SWORD dx = -5; dx <= 6; ++dx) {
+      GridTile* g = (site + XY(SWORD(256 * dx), SWORD(256 * dy))).GridtileAt();
+      g->Orientation = TERRAIN_TEMPERATE_FLAT;
+      g->explored = 63;
+      g->Shade = 8000;  // shade 47: the dots are drawn in their own colour
+    }
+  mapDisplay.cursor = site;
+  // The line's dot: one pixel of colour 253 at its place, sprite 33 of the effect set.
+  MyAnimBank* dots = simfix::PlaceBank(simfix::PixelBank(253, 34));
+  ASSERT_NE(dots, nullptr);
+  UBYTE* const keptEffects = effect_anb;
+  effect_anb = reinterpret_cast<UBYTE*>(dots);
+  const MyMinSprite keptMms = ifcPls.winPad.mMs;
+  ifcPls.winPad.mMs.current = 0;
+  const ULONG keptTurn = control.Turn;
+  control.Turn = 1;
+  LqScreenSetGraphicsWindow(128, 0, 512, 480);  // the map area, as the map view draws it
+  // Without the see-through picture of the new building over the dots near its site.
+  std::vector<UBYTE*> keptBuildings(building_anb, building_anb + NUM_BUILDING_ANBS);
+  std::fill(building_anb, building_anb + NUM_BUILDING_ANBS, nullptr);
+
+  // Whether a dot stands at the map point x units east of the site.
+  auto dotAt = [&](int x) {
+    SLONG px = 0, py = 0;
+    mapxy_to_screenxy(&px, &py, SWORD(site.x + x), site.y);
+    return work[size_t(py) * 640 + size_t(128 + px)] == 253;
+  };
+  const std::vector<int> fromEast = {112, 240, 368, 496, 624, 752, 880, 1008};
+  const std::vector<int> fromSite = {16, 144, 272, 400, 528, 656, 784, 912};
+  struct Case {
+    const char* what;
+    UBYTE sel, other;
+    std::vector<int> dots;
+  };
+  const Case cases[] = {
+      {"a gene lab fed by a station", BCID_GENELAB, BCID_POWERSTATION, fromEast},
+      {"a solar panel feeding a station", BCID_SOLAR, BCID_POWERSTATION, fromSite},
+      {"a station feeding a farm", BCID_POWERSTATION, BCID_FARM, fromSite},
+      {"a station fed by a wind turbine", BCID_POWERSTATION, BCID_WIND, fromEast},
+  };
+  base.numBuildings = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Building& other = PlaceBuilding(0, 0, c.other, site + XY(1024, 0));
+    other.flags = BF_BUILT;
+    ASSERT_TRUE(other.Valid());
+    palette.mapTo[0] = c.sel;
+    palette.select[PSM_BUILDINGS] = 0;
+    std::fill(work.begin(), work.end(), UBYTE(0));
+    ifcPls.DrawArchitectFoundation();
+    EXPECT_EQ(std::count(work.begin(), work.end(), UBYTE(253)), 8);
+    const std::vector<int>& reversed = c.dots == fromEast ? fromSite : fromEast;
+    for (size_t k = 0; k < 8; ++k) {
+      EXPECT_TRUE(dotAt(c.dots[k])) << c.dots[k];
+      EXPECT_FALSE(dotAt(reversed[k])) << reversed[k];
+    }
+    other.Invalidate();
+  }
+  base.numBuildings = 0;
+  LqScreenSetGraphicsWindow(0, 0, 640, 480);
+  control.Turn = keptTurn;
+  ifcPls.winPad.mMs = keptMms;
+  effect_anb = keptEffects;
+  std::copy(keptBuildings.begin(), keptBuildings.end(), building_anb);
+  LqMemoryFree(dots);
+  for (SWORD dy = -5; dy <= 5; ++dy)
+    for (SWORD dx = -5; dx <= 6; ++dx) {
+      GridTile* g = (site + XY(SWORD(256 * dx), SWORD(256 * dy))).GridtileAt();
+      g->Orientation = 0;
+      g->explored = 0;
+      g->Shade = 0;
+    }
   base.builtStuff[BCID_POWERSTATION] = 0;
 }
 

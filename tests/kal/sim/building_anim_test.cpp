@@ -1,8 +1,9 @@
-// Buildings', effects' and drones' animations over the rows of their own banks, the work phases they drive
+// Buildings', effects', drones' and Ethereals' animations over the rows of their own banks, the work phases they drive
 // (the sawmill's cut, the farm's cycle), and cycles stopped by a power cut or the switch.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "kal/core/control.h"
 #include "kal/app/game.h"
@@ -236,6 +237,55 @@ TEST_F(BuildingAnimTest, ADroneBlowsUpOnTheLastFrameOfItsOwnRow) {
   drone->Update();
   EXPECT_FALSE(drone->Valid());
   plgbl_anb = saved;
+  LqMemoryFree(bank);
+}
+
+// The saucer steps over the frames and delays of its own row of the Ethereal bank (row 8), a
+// frame of delay d shown d + 1 turns: with five frames of delays 0, 2, 0, 1, 0 it shows frame 1
+// for three turns, 2 for one, 3 for two, 4 for one and wraps to 0 after frame 4, not after 7.
+// Without a bank it steps one frame a turn over eight.
+TEST_F(BuildingAnimTest, TheSaucerStepsOverItsOwnRowsFramesAndDelays) {
+  tools::AnbDescription d = tools::etherealBankDescription();
+  tools::AnbFrame f = d.frames[d.animations[ETHEREAL_SAUCER_ROW].first];
+  const uint16_t first = uint16_t(d.frames.size());
+  for (UBYTE delay : {0, 2, 0, 1, 0}) {
+    f.delay = delay;
+    d.frames.push_back(f);
+  }
+  d.animations[ETHEREAL_SAUCER_ROW] = {first, uint16_t(first + 4), 0};
+  MyAnimBank* bank = simfix::PlaceBank(d);
+  ASSERT_NE(bank, nullptr);
+  UBYTE* const saved = ethereal_anb;
+  auto waitingSaucer = [&] {
+    Ethereal* e = Ethereal::Create(ET_SAUCER, At(20, 20), 30000, 0);
+    e->mode = ETSM_WAITING;  // waits for a probe that never comes back
+    e->phase = 0;
+    e->mMs = MyMinSprite{0, 0, 1, 0, 0};
+    return e;
+  };
+  struct Run {
+    bool withBank;
+    std::vector<UBYTE> frames;  // shown after each turn
+  };
+  const Run runs[] = {
+      {true, {1, 1, 1, 2, 3, 3, 4, 0, 1, 1, 1, 2}},
+      {false, {1, 2, 3, 4, 5, 6, 7, 0, 1}},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.withBank ? "with a bank" : "without pictures");
+    ethereal_anb = run.withBank ? reinterpret_cast<UBYTE*>(bank) : nullptr;
+    Ethereal* saucer = waitingSaucer();
+    ASSERT_NE(saucer, nullptr);
+    EXPECT_EQ(saucer->spr != nullptr, run.withBank);
+    for (size_t turn = 0; turn < run.frames.size(); ++turn) {
+      saucer->Update();
+      ++control.Turn;
+      ASSERT_TRUE(saucer->Valid());
+      EXPECT_EQ(saucer->mMs.current, run.frames[turn]) << "after turn " << turn + 1;
+    }
+    saucer->Free();
+  }
+  ethereal_anb = saved;
   LqMemoryFree(bank);
 }
 

@@ -45,6 +45,17 @@ MyAnimBank* PlaceBank(const tools::AnbDescription& d) {
   return bank;
 }
 
+tools::AnbDescription PixelBank(uint8_t colour, int animations) {
+  tools::AnbDescription d;
+  d.sprites.push_back(tools::SpriteImage{1, 1, {colour}});
+  d.elements.push_back({0, 0, 0, 0, 0});
+  tools::AnbFrame f;
+  f.numElements = 1;
+  d.frames = {f};
+  for (int a = 0; a < animations; ++a) d.animations.push_back({0, 0, 0});
+  return d;
+}
+
 void InstallBanks() {
   LqMemorySetup();
   if (!creatureBank) creatureBank = PlaceBank(tools::creatureBankDescription(kFrames, 3));

@@ -22,6 +22,9 @@ void InstallBanks();
 // Bank `d` built, in machine memory and converted (nullptr, with a test failure, when it cannot be
 // built); free it with LqMemoryFree.
 MyAnimBank* PlaceBank(const tools::AnbDescription& d);
+// A bank of `animations` animations, each the one frame of a single pixel of `colour` at its
+// origin: a mark whose drawn places a test can find by its colour.
+tools::AnbDescription PixelBank(uint8_t colour, int animations);
 // Puts bank `d` in place of the generated one of building type `type`.
 void InstallBuildingBank(UBYTE type, const tools::AnbDescription& d);
 void RemoveBanks();
