@@ -59,25 +59,28 @@ void PointSample::Do() {
 NewBaseScan::NewBaseScan(XY Origin, ULONG range, UBYTE pl, UBYTE numOfPoints)
     : PointSample(Origin, range, numOfPoints), origin(Origin), player(pl) {}
 
+// The distances are measured from the sample point itself: measured from the scan's centre, which
+// lies at the player's first base, the player's own base 0 would reject every sample and no
+// player would ever found a second base. Every base that has buildings counts, the newest too.
 void NewBaseScan::PerGrid() {
   if (!isLand(g)) return;
   Computer& me = computers[player & 3];
+  const auto tooClose = [&](Computer& c, ULONG margin, ULONG distance) {
+    for (UBYTE b = 0; b <= c.numberOfBases && b <= COMP_MAX_BASES; ++b)
+      if ((b == 0 || c.NumOfBuildings(COMP_BUILDING_TYPES, b) > 0) &&
+          tgt.RangeTo(c.CenterOfBase(b, COMP_BUILDING_TYPES)) + margin < distance)
+        return true;
+    return false;
+  };
   for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
     Player& other = kal.players[p];
     if (p == player) {
-      for (UBYTE b = 0; b < me.numberOfBases; ++b)
-        if (origin.RangeTo(me.CenterOfBase(b, COMP_BUILDING_TYPES)) + 768 <
-            ULONG(me.personality.distanceBetweenBases) * 256)
-          return;
+      if (tooClose(me, 768, ULONG(me.personality.distanceBetweenBases) * 256)) return;
     } else if (other.computer) {
-      Computer& them = computers[p];
-      for (UBYTE b = 0; b < them.numberOfBases; ++b)
-        if (origin.RangeTo(them.CenterOfBase(b, COMP_BUILDING_TYPES)) <
-            ULONG(me.personality.distanceFromEnemyBases) * 256)
-          return;
+      if (tooClose(computers[p], 0, ULONG(me.personality.distanceFromEnemyBases) * 256)) return;
     } else {
       const XY at = other.theBase.numBuildings > 0 ? other.dropSite : other.theBase.center;
-      if (origin.RangeTo(at) < ULONG(me.personality.distanceFromEnemyBases) * 256) return;
+      if (tgt.RangeTo(at) < ULONG(me.personality.distanceFromEnemyBases) * 256) return;
     }
   }
   foundAThing = 1;

@@ -64,11 +64,27 @@ TEST_F(ComputerTest, ANewBaseGoesToTheBestScoredSampleAndEachAcceptedPointDrawsT
   EXPECT_TRUE(scan.foundAThing);
   EXPECT_EQ(scan.bestLoc, XY(SWORD(o.x + 2560), o.y));
   EXPECT_EQ(scan.bestScore, 13u * 30 + 50);
-  // The player's own base 0 near the scan's centre rejects every sample, wherever it lies.
-  kal.players[1].theBase.center = Centre(105, 100);  // 1280 away: 1280 + 768 < 3072
+  // Distances count from each sample point. The player's own base 0 lies 1280 east of the centre:
+  // the east sample is 1280 from it (1280 + 768 < 3072), the north-east one 1887 ((530, 1811)),
+  // both too close; the north one is 2862 away ((1280, 2560)) and stays. The person's centre lies
+  // 6400 south: the south sample is 3840 from it and the two southern diagonals 4934 ((1810, 4590)),
+  // all below 5120. West, north-west and north remain; the north one's tile carries 50 minerals.
+  kal.players[1].theBase.center = Centre(105, 100);
+  kal.players[0].theBase.center = Centre(100, 125);
+  kal.players[0].theBase.numBuildings = 0;
+  kal.grid[100][110].minerals = 0;
+  kal.grid[90][100].minerals = 50;
   NewBaseScan near(o, 2560, 1, 8);
-  EXPECT_EQ(Draws([&] { near.Do(); }), 0u);
-  EXPECT_FALSE(near.foundAThing);
+  EXPECT_EQ(Draws([&] { near.Do(); }), 6u);
+  EXPECT_TRUE(near.foundAThing);
+  EXPECT_EQ(near.bestLoc, XY(o.x, SWORD(o.y - 2560)));
+  EXPECT_EQ(near.bestScore, 13u * 30 + 50);
+  // The player's own base right at the centre no longer rejects every sample: all lie 2560 away.
+  kal.players[1].theBase.center = o;
+  kal.players[0].theBase.center = Centre(200, 200);
+  NewBaseScan atCentre(o, 2560, 1, 8);
+  EXPECT_EQ(Draws([&] { atCentre.Do(); }), 16u);
+  EXPECT_TRUE(atCentre.foundAThing);
 }
 
 TEST_F(ComputerTest, BoxScansDrawTwiceEachAndOncePerInnerScan) {
