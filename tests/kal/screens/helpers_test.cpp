@@ -17,6 +17,7 @@
 #include "kal/sim/plspec.h"
 #include "kal/smemory.h"
 #include "kal/state/kalgame.h"
+#include "planetside_fixture.h"
 #include "screens_fixture.h"
 #include "tools/lib/sprite_writer.h"
 
@@ -56,8 +57,7 @@ class HelpBoxTest : public screenstest::ScreensTest {
   }
   void TearDown() override {
     font_info[1] = keptFont;
-    if (tab) LqMemoryFree(tab);
-    if (dat) LqMemoryFree(dat);
+    font.Free();
     _lqDisplay.GlassMap = keptGlass;
     _lqDisplay.WScreen = nullptr;
     _lqDisplay.DrawFlags = 0;
@@ -80,15 +80,9 @@ class HelpBoxTest : public screenstest::ScreensTest {
         im.pixels[0] = 1;
       images.push_back(im);
     }
-    tools::SpriteSetFiles files;
-    ASSERT_TRUE(tools::buildSpriteSet(images, {}, files));
-    tab = static_cast<TqSprite*>(LqMemoryAlloc(ULONG(files.tab.size())));
-    dat = static_cast<SBYTE*>(LqMemoryAlloc(ULONG(files.dat.size())));
-    ASSERT_TRUE(tab && dat);
-    std::memcpy(tab, files.tab.data(), files.tab.size());
-    std::memcpy(dat, files.dat.data(), files.dat.size());
-    set = {tab, tab + files.tab.size() / sizeof(TqSprite), dat};
-    FontInitialize(&font_info[1], &set, nullptr, nullptr);
+    font.Upload(images);
+    if (HasFatalFailure()) return;
+    FontInitialize(&font_info[1], &font.set, nullptr, nullptr);
   }
   // The help of one frame on a fresh screen, with the pointer at (x, y) on turn `turn`.
   void Show(ULONG turn, SLONG x, SLONG y, const char* text) {
@@ -114,9 +108,7 @@ class HelpBoxTest : public screenstest::ScreensTest {
   std::vector<UBYTE> work, glass;
   UBYTE* keptGlass = nullptr;
   FontInfo keptFont{};
-  TqSprite* tab = nullptr;
-  SBYTE* dat = nullptr;
-  TqSpriteData set{};
+  screenstest::FixtureFont font;
   ULONG keptTurn = 0;
   MyGadget gadget{};
 };
