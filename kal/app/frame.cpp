@@ -368,7 +368,7 @@ void draw_game() {
     setup_vecs(_lqDisplay.WScreen, nullptr, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenWidth,
                _lqDisplay.GraphicsScreenHeight);
     // A screen whose palette is still to be set starts from black video memory.
-    if (screen->paletteMode != IFCP_NOAUTOSET && !screen->paletteSet && !_mouseDebug) ZeroVRAM();
+    if (screen->paletteSetMode != IFCP_NOAUTOSET && !screen->paletteSet && !_mouseDebug) ZeroVRAM();
     screen->Draw();
     if (!textEntry.IsActive() && _lqKeyOn[KEY_V]) memoryOverlay();
     if (!runFlags.ScreenShots) {
@@ -381,7 +381,7 @@ void draw_game() {
     }
     if (runFlags.Paused && ifcPls.IsCurrent()) centredText(2, 220, strings[178] ? strings[178] : "");
     if (won_text_shown()) centredText(1, 220, strings[554] ? strings[554] : "");
-    if (screen->paletteMode == IFCP_INSTANT && !screen->paletteSet && screen->palette) {
+    if (screen->paletteSetMode == IFCP_INSTANT && !screen->paletteSet && screen->palette) {
       screen->paletteSet = 1;
       LqPaletteSet(screen->palette);
     }
@@ -389,7 +389,7 @@ void draw_game() {
   bool gameRuns = control.Flags.Has(GF_GAME_START);
   if (gameRuns && runFlags.OutOfSync && runFlags.Network) out_of_sync_report();
   copyToVideo();
-  if (screen && screen->paletteMode == IFCP_FADE && !screen->paletteSet && screen->palette) {
+  if (screen && screen->paletteSetMode == IFCP_FADE && !screen->paletteSet && screen->palette) {
     screen->paletteSet = 1;
     LqPaletteFade(screen->palette, 16, Lq_PALETTE_FADE_CLOSED);
   }

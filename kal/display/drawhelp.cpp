@@ -196,36 +196,36 @@ char* ComposeAndLowerCaseString(char* destStr, size_t destSize, const char* prin
 // ---- Screen lock ---------------------------------------------------------------------------
 
 SLONG ScreenLockHandler::NestLock() {
-  level += 1;
-  if (level == 1) {
+  nestScreenLockLevel += 1;
+  if (nestScreenLockLevel == 1) {
     const SLONG r = LqScreenLock();
     if (r != 1) {
       std::printf("screenLockStatus != Lq_OK.\n");
       std::fflush(stdout);
-      level -= 1;
+      nestScreenLockLevel -= 1;
     }
     return r;
   }
-  std::printf("WARNING!!! Nesting of LqScreenLock(). Nesting level %d.\n", int(level));
+  std::printf("WARNING!!! Nesting of LqScreenLock(). Nesting level %d.\n", int(nestScreenLockLevel));
   std::fflush(stdout);
   return 1;
 }
 
 SLONG ScreenLockHandler::NestUnlock() {
-  level -= 1;
-  if (level == 0) return LqScreenUnlock();
-  std::printf("WARNING!!! Nesting of LqScreenUnlock(). Nesting level %d.\n", int(level));
+  nestScreenLockLevel -= 1;
+  if (nestScreenLockLevel == 0) return LqScreenUnlock();
+  std::printf("WARNING!!! Nesting of LqScreenUnlock(). Nesting level %d.\n", int(nestScreenLockLevel));
   std::fflush(stdout);
   return 1;
 }
 
 SLONG ScreenLockHandler::LockForSwap() {
-  if (!screenLocked && level >= 1) {
+  if (!screenLocked && nestScreenLockLevel >= 1) {
     const SLONG r = LqScreenLock();
     if (r == 1) screenLocked = 1;
     return r;
   }
-  std::printf("LockForSwap: Screen Locked %s. Level: %d.\n", screenLocked ? "TRUE" : "FALSE", int(level));
+  std::printf("LockForSwap: Screen Locked %s. Level: %d.\n", screenLocked ? "TRUE" : "FALSE", int(nestScreenLockLevel));
   std::fflush(stdout);
   return 1;
 }

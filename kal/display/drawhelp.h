@@ -61,7 +61,7 @@ class ScreenLockHandler {
   SLONG NestUnlock();
   SLONG LockForSwap();
   SLONG UnlockForSwap();
-  SLONG level = 0;  // nested locks held
+  SLONG nestScreenLockLevel = 0;  // nested locks held
   BBOOL screenLocked = 0;
 };
 extern ScreenLockHandler screenLock;

@@ -1,4 +1,4 @@
-// Refresh-zone marking, value bars, rotation, mini-sprite animation, the pointer and the help box.
+// The gadget help box, the help line of a pad action and the memory dump.
 #include "kal/screens/helpers.h"
 
 #include <algorithm>
@@ -17,6 +17,12 @@
 #include "kal/display/font.h"
 #include "newmylib/animbank.h"
 #include "newmylib/drawers.h"
+#include "kal/screens/pads.h"
+#include "kal/sim/building.h"
+#include "kal/sim/creature.h"
+#include "kal/sim/player.h"
+#include "kal/sim/plspec.h"
+#include "kal/state/kalgame.h"
 
 HelpDraw helper;
 
@@ -33,7 +39,8 @@ void HelpDraw::Draw(MyGadget* mg, const char* str) {
     if (*p == '}') rightMark = newLength;
   }
   const SLONG height = lineFeed ? 24 : 12;
-  if (newLength != length || newId != id || SLONG(control.Turn) - turn > 1) {
+  // A turn counter set back (a new game starts at turn 0) counts as a gap too.
+  if (newLength != length || newId != id || ULONG(control.Turn) - ULONG(turn) > 1) {
     gad = mg;
     length = newLength;
     id = newId;
@@ -59,3 +66,45 @@ void HelpDraw::Draw(MyGadget* mg, const char* str) {
 }
 
 void HelpDraw::GenericHelpDraw(MyGadget* mg, const char* str) { helper.Draw(mg, str); }
+
+// ---- Pad action help and memory dump -------------------------------------------------------
+
+namespace {
+
+const CBYTE* tableEntry(SLONG n) { return n >= 0 && n < MAX_STRINGS && strings[n] ? strings[n] : ""; }
+
+// The name of a creature or a specialist; a specialist's name fills its 20 bytes when it has no
+// terminator.
+std::string targetName(Thing* t) {
+  if (!t) return {};
+  if (t->ttype == TT_CREATURE) return static_cast<Creature*>(t)->GetName();
+  if (t->ttype == TT_PLS) {
+    const Specialist* s = static_cast<PlSpec*>(t)->spec;
+    if (s) return std::string(s->name, strnlen(s->name, sizeof s->name));
+  }
+  return {};
+}
+
+}  // namespace
+
+char* MakeHelpActionString(char* tgt, size_t tgtSize, UBYTE actionNum, Thing* actionTarget) {
+  if (!tgt || tgtSize == 0) return tgt;
+  // The entries are data: they fill a copy as formats of the text table, never through printf.
+  const CBYTE* entry = tableEntry(179 + actionNum);
+  if (actionNum == 1 && actionTarget && actionTarget->ttype == TT_BUILDING)
+    FormatTableText(tgt, tgtSize, entry, {tableEntry(139 + static_cast<Building*>(actionTarget)->type)});
+  else if (actionNum == 9 || actionNum == 10)
+    FormatTableText(tgt, tgtSize, tableEntry(188), {targetName(actionTarget).c_str()});
+  else if (actionNum == 12 || actionNum == 13)
+    FormatTableText(tgt, tgtSize, tableEntry(180 + actionNum), {targetName(actionTarget).c_str()});
+  else
+    std::snprintf(tgt, tgtSize, "%s", entry);
+  return tgt;
+}
+
+void MemDump(const UBYTE* mem, ULONG size) {
+  for (ULONG i = 0; mem && i < size; ++i) {
+    std::printf("%x ", unsigned(mem[i]));
+    std::fflush(stdout);
+  }
+}

@@ -1,5 +1,5 @@
-// The gadget help box that every screen shares; the drawing helpers it builds on are the
-// display's.
+// The gadget help box that every screen shares, the help line of a pad action and a memory dump;
+// the drawing helpers they build on are the display's.
 #pragma once
 #include <cstddef>
 
@@ -12,6 +12,7 @@ struct MyFrame;
 struct MySprite;
 struct MyMinSprite;
 struct MyGadget;
+class Thing;
 
 // The gadget help box: one or two lines of text following the pointer.
 class HelpDraw {
@@ -29,3 +30,11 @@ class HelpDraw {
   MyGadget* gad = nullptr;
 };
 extern HelpDraw helper;
+
+// The help line of pad action actionNum on actionTarget, from the text table: entry 179 +
+// actionNum; action 1 fills entry 180 with the target building's type name, actions 9 and 10 fill
+// entry 188 with the target creature's name, actions 12 and 13 fill entry 180 + actionNum with the
+// target creature's or specialist's name. tgt receives at most tgtSize bytes, always terminated.
+char* MakeHelpActionString(char* tgt, size_t tgtSize, UBYTE actionNum, Thing* actionTarget);
+// Prints size bytes as "%x " each, flushed after each (a debugging aid).
+void MemDump(const UBYTE* mem, ULONG size);

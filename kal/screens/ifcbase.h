@@ -23,7 +23,7 @@ class IFCBase {
   // request in the same frame replaces this one.
   void NewInterface(IFCBase& next);
   BBOOL IsCurrent() const;
-  void IFCPaletteSetMode(UBYTE mode, UBYTE* pal) { paletteMode = mode; palette = pal; paletteSet = 0; }
+  void IFCPaletteSetMode(UBYTE mode, UBYTE* pal) { paletteSetMode = mode; palette = pal; paletteSet = 0; }
   void SetupColorLookups();
   // Shows the first pointer sprite.
   static void ClearMousePointer();
@@ -42,7 +42,7 @@ class IFCBase {
 
   const char* name;
   BBOOL canPause;
-  UBYTE paletteMode = IFCP_NOAUTOSET;
+  UBYTE paletteSetMode = IFCP_NOAUTOSET;
   BBOOL paletteSet = 0;
   UBYTE* palette = nullptr;
 

@@ -29,7 +29,6 @@ const UBYTE kBuildingDisplayList[14] = {BCID_MINE,     BCID_POWERSTATION, BCID_S
                                         BCID_OPERATIONS, BCID_WIND,       BCID_NUCLEAR,    BCID_TURRET,
                                         BCID_SHIELD,   BCID_OBSERVATORY};
 constexpr SWORD kListX = 79, kListY = 216, kListW = 32, kRowH = 32;
-constexpr UBYTE EVH_HERDEAT = 67;
 constexpr UBYTE kHerdModes = 3;  // eat, fight, breed
 
 PlSpec* specialist(Thing* t) { return t && t->ttype == TT_PLS ? static_cast<PlSpec*>(t) : nullptr; }

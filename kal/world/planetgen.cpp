@@ -217,7 +217,7 @@ void pick_blocks() {
   // the lock is still taken and given back as the screens expect of a long drawing-free job.
   // A generation run under a lock its caller holds (the level editor's generate, save and load)
   // is covered by that one: a nested lock would only warn of the nesting.
-  const SLONG locked = screenLock.level == 0 ? screenLock.NestLock() : 0;
+  const SLONG locked = screenLock.nestScreenLockLevel == 0 ? screenLock.NestLock() : 0;
   GenerateBlockTable();
   if (locked == 1) screenLock.NestUnlock();
 

@@ -111,7 +111,7 @@ TEST_F(MapViewTest, ClosingTheFullScreenViewRedrawsThePanelPicture) {
   EXPECT_EQ(targets[1], reinterpret_cast<ULONG*>(work));
   EXPECT_EQ(workAt(127, 479), 77);
   EXPECT_EQ(background[479 * 640 + 127], 77);
-  EXPECT_EQ(screenLock.level, 0);
+  EXPECT_EQ(screenLock.nestScreenLockLevel, 0);
   EXPECT_EQ(refresh_HR[14][3], 2);
   EXPECT_EQ(refresh_HR[14][5], 3);
   // Another screen current: the view's geometry only.

@@ -682,7 +682,7 @@ TEST_F(EditorTest, FileButtonsAndTheListingKey) {
   EXPECT_STREQ(ifcEditor.level.lastStatus, "Could not load");
   EXPECT_EQ(fixtures::V(kal.planet.seed), 4321);
   EXPECT_EQ(ifcEditor.level.generated, 0);
-  EXPECT_EQ(screenLock.level, 0);
+  EXPECT_EQ(screenLock.nestScreenLockLevel, 0);
 }
 
 TEST_F(EditorTest, ALevelMadeInTheEditorPlaysWithItsItemsWhereTheyWerePut) {

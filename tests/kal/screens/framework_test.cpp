@@ -161,7 +161,7 @@ TEST_F(FrameworkTest, ScreenLockNestsAndReports) {
             "LockForSwap: Screen Locked TRUE. Level: 2.\n"
             "WARNING!!! Nesting of LqScreenUnlock(). Nesting level 1.\n"
             "LockForSwap: Screen Locked FALSE. Level: 0.\n");
-  EXPECT_EQ(screenLock.level, 0);
+  EXPECT_EQ(screenLock.nestScreenLockLevel, 0);
   EXPECT_EQ(screenLock.screenLocked, 0);
 }
 

@@ -293,7 +293,7 @@ TEST_F(LevelFileTest, SavingALevelWritesTheLevelAndItsHeaderOrSaysItCouldNot) {
   EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.end()),
             (std::vector<std::string>{"Generating", "Saving", "Could not save"}));
   EXPECT_EQ(text("levels/hdrcu7.dat"), "OLD");
-  EXPECT_EQ(screenLock.level, 0);
+  EXPECT_EQ(screenLock.nestScreenLockLevel, 0);
 }
 
 TEST_F(LevelFileTest, LoadingALevelWithAHeaderRegeneratesItAndWithoutOneReadsTheLevelFile) {

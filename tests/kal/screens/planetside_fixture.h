@@ -92,6 +92,11 @@ struct FixtureFont {
           for (int x = 0; x < 3; ++x) im.pixels[size_t(y * 4 + x)] = 1;
       images.push_back(im);
     }
+    Upload(images);
+  }
+  // The glyph set of the given images (record 0 unused, then characters from 32 on) in machine
+  // memory.
+  void Upload(const std::vector<tools::SpriteImage>& images) {
     tools::SpriteSetFiles files;
     ASSERT_TRUE(tools::buildSpriteSet(images, {}, files));
     tab = static_cast<TqSprite*>(LqMemoryAlloc(ULONG(files.tab.size())));

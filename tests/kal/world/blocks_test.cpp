@@ -87,7 +87,7 @@ TEST_F(PlanetTest, BlocksArePickedWithOneSynchronisedDrawATile) {
   FillTypes(TERRAIN_TEMPERATE_FLAT);
   kal.grid[9][9].flags = GTF_SHORE | GTF_FOUNDATION;
   control.Seed = 8;
-  const SLONG lockLevel = screenLock.level;
+  const SLONG lockLevel = screenLock.nestScreenLockLevel;
   pick_blocks();
   const UBYTE want[4] = {3 + 0, 3 + 16, 3 + 48, 3 + 0};
   for (SLONG x = 0; x < 4; ++x) {
@@ -96,7 +96,7 @@ TEST_F(PlanetTest, BlocksArePickedWithOneSynchronisedDrawATile) {
   }
   EXPECT_EQ(fixtures::Draws(), ULONG(MAP_POINTS));
   EXPECT_EQ(kal.grid[9][9].flags, GTF_FOUNDATION);  // all land: no shore
-  EXPECT_EQ(screenLock.level, lockLevel);           // the lock is given back
+  EXPECT_EQ(screenLock.nestScreenLockLevel, lockLevel);           // the lock is given back
 }
 
 // Water along column 0 and row 0 of corners, temperate land elsewhere. Tile (127, y) has its
