@@ -917,7 +917,7 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
       eventHelpForceDisplay = helpState;
       if (helpState) {
         snd.Sound(localPlayer, config.InstalledFile("speech\\misc16.wav"), BSM_ONECHANCE);
-        if (!kal.evHelp.shown[EVH_HELP]) kal.evHelp.Log(EVH_HELP);
+        if (!kal.evHelp.eventLog[EVH_HELP]) kal.evHelp.Log(EVH_HELP);
       }
       break;
     case PLGD_POWERGRAPH:

@@ -7,7 +7,7 @@ BBOOL eventHelpForceDisplay = 0;
 
 void EventHelp::Log(UBYTE evh, BBOOL force) {
   if (evh < 1 || evh >= MAX_EVH) return;
-  if (shown[evh] && !IsForceDisplay() && !force) return;
-  shown[evh] = 1;
+  if (eventLog[evh] && !IsForceDisplay() && !force) return;
+  eventLog[evh] = 1;
   if (screenHooks.showEventHelp) screenHooks.showEventHelp(evh);
 }

@@ -85,7 +85,7 @@ enum EventHelpType : UBYTE {
 
 #pragma pack(push, 1)
 struct EventHelp {
-  BBOOL shown[MAX_EVENTHELP];
+  BBOOL eventLog[MAX_EVENTHELP];
 
   // Opens the help requester for type evh unless it was shown before (the in-game help button
   // or force shows it again). A type outside 1..MAX_EVH - 1 has no help and is ignored.

@@ -53,7 +53,7 @@ void Populate() {
   kal.topoMorpher.topos[2].width = 3;
   kal.topoMorpher.topos[2].height = 3;
   kal.topoMorpher.numTopos = 1;
-  kal.evHelp.shown[5] = 1;
+  kal.evHelp.eventLog[5] = 1;
 
   Player& p0 = kal.players[0];
   p0.theShip.numCrew = 1;

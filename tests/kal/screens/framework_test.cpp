@@ -190,10 +190,10 @@ TEST_F(EventHelpTest, ShowsOnceUnlessForcedAndIgnoresTypesWithoutHelp) {
     kal.evHelp.Log(t, 1);
     EXPECT_FALSE(request.IsUp()) << int(t);
   }
-  for (UBYTE b : kal.evHelp.shown) EXPECT_EQ(b, 0);
+  for (UBYTE b : kal.evHelp.eventLog) EXPECT_EQ(b, 0);
 
   kal.evHelp.Log(EVH_HELP);
-  EXPECT_EQ(kal.evHelp.shown[EVH_HELP], 1);
+  EXPECT_EQ(kal.evHelp.eventLog[EVH_HELP], 1);
   EXPECT_STREQ(request.title, "Help");
   EXPECT_STREQ(request.text, "The help button.");
   request.Invalidate();

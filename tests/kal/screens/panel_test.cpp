@@ -619,13 +619,13 @@ TEST_F(PanelTest, TheRequesterTypesItsTitleThenItsText) {
 // A click on a monolith or a zone marker explains it and gives no order.
 TEST_F(PanelTest, MonolithsAndZoneMarkersExplainThemselves) {
   control.Flags.Set(GF_GAME_START);
-  std::memset(kal.evHelp.shown, 0, sizeof kal.evHelp.shown);
+  std::memset(kal.evHelp.eventLog, 0, sizeof kal.evHelp.eventLog);
   Effect& mono = kal.effects[3];
   mono.Thing::Init(TT_EFFECT, XY(0x1000, 0x1000), 0, 3);
   mono.type = EF_MONOLITH;
   mono.shade = 200;
   ifcPls.MapClick(mono.loc, &mono, 0);
-  EXPECT_TRUE(kal.evHelp.shown[EVH_MONOLITH]);
+  EXPECT_TRUE(kal.evHelp.eventLog[EVH_MONOLITH]);
   EXPECT_EQ(packets[0].Action, PA_NULL);
   request.Invalidate();
   mono.Invalidate();

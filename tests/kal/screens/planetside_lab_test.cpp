@@ -145,7 +145,7 @@ TEST_F(LabPadTest, AGenePodRefusesAHybridWithItsHelpAndTheRefusalSound) {
   snd.Reset();
   ClickPanel(30, 350);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
-  EXPECT_TRUE(kal.evHelp.shown[EVH_HYBRID_RESTRICTION]);
+  EXPECT_TRUE(kal.evHelp.eventLog[EVH_HYBRID_RESTRICTION]);
   EXPECT_NE(snd.GetSoundReq(SoundManager::PlayerKey(0), S_CHEAT), nullptr);
   request.Invalidate();
   snd.Reset();
@@ -259,7 +259,7 @@ TEST_F(LabPadTest, TheDescriptionIsTypedFromTheTextTableAndAnOrderReplacesIt) {
   request.Invalidate();
   ClickPanel(30, 350);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
-  EXPECT_TRUE(kal.evHelp.shown[EVH_HYBRID_RESTRICTION]);
+  EXPECT_TRUE(kal.evHelp.eventLog[EVH_HYBRID_RESTRICTION]);
   request.Invalidate();
   aSpecies[4] = keptSpecies;
   strings[283] = kept[0];

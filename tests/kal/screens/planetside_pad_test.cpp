@@ -113,7 +113,7 @@ TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
   strings[286 + 120] = const_cast<CBYTE*>("The help button.");
   ClickPanel(10, 460);
   EXPECT_EQ(ifcPls.helpState, 1);
-  EXPECT_TRUE(kal.evHelp.shown[EVH_HELP]);
+  EXPECT_TRUE(kal.evHelp.eventLog[EVH_HELP]);
   EXPECT_TRUE(request.IsUp());
   ClickPanel(300, 300);  // the click closes the requester
   EXPECT_FALSE(request.IsUp());
@@ -123,7 +123,7 @@ TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
 
   // The scope's upper part shows its help, the lower part the mission briefing.
   ClickPanel(100, 200);
-  EXPECT_TRUE(kal.evHelp.shown[EVH_ESCOPE]);
+  EXPECT_TRUE(kal.evHelp.eventLog[EVH_ESCOPE]);
   request.Invalidate();
   std::memset(kal.planet.name, 'N', sizeof kal.planet.name);  // no terminator
   kal.players[0].techLevel = 1;
@@ -482,32 +482,32 @@ TEST_F(PadTest, OpeningAPadLogsTheHelpOfItsThing) {
   Building& b = PlaceBuilding(0, 5, BCID_FARM, XY(0x1000, 0x1000));
   b.stage = 1;
   ifcPls.OpenPad(PAD_BUILDING, &b);
-  EXPECT_TRUE(kal.evHelp.shown[16]) << "the recyclotron";
+  EXPECT_TRUE(kal.evHelp.eventLog[16]) << "the recyclotron";
   request.Invalidate();
   Creature& c = MakeCreature(7, 0, XY(0x1000, 0x1000));
   c.species = 2;
   ifcPls.OpenPad(PAD_CREATURE, &c);
-  EXPECT_TRUE(kal.evHelp.shown[40]) << "the frog";
+  EXPECT_TRUE(kal.evHelp.eventLog[40]) << "the frog";
   request.Invalidate();
   Creature& h = MakeCreature(8, 0, XY(0x1000, 0x1000));
   h.species = 7;  // a hybrid has no help of its own here
   std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
   ifcPls.OpenPad(PAD_CREATURE, &h);
-  for (int i = 0; i < MAX_EVH; ++i) EXPECT_FALSE(kal.evHelp.shown[i]) << i;
+  for (int i = 0; i < MAX_EVH; ++i) EXPECT_FALSE(kal.evHelp.eventLog[i]) << i;
   b.type = BCID_GENELAB;
   b.stage = 2;
   ifcPls.OpenPad(PAD_LAB, &b);
-  EXPECT_TRUE(kal.evHelp.shown[33]) << "the gene lab";
+  EXPECT_TRUE(kal.evHelp.eventLog[33]) << "the gene lab";
   request.Invalidate();
   PlSpec& s = MakeSpecialist(0, XY(0x1000, 0x1000));
   kal.players[0].theShip.crew[0].specClass = CLASS_SHEPHERD;
   s.crewIDX = 0;
   ifcPls.OpenPad(PAD_WINDOW, &s);
-  EXPECT_TRUE(kal.evHelp.shown[37]) << "the shepherd";
+  EXPECT_TRUE(kal.evHelp.eventLog[37]) << "the shepherd";
   request.Invalidate();
   ifcPls.OpenPad(PAD_CLONE, nullptr);
-  EXPECT_TRUE(kal.evHelp.shown[75]) << "the team choice";
-  EXPECT_FALSE(kal.evHelp.shown[8]);
+  EXPECT_TRUE(kal.evHelp.eventLog[75]) << "the team choice";
+  EXPECT_FALSE(kal.evHelp.eventLog[8]);
   ifcPls.OpenPad(PAD_BASIC, nullptr);
   request.Invalidate();
   std::memset(&kal.players[0].theShip.crew[0], 0, sizeof(Specialist));

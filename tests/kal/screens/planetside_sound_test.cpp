@@ -49,7 +49,7 @@ class PlanetsideSoundTest : public screenstest::PlanetsideScreenTest {
     mapDisplay.exploredTerrainInView = 1;
     kal.players[0].techLevel = 7;
     // No help shown yet, whatever an earlier test in this process opened.
-    std::memset(kal.evHelp.shown, 0, sizeof kal.evHelp.shown);
+    std::memset(kal.evHelp.eventLog, 0, sizeof kal.evHelp.eventLog);
     ifcPls.ResetForNewGame();
   }
   void TearDown() override {
@@ -178,7 +178,7 @@ TEST_F(PaletteSoundTest, ThePaletteSlidesAndChoosesWithItsSounds) {
   control.Flags.Set(GF_GAME_START);
   ifcPls.PlugIn();
   ifcPls.actionPalette = PaletteSelector{};
-  std::memset(kal.evHelp.shown, 0, sizeof kal.evHelp.shown);
+  std::memset(kal.evHelp.eventLog, 0, sizeof kal.evHelp.eventLog);
   Specialist& crew = kal.players[0].theShip.crew[0];
   std::strcpy(crew.name, "Ada");
   crew.specClass = CLASS_ARCHITECT;
@@ -207,7 +207,7 @@ TEST_F(PaletteSoundTest, ThePaletteSlidesAndChoosesWithItsSounds) {
   palette.Update(PLGD_PPALETTE, 248);
   // The power station's help opens (its box clicks), then the choice clicks.
   EXPECT_EQ(Heard(), (std::vector<SWORD>{S_BUTTON5, S_BUTTON4}));
-  EXPECT_TRUE(kal.evHelp.shown[buildingHelp[BCID_POWERSTATION][0]]);
+  EXPECT_TRUE(kal.evHelp.eventLog[buildingHelp[BCID_POWERSTATION][0]]);
   request.Invalidate();
   snd.KillAllSounds();
   palette.Update(PLGD_PPALETTE, 248);

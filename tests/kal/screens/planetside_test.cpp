@@ -100,7 +100,7 @@ TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
   ASSERT_GE(y0, 0);
   ASSERT_LT(x1, 640);
   ASSERT_LT(y1, 480);
-  std::memset(kal.evHelp.shown, 0, sizeof kal.evHelp.shown);
+  std::memset(kal.evHelp.eventLog, 0, sizeof kal.evHelp.eventLog);
   MoveTo(x0, y0);
   Button(true);
   Frame();
@@ -114,7 +114,7 @@ TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
   ASSERT_EQ(ifcPls.group.numGroupSelected, 3);
   EXPECT_EQ(ifcPls.group.groupSelectedThings[0], 20);
   EXPECT_EQ(ifcPls.group.groupSelectedThings[2], 22);
-  EXPECT_TRUE(kal.evHelp.shown[EVH_DRAG]) << "the first group explains itself";
+  EXPECT_TRUE(kal.evHelp.eventLog[EVH_DRAG]) << "the first group explains itself";
   request.Invalidate();
 
   ClickMap(nullptr, XY(0x3000, 0x3100));

@@ -254,15 +254,15 @@ TEST_F(PowerTest, AMineOutOfReachStandsIdleAndThePowerHelpSaysWhy) {
   At(21, 22).GridtileAt()->minerals = 200;
   control.Flags.Set(GF_GAME_START);
   localPlayer = 0;
-  kal.evHelp.shown[EVH_POWERGRAPH] = 0;
+  kal.evHelp.eventLog[EVH_POWERGRAPH] = 0;
   for (int turn = 0; turn < 199; ++turn) Turn();
   EXPECT_EQ(V(m->power), 1);
   EXPECT_FALSE(m->IsPowered());
-  EXPECT_FALSE(kal.evHelp.shown[EVH_POWERGRAPH]);
+  EXPECT_FALSE(kal.evHelp.eventLog[EVH_POWERGRAPH]);
   Turn();  // the 200th turn takes the last of its power
   EXPECT_EQ(V(m->power), 0);
   EXPECT_FALSE(m->IsPowered());
-  EXPECT_TRUE(kal.evHelp.shown[EVH_POWERGRAPH]);
+  EXPECT_TRUE(kal.evHelp.eventLog[EVH_POWERGRAPH]);
   request.Invalidate();
   for (int turn = 0; turn < 600; ++turn) Turn();
   EXPECT_FALSE(m->IsPowered());

@@ -261,15 +261,15 @@ TEST_F(SaveStreamTest, AnOverlaidPlayerKeepsTheBaseAndTheHelpLog) {
   incoming.ePoints = 777;
   incoming.theBase.goop = 12345;
   incoming.techLevel = 3;
-  kal.evHelp.shown[9] = 1;
-  kal.evHelp.shown[5] = 0;
+  kal.evHelp.eventLog[9] = 1;
+  kal.evHelp.eventLog[5] = 0;
   ASSERT_TRUE(kal.ReadFromMemory(b.data(), ULONG(b.size()), 1, &incoming));
   EXPECT_EQ(fixtures::V(kal.players[1].ePoints), 777);
   EXPECT_EQ(fixtures::V(kal.players[1].techLevel), 3);
   EXPECT_EQ(fixtures::V(kal.players[1].theBase.goop), 0);  // the base comes from the save
   EXPECT_EQ(fixtures::V(kal.players[1].theBase.numBuildings), 1);
-  EXPECT_EQ(fixtures::V(kal.evHelp.shown[9]), 1);
-  EXPECT_EQ(fixtures::V(kal.evHelp.shown[5]), 0);
+  EXPECT_EQ(fixtures::V(kal.evHelp.eventLog[9]), 1);
+  EXPECT_EQ(fixtures::V(kal.evHelp.eventLog[5]), 0);
   EXPECT_EQ(fixtures::V(kal.players[0].ePoints), 321);
 }
 

@@ -107,7 +107,7 @@ TEST_P(PaymentTest, TheOwnerGainsAndRivalsTakeAQuarterAsBadPoints) {
     EXPECT_EQ(fixtures::V(kal.players[i].ePoints), pc.good[i]) << "player " << i;
     EXPECT_EQ(fixtures::V(kal.players[i].ePointsGoodBad), pc.goodBad[i]) << "player " << i;
   }
-  EXPECT_EQ(kal.evHelp.shown[EVH_YOUAREBAD] != 0, pc.helpShown);
+  EXPECT_EQ(kal.evHelp.eventLog[EVH_YOUAREBAD] != 0, pc.helpShown);
   EXPECT_EQ(fixtures::V(kal.players[3].ePoints), 0);
 }
 
