@@ -122,7 +122,9 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
     const UBYTE stage = b.stage < 3 ? b.stage : 2;
     SLONG score = -5000;
-    if (b.IsBusted() || !b.IsBuilt()) {
+    // Only a repair the architect can carry out is chosen: one that would send no order (an
+    // upgrade waiting on builder creatures) would hide every other choice, the new base included.
+    if ((b.IsBusted() || !b.IsBuilt()) && Computer::CanFix(b)) {
       score = 2 * buildScores[b.type][stage];
       if (score > bestScore) chosen = &b, action = COMP_ACTION_FIX;
     }

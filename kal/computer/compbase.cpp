@@ -299,8 +299,12 @@ void Computer::PA_CowboyKill(PlSpec* pls, Thing* target, BBOOL store) {
   Order(pls, PA_IFC_GO, 0x103, target->idx, SWORD(target->ttype), 0, store);
 }
 
+BBOOL Computer::CanFix(const Building& b) {
+  return b.type < COMP_BUILDING_TYPES && b.stage <= 2 && b.build < buildingBMax[b.type][b.stage];
+}
+
 BBOOL Computer::PA_FixBuilding(Building* b, PlSpec* pls) {
-  if (b->type >= COMP_BUILDING_TYPES || b->stage > 2 || b->build >= buildingBMax[b->type][b->stage]) return 0;
+  if (!CanFix(*b)) return 0;
   Order(pls, PA_IFC_MOVE_GO, 10, SWORD(0x0E00 + (b->idx & 0xFF)), b->loc.x, b->loc.y, 0);
   return 1;
 }

@@ -397,6 +397,9 @@ class Computer {
   BBOOL PA_UpgradeBuilding(Building* b, PlSpec* pls);
   void PA_ScientistStudy(PlSpec* pls, Thing* thing, BBOOL store = 1);
   void PA_CowboyKill(PlSpec* pls, Thing* target, BBOOL store);
+  // A repair order can go out for b: its build points are short of its stage's full count (an
+  // upgrade paid for and waiting on builder creatures has them all, and no architect can help it).
+  static BBOOL CanFix(const Building& b);
   BBOOL PA_FixBuilding(Building* b, PlSpec* pls);
   void PA_BuilderBuild(PlSpec* pls, XY tgt, UBYTE building, UBYTE baseNo, BBOOL store = 1);
   void PA_FarmerCollect(PlSpec* pls, XY tgt, BBOOL store = 1);

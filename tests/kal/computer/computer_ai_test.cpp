@@ -422,6 +422,47 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
   EXPECT_EQ(orders[0].Z, SWORD(70 << 8));  // player 1's slot 6
 }
 
+// A gene lab whose upgrade to stage 2 is paid for waits, off line, on builder creatures: its build
+// points are full for its stage, so no repair order can help it. It is not chosen for a repair
+// (2 x 125 = 250 would beat every missing type), so the architect goes on to the best missing
+// type, the farm (170), instead of sending nothing for good.
+TEST_F(BuildTest, AnUpgradeWaitingOnBuildersIsNotChosenForARepairThatCannotBeOrdered) {
+  Computer& c = computers[1];
+  kal.players[1].techLevel = 5;
+  const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB, BCID_SAWMILL,
+                         BCID_LAUNCHER, BCID_OPERATIONS, BCID_SOLAR};
+  Building* lab = nullptr;
+  for (UBYTE k = 0; k < 7; ++k) {
+    Building* b = fixtures::PlaceBuilding(1, types[k], Centre(20 + 5 * k, 50));
+    c.SlapDownBuilding(b);
+    if (types[k] == BCID_GENELAB) lab = b;
+  }
+  kal.players[1].theBase.goop = 1000;
+  kal.players[1].theBase.goopCapacity = 5000;
+  // The upgrade under way: stage 1 with its full build points, no longer built, bound for stage 2.
+  lab->stage = 1;
+  lab->flags = UWORD(lab->flags & ~BF_BUILT);
+  lab->build = buildingBMax[BCID_GENELAB][1];
+  lab->buildToStage = 2;
+  ASSERT_FALSE(Computer::CanFix(*lab));
+  std::vector<Packet> orders;
+  struct Sink {
+    explicit Sink(std::vector<Packet>* to) { computerOrderSink = to; }
+    ~Sink() { computerOrderSink = nullptr; }
+  };
+  {
+    Sink sink(&orders);
+    Pass();
+  }
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+  EXPECT_EQ(orders[0].Y, 10);
+  EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
+  // Short of its build points (damaged), the same lab is one an architect can repair.
+  lab->build = SWORD(buildingBMax[BCID_GENELAB][1] - 10);
+  EXPECT_TRUE(Computer::CanFix(*lab));
+}
+
 // A scripted player's brain books a finished solar collector (clearing the architect's
 // construction type) and orders the next one: the order's handler writes the same type back, and
 // the brain must see it as the architect's job, not as its own cleared value, or the construction
