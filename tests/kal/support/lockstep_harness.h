@@ -64,7 +64,6 @@ class Harness {
   std::vector<std::vector<unsigned char>> outside_;  // the globals before the harness, per region
   std::vector<Packet> outgoing_;
   int current_ = -1;
-  bool started_ = false;
   SLONG (*savedHook_)(void*, SLONG) = nullptr;
 };
 
