@@ -220,6 +220,14 @@ class BuildTest : public ComputerTest {
     c.CheckBuildings();
     c.UpdateSpecialists();
   }
+  // The orders one pass sends, as they leave for the player's handlers.
+  std::vector<Packet> PassCollectingOrders() {
+    std::vector<Packet> orders;
+    computerOrderSink = &orders;
+    Pass();
+    computerOrderSink = nullptr;
+    return orders;
+  }
   PlSpec* arch = nullptr;
 };
 
@@ -394,27 +402,15 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
   kal.players[1].theBase.goopCapacity = 5000;
   Creature* dino = fixtures::PlaceCreature(Centre(40, 40), 1);
   dino->species = CRS_DINO;
-  std::vector<Packet> orders;
-  struct Sink {
-    explicit Sink(std::vector<Packet>* to) { computerOrderSink = to; }
-    ~Sink() { computerOrderSink = nullptr; }
-  };
-  {
-    Sink sink(&orders);
-    Pass();
-  }
+  std::vector<Packet> orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);  // no builder: the farm
   EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
   EXPECT_EQ(orders[0].Y, 10);
   EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
-  orders.clear();
   c.buildingInProgress[BCID_FARM] = 0;
   Creature* crab = fixtures::PlaceCreature(Centre(41, 40), 1);
   crab->species = CRS_CRABBOFROG;  // the crab dominant in a hybrid counts too
-  {
-    Sink sink(&orders);
-    Pass();
-  }
+  orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].Action, PA_IFC_GO);
   EXPECT_EQ(orders[0].X, arch->idx);
@@ -445,15 +441,7 @@ TEST_F(BuildTest, AnUpgradeWaitingOnBuildersIsNotChosenForARepairThatCannotBeOrd
   lab->build = buildingBMax[BCID_GENELAB][1];
   lab->buildToStage = 2;
   ASSERT_FALSE(Computer::CanFix(*lab));
-  std::vector<Packet> orders;
-  struct Sink {
-    explicit Sink(std::vector<Packet>* to) { computerOrderSink = to; }
-    ~Sink() { computerOrderSink = nullptr; }
-  };
-  {
-    Sink sink(&orders);
-    Pass();
-  }
+  std::vector<Packet> orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
   EXPECT_EQ(orders[0].Y, 10);
