@@ -137,6 +137,18 @@ TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
 
 class WindowPadTest : public PadTest {
  protected:
+  // The first point (tx * 256 + at, ty * 256 + at) of the tiles from..to - 1, row by row, that the
+  // view shows inside x 64..xEnd - 1 and y 64..399, with its screen place in px, py; (-1, -1) when
+  // there is none.
+  static XY PointInView(SWORD from, SWORD to, SWORD at, SLONG xEnd, SLONG& px, SLONG& py) {
+    for (SWORD ty = from; ty < to; ++ty)
+      for (SWORD tx = from; tx < to; ++tx) {
+        const XY point(SWORD(tx * 256 + at), SWORD(ty * 256 + at));
+        mapxy_to_screenxy(&px, &py, point.x, point.y);
+        if (px >= 64 && px < xEnd && py >= 64 && py < 400) return point;
+      }
+    return XY(-1, -1);
+  }
   PlSpec& MakeClass(UBYTE cls) {
     PlSpec& s = MakeSpecialist(0, XY(0x1800, 0x1800));
     s.crewIDX = 0;
@@ -244,13 +256,8 @@ TEST_F(WindowPadTest, ArchitectPreviewsTheChosenBuildingOnlyOnExploredGround) {
   Choose(1);  // the power station, one tile
   ASSERT_EQ(ifcPls.actionPalette.GetSelected(), BCID_POWERSTATION);
   // Some tile that the view shows inside the map area.
-  XY point(-1, -1);
   SLONG px = 0, py = 0;
-  for (SWORD ty = 0; ty < 128 && point.x < 0; ++ty)
-    for (SWORD tx = 0; tx < 128 && point.x < 0; ++tx) {
-      mapxy_to_screenxy(&px, &py, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
-      if (px >= 64 && px < 400 && py >= 64 && py < 400) point = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
-    }
+  XY point = PointInView(0, 128, 128, 400, px, py);
   ASSERT_GE(point.x, 0);
   mapDisplay.cursor = point;
   std::memset(refresh_HR, 0, sizeof refresh_HR);
@@ -280,13 +287,8 @@ TEST_F(WindowPadTest, TheFoundationOutlineIsWhiteWhereAStationReaches) {
     if (palette.mapTo[r] == BCID_GENELAB) palette.select[PSM_BUILDINGS] = SBYTE(r);
   ASSERT_EQ(palette.GetSelected(), BCID_GENELAB);  // a 3 x 3 foundation round its site
   // A tile in the view, and flat explored land 7 x 7 tiles round it.
-  XY point(-1, -1);
   SLONG px = 0, py = 0;
-  for (SWORD ty = 8; ty < 120 && point.x < 0; ++ty)
-    for (SWORD tx = 8; tx < 120 && point.x < 0; ++tx) {
-      mapxy_to_screenxy(&px, &py, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
-      if (px >= 64 && px < 400 && py >= 64 && py < 400) point = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
-    }
+  const XY point = PointInView(8, 120, 128, 400, px, py);
   ASSERT_GE(point.x, 0);
   auto land = [&](UBYTE type) {
     for (SWORD dy = -3; dy <= 3; ++dy)
@@ -344,13 +346,8 @@ TEST_F(WindowPadTest, ThePowerLinesRunFromTheGeneratorToTheOtherEnd) {
   ASSERT_GT(palette.listSize, 0);
   // A one- or three-tile foundation stands on the point (127, 127) of its tile: a tile in the view
   // with flat, explored, brightly lit land five tiles round it.
-  XY site(-1, -1);
-  for (SWORD ty = 8; ty < 120 && site.x < 0; ++ty)
-    for (SWORD tx = 8; tx < 120 && site.x < 0; ++tx) {
-      SLONG px = 0, py = 0;
-      mapxy_to_screenxy(&px, &py, SWORD(tx * 256 + 127), SWORD(ty * 256 + 127));
-      if (px >= 64 && px < 300 && py >= 64 && py < 400) site = XY(SWORD(tx * 256 + 127), SWORD(ty * 256 + 127));
-    }
+  SLONG sx = 0, sy = 0;
+  const XY site = PointInView(8, 120, 127, 300, sx, sy);
   ASSERT_GE(site.x, 0);
   for (SWORD dy = -5; dy <= 5; ++dy)
     for (SWORD dx = -5; dx <= 6; ++dx) {
