@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/kal/computer/computer_fixture.h"
+#include "kal/state/savegame.h"
 
 using teamfix::Centre;
 
@@ -679,7 +680,7 @@ TEST_F(ComputerTest, ASaveWithABadComputerRecordIsRefusedAndChangesNothing) {
   kal.WriteImage(good);
   ASSERT_TRUE(kal.ReadFromMemory(good.data(), ULONG(good.size()))) << KalGame::LastError();
   std::vector<UBYTE> bad = good;
-  const size_t at = good.size() - 4 * sizeof(Computer) + sizeof(Computer) + offsetof(Computer, workPointNo);
+  const size_t at = SaveLayout::COMPUTERS + sizeof(Computer) + offsetof(Computer, workPointNo);
   ASSERT_EQ(SBYTE(bad[at]), -1);
   bad[at] = 40;
   EXPECT_FALSE(kal.ReadFromMemory(bad.data(), ULONG(bad.size())));
