@@ -44,7 +44,6 @@ TEST_F(ComputerTest, TheFullStepWaitsForTheLevelsStartTurnAndSlotZeroStartsAtOnc
 // A game that ends (or a load, before it reads the saved records) leaves nothing of the computer
 // players behind: all four records and every per-creature record are as a new process has them.
 TEST_F(ComputerTest, AGameResetStartsEveryComputerRecordAndCreatureRecordAfresh) {
-  InstallComputerHooks();  // the world fixture's reset drops the hooks the program installs
   for (UBYTE i = 0; i < 4; ++i) {
     Computer& c = computers[i];
     c.computerTurn = 5000;
