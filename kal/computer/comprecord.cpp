@@ -1,5 +1,6 @@
-// The check of a computer record read from a save or a level: every index it holds must be in
-// range before any rule uses it, so a bad file is refused with the first fault named.
+// The check of a computer record and of a per-creature record read from a save or a level: every
+// index they hold must be in range before any rule uses it, so a bad file is refused with the
+// first fault named.
 #include <cstdarg>
 #include <cstdio>
 #include "kal/computer/computer.h"
@@ -72,5 +73,12 @@ BBOOL Computer::RecordIsSound(UBYTE place, char* whyText, ULONG whySize) const {
         return why.Fail("guard point %d target %d is %d of kind %d", int(p), int(t), int(ct.crNo), int(ct.targetType));
     }
   }
+  return 1;
+}
+
+BBOOL CreatureInfo::RecordIsSound(char* whyText, ULONG whySize) const {
+  Why why{whyText, whySize};
+  if (BaseNo() > COMP_MAX_BASES) return why.Fail("names base %d", int(BaseNo()));
+  if (guardPoint < -1 || guardPoint >= COMP_GUARD_POINTS) return why.Fail("names guard point %d", int(guardPoint));
   return 1;
 }

@@ -28,8 +28,14 @@ void Computer::Reset(UBYTE place) {
   idx = place;
 }
 
-// The save stream carries the records raw after the game state, and the world asks whether a
-// player has started.
+namespace {
+void ResetCreatureInfo() {
+  for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
+}
+}  // namespace
+
+// The save stream carries the records and the per-creature records raw after the game state, and
+// the world asks whether a player has started.
 void RegisterComputerRecords() {
   computerRecords.records = computers;
   computerRecords.reset = [](UBYTE place) { computers[place].Reset(place); };
@@ -39,6 +45,14 @@ void RegisterComputerRecords() {
     return rec.RecordIsSound(place, why, whySize);
   };
   computerRecords.started = [](UBYTE place) -> BBOOL { return (computers[place].oneTimeSteps & 0x02) ? 1 : 0; };
+  static_assert(sizeof creatureInfo == MAX_CREATURES * COMPUTER_CREATURE_RECORD_SIZE);
+  computerRecords.creatureRecords = creatureInfo;
+  computerRecords.resetCreatures = ResetCreatureInfo;
+  computerRecords.creatureRecordIsSound = [](const void* record, char* why, ULONG whySize) -> BBOOL {
+    CreatureInfo info;
+    std::memcpy(&info, record, sizeof info);
+    return info.RecordIsSound(why, whySize);
+  };
 }
 
 // Every game starts its computer players afresh: their records (bases, guard points, waves, the
@@ -48,7 +62,7 @@ void InstallComputerHooks() {
   RegisterComputerRecords();
   gameStateHooks.gameReset = [] {
     for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
-    for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
+    ResetCreatureInfo();
   };
   creatureHooks.registerDeath = [](Creature& c) {
     const SWORD n = SWORD(&c - kal.creatures);

@@ -227,7 +227,7 @@ static_assert(offsetof(Personality, timeInBase) == 37);
 static_assert(offsetof(Personality, minGoopForCreatures) == 60);
 static_assert(offsetof(Personality, triggers) == 86);
 
-// One record per slot of `kal.creatures`; not saved.
+// One record per slot of `kal.creatures`, saved after the computer players' records.
 struct CreatureInfo {
   UBYTE bits = 0;  // job 0-1, movingToPoint 2, space 3-4, baseNo 5-7
   SBYTE guardPoint = -1;
@@ -242,6 +242,9 @@ struct CreatureInfo {
     bits = UBYTE(bits & 0x1F);
     guardPoint = -1;
   }
+  // 1 when a record read from a save may be used: its base and guard point name one of a
+  // computer player's; else 0 with the first fault written to why.
+  BBOOL RecordIsSound(char* why, ULONG whySize) const;
 };
 static_assert(sizeof(CreatureInfo) == 2);
 

@@ -74,18 +74,24 @@ class Checker {
     std::memcpy(&checksum, data_, 4);
     format.oldFormat = checksum != KALGAME_CHECKSUM;
     const ULONG shift = format.oldFormat ? OLD_SHIFT : 0;
-    const ULONG without = COMPUTERS - shift, with = END - shift;
+    const ULONG without = COMPUTERS - shift, withRecords = CREATURE_RECORDS - shift, whole = END - shift;
     if (format.oldFormat && requireComputers)
       return Fail("the stream's format value is %u, not %u", unsigned(checksum), unsigned(KALGAME_CHECKSUM));
-    if (size_ == with) {
+    format.hasComputers = 0;
+    format.hasCreatureRecords = 0;
+    if (size_ == whole) {
       format.hasComputers = 1;
-    } else if (size_ == without && !requireComputers) {
-      format.hasComputers = 0;
-    } else {
-      return Fail("the file is %u bytes long; a save of the %s format has %u bytes%s", unsigned(size_),
-                  format.oldFormat ? "older" : "current", unsigned(with),
-                  requireComputers ? "" : (format.oldFormat ? " (368912 without its computer players)"
-                                                            : " (368926 without its computer players)"));
+      format.hasCreatureRecords = 1;
+    } else if (size_ == withRecords && !requireComputers) {
+      format.hasComputers = 1;  // written before the computer players' creature records were saved
+    } else if (size_ != without || requireComputers) {
+      if (requireComputers)
+        return Fail("the file is %u bytes long; a save of the %s format has %u bytes", unsigned(size_),
+                    format.oldFormat ? "older" : "current", unsigned(whole));
+      return Fail("the file is %u bytes long; a save of the %s format has %u bytes (%u without its computer "
+                  "players' creature records, %u without its computer players)",
+                  unsigned(size_), format.oldFormat ? "older" : "current", unsigned(whole), unsigned(withRecords),
+                  unsigned(without));
     }
     return true;
   }
@@ -540,6 +546,22 @@ class Checker {
       char why[96];
       if (computerRecords.recordIsSound && !computerRecords.recordIsSound(UBYTE(i), rec, why, sizeof why))
         return Fail("computer player %d's record %s", int(i), why);
+    }
+    return !format.hasCreatureRecords || CreatureRecords();
+  }
+
+  bool CreatureRecords() {
+    const UBYTE* block = data_ + SaveLayout::CREATURE_RECORDS - shift_;
+    ULONG own;
+    std::memcpy(&own, block, 4);
+    if (own != SaveLayout::CREATURE_RECORDS_SIZE)
+      return Fail("the computer players' creature records say they are %u bytes, not %u", unsigned(own),
+                  unsigned(SaveLayout::CREATURE_RECORDS_SIZE));
+    if (!computerRecords.creatureRecordIsSound) return true;
+    for (SLONG n = 0; n < MAX_CREATURES; ++n) {
+      char why[96];
+      if (!computerRecords.creatureRecordIsSound(block + 4 + ULONG(n) * COMPUTER_CREATURE_RECORD_SIZE, why, sizeof why))
+        return Fail("the computer players' record of creature %d %s", int(n), why);
     }
     return true;
   }

@@ -45,10 +45,21 @@ void PutRecords(Sink& sink, T* first, T* end) {
   for (T* cursor = first; cursor < end && sink.ok;) sink.Put(chunk, WriteBuffer(&cursor, end, chunk, sizeof chunk));
 }
 
-// The computer players' records as they stand; zeros in a program without a computer opponent.
+// The computer players' records as they stand, then their per-creature records behind the
+// block's length; in a program without a computer opponent, zero records and creature records as
+// a fresh game has them (no job, base 0, no guard point).
 void PutComputerRecords(Sink& sink) {
   static const UBYTE none[COMPUTER_RECORDS * COMPUTER_RECORD_SIZE] = {};
   sink.Put(computerRecords.records ? computerRecords.records : none, sizeof none);
+  UBYTE block[SaveLayout::CREATURE_RECORDS_SIZE];
+  const ULONG length = SaveLayout::CREATURE_RECORDS_SIZE;
+  std::memcpy(block, &length, 4);
+  if (computerRecords.creatureRecords) {
+    std::memcpy(block + 4, computerRecords.creatureRecords, length - 4);
+  } else {
+    for (ULONG i = 4; i < length; i += COMPUTER_CREATURE_RECORD_SIZE) block[i] = 0, block[i + 1] = 0xFF;
+  }
+  sink.Put(block, length);
 }
 
 void PutStream(KalGame& g, Sink& sink) {
@@ -174,7 +185,7 @@ bool ReceiveStream(UBYTE slot, std::vector<UBYTE>& image) {
          records(NO_PLAYERS * MAX_BUILDINGS, Building::RECORD_SIZE) && records(MAX_EFFECTS, Effect::RECORD_SIZE) &&
          records(MAX_EVENTS, Event::RECORD_SIZE) && records(MAX_DRONES, Drone::RECORD_SIZE) &&
          records(MAX_ETHEREALS, Ethereal::RECORD_SIZE) && take(sizeof(GameControl)) && take(sizeof(XY)) &&
-         take(COMPUTER_RECORDS * COMPUTER_RECORD_SIZE);
+         take(COMPUTER_RECORDS * COMPUTER_RECORD_SIZE) && take(CREATURE_RECORDS_SIZE);
 }
 
 }  // namespace
@@ -282,6 +293,15 @@ UBYTE KalGame::ReadFromMemory(const UBYTE* data, ULONG size, SBYTE overlayPlayer
   } else if (computerRecords.reset) {
     // A level saved without its computer players starts them afresh.
     for (SLONG i = 0; i < SLONG(COMPUTER_RECORDS); ++i) computerRecords.reset(UBYTE(i));
+  }
+  if (format.hasCreatureRecords) {
+    if (computerRecords.creatureRecords)
+      std::memcpy(computerRecords.creatureRecords, data + SaveLayout::CREATURE_RECORDS + 4 - shift,
+                  SaveLayout::CREATURE_RECORDS_SIZE - 4);
+  } else if (computerRecords.resetCreatures) {
+    // A save written before the creature records were saved gives its creatures no job, base or
+    // guard point, as a new game does.
+    computerRecords.resetCreatures();
   }
   lastError.clear();
   return 1;

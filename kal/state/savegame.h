@@ -23,7 +23,11 @@ constexpr ULONG ETHEREALS = DRONES + MAX_DRONES * Drone::RECORD_SIZE;
 constexpr ULONG CONTROL = ETHEREALS + MAX_ETHEREALS * Ethereal::RECORD_SIZE;
 constexpr ULONG WINDOW = CONTROL + sizeof(GameControl);
 constexpr ULONG COMPUTERS = WINDOW + sizeof(XY);
-constexpr ULONG END = COMPUTERS + COMPUTER_RECORDS * COMPUTER_RECORD_SIZE;
+// The computer players' per-creature records: their block's own length (a ULONG), then one record
+// per creature slot. Saves written before the block end where it starts.
+constexpr ULONG CREATURE_RECORDS = COMPUTERS + COMPUTER_RECORDS * COMPUTER_RECORD_SIZE;
+constexpr ULONG CREATURE_RECORDS_SIZE = 4 + MAX_CREATURES * COMPUTER_CREATURE_RECORD_SIZE;
+constexpr ULONG END = CREATURE_RECORDS + CREATURE_RECORDS_SIZE;
 
 constexpr ULONG OLD_RAW_SIZE = RAW_SIZE - PLANET_NEW_TAIL;
 constexpr ULONG OLD_SHIFT = PLANET_NEW_TAIL;
@@ -42,7 +46,8 @@ static_assert(SaveLayout::DRONES - SaveLayout::EVENTS == 1312);
 static_assert(SaveLayout::ETHEREALS - SaveLayout::DRONES == 2848);
 static_assert(SaveLayout::CONTROL - SaveLayout::ETHEREALS == 752);
 static_assert(SaveLayout::COMPUTERS == 368926);
-static_assert(SaveLayout::END == 375830);
+static_assert(SaveLayout::CREATURE_RECORDS == 375830);
+static_assert(SaveLayout::CREATURE_RECORDS_SIZE == 604 && SaveLayout::END == 376434);
 static_assert(SaveLayout::RAW_HEAD == 7721 && SaveLayout::RAW_TAIL == 267927);
 static_assert(4 + (SaveLayout::RAW_HEAD - 4) + SaveLayout::RAW_TAIL == SaveLayout::OLD_RAW_SIZE);
 
@@ -78,13 +83,15 @@ ULONG ReadBuffer(T** cursor, T* end, const UBYTE* buffer, ULONG bytes) {
 struct SaveFormat {
   BBOOL oldFormat = 0;     // the older raw part without the planet's last 14 bytes
   BBOOL hasComputers = 0;  // the computer players' block is present
+  BBOOL hasCreatureRecords = 0;  // and their per-creature records after it
   ULONG Shift() const { return oldFormat ? SaveLayout::OLD_SHIFT : 0; }
 };
 
 // Checks a whole stream of `size` bytes: its length for the format it claims, every count,
 // handle, enumeration, index and tile list. On success fills `format` and `raw` (the raw part,
 // with the older format's defaults filled in) and returns true; otherwise returns false with the
-// reason in `why`. `requireComputers` is set for a stream from a peer, which always has them.
+// reason in `why`. `requireComputers` is set for a stream from a peer, which always has them and
+// their per-creature records.
 bool CheckSaveStream(const UBYTE* data, ULONG size, bool requireComputers, SaveFormat& format, KalGameRaw& raw,
                      std::string& why);
 

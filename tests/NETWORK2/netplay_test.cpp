@@ -578,7 +578,7 @@ TEST_F(NetplayTest, AfterAPlayerQuitsTheOthersPlayOnToTheirTurnCountAndEnd) {
     const std::string ends = endLines(log);
     EXPECT_EQ(std::count(ends.begin(), ends.end(), '\n'), n) << Tail(log);
     EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
-    EXPECT_EQ(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")).size(), 375830u) << "save of machine " << i;
+    EXPECT_EQ(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")).size(), 376434u) << "save of machine " << i;
   }
 }
 

@@ -86,6 +86,7 @@ void fuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   const std::vector<uint8_t>& base = Base();
   seeds.push_back(base);
   seeds.emplace_back(base.begin(), base.begin() + 368926);  // without the computer players
+  seeds.emplace_back(base.begin(), base.begin() + 375830);  // without their creature records
   std::vector<uint8_t> old = base;
   old.erase(old.begin() + 7096 + 625, old.begin() + 7096 + 639);
   old[0] = 1;

@@ -125,6 +125,13 @@ const Hook kHooks[] = {
     START_UP("started", computerRecords.started, "kal/computer/computer.cpp:InstallComputerHooks"),
     {"", "computerRecords.records", AT_START_UP, "kal/computer/computer.cpp:InstallComputerHooks",
      [] { return computerRecords.records == static_cast<void*>(computers); }, [] { computerRecords.records = nullptr; }},
+    // And their per-creature records.
+    START_UP("resetCreatures", computerRecords.resetCreatures, "kal/computer/computer.cpp:InstallComputerHooks"),
+    START_UP("creatureRecordIsSound", computerRecords.creatureRecordIsSound,
+             "kal/computer/computer.cpp:InstallComputerHooks"),
+    {"", "computerRecords.creatureRecords", AT_START_UP, "kal/computer/computer.cpp:InstallComputerHooks",
+     [] { return computerRecords.creatureRecords == static_cast<void*>(creatureInfo); },
+     [] { computerRecords.creatureRecords = nullptr; }},
     // Bound to objects: the sound manager's ear and the saved view origin.
     {"", "snd.origin", AT_START_UP, "kal/app/wiring.cpp:snd", [] { return &snd.origin == &mapDisplay.center; }, nullptr},
     {"", "viewWindow", AT_START_UP, "kal/display/mapdisplay.cpp:WireMapDisplay",

@@ -37,7 +37,6 @@ class LevelRivals : public LqMachineTest {
     LqMachineTest::SetUp();
     generated_.Keep();
     fixtures::ResetWorld(1);
-    InstallComputerHooks();  // as the program has them; the world reset drops them
     runFlags = RunTimeGameFlags{};
     localPlayer = 0;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/kal/computer/computer_fixture.h"
+#include "kal/state/savegame.h"
 
 using teamfix::Centre;
 
@@ -43,7 +44,6 @@ TEST_F(ComputerTest, TheFullStepWaitsForTheLevelsStartTurnAndSlotZeroStartsAtOnc
 // A game that ends (or a load, before it reads the saved records) leaves nothing of the computer
 // players behind: all four records and every per-creature record are as a new process has them.
 TEST_F(ComputerTest, AGameResetStartsEveryComputerRecordAndCreatureRecordAfresh) {
-  InstallComputerHooks();  // the world fixture's reset drops the hooks the program installs
   for (UBYTE i = 0; i < 4; ++i) {
     Computer& c = computers[i];
     c.computerTurn = 5000;
@@ -679,7 +679,7 @@ TEST_F(ComputerTest, ASaveWithABadComputerRecordIsRefusedAndChangesNothing) {
   kal.WriteImage(good);
   ASSERT_TRUE(kal.ReadFromMemory(good.data(), ULONG(good.size()))) << KalGame::LastError();
   std::vector<UBYTE> bad = good;
-  const size_t at = good.size() - 4 * sizeof(Computer) + sizeof(Computer) + offsetof(Computer, workPointNo);
+  const size_t at = SaveLayout::COMPUTERS + sizeof(Computer) + offsetof(Computer, workPointNo);
   ASSERT_EQ(SBYTE(bad[at]), -1);
   bad[at] = 40;
   EXPECT_FALSE(kal.ReadFromMemory(bad.data(), ULONG(bad.size())));

@@ -141,6 +141,16 @@ void Populate() {
   for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
   computers[1].oneTimeSteps = 2;
   computers[2].buildingInBase[19] = 3;
+  // Creature 2 fights for base 3 and is on its way to guard point 5; slot 299 defends base 5 at
+  // point 15; every other slot is as a new game has it.
+  for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
+  creatureInfo[2].SetJob(C_JOB_FIGHT);
+  creatureInfo[2].SetMovingToPoint(1);
+  creatureInfo[2].SetBaseNo(3);
+  creatureInfo[2].guardPoint = 5;
+  creatureInfo[299].SetJob(C_JOB_DEFENCE);
+  creatureInfo[299].SetBaseNo(5);
+  creatureInfo[299].guardPoint = 15;
 
   for (Creature& c : kal.creatures) Normalise(c);
   for (Plant& p : kal.plants) Normalise(p);

@@ -273,7 +273,7 @@ TEST_F(LevelFileTest, SavingALevelWritesTheLevelAndItsHeaderOrSaysItCouldNot) {
   kal.planet = ::planet;
   testing::internal::CaptureStdout();
   ASSERT_TRUE(store.SaveLevel()) << LevelFileError();
-  EXPECT_EQ(std::filesystem::file_size(host("levels/CUST007.DAT")), 375830u);
+  EXPECT_EQ(std::filesystem::file_size(host("levels/CUST007.DAT")), 376434u);
   EXPECT_EQ(store.compValid, 0x02);
   EXPECT_EQ(control.NoPlayers, 2);
   EXPECT_EQ(kal.players[1].computer, 1);
@@ -309,7 +309,7 @@ TEST_F(LevelFileTest, LoadingALevelWithAHeaderRegeneratesItAndWithoutOneReadsThe
     return r;
   };
   ASSERT_TRUE(quietly([&] { return store.SaveLevel(); })) << said << LevelFileError();
-  EXPECT_EQ(std::filesystem::file_size(host("levels/CUST003.DAT")), 375830u);
+  EXPECT_EQ(std::filesystem::file_size(host("levels/CUST003.DAT")), 376434u);
   // With its header the level is regenerated from it.
   kal.planet.seed = 1;
   EXPECT_TRUE(quietly([&] { return store.LoadLevel(); })) << said;

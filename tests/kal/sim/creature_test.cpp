@@ -160,6 +160,7 @@ TEST_F(CreatureTest, AStarvingCreatureLosesOneHealthEverySixteenTurnsAndDies) {
 TEST_F(CreatureTest, AStuckCreatureThatStarvesStaysDead) {
   static int died = 0;
   died = 0;
+  const CreatureHooks wired = creatureHooks;
   creatureHooks.registerDeath = [](Creature&) { ++died; };
   kal.players[0].computer = 1;
   Creature* c = Creature::Create(0, CRS_DINO, at, 0);
@@ -175,7 +176,7 @@ TEST_F(CreatureTest, AStuckCreatureThatStarvesStaysDead) {
   Steps(32);  // no second death: the carcass is not raised to die again
   EXPECT_EQ(died, 1);
   EXPECT_TRUE(c->IsDead());
-  creatureHooks = CreatureHooks{};
+  creatureHooks = wired;
 }
 
 TEST_F(CreatureTest, DamageBelowTheDefenceStillCostsOneAndStuns) {
@@ -195,6 +196,7 @@ TEST_F(CreatureTest, DamageBelowTheDefenceStillCostsOneAndStuns) {
 TEST_F(CreatureTest, AFrozenCreatureShattersWhenHitAndItsSlotIsNotTouchedAgain) {
   static int left = 0;
   left = 0;
+  const CreatureHooks wired = creatureHooks;
   creatureHooks.leaveGroup = [](SWORD) { ++left; };
   Creature* c = Creature::Create(0, CRS_DINO, at, 0);
   c->state = CR_FROZEN;
@@ -210,7 +212,7 @@ TEST_F(CreatureTest, AFrozenCreatureShattersWhenHitAndItsSlotIsNotTouchedAgain) 
   EXPECT_FALSE(d->Valid());
   EXPECT_EQ(V(d->state), CR_FROZEN);  // no dying state on the freed slot
   EXPECT_EQ(left, 1);
-  creatureHooks = CreatureHooks{};
+  creatureHooks = wired;
 }
 
 TEST_F(CreatureTest, ColdFreezesAGroundCreatureAndItShattersAfterFiveHundredUpdates) {

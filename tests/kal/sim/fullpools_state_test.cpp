@@ -122,7 +122,7 @@ TEST_P(FullPoolsStateTest, SteppedFifteenHundredTurnsGivesTheSameStateAsEver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, FullPoolsStateTest,
-    ::testing::Values(World{"Flat", [] {}, 0x60cde449ff6f5fdcull, 0x24a544c8fc0c76eeull},
+    ::testing::Values(World{"Flat", [] {}, 0x1bcea78b76806a70ull, 0x0c86e79729a8192aull},
                       World{"HillsAndLake",
                             [] {
                               fixtures::SlopeEast(40, 1024, 48);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       TERRAIN_TEMPERATE_FLAT);
                               fixtures::WaterRect(70, 70, 12, 9);
                             },
-                            0xcbedd0e3ccea40f1ull, 0xd8c42b82c11b8568ull}),
+                            0xa791bfd482dfb8cdull, 0xfec6c6ea8b356064ull}),
     [](const ::testing::TestParamInfo<World>& i) { return std::string(i.param.name); });
 
 }  // namespace

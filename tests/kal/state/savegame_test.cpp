@@ -43,7 +43,7 @@ class SaveStreamTest : public ::testing::Test {
 
 TEST_F(SaveStreamTest, EverySectionStandsAtItsOffset) {
   const Bytes b = savefix::Image();
-  ASSERT_EQ(b.size(), 375830u);
+  ASSERT_EQ(b.size(), 376434u);
   EXPECT_EQ(At<ULONG>(b, 0), 380790u);
   EXPECT_STREQ(reinterpret_cast<const char*>(&b[4]), "Test planet");
   EXPECT_STREQ(reinterpret_cast<const char*>(&b[7096]), "Soltarix IV");
@@ -71,6 +71,14 @@ TEST_F(SaveStreamTest, EverySectionStandsAtItsOffset) {
   EXPECT_EQ(At<SWORD>(b, 368922), 100);                     // view window
   EXPECT_EQ(At<ULONG>(b, 368926), 1726u);                   // computers[0]'s own size
   EXPECT_EQ(b[368926 + 1726 + 1710], 2);                    // computers[1].oneTimeSteps
+  // The per-creature records: the block's length, then two bytes a slot (bits, guard point).
+  EXPECT_EQ(At<ULONG>(b, 375830), 604u);                    // 4 + 300 * 2
+  EXPECT_EQ(b[375834], 0);                                  // slot 0: no job, base 0
+  EXPECT_EQ(b[375835], 0xFF);                               // and no guard point
+  EXPECT_EQ(b[375834 + 2 * 2], 2 + 4 + 3 * 32);             // slot 2: fight, moving, base 3
+  EXPECT_EQ(b[375834 + 2 * 2 + 1], 5);                      // guard point 5
+  EXPECT_EQ(b[376432], 3 + 5 * 32);                         // slot 299: defence, base 5
+  EXPECT_EQ(b[376433], 15);                                 // guard point 15
 }
 
 TEST_F(SaveStreamTest, ReadingASaveReproducesItByteForByte) {
@@ -78,6 +86,7 @@ TEST_F(SaveStreamTest, ReadingASaveReproducesItByteForByte) {
   fixtures::ResetWorld(3);
   *viewWindow = XY(0, 0);
   for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+  for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
   ASSERT_TRUE(kal.ReadFromMemory(first.data(), ULONG(first.size())));
   const Bytes again = savefix::Image();
   ASSERT_EQ(again.size(), first.size());
@@ -89,6 +98,12 @@ TEST_F(SaveStreamTest, ReadingASaveReproducesItByteForByte) {
   EXPECT_EQ(ULONG(control.Turn), 999u);
   EXPECT_EQ(*viewWindow, XY(100, 200));
   EXPECT_EQ(fixtures::V(computers[1].oneTimeSteps), 2);
+  EXPECT_EQ(creatureInfo[2].Job(), C_JOB_FIGHT);
+  EXPECT_EQ(creatureInfo[2].BaseNo(), 3);
+  EXPECT_EQ(creatureInfo[2].guardPoint, 5);
+  EXPECT_TRUE(creatureInfo[2].MovingToPoint());
+  EXPECT_EQ(creatureInfo[299].Job(), C_JOB_DEFENCE);
+  EXPECT_EQ(creatureInfo[299].guardPoint, 15);
   EXPECT_EQ(kal.creatures[2].loc, XY(32767, 60 * 256));
   EXPECT_EQ(kal.creatures[0].target.IsPlant(), &kal.plants[2]);
   EXPECT_EQ(kal.team[0][0].spec, &kal.players[0].theShip.crew[0]);  // re-derived on loading
@@ -125,7 +140,7 @@ TEST_F(SaveStreamTest, TheOlderFormatLoadsWithTheDefaultPlanetTail) {
   Bytes old = current;
   old.erase(old.begin() + 7096 + 625, old.begin() + 7096 + 639);
   Put<ULONG>(old, 0, 280000);
-  ASSERT_EQ(old.size(), 375816u);
+  ASSERT_EQ(old.size(), 376420u);
   ASSERT_TRUE(kal.ReadFromMemory(old.data(), ULONG(old.size()))) << KalGame::LastError();
   const UBYTE tail[14] = {1, 1, 1, 1, 255, 1, 1, 1, 1, 0, 0, 0, 0, 0};
   EXPECT_EQ(std::memcmp(&kal.planet.specsWantedInTeam, tail, 14), 0);
@@ -150,16 +165,48 @@ TEST_F(SaveStreamTest, ASaveWithoutComputerPlayersStartsThemAfresh) {
   EXPECT_TRUE(kal.ReadFromMemory(old.data(), ULONG(old.size())));
 }
 
+// A save written before the computer players' creature records were saved ends where their block
+// starts: it loads with its computer records, and every creature has no job, base or guard point.
+TEST_F(SaveStreamTest, ASaveWithoutTheCreatureRecordsStartsThemAfresh) {
+  Bytes b = savefix::Image();
+  b.resize(375830);
+  creatureInfo[7].SetJob(C_JOB_FIGHT);
+  creatureInfo[7].guardPoint = 4;
+  ASSERT_TRUE(kal.ReadFromMemory(b.data(), ULONG(b.size()))) << KalGame::LastError();
+  EXPECT_EQ(fixtures::V(computers[1].oneTimeSteps), 2);
+  EXPECT_EQ(fixtures::V(computers[2].buildingInBase[19]), 3);
+  for (SLONG n = 0; n < MAX_CREATURES; ++n) {
+    EXPECT_EQ(creatureInfo[n].bits, 0) << n;
+    EXPECT_EQ(creatureInfo[n].guardPoint, -1) << n;
+  }
+  // Saved again, it has the block, the fresh records in it.
+  const Bytes again = savefix::Image();
+  ASSERT_EQ(again.size(), 376434u);
+  EXPECT_TRUE(std::equal(b.begin(), b.end(), again.begin()));
+  EXPECT_EQ(again[375834 + 2 * 2], 0);
+  EXPECT_EQ(again[375834 + 2 * 2 + 1], 0xFF);
+  // The older format of the same age: its raw part 14 bytes shorter, 375816 bytes in all.
+  Bytes old = savefix::Image();
+  old.erase(old.begin() + 7096 + 625, old.begin() + 7096 + 639);
+  old.resize(375816);
+  Put<ULONG>(old, 0, 7);
+  EXPECT_TRUE(kal.ReadFromMemory(old.data(), ULONG(old.size()))) << KalGame::LastError();
+}
+
 TEST_F(SaveStreamTest, AStreamFromAPeerMustBeWhole) {
   Bytes b = savefix::Image();
   b.resize(368926);
   testing::internal::CaptureStdout();
   EXPECT_FALSE(kal.ReadFromMemory(b.data(), ULONG(b.size()), -1, nullptr, 1));
+  b = savefix::Image();
+  b.resize(375830);
+  EXPECT_FALSE(kal.ReadFromMemory(b.data(), ULONG(b.size()), -1, nullptr, 1));
   Bytes old = savefix::Image();
   Put<ULONG>(old, 0, 7);
   EXPECT_FALSE(kal.ReadFromMemory(old.data(), ULONG(old.size()), -1, nullptr, 1));
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "Refused: the file is 368926 bytes long; a save of the current format has 375830 bytes\n"
+            "Refused: the file is 368926 bytes long; a save of the current format has 376434 bytes\n"
+            "Refused: the file is 375830 bytes long; a save of the current format has 376434 bytes\n"
             "Refused: the stream's format value is 7, not 380790\n");
 }
 
@@ -183,9 +230,12 @@ INSTANTIATE_TEST_SUITE_P(
     Refusals, BadStreamTest,
     ::testing::Values(
         BadCase{"Empty", [](Bytes& b) { b.clear(); }, "too short"},
-        BadCase{"OneByteShort", [](Bytes& b) { b.pop_back(); }, "375829 bytes long"},
+        BadCase{"OneByteShort", [](Bytes& b) { b.pop_back(); },
+                "376433 bytes long; a save of the current format has 376434 bytes (375830 without its computer "
+                "players' creature records, 368926 without its computer players)"},
         BadCase{"CutInsideAChunk", [](Bytes& b) { b.resize(300000); }, "300000 bytes long"},
-        BadCase{"OneByteTooMany", [](Bytes& b) { b.push_back(0); }, "375831 bytes long"},
+        BadCase{"OneByteTooMany", [](Bytes& b) { b.push_back(0); }, "376435 bytes long"},
+        BadCase{"CutInsideTheCreatureRecords", [](Bytes& b) { b.resize(376000); }, "376000 bytes long"},
         BadCase{"OldFormatValueOnANewLength", [](Bytes& b) { Put<ULONG>(b, 0, 1); }, "older format"},
         BadCase{"Garbage",
                 [](Bytes& b) {
@@ -251,7 +301,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoPlayers", [](Bytes& b) { b[CONTROL + 28] = 0; }, "the game has 0 players"},
         BadCase{"TooManyPlayers", [](Bytes& b) { b[CONTROL + 28] = 9; }, "the game has 9 players"},
         BadCase{"ComputerRecordSize", [](Bytes& b) { Put<ULONG>(b, COMPUTERS + 1726, 1725); },
-                "computer player 1's record says it is 1725 bytes"}),
+                "computer player 1's record says it is 1725 bytes"},
+        BadCase{"CreatureRecordsLength", [](Bytes& b) { Put<ULONG>(b, 375830, 600); },
+                "the computer players' creature records say they are 600 bytes, not 604"},
+        BadCase{"CreatureRecordsLengthHuge", [](Bytes& b) { Put<ULONG>(b, 375830, 0xFFFFFFFF); },
+                "creature records say they are 4294967295 bytes, not 604"},
+        BadCase{"CreatureGuardPointPastTheLast", [](Bytes& b) { b[375834 + 2 * 7 + 1] = 16; },
+                "the computer players' record of creature 7 names guard point 16"},
+        BadCase{"CreatureGuardPointBelowNone", [](Bytes& b) { b[375834 + 2 * 299 + 1] = 0xFE; },
+                "the computer players' record of creature 299 names guard point -2"},
+        BadCase{"CreatureBasePastTheLast", [](Bytes& b) { b[375834 + 2 * 9] = 6 * 32; },
+                "the computer players' record of creature 9 names base 6"}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
 TEST_F(SaveStreamTest, AnOverlaidPlayerKeepsTheBaseAndTheHelpLog) {
@@ -296,7 +356,7 @@ class SaveFileTest : public LqMachineTest {
 TEST_F(SaveFileTest, ASaveSlotIsWrittenWholeAndReadBack) {
   const Bytes image = savefix::Image();
   ASSERT_TRUE(kal.Write("save\\save3.sav", 0));
-  EXPECT_EQ(std::filesystem::file_size(host("save/save3.sav")), 375830u);
+  EXPECT_EQ(std::filesystem::file_size(host("save/save3.sav")), 376434u);
   EXPECT_EQ(HostBytes("save/save3.sav"), image);
   EXPECT_FALSE(std::filesystem::exists(host("save/save3.$$$")));
   fixtures::ResetWorld(9);
@@ -316,7 +376,7 @@ TEST_F(SaveFileTest, OverwritingReplacesTheOldSaveOnlyWhenTheNewOneIsWhole) {
   EXPECT_EQ(text("save/save1.sav"), "OLD");
   std::filesystem::remove(host("save/save1.$$$"));
   EXPECT_TRUE(kal.Write("save\\save1.sav", 0));
-  EXPECT_EQ(std::filesystem::file_size(host("save/save1.sav")), 375830u);
+  EXPECT_EQ(std::filesystem::file_size(host("save/save1.sav")), 376434u);
   EXPECT_FALSE(std::filesystem::exists(host("save/save1.~OL")));
   testing::internal::CaptureStdout();
   EXPECT_FALSE(kal.Write("nosuchdir\\save1.sav", 0));

@@ -181,6 +181,7 @@ TEST_F(ZonesTest, LightWrapsAroundTheMapEdge) {
 TEST_F(ZonesTest, UnlightingGivesTheWholeSquareItsNormalLight) {
   static std::vector<XY> told;
   told.clear();
+  const MapViewHooks wired = mapViewHooks;
   mapViewHooks.pointChange = [](XY p) { told.push_back(p); };
   EtherealZone& z = AddZone(STUFF_EZBIOMASS, CENTRE, 512, 100);
   z.Shade(1);
@@ -194,7 +195,7 @@ TEST_F(ZonesTest, UnlightingGivesTheWholeSquareItsNormalLight) {
       EXPECT_EQ(Corner(CENTRE.x + dx, CENTRE.y + dy).Shade, normal) << dx << "," << dy;
   EXPECT_EQ(Corner(CENTRE.x + 768, CENTRE.y).Shade, LIGHT);
   EXPECT_EQ(+Corner(CENTRE.x, CENTRE.y).explored, 63);  // what was seen stays seen
-  mapViewHooks = MapViewHooks{};
+  mapViewHooks = wired;
 }
 
 // ---- the chain of zones ----

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <vector>
+#include "kal/app/wiring.h"
 #include "kal/core/control.h"
 #include "kal/core/random.h"
 
@@ -64,8 +65,10 @@ void ResetWorld(UWORD seed) {
   localPlayer = 0;
   editorMode = 0;
   globalDebug = 0;
-  mapViewHooks = MapViewHooks{};
-  gameStateHooks = GameStateHooks{};
+  // The world runs wired as the game runs it: the map view hears of terrain changes and forgets
+  // things that go, a reset gives the computer records back and the dead bodies back to their
+  // loader. A hook a test swapped in is put back to the program's own here.
+  WireProgram();
   RndResetRing();
 }
 

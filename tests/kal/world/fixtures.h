@@ -7,7 +7,8 @@
 namespace fixtures {
 
 // An empty map at altitude 0 (every corner water, unexplored), every slot free, no counts, the
-// run state zeroed with seed `seed`, sea level 100 and gravity 64, no Ethereal zones and no morphs.
+// run state zeroed with seed `seed`, sea level 100 and gravity 64, no Ethereal zones and no morphs,
+// and every hook between the modules the program's own (as the start-up wires them).
 void ResetWorld(UWORD seed = 1);
 // Every thing slot back to a zeroed record (creatures, plants, specialists, buildings, effects,
 // events, drones, Ethereals), no pool counts and no tile thing lists: a test that only invalidates

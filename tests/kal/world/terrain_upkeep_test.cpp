@@ -37,6 +37,7 @@ struct Outcome {
   uint32_t grid, view;
   ULONG draws;
   SLONG started;
+  uint32_t unmarkedGrid;  // the grid with the map view's redraw marks (GTF_VIEW1/2) left out
 };
 
 class TerrainUpkeepTest : public PlanetTest {
@@ -105,9 +106,14 @@ class TerrainUpkeepTest : public PlanetTest {
       kal.topoMorpher.Update();
     }
     mapViewHooks = MapViewHooks{};
-    Fnv grid;
+    Fnv grid, unmarked;
     grid.Add(&kal.grid, sizeof kal.grid);
-    return Outcome{grid.h, viewLog.h, fixtures::Draws() - drawsBefore, started};
+    for (auto& row : kal.grid)
+      for (GridTile tile : row) {
+        tile.flags = UBYTE(tile.flags & ~(GTF_VIEW1 | GTF_VIEW2));
+        unmarked.Add(&tile, sizeof tile);
+      }
+    return Outcome{grid.h, viewLog.h, fixtures::Draws() - drawsBefore, started, unmarked.h};
   }
 
   MapViewHooks savedHooks;
@@ -121,10 +127,11 @@ TEST_F(TerrainUpkeepTest, ManyOverlappingMorphsLeaveTheMapAsThePerMorphUpkeep) {
     UWORD seed;
     SLONG cx, cy, turns;
     Outcome want;
+    uint32_t viewMarkedGrid;  // the map as the program's own map view leaves it
   } cases[] = {
-      {3, 40, 70, 400, {1230469686u, 216477413u, 31006, 340}},
+      {3, 40, 70, 400, {1230469686u, 216477413u, 31006, 340, 1230469686u}, 4162247170u},
       // Around the corner where the map wraps in both directions.
-      {11, 0, 127, 300, {189872079u, 1981392562u, 22751, 286}},
+      {11, 0, 127, 300, {189872079u, 1981392562u, 22751, 286, 189872079u}, 3950467627u},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.seed);
@@ -133,9 +140,12 @@ TEST_F(TerrainUpkeepTest, ManyOverlappingMorphsLeaveTheMapAsThePerMorphUpkeep) {
     EXPECT_EQ(got.view, c.want.view);
     EXPECT_EQ(got.draws, c.want.draws);
     EXPECT_EQ(got.started, c.want.started);
-    // With nobody listening (a server, a headless run) the map comes out the same.
+    EXPECT_EQ(got.unmarkedGrid, c.want.grid);  // the recorder marks nothing
+    // With the program's own map view told instead, as every run of the game has it, the map
+    // comes out the same but for the redraw marks the view puts on the tiles it is told of.
     const Outcome quiet = Run(c.seed, c.cx, c.cy, c.turns, false);
-    EXPECT_EQ(quiet.grid, c.want.grid);
+    EXPECT_EQ(quiet.grid, c.viewMarkedGrid);
+    EXPECT_EQ(quiet.unmarkedGrid, c.want.grid);
     EXPECT_EQ(quiet.draws, c.want.draws);
   }
 }
