@@ -25,14 +25,6 @@ const char* crewName(PlSpec* pls) {
   return crew >= 0 && crew < MAX_CREW ? kal.players[pls->player & 3].theShip.crew[crew].name : "";
 }
 
-// 1 while a living creature of the player has the crab in its gene: only such builders carry the
-// material that completes an upgrade.
-BBOOL hasBuilderCreature(UBYTE player) {
-  for (Creature& c : kal.creatures)
-    if (c.Valid() && !c.IsDead() && c.player == player && c.Gene().IsBasicInGene(CRB_CRAB)) return 1;
-  return 0;
-}
-
 // The first valid power station of the base, in slot order.
 Building* firstPowerStation(Computer& c, UBYTE baseNo) { return c.GetBuilding(BCID_POWERSTATION, baseNo); }
 
@@ -117,7 +109,7 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     action = COMP_ACTION_BUILD;
     bestScore = upgradeScores[t][0];
   }
-  const BBOOL builders = hasBuilderCreature(idx);
+  const BBOOL builders = Computer::HasBuilderCreature(idx);
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
     const UBYTE stage = b.stage < 3 ? b.stage : 2;

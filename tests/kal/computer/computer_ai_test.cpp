@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include <vector>
 
@@ -449,6 +450,102 @@ TEST_F(BuildTest, AnUpgradeWaitingOnBuildersIsNotChosenForARepairThatCannotBeOrd
   // Short of its build points (damaged), the same lab is one an architect can repair.
   lab->build = SWORD(buildingBMax[BCID_GENELAB][1] - 10);
   EXPECT_TRUE(Computer::CanFix(*lab));
+}
+
+// A base that can upgrade its gene lab and nothing else: a mine, a power station, the lab and a
+// sawmill at tech level 5 (the lab reaches stage 1 at 4; the power station and sawmill need 7 and
+// 8), with an upgrade bonus of 100, so the lab's upgrade (80 + 100) beats the best missing type,
+// the farm (170). Returns the lab (player 1's slot 2).
+class UpgradeTest : public BuildTest {
+ protected:
+  void SetUp() override {
+    BuildTest::SetUp();
+    Computer& c = computers[1];
+    kal.players[1].techLevel = 5;
+    c.personality.upgrade = 100;
+    const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB, BCID_SAWMILL};
+    for (UBYTE k = 0; k < 4; ++k) {
+      Building* b = fixtures::PlaceBuilding(1, types[k], Centre(20 + 5 * k, 50));
+      c.SlapDownBuilding(b);
+      if (types[k] == BCID_GENELAB) lab = b;
+    }
+    kal.players[1].theBase.goop = 1000;
+    kal.players[1].theBase.goopCapacity = 5000;
+    arch->ifc.builder.object = SBYTE(COMP_BUILDING_TYPES);  // no construction to book, as after any pass
+  }
+  // A healthy crab of player 1, one that lives through the architect's walk.
+  static Creature* Crab(SLONG tx) { return Creature::Create(1, CRS_CRAB, Centre(tx, 40), 60); }
+  // The architect's order as it leaves: an upgrade names him and the building's flat index.
+  static void ExpectUpgradeOrder(const Packet& o, const PlSpec* a, const Building* b) {
+    EXPECT_EQ(o.Action, PA_IFC_GO);
+    EXPECT_EQ(o.X, a->idx);
+    EXPECT_EQ(o.Y, 0x40A);
+    EXPECT_EQ(o.Z, SWORD(b->idx << 8));
+  }
+  static void ExpectFarmOrder(const Packet& o) {
+    EXPECT_EQ(o.Action, PA_IFC_MOVE_GO);
+    EXPECT_EQ(o.Y, 10);
+    EXPECT_EQ(o.Z, BCID_FARM << 8);
+  }
+  // The architect called off his farm, idle with nothing to book, the farm no longer under way.
+  void CallOffTheFarm() {
+    computers[1].PA_AbortAction(arch);
+    computers[1].buildingInProgress[BCID_FARM] = 0;
+    arch->ifc.builder.object = SBYTE(COMP_BUILDING_TYPES);
+  }
+  // Runs the game until the architect is at work on the lab (at most 3000 turns).
+  void WalkToWork() {
+    for (int t = 0; t < 3000 && !(arch->flags & PLSF_WORKING); ++t) {
+      simulation_step();
+      ++control.Turn;
+    }
+    ASSERT_TRUE(arch->flags & PLSF_WORKING);
+  }
+  Building* lab = nullptr;
+};
+
+// An architect stays on an upgrade until builder creatures have carried its material in. When
+// the last one dies he is called off (the rest of the pass then gives him the farm), and the lab
+// keeps its upgrade under way, waiting for an architect: once a builder lives again the upgrade
+// is chosen once more (180, the lab being off line already) and taken up where it stood.
+TEST_F(UpgradeTest, AnArchitectLeavesAnUpgradeNoBuilderCanFinishAndIsSentBackWhenOneLives) {
+  Computer& c = computers[1];
+  Creature* crab = Crab(41);
+  ASSERT_TRUE(c.PA_UpgradeBuilding(lab, arch));  // the upgrade a second lab would allow
+  WalkToWork();
+  ASSERT_EQ(lab->buildToStage, 1);
+  ASSERT_FALSE(lab->IsBuilt());
+  ASSERT_TRUE(lab->IsUpgradeOK());
+  EXPECT_TRUE(PassCollectingOrders().empty());  // a builder lives: he stays
+  EXPECT_EQ(arch->ifc.submode, 4);
+
+  crab->state = CR_DYING;
+  Pass();  // the orders carried out at once
+  EXPECT_NE(Output().find("Player 1, spec Arch, leaves an upgrade no builder creature can finish"), std::string::npos);
+  EXPECT_EQ(OrderedType(), BCID_FARM);
+  EXPECT_EQ(arch->ifc.submode, 0);
+  // The lab: still bound for stage 1 with its stage-0 points, off line, its architect's consent
+  // taken back, so an architect may be sent to it again.
+  EXPECT_EQ(lab->stage, 0);
+  EXPECT_EQ(lab->buildToStage, 1);
+  EXPECT_EQ(lab->build, 100);
+  EXPECT_FALSE(lab->IsBuilt());
+  EXPECT_FALSE(lab->IsUpgradeOK());
+  EXPECT_TRUE(lab->IsUpgradable());
+
+  CallOffTheFarm();
+  std::vector<Packet> orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);  // still no builder: the farm again
+  ExpectFarmOrder(orders[0]);
+  c.buildingInProgress[BCID_FARM] = 0;  // the order not carried out
+  Crab(42);
+  orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  ExpectUpgradeOrder(orders[0], arch, lab);
+  ExecuteComputerOrder(1, orders[0]);
+  WalkToWork();
+  EXPECT_EQ(lab->buildToStage, 1);  // taken up, not started a second time
+  EXPECT_TRUE(lab->IsUpgradeOK());
 }
 
 // A scripted player's brain books a finished solar collector (clearing the architect's
