@@ -25,6 +25,16 @@ const char* crewName(PlSpec* pls) {
   return crew >= 0 && crew < MAX_CREW ? kal.players[pls->player & 3].theShip.crew[crew].name : "";
 }
 
+// 1 while another gene lab of the player than b is working. A lab under upgrade breeds nothing,
+// and builder creatures, which finish the upgrade, come only from a working lab: upgrading the
+// last one could never end. Any lab will do, whatever its base: every builder creature serves the
+// player's nearest building needing work.
+BBOOL anotherWorkingGeneLab(UBYTE player, const Building& b) {
+  for (Building& l : kal.buildings[player & 3])
+    if (&l != &b && l.Valid() && l.type == BCID_GENELAB && l.IsFunctional()) return 1;
+  return 0;
+}
+
 // The first valid power station of the base, in slot order.
 Building* firstPowerStation(Computer& c, UBYTE baseNo) { return c.GetBuilding(BCID_POWERSTATION, baseNo); }
 
@@ -126,8 +136,12 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     }
     if (b.stage < 2) score = upgradeScores[b.type][b.stage + 1] + c.personality.upgrade;
     // An upgrade takes the building off line until builder creatures have carried its material
-    // in, and the architect stays on it until then: without a builder it would never end.
-    if (b.IsUpgradable() && score > bestScore && builders) bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
+    // in, and the architect stays on it until then: without a builder it would never end, nor
+    // when it takes the last working gene lab, the only source of new builders. (A lab's upgrade
+    // already under way and left by its architect may be taken up again.)
+    if (b.IsUpgradable() && score > bestScore && builders &&
+        (b.type != BCID_GENELAB || !b.IsBuilt() || anotherWorkingGeneLab(idx, b)))
+      bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
   }
   switch (action) {
     case COMP_ACTION_BUILD:

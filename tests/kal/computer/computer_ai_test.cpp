@@ -504,6 +504,42 @@ class UpgradeTest : public BuildTest {
   Building* lab = nullptr;
 };
 
+// The upgrade of the last working gene lab could never end: the lab under upgrade breeds nothing,
+// and only bred builder creatures finish it. It is taken only while another lab of the player
+// works, whatever its base; otherwise the architect builds the farm.
+TEST_F(UpgradeTest, AGeneLabIsUpgradedOnlyWhileAnotherGeneLabOfThePlayerWorks) {
+  Crab(41);
+  enum Upgraded { FARM_INSTEAD, FIRST_LAB, SECOND_LAB };
+  struct Case {
+    const char* other;  // the player's second gene lab
+    Upgraded result;
+  };
+  // A switched-off lab breeds nothing either, but its own upgrade leaves the first lab working.
+  const Case cases[] = {
+      {"none", FARM_INSTEAD}, {"working", FIRST_LAB}, {"switched off", SECOND_LAB}, {"a foundation", FARM_INSTEAD}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.other);
+    const std::string other = k.other;
+    Building* second = other == "none" ? nullptr : fixtures::PlaceBuilding(1, BCID_GENELAB, Centre(70, 70));
+    if (other == "switched off") second->flags |= BF_DISABLED;
+    if (other == "a foundation") {
+      // Complete but for its finishing: nothing to repair and nothing to upgrade.
+      second->flags = 0;
+      second->build = 280;
+      kal.players[1].theBase.builtStuff[BCID_GENELAB]--;
+    }
+    const std::vector<Packet> orders = PassCollectingOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    if (k.result == FARM_INSTEAD)
+      ExpectFarmOrder(orders[0]);
+    else  // with two labs of 180 the first in slot order
+      ExpectUpgradeOrder(orders[0], arch, k.result == FIRST_LAB ? lab : second);
+    // Ready for the next case: the architect idle, nothing under way, no second lab.
+    CallOffTheFarm();
+    if (second) second->Free();
+  }
+}
+
 // An architect stays on an upgrade until builder creatures have carried its material in. When
 // the last one dies he is called off (the rest of the pass then gives him the farm), and the lab
 // keeps its upgrade under way, waiting for an architect: once a builder lives again the upgrade
