@@ -25,6 +25,14 @@ const char* crewName(PlSpec* pls) {
   return crew >= 0 && crew < MAX_CREW ? kal.players[pls->player & 3].theShip.crew[crew].name : "";
 }
 
+// 1 while a sawmill of the player holds wood: the material builder creatures carry into an
+// upgrade (they take it from the nearest sawmill, or from a felled tree near them).
+BBOOL woodForBuilders(UBYTE player) {
+  for (Building& b : kal.buildings[player & 3])
+    if (b.Valid() && b.type == BCID_SAWMILL && b.Wood() > 0) return 1;
+  return 0;
+}
+
 // 1 while another gene lab of the player than b is working. A lab under upgrade breeds nothing,
 // and builder creatures, which finish the upgrade, come only from a working lab: upgrading the
 // last one could never end. Any lab will do, whatever its base: every builder creature serves the
@@ -119,7 +127,7 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     action = COMP_ACTION_BUILD;
     bestScore = upgradeScores[t][0];
   }
-  const BBOOL builders = Computer::HasBuilderCreature(idx);
+  const BBOOL builders = Computer::HasBuilderCreature(idx) && woodForBuilders(idx);
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
     const UBYTE stage = b.stage < 3 ? b.stage : 2;
@@ -136,9 +144,9 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     }
     if (b.stage < 2) score = upgradeScores[b.type][b.stage + 1] + c.personality.upgrade;
     // An upgrade takes the building off line until builder creatures have carried its material
-    // in, and the architect stays on it until then: without a builder it would never end, nor
-    // when it takes the last working gene lab, the only source of new builders. (A lab's upgrade
-    // already under way and left by its architect may be taken up again.)
+    // in, and the architect stays on it until then: it is taken only while builders and wood for
+    // them are there, and never from the last working gene lab, the only source of new builders.
+    // (A lab's upgrade already under way and left by its architect may be taken up again.)
     if (b.IsUpgradable() && score > bestScore && builders &&
         (b.type != BCID_GENELAB || !b.IsBuilt() || anotherWorkingGeneLab(idx, b)))
       bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;

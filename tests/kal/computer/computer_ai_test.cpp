@@ -383,9 +383,10 @@ TEST_F(BuildTest, ABuildingUnderWayBelongsToItsBaseBeforeItsArchitectIsIdleAgain
   EXPECT_EQ(Output().find("pwrScan"), std::string::npos);
 }
 
-// Only builder creatures (the crab in the gene) carry in the material of an upgrade, and the
-// architect stays on it until it is done: a base without a builder builds its best missing type
-// (a farm, 170) instead of upgrading; with one, the solar collector's upgrade (150 + 30) wins.
+// Only builder creatures (the crab in the gene) carry in the material of an upgrade, wood from a
+// sawmill, and the architect stays on it until it is done: a base without a builder, or without
+// wood for it, builds its best missing type (a farm, 170) instead of upgrading; with both, the
+// solar collector's upgrade (150 + 30) wins.
 TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
   Computer& c = computers[1];
   kal.players[1].techLevel = 5;  // the gene lab, farm and solar collector reach stage 1
@@ -393,12 +394,15 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
   const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB, BCID_SAWMILL,
                          BCID_LAUNCHER, BCID_OPERATIONS, BCID_SOLAR};
   Building* solar = nullptr;
+  Building* mill = nullptr;
   for (UBYTE k = 0; k < 7; ++k) {
     Building* b = fixtures::PlaceBuilding(1, types[k], Centre(20 + 5 * k, 50));
     c.SlapDownBuilding(b);
     solar = b;
+    if (types[k] == BCID_SAWMILL) mill = b;
   }
   ASSERT_EQ(solar->idx, 64 + 6);
+  mill->Wood() = 3;
   kal.players[1].theBase.goop = 1000;
   kal.players[1].theBase.goopCapacity = 5000;
   Creature* dino = fixtures::PlaceCreature(Centre(40, 40), 1);
@@ -411,6 +415,12 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
   c.buildingInProgress[BCID_FARM] = 0;
   Creature* crab = fixtures::PlaceCreature(Centre(41, 40), 1);
   crab->species = CRS_CRABBOFROG;  // the crab dominant in a hybrid counts too
+  mill->Wood() = 0;
+  orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);  // a builder without wood: the farm
+  EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
+  c.buildingInProgress[BCID_FARM] = 0;
+  mill->Wood() = 1;
   orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].Action, PA_IFC_GO);
@@ -468,6 +478,7 @@ class UpgradeTest : public BuildTest {
       Building* b = fixtures::PlaceBuilding(1, types[k], Centre(20 + 5 * k, 50));
       c.SlapDownBuilding(b);
       if (types[k] == BCID_GENELAB) lab = b;
+      if (types[k] == BCID_SAWMILL) mill = b;
     }
     kal.players[1].theBase.goop = 1000;
     kal.players[1].theBase.goopCapacity = 5000;
@@ -502,6 +513,7 @@ class UpgradeTest : public BuildTest {
     ASSERT_TRUE(arch->flags & PLSF_WORKING);
   }
   Building* lab = nullptr;
+  Building* mill = nullptr;
 };
 
 // The upgrade of the last working gene lab could never end: the lab under upgrade breeds nothing,
@@ -509,6 +521,7 @@ class UpgradeTest : public BuildTest {
 // works, whatever its base; otherwise the architect builds the farm.
 TEST_F(UpgradeTest, AGeneLabIsUpgradedOnlyWhileAnotherGeneLabOfThePlayerWorks) {
   Crab(41);
+  mill->Wood() = 2;  // material for the builder
   enum Upgraded { FARM_INSTEAD, FIRST_LAB, SECOND_LAB };
   struct Case {
     const char* other;  // the player's second gene lab
@@ -575,6 +588,7 @@ TEST_F(UpgradeTest, AnArchitectLeavesAnUpgradeNoBuilderCanFinishAndIsSentBackWhe
   ExpectFarmOrder(orders[0]);
   c.buildingInProgress[BCID_FARM] = 0;  // the order not carried out
   Crab(42);
+  mill->Wood() = 2;  // and wood for it
   orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   ExpectUpgradeOrder(orders[0], arch, lab);
