@@ -88,7 +88,12 @@ UBYTE BuildPriority::Emergency(PlSpec* pls) {
   if (powerNeeded != 0 && (SLONG(c.PowerOutput(base)) * 10 < SLONG(powerNeeded) * c.personality.pwrWanted ||
                            tb.builtStuff[BCID_POWERSTATION] == 0)) {
     if (c.NumOfBuildings(BCID_POWERSTATION, base) > 0) {
-      if (!c.buildingInProgress[BCID_WIND] && !c.buildingInProgress[BCID_SOLAR] && !c.buildingInProgress[BCID_NUCLEAR]) {
+      // Neither solar nor wind is buildable while the base's power station is still a foundation
+      // (left by an architect who ran from danger): waiting here would wait for good, so the
+      // choices below, its completion among them, go on.
+      const BBOOL generator = tb.IsBuildable(BCID_SOLAR) || tb.IsBuildable(BCID_WIND);
+      if (generator && !c.buildingInProgress[BCID_WIND] && !c.buildingInProgress[BCID_SOLAR] &&
+          !c.buildingInProgress[BCID_NUCLEAR]) {
         Build(pls, COMP_SOLAR_OR_WIND, base);
         return 1;
       }

@@ -297,6 +297,39 @@ TEST_F(BuildTest, TooLittlePowerOrdersTheOnlyBuildablePowerGeneratorAndAWaitWhil
   EXPECT_EQ(c.buildingInProgress[BCID_SOLAR], 0);
 }
 
+// An architect who ran from danger leaves his power station a foundation (187 of 240 points),
+// booked as the base's main one. The power is short and the base has a power station, but
+// neither solar (it needs a finished power station) nor wind can be built: instead of waiting for
+// good the architect goes on to the best choice, finishing the foundation (a repair worth
+// 2 x 150 = 300; the base may build nothing else), and does so.
+TEST_F(BuildTest, APowerStationLeftAFoundationIsFinishedRatherThanWaitedOn) {
+  Computer& c = computers[1];
+  Building* mine = fixtures::PlaceBuilding(1, BCID_MINE, Centre(44, 34));
+  Building* ps = fixtures::PlaceBuilding(1, BCID_POWERSTATION, Centre(40, 40));
+  ps->flags = 0;
+  ps->build = 187;
+  kal.players[1].theBase.builtStuff[BCID_POWERSTATION]--;
+  c.SlapDownBuilding(mine);
+  c.SlapDownBuilding(ps);
+  ASSERT_FALSE(kal.players[1].theBase.IsBuildable(BCID_SOLAR));
+  std::vector<Packet> orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+  EXPECT_EQ(orders[0].X, arch->idx);
+  EXPECT_EQ(orders[0].Y, 10);
+  EXPECT_EQ(orders[0].Z, SWORD(0x0E00 + (ps->idx & 0xFF)));
+  EXPECT_EQ(orders[0].A, ps->loc.x);
+  EXPECT_EQ(orders[0].B, ps->loc.y);
+  ExecuteComputerOrder(1, orders[0]);
+  for (int t = 0; t < 5000 && !ps->IsBuilt(); ++t) {
+    simulation_step();
+    ++control.Turn;
+  }
+  EXPECT_TRUE(ps->IsBuilt());
+  EXPECT_EQ(ps->build, 240);
+  EXPECT_TRUE(kal.players[1].theBase.IsBuildable(BCID_SOLAR));
+}
+
 TEST_F(BuildTest, TheArchitectsBookkeepingIndexesOnlyBuildingTypesAndOwnBuildings) {
   Computer& c = computers[1];
   c.personality.changingBase = 1;  // no new orders: only the bookkeeping runs
