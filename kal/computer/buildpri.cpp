@@ -69,18 +69,23 @@ UBYTE BuildPriority::BuildHighestPri(PlSpec* pls) {
 
 UBYTE BuildPriority::BuildingPersonality(PlSpec*, SBYTE) { return 1; }
 
+// An emergency the base cannot build for yet (a goop vat or a solar collector before its power
+// station stands, a power station without a mine) is no emergency acted on: reporting it done
+// would hold the architect for good, since only the choices after it (finishing a power station
+// left a foundation, say) can make that type buildable.
 UBYTE BuildPriority::Emergency(PlSpec* pls) {
   Computer& c = *computer;
   TheBase& tb = kal.players[idx & 3].theBase;
   const UBYTE base = c.CurrentBase();
   const SLONG goop = tb.Goop();
+  const BBOOL powerStation = tb.IsBuildable(BCID_POWERSTATION);
   if (c.NumOfBuildings(COMP_BUILDING_TYPES, 0) == 0) {
     if (c.buildingInProgress[BCID_MINE]) return 1;
     if (goop > pls->ArchitectBuildCost(BCID_MINE) && Build(pls, BCID_MINE, base) == 1) return 1;
   }
   if (c.mainPowerstation[base < 6 ? base : 0] == COMP_NO_SLOT) {
     if (c.buildingInProgress[BCID_POWERSTATION]) return 1;
-    if (goop > pls->ArchitectBuildCost(BCID_POWERSTATION)) {
+    if (powerStation && goop > pls->ArchitectBuildCost(BCID_POWERSTATION)) {
       Build(pls, BCID_POWERSTATION, base);
       return 1;
     }
@@ -88,23 +93,20 @@ UBYTE BuildPriority::Emergency(PlSpec* pls) {
   if (powerNeeded != 0 && (SLONG(c.PowerOutput(base)) * 10 < SLONG(powerNeeded) * c.personality.pwrWanted ||
                            tb.builtStuff[BCID_POWERSTATION] == 0)) {
     if (c.NumOfBuildings(BCID_POWERSTATION, base) > 0) {
-      // Neither solar nor wind is buildable while the base's power station is still a foundation
-      // (left by an architect who ran from danger): waiting here would wait for good, so the
-      // choices below, its completion among them, go on.
       const BBOOL generator = tb.IsBuildable(BCID_SOLAR) || tb.IsBuildable(BCID_WIND);
       if (generator && !c.buildingInProgress[BCID_WIND] && !c.buildingInProgress[BCID_SOLAR] &&
           !c.buildingInProgress[BCID_NUCLEAR]) {
         Build(pls, COMP_SOLAR_OR_WIND, base);
         return 1;
       }
-    } else {
+    } else if (powerStation) {
       if (c.buildingInProgress[BCID_POWERSTATION]) return 1;
       Build(pls, BCID_POWERSTATION, base);
       return 1;
     }
   }
   if (tb.IsBuildable(BCID_GENELAB) && c.NumOfBuildings(BCID_GENELAB, base) == 0) return 0;
-  if (ULONG(goop) > tb.goopCapacity - 50 && !c.buildingInProgress[BCID_GOOPVAT]) {
+  if (ULONG(goop) > tb.goopCapacity - 50 && !c.buildingInProgress[BCID_GOOPVAT] && tb.IsBuildable(BCID_GOOPVAT)) {
     Build(pls, BCID_GOOPVAT, base);
     return 1;
   }

@@ -298,8 +298,9 @@ TEST_F(BuildTest, TooLittlePowerOrdersTheOnlyBuildablePowerGeneratorAndAWaitWhil
 }
 
 // An architect who ran from danger leaves his power station a foundation (187 of 240 points),
-// booked as the base's main one. The power is short and the base has a power station, but
-// neither solar (it needs a finished power station) nor wind can be built: instead of waiting for
+// booked as the base's main one. The power is short and the base has a power station, and the
+// goop (5000) is above the mine's capacity (600) less 50, but neither solar nor a goop vat can be
+// built before the power station stands (nor wind, before solar): instead of waiting on them for
 // good the architect goes on to the best choice, finishing the foundation (a repair worth
 // 2 x 150 = 300; the base may build nothing else), and does so.
 TEST_F(BuildTest, APowerStationLeftAFoundationIsFinishedRatherThanWaitedOn) {
@@ -308,10 +309,13 @@ TEST_F(BuildTest, APowerStationLeftAFoundationIsFinishedRatherThanWaitedOn) {
   Building* ps = fixtures::PlaceBuilding(1, BCID_POWERSTATION, Centre(40, 40));
   ps->flags = 0;
   ps->build = 187;
-  kal.players[1].theBase.builtStuff[BCID_POWERSTATION]--;
+  TheBase& tb = kal.players[1].theBase;
+  tb.builtStuff[BCID_POWERSTATION]--;
+  tb.goopCapacity = 600;
   c.SlapDownBuilding(mine);
   c.SlapDownBuilding(ps);
-  ASSERT_FALSE(kal.players[1].theBase.IsBuildable(BCID_SOLAR));
+  ASSERT_FALSE(tb.IsBuildable(BCID_SOLAR));
+  ASSERT_FALSE(tb.IsBuildable(BCID_GOOPVAT));
   std::vector<Packet> orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
@@ -327,7 +331,7 @@ TEST_F(BuildTest, APowerStationLeftAFoundationIsFinishedRatherThanWaitedOn) {
   }
   EXPECT_TRUE(ps->IsBuilt());
   EXPECT_EQ(ps->build, 240);
-  EXPECT_TRUE(kal.players[1].theBase.IsBuildable(BCID_SOLAR));
+  EXPECT_TRUE(tb.IsBuildable(BCID_SOLAR));
 }
 
 TEST_F(BuildTest, TheArchitectsBookkeepingIndexesOnlyBuildingTypesAndOwnBuildings) {
