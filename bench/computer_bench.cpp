@@ -494,6 +494,27 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
             if (b.Valid())
               std::printf(" (%d %d %d %d %d)", int(b.type), int(b.IsBuilt()), int(b.stage), int(b.power), int(b.build));
           std::printf("\n");
+          // The builder creatures (the crab in the gene) by the computer's job for them, those at
+          // a building job now, and the wood the sawmills hold for them.
+          SLONG crabs = 0, byJob[4] = {}, building = 0, wood = 0;
+          for (Creature& cr : kal.creatures) {
+            if (!cr.Valid() || cr.IsDead() || cr.player != p || !cr.Gene().IsBasicInGene(CRB_CRAB)) continue;
+            crabs += 1;
+            byJob[creatureInfo[&cr - kal.creatures].Job()] += 1;
+            building += (cr.flags & CRF_BUILDING_JOB) || cr.state == CR_BUILDING ? 1 : 0;
+          }
+          for (Building& b : kal.buildings[p])
+            if (b.Valid() && b.type == BCID_SAWMILL) wood += b.Wood();
+          std::printf("    player %d builders %d (work %d build %d fight %d) at a building job %d, sawmill wood %d\n",
+                      int(p), int(crabs), int(byJob[0]), int(byJob[1]), int(byJob[2]), int(building), int(wood));
+          std::printf("    player %d under way (type:base):", int(p));
+          for (UBYTE ty = 0; ty < COMP_BUILDING_TYPES; ++ty)
+            if (computers[p].buildingInProgress[ty]) std::printf(" %d:%d", int(ty), int(computers[p].buildingInProgress[ty]));
+          std::printf("; team (class mode object error):");
+          for (PlSpec& s : kal.team[p])
+            if (s.Valid() && !s.IsDead())
+              std::printf(" (%d %d %d %d)", int(s.SpecClass()), int(s.mode), int(s.ifc.builder.object), int(s.error));
+          std::printf("\n");
           if (p == 0 && scripted) {
             const Computer& r = brain.Record();
             std::printf("    scripted record: main power station %d, buildings' bases", int(r.mainPowerstation[1]));

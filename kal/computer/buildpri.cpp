@@ -25,11 +25,21 @@ const char* crewName(PlSpec* pls) {
   return crew >= 0 && crew < MAX_CREW ? kal.players[pls->player & 3].theShip.crew[crew].name : "";
 }
 
-// 1 while a living creature of the player has the crab in its gene: only such builders carry the
-// material that completes an upgrade.
-BBOOL hasBuilderCreature(UBYTE player) {
-  for (Creature& c : kal.creatures)
-    if (c.Valid() && !c.IsDead() && c.player == player && c.Gene().IsBasicInGene(CRB_CRAB)) return 1;
+// 1 while a sawmill of the player holds wood: the material builder creatures carry into an
+// upgrade (they take it from the nearest sawmill, or from a felled tree near them).
+BBOOL woodForBuilders(UBYTE player) {
+  for (Building& b : kal.buildings[player & 3])
+    if (b.Valid() && b.type == BCID_SAWMILL && b.Wood() > 0) return 1;
+  return 0;
+}
+
+// 1 while another gene lab of the player than b is working. A lab under upgrade breeds nothing,
+// and builder creatures, which finish the upgrade, come only from a working lab: upgrading the
+// last one could never end. Any lab will do, whatever its base: every builder creature serves the
+// player's nearest building needing work.
+BBOOL anotherWorkingGeneLab(UBYTE player, const Building& b) {
+  for (Building& l : kal.buildings[player & 3])
+    if (&l != &b && l.Valid() && l.type == BCID_GENELAB && l.IsFunctional()) return 1;
   return 0;
 }
 
@@ -59,18 +69,23 @@ UBYTE BuildPriority::BuildHighestPri(PlSpec* pls) {
 
 UBYTE BuildPriority::BuildingPersonality(PlSpec*, SBYTE) { return 1; }
 
+// An emergency the base cannot build for yet (a goop vat or a solar collector before its power
+// station stands, a power station without a mine) is no emergency acted on: reporting it done
+// would hold the architect for good, since only the choices after it (finishing a power station
+// left a foundation, say) can make that type buildable.
 UBYTE BuildPriority::Emergency(PlSpec* pls) {
   Computer& c = *computer;
   TheBase& tb = kal.players[idx & 3].theBase;
   const UBYTE base = c.CurrentBase();
   const SLONG goop = tb.Goop();
+  const BBOOL powerStation = tb.IsBuildable(BCID_POWERSTATION);
   if (c.NumOfBuildings(COMP_BUILDING_TYPES, 0) == 0) {
     if (c.buildingInProgress[BCID_MINE]) return 1;
     if (goop > pls->ArchitectBuildCost(BCID_MINE) && Build(pls, BCID_MINE, base) == 1) return 1;
   }
   if (c.mainPowerstation[base < 6 ? base : 0] == COMP_NO_SLOT) {
     if (c.buildingInProgress[BCID_POWERSTATION]) return 1;
-    if (goop > pls->ArchitectBuildCost(BCID_POWERSTATION)) {
+    if (powerStation && goop > pls->ArchitectBuildCost(BCID_POWERSTATION)) {
       Build(pls, BCID_POWERSTATION, base);
       return 1;
     }
@@ -78,18 +93,20 @@ UBYTE BuildPriority::Emergency(PlSpec* pls) {
   if (powerNeeded != 0 && (SLONG(c.PowerOutput(base)) * 10 < SLONG(powerNeeded) * c.personality.pwrWanted ||
                            tb.builtStuff[BCID_POWERSTATION] == 0)) {
     if (c.NumOfBuildings(BCID_POWERSTATION, base) > 0) {
-      if (!c.buildingInProgress[BCID_WIND] && !c.buildingInProgress[BCID_SOLAR] && !c.buildingInProgress[BCID_NUCLEAR]) {
+      const BBOOL generator = tb.IsBuildable(BCID_SOLAR) || tb.IsBuildable(BCID_WIND);
+      if (generator && !c.buildingInProgress[BCID_WIND] && !c.buildingInProgress[BCID_SOLAR] &&
+          !c.buildingInProgress[BCID_NUCLEAR]) {
         Build(pls, COMP_SOLAR_OR_WIND, base);
         return 1;
       }
-    } else {
+    } else if (powerStation) {
       if (c.buildingInProgress[BCID_POWERSTATION]) return 1;
       Build(pls, BCID_POWERSTATION, base);
       return 1;
     }
   }
   if (tb.IsBuildable(BCID_GENELAB) && c.NumOfBuildings(BCID_GENELAB, base) == 0) return 0;
-  if (ULONG(goop) > tb.goopCapacity - 50 && !c.buildingInProgress[BCID_GOOPVAT]) {
+  if (ULONG(goop) > tb.goopCapacity - 50 && !c.buildingInProgress[BCID_GOOPVAT] && tb.IsBuildable(BCID_GOOPVAT)) {
     Build(pls, BCID_GOOPVAT, base);
     return 1;
   }
@@ -117,7 +134,7 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     action = COMP_ACTION_BUILD;
     bestScore = upgradeScores[t][0];
   }
-  const BBOOL builders = hasBuilderCreature(idx);
+  const BBOOL builders = Computer::HasBuilderCreature(idx) && woodForBuilders(idx);
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
     const UBYTE stage = b.stage < 3 ? b.stage : 2;
@@ -134,8 +151,12 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     }
     if (b.stage < 2) score = upgradeScores[b.type][b.stage + 1] + c.personality.upgrade;
     // An upgrade takes the building off line until builder creatures have carried its material
-    // in, and the architect stays on it until then: without a builder it would never end.
-    if (b.IsUpgradable() && score > bestScore && builders) bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
+    // in, and the architect stays on it until then: it is taken only while builders and wood for
+    // them are there, and never from the last working gene lab, the only source of new builders.
+    // (A lab's upgrade already under way and left by its architect may be taken up again.)
+    if (b.IsUpgradable() && score > bestScore && builders &&
+        (b.type != BCID_GENELAB || !b.IsBuilt() || anotherWorkingGeneLab(idx, b)))
+      bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
   }
   switch (action) {
     case COMP_ACTION_BUILD:

@@ -303,6 +303,12 @@ BBOOL Computer::CanFix(const Building& b) {
   return b.type < COMP_BUILDING_TYPES && b.stage <= 2 && b.build < buildingBMax[b.type][b.stage];
 }
 
+BBOOL Computer::HasBuilderCreature(UBYTE player) {
+  for (Creature& c : kal.creatures)
+    if (c.Valid() && !c.IsDead() && c.player == player && c.Gene().IsBasicInGene(CRB_CRAB)) return 1;
+  return 0;
+}
+
 BBOOL Computer::PA_FixBuilding(Building* b, PlSpec* pls) {
   if (!CanFix(*b)) return 0;
   Order(pls, PA_IFC_MOVE_GO, 10, SWORD(0x0E00 + (b->idx & 0xFF)), b->loc.x, b->loc.y, 0);

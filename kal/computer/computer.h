@@ -403,6 +403,9 @@ class Computer {
   // A repair order can go out for b: its build points are short of its stage's full count (an
   // upgrade paid for and waiting on builder creatures has them all, and no architect can help it).
   static BBOOL CanFix(const Building& b);
+  // A living creature of the player has the crab in its gene: only such builders carry the
+  // material that completes an upgrade.
+  static BBOOL HasBuilderCreature(UBYTE player);
   BBOOL PA_FixBuilding(Building* b, PlSpec* pls);
   void PA_BuilderBuild(PlSpec* pls, XY tgt, UBYTE building, UBYTE baseNo, BBOOL store = 1);
   void PA_FarmerCollect(PlSpec* pls, XY tgt, BBOOL store = 1);
@@ -424,6 +427,7 @@ class Computer {
   void Send(Packet& p);
   void DamageReaction(PlSpec* pls);
   void ArchitectDuty(PlSpec* pls, BuildPriority& bp);
+  void LeaveStalledUpgrade(PlSpec* pls);
   void FarmerDuty(PlSpec* pls);
   void ForgetAbandonedConstructions();
   // A specialist's order: X is the specialist, the rest as given; stored first when asked.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include <vector>
 
@@ -296,6 +297,43 @@ TEST_F(BuildTest, TooLittlePowerOrdersTheOnlyBuildablePowerGeneratorAndAWaitWhil
   EXPECT_EQ(c.buildingInProgress[BCID_SOLAR], 0);
 }
 
+// An architect who ran from danger leaves his power station a foundation (187 of 240 points),
+// booked as the base's main one. The power is short and the base has a power station, and the
+// goop (5000) is above the mine's capacity (600) less 50, but neither solar nor a goop vat can be
+// built before the power station stands (nor wind, before solar): instead of waiting on them for
+// good the architect goes on to the best choice, finishing the foundation (a repair worth
+// 2 x 150 = 300; the base may build nothing else), and does so.
+TEST_F(BuildTest, APowerStationLeftAFoundationIsFinishedRatherThanWaitedOn) {
+  Computer& c = computers[1];
+  Building* mine = fixtures::PlaceBuilding(1, BCID_MINE, Centre(44, 34));
+  Building* ps = fixtures::PlaceBuilding(1, BCID_POWERSTATION, Centre(40, 40));
+  ps->flags = 0;
+  ps->build = 187;
+  TheBase& tb = kal.players[1].theBase;
+  tb.builtStuff[BCID_POWERSTATION]--;
+  tb.goopCapacity = 600;
+  c.SlapDownBuilding(mine);
+  c.SlapDownBuilding(ps);
+  ASSERT_FALSE(tb.IsBuildable(BCID_SOLAR));
+  ASSERT_FALSE(tb.IsBuildable(BCID_GOOPVAT));
+  std::vector<Packet> orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+  EXPECT_EQ(orders[0].X, arch->idx);
+  EXPECT_EQ(orders[0].Y, 10);
+  EXPECT_EQ(orders[0].Z, SWORD(0x0E00 + (ps->idx & 0xFF)));
+  EXPECT_EQ(orders[0].A, ps->loc.x);
+  EXPECT_EQ(orders[0].B, ps->loc.y);
+  ExecuteComputerOrder(1, orders[0]);
+  for (int t = 0; t < 5000 && !ps->IsBuilt(); ++t) {
+    simulation_step();
+    ++control.Turn;
+  }
+  EXPECT_TRUE(ps->IsBuilt());
+  EXPECT_EQ(ps->build, 240);
+  EXPECT_TRUE(tb.IsBuildable(BCID_SOLAR));
+}
+
 TEST_F(BuildTest, TheArchitectsBookkeepingIndexesOnlyBuildingTypesAndOwnBuildings) {
   Computer& c = computers[1];
   c.personality.changingBase = 1;  // no new orders: only the bookkeeping runs
@@ -382,9 +420,10 @@ TEST_F(BuildTest, ABuildingUnderWayBelongsToItsBaseBeforeItsArchitectIsIdleAgain
   EXPECT_EQ(Output().find("pwrScan"), std::string::npos);
 }
 
-// Only builder creatures (the crab in the gene) carry in the material of an upgrade, and the
-// architect stays on it until it is done: a base without a builder builds its best missing type
-// (a farm, 170) instead of upgrading; with one, the solar collector's upgrade (150 + 30) wins.
+// Only builder creatures (the crab in the gene) carry in the material of an upgrade, wood from a
+// sawmill, and the architect stays on it until it is done: a base without a builder, or without
+// wood for it, builds its best missing type (a farm, 170) instead of upgrading; with both, the
+// solar collector's upgrade (150 + 30) wins.
 TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
   Computer& c = computers[1];
   kal.players[1].techLevel = 5;  // the gene lab, farm and solar collector reach stage 1
@@ -392,12 +431,15 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
   const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB, BCID_SAWMILL,
                          BCID_LAUNCHER, BCID_OPERATIONS, BCID_SOLAR};
   Building* solar = nullptr;
+  Building* mill = nullptr;
   for (UBYTE k = 0; k < 7; ++k) {
     Building* b = fixtures::PlaceBuilding(1, types[k], Centre(20 + 5 * k, 50));
     c.SlapDownBuilding(b);
     solar = b;
+    if (types[k] == BCID_SAWMILL) mill = b;
   }
   ASSERT_EQ(solar->idx, 64 + 6);
+  mill->Wood() = 3;
   kal.players[1].theBase.goop = 1000;
   kal.players[1].theBase.goopCapacity = 5000;
   Creature* dino = fixtures::PlaceCreature(Centre(40, 40), 1);
@@ -410,6 +452,12 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
   c.buildingInProgress[BCID_FARM] = 0;
   Creature* crab = fixtures::PlaceCreature(Centre(41, 40), 1);
   crab->species = CRS_CRABBOFROG;  // the crab dominant in a hybrid counts too
+  mill->Wood() = 0;
+  orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);  // a builder without wood: the farm
+  EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
+  c.buildingInProgress[BCID_FARM] = 0;
+  mill->Wood() = 1;
   orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   EXPECT_EQ(orders[0].Action, PA_IFC_GO);
@@ -449,6 +497,142 @@ TEST_F(BuildTest, AnUpgradeWaitingOnBuildersIsNotChosenForARepairThatCannotBeOrd
   // Short of its build points (damaged), the same lab is one an architect can repair.
   lab->build = SWORD(buildingBMax[BCID_GENELAB][1] - 10);
   EXPECT_TRUE(Computer::CanFix(*lab));
+}
+
+// A base that can upgrade its gene lab and nothing else: a mine, a power station, the lab and a
+// sawmill at tech level 5 (the lab reaches stage 1 at 4; the power station and sawmill need 7 and
+// 8), with an upgrade bonus of 100, so the lab's upgrade (80 + 100) beats the best missing type,
+// the farm (170). Returns the lab (player 1's slot 2).
+class UpgradeTest : public BuildTest {
+ protected:
+  void SetUp() override {
+    BuildTest::SetUp();
+    Computer& c = computers[1];
+    kal.players[1].techLevel = 5;
+    c.personality.upgrade = 100;
+    const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB, BCID_SAWMILL};
+    for (UBYTE k = 0; k < 4; ++k) {
+      Building* b = fixtures::PlaceBuilding(1, types[k], Centre(20 + 5 * k, 50));
+      c.SlapDownBuilding(b);
+      if (types[k] == BCID_GENELAB) lab = b;
+      if (types[k] == BCID_SAWMILL) mill = b;
+    }
+    kal.players[1].theBase.goop = 1000;
+    kal.players[1].theBase.goopCapacity = 5000;
+    arch->ifc.builder.object = SBYTE(COMP_BUILDING_TYPES);  // no construction to book, as after any pass
+  }
+  // A healthy crab of player 1, one that lives through the architect's walk.
+  static Creature* Crab(SLONG tx) { return Creature::Create(1, CRS_CRAB, Centre(tx, 40), 60); }
+  // The architect's order as it leaves: an upgrade names him and the building's flat index.
+  static void ExpectUpgradeOrder(const Packet& o, const PlSpec* a, const Building* b) {
+    EXPECT_EQ(o.Action, PA_IFC_GO);
+    EXPECT_EQ(o.X, a->idx);
+    EXPECT_EQ(o.Y, 0x40A);
+    EXPECT_EQ(o.Z, SWORD(b->idx << 8));
+  }
+  static void ExpectFarmOrder(const Packet& o) {
+    EXPECT_EQ(o.Action, PA_IFC_MOVE_GO);
+    EXPECT_EQ(o.Y, 10);
+    EXPECT_EQ(o.Z, BCID_FARM << 8);
+  }
+  // The architect called off his farm, idle with nothing to book, the farm no longer under way.
+  void CallOffTheFarm() {
+    computers[1].PA_AbortAction(arch);
+    computers[1].buildingInProgress[BCID_FARM] = 0;
+    arch->ifc.builder.object = SBYTE(COMP_BUILDING_TYPES);
+  }
+  // Runs the game until the architect is at work on the lab (at most 3000 turns).
+  void WalkToWork() {
+    for (int t = 0; t < 3000 && !(arch->flags & PLSF_WORKING); ++t) {
+      simulation_step();
+      ++control.Turn;
+    }
+    ASSERT_TRUE(arch->flags & PLSF_WORKING);
+  }
+  Building* lab = nullptr;
+  Building* mill = nullptr;
+};
+
+// The upgrade of the last working gene lab could never end: the lab under upgrade breeds nothing,
+// and only bred builder creatures finish it. It is taken only while another lab of the player
+// works, whatever its base; otherwise the architect builds the farm.
+TEST_F(UpgradeTest, AGeneLabIsUpgradedOnlyWhileAnotherGeneLabOfThePlayerWorks) {
+  Crab(41);
+  mill->Wood() = 2;  // material for the builder
+  enum Upgraded { FARM_INSTEAD, FIRST_LAB, SECOND_LAB };
+  struct Case {
+    const char* other;  // the player's second gene lab
+    Upgraded result;
+  };
+  // A switched-off lab breeds nothing either, but its own upgrade leaves the first lab working.
+  const Case cases[] = {
+      {"none", FARM_INSTEAD}, {"working", FIRST_LAB}, {"switched off", SECOND_LAB}, {"a foundation", FARM_INSTEAD}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.other);
+    const std::string other = k.other;
+    Building* second = other == "none" ? nullptr : fixtures::PlaceBuilding(1, BCID_GENELAB, Centre(70, 70));
+    if (other == "switched off") second->flags |= BF_DISABLED;
+    if (other == "a foundation") {
+      // Complete but for its finishing: nothing to repair and nothing to upgrade.
+      second->flags = 0;
+      second->build = 280;
+      kal.players[1].theBase.builtStuff[BCID_GENELAB]--;
+    }
+    const std::vector<Packet> orders = PassCollectingOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    if (k.result == FARM_INSTEAD)
+      ExpectFarmOrder(orders[0]);
+    else  // with two labs of 180 the first in slot order
+      ExpectUpgradeOrder(orders[0], arch, k.result == FIRST_LAB ? lab : second);
+    // Ready for the next case: the architect idle, nothing under way, no second lab.
+    CallOffTheFarm();
+    if (second) second->Free();
+  }
+}
+
+// An architect stays on an upgrade until builder creatures have carried its material in. When
+// the last one dies he is called off (the rest of the pass then gives him the farm), and the lab
+// keeps its upgrade under way, waiting for an architect: once a builder lives again the upgrade
+// is chosen once more (180, the lab being off line already) and taken up where it stood.
+TEST_F(UpgradeTest, AnArchitectLeavesAnUpgradeNoBuilderCanFinishAndIsSentBackWhenOneLives) {
+  Computer& c = computers[1];
+  Creature* crab = Crab(41);
+  ASSERT_TRUE(c.PA_UpgradeBuilding(lab, arch));  // the upgrade a second lab would allow
+  WalkToWork();
+  ASSERT_EQ(lab->buildToStage, 1);
+  ASSERT_FALSE(lab->IsBuilt());
+  ASSERT_TRUE(lab->IsUpgradeOK());
+  EXPECT_TRUE(PassCollectingOrders().empty());  // a builder lives: he stays
+  EXPECT_EQ(arch->ifc.submode, 4);
+
+  crab->state = CR_DYING;
+  Pass();  // the orders carried out at once
+  EXPECT_NE(Output().find("Player 1, spec Arch, leaves an upgrade no builder creature can finish"), std::string::npos);
+  EXPECT_EQ(OrderedType(), BCID_FARM);
+  EXPECT_EQ(arch->ifc.submode, 0);
+  // The lab: still bound for stage 1 with its stage-0 points, off line, its architect's consent
+  // taken back, so an architect may be sent to it again.
+  EXPECT_EQ(lab->stage, 0);
+  EXPECT_EQ(lab->buildToStage, 1);
+  EXPECT_EQ(lab->build, 100);
+  EXPECT_FALSE(lab->IsBuilt());
+  EXPECT_FALSE(lab->IsUpgradeOK());
+  EXPECT_TRUE(lab->IsUpgradable());
+
+  CallOffTheFarm();
+  std::vector<Packet> orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);  // still no builder: the farm again
+  ExpectFarmOrder(orders[0]);
+  c.buildingInProgress[BCID_FARM] = 0;  // the order not carried out
+  Crab(42);
+  mill->Wood() = 2;  // and wood for it
+  orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  ExpectUpgradeOrder(orders[0], arch, lab);
+  ExecuteComputerOrder(1, orders[0]);
+  WalkToWork();
+  EXPECT_EQ(lab->buildToStage, 1);  // taken up, not started a second time
+  EXPECT_TRUE(lab->IsUpgradeOK());
 }
 
 // A scripted player's brain books a finished solar collector (clearing the architect's
