@@ -29,8 +29,10 @@ export SOLTARIX_ROOT="$build/install" SOLTARIX_HEADLESS=0 SOLTARIX_AUDIO=null SO
 export ASAN_OPTIONS=detect_leaks=0
 "$build/main" > "$out/game.log" 2>&1 &
 pid=\$!
-win=\$(xdotool search --sync --name SOLTARIX | head -1)
+xdotool search --sync --name SOLTARIX > /dev/null
 sleep 3
+# Looked up again once the game has settled: the first window found may be gone by then.
+win=\$(xdotool search --name SOLTARIX | tail -1)
 xdotool windowmove \$win $x $y
 shot() { import -window $target "$out/\$1.png"; }
 at() { xdotool mousemove --window \$win \$((\$1 * $scale)) \$((\$2 * $scale)); }
