@@ -4,33 +4,15 @@
 # the palette and ordered with a click on a good site next to the deposit; a minute later the mine
 # stands; then the pointer leaves the window and comes
 # back. Screenshots of the whole X screen go to the folder ${1:-xvfb_shots} (one per step).
-# Needs xvfb-run, xdotool and ImageMagick's import; the build in ${BUILD:-build} with the
-# installation in <build>/install (./play.sh makes both).
-set -euo pipefail
-cd "$(dirname "$0")/.."
-build="$(realpath -m "${BUILD:-build}")"
-out="$(realpath -m "${1:-xvfb_shots}")"
-mkdir -p "$out"
-inner=$(mktemp)
-cat > "$inner" <<INNER
-#!/usr/bin/env bash
-export SOLTARIX_ROOT="$build/install" SOLTARIX_HEADLESS=0 SOLTARIX_AUDIO=null SOLTARIX_SCALE=2
-export ASAN_OPTIONS=detect_leaks=0
-shot() { import -window root "$out/\$1.png"; }
-"$build/main" > "$out/game.log" 2>&1 &
-pid=\$!
-win=\$(xdotool search --sync --name SOLTARIX | head -1)
-sleep 3
-xdotool windowmove \$win 40 40
-at() { xdotool mousemove --window \$win \$((\$1 * 2)) \$((\$2 * 2)); }
-click() { at \$1 \$2; sleep 0.2; xdotool mousedown 1; sleep 0.15; xdotool mouseup 1; sleep 0.5; }
-key() { xdotool keydown \$1; sleep 0.12; xdotool keyup \$1; sleep 0.4; }
+# Runs through scripts/xvfb_play.sh (see there for what it needs).
+source "$(dirname "$0")/xvfb_play.sh"
+play_in_xvfb 2 1600x1200 root 40 40 <<'STEPS'
 key Escape; sleep 12  # past the opening video
 shot 01-title
 click 150 95
 sleep 3
 shot 02-levelselect
-for i in \$(seq 1 30); do key Return; sleep 0.6; done
+for i in $(seq 1 30); do key Return; sleep 0.6; done
 sleep 5
 shot 03-landed
 at 400 300; sleep 15
@@ -68,12 +50,7 @@ shot 09-pointer-still-away
 at 400 260; sleep 2
 shot 10-pointer-back
 # The window moved: a click still lands under the pointer.
-xdotool windowmove \$win 200 120; sleep 1
+xdotool windowmove $win 200 120; sleep 1
 at 300 200; sleep 1
 shot 11-window-moved
-kill \$pid || true
-wait \$pid || true
-INNER
-chmod +x "$inner"
-trap 'rm -f "$inner"' EXIT
-timeout 600 xvfb-run -a -s "-screen 0 1600x1200x24" "$inner"
+STEPS

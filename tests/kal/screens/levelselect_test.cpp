@@ -87,22 +87,11 @@ TEST_F(LevelSelectTest, PlanetAndSystemOfTheTechLevel) {
 // The screen shows the local player's own pointer, pointer sprite 1 + its number, as the
 // planets are picked with it.
 TEST_F(LevelSelectTest, ThePointerIsTheLocalPlayersOwn) {
-  TqSprite sprites[5] = {};
-  TqSprite* const keptStart = pointers_sprites;
-  TqSprite* const keptEnd = end_pointers_sprites;
-  pointers_sprites = sprites;
-  end_pointers_sprites = sprites + 5;
-  const UBYTE keptLocal = localPlayer;
-  localPlayer = 2;
-  kal.players[2].idx = 2;
-  LqMouseChangeSprite(&sprites[0]);
+  screenstest::LocalPlayersPointers pointers;
+  LqMouseChangeSprite(&pointers.sprites[0]);
   Open(0);
-  EXPECT_EQ(_lqDisplay.MouseSprite, &sprites[3]);
+  EXPECT_EQ(_lqDisplay.MouseSprite, &pointers.sprites[3]);
   ifcLevel.PullOut();
-  LqMouseChangeSprite(nullptr);
-  localPlayer = keptLocal;
-  pointers_sprites = keptStart;
-  end_pointers_sprites = keptEnd;
 }
 
 // The sequence: lines at turn 32, system 48, box 80, box lines 88, target 96; once the autopilot

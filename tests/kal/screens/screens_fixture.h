@@ -15,7 +15,9 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
 #include "kal/app/frame.h"
+#include "kal/display/assets.h"
 #include "kal/screens/ifcbase.h"
+#include "kal/state/kalgame.h"
 #include "platform/bios/mouse.h"
 #include "platform/devices/keyboard.h"
 #include "platform/interrupts.h"
@@ -115,6 +117,34 @@ class FrontEndScreenTest : public ScreensTest {
   }
   std::vector<UBYTE> work, back;
   UBYTE* keptB = nullptr;
+};
+
+// Five pointer sprites in place of the loaded pointers and player 2 the local player, for the tests
+// that a screen shows the local player's own pointer (sprite 1 + the player's number, so
+// `sprites[3]`); all three are given back when it goes.
+class LocalPlayersPointers {
+ public:
+  LocalPlayersPointers() {
+    pointers_sprites = sprites;
+    end_pointers_sprites = sprites + 5;
+    localPlayer = 2;
+    kal.players[2].idx = 2;
+  }
+  ~LocalPlayersPointers() {
+    LqMouseChangeSprite(nullptr);
+    localPlayer = keptLocal_;
+    pointers_sprites = keptStart_;
+    end_pointers_sprites = keptEnd_;
+  }
+  LocalPlayersPointers(const LocalPlayersPointers&) = delete;
+  LocalPlayersPointers& operator=(const LocalPlayersPointers&) = delete;
+
+  TqSprite sprites[5] = {};
+
+ private:
+  TqSprite* const keptStart_ = pointers_sprites;
+  TqSprite* const keptEnd_ = end_pointers_sprites;
+  const UBYTE keptLocal_ = localPlayer;
 };
 
 }  // namespace screenstest

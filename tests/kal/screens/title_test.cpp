@@ -135,22 +135,10 @@ TEST_F(TitleTest, TheTitleLoadsTheFrontEndsSoundBank) {
 
 // The title gives the pointer back to the local player's own: pointer sprite 1 + its number.
 TEST_F(TitleTest, ThePointerIsTheLocalPlayersOwn) {
-  TqSprite sprites[5] = {};
-  TqSprite* const keptStart = pointers_sprites;
-  TqSprite* const keptEnd = end_pointers_sprites;
-  pointers_sprites = sprites;
-  end_pointers_sprites = sprites + 5;
-  const UBYTE keptLocal = localPlayer;
-  localPlayer = 2;
-  kal.players[2].idx = 2;
+  screenstest::LocalPlayersPointers pointers;
   ifcTitle.PlugIn();
-  TqSprite* const shown = _lqDisplay.MouseSprite;
-  EXPECT_EQ(shown, &sprites[3]);
+  EXPECT_EQ(_lqDisplay.MouseSprite, &pointers.sprites[3]);
   ifcTitle.PullOut();
-  LqMouseChangeSprite(nullptr);
-  localPlayer = keptLocal;
-  pointers_sprites = keptStart;
-  end_pointers_sprites = keptEnd;
 }
 
 TEST_F(TitleTest, MissingBankStopsWithItsName) {
