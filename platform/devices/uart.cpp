@@ -43,6 +43,7 @@ struct Port {
   bool threPending = false;
   int idleReads = 0;  // status reads of an empty receiver since the last byte sent
   uint64_t sent = 0;
+  uint64_t idleWaits = 0;  // status reads that gave the line a millisecond
 };
 Port g_ports[4];
 
@@ -233,15 +234,21 @@ uint8_t readPort(uint16_t port) {
     }
     case 3: return u.lcr;
     case 4: return u.mcr;
-    case 5:
+    case 5: {
       // A program that keeps reading the status of an empty receiver (it waits for the other
       // end) gives the line about a millisecond a read, so that it neither spins nor floods the
-      // other end with resends. A read before sending a byte costs nothing.
-      if (!rxReady(u) && u.fd >= 0 && !inInterrupt() && u.idleReads++ > 0) {
+      // other end with resends; the wait ends as soon as a byte comes. A read before sending a
+      // byte costs nothing, and so does one while the transmitter's interrupt is still to be
+      // taken: the program is then not idle but feeding the line from its interrupt handler, a
+      // byte at a time, and a wait there would hold every byte of a frame up a millisecond.
+      const bool feeding = (u.ier & 2) && (u.mcr & 0x08) && u.threPending;
+      if (!rxReady(u) && u.fd >= 0 && !inInterrupt() && !feeding && u.idleReads++ > 0) {
+        ++u.idleWaits;
         pollfd p{u.fd, POLLIN, 0};
         ::poll(&p, 1, 1);
       }
       return uint8_t(0x60 | (rxReady(u) ? 1 : 0));
+    }
     case 6: return u.fd >= 0 ? 0xB0 : 0x30;
     default: return u.scratch;
   }
@@ -398,5 +405,6 @@ void reset() {
 
 uint64_t bytesSent(int com) { return com >= 0 && com < 4 ? g_ports[com].sent : 0; }
 bool connected(int com) { return com >= 0 && com < 4 && g_ports[com].fd >= 0; }
+uint64_t idleWaits(int com) { return com >= 0 && com < 4 ? g_ports[com].idleWaits : 0; }
 
 }  // namespace pc::uart
