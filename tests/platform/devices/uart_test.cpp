@@ -70,6 +70,15 @@ TEST_F(UartLineTest, AProgramFeedingTheTransmitterFromItsInterruptIsNotHeldUp) {
   pc::inp(kLsr);
   pc::inp(kLsr);
   EXPECT_EQ(pc::uart::idleWaits(0), before + 1);
+  // Status reads between other uses of the port (the handler asking what interrupted it, a byte
+  // written) are the program at work, not waiting.
+  for (int i = 0; i < 3; ++i) {
+    pc::inp(kIir);
+    pc::inp(kLsr);
+    pc::outp(kCom1 + 7, 0);  // the scratch register
+    pc::inp(kLsr);
+  }
+  EXPECT_EQ(pc::uart::idleWaits(0), before + 1);
   char got = 0;
   EXPECT_EQ(::recv(farEnd, &got, 1, 0), 1);
   EXPECT_EQ(got, 'P');
