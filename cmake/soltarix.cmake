@@ -30,18 +30,20 @@ function(soltarix_link name)
   endif()
 endfunction()
 
-# soltarix_tests(name dir [SHARDS n] libs... [EXCLUDE file...] [ALONE case...]): one GoogleTest
-# executable from tests/<dir>/**/*.cpp (less the excluded files, which a library of their own
-# provides), registered with CTest as one test per shard (n shards, 1 when not given), so that one
-# process runs many cases; only failures are printed, each naming its case. Each ALONE case (a
+# soltarix_tests(name dir [SHARDS n] [COST c] libs... [EXCLUDE file...] [ALONE case...]): one
+# GoogleTest executable from tests/<dir>/**/*.cpp (less the excluded files, which a library of their
+# own provides), registered with CTest as one test per shard (n shards, 1 when not given), so that
+# one process runs many cases; only failures are printed, each naming its case. Each ALONE case (a
 # GoogleTest filter) is a CTest test of its own, left out of the shards: a case that takes much
 # longer than the others would otherwise hold up the shard it falls in. The long cases and the
-# shards start first (CTest runs the costliest tests first), so that the short ones fill the time
-# in between. The tests' main (in tests/support) fails a run in which a passing test printed
+# shards start first (CTest runs the costliest tests first, and a fresh build folder has no times
+# of its own yet), so that the short ones fill the time in between: the ALONE cases (cost 1000),
+# then the shards by their suite's COST (100 when not given; a suite whose shards take longer
+# than most gives a higher one, so that they do not start last and set the end of the run). The tests' main (in tests/support) fails a run in which a passing test printed
 # anything. The time-out only catches a hang: on a machine busy with other work a shard may take
 # many times its usual time.
 function(soltarix_tests name dir)
-  cmake_parse_arguments(ARG "" "SHARDS" "EXCLUDE;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "EXCLUDE;ALONE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${ex})
@@ -55,6 +57,9 @@ function(soltarix_tests name dir)
   soltarix_tests_link(${name})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 100)
   endif()
   set(rest)
   foreach(case IN LISTS ARG_ALONE)
@@ -73,7 +78,7 @@ function(soltarix_tests name dir)
   endif()
   if(ARG_SHARDS EQUAL 1)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 COST 100)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 COST ${ARG_COST})
     if(filter)
       set_tests_properties(${name} PROPERTIES ENVIRONMENT "${filter}")
     endif()
@@ -85,7 +90,7 @@ function(soltarix_tests name dir)
     set(test ${name}-${n}of${ARG_SHARDS})
     add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
     set(env GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${i} ${filter})
-    set_tests_properties(${test} PROPERTIES TIMEOUT 1800 COST 100 ENVIRONMENT "${env}")
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1800 COST ${ARG_COST} ENVIRONMENT "${env}")
   endforeach()
 endfunction()
 

@@ -45,6 +45,10 @@ void waitTicks(int64_t ticks) {
   poll();
 }
 
+void idled() {
+  if (Host* h = currentHost()) h->idled();
+}
+
 int64_t monotonicMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();

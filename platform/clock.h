@@ -12,6 +12,11 @@ int64_t clockTicks();
 // Waits the given number of ticks (headless: returns at once, the clock jumped to the end).
 void waitTicks(int64_t ticks);
 
+// The machine waited a moment on a device and nothing came: the headless clock moves on a tick,
+// so that a loop that waits on a device and on the clock (a resend every second) takes as few
+// waits as it would in real time; the window host's clock runs by itself.
+void idled();
+
 // Milliseconds of the host's monotonic wall clock. Network time limits use it: they must hold
 // in real time even where the run-time clock is virtual (headless).
 int64_t monotonicMilliseconds();

@@ -41,8 +41,9 @@ struct Port {
   std::deque<uint8_t> rx;
   uint8_t ier = 0, lcr = 0, mcr = 0, dll = 12, dlm = 0, fcr = 0, scratch = 0;
   bool threPending = false;
-  int idleReads = 0;  // status reads of an empty receiver since the last byte sent
+  int idleReads = 0;  // status reads of an empty receiver in a row, with no other use of the port
   uint64_t sent = 0;
+  uint64_t idleWaits = 0;  // status reads that gave the line a millisecond
 };
 Port g_ports[4];
 
@@ -212,6 +213,8 @@ bool rxReady(const Port& u) { return !u.rx.empty(); }
 
 uint8_t readPort(uint16_t port) {
   Port& u = g_ports[comOf(port)];
+  // Only status reads in a row are a wait; any other use of the port is the program at work.
+  if ((port & 7) != 5) u.idleReads = 0;
   switch (port & 7) {
     case 0:
       if (u.lcr & 0x80) return u.dll;
@@ -233,15 +236,22 @@ uint8_t readPort(uint16_t port) {
     }
     case 3: return u.lcr;
     case 4: return u.mcr;
-    case 5:
-      // A program that keeps reading the status of an empty receiver (it waits for the other
-      // end) gives the line about a millisecond a read, so that it neither spins nor floods the
-      // other end with resends. A read before sending a byte costs nothing.
-      if (!rxReady(u) && u.fd >= 0 && !inInterrupt() && u.idleReads++ > 0) {
+    case 5: {
+      // A program that keeps reading the status of an empty receiver and does nothing else with
+      // the port (it waits for the other end) gives the line about a millisecond a read, so that
+      // it neither spins nor floods the other end with resends; the wait ends as soon as a byte
+      // comes. The first such read costs nothing (the one before sending a byte), and so does
+      // any while the transmitter's interrupt is still to be taken: a program feeding the line a
+      // byte at a time, from its handler or between status reads, is not waiting, and a wait
+      // there would hold every byte of a frame up a millisecond.
+      const bool feeding = (u.ier & 2) && (u.mcr & 0x08) && u.threPending;
+      if (!rxReady(u) && u.fd >= 0 && !inInterrupt() && !feeding && u.idleReads++ > 0) {
+        ++u.idleWaits;
         pollfd p{u.fd, POLLIN, 0};
         ::poll(&p, 1, 1);
       }
       return uint8_t(0x60 | (rxReady(u) ? 1 : 0));
+    }
     case 6: return u.fd >= 0 ? 0xB0 : 0x30;
     default: return u.scratch;
   }
@@ -249,6 +259,7 @@ uint8_t readPort(uint16_t port) {
 
 void writePort(uint16_t port, uint8_t v) {
   Port& u = g_ports[comOf(port)];
+  u.idleReads = 0;
   switch (port & 7) {
     case 0:
       if (u.lcr & 0x80)
@@ -398,5 +409,6 @@ void reset() {
 
 uint64_t bytesSent(int com) { return com >= 0 && com < 4 ? g_ports[com].sent : 0; }
 bool connected(int com) { return com >= 0 && com < 4 && g_ports[com].fd >= 0; }
+uint64_t idleWaits(int com) { return com >= 0 && com < 4 ? g_ports[com].idleWaits : 0; }
 
 }  // namespace pc::uart

@@ -23,5 +23,7 @@ void reset(const std::string settings[4]);
 // Bytes the line of a port has sent and received, for tests.
 uint64_t bytesSent(int com);
 bool connected(int com);
+// Status reads of a port that waited on its line (about a millisecond each), for tests.
+uint64_t idleWaits(int com);
 
 }  // namespace pc::uart

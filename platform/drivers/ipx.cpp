@@ -17,6 +17,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/interrupts.h"
 #include "platform/memory.h"
 
@@ -35,6 +36,7 @@ uint16_t g_port = 0;    // the UDP port bound
 std::deque<uint32_t> g_listens;  // posted listen ECBs, oldest first
 uint32_t g_rng = 1;
 uint64_t g_injected = 0, g_refused = 0;
+bool g_heard = false;  // a listen completed since the last relinquish
 
 // A datagram held back by the reorder injection, sent after the next one.
 struct Held {
@@ -58,6 +60,7 @@ void closeSocket() {
   g_port = 0;
   g_listens.clear();
   g_held = Held{};
+  g_heard = false;
 }
 
 sockaddr_in endpoint(uint32_t ip, uint16_t port) {
@@ -227,6 +230,7 @@ void drain() {
       }
       e[ecb::kCompletion] = left ? kCompletionBadPacket : kCompletionOk;
       e[ecb::kInUse] = 0;
+      g_heard = true;
       break;
     }
   }
@@ -235,14 +239,18 @@ void drain() {
 void pollHook() { drain(); }
 
 // Relinquish control: the machine gives the network about a millisecond, so that a machine
-// waiting in a loop neither spins nor floods its peers faster than they can read.
+// waiting in a loop neither spins nor floods its peers faster than they can read. There is no
+// wait when a datagram came in since the last one (at any poll point), and the wait ends as soon
+// as one comes; a wait that heard nothing counts as idle time on the machine's clock.
 void relinquish() {
   flushHeld();
-  if (g_fd >= 0) {
-    pollfd p{g_fd, POLLIN, 0};
-    ::poll(&p, 1, 1);
-  }
   drain();
+  if (g_fd >= 0 && !g_heard) {
+    pollfd p{g_fd, POLLIN, 0};
+    if (::poll(&p, 1, 1) == 0) idled();
+    drain();
+  }
+  g_heard = false;
 }
 
 void entry(Regs& r) {

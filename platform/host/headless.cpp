@@ -1,6 +1,6 @@
 // The headless host: no display, no input, virtual time. Every clock read moves the clock on by
-// one tick and every wait jumps it to its end, so busy waits and timed loops always finish and a
-// run is the same every time.
+// one tick and every wait jumps it to its end (a wait on a device that heard nothing by a tick), so
+// busy waits and timed loops always finish and a run is the same every time.
 #include <algorithm>
 
 #include "platform/host/host.h"
@@ -25,6 +25,8 @@ class HeadlessHost final : public Host {
   void waitTicks(int64_t ticks) override {
     if (ticks > 0) ticks_ += ticks;
   }
+  // A wait of a moment on a 100 Hz clock ends at the next tick at the soonest.
+  void idled() override { ++ticks_; }
   bool verticalRetrace() override { return (statusReads_++ / kRetraceReads) & 1; }
   int64_t localTime() override { return kStartTime + ticks_ / 100; }
   // A frame takes the time it would take at the configured rate (5 ticks at 20 frames a second).

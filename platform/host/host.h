@@ -44,6 +44,9 @@ class Host {
   // (the audio kit mixes up to it at every poll point).
   virtual int64_t currentTicks() { return clockTicks(); }
   virtual void waitTicks(int64_t ticks) = 0;
+  // The machine waited a moment on a device and nothing came (the network card's relinquish). A
+  // clock that runs by itself has moved on already; a virtual one moves on by its smallest step.
+  virtual void idled() {}
   virtual bool verticalRetrace() = 0;      // the retrace bit of port 3DAh at this read
   // Seconds since 1 January 1970 of the local date and time, for the DOS date and time
   // services: split without a time-zone shift (as gmtime does), it gives the local wall clock.

@@ -3,12 +3,18 @@
 // re-posting of every completed receive) and the exit code it hands back.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "launcher/launcher.h"
+#include "platform/clock.h"
 #include "platform/drivers/ipx.h"
 #include "platform/interrupts.h"
 #include "platform/memory.h"
@@ -174,6 +180,41 @@ TEST_F(LauncherTest, SendsRefuseOverlongBlocksAndABroadcastSetsAllOnes) {
   std::memcpy(b->destNode, b->ownNode, 6);
   ipx_handler_command(b);
   EXPECT_EQ(pc::ipx::refusedSends(), refused + 2);
+}
+
+// A poll gives the network a moment: one that hears nothing counts a tick of idle time on the
+// headless clock (so that a resend every 100 ticks does not take 100 such moments); one that finds
+// a datagram already there returns at once and counts none.
+TEST_F(LauncherTest, APollThatHearsNothingCountsATickOfIdleTimeAndOneThatHearsADatagramNone) {
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(ipx_detect());
+  testing::internal::GetCapturedStdout();
+  IPXServiceBlock* b = launcher_block();
+  b->command = IPXC_POLL;
+  int64_t before = pc::clockTicks();
+  ipx_handler_command(b);
+  EXPECT_EQ(pc::clockTicks() - before, 2);  // the read's own tick and the idle one
+  for (uint32_t i = 0; i < IPX_SLOTS; ++i) EXPECT_EQ(b->arrived[i], 0) << i;
+
+  uint8_t node[6];
+  pc::ipx::ownNode(node);
+  std::vector<uint8_t> datagram(hdr::kSize + 10, 0x33);
+  datagram[hdr::kDestSocket] = datagram[hdr::kDestSocket + 1] = 0x47;  // socket 4747h
+  const int other = ::socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(other, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(uint16_t(node[4] << 8 | node[5]));
+  ASSERT_EQ(::sendto(other, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+            ssize_t(datagram.size()));
+  ::close(other);
+  before = pc::clockTicks();
+  ipx_handler_command(b);
+  EXPECT_EQ(pc::clockTicks() - before, 1);
+  int arrived = 0;
+  for (uint32_t i = 0; i < IPX_SLOTS; ++i) arrived += b->arrived[i];
+  EXPECT_EQ(arrived, 1);
 }
 
 int g_seenArgc = 0;

@@ -29,6 +29,8 @@ TEST(HeadlessHost, ClockMovesOneTickPerReadAndJumpsOverWaitsAndFrames) {
   EXPECT_EQ(h->clockTicks(), 104);
   h->endFrame();  // one frame at 20 frames a second: 5 ticks
   EXPECT_EQ(h->clockTicks(), 110);
+  h->idled();  // a moment's wait on a device that heard nothing: the next tick
+  EXPECT_EQ(h->clockTicks(), 112);
 }
 
 TEST(HeadlessHost, FrameTimeFollowsTheFrameRate) {
