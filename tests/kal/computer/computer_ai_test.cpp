@@ -697,6 +697,50 @@ TEST_F(ComputerTest, AScientistStudiesTheBestScoredCreatureOfTheFirstTwentyFiveS
   EXPECT_EQ(c.CreatureToStudy(), nullptr);
 }
 
+// An idle farmer with seeds and no launcher plants at the breeding point, unless his nerve is down
+// to the personality's share of it (30 % of 30 is 9: at 9 he rests, at 10 he works). The crew the
+// ship makes has no resolve at all, and such a farmer works too: before, 0 <= 0 held him back for
+// good, and a computer player never grew the trees its mules chop for its sawmill.
+TEST_F(ComputerTest, AFarmerPlantsAtTheBreedingPointUnlessHisNerveIsDownToThePersonalitysShare) {
+  struct Case {
+    SBYTE resolve, currentResolve;
+    bool plants;
+  };
+  const Case cases[] = {{0, 0, true}, {30, 9, false}, {30, 10, true}, {30, 30, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "resolve " << int(k.resolve) << ", current " << int(k.currentResolve));
+    Computer& c = computers[1];
+    c.Reset(1);
+    c.personality.minResolve = 30;
+    Player& me = kal.players[1];
+    me.teamNum = 0;
+    me.theShip.ClearCrew();
+    for (int i = 0; i < 12; ++i) me.grid.pGrid[i] = 1;
+    Specialist s = Member("Fern", RACE_HUMAN, CLASS_FARMER);
+    s.resolve = k.resolve;
+    s.currentResolve = k.currentResolve;
+    PlSpec* farmer = Land(1, s, Centre(40, 30));
+    ASSERT_NE(farmer, nullptr);
+    farmer->seeds = 40;
+    XY breed = Centre(44, 34);
+    c.gPoints[5].SetupPoint(breed, 1, GPOINT_BREED, 1);
+    std::vector<Packet> orders;
+    computerOrderSink = &orders;
+    c.UpdateSpecialists();
+    computerOrderSink = nullptr;
+    size_t plantings = 0;
+    for (const Packet& d : orders) {
+      if (d.Action != PA_IFC_MOVE_GO || d.Y != 0x107) continue;
+      ++plantings;
+      EXPECT_EQ(d.A, breed.x);
+      EXPECT_EQ(d.B, breed.y);
+    }
+    EXPECT_EQ(plantings, k.plants ? 1u : 0u);
+    farmer->Tile()->Remove(farmer);
+    farmer->Invalidate();
+  }
+}
+
 TEST_F(ComputerTest, ADetourAroundAShieldWalksTheOctantPointsTheShorterWayRound) {
   Computer& c = computers[1];
   kal.players[1].computer = 1;
