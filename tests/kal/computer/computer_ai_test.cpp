@@ -423,7 +423,7 @@ TEST_F(BuildTest, ABuildingUnderWayBelongsToItsBaseBeforeItsArchitectIsIdleAgain
 // Only builder creatures (the crab in the gene) carry in the material of an upgrade, wood from a
 // sawmill, and the architect stays on it until it is done: a base without a builder, or without
 // wood for it, builds its best missing type (a farm, 170) instead of upgrading; with both, the
-// solar collector's upgrade (150 + 30) wins.
+// solar collector's upgrade (150 + 30) wins, a wind generator keeping the base powered meanwhile.
 TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
   Computer& c = computers[1];
   kal.players[1].techLevel = 5;  // the gene lab, farm and solar collector reach stage 1
@@ -439,6 +439,7 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
     if (types[k] == BCID_SAWMILL) mill = b;
   }
   ASSERT_EQ(solar->idx, 64 + 6);
+  c.SlapDownBuilding(fixtures::PlaceBuilding(1, BCID_WIND, Centre(20, 60)));
   mill->Wood() = 3;
   kal.players[1].theBase.goop = 1000;
   kal.players[1].theBase.goopCapacity = 5000;
@@ -585,6 +586,43 @@ TEST_F(UpgradeTest, AGeneLabIsUpgradedOnlyWhileAnotherGeneLabOfThePlayerWorks) {
     else  // with two labs of 180 the first in slot order
       ExpectUpgradeOrder(orders[0], arch, k.result == FIRST_LAB ? lab : second);
     // Ready for the next case: the architect idle, nothing under way, no second lab.
+    CallOffTheFarm();
+    if (second) second->Free();
+  }
+}
+
+// An upgrade takes a generator off line: with the last working one the base has no power, its
+// sawmill cuts no wood and its lab breeds no builders, and the upgrade could never end. A solar
+// collector (150 + 100 to stage 1, above the lab's 180) is upgraded only while another solar, wind
+// or fusion generator of the player works; otherwise the architect builds the farm (the lab, the
+// player's only one, is not upgraded either).
+TEST_F(UpgradeTest, AGeneratorIsUpgradedOnlyWhileAnotherGeneratorOfThePlayerWorks) {
+  Crab(41);
+  mill->Wood() = 2;
+  Building* solar = fixtures::PlaceBuilding(1, BCID_SOLAR, Centre(40, 50));
+  computers[1].SlapDownBuilding(solar);
+  enum Upgraded { FARM_INSTEAD, FIRST_SOLAR, SECOND };
+  struct Case {
+    const char* other;  // the player's second generator
+    Upgraded result;
+  };
+  const Case cases[] = {{"none", FARM_INSTEAD},
+                        {"a working solar collector", FIRST_SOLAR},
+                        {"a switched-off solar collector", SECOND},
+                        {"a working wind generator", FIRST_SOLAR}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.other);
+    const std::string other = k.other;
+    Building* second = nullptr;
+    if (other != "none")
+      second = fixtures::PlaceBuilding(1, other == "a working wind generator" ? BCID_WIND : BCID_SOLAR, Centre(70, 70));
+    if (other == "a switched-off solar collector") second->flags |= BF_DISABLED;
+    const std::vector<Packet> orders = PassCollectingOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    if (k.result == FARM_INSTEAD)
+      ExpectFarmOrder(orders[0]);
+    else
+      ExpectUpgradeOrder(orders[0], arch, k.result == FIRST_SOLAR ? solar : second);
     CallOffTheFarm();
     if (second) second->Free();
   }
