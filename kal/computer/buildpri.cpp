@@ -33,13 +33,20 @@ BBOOL woodForBuilders(UBYTE player) {
   return 0;
 }
 
-// 1 while another gene lab of the player than b is working. A lab under upgrade breeds nothing,
-// and builder creatures, which finish the upgrade, come only from a working lab: upgrading the
-// last one could never end. Any lab will do, whatever its base: every builder creature serves the
-// player's nearest building needing work.
-BBOOL anotherWorkingGeneLab(UBYTE player, const Building& b) {
-  for (Building& l : kal.buildings[player & 3])
-    if (&l != &b && l.Valid() && l.type == BCID_GENELAB && l.IsFunctional()) return 1;
+BBOOL makesPower(UBYTE type) { return type == BCID_SOLAR || type == BCID_WIND || type == BCID_NUCLEAR; }
+
+// 1 while another working building of the player than b stands in for it during its upgrade, which
+// takes b off line. A lab under upgrade breeds nothing, and builder creatures, which finish the
+// upgrade, come only from a working lab: upgrading the last one could never end. Any lab will do,
+// whatever its base: every builder creature serves the player's nearest building needing work.
+// Likewise a generator (solar, wind, fusion): with the last one off line the base has no power,
+// its sawmill cuts no more wood for the builders and its labs breed no more builders, so the
+// upgrade could never end either.
+BBOOL anotherWorkingOfItsKind(UBYTE player, const Building& b) {
+  for (Building& l : kal.buildings[player & 3]) {
+    if (&l == &b || !l.Valid() || !l.IsFunctional()) continue;
+    if (b.type == BCID_GENELAB ? l.type == BCID_GENELAB : makesPower(l.type)) return 1;
+  }
   return 0;
 }
 
@@ -152,10 +159,11 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     if (b.stage < 2) score = upgradeScores[b.type][b.stage + 1] + c.personality.upgrade;
     // An upgrade takes the building off line until builder creatures have carried its material
     // in, and the architect stays on it until then: it is taken only while builders and wood for
-    // them are there, and never from the last working gene lab, the only source of new builders.
-    // (A lab's upgrade already under way and left by its architect may be taken up again.)
+    // them are there, and never from the last working gene lab, the only source of new builders,
+    // nor from the last working generator, the power of the sawmill and labs. (An upgrade already
+    // under way and left by its architect may be taken up again.)
     if (b.IsUpgradable() && score > bestScore && builders &&
-        (b.type != BCID_GENELAB || !b.IsBuilt() || anotherWorkingGeneLab(idx, b)))
+        ((b.type != BCID_GENELAB && !makesPower(b.type)) || !b.IsBuilt() || anotherWorkingOfItsKind(idx, b)))
       bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
   }
   switch (action) {

@@ -208,7 +208,11 @@ void Computer::LeaveStalledUpgrade(PlSpec* pls) {
 void Computer::FarmerDuty(PlSpec* pls) {
   if (pls->IsBusyDoingSomething()) return;
   const Specialist& spec = *pls->spec;
-  if (SLONG(spec.currentResolve) <= SLONG(spec.resolve) * personality.minResolve / 100) return;
+  // A farmer rests while his nerve is down to the share of it the personality keeps. A crew member
+  // with no resolve at all (the crew the ship makes never gets any) has none to lose: with the
+  // test alone, 0 <= 0, he would never collect or plant, and the base would never grow the trees
+  // its mules chop for the sawmill.
+  if (spec.resolve > 0 && SLONG(spec.currentResolve) <= SLONG(spec.resolve) * personality.minResolve / 100) return;
   const BBOOL haveLauncher = NumOfBuildings(BCID_LAUNCHER, 0) > 0;
   if (haveLauncher && pls->seeds == 0) {
     Building* launcher = GetBuilding(BCID_LAUNCHER, 0);

@@ -423,7 +423,7 @@ TEST_F(BuildTest, ABuildingUnderWayBelongsToItsBaseBeforeItsArchitectIsIdleAgain
 // Only builder creatures (the crab in the gene) carry in the material of an upgrade, wood from a
 // sawmill, and the architect stays on it until it is done: a base without a builder, or without
 // wood for it, builds its best missing type (a farm, 170) instead of upgrading; with both, the
-// solar collector's upgrade (150 + 30) wins.
+// solar collector's upgrade (150 + 30) wins, a wind generator keeping the base powered meanwhile.
 TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
   Computer& c = computers[1];
   kal.players[1].techLevel = 5;  // the gene lab, farm and solar collector reach stage 1
@@ -439,6 +439,7 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
     if (types[k] == BCID_SAWMILL) mill = b;
   }
   ASSERT_EQ(solar->idx, 64 + 6);
+  c.SlapDownBuilding(fixtures::PlaceBuilding(1, BCID_WIND, Centre(20, 60)));
   mill->Wood() = 3;
   kal.players[1].theBase.goop = 1000;
   kal.players[1].theBase.goopCapacity = 5000;
@@ -590,6 +591,43 @@ TEST_F(UpgradeTest, AGeneLabIsUpgradedOnlyWhileAnotherGeneLabOfThePlayerWorks) {
   }
 }
 
+// An upgrade takes a generator off line: with the last working one the base has no power, its
+// sawmill cuts no wood and its lab breeds no builders, and the upgrade could never end. A solar
+// collector (150 + 100 to stage 1, above the lab's 180) is upgraded only while another solar, wind
+// or fusion generator of the player works; otherwise the architect builds the farm (the lab, the
+// player's only one, is not upgraded either).
+TEST_F(UpgradeTest, AGeneratorIsUpgradedOnlyWhileAnotherGeneratorOfThePlayerWorks) {
+  Crab(41);
+  mill->Wood() = 2;
+  Building* solar = fixtures::PlaceBuilding(1, BCID_SOLAR, Centre(40, 50));
+  computers[1].SlapDownBuilding(solar);
+  enum Upgraded { FARM_INSTEAD, FIRST_SOLAR, SECOND };
+  struct Case {
+    const char* other;  // the player's second generator
+    Upgraded result;
+  };
+  const Case cases[] = {{"none", FARM_INSTEAD},
+                        {"a working solar collector", FIRST_SOLAR},
+                        {"a switched-off solar collector", SECOND},
+                        {"a working wind generator", FIRST_SOLAR}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.other);
+    const std::string other = k.other;
+    Building* second = nullptr;
+    if (other != "none")
+      second = fixtures::PlaceBuilding(1, other == "a working wind generator" ? BCID_WIND : BCID_SOLAR, Centre(70, 70));
+    if (other == "a switched-off solar collector") second->flags |= BF_DISABLED;
+    const std::vector<Packet> orders = PassCollectingOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    if (k.result == FARM_INSTEAD)
+      ExpectFarmOrder(orders[0]);
+    else
+      ExpectUpgradeOrder(orders[0], arch, k.result == FIRST_SOLAR ? solar : second);
+    CallOffTheFarm();
+    if (second) second->Free();
+  }
+}
+
 // An architect stays on an upgrade until builder creatures have carried its material in. When
 // the last one dies he is called off (the rest of the pass then gives him the farm), and the lab
 // keeps its upgrade under way, waiting for an architect: once a builder lives again the upgrade
@@ -695,6 +733,50 @@ TEST_F(ComputerTest, AScientistStudiesTheBestScoredCreatureOfTheFirstTwentyFiveS
   EXPECT_EQ(c.CreatureToStudy(), other);
   c.personality.preferredCreatures[CRB_DINO] = -11;
   EXPECT_EQ(c.CreatureToStudy(), nullptr);
+}
+
+// An idle farmer with seeds and no launcher plants at the breeding point, unless his nerve is down
+// to the personality's share of it (30 % of 30 is 9: at 9 he rests, at 10 he works). The crew the
+// ship makes has no resolve at all, and such a farmer works too: before, 0 <= 0 held him back for
+// good, and a computer player never grew the trees its mules chop for its sawmill.
+TEST_F(ComputerTest, AFarmerPlantsAtTheBreedingPointUnlessHisNerveIsDownToThePersonalitysShare) {
+  struct Case {
+    SBYTE resolve, currentResolve;
+    bool plants;
+  };
+  const Case cases[] = {{0, 0, true}, {30, 9, false}, {30, 10, true}, {30, 30, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "resolve " << int(k.resolve) << ", current " << int(k.currentResolve));
+    Computer& c = computers[1];
+    c.Reset(1);
+    c.personality.minResolve = 30;
+    Player& me = kal.players[1];
+    me.teamNum = 0;
+    me.theShip.ClearCrew();
+    for (int i = 0; i < 12; ++i) me.grid.pGrid[i] = 1;
+    Specialist s = Member("Fern", RACE_HUMAN, CLASS_FARMER);
+    s.resolve = k.resolve;
+    s.currentResolve = k.currentResolve;
+    PlSpec* farmer = Land(1, s, Centre(40, 30));
+    ASSERT_NE(farmer, nullptr);
+    farmer->seeds = 40;
+    XY breed = Centre(44, 34);
+    c.gPoints[5].SetupPoint(breed, 1, GPOINT_BREED, 1);
+    std::vector<Packet> orders;
+    computerOrderSink = &orders;
+    c.UpdateSpecialists();
+    computerOrderSink = nullptr;
+    size_t plantings = 0;
+    for (const Packet& d : orders) {
+      if (d.Action != PA_IFC_MOVE_GO || d.Y != 0x107) continue;
+      ++plantings;
+      EXPECT_EQ(d.A, breed.x);
+      EXPECT_EQ(d.B, breed.y);
+    }
+    EXPECT_EQ(plantings, k.plants ? 1u : 0u);
+    farmer->Tile()->Remove(farmer);
+    farmer->Invalidate();
+  }
 }
 
 TEST_F(ComputerTest, ADetourAroundAShieldWalksTheOctantPointsTheShorterWayRound) {
