@@ -138,12 +138,9 @@ namespace {
 // The window host's module, loaded once. It stays loaded for the rest of the run, since its code
 // is in use.
 void* sdlModule() {
-#ifdef SOLTARIX_SDL_MODULE
-  static void* const module = openModule("soltarix_sdl.so", SOLTARIX_SDL_MODULE);
+  if (!builtSdlModule) return nullptr;  // built without the window host
+  static void* const module = openModule("soltarix_sdl.so", builtSdlModule);
   return module;
-#else
-  return nullptr;
-#endif
 }
 
 }  // namespace

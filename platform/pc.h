@@ -31,5 +31,9 @@ bool keysCanArrive();
 // itself: the copy beside the running program first (an installed one), then where the build put
 // it (`built`, may be empty). Null when neither opens.
 void* openModule(const char* name, const char* built);
+// Where this build put each module; null for one it did not build.
+extern const char* const builtMediaModule;
+extern const char* const builtSynthModule;
+extern const char* const builtSdlModule;
 
 }  // namespace pc

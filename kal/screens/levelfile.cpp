@@ -13,9 +13,6 @@
 #include "kal/computer/computer.h"
 #include "kal/display/drawhelp.h"
 
-// __DATE__ is "Mmm dd yyyy" (11 characters), __TIME__ "hh:mm:ss" (8): each with its NUL fits.
-const UBYTE project_date[12] = __DATE__;
-const UBYTE project_time[12] = __TIME__;
 const ULONG project_version = ULONG(gameVersion);
 
 namespace {

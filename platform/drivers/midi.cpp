@@ -65,11 +65,7 @@ const pc::synth::Api* synthApi() {
   static bool tried = false;
   if (tried) return api;
   tried = true;
-#ifdef SOLTARIX_SYNTH_MODULE
-  void* module = pc::openModule("soltarix_synth.so", SOLTARIX_SYNTH_MODULE);
-#else
-  void* module = pc::openModule("soltarix_synth.so", nullptr);
-#endif
+  void* module = pc::openModule("soltarix_synth.so", pc::builtSynthModule);
   if (!module) {
     std::fprintf(stderr, "virtual PC: soltarix_synth.so could not be opened: MIDI music is silent\n");
     return nullptr;

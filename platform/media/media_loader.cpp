@@ -25,11 +25,7 @@ const media::Api* api() {
   static bool tried = false;
   if (tried) return loaded;
   tried = true;
-#ifdef SOLTARIX_MEDIA_MODULE
-  void* module = openModule("soltarix_media.so", SOLTARIX_MEDIA_MODULE);
-#else
-  void* module = openModule("soltarix_media.so", nullptr);
-#endif
+  void* module = openModule("soltarix_media.so", pc::builtMediaModule);
   if (!module) {
     std::fprintf(stderr, "virtual PC: soltarix_media.so could not be opened: no videos or CD tracks\n");
     return nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game_program_fixture.h"
+#include "support/source_dir.h"
 #include "tools/lib/colour_data.h"
 #include "tools/lib/installation.h"
 #include "tools/lib/startup_data.h"
@@ -163,7 +164,7 @@ TEST_F(MainRunTest, AWindowedRunExitsCleanlyWithTheDisplayLibrariesSuppressions)
   const std::string log = root + "/window.log";
   const std::string cmd = "DISPLAY=:77 SDL_VIDEODRIVER=dummy SOLTARIX_ROOT='" + root +
                           "' SOLTARIX_HEADLESS=0 SOLTARIX_FRAMES=5 SOLTARIX_CD='' "
-                          "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=" SOLTARIX_SOURCE_DIR
+                          "ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=" + std::string(testsupport::sourceDir) +
                           "/scripts/lsan.supp:print_suppressions=0 '" +
                           binary + "' > '" + log + "' 2>&1 < /dev/null";
   const int status = std::system(cmd.c_str());

@@ -36,6 +36,7 @@
 #include "launcher/launcher.h"
 #include "newmylib/gadgets.h"
 #include "platform/pc.h"
+#include "support/source_dir.h"
 #include "tools/lib/installation.h"
 
 namespace {
@@ -231,8 +232,8 @@ std::set<std::string> DeclaredHooks(const std::filesystem::path& source, std::ve
 
 TEST(ProgramWiringTest, EveryHookTheSourcesDeclareIsListed) {
   std::vector<std::string> where;
-  const std::set<std::string> declared = DeclaredHooks(SOLTARIX_SOURCE_DIR, where);
-  ASSERT_FALSE(declared.empty()) << "no source found under " << SOLTARIX_SOURCE_DIR;
+  const std::set<std::string> declared = DeclaredHooks(testsupport::sourceDir, where);
+  ASSERT_FALSE(declared.empty()) << "no source found under " << testsupport::sourceDir;
   std::set<std::string> listed;
   for (const Hook& h : kHooks)
     if (*h.declared) listed.insert(h.declared);
