@@ -3,6 +3,7 @@
 # machine, each player played by the computer opponent's decisions; prints every machine's
 # NETPLAY END lines and whether the written games agree. Outside the test suite (a soak).
 #   scripts/netplay_custom.sh [players (1-4)] [level (1-20)] [turns] [build folder]
+# With KEEP set, the installation and the machines' logs stay in the folder /tmp/soltarix-netplay-custom.*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 players=${1:-4}
@@ -10,7 +11,7 @@ level=${2:-13}
 turns=${3:-5000}
 dir=${4:-build-asan}
 root=$(mktemp -d /tmp/soltarix-netplay-custom.XXXXXX)
-trap 'rm -rf "$root"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$root"' EXIT
 "$dir"/tools/makedata "$root" >/dev/null
 export SOLTARIX_ROOT="$root" SOLTARIX_HEADLESS=1 SOLTARIX_IPX=1 SOLTARIX_NETPLAY_TURNS="$turns"
 export SOLTARIX_IPX_PORT=$((41000 + $$ % 1000 * 8)) SOLTARIX_IPX_PORTS=8
