@@ -98,16 +98,12 @@ class FrameTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    std::memset(_lqKeyOn, 0, sizeof _lqKeyOn);
-    _lqInkey = 0;
-    ResetAllInputs();
+    coretest::clearInputs();
     MyGHelpOn = 0;
     textEntry.status = TXT_NOT_ACTIVE;
   }
   void TearDown() override {
-    std::memset(_lqKeyOn, 0, sizeof _lqKeyOn);
-    _lqInkey = 0;
-    ResetAllInputs();
+    coretest::clearInputs();
     ifcComputer.saveIFC = nullptr;
     CoreTest::TearDown();
   }

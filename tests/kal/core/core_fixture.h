@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LIBRARY7/DOS/lqkeyboard.h"
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
@@ -40,6 +41,13 @@ inline std::vector<unsigned char> readHostFile(const std::string& path) {
 inline void writeHostFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// No key held, none waiting, and the game's inputs (pointer, buttons, keys read) as at start.
+inline void clearInputs() {
+  std::memset(_lqKeyOn, 0, sizeof _lqKeyOn);
+  _lqInkey = 0;
+  ResetAllInputs();
 }
 
 // The lockstep globals as a fresh program has them, with every player a live human.

@@ -33,9 +33,7 @@ class RecorderTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    std::memset(_lqKeyOn, 0, sizeof _lqKeyOn);
-    _lqInkey = 0;
-    ResetAllInputs();
+    coretest::clearInputs();
     _lqDisplay.GraphicsScreenWidth = 640;
     _lqDisplay.GraphicsScreenHeight = 480;
     ASSERT_EQ(LqMouseSetup(nullptr, 1, 1), 1);
@@ -43,9 +41,7 @@ class RecorderTest : public CoreTest {
   void TearDown() override {
     recorder.Close();
     LqMouseReset();
-    std::memset(_lqKeyOn, 0, sizeof _lqKeyOn);
-    _lqInkey = 0;
-    ResetAllInputs();
+    coretest::clearInputs();
     CoreTest::TearDown();
   }
   std::string Quiet(const std::function<void()>& f) {

@@ -38,9 +38,7 @@ class ScreensTest : public coretest::CoreTest {
     LqIKeyboardOpen();
     LqMouseResetState();
     LqMouseSetup(nullptr, 1, 1);
-    std::memset(_lqKeyOn, 0, sizeof _lqKeyOn);
-    _lqInkey = 0;
-    ResetAllInputs();
+    coretest::clearInputs();
     textEntry = TextEntry{};
   }
   void TearDown() override {
