@@ -49,6 +49,8 @@ ULONG desyncTurn = 0;
 // the host then picks the level and clicks Go, as a player at each machine would.
 bool viaScreen = false;
 SLONG wantedLevel = 1;
+// The tech level the host sets with S before Go (the local record's own when not given).
+SLONG wantedTech = -1;
 
 // The local player's decisions: the computer opponent's, sent as this player's packets.
 ScriptedBrain brain;
@@ -152,7 +154,7 @@ bool connect() {
 }
 
 // One line on each player in the game, the same on every machine: finished buildings, goop,
-// living creatures, living team members and Ethereal points.
+// living creatures, living team members, Ethereal points and tech level.
 void printPlayers() {
   for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
     Player& pl = kal.players[p];
@@ -160,8 +162,9 @@ void printPlayers() {
     for (Building& b : kal.buildings[p]) buildings += b.Valid() && b.IsBuilt() ? 1 : 0;
     for (Creature& c : kal.creatures) creatures += c.Valid() && !c.IsDead() && c.player == p ? 1 : 0;
     for (PlSpec& s : kal.team[p]) specialists += s.Valid() && !s.IsDead() ? 1 : 0;
-    std::printf("NETPLAY END player %d buildings %d goop %d creatures %d specialists %d epoints %d\n", int(p),
-                int(buildings), int(pl.theBase.Goop()), int(creatures), int(specialists), int(pl.ePoints));
+    std::printf("NETPLAY END player %d buildings %d goop %d creatures %d specialists %d epoints %d tech %d\n", int(p),
+                int(buildings), int(pl.theBase.Goop()), int(creatures), int(specialists), int(pl.ePoints),
+                int(pl.techLevel));
   }
   std::fflush(stdout);
 }
@@ -216,7 +219,7 @@ void notStarted(const char* why) {
 struct Spot { SLONG x, y; };
 constexpr Spot kCreate = {192, 148}, kJoin = {304, 146}, kNextLevel = {502, 91}, kGo = {263, 422};
 
-enum ScreenStep { SS_TITLE, SS_KEY_UP, SS_OPENING, SS_ENTER, SS_ENTERED, SS_GATHER, SS_LEVEL, SS_GO, SS_STARTING };
+enum ScreenStep { SS_TITLE, SS_KEY_UP, SS_OPENING, SS_ENTER, SS_ENTERED, SS_GATHER, SS_LEVEL, SS_TECH, SS_GO, SS_STARTING };
 ScreenStep step = SS_TITLE;
 SLONG stepFrames = 0;   // frames spent on the current step
 SLONG clickStage = 0;  // 0 moving, 1 button down, 2 button up
@@ -318,9 +321,27 @@ bool screenSetUp(bool& started) {
     }
     case SS_LEVEL:
       // Each click's level order goes round the turn before the next click.
-      if (clickStage == 0 && ifcCustom.level >= wantedLevel) toStep(SS_GO);
+      if (clickStage == 0 && ifcCustom.level >= wantedLevel) toStep(SS_TECH);
       else if ((clickStage != 0 || stepFrames > 5) && clickOn(kNextLevel)) stepFrames = 0;
       return true;
+    case SS_TECH: {
+      // S raises the tech level by one, with the left Shift held lowers it; one press a frame,
+      // each let go the next.
+      static bool keyDown = false;
+      const SBYTE tech = kal.players[localPlayer & 3].techLevel;
+      if (keyDown) {
+        pc::keyboard::releaseKey(0x1F);
+        pc::keyboard::releaseKey(0x2A);
+        keyDown = false;
+      } else if (wantedTech < 0 || tech == wantedTech) {
+        toStep(SS_GO);
+      } else {
+        if (tech > wantedTech) pc::keyboard::pressKey(0x2A);
+        pc::keyboard::pressKey(0x1F);
+        keyDown = true;
+      }
+      return true;
+    }
     case SS_GO:
       if (clickOn(kGo)) toStep(SS_STARTING);
       return true;
@@ -373,6 +394,14 @@ bool netplay_setup() {
         return false;
       }
     }
+  }
+  if (const char* t = env("SOLTARIX_NETPLAY_TECH")) {
+    ULONG tech = 0;
+    if (!viaScreen || !wholeNumber(t, 0, 30, tech)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_TECH=%s: expected a tech level 0 to 30 for a custom game\n", t);
+      return false;
+    }
+    wantedTech = SLONG(tech);
   }
   // A serial link: "host:2:com<n>" or "join:com<n>".
   const char* com = std::strstr(mode, "com");
@@ -503,7 +532,19 @@ void netplay_update() {
         phase = NP_PLAYING;
       }
       [[fallthrough]];
-    case NP_PLAYING:
+    case NP_PLAYING: {
+      // This machine's player wiped out: the game is over for it (its screen has gone to the end
+      // and it has left the session), so it ends here with its lines on the players; the others
+      // play on without it.
+      static bool began = false;
+      const bool playing = control.Flags.Has(GF_GAME_START);
+      if (began && (!playing || !kal.players[localPlayer & 3].Valid())) {
+        std::printf("NETPLAY: player %d wiped out at turn %u\n", int(localPlayer), unsigned(control.Turn));
+        printPlayers();
+        phase = NP_WRITTEN;
+        return;
+      }
+      began = began || playing;
       // A player who quit (its quit order takes every machine out of the network) or a session
       // this machine left does not end the game here: it plays on alone to its turn count.
       if (!control.Flags.Has(GF_GAME_START)) {
@@ -526,5 +567,6 @@ void netplay_update() {
       if (!brain.Started()) brain.Start(localPlayer, ScriptedPersonality(localPlayer));
       brain.Frame(packets[localPlayer]);
       return;
+    }
   }
 }

@@ -9,6 +9,7 @@
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/core/runend.h"
+#include "kal/screens/custom.h"
 #include "kal/screens/genplanet.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/joining.h"
@@ -143,6 +144,7 @@ void process_packets() {
     // A pause left over from the last game ends here, on the same turn on every machine: no
     // screen switch lifts it, since that would happen on one machine only.
     runFlags.Paused = 0;
+    ifcCustom.TakeStartOrder(packets[0].X, packets[0].Y);
     LqNetworkShutDownListeners();
     if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
   }

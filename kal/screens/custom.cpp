@@ -91,6 +91,7 @@ void IFCCustom::PlugIn() {
   networkSlot = 0;
   race = 0;
   etherealStrictness = 1;
+  startTechAgreed = 0;
   std::memset(control.SessionName, 0, sizeof control.SessionName);
   std::strcpy(control.SessionName, "SOLT0");
   SetupColorLookups();
@@ -127,6 +128,21 @@ void IFCCustom::SetupStuff(SWORD gadget, SWORD newLevel) {
   if (newLevel < CUSTOM_FIRST_LEVEL || newLevel > CUSTOM_LAST_LEVEL) return;
   level = UBYTE(newLevel);
   currentLevelValid = currentLevel.LoadHeader(level, MAPTYPE_CUSTOM);
+}
+
+// A machine that joined after the host picked the level shows another level, and each machine's
+// own record holds the tech level its own S key set: the start order carries the host's choice of
+// both, so that every machine loads the same level and plays every person at the same tech level.
+void IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel) {
+  startTechAgreed = 0;
+  if (control.Flags.Has(GF_CONQUEST)) return;
+  // The order comes from another machine: one that names no custom level or a tech level a player
+  // record cannot hold leaves each machine with its own choice, alike on every machine.
+  if (startLevel < CUSTOM_FIRST_LEVEL || startLevel > CUSTOM_LAST_LEVEL || startTechLevel < -128 || startTechLevel > 127)
+    return;
+  SetupStuff(CUSTOM_NEXT_LEVEL, startLevel);
+  startTech = SBYTE(startTechLevel);
+  startTechAgreed = 1;
 }
 
 void IFCCustom::DrawAvailableSessions(SessionInfo* sessions) {
@@ -273,7 +289,7 @@ void IFCCustom::Update() {
       localVictory = victory;
       play(S_BUTTON1);
       if (runFlags.Network)
-        SetPacket(PA_STARTGAME);
+        SetPacket(PA_STARTGAME, level, kal.players[localPlayer & 3].techLevel);
       else
         StartOnThisMachine();
       break;

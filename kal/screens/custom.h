@@ -50,6 +50,10 @@ class IFCCustom : public IFCBase {
   // The level order from a machine's packet: X is the level button (10 or 11), Y the level.
   // The header of the new level is read; its planet is "Invalid" when it cannot be.
   void SetupStuff(SWORD gadget, SWORD newLevel);
+  // The host's start order, seen on every machine on the same turn: X the level, Y the tech
+  // level the host chose. The level is taken and the tech level kept for the people's records
+  // once the level is loaded; an order that names no custom level changes nothing.
+  void TakeStartOrder(SWORD startLevel, SWORD startTechLevel);
   // Whether the level and Go buttons act here: the session's host in a network game, and this
   // machine itself when it plays alone.
   BBOOL IsHost() const;
@@ -74,6 +78,9 @@ class IFCCustom : public IFCBase {
   SessionInfo t_session[CUSTOM_MAX_SESSIONS] = {};
   UBYTE session_index = 0;
   BBOOL canEnterGame = 0;
+  // The tech level every person of a network custom game plays at, from the host's start order.
+  SBYTE startTech = 0;
+  BBOOL startTechAgreed = 0;
 
  private:
   void StartOnThisMachine();

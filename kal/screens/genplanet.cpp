@@ -67,6 +67,10 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
     control.NoPlayers = heldPlayers;
     if (!PlayedWithOthers() && levelPlayers > heldPlayers && levelPlayers <= NO_PLAYERS) control.NoPlayers = levelPlayers;
     std::printf("reset @ p=%d\n", int(control.NoPlayers));
+    // No record was laid over the level's: every person plays at the tech level of the host's
+    // start order, the same on every machine.
+    if (PlayedWithOthers() && ifcCustom.startTechAgreed)
+      for (UBYTE i = 0; i < control.NoPlayers && i < NO_PLAYERS; ++i) kal.players[i].techLevel = ifcCustom.startTech;
   }
   kal.etherealVisit = 800;
   screenLock.NestLock();

@@ -236,6 +236,7 @@ class CustomScreenNetplayTest : public NetplayTest {
       extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:" + std::to_string(n) + ":" + std::to_string(level)
                                                  : std::string("custom:join")},
                      {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 17 + i)}};
+      if (i == 0 && hostTech >= 0) extraEnv[i].push_back({"SOLTARIX_NETPLAY_TECH", std::to_string(hostTech)});
       pids.push_back(Start(i, n, "CUSTOM", turns, 20, loss, reorder));
       // The next machine joins once this one is in the session, as players would take turns.
       const std::string in = "NETPLAY: player " + std::to_string(i) + " in session SOLT0";
@@ -268,10 +269,24 @@ class CustomScreenNetplayTest : public NetplayTest {
       return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
     };
     for (int i = 1; i < n; ++i) EXPECT_EQ(seedOf(Log(i)), seedOf(Log(0)));
+    // The tech level the host set with S before Go is every person's, on every machine.
+    if (hostTech >= 0)
+      for (int i = 0; i < n; ++i)
+        for (int p = 0; p < n; ++p) {
+          const std::string lines = endLines(Log(i)), key = "NETPLAY END player " + std::to_string(p) + " ";
+          const size_t at = lines.find(key);
+          ASSERT_NE(at, std::string::npos) << lines;
+          const std::string line = lines.substr(at, lines.find('\n', at) - at);
+          EXPECT_EQ(line.substr(line.rfind(" tech ")), " tech " + std::to_string(hostTech)) << "machine " << i;
+        }
   }
+  int hostTech = -1;  // the tech level the host sets at the custom screen; -1: none set
 };
 
-TEST_F(CustomScreenNetplayTest, TwoMachinesSetUpAndPlayACustomGame) { SetUpAndPlay(2, 3, 2000); }
+TEST_F(CustomScreenNetplayTest, TwoMachinesSetUpAndPlayACustomGame) {
+  hostTech = 2;
+  SetUpAndPlay(2, 3, 2000);
+}
 
 // The set-up, the seed and a short game through 10 % loss and 10 % reordering, three times with
 // other draws and another level each time (scripts/netsoak.sh does the same fifty times).

@@ -233,6 +233,53 @@ TEST_F(CustomTest, GoStartsTheChosenLevelOnThisMachine) {
   EXPECT_EQ(out.find("p(1)c="), std::string::npos) << out;
 }
 
+// In a session the host's Go names its level and its tech level in the start order, and the turn
+// that carries it sets both on every machine, also on one that joined after the level was picked
+// or whose own S key chose another tech level.
+TEST_F(CustomTest, GoInASessionCarriesTheLevelAndTechLevelToEveryMachine) {
+  Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  Click(kNextLevel[0], kNextLevel[1]);
+  Click(kNextLevel[0], kNextLevel[1]);
+  kal.players[0].techLevel = 0;
+  for (int i = 0; i < 3; ++i) {
+    Tap(0x1F);
+    Turn();
+  }
+  ASSERT_EQ(kal.players[0].techLevel, 3);
+  const std::string go = Click(263, 422);
+  EXPECT_NE(go.find("(2)[p=0]3,3,0,0,0"), std::string::npos) << go;
+  EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+  EXPECT_EQ(ifcCustom.level, 3);
+  EXPECT_EQ(ifcCustom.startTechAgreed, 1);
+  EXPECT_EQ(ifcCustom.startTech, 3);
+}
+
+// The start order comes from another machine: one naming no custom level, or a tech level a
+// player record cannot hold, changes nothing (each machine alike keeps its own choice), and a
+// campaign game takes nothing from it.
+TEST_F(CustomTest, AStartOrderNamingNoCustomLevelChangesNothing) {
+  Enter();
+  struct Case {
+    SWORD x, y;
+    bool conquest, taken;
+  } const cases[] = {{7, 12, false, true},   {7, -5, false, true},  {0, 3, false, false},  {21, 3, false, false},
+                     {-1, 3, false, false}, {7, 128, false, false}, {7, -129, false, false}, {7, 3, true, false}};
+  for (const Case& c : cases) {
+    ifcCustom.level = 1;
+    ifcCustom.startTechAgreed = 0;
+    control.Flags.Set(GF_CONQUEST, c.conquest);
+    ifcCustom.TakeStartOrder(c.x, c.y);
+    EXPECT_EQ(ifcCustom.level, c.taken ? c.x : 1) << c.x << "," << c.y;
+    EXPECT_EQ(ifcCustom.startTechAgreed, c.taken ? 1 : 0) << c.x << "," << c.y;
+    if (c.taken) {
+      EXPECT_EQ(ifcCustom.startTech, c.y);
+    }
+  }
+  control.Flags.Clear(GF_CONQUEST);
+}
+
 // A chosen level whose file is missing is named, and the title is the way on.
 TEST_F(CustomTest, GoOnALevelWithoutItsFileReturnsToTheTitle) {
   std::filesystem::remove(std::filesystem::path(root) / "levels" / "cust005.dat");

@@ -10,6 +10,7 @@
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/random.h"
+#include "kal/screens/custom.h"
 #include "kal/screens/genplanet.h"
 #include "kal/smemory.h"
 #include "SOUNDLIB/sound.h"
@@ -73,6 +74,26 @@ TEST_F(LoadForPlayTest, TheHeldPlayerIsLaidOverOnlyOnOneMachine) {
     EXPECT_EQ(kal.etherealVisit, 800);
     EXPECT_TRUE(control.Flags.Has(GF_WORLD_GENERATED));
   }
+}
+
+// A network game lays no record over the level's, so the people's tech levels come from the host's
+// start order: every person's slot plays at it, the slots nobody plays keep the level's.
+TEST_F(LoadForPlayTest, ANetworkGamePlaysEveryPersonAtTheHostsTechLevel) {
+  fixtures::ResetWorld(1);
+  localPlayer = 1;
+  runFlags.Network = 1;
+  control.NoPlayers = 3;
+  kal.players[1].techLevel = 9;
+  ifcCustom.startTech = 5;
+  ifcCustom.startTechAgreed = 1;
+  std::string why;
+  testing::internal::CaptureStdout();
+  const UBYTE ok = LoadLevelForPlay(2, why);
+  testing::internal::GetCapturedStdout();
+  ifcCustom.startTechAgreed = 0;
+  ASSERT_TRUE(ok) << why;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(kal.players[i].techLevel, 5) << i;
+  EXPECT_EQ(kal.players[3].techLevel, 0);
 }
 
 // A custom level with computer rivals played alone brings its rivals into the game (the count
