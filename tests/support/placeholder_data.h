@@ -16,27 +16,27 @@
 namespace testsupport {
 
 inline bool writeInstallation(const std::string& folder) {
-  return writeOnce("installation", [](const std::string& f) { return tools::writeInstallation(f); }, folder);
+  return writeOnce("installation", tools::writeInstallation, folder);
 }
 
 inline bool writeFrontEndData(const std::string& folder) {
-  return writeOnce("frontend", [](const std::string& f) { return tools::writeFrontEndData(f); }, folder);
+  return writeOnce("frontend", tools::writeFrontEndData, folder);
 }
 
 inline bool writeEditorData(const std::string& folder) {
-  return writeOnce("editor", [](const std::string& f) { return tools::writeEditorData(f); }, folder);
+  return writeOnce("editor", tools::writeEditorData, folder);
 }
 
 inline bool writeSoundData(const std::string& folder) {
-  return writeOnce("sound", [](const std::string& f) { return tools::writeSoundData(f); }, folder);
+  return writeOnce("sound", tools::writeSoundData, folder);
 }
 
 inline bool writeScreensData(const std::string& folder) {
-  return writeOnce("screens", [](const std::string& f) { return tools::writeScreensData(f); }, folder);
+  return writeOnce("screens", tools::writeScreensData, folder);
 }
 
 inline bool writeQuintaroData(const std::string& folder) {
-  return writeOnce("quintaro", [](const std::string& f) { return tools::writeQuintaroData(f); }, folder);
+  return writeOnce("quintaro", tools::writeQuintaroData, folder);
 }
 
 // The level writers generate each planet in this process's world and leave it changed; a fixture
