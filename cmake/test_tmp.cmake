@@ -1,7 +1,12 @@
-# The tests' temporary folder: MODE=prepare empties it, MODE=check fails naming what is left in it.
+# The tests' temporary folder: MODE=prepare empties it (and the data cache folder CACHE, when
+# given), MODE=check fails naming what is left in it.
 if(MODE STREQUAL "prepare")
   file(REMOVE_RECURSE ${DIR})
   file(MAKE_DIRECTORY ${DIR})
+  if(CACHE)
+    file(REMOVE_RECURSE ${CACHE})
+    file(MAKE_DIRECTORY ${CACHE})
+  endif()
 elseif(MODE STREQUAL "check")
   file(GLOB left RELATIVE ${DIR} ${DIR}/*)
   if(left)

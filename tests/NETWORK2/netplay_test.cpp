@@ -29,6 +29,7 @@
 #include "NETWORK2/DOS/ipxsession.h"
 #include "platform/drivers/ipx.h"
 #include "tests/support/build_programs.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -87,13 +88,13 @@ class NetplayTest : public ::testing::Test {
     if (binary.empty()) GTEST_SKIP() << "the game program is not built beside the tests";
     root = fs::temp_directory_path() / ("soltarix_netplay_" + std::to_string(::getpid()));
     fs::remove_all(root);
-    ASSERT_TRUE(tools::writeInstallation(root.string()));
+    ASSERT_TRUE(testsupport::writeInstallation(root.string()));
     ASSERT_TRUE(tools::writeColourData(root.string()));
     ASSERT_TRUE(tools::writeStartupData(root.string()));
     // The planet generation screen reads the chosen custom level, and the custom screen its
     // front-end files.
-    ASSERT_TRUE(tools::writeCustomLevels(root.string()));
-    ASSERT_TRUE(tools::writeFrontEndData(root.string()));
+    ASSERT_TRUE(testsupport::writeCustomLevels(root.string()));
+    ASSERT_TRUE(testsupport::writeFrontEndData(root.string()));
     // A port list of its own, apart from other tests and other runs.
     firstPort = 40000 + (::getpid() % 2000) * 8;
   }
@@ -546,7 +547,7 @@ int endBuildings(const std::string& log, int p) {
 TEST_F(CustomScreenNetplayTest, ACustomGameAloneStartsWithTheLevelsRivalAndBothBuild) {
   constexpr long kTurns = 5000;
   // Five thousand turns of play show the in-game screen's panels and pictures.
-  ASSERT_TRUE(tools::writeScreensData(root.string()));
+  ASSERT_TRUE(testsupport::writeScreensData(root.string()));
   extraEnv[0] = {{"SOLTARIX_NETPLAY", "custom:host:1:11"}};
   const pid_t pid = Start(0, 1, "ALONE", kTurns, 20, 0, 0);
   ASSERT_EQ(Wait(pid, 600), 0) << Log(0);

@@ -10,6 +10,7 @@
 #include "platform/test_machine.h"
 #include "quintaro_fixture.h"
 #include "tools/lib/sound_writer.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ TEST_F(QcdTest, WithoutADriveCDAudioIsOffAndNothingIsRestored) {
 }
 
 TEST_F(QcdTest, ThePlaceholderInstallationCarriesTheCreditsMusic) {
-  ASSERT_TRUE(tools::writeSoundData(root_.string()));
+  ASSERT_TRUE(testsupport::writeSoundData(root_.string()));
   machine(false, true);
   ASSERT_EQ(_CDAble, 1);
   // Track 5: 24 notes of a quarter second, 6 seconds; the countdown is 6 / 5 x 5 + 5.

@@ -23,7 +23,7 @@
 #include "QUINTARO/space.h"
 #include "kal/smemory.h"
 #include "platform/pc.h"
-#include "tools/lib/quintaro_data.h"
+#include "tests/support/placeholder_data.h"
 
 class QuintaroTest : public ::testing::Test {
  protected:
@@ -31,7 +31,7 @@ class QuintaroTest : public ::testing::Test {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = testsupport::makeScratchFolder("qt_" + testsupport::folderSafe(info->name()) + "_");
     ASSERT_FALSE(root_.empty()) << "no temporary folder";
-    ASSERT_TRUE(tools::writeQuintaroData(root_.string()));
+    ASSERT_TRUE(testsupport::writeQuintaroData(root_.string()));
     setenv("SOLTARIX_AUDIO", "null", 1);
     pc::bootHeadless(root_.string());
     resetLibrary();

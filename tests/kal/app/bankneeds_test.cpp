@@ -14,6 +14,7 @@
 #include "tools/lib/installation.h"
 #include "tools/lib/startup_data.h"
 #include "kal/display/assets.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(BankNeedsTest, ThePlanetsideSetNeedsAQuarryMarkForEachPlayerAndTheWholeZo
 // them over an installation) both hold what the game reads from every bank kind.
 TEST_F(BankNeedsTest, ThePlaceholderBanksHoldWhatTheGameReads) {
   testsupport::TempFolder whole("soltarix_bankneeds_"), startup("soltarix_bankneeds_");
-  ASSERT_TRUE(tools::writeInstallation(whole.path().string()));
+  ASSERT_TRUE(testsupport::writeInstallation(whole.path().string()));
   ASSERT_TRUE(tools::writeStartupData(startup.path().string()));
   const std::vector<std::pair<const char*, void**>> files = {
       {"data/plgbl.anb", reinterpret_cast<void**>(&plgbl_anb)},

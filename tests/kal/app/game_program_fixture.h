@@ -10,7 +10,7 @@
 
 #include "../core/core_fixture.h"
 #include "tests/support/build_programs.h"
-#include "tools/lib/installation.h"
+#include "tests/support/placeholder_data.h"
 
 namespace coretest {
 
@@ -21,7 +21,7 @@ class GameProgramTest : public ::testing::Test {
     if (binary.empty()) GTEST_SKIP() << "the game program is not built beside the tests";
     root = makeTempDir();
     // The installation holds the colour tables, the start-up data and every bank.
-    ASSERT_TRUE(tools::writeInstallation(root));
+    ASSERT_TRUE(testsupport::writeInstallation(root));
   }
   void TearDown() override {
     if (!root.empty()) std::filesystem::remove_all(root);

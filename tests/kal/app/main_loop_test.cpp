@@ -19,10 +19,10 @@
 #include "kal/app/game.h"
 #include "kal/core/recorder.h"
 #include "platform/dos/files.h"
-#include "tools/lib/frontend_data.h"
 #include "tests/kal/support/idle_screen.h"
 #include "kal/display/assets.h"
 #include "kal/display/video.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ TEST_F(MainLoopTest, ASwitchAskedForWhilePluggingInIsDropped) {
   runFlags.Paused = 1;
   IFCBase::pullOut = &ifcTitle;
   IFCBase::plugIn = &redirect;
-  ASSERT_TRUE(tools::writeFrontEndData(root));  // the loop starts at the title
+  ASSERT_TRUE(testsupport::writeFrontEndData(root));  // the loop starts at the title
   std::vector<UBYTE> back(640 * 480);
   UBYTE* keptB = b_screen;
   b_screen = back.data();

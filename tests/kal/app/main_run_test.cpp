@@ -9,10 +9,8 @@
 
 #include "game_program_fixture.h"
 #include "support/source_dir.h"
-#include "tools/lib/colour_data.h"
-#include "tools/lib/installation.h"
-#include "tools/lib/startup_data.h"
 #include "tests/support/build_programs.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -72,7 +70,7 @@ TEST_F(MainRunTest, AMissingOrDamagedSpecialistBankStopsTheStartUp) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    ASSERT_TRUE(tools::writeInstallation(root));
+    ASSERT_TRUE(testsupport::writeInstallation(root));
     if (c.keep < 0)
       fs::remove(root + "/" + c.file);
     else

@@ -37,7 +37,7 @@
 #include "newmylib/gadgets.h"
 #include "platform/pc.h"
 #include "support/source_dir.h"
-#include "tools/lib/installation.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ TEST(ProgramWiringTest, TheStartUpInstallsEveryHook) {
   std::string root = given ? given : "";
   if (root.empty()) {
     root = coretest::makeTempDir();
-    ASSERT_TRUE(tools::writeInstallation(root));
+    ASSERT_TRUE(testsupport::writeInstallation(root));
     setenv("SOLTARIX_WIRING_ROOT", root.c_str(), 1);
   }
   GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -27,7 +27,7 @@
 #include "tests/kal/sim/team_fixture.h"
 #include "tests/kal/support/level_rivals.h"
 #include "tests/kal/world/fixtures.h"
-#include "tools/lib/levels_data.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ TEST_F(LevelRivals, EveryRivalOfALevelBuilds) {
   } const cases[] = {{true, 4, 2},   {true, 17, 3},  {true, 23, 3}, {false, 11, 1},
                      {false, 13, 3}, {false, 16, 3}, {false, 19, 3}};
   const bool held = InChild([&] {
-    ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
-    ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+    ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
+    ASSERT_TRUE(testsupport::writeCustomLevels(root_.string()));
     for (const Case& c : cases) {
       SCOPED_TRACE((c.campaign ? "campaign " : "custom ") + std::to_string(c.n));
       const std::vector<long> first = Play(c.campaign, c.n, 5000);
@@ -125,7 +125,7 @@ TEST_F(LevelRivals, EveryRivalOfALevelBuilds) {
 // process: the second game plays exactly as the first, which started in a fresh process.
 TEST_F(LevelRivals, ASecondGameInOneProcessPlaysAsTheFirst) {
   const bool held = InChild([&] {
-    ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+    ASSERT_TRUE(testsupport::writeCustomLevels(root_.string()));
     Play(false, 13, 1500, false);
     const std::vector<long> first = Outcome();
     EXPECT_GT(first[2] + first[4] + first[6], 0) << "the rivals built";

@@ -9,7 +9,7 @@
 #include "kal/sound/soundmanager.h"
 #include "mapview_fixture.h"
 #include "tests/SOUNDLIB/null_sound.h"
-#include "tools/lib/sound_writer.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class HeardFromTheViewTest : public MapViewTest {
     ExploreAll(63);
     snd.Reset();
     soundtest::selectNullSound();
-    ASSERT_TRUE(tools::writeSoundData(host("").string()));
+    ASSERT_TRUE(testsupport::writeSoundData(host("").string()));
     testing::internal::CaptureStdout();
     soundtest::startDigitalSound();
     const UBYTE loaded = LoadSounds(0);

@@ -22,6 +22,7 @@
 #include "tests/kal/sim/team_fixture.h"
 #include "tools/lib/colour_data.h"
 #include "tools/lib/screens_data.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ class BuildPathTest : public screenstest::CampaignFixture {
     CampaignFixture::SetUp();
     if (HasFatalFailure()) return;
     // The side panel's picture and sprites, and the game's palette for the panel's picture.
-    ASSERT_TRUE(tools::writeScreensData(root));
+    ASSERT_TRUE(testsupport::writeScreensData(root));
     ASSERT_TRUE(tools::writeColourData(root));
     // The panel's texts in a font of plain blocks, so that the goop number can be found.
     std::memcpy(keptFonts, font_info, sizeof keptFonts);

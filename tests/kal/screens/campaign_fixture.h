@@ -27,10 +27,10 @@
 #include "newmylib/gadgets.h"
 #include "render/trig.h"
 #include "screens_fixture.h"
-#include "tools/lib/levels_data.h"
 #include "tests/kal/world/fixtures.h"
 #include "kal/app/turn.h"
 #include "kal/sound/soundmanager.h"
+#include "tests/support/placeholder_data.h"
 
 namespace screenstest {
 
@@ -44,7 +44,7 @@ class CampaignFixture : public FrontEndScreenTest {
     keptCandidates.assign(std::begin(blockCandidates), std::end(blockCandidates));
     keptHow.assign(std::begin(v_how), std::end(v_how));
     fixtures::ResetWorld(1);
-    ASSERT_TRUE(tools::writeCampaignLevels(root));
+    ASSERT_TRUE(testsupport::writeCampaignLevels(root));
     fixtures::ResetWorld(1);
     std::filesystem::create_directories(std::filesystem::path(root) / "save");
     keptHooks = planetsideMapView;

@@ -23,9 +23,8 @@
 #include "screens_fixture.h"
 #include "tests/NETWORK2/fake_launcher.h"
 #include "tests/kal/world/fixtures.h"
-#include "tools/lib/frontend_data.h"
-#include "tools/lib/levels_data.h"
 #include "kal/app/turn.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -38,8 +37,8 @@ class CustomTest : public screenstest::ScreensTest {
     keptDisplay = _lqDisplay;
     fixtures::ResetWorld(1);
     savedVHow.assign(reinterpret_cast<const UBYTE*>(v_how), reinterpret_cast<const UBYTE*>(v_how) + sizeof v_how);
-    ASSERT_TRUE(tools::writeFrontEndData(root));
-    ASSERT_TRUE(tools::writeCustomLevels(root));
+    ASSERT_TRUE(testsupport::writeFrontEndData(root));
+    ASSERT_TRUE(testsupport::writeCustomLevels(root));
     fixtures::ResetWorld(1);
     coretest::resetCoreGlobals();
     LqScreenResetState();

@@ -25,10 +25,10 @@
 #include "platform/devices/keyboard.h"
 #include "screens_fixture.h"
 #include "tests/kal/world/fixtures.h"
-#include "tools/lib/editor_data.h"
 #include "kal/app/turn.h"
 #include "kal/ceditor/compdev.h"
 #include "kal/ceditor/compeditor.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class EditorTest : public FrontEndScreenTest {
     const TqDisplayStruct& d = _lqDisplay;
     keptWindow_ = {d.GraphicsWindowX, d.GraphicsWindowY, d.GraphicsWindowWidth, d.GraphicsWindowHeight};
     FrontEndScreenTest::SetUp();
-    ASSERT_TRUE(tools::writeEditorData(root));
+    ASSERT_TRUE(testsupport::writeEditorData(root));
     std::filesystem::create_directories(std::filesystem::path(root) / "levels");
     fixtures::ResetWorld(1);
     generated_.Keep();

@@ -21,6 +21,7 @@
 #include "tools/lib/help_pictures.h"
 #include "tools/lib/screens_data.h"
 #include "tests/kal/support/idle_screen.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ TEST_F(EventHelpTest, RequesterPictureIsReadAndClippedToTheScreen) {
 }
 
 TEST_F(EventHelpTest, GeneratedHelpPicturesServeEveryEventType) {
-  ASSERT_TRUE(tools::writeScreensData(root));
+  ASSERT_TRUE(testsupport::writeScreensData(root));
   std::strcpy(config.installDir, "");
   const std::vector<uint8_t> all = tools::eventHelpPictures();
   for (SLONG record : {0, 82}) {

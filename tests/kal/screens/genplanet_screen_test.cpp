@@ -25,8 +25,8 @@
 #include "screens_fixture.h"
 #include "tests/kal/sim/team_fixture.h"
 #include "tests/kal/world/fixtures.h"
-#include "tools/lib/levels_data.h"
 #include "kal/app/turn.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class GeneratePlanetTest : public screenstest::FrontEndScreenTest {
     // The levels are written from an empty world: what an earlier test left standing would be
     // freed by the planet generation against bases that never counted it.
     fixtures::ResetWorld(1);
-    ASSERT_TRUE(tools::writeCampaignLevels(root, 8));
+    ASSERT_TRUE(testsupport::writeCampaignLevels(root, 8));
     fixtures::ResetWorld(1);
     coretest::resetCoreGlobals();
     control.NoPlayers = 1;

@@ -17,8 +17,7 @@
 #include "tests/SOUNDLIB/null_sound.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/world/fixtures.h"
-#include "tools/lib/levels_data.h"
-#include "tools/lib/sound_writer.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ class LoadForPlayTest : public LqMachineTest {
     LqMachineTest::SetUp();
     fixtures::ResetWorld(1);
     generated_.Keep();
-    ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+    ASSERT_TRUE(testsupport::writeCustomLevels(root_.string()));
     fixtures::ResetWorld(1);
     control = GameControl{};
     runFlags = RunTimeGameFlags{};
@@ -123,7 +122,7 @@ TEST_F(LoadForPlayTest, ACustomLevelPlayedAlonePlaysItsRivals) {
 // The generated planet comes with the game's sound bank in place of the front end's.
 TEST_F(LoadForPlayTest, ALoadedLevelLoadsTheGamesSoundBank) {
   soundtest::selectNullSound();
-  ASSERT_TRUE(tools::writeSoundData(root_.string()));
+  ASSERT_TRUE(testsupport::writeSoundData(root_.string()));
   testing::internal::CaptureStdout();
   soundtest::startDigitalSound();
   const UBYTE front = LoadSounds(1);

@@ -20,9 +20,9 @@
 #include "kal/screens/levelselect.h"
 #include "kal/screens/title.h"
 #include "screens_fixture.h"
-#include "tools/lib/frontend_data.h"
 #include "kal/display/assets.h"
 #include "kal/screens/genplanet.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -359,7 +359,7 @@ TEST_F(LevelSelectTest, NameAndBriefingFitThePrinters) {
 
 TEST_F(LevelSelectTest, MissingFilesStopWithTheirNames) {
   for (const char* f : {"planets.anb", "planets.dat", "plFade.dat", "levscr02.dat"}) {
-    ASSERT_TRUE(tools::writeFrontEndData(root));
+    ASSERT_TRUE(testsupport::writeFrontEndData(root));
     std::filesystem::remove(std::filesystem::path(root) / "data" / f);
     local().techLevel = 7;
     EXPECT_EXIT(ifcLevel.PlugIn(), ::testing::ExitedWithCode(1), std::string("ERROR: cannot load data.") + f) << f;

@@ -18,6 +18,7 @@
 #include "planetside_fixture.h"
 #include "tests/NETWORK2/fake_launcher.h"
 #include "kal/screens/planetside.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class NewGameTest : public screenstest::CampaignFixture {
   void SetUp() override {
     CampaignFixture::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(tools::writeCustomLevels(root));
+    ASSERT_TRUE(testsupport::writeCustomLevels(root));
     fixtures::ResetWorld(1);
     // The network driver's block in conventional memory with a fake handler behind it, for the
     // custom screen's session.

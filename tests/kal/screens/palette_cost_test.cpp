@@ -11,7 +11,7 @@
 #include "kal/screens/planetside.h"
 #include "kal/screens/requester.h"
 #include "planetside_fixture.h"
-#include "tools/lib/screens_data.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class PaletteCostTest : public screenstest::PlanetsideScreenTest {
     std::memcpy(keptFonts, font_info, sizeof keptFonts);
     font.Build();
     FontInitialize(&font_info[4], &font.set, nullptr, nullptr);
-    ASSERT_TRUE(tools::writeScreensData(root));
+    ASSERT_TRUE(testsupport::writeScreensData(root));
     ifcPls.ResetForNewGame();
     ifcPls.actionPalette = PaletteSelector{};
     ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;

@@ -24,9 +24,8 @@
 #include "kal/screens/typewriter.h"
 #include "newmylib/gadgets.h"
 #include "planetside_fixture.h"
-#include "tools/lib/screens_data.h"
-#include "tools/lib/sprite_writer.h"
 #include "kal/display/assets.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -51,7 +50,7 @@ class PanelTest : public screenstest::PlanetsideScreenTest {
     for (int f = 0; f < 5; ++f) FontInitialize(&font_info[f], &font.set, nullptr, nullptr);
     std::memcpy(keptStrings, strings, sizeof keptStrings);
     std::memcpy(keptFade, _fade_table, sizeof keptFade);
-    ASSERT_TRUE(tools::writeScreensData(root));
+    ASSERT_TRUE(testsupport::writeScreensData(root));
     ifcPls.ResetForNewGame();
     ifcPls.actionPalette = PaletteSelector{};  // closed, whatever an earlier game left
     ifcPanel_gads[MIFC_PNSPECIALLINK].userData = nullptr;

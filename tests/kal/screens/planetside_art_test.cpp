@@ -22,9 +22,9 @@
 #include "newmylib/animbank.h"
 #include "render/trig.h"
 #include "newmylib/drawers.h"
-#include "tools/lib/screens_data.h"
 #include "planetside_fixture.h"
 #include "kal/display/assets.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ class PanelArtTest : public PadTest {
  protected:
   void SetUp() override {
     PadTest::SetUp();
-    ASSERT_TRUE(tools::writeScreensData(root));
+    ASSERT_TRUE(testsupport::writeScreensData(root));
     ifcPls.PullOut();
     ifcPls.PlugIn();
     ASSERT_NE(ifcPls.panelAnb, nullptr);

@@ -14,7 +14,7 @@
 #include "kal/sim/species.h"
 #include "newmylib/gadgets.h"
 #include "planetside_fixture.h"
-#include "tools/lib/screens_data.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class HeldGadgetTest : public PadTest {
   void SetUp() override {
     PadTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(tools::writeScreensData(root));
+    ASSERT_TRUE(testsupport::writeScreensData(root));
     ifcPls.PullOut();
     ifcPls.PlugIn();
     ASSERT_NE(ifcPls.panelAnb, nullptr);

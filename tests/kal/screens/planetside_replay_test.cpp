@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "../app/game_program_fixture.h"
-#include "tools/lib/installation.h"
-#include "tools/lib/screens_data.h"
 #include "tests/support/build_programs.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -71,7 +70,7 @@ class PlanetsideReplayTest : public coretest::GameProgramTest {
   void SetUp() override {
     GameProgramTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(tools::writeScreensData(root));
+    ASSERT_TRUE(testsupport::writeScreensData(root));
   }
   // Plays the file back for the given frames; the picture of the last frame goes to png.
   // Returns the printed run without its timing line.

@@ -21,7 +21,7 @@
 #include "kal/sound/soundmanager.h"
 #include "kal/screens/requester.h"
 #include "planetside_fixture.h"
-#include "tools/lib/sound_writer.h"
+#include "tests/support/placeholder_data.h"
 
 
 namespace {
@@ -33,7 +33,7 @@ class PlanetsideSoundTest : public screenstest::PlanetsideScreenTest {
     if (HasFatalFailure()) return;
     snd.Reset();
     soundtest::selectNullSound();
-    ASSERT_TRUE(tools::writeSoundData(root));
+    ASSERT_TRUE(testsupport::writeSoundData(root));
     testing::internal::CaptureStdout();
     soundtest::startDigitalSound();
     // The game's bank, as the planet generation and a loaded game leave it.

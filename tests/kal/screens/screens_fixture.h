@@ -23,7 +23,7 @@
 #include "platform/interrupts.h"
 #include "platform/pc.h"
 #include "tests/kal/world/fixtures.h"
-#include "tools/lib/frontend_data.h"
+#include "tests/support/placeholder_data.h"
 
 namespace screenstest {
 
@@ -96,7 +96,7 @@ class FrontEndScreenTest : public ScreensTest {
  protected:
   void SetUp() override {
     ScreensTest::SetUp();
-    ASSERT_TRUE(tools::writeFrontEndData(root));
+    ASSERT_TRUE(testsupport::writeFrontEndData(root));
     LqScreenResetState();
     ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, 640, 480, nullptr), 1);
     work.assign(640 * 480, 0);

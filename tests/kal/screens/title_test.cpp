@@ -23,11 +23,10 @@
 #include "kal/smemory.h"
 #include "newmylib/gadgets.h"
 #include "screens_fixture.h"
-#include "tools/lib/frontend_data.h"
-#include "tools/lib/sound_writer.h"
 #include "kal/display/assets.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/options.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -122,7 +121,7 @@ TEST_F(TitleTest, HelpBoxTakesTheScreensLookupColours) {
 // The title brings the front end's sound bank, whose button sounds reach a voice.
 TEST_F(TitleTest, TheTitleLoadsTheFrontEndsSoundBank) {
   soundtest::selectNullSound();
-  ASSERT_TRUE(tools::writeSoundData(root));
+  ASSERT_TRUE(testsupport::writeSoundData(root));
   soundtest::startDigitalSound();
   ASSERT_EQ(GetSoundInstalled(), 1);
   ifcTitle.PlugIn();

@@ -28,21 +28,45 @@ MyAnimBank* creatureBank = nullptr;
 MyAnimBank* bonesBank = nullptr;
 MyAnimBank* buildingBanks[NUM_BUILDING_ANBS] = {};
 
-}  // namespace
-
-MyAnimBank* PlaceBank(const tools::AnbDescription& d) {
-  std::vector<uint8_t> bytes;
-  std::string why;
-  if (!tools::buildAnimBank(d, bytes, &why)) {
-    ADD_FAILURE() << why;
-    return nullptr;
-  }
+// Bank bytes in machine memory, converted as the game converts a loaded bank.
+MyAnimBank* PlaceBytes(const std::vector<uint8_t>& bytes) {
   auto* mem = static_cast<UBYTE*>(LqMemoryAlloc(ULONG(bytes.size())));
   if (mem == nullptr) return nullptr;
   std::memcpy(mem, bytes.data(), bytes.size());
   auto* bank = reinterpret_cast<MyAnimBank*>(mem);
   InitMyAnimBank(bank);
   return bank;
+}
+
+// The file bytes of bank d; empty, with a test failure, when it cannot be built.
+std::vector<uint8_t> BankBytes(const tools::AnbDescription& d) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!tools::buildAnimBank(d, bytes, &why)) {
+    ADD_FAILURE() << why;
+    bytes.clear();
+  }
+  return bytes;
+}
+
+// The generated banks every simulation test installs: their bytes are the same in every test, so
+// they are built once per program; each test still places and converts its own copy.
+enum : size_t { kCreatureBankBytes, kBonesBankBytes, kBuildingBankBytes };
+MyAnimBank* PlaceGeneratedBank(size_t which) {
+  static std::vector<uint8_t> built[kBuildingBankBytes + NUM_BUILDING_ANBS];
+  std::vector<uint8_t>& bytes = built[which];
+  if (bytes.empty())
+    bytes = BankBytes(which == kCreatureBankBytes ? tools::creatureBankDescription(kFrames, 3)
+                      : which == kBonesBankBytes  ? tools::bonesBankDescription()
+                                                  : tools::buildingBankDescription(int(which - kBuildingBankBytes)));
+  return bytes.empty() ? nullptr : PlaceBytes(bytes);
+}
+
+}  // namespace
+
+MyAnimBank* PlaceBank(const tools::AnbDescription& d) {
+  const std::vector<uint8_t> bytes = BankBytes(d);
+  return bytes.empty() ? nullptr : PlaceBytes(bytes);
 }
 
 tools::AnbDescription PixelBank(uint8_t colour, int animations) {
@@ -58,8 +82,8 @@ tools::AnbDescription PixelBank(uint8_t colour, int animations) {
 
 void InstallBanks() {
   LqMemorySetup();
-  if (!creatureBank) creatureBank = PlaceBank(tools::creatureBankDescription(kFrames, 3));
-  if (!bonesBank) bonesBank = PlaceBank(tools::bonesBankDescription());
+  if (!creatureBank) creatureBank = PlaceGeneratedBank(kCreatureBankBytes);
+  if (!bonesBank) bonesBank = PlaceGeneratedBank(kBonesBankBytes);
   ASSERT_NE(creatureBank, nullptr);
   ASSERT_NE(bonesBank, nullptr);
   for (int s = 0; s < kCreatureBanks; ++s) {
@@ -69,7 +93,7 @@ void InstallBanks() {
   bones_anb = bonesBank;
   bones_spr = bonesBank->mySprites.get();
   for (int t = 0; t < NUM_BUILDING_ANBS; ++t) {
-    if (!buildingBanks[t]) buildingBanks[t] = PlaceBank(tools::buildingBankDescription(t));
+    if (!buildingBanks[t]) buildingBanks[t] = PlaceGeneratedBank(kBuildingBankBytes + size_t(t));
     ASSERT_NE(buildingBanks[t], nullptr);
     building_anb[t] = reinterpret_cast<UBYTE*>(buildingBanks[t]);
   }

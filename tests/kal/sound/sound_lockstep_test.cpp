@@ -13,8 +13,8 @@
 #include "kal/smemory.h"
 #include "platform/clock.h"
 #include "tests/kal/support/lockstep_harness.h"
-#include "tools/lib/sound_writer.h"
 #include "kal/app/turn.h"
+#include "tests/support/placeholder_data.h"
 
 
 namespace {
@@ -42,7 +42,7 @@ class SoundLockstepTest : public coretest::CoreTest {
   void SetUp() override {
     CoreTest::SetUp();
     soundtest::selectNullSound();
-    ASSERT_TRUE(tools::writeSoundData(root));
+    ASSERT_TRUE(testsupport::writeSoundData(root));
   }
   void TearDown() override {
     snd.Reset();

@@ -12,7 +12,7 @@
 #include "kal/smemory.h"
 #include "kal/sound/soundmanager.h"
 #include "platform/interrupts.h"
-#include "tools/lib/sound_writer.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class SoundWavTest : public coretest::CoreTest {
 };
 
 TEST_F(SoundWavTest, SamplesAppearWhereTheGamePlayedThem) {
-  ASSERT_TRUE(tools::writeSoundData(root));
+  ASSERT_TRUE(testsupport::writeSoundData(root));
   const std::string wav = root + "/game.wav";
   setenv("SOLTARIX_WAV", wav.c_str(), 1);
   soundtest::selectNullSound();
