@@ -3,6 +3,8 @@
 // memory, so a stray write by the program cannot corrupt it.
 #include "platform/memory.h"
 
+#include <sys/mman.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -12,8 +14,13 @@
 namespace pc {
 namespace {
 
-struct FreeDeleter {
-  void operator()(uint8_t* p) const { std::free(p); }
+// Machine memory is mapped straight from the host: the pages are zero and committed only as the
+// program touches them, and a sanitizer build does not mark and unmark the whole block (tens of
+// megabytes of bookkeeping at every boot) as it would for a heap block. A pointer kept into an
+// earlier machine's memory faults once that memory is unmapped.
+struct UnmapDeleter {
+  size_t size = 0;
+  void operator()(uint8_t* p) const { ::munmap(p, size); }
 };
 
 // A first-fit allocator over one address range, in abstract units (bytes or paragraphs).
@@ -106,7 +113,7 @@ constexpr uint32_t kXmsAlign = 16;
 constexpr uint16_t kFirstSelector = 0x0200;     // DOS-block selectors: kFirstSelector + 8 * slot
 constexpr uint32_t kMaxDosBlocks = 4096;
 
-std::unique_ptr<uint8_t, FreeDeleter> g_memory;
+std::unique_ptr<uint8_t, UnmapDeleter> g_memory;
 RunAllocator g_xms;   // in bytes, 16-byte aligned
 RunAllocator g_dos;   // in paragraphs
 std::map<uint16_t, uint32_t> g_selectors;  // selector -> first paragraph of its block
@@ -124,15 +131,15 @@ void memoryInit(uint32_t size) {
   g_memory.reset();
   detail::memoryBase = nullptr;
   detail::memorySize = 0;
-  // calloc: the block is zero and the host only commits the pages the program touches.
-  auto* p = static_cast<uint8_t*>(std::calloc(size_t(want), 1));
+  void* mapped = ::mmap(nullptr, size_t(want), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  auto* p = mapped == MAP_FAILED ? nullptr : static_cast<uint8_t*>(mapped);
   if (!p) {
     std::fprintf(stderr, "virtual PC: cannot allocate %llu bytes of machine memory\n",
                  static_cast<unsigned long long>(want));
     std::fflush(stderr);
     std::abort();
   }
-  g_memory.reset(p);
+  g_memory = std::unique_ptr<uint8_t, UnmapDeleter>(p, UnmapDeleter{size_t(want)});
   detail::memoryBase = p;
   detail::memorySize = uint32_t(want);
   g_xms.reset(kExtendedBase, detail::memorySize);
