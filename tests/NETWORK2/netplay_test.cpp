@@ -3,9 +3,11 @@
 // each player's packets with datagrams lost and reordered, and write saves that must be byte-identical; a machine killed mid-game makes the
 // others stop within the time limit, naming it.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +37,41 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A list of 8 ports held by one test for as long as it lives: the suites of several builds run side
+// by side on one host, and two games on one list would hear each other's sessions. Each list has a
+// lock file shared by every test program on the host; a list whose lock another holds is passed
+// over. The search starts from the process number, so that most tests find theirs at once.
+class PortLease {
+ public:
+  PortLease() {
+    const fs::path dir = "/tmp/soltarix-ports";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    for (int n = 0; n < kLists; ++n) {
+      const int list = int((::getpid() + n) % kLists);
+      const int fd = ::open((dir / std::to_string(list)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (fd < 0) continue;
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        fd_ = fd;
+        first_ = 40000 + list * 8;
+        return;
+      }
+      ::close(fd);
+    }
+    first_ = 40000 + int(::getpid() % kLists) * 8;  // no lock to be had: as before, by process number
+  }
+  ~PortLease() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PortLease(const PortLease&) = delete;
+  PortLease& operator=(const PortLease&) = delete;
+  int First() const { return first_; }
+
+ private:
+  static constexpr int kLists = 2000;
+  int fd_ = -1, first_ = 0;
+};
 
 using testsupport::mainBinary;
 
@@ -96,7 +134,8 @@ class NetplayTest : public ::testing::Test {
     ASSERT_TRUE(testsupport::writeCustomLevels(root.string()));
     ASSERT_TRUE(testsupport::writeFrontEndData(root.string()));
     // A port list of its own, apart from other tests and other runs.
-    firstPort = 40000 + (::getpid() % 2000) * 8;
+    ports = std::make_unique<PortLease>();
+    firstPort = ports->First();
   }
   void TearDown() override {
     if (!root.empty()) fs::remove_all(root);
@@ -219,6 +258,7 @@ class NetplayTest : public ::testing::Test {
 
   std::string binary;
   fs::path root;
+  std::unique_ptr<PortLease> ports;
   int firstPort = 0;
   std::vector<std::pair<std::string, std::string>> extraEnv[4];
 };
