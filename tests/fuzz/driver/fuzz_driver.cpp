@@ -1,5 +1,7 @@
 // A small stand-alone fuzz driver: random inputs and mutations of the target's seeds are fed to
-// LLVMFuzzerTestOneInput for a bounded time and number of runs; exit 0 unless the target crashes.
+// LLVMFuzzerTestOneInput for a bounded number of runs and, when --seconds is above 0, a bounded
+// time; exit 0 unless the target crashes. The suite gives a number of runs and no time, so that
+// every run of it feeds the same inputs however busy the machine is.
 //   <target> [--seconds=N] [--seed=S] [--runs=N] [file...]   (files: run each once and exit)
 // With clang -fsanitize=fuzzer define LIBFUZZER: libFuzzer then brings its own main, and this
 // file only keeps the weak seed hook.
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
   for (const Bytes& s : seeds) LLVMFuzzerTestOneInput(s.data(), s.size());
   long long done = 0;
   for (; done < runs; ++done) {
-    if ((done & 63) == 0 && std::chrono::steady_clock::now() >= deadline) break;
+    if (seconds > 0 && (done & 63) == 0 && std::chrono::steady_clock::now() >= deadline) break;
     Bytes input;
     if (seeds.empty() || rng() % 4 == 0) {
       input.resize(size_t(rng() % 512));
