@@ -52,6 +52,12 @@ function(soltarix_tests name dir)
     return()
   endif()
   add_executable(${name} ${sources})
+  # In an optimised build the tests' own files are compiled lightly: the suite checks the game's code
+  # as optimised, not its own, and these files, heavy with GoogleTest's macros, took most of such a
+  # build's compile time at full optimisation.
+  if(CMAKE_BUILD_TYPE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} test_support GTest::gtest)
   soltarix_tests_link(${name})
