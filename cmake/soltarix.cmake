@@ -52,6 +52,14 @@ function(soltarix_tests name dir)
     return()
   endif()
   add_executable(${name} ${sources})
+  # The test files are compiled eight to a compilation: most of a test file's compile time was
+  # GoogleTest's headers and the game's, read and compiled again for each file. Their names at file
+  # scope must therefore differ from file to file (a file's own helpers sit in a namespace named
+  # after it where they would not). A build without it still compiles every file on its own, which
+  # is how the clang build in CI checks that each one includes what it uses.
+  if(SOLTARIX_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   # In an optimised build the tests' own files are compiled lightly: the suite checks the game's code
   # as optimised, not its own, and these files, heavy with GoogleTest's macros, took most of such a
   # build's compile time at full optimisation.

@@ -7,6 +7,7 @@
 #include "platform/ports.h"
 #include "test_machine.h"
 
+namespace keyboard_test {
 namespace {
 
 using pctest::MachineTest;
@@ -331,3 +332,4 @@ TEST_F(TypedKeysTest, WithoutFramesTheNextPressFollowsAfterASecond) {
 }
 
 }  // namespace
+}  // namespace keyboard_test

@@ -22,6 +22,7 @@
 #include "tools/lib/specialist_data.h"
 #include "tools/lib/startup_data.h"
 
+namespace thing_sprites_test {
 namespace {
 
 constexpr int kW = 192, kH = 160;
@@ -141,8 +142,6 @@ TEST_F(ThingSprites, EffectKindsDiffer) {
                  "effect kind", 25);
 }
 
-}  // namespace
-
 // The pointer's action icons are pictures, each unlike the others, and each is centred on the
 // pointer's hot spot: a 16 x 16 icon drawn at (96, 80) covers x 88-103 and y 72-87.
 TEST_F(ThingSprites, PointerActionIconsDifferAndCentreOnTheHotSpot) {
@@ -196,3 +195,6 @@ TEST(BarIcons, EachBarHasItsOwnPicture) {
     }
   }
 }
+
+}  // namespace
+}  // namespace thing_sprites_test

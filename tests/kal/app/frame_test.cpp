@@ -33,9 +33,6 @@
 
 namespace {
 
-// A screen with no workings of its own, which cannot pause.
-IdleScreen idleScreen("idle");
-
 using coretest::CoreTest;
 
 // Points the display's work screen at a buffer of the test's own, of the given size, for as long

@@ -17,9 +17,6 @@
 
 namespace {
 
-// A screen with no workings of its own, which cannot pause.
-IdleScreen idleScreen("idle");
-
 using coretest::CoreTest;
 using coretest::resetCoreGlobals;
 

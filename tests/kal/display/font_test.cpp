@@ -12,6 +12,7 @@
 #include "kal/display/font.h"
 #include "tools/lib/sprite_writer.h"
 
+namespace font_test {
 namespace {
 
 constexpr int kW = 320, kH = 200;
@@ -289,3 +290,4 @@ TEST_F(FontTest, KerningMovesThePenBeforeEachGlyphAndAdvancesByTheFullWidth) {
 }
 
 }  // namespace
+}  // namespace font_test

@@ -15,6 +15,7 @@
 #include "newmylib/drawers.h"
 #include "tests/LIBRARY7/GENERAL/ghost_table.h"
 
+namespace nibble_test {
 namespace {
 
 constexpr int kSW = 128, kSH = 64;  // the test screen: 4 x 2 refresh cells
@@ -650,3 +651,4 @@ TEST_F(NibbleTest, HitTestsUseTheScaledBoxes) {
 }
 
 }  // namespace
+}  // namespace nibble_test

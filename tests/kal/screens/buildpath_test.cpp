@@ -23,10 +23,9 @@
 #include "tools/lib/colour_data.h"
 #include "tools/lib/screens_data.h"
 #include "tests/support/placeholder_data.h"
+#include "tests/kal/support/scan_codes.h"
 
 namespace {
-
-enum : UBYTE { K_1 = 2 };
 
 class BuildPathTest : public screenstest::CampaignFixture {
  protected:

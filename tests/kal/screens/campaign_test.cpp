@@ -32,10 +32,9 @@
 #include "screens_fixture.h"
 #include "tools/lib/levels_data.h"
 #include "tests/kal/world/fixtures.h"
+#include "tests/kal/support/scan_codes.h"
 
 namespace {
-
-enum : UBYTE { K_ENTER = 28, K_O = 24, K_W = 17 };
 
 class CampaignRunTest : public screenstest::CampaignFixture {
  protected:

@@ -22,17 +22,11 @@
 #include "tools/lib/screens_data.h"
 #include "tests/kal/support/idle_screen.h"
 #include "tests/support/placeholder_data.h"
+#include "tests/kal/support/scan_codes.h"
 
 namespace {
 
-// A screen with no workings of its own, which cannot pause.
-IdleScreen idleScreen("idle");
-
 using screenstest::ScreensTest;
-
-// Scan codes.
-enum : UBYTE { K_ESC = 1, K_1 = 2, K_BACK = 14, K_Q = 16, K_W = 17, K_E = 18, K_ENTER = 28, K_A = 30,
-               K_S = 31, K_D = 32, K_LSHIFT = 42, K_SLASH = 53, K_SPACE = 57 };
 
 class CountingScreen : public IdleScreen {
  public:

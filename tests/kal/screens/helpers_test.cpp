@@ -21,6 +21,7 @@
 #include "screens_fixture.h"
 #include "tools/lib/sprite_writer.h"
 
+namespace helpers_test {
 namespace {
 
 constexpr UBYTE kBeneath = 10;
@@ -250,3 +251,4 @@ TEST_F(ActionHelpTest, EachActionTakesItsEntryAndItsTargetsName) {
 }
 
 }  // namespace
+}  // namespace helpers_test

@@ -19,10 +19,9 @@
 #include "tests/NETWORK2/fake_launcher.h"
 #include "kal/screens/planetside.h"
 #include "tests/support/placeholder_data.h"
+#include "tests/kal/support/scan_codes.h"
 
 namespace {
-
-enum : UBYTE { K_ENTER = 28, K_ESC = 1 };
 
 class NewGameTest : public screenstest::CampaignFixture {
  protected:

@@ -30,10 +30,9 @@
 #include "../core/populate.h"
 #include "screens_fixture.h"
 #include "tools/lib/frontend_data.h"
+#include "tests/kal/support/scan_codes.h"
 
 namespace {
-
-enum : UBYTE { K_ESC = 1, K_A = 30, K_B = 48, K_ENTER = 28 };
 
 class OptionsScreenTest : public screenstest::FrontEndScreenTest {
  protected:

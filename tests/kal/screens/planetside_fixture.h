@@ -21,6 +21,7 @@
 #include "kal/smemory.h"
 #include "screens_fixture.h"
 #include "tools/lib/sprite_writer.h"
+#include "tests/kal/support/scan_codes.h"
 
 namespace screenstest {
 
@@ -124,9 +125,6 @@ inline Building& PlaceBuilding(UBYTE player, SLONG slot, UBYTE type, XY at) {
   b.type = type;
   return b;
 }
-
-enum : UBYTE { K_1 = 2, K_2 = 3, K_Q = 16, K_W = 17, K_E = 18, K_U = 22, K_ENTER = 28, K_LCTRL = 29, K_A = 30,
-               K_H = 35, K_L = 38, K_C = 46, K_LSHIFT = 42, K_F3 = 61, K_F7 = 65, K_F8 = 66 };
 
 inline std::vector<UBYTE> bytesOf(const Packet& p) {
   const UBYTE* b = reinterpret_cast<const UBYTE*>(&p);

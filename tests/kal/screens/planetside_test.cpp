@@ -27,6 +27,7 @@
 #include "planetside_fixture.h"
 #include "kal/display/assets.h"
 #include "kal/screens/winlose.h"
+#include "tests/kal/support/scan_codes.h"
 
 namespace {
 
@@ -273,7 +274,6 @@ class ViewKeyTest : public PlanetsideTest, public ::testing::WithParamInterface<
 
 TEST_P(ViewKeyTest, TheViewStaysOnTheMap) {
   const ViewKeyCase& c = GetParam();
-  constexpr UBYTE K_LALT = 56, K_N = 49;
   localPlayer = 0;
   control.NoPlayers = 1;
   Player& me = kal.players[0];
@@ -286,7 +286,7 @@ TEST_P(ViewKeyTest, TheViewStaysOnTheMap) {
   mapDisplay.cursor = c.cursor;
   mapDisplay.win = XY(64, 64);
   if (c.alt) Press(K_LALT);
-  Tap(c.key == 0 ? K_N : c.key);
+  Tap(c.key == 0 ? UBYTE(K_N) : c.key);
   Frame();
   if (c.alt) Release(K_LALT);
   EXPECT_EQ(XY(mapDisplay.win), c.want) << c.what;

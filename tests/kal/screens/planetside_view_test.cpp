@@ -7,11 +7,11 @@
 #include "kal/screens/planetview.h"
 #include "kal/screens/requester.h"
 #include "tests/kal/display/mapview_fixture.h"
+#include "tests/kal/support/scan_codes.h"
 
 namespace mapview_test {
 namespace {
 
-constexpr UBYTE K_TAB = 15, K_E = 18, K_UP = 0xC8;
 constexpr UBYTE kPanelGround = 8;
 
 // The in-game screen plugged in with the map view's own hooks, on the fixture's flat map whose

@@ -17,6 +17,7 @@
 using fixtures::V;
 using Bytes = std::vector<UBYTE>;
 
+namespace simsave_test {
 namespace {
 
 template <typename T>
@@ -233,3 +234,4 @@ TEST_P(LockstepPlanetTest, MachinesWithCreaturesPlantsAndEventsStayIdenticalForT
 INSTANTIATE_TEST_SUITE_P(Machines, LockstepPlanetTest, ::testing::Values(2, 4));
 
 }  // namespace
+}  // namespace simsave_test

@@ -19,6 +19,7 @@
 #include "support/stack_fill.h"
 #include "kal/computer/computer.h"
 
+namespace savegame_test {
 namespace {
 
 using Bytes = std::vector<UBYTE>;
@@ -467,3 +468,4 @@ TEST_F(SaveFileTest, SaveNamesAreAlwaysTerminated) {
 }
 
 }  // namespace
+}  // namespace savegame_test

@@ -23,3 +23,6 @@ class IdleScreen : public IFCBase {
     fullCopyToVRAM = 1;
   }
 };
+
+// The one such screen the tests plug in, which cannot pause.
+inline IdleScreen idleScreen("idle");

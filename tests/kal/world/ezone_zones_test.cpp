@@ -12,6 +12,7 @@
 #include "kal/screens/winlose.h"
 #include "kal/screens/planetside.h"
 
+namespace ezone_zones_test {
 namespace {
 
 using namespace ezfix;
@@ -639,3 +640,4 @@ TEST_F(ZonesTest, TheLabelNamesTheZoneAndItsPoints) {
 }
 
 }  // namespace
+}  // namespace ezone_zones_test

@@ -11,6 +11,7 @@
 #include "kal/state/kalgame.h"
 #include "tests/kal/world/fixtures.h"
 
+namespace geometry_test {
 namespace {
 
 XY Centre(SLONG tx, SLONG ty) { return XY(tx * 256 + 127, ty * 256 + 127); }
@@ -340,3 +341,4 @@ TEST_F(GeometryTest, DiscoveryLevelsFallOffFromTheCentre) {
 }
 
 }  // namespace
+}  // namespace geometry_test
