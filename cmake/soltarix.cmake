@@ -55,8 +55,8 @@ function(soltarix_tests name dir)
   # The test files are compiled eight to a compilation: most of a test file's compile time was
   # GoogleTest's headers and the game's, read and compiled again for each file. Their names at file
   # scope must therefore differ from file to file (a file's own helpers sit in a namespace named
-  # after it where they would not). A build without it still compiles every file on its own, which
-  # is how the clang build in CI checks that each one includes what it uses.
+  # after it where they would not). -DSOLTARIX_UNITY_TESTS=OFF compiles every file on its own, which
+  # shows a test file that does not include what it uses.
   if(SOLTARIX_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
