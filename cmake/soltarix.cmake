@@ -60,11 +60,11 @@ function(soltarix_tests name dir)
   if(SOLTARIX_UNITY_TESTS)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
-  # In an optimised build the tests' own files are compiled lightly: the suite checks the game's code
-  # as optimised, not its own, and these files, heavy with GoogleTest's macros, took most of such a
-  # build's compile time at full optimisation.
+  # In an optimised build the tests' own files are compiled without optimisation: the suite checks
+  # the game's code as optimised, not its own, and these files, heavy with GoogleTest's macros, took
+  # most of such a build's compile time when optimised.
   if(CMAKE_BUILD_TYPE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(${name} PRIVATE -O1)
+    target_compile_options(${name} PRIVATE -O0)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} test_support GTest::gtest)
