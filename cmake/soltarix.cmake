@@ -135,7 +135,9 @@ function(soltarix_tests name dir)
 endfunction()
 
 # soltarix_without_lto(target...): the target's own code is compiled without link-time
-# optimisation and it links without it: for programs whose result it cannot change.
+# optimisation and it links without it: for programs whose result it cannot change. Such a
+# program links with lld when it is there, as every program of a build without link-time
+# optimisation does.
 function(soltarix_without_lto)
   if(SOLTARIX_FAT_LTO)
     set_target_properties(${ARGN} PROPERTIES INTERPROCEDURAL_OPTIMIZATION OFF)
@@ -143,6 +145,9 @@ function(soltarix_without_lto)
     # carry the optimiser's form too.
     foreach(target IN LISTS ARGN)
       target_link_options(${target} PRIVATE -fno-lto)
+      if(SOLTARIX_LLD)
+        target_link_options(${target} PRIVATE -fuse-ld=lld)
+      endif()
     endforeach()
   endif()
 endfunction()
@@ -159,7 +164,6 @@ find_program(SOLTARIX_LLD ld.lld)
 function(soltarix_tests_link target)
   if(SOLTARIX_FAT_LTO AND SOLTARIX_LLD)
     soltarix_without_lto(${target})
-    target_link_options(${target} PRIVATE -fuse-ld=lld)
   else()
     soltarix_lto_link_only(${target})
   endif()
