@@ -294,8 +294,14 @@ void ClonePad::Draw(SBYTE) {
   if (clone) DrawBuildingStats(clone);
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
-  // The stacks and the team stand on the panel's picture of their windows.
+  // The stacks and the team stand on the panel's picture of their windows, drawn afresh every
+  // frame; an installation without the picture gets the windows cleared instead, so that nothing
+  // of an earlier frame stays.
   if (!clone || clone->IsFunctional()) {
+    if (!HasPanelBmp()) {
+      LqDrawBox(18, 185, 91, 73, 0);
+      LqDrawBox(18, 277, 91, 53, 0);
+    }
     DrawTeam();
     DrawCrew();
   } else {
