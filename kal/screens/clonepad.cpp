@@ -48,7 +48,8 @@ MyGadget ifcClone_gads[] = {
                                     MYG_TRACK_INSIDE | MYG_TRACK | MYG_NODRAW | MYG_HOVER | MYG_LEFT),
                    ClonePad::CrewHelp),
     PanelTrackGadget(PLGD_CLAUNCH, 26, 344, 30, 30, MYG_TRACK_INSIDE | MYG_TRACK | MYG_NODRAW | MYG_LEFT),
-    WithHelpAlways(PanelTrackGadget(PLGD_CREMOVE, 18, 277, 90, 52, MYG_TRACK_OUTSIDE | MYG_TRACK | MYG_NODRAW | MYG_LEFT),
+    WithHelpAlways(PanelTrackGadget(PLGD_CREMOVE, 18, 277, 90, 52,
+                                    MYG_TRACK_OUTSIDE | MYG_TRACK | MYG_NODRAW | MYG_LEFT),
                    ClonePad::TeamHelp),
     PanelLinkGadget(&ifcPanel_gads[MIFC_PNESCOPE]), MyGadget{}};
 // The list's arrows and the make button (as large as its held-down picture, 40 x 30), then back
