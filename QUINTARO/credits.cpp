@@ -14,6 +14,7 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqtext.h"
 #include "QUINTARO/game.h"
+#include "QUINTARO/qlibrary.h"
 #include "QUINTARO/qsound.h"
 #include "QUINTARO/space.h"
 #include "QUINTARO/zone.h"
@@ -638,7 +639,7 @@ SLONG DrawCreditText(UBYTE WipeType, UBYTE WipeSpeed, UBYTE FirstString, UBYTE S
     trace(WipeType, FirstString, StringCount, Justify);
     for (SLONG i = 0; i < StringCount; ++i) {
       const SLONG n = FirstString + i;
-      if (n < kCreditStrings && strings[n]) LqTextDraw(0, 10 + 40 * i, strings[n]);
+      if (n < kCreditStrings && strings[n]) QLqTextDraw(0, 10 + 40 * i, strings[n]);
     }
     LqScreenUnlock();
   }
@@ -655,7 +656,7 @@ SLONG DrawScrollText(SBYTE ScrollSpeed, UBYTE FirstString, UBYTE StringCount, UB
   lastPage.clipY = TextY;  // the scrolling page's top line
   for (SLONG i = 0; i < StringCount; ++i) {
     const SLONG n = FirstString + i;
-    if (n < kCreditStrings && strings[n]) LqTextDraw(0, TextY + 40 * i, strings[n]);
+    if (n < kCreditStrings && strings[n]) QLqTextDraw(0, TextY + 40 * i, strings[n]);
   }
   TextY += ScrollSpeed;
   LqScreenUnlock();

@@ -396,7 +396,7 @@ SLONG FrontTextWindow::Draw() {
   _lqDisplay.DrawColour = Color;
   const SLONG room = YSize - 10 - LqTextStringHeight(Text);
   const SLONG top = YCentre ? room / 2 : YBottom ? room : 4;
-  LqTextDraw(XOffset, top + YOffset, Text);
+  QLqTextDraw(XOffset, top + YOffset, Text);
   return 1;
 }
 

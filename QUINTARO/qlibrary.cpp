@@ -35,11 +35,19 @@ void drawRemappedGlyph(SLONG x, SLONG y, TqSprite* glyph, const void* table) {
   LqSpriteDrawRemap(x, y, glyph, static_cast<const UBYTE*>(table));
 }
 
+// Unaligned text stays on its lines, and a justified text's new lines and last line keep their
+// plain spaces.
+constexpr TqTextRules kProgramTextRules{0, 0};
+
 }  // namespace
+
+SLONG QLqTextDraw(SLONG x, SLONG y, const CBYTE* string) {
+  return LqTextDrawWith(x, y, string, LqTextDrawGlyph, nullptr, kProgramTextRules);
+}
 
 SLONG LqTextDrawRemap(SLONG x, SLONG y, const CBYTE* string, const UBYTE* table) {
   if (!table) return 1;
-  return LqTextDrawWith(x, y, string, drawRemappedGlyph, table);
+  return LqTextDrawWith(x, y, string, drawRemappedGlyph, table, kProgramTextRules);
 }
 
 SLONG put_down_sprites_remap(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,

@@ -1,6 +1,7 @@
 // The credits program's own forms of a few system-library routines, beside the shared ones: the
 // screen set-up that always loads the palette, the screen reset that answers from the saved
-// video mode, the sprite and text drawers through a colour table, the IFF loader and the error log.
+// video mode, the text drawer with its own line breaking, the sprite and text drawers through a
+// colour table, the IFF loader and the error log.
 #pragma once
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqiff.h"
@@ -14,7 +15,11 @@ SLONG QLqScreenSetupAnyMode(TqScreenMode mode, ULONG width, ULONG height, UBYTE*
 SLONG QLqScreenReset();
 // LqSpriteDraw with every opaque pixel p taken through table[p] (blended with DrawFlags 4 or 8).
 SLONG LqSpriteDrawRemap(SLONG x, SLONG y, TqSprite* sprite, const UBYTE* table);
-// LqTextDraw with every glyph drawn through the colour table (the one-colour code is toggled but
+// The program's text drawer: LqTextDraw, except that lines wrap only while an alignment flag
+// (left, right, centre or justify) is set, and justify spreads only the lines that wrap, never a
+// line ended by a new line nor the last; 1.
+SLONG QLqTextDraw(SLONG x, SLONG y, const CBYTE* string);
+// QLqTextDraw with every glyph drawn through the colour table (the one-colour code is toggled but
 // colours nothing); 1.
 SLONG LqTextDrawRemap(SLONG x, SLONG y, const CBYTE* string, const UBYTE* table);
 // Its line writer: put_down_sprites through the colour table.

@@ -13,6 +13,7 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqtext.h"
 #include "QUINTARO/credits.h"
+#include "QUINTARO/qlibrary.h"
 #include "QUINTARO/qsound.h"
 #include "QUINTARO/zone.h"
 
@@ -50,7 +51,7 @@ constexpr Spread kSpread[8] = {{0, -12, 148}, {8, -8, 149}, {12, 0, 150}, {8, 8,
 
 SLONG panOf(SLONG x) { return x * 127 / 639; }
 
-void text(SLONG x, SLONG y, const CBYTE* s) { LqTextDraw(x, y, s); }
+void text(SLONG x, SLONG y, const CBYTE* s) { QLqTextDraw(x, y, s); }
 
 void messageWindow() { SetTextClipWindowAndRefresh(300, 240, 150, 50); }
 
@@ -794,7 +795,7 @@ SLONG DrawStats() {
   for (SLONG k = 0; k <= std::min<SLONG>(stage, 3); ++k) {
     CBYTE line[64];
     std::snprintf(line, sizeof line, formats[k], counts[k], counts[k] * 5);
-    LqTextDraw(0, 210 + 30 * k, line);
+    QLqTextDraw(0, 210 + 30 * k, line);
   }
   _lqDisplay.DrawFlags = 0;
   if (stage < 4 || justDone) return 0;

@@ -221,19 +221,14 @@ SLONG LqTextStringHeight(const CBYTE* string) {
   return lines * lineHeight();
 }
 
-namespace {
-
-// The library's own glyph drawer: the glyph as it is, or in DrawColour while one-colour is on.
-void drawGlyph(SLONG x, SLONG y, TqSprite* glyph, const void*) {
+void LqTextDrawGlyph(SLONG x, SLONG y, TqSprite* glyph, const void*) {
   if (_lqDisplay.DrawFlags & Lq_DRAW_ONE_COLOUR) LqSpriteDrawOneColour(x, y, glyph, _lqDisplay.DrawColour);
   else LqSpriteDraw(x, y, glyph);
 }
 
-}  // namespace
-
 SLONG put_down_sprites(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,
                        SLONG space_width) {
-  return LqTextPutDownWith(start_pos, stop_pos, x_pos, y_pos, space_width, drawGlyph, nullptr);
+  return LqTextPutDownWith(start_pos, stop_pos, x_pos, y_pos, space_width, LqTextDrawGlyph, nullptr);
 }
 
 SLONG LqTextPutDownWith(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,
@@ -276,9 +271,12 @@ SLONG LqTextPutDownWith(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_p
   return 1;
 }
 
-SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string) { return LqTextDrawWith(x, y, string, drawGlyph, nullptr); }
+SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string) {
+  return LqTextDrawWith(x, y, string, LqTextDrawGlyph, nullptr);
+}
 
-SLONG LqTextDrawWith(SLONG x, SLONG y, const CBYTE* string, TqGlyphDrawer drawer, const void* context) {
+SLONG LqTextDrawWith(SLONG x, SLONG y, const CBYTE* string, TqGlyphDrawer drawer, const void* context,
+                     const TqTextRules& rules) {
   if (!_lqFontPtr || !string) return 1;
   TqDisplayStruct& ds = _lqDisplay;
   const SLONG saveX = ds.GraphicsWindowX, saveY = ds.GraphicsWindowY;
@@ -299,14 +297,15 @@ SLONG LqTextDrawWith(SLONG x, SLONG y, const CBYTE* string, TqGlyphDrawer drawer
   SLONG lineWidth = 0;  // from x
   SLONG gaps = 0;       // space widths on the line, tabs counting as several
 
-  // Every line is output with the current alignment: a justified line, whether wrapped, ended by
-  // a new line or the last, shares its free width out over its spaces.
-  auto output = [&](const CBYTE* stop) {
+  // Every line is output with the current alignment. A justified line shares its free width out
+  // over its spaces: with the library's rules whatever ended it, else only when it was wrapped.
+  auto output = [&](const CBYTE* stop, bool wrapped = false) {
     const int64_t freeWidth = windowWidth - (int64_t(x) + lineWidth);
     SLONG left = x, spacing = space;
     if (ds.DrawFlags & Lq_DRAW_TEXT_RIGHT) left = SLONG(x + freeWidth);
     else if (ds.DrawFlags & Lq_DRAW_TEXT_CENTRE) left = SLONG(x + freeWidth / 2);
-    else if ((ds.DrawFlags & Lq_DRAW_TEXT_JUSTIFY) && gaps > 0 && freeWidth > 0)
+    else if ((ds.DrawFlags & Lq_DRAW_TEXT_JUSTIFY) && (wrapped || rules.justifyUnwrapped) && gaps > 0 &&
+             freeWidth > 0)
       spacing = SLONG(space + freeWidth / gaps);
     LqTextPutDownWith(lineStart, stop, dx + left, lineY, spacing, drawer, context);
     lineY += height;
@@ -314,6 +313,9 @@ SLONG LqTextDrawWith(SLONG x, SLONG y, const CBYTE* string, TqGlyphDrawer drawer
     gaps = 0;
   };
   auto overflows = [&](int64_t extra) { return int64_t(x) + lineWidth + extra > windowWidth; };
+  // Whether a space may end the line here: the codes can switch the alignment on the way.
+  constexpr UWORD kAligned = Lq_DRAW_TEXT_LEFT | Lq_DRAW_TEXT_RIGHT | Lq_DRAW_TEXT_CENTRE | Lq_DRAW_TEXT_JUSTIFY;
+  auto wraps = [&] { return rules.wrapUnaligned || (ds.DrawFlags & kAligned) != 0; };
 
   const CBYTE* p = string;
   while (*p) {
@@ -337,8 +339,8 @@ SLONG LqTextDrawWith(SLONG x, SLONG y, const CBYTE* string, TqGlyphDrawer drawer
       case kSpace:
       case kTab: {
         const SLONG advance = c == kSpace ? space : tab;
-        if (overflows(advance + LqTextWordWidth(p + 1))) {
-          output(p);
+        if (wraps() && overflows(advance + LqTextWordWidth(p + 1))) {
+          output(p, true);
           lineStart = ++p;
         } else {
           lineWidth += advance;

@@ -43,10 +43,24 @@ SLONG LqTextDraw(SLONG x, SLONG y, const CBYTE* string);
 SLONG put_down_sprites(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,
                        SLONG space_width);
 
+// How a string is broken into lines. The library wraps at a space wherever the next word would
+// pass the justification window, and a justified string (200h) spreads every line over the
+// window; a program may ask for wrapping only while an alignment flag (20h, 80h, 100h or 200h) is
+// set, and for justifying only the lines that wrapping ends.
+struct TqTextRules {
+  BBOOL wrapUnaligned;     // lines wrap without an alignment flag too
+  BBOOL justifyUnwrapped;  // lines ended by a new line, a code or the string's end are justified too
+};
+inline constexpr TqTextRules kLqLibraryTextRules{1, 1};
+
+// The library's own glyph drawer: the glyph as it is, or in DrawColour while one-colour is on.
+void LqTextDrawGlyph(SLONG x, SLONG y, TqSprite* glyph, const void* context);
+
 // The same two with each glyph put down by drawer (at x, y of the graphics window, context passed
-// on): the layout, the control codes and the underline stay the library's.
+// on): the control codes and the underline stay the library's, the line breaking follows rules.
 using TqGlyphDrawer = void (*)(SLONG x, SLONG y, TqSprite* glyph, const void* context);
-SLONG LqTextDrawWith(SLONG x, SLONG y, const CBYTE* string, TqGlyphDrawer drawer, const void* context);
+SLONG LqTextDrawWith(SLONG x, SLONG y, const CBYTE* string, TqGlyphDrawer drawer, const void* context,
+                     const TqTextRules& rules = kLqLibraryTextRules);
 SLONG LqTextPutDownWith(const CBYTE* start_pos, const CBYTE* stop_pos, SLONG x_pos, SLONG y_pos,
                         SLONG space_width, TqGlyphDrawer drawer, const void* context);
 

@@ -453,6 +453,8 @@ SLONG ipx_network_send(UWORD to, const UBYTE* data, ULONG n) {
             return 1;
           }
         } else {
+          std::printf("SENT\n");
+          std::fflush(stdout);
           send_old_player_datagram(r);
         }
       } else {

@@ -449,12 +449,14 @@ void IFCComputer::Key(UBYTE key) {
 void IFCComputer::DrawCreatures() {
   for (SLONG i = 0; i < MAX_CREATURES; ++i) {
     Creature& cr = kal.creatures[i];
-    // Only creatures in play belong to a player's records: a free slot names no player.
-    if (!cr.Valid() || cr.player >= NO_PLAYERS) continue;
+    // A free slot is no creature: what it kept of the last one there is not shown.
+    if (!cr.Valid()) continue;
+    // Wild creatures too, as the player after the four.
     if (cr.target.Valid())
       if (Building* b = cr.target.IsBuilding()) MapLabel(b->loc, 8 * cr.player, 0, "Hunted by player %d", int(cr.player));
     const CreatureInfo& info = creatureInfo[i];
-    if (info.guardPoint >= 0 && info.guardPoint < COMP_GUARD_POINTS)
+    // Only a computer player's creature has guard points to serve.
+    if (cr.player < NO_PLAYERS && info.guardPoint >= 0 && info.guardPoint < COMP_GUARD_POINTS)
       Line(cr.loc, computers[cr.player].gPoints[info.guardPoint].loc, 128, GLSPR_ZONEDOT);
     if (creatureDebugStuff)
       MapLabel(cr.loc, 8, 0, "G:%d, B:%d, P:%d, J:%d", int(info.guardPoint), int(info.BaseNo()), int(cr.player),

@@ -29,14 +29,28 @@
 #include "newmylib/drawers.h"
 #include "newmylib/gadgets.h"
 
+namespace {
+// A gadget whose help box its own call-back draws, shown even while help texts are off.
+MyGadget WithHelpAlways(MyGadget g, MyGadgetFn help) {
+  g.flags |= MYG_HELP_FN | MYG_HELP_ALWAYS;
+  g.helpFn = help;
+  return g;
+}
+}  // namespace
+
 // The crew stacks, the launch button and the landing team's slots, then back into the panel's
 // chain at the Ethereal scope. All three take the left button and follow it while it is held:
 // the stacks report while held over them, the launch button shows sunk while held over it, and a
-// press on a team slot let go elsewhere is reported as let go outside.
+// press on a team slot let go elsewhere is reported as let go outside. The stacks and the slots
+// name the specialist under the pointer once the pointer has rested there for the help delay.
 MyGadget ifcClone_gads[] = {
-    PanelTrackGadget(PLGD_CADD, 18, 185, 90, 72, MYG_TRACK_INSIDE | MYG_TRACK | MYG_NODRAW | MYG_HOVER | MYG_LEFT),
+    WithHelpAlways(PanelTrackGadget(PLGD_CADD, 18, 185, 90, 72,
+                                    MYG_TRACK_INSIDE | MYG_TRACK | MYG_NODRAW | MYG_HOVER | MYG_LEFT),
+                   ClonePad::CrewHelp),
     PanelTrackGadget(PLGD_CLAUNCH, 26, 344, 30, 30, MYG_TRACK_INSIDE | MYG_TRACK | MYG_NODRAW | MYG_LEFT),
-    PanelTrackGadget(PLGD_CREMOVE, 18, 277, 90, 52, MYG_TRACK_OUTSIDE | MYG_TRACK | MYG_NODRAW | MYG_LEFT),
+    WithHelpAlways(PanelTrackGadget(PLGD_CREMOVE, 18, 277, 90, 52,
+                                    MYG_TRACK_OUTSIDE | MYG_TRACK | MYG_NODRAW | MYG_LEFT),
+                   ClonePad::TeamHelp),
     PanelLinkGadget(&ifcPanel_gads[MIFC_PNESCOPE]), MyGadget{}};
 // The list's arrows and the make button (as large as its held-down picture, 40 x 30), then back
 // into the chain after the Ethereal scope. They follow the left button while it is held, so that
@@ -189,8 +203,9 @@ void ClonePad::RemoveSpecialist(UBYTE slotNumber) {
   PlSpec* pls = me.GetTeam(slotNumber);
   if (!pls || pls->crewIDX < 0 || pls->crewIDX >= MAX_CREW) return;
   const Specialist& s = me.theShip.crew[pls->crewIDX];
-  // A member already in the rocket stays on the team.
-  if (!(s.flags & 0x400) && onTeam(s) && !planetside(s)) IFCBase::SetPacket(PA_REMOVE_TEAM_MEMBER, pls->crewIDX);
+  // A member already waiting for the rocket stays on the team.
+  if (!(pls->flags & PLSF_WAITING_ROCKET) && onTeam(s) && !planetside(s))
+    IFCBase::SetPacket(PA_REMOVE_TEAM_MEMBER, pls->crewIDX);
 }
 
 BBOOL ClonePad::Update(SWORD id) {
@@ -280,9 +295,14 @@ void ClonePad::Draw(SBYTE) {
   if (clone) DrawBuildingStats(clone);
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
+  // The stacks and the team stand on the panel's picture of their windows, drawn afresh every
+  // frame; an installation without the picture gets the windows cleared instead, so that nothing
+  // of an earlier frame stays.
   if (!clone || clone->IsFunctional()) {
-    LqDrawBox(18, 185, 91, 73, 0);
-    LqDrawBox(18, 277, 91, 53, 0);
+    if (!HasPanelBmp()) {
+      LqDrawBox(18, 185, 91, 73, 0);
+      LqDrawBox(18, 277, 91, 53, 0);
+    }
     DrawTeam();
     DrawCrew();
   } else {
@@ -301,10 +321,6 @@ void ClonePad::Draw(SBYTE) {
   }
   _lqDisplay.DrawFlags = kept;
   SetRefreshZones(18, 185, 91, 190, 3);
-  // The help boxes of the crew and the team under the pointer.
-  const SLONG mx = controller->PointerX, my = controller->PointerY;
-  if (mx >= 18 && mx < 108 && my >= 185 && my < 257) CrewHelp(&ifcClone_gads[0]);
-  if (mx >= 18 && mx < 108 && my >= 277 && my < 329) TeamHelp(&ifcClone_gads[2]);
 }
 
 // Each class's stack fans out up and to the right with its best specialist in front; the one
@@ -331,7 +347,7 @@ void ClonePad::DrawCrew() {
 }
 
 // The landing team's members in their slots, a planet under those already down and a rocket by
-// those on their way.
+// those waiting for it.
 void ClonePad::DrawTeam() {
   Player& me = kal.players[localPlayer];
   const UBYTE kept = setRefreshTo;
@@ -343,7 +359,7 @@ void ClonePad::DrawTeam() {
     if (!onTeam(s)) continue;
     const SWORD x = SWORD(18 * n);
     if (planetside(s)) DrawCloneSprite(CLSPR_PLANET, x + 19, 307);
-    if (s.flags & 0x400) DrawCloneSprite(CLSPR_ROCKET, x + 20, 292);
+    if (pls->flags & PLSF_WAITING_ROCKET) DrawCloneSprite(CLSPR_ROCKET, x + 20, 292);
     if (MyFrame* frame = CrewFrame(s)) DrawMyFrameHR(SWORD(x + 28), 314, frame);
   }
   setRefreshTo = kept;

@@ -36,7 +36,8 @@ class ClonePad : public virtual MainInterfacePad {
 
   void DrawCrew();
   void DrawTeam();
-  // The help boxes over the crew stacks and the landing team: name and ability.
+  // The help of the crew stacks' and the team slots' gadgets: a box naming the specialist under
+  // the pointer with its ability.
   static void CrewHelp(MyGadget* mg);
   static void TeamHelp(MyGadget* mg);
 

@@ -336,6 +336,34 @@ TEST_F(NetFixture, ABlockGoesInPiecesOf400AnsweringTheReceiversRequests) {
   EXPECT_EQ(out, "SENT\nSENT\n");
 }
 
+// A broadcast piece: once both players have asked for piece 1 it goes to both at once. For the
+// next piece player 1 first asks for piece 1 again: that backup goes to it alone, with its own
+// number 1, and "SENT" is printed, as for a directed send; then piece 2 goes to both.
+TEST_F(NetFixture, ABroadcastSendsABackedUpPieceAgainAndSaysSo) {
+  host({{1, "ONE"}, {2, "TWO"}});
+  _IPXPlayerHeader.header.count = 3;
+  Bytes first(10, 0x11), second(10, 0x22);
+  net.inbox = {datagram(header(IPXT_REQUEST, 1, 1)), datagram(header(IPXT_REQUEST, 2, 1))};
+  ASSERT_EQ(LqNetworkSend(Lq_NETWORK_ALL_PLAYERS, first.data(), ULONG(first.size())), 1);
+  ASSERT_EQ(net.sent.size(), 1u);
+  EXPECT_EQ(net.sent[0].command, 11);
+  net.sent.clear();
+  net.inbox = {datagram(header(IPXT_REQUEST, 1, 1)), datagram(header(IPXT_REQUEST, 1, 2)),
+               datagram(header(IPXT_REQUEST, 2, 2))};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LqNetworkSend(Lq_NETWORK_ALL_PLAYERS, second.data(), ULONG(second.size())), 1);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "SENT\n");
+  ASSERT_EQ(net.sent.size(), 2u);
+  EXPECT_EQ(net.sent[0].command, 2);
+  EXPECT_EQ(net.sent[0].node[5], 2);  // to player 1
+  EXPECT_EQ(+net.sent[0].header().type, IPXT_PIECE);
+  EXPECT_EQ(+net.sent[0].header().turn, 1u);
+  EXPECT_EQ(Bytes(net.sent[0].bytes.begin() + 45, net.sent[0].bytes.end()), first);
+  EXPECT_EQ(net.sent[1].command, 11);
+  EXPECT_EQ(Bytes(net.sent[1].bytes.begin() + 45, net.sent[1].bytes.end()), second);
+}
+
 TEST_F(NetFixture, ABroadcastFromAHostAloneSucceedsAtOnceAndADirectedSendStillFails) {
   host({});
   Bytes block(1000, 0x5A);

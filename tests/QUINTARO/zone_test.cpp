@@ -4,6 +4,8 @@
 
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqtext.h"
+#include "QUINTARO/credits.h"
+#include "QUINTARO/game.h"
 #include "QUINTARO/qlibrary.h"
 #include "QUINTARO/zone.h"
 #include "quintaro_fixture.h"
@@ -72,7 +74,7 @@ TEST_F(ZoneTest, CreditTextIsAlignedAndClipped) {
   LqTextSetFont(space.Font[1].Start, space.Font[1].End);
   const SLONG w = LqTextStringWidth("PAGE");
   _lqDisplay.DrawFlags = Lq_DRAW_TEXT_RIGHT;
-  LqTextDraw(0, 10, "PAGE");
+  QLqTextDraw(0, 10, "PAGE");
   _lqDisplay.DrawFlags = 0;
   // Right-aligned: the line ends at the window's right edge.
   SLONG left = 640, right = -1;
@@ -85,7 +87,7 @@ TEST_F(ZoneTest, CreditTextIsAlignedAndClipped) {
   std::memset(_lqDisplay.WScreen, 0, 640 * 480);
   LqTextSetClipWindow(300, 0, 40, 480);
   _lqDisplay.DrawFlags = Lq_DRAW_TEXT_CENTRE;
-  LqTextDraw(0, 10, "PAGE 4 NAME 7 IS A LONG LINE OF CREDITS");
+  QLqTextDraw(0, 10, "PAGE 4 NAME 7 IS A LONG LINE OF CREDITS");
   _lqDisplay.DrawFlags = 0;
   for (SLONG y = 0; y < 480; ++y)
     for (SLONG x = 0; x < 640; ++x)
@@ -99,18 +101,18 @@ TEST_F(ZoneTest, ColourCodesAndCharactersBeyondTheFontAreSafe) {
   LqTextSetWindow(0, 0, 640, 480);
   LqTextSetFont(space.Font[1].Start, space.Font[1].End);
   _lqDisplay.DrawFlags = Lq_DRAW_ONE_COLOUR;
-  LqTextDraw(0, 0, "A\x0e\x63" "B");
+  QLqTextDraw(0, 0, "A\x0e\x63" "B");
   SLONG coloured = 0;
   for (SLONG i = 0; i < 640 * 40; ++i) coloured += _lqDisplay.WScreen[i] == 0x63;
   EXPECT_GT(coloured, 0);
   // A colour code at the very end, and characters from 128 up that the font does not have.
   const CBYTE tail[] = {'C', 14, 0, 'Z', 0};
-  LqTextDraw(0, 100, tail);
+  QLqTextDraw(0, 100, tail);
   for (SLONG i = 0; i < 640 * 40; ++i) ASSERT_NE(_lqDisplay.WScreen[100 * 640 + i], 'Z');
   std::memset(_lqDisplay.WScreen, 0, 640 * 480);
-  LqTextDraw(0, 200, "\xC4\xE9\xFF");
+  QLqTextDraw(0, 200, "\xC4\xE9\xFF");
   _lqDisplay.DrawFlags = Lq_DRAW_TEXT_LEFT | Lq_DRAW_TEXT_JUSTIFY;
-  LqTextDraw(0, 300, "NOGAPSATALLINTHISLINEOFTEXTNOGAPSATALLINTHISLINEOFTEXTNOGAPSATALLINTHISLINE");
+  QLqTextDraw(0, 300, "NOGAPSATALLINTHISLINEOFTEXTNOGAPSATALLINTHISLINEOFTEXTNOGAPSATALLINTHISLINE");
   _lqDisplay.DrawFlags = 0;
   SLONG drawn = 0;
   for (SLONG i = 0; i < 640 * 480; ++i) drawn += _lqDisplay.WScreen[i] != 0;
@@ -213,7 +215,7 @@ TEST_F(RemapTextTest, JustifiedLinesShareTheirSpareWidthAndALineWithoutGapsStays
   // second "ab" starts at 19; the third "ab" is a line without gaps and starts at 0.
   LqTextSetWindow(0, 0, 30, 480);
   _lqDisplay.DrawFlags = Lq_DRAW_TEXT_LEFT | Lq_DRAW_TEXT_JUSTIFY;
-  LqTextDraw(0, 0, "ab ab ab");
+  QLqTextDraw(0, 0, "ab ab ab");
   EXPECT_EQ(at(0, 0), 'a');
   EXPECT_EQ(at(10, 0), 'b');
   EXPECT_EQ(at(11, 0), 0);
@@ -226,10 +228,67 @@ TEST_F(RemapTextTest, JustifiedLinesShareTheirSpareWidthAndALineWithoutGapsStays
   // A word wider than the window on its own line: no gaps, drawn from the start and clipped.
   std::memset(_lqDisplay.WScreen, 0, 640 * 480);
   LqTextSetWindow(0, 0, 8, 480);
-  LqTextDraw(0, 0, "abab");
+  QLqTextDraw(0, 0, "abab");
   EXPECT_EQ(at(0, 0), 'a');
   EXPECT_EQ(at(7, 0), 'b');
   EXPECT_EQ(at(8, 0), 0);
+}
+
+// A credits page in a justification window 30 wide: "ab ab ab" (a 5, b 6, space 3) would pass
+// it at the third word. Without an alignment it stays one line (the third "ab" at 28 to 38, the
+// clip window being the screen); left-aligned it wraps there, the third word starting the next
+// line 4 lower.
+TEST_F(RemapTextTest, ACreditsPageWrapsOnlyAlignedText) {
+  CBYTE page[] = "ab ab ab";
+  CBYTE* const kept = strings[0];
+  const SLONG keptY = TextY;
+  strings[0] = page;
+  LqTextSetJustifyWindow(0, 0, 30);
+  TextY = 100;
+  DrawScrollText(0, 0, 1, 0);
+  EXPECT_EQ(at(0, 100), 'a');
+  EXPECT_EQ(at(14, 100), 'a');
+  EXPECT_EQ(at(28, 100), 'a');
+  EXPECT_EQ(at(33, 100), 'b');
+  EXPECT_EQ(at(38, 103), 'b');
+  for (SLONG x = 0; x < 40; ++x) EXPECT_EQ(at(x, 104), 0) << x;
+  std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+  DrawScrollText(0, 0, 1, 2);  // left-aligned
+  EXPECT_EQ(at(14, 100), 'a');
+  EXPECT_EQ(at(28, 100), 0);
+  EXPECT_EQ(at(0, 104), 'a');
+  EXPECT_EQ(at(10, 107), 'b');
+  EXPECT_EQ(_lqDisplay.DrawFlags, 0);
+  strings[0] = kept;
+  TextY = keptY;
+}
+
+// Justified (200h alone) in a window 30 wide, "ab ab ab b": the wrapped first line "ab ab" (25)
+// shares the spare 5 over its gap, its second word at 19; the last line "ab b" (20) keeps its
+// plain space, the b at 14 (spread, it would stand at 24). A line ended by a new line keeps its
+// spaces too.
+TEST_F(RemapTextTest, AJustifiedTextSpreadsOnlyTheLinesItWraps) {
+  LqTextSetWindow(0, 0, 30, 480);
+  _lqDisplay.DrawFlags = Lq_DRAW_TEXT_JUSTIFY;
+  LqTextDrawRemap(0, 0, "ab ab ab b", table_);
+  EXPECT_EQ(at(18, 0), 0);
+  EXPECT_EQ(at(19, 0), 197);
+  EXPECT_EQ(at(29, 3), 198);
+  EXPECT_EQ(at(13, 4), 0);
+  EXPECT_EQ(at(14, 4), 198);
+  EXPECT_EQ(at(19, 7), 198);
+  EXPECT_EQ(at(20, 4), 0);
+  EXPECT_EQ(at(24, 4), 0);
+  LqTextDrawRemap(0, 20, "ab b\nab", table_);
+  EXPECT_EQ(at(14, 20), 198);
+  EXPECT_EQ(at(24, 20), 0);
+  EXPECT_EQ(at(0, 24), 197);
+  // The same page through the program's plain drawer.
+  std::memset(_lqDisplay.WScreen, 0, 640 * 480);
+  QLqTextDraw(0, 0, "ab ab ab b");
+  EXPECT_EQ(at(19, 0), 'a');
+  EXPECT_EQ(at(14, 4), 'b');
+  EXPECT_EQ(at(24, 4), 0);
 }
 
 TEST_F(RemapTextTest, RemappedPixelsBlendThroughTheGhostTable) {

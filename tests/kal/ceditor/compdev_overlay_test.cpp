@@ -15,6 +15,7 @@
 #include "kal/sim/creature.h"
 #include "newmylib/animbank.h"
 #include "tests/kal/display/mapview_fixture.h"
+#include "tests/kal/screens/planetside_fixture.h"
 #include "tools/lib/animbank_writer.h"
 #include "kal/display/assets.h"
 
@@ -152,6 +153,58 @@ TEST_F(CompDevOverlayTest, EtherealZonesGetTheirCircles) {
   for (SLONG i = 0; i < 640 * 480; ++i) marks += work[i] == power;
   EXPECT_GT(marks, 40);
   EXPECT_EQ(std::count(work, work + 640 * 480, kDot), 0);
+}
+
+// Every creature in play gets its rows, a wild one (player 4) too: "Hunted by player 4" at the
+// building it hunts, moved down 8 x 4 pixels, and with F its job record's label 8 pixels below
+// it. In the fixture font every glyph is a 3 x 8 block in the pen colour, 3 pixels apart.
+TEST_F(CompDevOverlayTest, AWildCreatureIsLabelledLikeEveryOther) {
+  screenstest::FixtureFont font;
+  font.Build();
+  const FontInfo keptFont = font_info[0];
+  const UBYTE keptWhite = colour_lookup[1];
+  FontInitialize(&font_info[0], &font.set, nullptr, nullptr);
+  colour_lookup[1] = 201;  // the labels' pen, found nowhere else on the screen
+  Building& b = kal.buildings[1][5];
+  b.ttype = TT_BUILDING;
+  b.idx = 64 + 5;
+  b.loc = XY(5120, 1024);  // screen (512, 384)
+  CreatureAt(8, 4, XY(3072, 1024), -1);  // screen (256, 256)
+  kal.creatures[8].target = static_cast<Thing*>(&b);
+  creatureInfo[8].bits = 0;
+  ifcComputer.creatureDebugStuff = 1;
+  ifcComputer.Draw();
+  // "Hunted by player 4": 18 characters from (512, 416): the H at x 512 to 514, the spaces at
+  // 530, 539 and 560, the 4 at 563 to 565.
+  for (SLONG y = 416; y < 424; ++y) {
+    EXPECT_EQ(workAt(512, y), 201) << y;
+    EXPECT_EQ(workAt(514, y), 201) << y;
+    EXPECT_EQ(workAt(563, y), 201) << y;
+    EXPECT_EQ(workAt(565, y), 201) << y;
+    for (SLONG x : {530, 532, 539, 560, 566}) EXPECT_NE(workAt(x, y), 201) << x << ", " << y;
+  }
+  EXPECT_NE(workAt(512, 424), 201);
+  // "G:-1, B:0, P:4, J:0": 19 characters from (256, 264), the spaces at 271, 286 and 301, the
+  // last (0) at 310 to 312.
+  for (SLONG y = 264; y < 272; ++y) {
+    EXPECT_EQ(workAt(256, y), 201) << y;
+    EXPECT_EQ(workAt(310, y), 201) << y;
+    EXPECT_EQ(workAt(312, y), 201) << y;
+    for (SLONG x : {271, 286, 301, 313}) EXPECT_NE(workAt(x, y), 201) << x << ", " << y;
+  }
+  EXPECT_NE(workAt(256, 263), 201);
+  SLONG pen = 0;
+  for (SLONG i = 0; i < 640 * 480; ++i) pen += work[i] == 201;
+  EXPECT_EQ(pen, (15 + 16) * 3 * 8) << "two labels of 15 and 16 glyphs, nothing more";
+  // Without F only the hunt is shown.
+  ifcComputer.creatureDebugStuff = 0;
+  std::memset(work, 0, 640 * 480);
+  ifcComputer.Draw();
+  EXPECT_EQ(workAt(512, 416), 201);
+  EXPECT_NE(workAt(256, 264), 201);
+  font_info[0] = keptFont;
+  colour_lookup[1] = keptWhite;
+  font.Free();
 }
 
 }  // namespace

@@ -109,8 +109,10 @@ TEST_F(PanelArtTest, EachPadShowsItsOwnPicture) {
 }
 
 // The launcher pad draws the landing team's marks from its own set: a member already down stands
-// over a green disc of radius 4 whose box starts at (19, 307), one on its way under a rocket whose
-// red nose (three rows) starts at (20, 292) over a white shaft; slot n moves both 18 pixels right.
+// over a green disc of radius 4 whose box starts at (19, 307), one waiting for the rocket (its
+// team record's flag) under a rocket whose red nose (three rows) starts at (20, 292) over a white
+// shaft; slot n moves both 18 pixels right. All of it stands on the panel's picture of the two
+// windows (dark, 3), which shows wherever nothing is drawn.
 TEST_F(PanelArtTest, TheLaunchersPadDrawsTheTeamsMarksFromItsOwnSet) {
   MoveTo(400, 240);
   Frame();
@@ -119,22 +121,25 @@ TEST_F(PanelArtTest, TheLaunchersPadDrawsTheTeamsMarksFromItsOwnSet) {
   PlSpec& flying = MakeSpecialist(1, XY(0x1900, 0x1800));
   down.crewIDX = 3;
   flying.crewIDX = 4;
-  ship.crew[3].flags = 0x1 | 0x2;    // on the team, on the planet
-  ship.crew[4].flags = 0x1 | 0x400;  // on the team, in the rocket
+  flying.flags = PLSF_WAITING_ROCKET;
+  ship.crew[3].flags = 0x1 | 0x2;  // on the team, on the planet
+  ship.crew[4].flags = 0x1;        // on the team
   ifcPls.OpenPad(PAD_CLONE, nullptr);
   ASSERT_NE(ifcPls.clonePad.anb, nullptr);
   ifcPls.Draw();
   EXPECT_EQ(At(23, 311), 120) << "the planet's centre";
   EXPECT_EQ(At(19, 311), 120) << "its left rim";
   EXPECT_EQ(At(23, 315), 120) << "its bottom rim";
-  EXPECT_EQ(At(19, 307), 0) << "the box's corner lies outside the disc";
+  EXPECT_EQ(At(19, 307), 3) << "the box's corner lies outside the disc: the window's picture";
   EXPECT_EQ(At(38, 294), 140) << "slot 1's nose";
   EXPECT_EQ(At(41, 294), 140);
   EXPECT_EQ(At(38, 295), 31) << "its shaft";
   EXPECT_EQ(At(41, 303), 31);
-  EXPECT_EQ(At(38, 304), 0) << "twelve rows high";
-  EXPECT_EQ(At(20, 292), 0) << "slot 0 is down: no rocket";
-  EXPECT_EQ(At(41, 311), 0) << "slot 1 is not down: no planet";
+  EXPECT_EQ(At(38, 304), 3) << "twelve rows high";
+  EXPECT_EQ(At(20, 292), 3) << "slot 0 is down: no rocket";
+  EXPECT_EQ(At(41, 311), 3) << "slot 1 is not down: no planet";
+  EXPECT_EQ(At(19, 186), 3) << "the crew window's picture, left of the stacks";
+  EXPECT_EQ(At(107, 257), 3) << "its far corner";
   // Closing the pad gives its set back.
   ifcPls.OpenPad(PAD_BASIC, nullptr);
   EXPECT_EQ(ifcPls.clonePad.anb, nullptr);

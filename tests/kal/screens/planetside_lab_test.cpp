@@ -343,17 +343,20 @@ TEST_F(ClonePadTest, LaunchSendsTheTeamDownWithoutALauncher) {
   EXPECT_EQ(ifcPls.PadNow(), PAD_BASIC);
 }
 
-// A member already in the rocket (its crew record's bit 10) stays on the team: its slot takes
-// nobody off. A launcher that has power but does not work (not built) launches nobody; built and
-// powered it sends the team from itself.
+// A member already waiting for the rocket (its team record's flag; the crew record holds only
+// on-team and on-planet) stays on the team: its slot takes nobody off. A launcher that has power
+// but does not work (not built) launches nobody; built and powered it sends the team from itself.
 TEST_F(ClonePadTest, TheRocketsMembersStayAndOnlyAWorkingLauncherLaunches) {
   PlSpec& s = MakeSpecialist(0, XY(0x1000, 0x1000));
   s.crewIDX = 5;
   Specialist& bob = kal.players[0].theShip.crew[5];
-  bob.flags = 0x1 | 0x400;  // on the team, in the rocket
+  bob.flags = 0x1;  // on the team, not yet down
+  s.flags = PLSF_WAITING_ROCKET;
   ClickPanel(25, 300);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
-  bob.flags = 0x1;  // on the team, waiting aboard
+  s.flags = 0;  // waiting aboard
+  ClickPanel(25, 300);
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_REMOVE_TEAM_MEMBER, 5));
   control.Flags.Set(GF_GAME_START);
   Building& launcher = PlaceBuilding(0, 2, BCID_LAUNCHER, XY(0x2200, 0x1A00));
   launcher.shade = 200;
@@ -370,32 +373,64 @@ TEST_F(ClonePadTest, TheRocketsMembersStayAndOnlyAWorkingLauncherLaunches) {
   launcher.Invalidate();
 }
 
-// Over a crew stack the help box names the specialist at that place with its ability; a place
-// the stack does not fill shows none.
+// The stacks' and the slots' help boxes are the gadgets' help: with the game's help delay of 1
+// a box is drawn from the second frame the pointer rests on the gadget, naming the specialist at
+// that place with its ability; a place the stack does not fill shows none, and leaving the
+// gadget takes the box away.
 TEST_F(ClonePadTest, TheCrewStacksHelpNamesTheSpecialistUnderThePointer) {
   ASSERT_EQ(ifcPls.PadNow(), PAD_CLONE);
   request.Invalidate();  // the team choice's help, shown on opening
-  // The farmers' stack: column 0, row 1 (y 221 to 256); places 6 pixels apart from x 28.
-  helper.length = 0;
-  helper.gad = nullptr;
+  const SLONG keptDelay = MyGHelpDelay;
+  MyGHelpDelay = 1;
+  auto frame = [] {
+    helper.length = 0;
+    helper.gad = nullptr;
+    Frame();
+    ifcPls.Draw();
+  };
+  MoveTo(400, 240);
+  frame();
+  // The farmers' stack: column 0, row 1 (y 221 to 256); places 6 pixels apart from x 28. Its
+  // front: Bob, 70, ahead of Cid of the same ability.
+  MoveTo(28, 230);
+  frame();
+  EXPECT_EQ(helper.gad, nullptr) << "the pointer has only just come";
+  EXPECT_EQ(drawHelpGad, nullptr);
+  frame();
+  EXPECT_EQ(drawHelpGad, &ifcClone_gads[0]);
+  EXPECT_EQ(helper.gad, &ifcClone_gads[0]);
+  EXPECT_EQ(helper.length, SLONG(std::strlen("Bob: 70%")));
   MoveTo(28 + 6 * 3, 230);  // the fourth place: only three farmers
-  Frame();
-  ifcPls.clonePad.Draw(-1);
+  frame();
   EXPECT_EQ(helper.gad, nullptr);
   EXPECT_EQ(ifcPls.clonePad.pointerOverSpec, 3);
   EXPECT_EQ(ifcPls.clonePad.specType, CLASS_FARMER);
-  MoveTo(28, 230);  // the front: Bob, 70, ahead of Cid of the same ability
-  Frame();
-  ifcPls.clonePad.Draw(-1);
-  EXPECT_EQ(helper.gad, &ifcClone_gads[0]);
-  EXPECT_EQ(helper.length, SLONG(std::strlen("Bob: 70%")));
   // Between the stacks (x 52 to 72) nothing is under the pointer.
-  helper.gad = nullptr;
   MoveTo(60, 230);
-  Frame();
-  ifcPls.clonePad.Draw(-1);
+  frame();
   EXPECT_EQ(helper.gad, nullptr);
   EXPECT_EQ(ifcPls.clonePad.pointerOverSpec, -1);
+  MoveTo(28, 230);
+  frame();
+  EXPECT_EQ(helper.gad, &ifcClone_gads[0]) << "still on the same gadget";
+  MoveTo(400, 240);
+  frame();
+  EXPECT_EQ(drawHelpGad, nullptr);
+  EXPECT_EQ(helper.gad, nullptr);
+  // A landing team member in slot 0 (x 18 to 35): the slots' own help, after the same rest.
+  PlSpec& s = MakeSpecialist(0, XY(0x1000, 0x1000));
+  s.crewIDX = 5;
+  kal.players[0].theShip.crew[5].flags = 0x1;
+  MoveTo(25, 300);
+  frame();
+  EXPECT_EQ(helper.gad, nullptr);
+  frame();
+  EXPECT_EQ(helper.gad, &ifcClone_gads[2]);
+  EXPECT_EQ(helper.length, SLONG(std::strlen("Bob: 70%")));
+  MoveTo(400, 240);
+  frame();
+  EXPECT_EQ(helper.gad, nullptr);
+  MyGHelpDelay = keptDelay;
 }
 
 }  // namespace
