@@ -14,6 +14,7 @@
 #include "kal/core/random.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/sim/building.h"
+#include "tests/kal/sound/heard_everywhere.h"
 #include "tests/kal/support/lockstep_harness.h"
 #include "SOUNDLIB/sound.h"
 #include "tests/SOUNDLIB/null_sound.h"
@@ -46,12 +47,6 @@ std::vector<int16_t> readWav(const std::string& path) {
   std::memcpy(pcm.data(), bytes.data() + 44, pcm.size() * 2);
   return pcm;
 }
-
-}  // namespace sound_wav_test
-
-namespace {
-
-using namespace sound_wav_test;
 
 class SoundWavTest : public coretest::CoreTest {
  protected:
@@ -110,12 +105,6 @@ TEST_F(SoundWavTest, SamplesAppearWhereTheGamePlayedThem) {
   EXPECT_EQ(loud(played[0] + 22050 / 4, played[1]), 0);
   EXPECT_GT(loud(played[1], played[1] + 2205), 1000);
 }
-
-}  // namespace
-
-namespace {
-
-using namespace sound_wav_test;
 
 // The summed levels of the left and right sides of a building's power-on sound, heard from a view
 // centred `dx`, `dy` map units away from the building, in a game run turn by turn as the main loop
@@ -179,6 +168,7 @@ TEST_F(BuildingHeardTest, ABuildingsSoundFallsWithItsDistanceFromTheViewsCentre)
   ASSERT_TRUE(testsupport::writeSoundData(root));
   soundtest::selectNullSound();
   localPlayer = 0;
+  const soundtest::HeardEverywhere view;  // the view's state comes back afterwards
   // At the view's centre: volume 127, pan 64, both sides alike.
   const auto centre = heard(0, 0, "centre");
   EXPECT_GT(centre.first, 22050 / 10 * 1000) << "a tenth of a second or more of a loud sound";
@@ -196,4 +186,4 @@ TEST_F(BuildingHeardTest, ABuildingsSoundFallsWithItsDistanceFromTheViewsCentre)
   EXPECT_EQ(far.second, 0);
 }
 
-}  // namespace
+}  // namespace sound_wav_test
