@@ -510,8 +510,12 @@ void SoundManager::ProcessSounds() {
       tag.id = 0;
       if (!r.Valid()) continue;
       if (r.thing || r.atPoint) {
-        r.pan = ComputePan(r.thing ? r.thing->loc : r.at);
-        r.sampleInfo = PlaySample(r.id, SWORD(r.sampleNum), r.volume, r.pan, UWORD(r.pitch), r.loop, r.type);
+        // A sound at a place starts at the volume of its distance, as it goes on: at the nominal
+        // volume its first frame, the loudest part of a short sound, was as loud far away as here.
+        const XY loc = r.thing ? r.thing->loc : r.at;
+        r.pan = ComputePan(loc);
+        r.sampleInfo =
+            PlaySample(r.id, SWORD(r.sampleNum), ComputeVolume(loc, r.volume), r.pan, UWORD(r.pitch), r.loop, r.type);
       } else if (r.id == kAmbientOwner) {
         SampleInfo* v = PlaySample(kAmbientOwner, SWORD(r.sampleNum), 0, 64, 100, -1, 2);
         SampleInfo* old = v && ambientSampleNum ? GetSampleInfo(kAmbientOwner, ambientSampleNum) : nullptr;

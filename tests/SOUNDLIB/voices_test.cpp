@@ -1,5 +1,5 @@
 // The voice pool: allocation types, refused samples, volume and pan limits, fades over exact
-// ticks of the 20 Hz timer, the kit's refusal of bad images, and the mix.
+// ticks of the 20 Hz timer, the kit's refusal of bad images, and the mix with its saturation.
 #include "SOUNDLIB/sound_fixture.h"
 
 namespace {
@@ -195,6 +195,59 @@ TEST_F(VoiceTest, PlayedSampleAppearsInTheMixFromItsTick) {
   EXPECT_EQ(mix[2 * 2205], 8000);
   EXPECT_EQ(mix[2 * 4409 + 1], 8000);
   pc::audio::keepMix(false);
+}
+
+// Voices of loud samples: the mix adds them at their volumes and saturates at the limits of its
+// 16-bit frames, never wrapping round to the other sign.
+class MixTest : public SoundTest {
+ public:
+  void SetUp() override {
+    SoundTest::SetUp();
+    putDriver();
+    std::vector<tools::SoundDatBank> b(1);
+    b[0][2] = {{"up.wav", image(22050, 30000)}, {"down.wav", image(22050, -30000)}};
+    put("sound/SOUND.DAT", tools::soundDat(b));
+    start(options());
+    capture();
+    LoadSounds(0);
+    captured();
+    pc::audio::serve();
+    pc::audio::keepMix(true);
+  }
+  void TearDown() override {
+    pc::audio::keepMix(false);
+    SoundTest::TearDown();
+  }
+  // The left and right levels of the mix's last frame after a tenth of a second more.
+  std::pair<int, int> levels() {
+    pc::audio::keepMix(true);
+    host->ticks += 10;
+    pc::audio::serve();
+    const auto& mix = pc::audio::keptMix();
+    EXPECT_EQ(mix.size(), size_t(2205) * 2);
+    return {mix[mix.size() - 2], mix[mix.size() - 1]};
+  }
+};
+
+TEST_F(MixTest, VoicesAddAtTheirVolumesAndTheSumSaturates) {
+  // One voice at full volume in the middle is heard at its own level, on both sides.
+  PlaySample(1, 1, 127, 64, 100, -1, 1);
+  EXPECT_EQ(levels(), std::make_pair(30000, 30000));
+  // At volume 64: 30000 x 64 / 127 = 15118; a pan of 32 keeps the left side whole and gives the
+  // right 2 x 32 / 128 of it, 7559.
+  SetSampleVolume(1, 1, 64);
+  SetSamplePan(1, 1, 32);
+  EXPECT_EQ(levels(), std::make_pair(15118, 7559));
+  // A second loud voice: the left side sums to 45118 and stops at 32767, the right to 37559.
+  PlaySample(2, 1, 127, 64, 100, -1, 1);
+  EXPECT_EQ(levels(), std::make_pair(32767, 32767));
+  // Opposite levels cancel; two voices below zero stop at -32768.
+  PlaySample(3, 2, 127, 64, 100, -1, 1);
+  EXPECT_EQ(levels(), std::make_pair(15118, 7559));
+  StopSample(1, 1);
+  StopSample(2, 1);
+  PlaySample(4, 2, 127, 64, 100, -1, 1);
+  EXPECT_EQ(levels(), std::make_pair(-32768, -32768));
 }
 
 }  // namespace

@@ -128,6 +128,23 @@ TEST_F(Installation, FailsWhereFilesAreInTheWay) {
   EXPECT_NE(messages.find("levels"), std::string::npos);
 }
 
+// The generator run, which keeps what a folder already holds, gives a fresh folder the same files as
+// the writers that replace what they find: a later writer's file (the drawn banks of the effects,
+// buildings, Ethereals, the planet-side set and the creatures) is not left out for an earlier one's.
+TEST_F(Installation, TheGeneratorRunWritesTheSameFilesAsWritingAnew) {
+  const fs::path kept = base / "kept", anew = base / "anew";
+  ASSERT_TRUE(tools::writePlaceholderInstallation(kept.string()));
+  ASSERT_TRUE(tools::writeInstallation(anew.string()));
+  int compared = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(anew)) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path rel = fs::relative(entry.path(), anew);
+    EXPECT_TRUE(slurp(kept / rel) == slurp(entry.path())) << rel;
+    ++compared;
+  }
+  EXPECT_GT(compared, 100);
+}
+
 // The generator run over an installation a player has used: every file already there stays as the
 // player left it, byte for byte, and only what is missing is written.
 class GeneratorRun : public LqMachineTest {};

@@ -8,7 +8,8 @@ namespace tools {
 
 // Writes size bytes to path through a temporary file renamed into place. False, with a message
 // naming the file on standard error, on failure. While existing files are kept (below), a file
-// already at path is left as it is and counts as written.
+// already at path is left as it is and counts as written, unless it was written since the keeping
+// began: a later writer replaces it then, as it does without keeping.
 bool writeFile(const std::string& path, const void* data, size_t size);
 
 // Whether the writers leave files that are already there alone: the generator's run over an

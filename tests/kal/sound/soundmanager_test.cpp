@@ -295,10 +295,11 @@ TEST_F(SoundManagerTest, FreedThingLeavesItsSoundPlayingWhereItWas) {
   t->loc = XY(4864, 0);
   m->Sound(t, S_FIRE, 2, 255, 127, 100);
   m->ProcessSounds();
-  m->ProcessSounds();
   SoundSourceID key = reinterpret_cast<SoundSourceID>(t);
   SampleInfo* v = m->GetSampleInfo(key, S_FIRE);
   ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->SampleVolume, 63) << "a sound at a place starts at the volume of its distance";
+  m->ProcessSounds();
   EXPECT_EQ(v->SampleVolume, 63);
   m->RegisterFreedThing(t);
   EXPECT_EQ(m->GetSoundReq(t), nullptr);
