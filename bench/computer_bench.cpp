@@ -543,10 +543,12 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           std::printf("    player %d under way (type:base):", int(p));
           for (UBYTE ty = 0; ty < COMP_BUILDING_TYPES; ++ty)
             if (computers[p].buildingInProgress[ty]) std::printf(" %d:%d", int(ty), int(computers[p].buildingInProgress[ty]));
-          std::printf("; team (class mode object error):");
+          std::printf("; team (class mode object error submode target phase):");
           for (PlSpec& s : kal.team[p])
             if (s.Valid() && !s.IsDead())
-              std::printf(" (%d %d %d %d)", int(s.SpecClass()), int(s.mode), int(s.ifc.builder.object), int(s.error));
+              std::printf(" (%d %d %d %d %d %d:%d %d)", int(s.SpecClass()), int(s.mode), int(s.ifc.builder.object),
+                          int(s.error), int(s.ifc.submode), int(s.ifc.thingTgt.ttype), int(s.ifc.thingTgt.idx),
+                          int(s.ifc.builder.phase));
           std::printf("\n");
           if (p == 0 && scripted) {
             const Computer& r = brain.Record();

@@ -133,6 +133,7 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     action = COMP_ACTION_BUILD;
     bestScore = upgradeScores[t][0];
   }
+  const BBOOL builders = Computer::HasBuilderCreature(idx);
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
     const UBYTE stage = b.stage < 3 ? b.stage : 2;
@@ -149,13 +150,12 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     }
     if (b.stage < 2) score = upgradeScores[b.type][b.stage + 1] + c.personality.upgrade;
     // An upgrade takes the building off line until builder creatures have carried its material
-    // in, and the architect stays on it until then: it is taken only while a builder can come
-    // (one lives or a lab can breed one; without, the architect would be let go of it at once and
-    // sent back on every pass) and wood for it can come, and never from the last working
-    // gene lab nor from the last working generator, the power of the sawmill that cuts the
-    // builders' wood. (An upgrade already under way and left by its architect may be taken up
-    // again.)
-    if (b.IsUpgradable() && score > bestScore && c.BuilderCanCome(&b) && c.WoodCanCome(&b) &&
+    // in, and the architect stays on it until then: it is taken only while a builder lives and
+    // wood for it can come (without, he would be let go of it at once and sent back on every
+    // pass), and never from the last working gene lab nor from the last working generator, the
+    // power of the sawmill that cuts the builders' wood. (An upgrade already under way and left by
+    // its architect may be taken up again.)
+    if (b.IsUpgradable() && score > bestScore && builders && c.WoodCanCome(&b) &&
         ((b.type != BCID_GENELAB && !makesPower(b.type)) || !b.IsBuilt() || anotherWorkingOfItsKind(idx, b)))
       bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
   }

@@ -309,18 +309,6 @@ BBOOL Computer::HasBuilderCreature(UBYTE player) {
   return 0;
 }
 
-BBOOL Computer::BuilderCanCome(const Building* upgrading) {
-  if (HasBuilderCreature(idx)) return 1;
-  if (personality.creatureRatios[C_JOB_BUILD] == 0) return 0;
-  const ResearchGrid& grid = Me().grid;
-  for (const Building& lab : kal.buildings[idx & 3]) {
-    if (&lab == upgrading || !lab.Valid() || lab.type != BCID_GENELAB || !lab.IsFunctional()) continue;
-    for (UBYTE s = 0; s < 25; ++s)
-      if (cInfo[s][C_JOB_BUILD] > 0 && (grid.aGrid[s] >> 11) > 5 && lab.CanMakeSpeciesInGenelab(s)) return 1;
-  }
-  return 0;
-}
-
 BBOOL Computer::WoodCanCome(const Building* upgrading) {
   BBOOL mill = 0;
   for (Building& m : kal.buildings[idx & 3]) {

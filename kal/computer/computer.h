@@ -406,10 +406,6 @@ class Computer {
   // A living creature of the player has the crab in its gene: only such builders carry the
   // material that completes an upgrade.
   static BBOOL HasBuilderCreature(UBYTE player);
-  // A builder creature can come to an upgrade: one lives, or a working gene lab of the player
-  // other than the building upgraded can breed one (a species fit to build, researched far enough
-  // for the creature production to choose it) and the personality wants builders at all.
-  BBOOL BuilderCanCome(const Building* upgrading);
   // Wood for the builders can come: a finished sawmill of the player other than the building
   // upgraded holds some, or stands while a creature with the mule in its gene lives to fell trees
   // for it and a base's forest is big enough for workers to be sent to it (builders take wood

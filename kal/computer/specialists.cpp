@@ -193,14 +193,15 @@ void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
 }
 
 // An architect on an upgrade stays until builder creatures have carried the material in; once
-// no builder lives and none can be bred, or no wood for them can come, the job could never end,
-// and he would never build again. He is let go of it: the abort takes back his consent, so the building keeps its upgrade under way,
-// unfinished and waiting for an architect, and the build priorities send one back to it once a
-// builder can come again.
+// no builder lives, or no wood for them can come, the job could never end, and he would never
+// build again. He is let go of it: the abort takes back his consent, so the building keeps its
+// upgrade under way, unfinished and waiting for an architect, and the build priorities send one
+// back to it once a builder lives and wood can come again.
 void Computer::LeaveStalledUpgrade(PlSpec* pls) {
   const BBOOL onUpgrade = (pls->ifc.go || (pls->ifcGo & PLSN_SPECIAL)) && pls->ifc.submode == 4;
-  const Building* b = pls->ifc.thingTgt.IsBuilding();
-  if (!onUpgrade || !pls->IsBusyDoingSomething() || (BuilderCanCome(b) && WoodCanCome(b))) return;
+  if (!onUpgrade || !pls->IsBusyDoingSomething() ||
+      (HasBuilderCreature(idx) && WoodCanCome(pls->ifc.thingTgt.IsBuilding())))
+    return;
   compSay("Player %d, spec %s, leaves an upgrade no builder creature can finish, turn %ld\n", int(idx), crewName(pls),
           long(control.Turn));
   PA_AbortAction(pls);

@@ -421,12 +421,12 @@ TEST_F(BuildTest, ABuildingUnderWayBelongsToItsBaseBeforeItsArchitectIsIdleAgain
 }
 
 // Only builder creatures (the crab in the gene) carry in the material of an upgrade, wood from a
-// finished sawmill, and the architect stays on it until it is done: the upgrade is ordered while
-// a builder can come (one living, or one the working gene lab can breed: a crab researched past 5
-// percent, with builders wanted) and wood for it can come (in the sawmill, or from a worker, the
-// mule in the gene, felling a forest bigger than the critical size); otherwise the base builds its
-// best missing type (a farm, 170). With both, the solar collector's upgrade (150 + 30) wins, a
-// wind generator keeping the base powered meanwhile.
+// finished sawmill, and the architect stays on it until it is done: the upgrade is ordered while a
+// builder lives (one the gene lab could breed is no builder yet: the production may never get
+// to it) and wood for it can come (in the sawmill, or from a worker, the mule in the gene, felling
+// a forest bigger than the critical size); otherwise the base builds its best missing type (a
+// farm, 170). With both, the solar collector's upgrade (150 + 30) wins, a wind generator keeping
+// the base powered meanwhile.
 TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderAndWoodCanCome) {
   Computer& c = computers[1];
   kal.players[1].techLevel = 5;  // the gene lab, farm and solar collector reach stage 1
@@ -435,13 +435,11 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderAndWoodCanCome) {
   const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB, BCID_SAWMILL,
                          BCID_LAUNCHER, BCID_OPERATIONS, BCID_SOLAR};
   Building* solar = nullptr;
-  Building* lab = nullptr;
   Building* mill = nullptr;
   for (UBYTE k = 0; k < 7; ++k) {
     Building* b = fixtures::PlaceBuilding(1, types[k], Centre(20 + 5 * k, 50));
     c.SlapDownBuilding(b);
     solar = b;
-    if (types[k] == BCID_GENELAB) lab = b;
     if (types[k] == BCID_SAWMILL) mill = b;
   }
   ASSERT_EQ(solar->idx, 64 + 6);
@@ -453,21 +451,17 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderAndWoodCanCome) {
     const char* what;
     SWORD creature;    // a living creature of this species, -1 none
     SLONG crabStudy;   // the player's crab research, in percent
-    UBYTE buildRatio;  // the personality's wanted share of builders
-    BBOOL labOff;      // the gene lab switched off
     UBYTE wood;        // in the sawmill
     ULONG trees;       // in base 1's forest, at its last awareness scan
     BBOOL upgrade;
   } cases[] = {
-      {"no builder, none to breed", -1, 0, 20, 0, 1, 0, 0},
-      {"no builder, crab research at 5 percent", -1, 5, 20, 0, 1, 0, 0},
-      {"no builder, a crab the lab can breed", -1, 6, 20, 0, 1, 0, 1},
-      {"no builder, a crab the switched-off lab cannot breed", -1, 6, 20, 1, 1, 0, 0},
-      {"no builder, a crab to breed but no builders wanted", -1, 6, 0, 0, 1, 0, 0},
-      {"a hybrid with the crab dominant lives", CRS_CRABBOFROG, 0, 0, 0, 1, 0, 1},
-      {"a builder, no wood and no worker", CRS_CRAB, 0, 0, 0, 0, 11, 0},
-      {"a builder and a worker, no wood, a forest of 10 trees", CRS_CRABBOMULE, 0, 0, 0, 0, 10, 0},
-      {"a builder and a worker, no wood, a forest of 11 trees", CRS_CRABBOMULE, 0, 0, 0, 0, 11, 1},
+      {"no builder, none to breed", -1, 0, 1, 0, 0},
+      {"no builder, a crab the lab can breed", -1, 20, 1, 0, 0},
+      {"a crab lives, wood in the sawmill", CRS_CRAB, 0, 1, 0, 1},
+      {"a hybrid with the crab dominant lives", CRS_CRABBOFROG, 0, 1, 0, 1},
+      {"a builder, no wood and no worker", CRS_CRAB, 0, 0, 11, 0},
+      {"a builder and a worker, no wood, a forest of 10 trees", CRS_CRABBOMULE, 0, 0, 10, 0},
+      {"a builder and a worker, no wood, a forest of 11 trees", CRS_CRABBOMULE, 0, 0, 11, 1},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -477,8 +471,7 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderAndWoodCanCome) {
       creature->species = UBYTE(k.creature);
     }
     kal.players[1].grid.aGrid[CRS_CRAB] = k.crabStudy << 11;
-    c.personality.creatureRatios[C_JOB_BUILD] = k.buildRatio;
-    if (k.labOff) lab->flags |= BF_DISABLED;
+    c.personality.creatureRatios[C_JOB_BUILD] = 20;
     mill->Wood() = k.wood;
     c.baseAwareness[1].treesInForest = k.trees;
     const std::vector<Packet> orders = PassCollectingOrders();
@@ -494,7 +487,6 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderAndWoodCanCome) {
       EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
     }
     c.buildingInProgress[BCID_FARM] = 0;  // the orders were not carried out
-    lab->flags = UWORD(lab->flags & ~BF_DISABLED);
     if (creature) creature->state = CR_DYING;  // dead: none from now on
   }
 }
@@ -706,20 +698,17 @@ TEST_F(UpgradeTest, AnArchitectLeavesAnUpgradeNoBuilderCanFinishAndIsSentBackWhe
   EXPECT_TRUE(lab->IsUpgradeOK());
 }
 
-// A builder that a working gene lab can breed is a builder that can come: the architect stays on
-// the upgrade of one lab while the player's other lab can breed a crab (researched to 20 percent,
-// builders wanted), and is let go of it once that lab is switched off.
-TEST_F(UpgradeTest, AnArchitectStaysOnAnUpgradeWhileAnotherLabCanBreedABuilder) {
-  Computer& c = computers[1];
-  Building* other = fixtures::PlaceBuilding(1, BCID_GENELAB, Centre(70, 70));
-  kal.players[1].grid.aGrid[CRS_CRAB] = 20 << 11;
-  c.personality.creatureRatios[C_JOB_BUILD] = 20;
+// An architect stays on an upgrade while a builder lives and wood can come, here the sawmill's;
+// once it is spent and no worker lives to fell trees for it he is let go of it, and the pass gives
+// him the farm.
+TEST_F(UpgradeTest, AnArchitectIsLetGoOfAnUpgradeOnceNoWoodCanCome) {
+  Crab(41);
   mill->Wood() = 2;
-  ASSERT_TRUE(c.PA_UpgradeBuilding(lab, arch));
+  ASSERT_TRUE(computers[1].PA_UpgradeBuilding(lab, arch));
   WalkToWork();
   EXPECT_TRUE(PassCollectingOrders().empty());
   EXPECT_EQ(arch->ifc.submode, 4);
-  other->flags |= BF_DISABLED;
+  mill->Wood() = 0;
   Pass();
   EXPECT_NE(Output().find("Player 1, spec Arch, leaves an upgrade no builder creature can finish"), std::string::npos);
   EXPECT_EQ(OrderedType(), BCID_FARM);
