@@ -404,6 +404,10 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
                                 : "a computer player");
     SoakTally tally[NO_PLAYERS];
     LastAttacker last;
+    // Each specialist's job as it stands (mode, submode, target, building type) and the turn it
+    // began: an architect on one job for 5,000 turns counts as stuck.
+    SLONG jobKey[NO_PLAYERS][MAX_TEAM] = {};
+    ULONG jobSince[NO_PLAYERS][MAX_TEAM] = {};
     BBOOL wasBuilding[NO_PLAYERS][MAX_BUILDINGS] = {};
     BBOOL wasLiving[MAX_CREATURES] = {};
     UBYTE owner[MAX_CREATURES] = {};
@@ -451,18 +455,30 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
         }
         last.creature[c] = -1;
       }
+      for (UBYTE p = 0; p < NO_PLAYERS; ++p)
+        for (UBYTE m = 0; m < MAX_TEAM; ++m) {
+          PlSpec& s = kal.team[p][m];
+          const SLONG key = !s.Valid() || s.IsDead() || !s.IsBusyDoingSomething()
+                                ? -1
+                                : (SLONG(s.mode) << 24) ^ (SLONG(s.ifc.submode & 0xFF) << 16) ^
+                                      (SLONG(s.ifc.thingTgt.ttype) << 12) ^ SLONG(s.ifc.thingTgt.idx) ^
+                                      (SLONG(s.ifc.builder.object & 0xFF) << 20);
+          if (key != jobKey[p][m]) jobKey[p][m] = key, jobSince[p][m] = turn;
+        }
       if (turn % 1000 != 0) continue;
       for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
-        SLONG built = 0, creatures = 0, team = 0, idle = 0, upgraded = 0;
+        SLONG built = 0, creatures = 0, team = 0, idle = 0, upgraded = 0, stuck = 0;
         for (Building& b : kal.buildings[p]) {
           built += b.Valid() && b.IsBuilt() ? 1 : 0;
           upgraded += b.Valid() && b.stage > 0 ? 1 : 0;
         }
         for (Creature& c : kal.creatures) creatures += c.Valid() && !c.IsDead() && c.player == p ? 1 : 0;
-        for (PlSpec& s : kal.team[p]) {
+        for (UBYTE m = 0; m < MAX_TEAM; ++m) {
+          PlSpec& s = kal.team[p][m];
           if (!s.Valid() || s.IsDead()) continue;
           team += 1;
           idle += s.IsBusyDoingSomething() ? 0 : 1;
+          stuck += jobKey[p][m] >= 0 && s.SpecClass() == CLASS_ARCHITECT && turn - jobSince[p][m] >= 5000 ? 1 : 0;
         }
         // The finished buildings by kind (a letter per type: Genelab, Turret, Sawmill, Power,
         // Farm, Launcher, sOlar, observAtory, Wind, Nuclear, opeRations, Mine, sHield, goopVat).
@@ -474,10 +490,10 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
         const SoakTally& k = tally[p];
         const SWORD atPoint = p != 0 && c.gPoints[0].Valid() ? c.gPoints[0].creaturesHere : SWORD(0);
         std::printf("turn %6u player %d %s buildings %2d upgraded %d bases %d/%d goop %5d/%5d creatures %3d "
-                    "specialists %d idle %d waves %u filled %u atAttackPoint %d war %d",
+                    "specialists %d idle %d stuck %d waves %u filled %u atAttackPoint %d war %d",
                     unsigned(turn), int(p), kal.players[p].computer ? "C" : "P", int(built), int(upgraded),
                     int(c.numberOfBases), int(c.personality.idealNoBases), int(kal.players[p].theBase.Goop()),
-                    int(kal.players[p].theBase.goopCapacity), int(creatures), int(team), int(idle),
+                    int(kal.players[p].theBase.goopCapacity), int(creatures), int(team), int(idle), int(stuck),
                     unsigned(k.waves), unsigned(k.filledWaves), int(atPoint), int(c.IsAtWarWith(0)));
         std::printf(" lostBuildings");
         for (UBYTE by = 0; by <= NO_PLAYERS; ++by)
@@ -507,13 +523,32 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
             if (b.Valid() && b.type == BCID_SAWMILL) wood += b.Wood();
           std::printf("    player %d builders %d (work %d build %d fight %d) at a building job %d, sawmill wood %d\n",
                       int(p), int(crabs), int(byJob[0]), int(byJob[1]), int(byJob[2]), int(building), int(wood));
+          // The workers (the mule in the gene), who fell the trees a sawmill cuts into the
+          // builders' wood: by the computer's job for them, those at work and those dragging, and
+          // the trees each base's last awareness scan counted.
+          SLONG mules = 0, muleJob[4] = {}, working = 0, dragging = 0;
+          for (Creature& cr : kal.creatures) {
+            if (!cr.Valid() || cr.IsDead() || cr.player != p || !cr.Gene().IsBasicInGene(CRB_MULE)) continue;
+            mules += 1;
+            muleJob[creatureInfo[&cr - kal.creatures].Job()] += 1;
+            working += cr.mode == CRM_WORK ? 1 : 0;
+            dragging += cr.IsDraggingStuff() ? 1 : 0;
+          }
+          std::printf("    player %d workers %d (work %d build %d fight %d) at work %d dragging %d, trees by base",
+                      int(p), int(mules), int(muleJob[0]), int(muleJob[1]), int(muleJob[2]), int(working),
+                      int(dragging));
+          for (UBYTE b = 1; b <= computers[p].numberOfBases && b < 6; ++b)
+            std::printf(" %u", unsigned(computers[p].baseAwareness[b].treesInForest));
+          std::printf("\n");
           std::printf("    player %d under way (type:base):", int(p));
           for (UBYTE ty = 0; ty < COMP_BUILDING_TYPES; ++ty)
             if (computers[p].buildingInProgress[ty]) std::printf(" %d:%d", int(ty), int(computers[p].buildingInProgress[ty]));
-          std::printf("; team (class mode object error):");
+          std::printf("; team (class mode object error submode target phase):");
           for (PlSpec& s : kal.team[p])
             if (s.Valid() && !s.IsDead())
-              std::printf(" (%d %d %d %d)", int(s.SpecClass()), int(s.mode), int(s.ifc.builder.object), int(s.error));
+              std::printf(" (%d %d %d %d %d %d:%d %d)", int(s.SpecClass()), int(s.mode), int(s.ifc.builder.object),
+                          int(s.error), int(s.ifc.submode), int(s.ifc.thingTgt.ttype), int(s.ifc.thingTgt.idx),
+                          int(s.ifc.builder.phase));
           std::printf("\n");
           if (p == 0 && scripted) {
             const Computer& r = brain.Record();

@@ -25,20 +25,12 @@ const char* crewName(PlSpec* pls) {
   return crew >= 0 && crew < MAX_CREW ? kal.players[pls->player & 3].theShip.crew[crew].name : "";
 }
 
-// 1 while a sawmill of the player holds wood: the material builder creatures carry into an
-// upgrade (they take it from the nearest sawmill, or from a felled tree near them).
-BBOOL woodForBuilders(UBYTE player) {
-  for (Building& b : kal.buildings[player & 3])
-    if (b.Valid() && b.type == BCID_SAWMILL && b.Wood() > 0) return 1;
-  return 0;
-}
-
 BBOOL makesPower(UBYTE type) { return type == BCID_SOLAR || type == BCID_WIND || type == BCID_NUCLEAR; }
 
 // 1 while another working building of the player than b stands in for it during its upgrade, which
-// takes b off line. A lab under upgrade breeds nothing, and builder creatures, which finish the
-// upgrade, come only from a working lab: upgrading the last one could never end. Any lab will do,
-// whatever its base: every builder creature serves the player's nearest building needing work.
+// takes b off line. A lab under upgrade breeds nothing: upgrading the last one, should its builders
+// die before it is done, would leave the player with no lab for good. Any lab will do, whatever its
+// base: every builder creature serves the player's nearest building needing work.
 // Likewise a generator (solar, wind, fusion): with the last one off line the base has no power,
 // its sawmill cuts no more wood for the builders and its labs breed no more builders, so the
 // upgrade could never end either.
@@ -141,7 +133,7 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     action = COMP_ACTION_BUILD;
     bestScore = upgradeScores[t][0];
   }
-  const BBOOL builders = Computer::HasBuilderCreature(idx) && woodForBuilders(idx);
+  const BBOOL builders = Computer::HasBuilderCreature(idx);
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
     const UBYTE stage = b.stage < 3 ? b.stage : 2;
@@ -158,11 +150,12 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     }
     if (b.stage < 2) score = upgradeScores[b.type][b.stage + 1] + c.personality.upgrade;
     // An upgrade takes the building off line until builder creatures have carried its material
-    // in, and the architect stays on it until then: it is taken only while builders and wood for
-    // them are there, and never from the last working gene lab, the only source of new builders,
-    // nor from the last working generator, the power of the sawmill and labs. (An upgrade already
-    // under way and left by its architect may be taken up again.)
-    if (b.IsUpgradable() && score > bestScore && builders &&
+    // in, and the architect stays on it until then: it is taken only while a builder lives and
+    // wood for it can come (without, he would be let go of it at once and sent back on every
+    // pass), and never from the last working gene lab nor from the last working generator, the
+    // power of the sawmill that cuts the builders' wood. (An upgrade already under way and left by
+    // its architect may be taken up again.)
+    if (b.IsUpgradable() && score > bestScore && builders && c.WoodCanCome(&b) &&
         ((b.type != BCID_GENELAB && !makesPower(b.type)) || !b.IsBuilt() || anotherWorkingOfItsKind(idx, b)))
       bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
   }

@@ -309,6 +309,24 @@ BBOOL Computer::HasBuilderCreature(UBYTE player) {
   return 0;
 }
 
+BBOOL Computer::WoodCanCome(const Building* upgrading) {
+  BBOOL mill = 0;
+  for (Building& m : kal.buildings[idx & 3]) {
+    if (&m == upgrading || !m.Valid() || m.type != BCID_SAWMILL || !m.IsBuilt()) continue;
+    if (m.Wood() > 0) return 1;
+    mill = 1;
+  }
+  if (!mill) return 0;
+  // Workers are sent to fell trees only round a base whose forest is above the critical size.
+  BBOOL forest = 0;
+  for (UBYTE b = 1; b <= numberOfBases && b <= COMP_MAX_BASES; ++b)
+    if (personality.criticalNumTrees < baseAwareness[b].treesInForest) forest = 1;
+  if (!forest) return 0;
+  for (Creature& c : kal.creatures)
+    if (c.Valid() && !c.IsDead() && c.player == idx && c.Gene().IsBasicInGene(CRB_MULE)) return 1;
+  return 0;
+}
+
 BBOOL Computer::PA_FixBuilding(Building* b, PlSpec* pls) {
   if (!CanFix(*b)) return 0;
   Order(pls, PA_IFC_MOVE_GO, 10, SWORD(0x0E00 + (b->idx & 0xFF)), b->loc.x, b->loc.y, 0);

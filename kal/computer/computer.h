@@ -406,6 +406,11 @@ class Computer {
   // A living creature of the player has the crab in its gene: only such builders carry the
   // material that completes an upgrade.
   static BBOOL HasBuilderCreature(UBYTE player);
+  // Wood for the builders can come: a finished sawmill of the player other than the building
+  // upgraded holds some, or stands while a creature with the mule in its gene lives to fell trees
+  // for it and a base's forest is big enough for workers to be sent to it (builders take wood
+  // only from a finished sawmill, or a felled tree).
+  BBOOL WoodCanCome(const Building* upgrading);
   BBOOL PA_FixBuilding(Building* b, PlSpec* pls);
   void PA_BuilderBuild(PlSpec* pls, XY tgt, UBYTE building, UBYTE baseNo, BBOOL store = 1);
   void PA_FarmerCollect(PlSpec* pls, XY tgt, BBOOL store = 1);

@@ -192,14 +192,16 @@ void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
   if (ReadyToBuildNewBuilding()) bp.BuildHighestPri(pls);
 }
 
-// An architect on an upgrade stays until builder creatures have carried the material in; once the
-// player has none left the job could never end, and he would never build again. He is called
-// off: the abort takes back his consent, so the building keeps its upgrade under way, unfinished
-// and waiting for an architect, and the build priorities send one back to it once a builder
-// lives again.
+// An architect on an upgrade stays until builder creatures have carried the material in; once
+// no builder lives, or no wood for them can come, the job could never end, and he would never
+// build again. He is let go of it: the abort takes back his consent, so the building keeps its
+// upgrade under way, unfinished and waiting for an architect, and the build priorities send one
+// back to it once a builder lives and wood can come again.
 void Computer::LeaveStalledUpgrade(PlSpec* pls) {
   const BBOOL onUpgrade = (pls->ifc.go || (pls->ifcGo & PLSN_SPECIAL)) && pls->ifc.submode == 4;
-  if (!onUpgrade || !pls->IsBusyDoingSomething() || HasBuilderCreature(idx)) return;
+  if (!onUpgrade || !pls->IsBusyDoingSomething() ||
+      (HasBuilderCreature(idx) && WoodCanCome(pls->ifc.thingTgt.IsBuilding())))
+    return;
   compSay("Player %d, spec %s, leaves an upgrade no builder creature can finish, turn %ld\n", int(idx), crewName(pls),
           long(control.Turn));
   PA_AbortAction(pls);

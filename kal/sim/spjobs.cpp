@@ -326,7 +326,17 @@ void PlSpec::DoBuilder() {
       AbortSpecial(1);
       return;
     }
-    if (bi.phase < 0) return;
+    if (bi.phase < 0) {
+      // The charges are off and the building shrinks; the wreck then hands him its pod. Once
+      // neither is there any more (he or anything else on its tile took the pod, it ran out, or
+      // the building went some other way), nothing is left to end the job: it ends now, or he
+      // would stay on it for good.
+      if (!(b && b->Valid())) {
+        Speech(18, BSM_QUEUED);
+        AbortSpecial(1);
+      }
+      return;
+    }
     if (!b || !b->Valid()) {
       error = PLSERR_NOTARGETS;
       AbortSpecial(1);

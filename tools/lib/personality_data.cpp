@@ -34,11 +34,24 @@ Personality defaultPersonality(int n) {
   p.delayBetweenAttacks = UBYTE(k == 2 ? 20 : 40);
   p.criticalNumTrees = 10;
   p.techLevel = 3;
-  for (int s = 0; s < 5; ++s) p.preferredCreatures[s] = SBYTE(k == 1 ? 60 : 30 + 10 * s);
+  // What each breeds, by its character: the builder likes crabs (the builder creatures that
+  // finish upgrades) and mules (the workers), the breeder every species alike, the raider dinos
+  // and birds, the fighters. Each researches past its person's start (who knows only the mule) far
+  // enough to breed crabs, the breeder furthest, and wants a share of builders.
+  static const struct {
+    SBYTE liking[5];  // by base species: dino, crab, frog, bird, mule
+    SBYTE research;   // percent added to the person's research
+    UBYTE ratios[3];  // wanted share of workers, builders and fighters, in percent
+  } breeding[] = {
+      {{20, 70, 30, 20, 60}, 25, {35, 35, 30}},
+      {{60, 60, 60, 60, 60}, 40, {30, 25, 45}},
+      {{70, 40, 30, 60, 30}, 15, {20, 15, 65}},
+  };
+  for (int s = 0; s < 5; ++s) p.preferredCreatures[s] = breeding[k].liking[s];
   p.minGoopForCreatures = 300;
   p.maxAgeForBaseScan = 2000;
-  p.creaturePercentage = SBYTE(k == 1 ? 20 : 0);
-  p.creatureRatios[0] = 30, p.creatureRatios[1] = 20, p.creatureRatios[2] = 50;
+  p.creaturePercentage = breeding[k].research;
+  for (int j = 0; j < 3; ++j) p.creatureRatios[j] = breeding[k].ratios[j];
   p.creaturePerception = 8;
   p.newBaseScoreRange = 6;
   p.newBaseLookPoints = 8;

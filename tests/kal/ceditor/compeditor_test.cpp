@@ -338,8 +338,8 @@ TEST_F(CompEditorTest, TheListingHasOneLinePerReadableFile) {
       "Player       aggr Res Str base Nmy Own locAw pwr upgr time steps def goop maxAge work buil fght dino crab "
       "frog bird mule\n";
   const std::string builder =
-      "plr   1        40  30  20    3  20  12    40  20   50 2000     8   0  300   2000   30   20   50   30   40   50 "
-      "  60   70 \n";
+      "plr   1        40  30  20    3  20  12    40  20   50 2000     8   0  300   2000   35   35   30   20   70   30 "
+      "  20   60 \n";
   ASSERT_EQ(text.substr(0, header.size()), header);
   EXPECT_EQ(text.substr(header.size(), builder.size()), builder);
   size_t lines = 0;

@@ -421,13 +421,17 @@ TEST_F(BuildTest, ABuildingUnderWayBelongsToItsBaseBeforeItsArchitectIsIdleAgain
 }
 
 // Only builder creatures (the crab in the gene) carry in the material of an upgrade, wood from a
-// sawmill, and the architect stays on it until it is done: a base without a builder, or without
-// wood for it, builds its best missing type (a farm, 170) instead of upgrading; with both, the
-// solar collector's upgrade (150 + 30) wins, a wind generator keeping the base powered meanwhile.
-TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
+// finished sawmill, and the architect stays on it until it is done: the upgrade is ordered while a
+// builder lives (one the gene lab could breed is no builder yet: the production may never get
+// to it) and wood for it can come (in the sawmill, or from a worker, the mule in the gene, felling
+// a forest bigger than the critical size); otherwise the base builds its best missing type (a
+// farm, 170). With both, the solar collector's upgrade (150 + 30) wins, a wind generator keeping
+// the base powered meanwhile.
+TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderAndWoodCanCome) {
   Computer& c = computers[1];
   kal.players[1].techLevel = 5;  // the gene lab, farm and solar collector reach stage 1
   c.personality.upgrade = 30;
+  c.personality.criticalNumTrees = 10;
   const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB, BCID_SAWMILL,
                          BCID_LAUNCHER, BCID_OPERATIONS, BCID_SOLAR};
   Building* solar = nullptr;
@@ -440,31 +444,51 @@ TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderCreatureCanCompleteIt) {
   }
   ASSERT_EQ(solar->idx, 64 + 6);
   c.SlapDownBuilding(fixtures::PlaceBuilding(1, BCID_WIND, Centre(20, 60)));
-  mill->Wood() = 3;
   kal.players[1].theBase.goop = 1000;
   kal.players[1].theBase.goopCapacity = 5000;
-  Creature* dino = fixtures::PlaceCreature(Centre(40, 40), 1);
-  dino->species = CRS_DINO;
-  std::vector<Packet> orders = PassCollectingOrders();
-  ASSERT_EQ(orders.size(), 1u);  // no builder: the farm
-  EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
-  EXPECT_EQ(orders[0].Y, 10);
-  EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
-  c.buildingInProgress[BCID_FARM] = 0;
-  Creature* crab = fixtures::PlaceCreature(Centre(41, 40), 1);
-  crab->species = CRS_CRABBOFROG;  // the crab dominant in a hybrid counts too
-  mill->Wood() = 0;
-  orders = PassCollectingOrders();
-  ASSERT_EQ(orders.size(), 1u);  // a builder without wood: the farm
-  EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
-  c.buildingInProgress[BCID_FARM] = 0;
-  mill->Wood() = 1;
-  orders = PassCollectingOrders();
-  ASSERT_EQ(orders.size(), 1u);
-  EXPECT_EQ(orders[0].Action, PA_IFC_GO);
-  EXPECT_EQ(orders[0].X, arch->idx);
-  EXPECT_EQ(orders[0].Y, 0x40A);
-  EXPECT_EQ(orders[0].Z, SWORD(70 << 8));  // player 1's slot 6
+  fixtures::PlaceCreature(Centre(40, 40), 1)->species = CRS_DINO;  // neither builder nor worker
+  const struct {
+    const char* what;
+    SWORD creature;    // a living creature of this species, -1 none
+    SLONG crabStudy;   // the player's crab research, in percent
+    UBYTE wood;        // in the sawmill
+    ULONG trees;       // in base 1's forest, at its last awareness scan
+    BBOOL upgrade;
+  } cases[] = {
+      {"no builder, none to breed", -1, 0, 1, 0, 0},
+      {"no builder, a crab the lab can breed", -1, 20, 1, 0, 0},
+      {"a crab lives, wood in the sawmill", CRS_CRAB, 0, 1, 0, 1},
+      {"a hybrid with the crab dominant lives", CRS_CRABBOFROG, 0, 1, 0, 1},
+      {"a builder, no wood and no worker", CRS_CRAB, 0, 0, 11, 0},
+      {"a builder and a worker, no wood, a forest of 10 trees", CRS_CRABBOMULE, 0, 0, 10, 0},
+      {"a builder and a worker, no wood, a forest of 11 trees", CRS_CRABBOMULE, 0, 0, 11, 1},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Creature* creature = nullptr;
+    if (k.creature >= 0) {
+      creature = fixtures::PlaceCreature(Centre(41, 40), 1);
+      creature->species = UBYTE(k.creature);
+    }
+    kal.players[1].grid.aGrid[CRS_CRAB] = k.crabStudy << 11;
+    c.personality.creatureRatios[C_JOB_BUILD] = 20;
+    mill->Wood() = k.wood;
+    c.baseAwareness[1].treesInForest = k.trees;
+    const std::vector<Packet> orders = PassCollectingOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    if (k.upgrade) {
+      EXPECT_EQ(orders[0].Action, PA_IFC_GO);
+      EXPECT_EQ(orders[0].X, arch->idx);
+      EXPECT_EQ(orders[0].Y, 0x40A);
+      EXPECT_EQ(orders[0].Z, SWORD(70 << 8));  // player 1's slot 6
+    } else {
+      EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+      EXPECT_EQ(orders[0].Y, 10);
+      EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
+    }
+    c.buildingInProgress[BCID_FARM] = 0;  // the orders were not carried out
+    if (creature) creature->state = CR_DYING;  // dead: none from now on
+  }
 }
 
 // A gene lab whose upgrade to stage 2 is paid for waits, off line, on builder creatures: its build
@@ -635,6 +659,7 @@ TEST_F(UpgradeTest, AGeneratorIsUpgradedOnlyWhileAnotherGeneratorOfThePlayerWork
 TEST_F(UpgradeTest, AnArchitectLeavesAnUpgradeNoBuilderCanFinishAndIsSentBackWhenOneLives) {
   Computer& c = computers[1];
   Creature* crab = Crab(41);
+  mill->Wood() = 2;  // material for the builder
   ASSERT_TRUE(c.PA_UpgradeBuilding(lab, arch));  // the upgrade a second lab would allow
   WalkToWork();
   ASSERT_EQ(lab->buildToStage, 1);
@@ -671,6 +696,47 @@ TEST_F(UpgradeTest, AnArchitectLeavesAnUpgradeNoBuilderCanFinishAndIsSentBackWhe
   WalkToWork();
   EXPECT_EQ(lab->buildToStage, 1);  // taken up, not started a second time
   EXPECT_TRUE(lab->IsUpgradeOK());
+}
+
+// An architect stays on an upgrade while a builder lives and wood can come, here the sawmill's;
+// once it is spent and no worker lives to fell trees for it he is let go of it, and the pass gives
+// him the farm.
+TEST_F(UpgradeTest, AnArchitectIsLetGoOfAnUpgradeOnceNoWoodCanCome) {
+  Crab(41);
+  mill->Wood() = 2;
+  ASSERT_TRUE(computers[1].PA_UpgradeBuilding(lab, arch));
+  WalkToWork();
+  EXPECT_TRUE(PassCollectingOrders().empty());
+  EXPECT_EQ(arch->ifc.submode, 4);
+  mill->Wood() = 0;
+  Pass();
+  EXPECT_NE(Output().find("Player 1, spec Arch, leaves an upgrade no builder creature can finish"), std::string::npos);
+  EXPECT_EQ(OrderedType(), BCID_FARM);
+}
+
+// An architect that wrecks a building walks to the pod the wreck leaves, and the pod is taken on
+// its tile: his job ends there (the goop of a mine, 375 at his ability 50, carried as 187 / 16 =
+// 11, is paid out as 176), and the next pass gives him the next duty, the farm (170; the lab's
+// upgrade, 180, has no builder to come). The second mine keeps the base from seeking a new one.
+TEST_F(UpgradeTest, AnArchitectWhosePodIsCollectedTakesTheNextDuty) {
+  Computer& c = computers[1];
+  Building* spent = fixtures::PlaceBuilding(1, BCID_MINE, Centre(40, 40));
+  c.SlapDownBuilding(spent);
+  const SLONG goop = kal.players[1].theBase.startingGoop;
+  c.PA_WreckBuilding(spent, arch);
+  ASSERT_TRUE(spent->IsBeingWrecked());
+  int t = 0;
+  for (; t < 3000 && (t == 0 || arch->IsBusyDoingSomething()); ++t) {
+    simulation_step();
+    ++control.Turn;
+  }
+  ASSERT_LT(t, 3000) << "the architect stayed on the wreck";
+  EXPECT_FALSE(spent->Valid());
+  EXPECT_EQ(kal.players[1].theBase.startingGoop - goop, 176);
+  kal.players[1].theBase.goopCapacity = 5000;  // recomputed at the wreck: no goop vat is due
+  const std::vector<Packet> orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  ExpectFarmOrder(orders[0]);
 }
 
 // A scripted player's brain books a finished solar collector (clearing the architect's

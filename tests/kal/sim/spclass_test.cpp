@@ -135,6 +135,52 @@ TEST_F(SpClassTest, WreckingASize3BuildingLaysFourChargesAQuarterTurnApart) {
   EXPECT_FALSE(b->IsBeingWrecked());
 }
 
+// A wreck ends with its pod: the architect (ability 80) of an own mine (goop cost 750) gets back
+// 375 * 80 / 100 = 300, carried as 300 / 16 = 18 and paid out as 16 * 18 = 288 when he steps on
+// the pod's tile. Whatever takes the pod or the building from him, the job ends and he is free:
+// nothing else could end it.
+TEST_F(SpClassTest, AWreckEndsOnceItsPodOrItsBuildingIsGone) {
+  enum Loss { COLLECTED, POD_GONE, BUILDING_GONE };
+  const struct {
+    const char* what;
+    Loss loss;
+    SLONG goop;  // added to the starting goop
+  } cases[] = {{"he collects the pod", COLLECTED, 288},
+               {"the pod goes before he reaches it", POD_GONE, 0},
+               {"the building goes while it shrinks", BUILDING_GONE, 0}};
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 80), Centre(30, 30));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    s->loc.GridtileAt()->Remove(s);
+    s->loc = Centre(30, 30);
+    s->loc.GridtileAt()->Add(s);
+    Building* mine = fixtures::PlaceBuilding(0, BCID_MINE, Centre(40, 40));
+    kal.players[0].theBase.startingGoop = 0;
+    Order(0, 0, 0x010B, SWORD(mine->idx << 8));
+    ASSERT_TRUE(mine->IsBeingWrecked());
+    Effect* pod = nullptr;
+    int t = 0;
+    // The order takes effect at his next step.
+    for (; t < 3000 && (t == 0 || s->IsBusyDoingSomething()); ++t) {
+      if (c.loss == BUILDING_GONE && mine->Valid() && mine->IsWrecking()) {
+        mine->Free();
+        kal.players[0].theBase.ComputeGoopCapacity();
+      }
+      simulation_step();
+      ++control.Turn;
+      if (!pod) pod = s->ifc.thingTgt.IsEffect();
+      if (c.loss == POD_GONE && pod && pod->Valid()) pod->Free();
+    }
+    EXPECT_LT(t, 3000) << "the architect never came free";
+    EXPECT_FALSE(mine->Valid());
+    EXPECT_EQ(pod != nullptr, c.loss != BUILDING_GONE);
+    EXPECT_EQ(V(kal.players[0].theBase.startingGoop), c.goop);
+    EXPECT_EQ(V(s->ifc.go), 0);
+    EXPECT_EQ(V(s->ifc.submode), -1);
+    for (Effect& e : kal.effects) EXPECT_FALSE(e.Valid() && e.type == EF_POD) << "a pod is left";
+  }
+}
+
 TEST_F(SpClassTest, AHarvestOfOnePlantAddsNoSeedAndOfTwoAddsOne) {
   PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER, 50), Centre(30, 30));
   s->ifc.submode = 0;

@@ -1,0 +1,65 @@
+#!/bin/sh
+# Plays the computer rivals' soak (BM_RivalsOverALongGame) on campaign levels 9, 14, 17 and 20 and
+# custom levels 13 and 16 against a passive person, three games at a time, and prints the README's
+# table: each rival's finished buildings, bases, upgraded buildings, creatures and attack waves at
+# 10,000, 20,000 and 30,000 turns, and its architects on one job for 5,000 turns or more at the end.
+#   scripts/rivals_soak_table.sh [build folder, build-rel by default] [logs folder]
+# Build the bench optimised first:
+#   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+#   cmake --build build-rel -j4 --target soltarix_bench
+set -eu
+build=${1:-build-rel}
+logs=${2:-$(mktemp -d)}
+bench=$build/bench/soltarix_bench
+if [ ! -x "$bench" ]; then
+  echo "rivals_soak_table: no $bench; build the soltarix_bench target first" >&2
+  exit 2
+fi
+mkdir -p "$logs"
+levels="9 14 17 20 c13 c16"
+
+# One game: its own temporary folder, since each writes the placeholder levels there.
+soak() {
+  mkdir -p "$logs/tmp-$1"
+  TMPDIR="$logs/tmp-$1" SOLTARIX_SOAK_LEVEL=$1 SOLTARIX_SOAK_TURNS=30000 SOLTARIX_SOAK_PERSON=passive \
+    "$bench" --benchmark_filter=RivalsOverALongGame >"$logs/soak-$1.log" 2>&1
+}
+set -- $levels
+while [ $# -gt 0 ]; do
+  pids=""
+  for n in 1 2 3; do
+    [ $# -gt 0 ] || break
+    soak "$1" &
+    pids="$pids $!"
+    shift
+  done
+  for p in $pids; do wait "$p"; done
+done
+
+echo "| level | rival | buildings | bases | upgraded | creatures | waves | stuck at 30k |"
+echo "|---|---|---|---|---|---|---|---|"
+for l in $levels; do
+  case $l in c*) name="custom ${l#c}" ;; *) name="campaign $l" ;; esac
+  awk -v name="$name" '
+    $1 == "turn" && ($2 == 10000 || $2 == 20000 || $2 == 30000) && $5 == "C" {
+      p = $4; k = $2 / 10000
+      for (i = 6; i < NF; ++i) {
+        if ($i == "buildings") b[p, k] = $(i + 1)
+        if ($i == "upgraded") u[p, k] = $(i + 1)
+        if ($i == "bases") { split($(i + 1), s, "/"); ba[p, k] = s[1] }
+        if ($i == "creatures") c[p, k] = $(i + 1)
+        if ($i == "waves") w[p, k] = $(i + 1)
+        if ($i == "stuck") st[p, k] = $(i + 1)
+      }
+      seen[p] = 1
+    }
+    END {
+      for (p = 1; p <= 3; ++p) {
+        if (!seen[p]) continue
+        printf "| %s | %d | %s / %s / %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | %s |\n", name, p,
+               b[p, 1], b[p, 2], b[p, 3], ba[p, 1], ba[p, 2], ba[p, 3], u[p, 1], u[p, 2], u[p, 3],
+               c[p, 1], c[p, 2], c[p, 3], w[p, 1], w[p, 2], w[p, 3], st[p, 3]
+      }
+    }' "$logs/soak-$l.log"
+done
+echo "(logs in $logs)" >&2
