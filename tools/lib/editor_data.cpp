@@ -120,13 +120,12 @@ AnbDescription editorBank() {
   pics[33] = box(14, 14, 8, 31);      // new toggle
   static const char* const classes[4] = {"ARCHITECT", "FARMER", "SCIENTIST", "SHEPHERD"};
   for (int c = 0; c < 4; ++c) {
-    pics[size_t(34 + c)] = captioned(44, 14, uint8_t(200 + 16 * c), classes[c]);  // class allowed
-    SpriteImage off = captioned(44, 14, 0, classes[c]);                            // class not allowed:
-    for (uint8_t& px : off.pixels)                                                 // dim letters
-      if (px == 31) px = 12;
-    for (int x = 0; x < 44; ++x) off.pixels[size_t(x)] = off.pixels[size_t(13 * 44 + x)] = 31;
-    for (int y = 0; y < 14; ++y) off.pixels[size_t(y * 44)] = off.pixels[size_t(y * 44 + 43)] = 31;
-    pics[size_t(38 + c)] = off;
+    // A class allowed: its name on its colour; not allowed: the name dimmed in an empty frame.
+    pics[size_t(34 + c)] = captioned(44, 14, uint8_t(200 + 16 * c), classes[c]);
+    Canvas off(44, 14, 0);
+    off.Text((44 - Canvas::TextWidth(classes[c])) / 2, 4, classes[c], 12);
+    off.Frame(0, 0, 44, 14, 31);
+    pics[size_t(38 + c)] = off.Image();
   }
   pics[kDeveloperFlagPicture] = box(14, 14, 8, 31);  // the developer screen's flag box
   AnbDescription d;
@@ -144,7 +143,8 @@ AnbDescription editorBank() {
   };
   // Animations 0 to 50: the picture of the same number, except the flag (5: a first frame of
   // the set and clear pictures, a second of the clear one), the four specialist classes (21 to
-  // 24: allowed, then not allowed) and the developer screen's flag box (50).
+  // 24: allowed, then not allowed) and the developer screen's flag box (50); 43 to 49, which
+  // nothing draws, show the unused picture 1.
   for (uint16_t a = 0; a < kEditorBankAnimations; ++a) {
     uint16_t first, last;
     if (a == 5) {
