@@ -31,3 +31,6 @@ void format_status_line(CBYTE* out, ULONG size);
 // The in-game screen shows the won-level text: the level is won and this machine's own player is
 // not one the spent Ethereal zones left behind (that player's lose screen is on its way).
 bool won_text_shown();
+// Where the paused and won notices of the given font stand: y 220, or just above the requester's
+// box while it is up.
+SLONG map_notice_y(SLONG font);

@@ -47,6 +47,39 @@ const char* const stuffCreatures[25] = {
     "MULEOSAUR",  "MULEOCRAB",  "MULEOFROG",  "MULEOBIRD"};
 const XY sectorDirs[8] = {{1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}};
 
+// The arrows share two pictures and the flags one, so the screen captions them itself: each arrow
+// row is named right of its UP arrow, each flag box carries a tag that the legend below explains.
+const CompCaption compCaptions[COMP_GADGETS] = {
+    {COMP_RANGE_DOWN, nullptr, "SCAN RANGE"},
+    {COMP_RANGE_UP, nullptr, "SCAN RANGE"},
+    {COMP_PLAYER_DOWN, nullptr, "PLAYER"},
+    {COMP_PLAYER_UP, nullptr, "PLAYER"},
+    {COMP_POWER_DOWN, nullptr, "SPECIES / SCORE"},
+    {COMP_POWER_UP, nullptr, "SPECIES / SCORE"},
+    {COMP_FLAGS_1, "1", "GO TO BASE"},
+    {COMP_FLAGS_1 + 1, "2", "GO TO LEVEL DROP"},
+    {COMP_FLAGS_1 + 2, "3", "GO TO PLAYER DROP"},
+    {COMP_FLAGS_1 + 3, "4", "POWER RANGES"},
+    {COMP_FLAGS_1 + 4, "5", "ITEM LABELS"},
+    {COMP_FLAGS_1 + 5, "6", "BUILDING BASES"},
+    {COMP_FLAGS_1 + 6, "7", "FULL SCREEN MAP"},
+    {COMP_FLAGS_8, "8", "BACK"},
+    {SLICE_FLAGS_1, "0", "GO TO BASE 0"},
+    {SLICE_FLAGS_1 + 1, "1", "GO TO BASE 1"},
+    {SLICE_FLAGS_1 + 2, "2", "GO TO BASE 2"},
+    {SLICE_FLAGS_1 + 3, "3", "GO TO BASE 3"},
+    {SLICE_FLAGS_1 + 4, "4", "GO TO BASE 4"},
+    {SLICE_FLAGS_1 + 5, "5", "GO TO BASE 5"},
+    {SLICE_FLAGS_7, "N", "GO TO NEW BASE"},
+    {SLICE_FLAGS_8, "S", "SLICE BIT 7"},
+    {COMP_STUFF_TYPE_UP, nullptr, "ITEM TYPE"},
+    {COMP_STUFF_TYPE_DOWN, nullptr, "ITEM TYPE"},
+    {COMP_POINT_TYPE_UP, nullptr, "STAGE / GUARD TYPE"},
+    {COMP_POINT_TYPE_DOWN, nullptr, "STAGE / GUARD TYPE"},
+    {COMP_STUFF_NUM_UP, nullptr, "BUILD POINTS"},
+    {COMP_STUFF_NUM_DOWN, nullptr, "BUILD POINTS"},
+};
+
 namespace {
 
 // Overlay sprites of the planet-side bank.
@@ -649,6 +682,38 @@ void IFCComputer::DrawLargeOverlay() {
   DrawTable();
 }
 
+// The captions of the gadgets (see compCaptions): the arrow rows' names right of their UP arrows,
+// each flag box's tag inside it, and under the gadgets, in the column left of the map, the legend
+// of the tags.
+void IFCComputer::DrawCaptions() {
+  SLONG legendY = 182;
+  Text(0, 2, legendY, "FLAGS:");
+  bool slices = false;
+  for (const CompCaption& c : compCaptions) {
+    const MyGadget* g = nullptr;
+    for (const MyGadget& e : ifcComp_gads)
+      if (e.flags && e.id == c.id) g = &e;
+    if (!g) continue;
+    if (!c.tag) {
+      // Each row once, on its UP arrow's side.
+      if (g->x == 144) Text(0, 162, g->y + 3, c.name);
+      continue;
+    }
+    Text(0, g->x + 4, g->y + 3, c.tag);
+    if (c.id == COMP_FLAGS_8) Text(0, g->x + 18, g->y + 3, c.name);
+    if (c.id >= SLICE_FLAGS_1 && !slices) {
+      slices = true;
+      legendY += 14;
+      Text(0, 2, legendY, "SLICE FLAGS:");
+      legendY += 10;
+      Text(0, 2, legendY, "0-5 GO TO BASE 0-5");
+    }
+    if (c.id >= SLICE_FLAGS_1 && c.id < SLICE_FLAGS_7) continue;
+    legendY += 10;
+    Printf(0, 2, legendY, "%s %s", c.tag, c.name);
+  }
+}
+
 void IFCComputer::Draw() {
   for (SLONG f = 0; f <= 2; ++f) font_info[f].PenColour = colour_lookup[1];
   mapDisplay.Draw();
@@ -659,6 +724,7 @@ void IFCComputer::Draw() {
   Printf(1, 500, 8, "Fps:  %d", int(persecond));
   Printf(1, 66, 55, "%d", int(cPlayer));
   DrawAllMyGadgets();
+  DrawCaptions();
   for (SLONG p = 1; p < NumPlayers(); ++p) {
     const Computer& c = computers[p];
     Text(1, 500, 32, ULONG(c.computerTurn - c.lastCreatureMade) < c.personality.delayBetweenCreatures ? "Delay" : "");

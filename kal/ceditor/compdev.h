@@ -28,6 +28,15 @@ enum CompGadget : SWORD {
 // Pictures of the screen's bank.
 enum : UBYTE { COMPSPR_DOWN = 20, COMPSPR_UP = 30, COMPSPR_FLAG = 50, COMPSPR_COUNT = 51 };
 
+// What each gadget acts on, as the screen writes it: `tag` on a flag box (null for the arrows),
+// `name` beside an arrow row (on its DOWN arrow's entry) or in the flags' legend.
+struct CompCaption {
+  SWORD id;
+  const char* tag;
+  const char* name;
+};
+extern const CompCaption compCaptions[COMP_GADGETS];
+
 // The names the labels use (the item and guard point type names are the level editor's).
 extern const char* const stuffBuildings[14];
 extern const char* const stuffCreatures[25];
@@ -98,6 +107,7 @@ class IFCComputer : public IFCBase {
   void DrawGuardPoints();
   void DrawLargeOverlay();
   void DrawTable();
+  void DrawCaptions();
 };
 
 extern IFCComputer ifcComputer;

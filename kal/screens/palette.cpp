@@ -216,7 +216,10 @@ void PaletteSelector::RestoreSelectFilter() {
 }
 
 SWORD PaletteSelector::GadgetAt(SWORD px, SWORD py) const {
-  if (!open) return -1;
+  // Open, or sliding open: a click where its list stands is the palette's, not the Ethereal
+  // scope's under it, so that the first click on a palette that has just appeared chooses its
+  // row rather than being lost (or opening the scope's help in its place).
+  if (!open && slideDelta <= 0) return -1;
   const SWORD id = PanelGadgetChainAt(ifcPalette_gads, px, py);
   // The list's end links back into the panel; only the palette's own ids count here.
   return id == PLGD_PUP || id == PLGD_PDOWN || id == PLGD_PPALETTE ? id : SWORD(-1);

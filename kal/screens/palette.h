@@ -33,7 +33,7 @@ class PaletteSelector {
   // pointer's y.
   UBYTE Update(SWORD gadID, SWORD gy);
   void Draw();
-  // The palette's gadget under a screen position (-1: none); only while it is open.
+  // The palette's gadget under a screen position (-1: none); while it is open or sliding open.
   SWORD GadgetAt(SWORD x, SWORD y) const;
 
   void SlideOpen();

@@ -119,11 +119,19 @@ UBYTE InfoRequester::Update() {
   return 1;
 }
 
+void InfoRequester::Box(SLONG& x, SLONG& y, SLONG& w, SLONG& h) {
+  const MyFrame* frame = boxFrame();
+  w = frame ? frame->sWidth : kWidth;
+  h = frame ? frame->sHeight : kHeight;
+  x = 320 - w / 2;
+  y = 240 - h / 2;
+}
+
 void InfoRequester::Draw() {
   if (!IsUp()) return;
   MyFrame* frame = boxFrame();
-  const SLONG w = frame ? frame->sWidth : kWidth, h = frame ? frame->sHeight : kHeight;
-  const SLONG x = 320 - w / 2, y = 240 - h / 2;
+  SLONG x, y, w, h;
+  Box(x, y, w, h);
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
   if (!frame) LqDrawBox(x, y, ULONG(w), ULONG(h), colour_lookup[1]);

@@ -16,6 +16,8 @@ class InfoRequester {
   UBYTE Update();
   void Draw();
   void DrawPic(SLONG x, SLONG y);
+  // Where the box stands: centred on the screen, the size of its frame.
+  static void Box(SLONG& x, SLONG& y, SLONG& w, SLONG& h);
   BBOOL IsUp() const { return text[0] != 0; }
   void Invalidate() { text[0] = 0; title[0] = 0; }
 

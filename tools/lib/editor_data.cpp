@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/lib/animbank_writer.h"
+#include "tools/lib/canvas.h"
 #include "tools/lib/file_writer.h"
 #include "tools/lib/startup_data.h"
 
@@ -16,17 +17,34 @@ namespace tools {
 namespace {
 
 constexpr int kW = 640, kH = 480;
+constexpr int kEditorBankPictures = 43, kDeveloperFlagPicture = 42, kEditorBankAnimations = 51;
 
 SpriteImage box(int w, int h, uint8_t fill, uint8_t border) { return framedBox(w, h, fill, border); }
 
-// An arrow button pointing left (down) or right (up).
-SpriteImage arrow(bool up, uint8_t fill) {
-  SpriteImage s = box(14, 14, fill, 31);
-  for (int y = 3; y < 11; ++y) {
-    const int half = 4 - (y < 7 ? 6 - y : y - 7);
-    for (int k = 0; k <= half; ++k) s.pixels[size_t(y * 14 + (up ? 4 + k : 9 - k))] = 31;
-  }
-  return s;
+// A button of the level editor's value rows: a minus (down) or a plus (up), two pixels thick and
+// ten long, white on the button's blue.
+SpriteImage sign(bool plus) {
+  Canvas c(14, 14, 0);
+  c.px = box(14, 14, 196, 31).pixels;
+  c.Box(2, 6, 10, 2, 31);
+  if (plus) c.Box(6, 2, 2, 10, 31);
+  return c.Image();
+}
+
+// A button with its caption in the 3 x 5 letters, centred, white on the given fill.
+SpriteImage captioned(int w, int h, uint8_t fill, const char* caption) {
+  Canvas c(w, h, 0);
+  c.px = box(w, h, fill, 31).pixels;
+  c.Text((w - Canvas::TextWidth(caption)) / 2, (h - 5) / 2, caption, 31);
+  return c.Image();
+}
+
+// The developer screen's arrows: a solid triangle pointing down or up.
+SpriteImage triangle(bool up) {
+  Canvas c(14, 14, 0);
+  c.px = box(14, 14, 20, 1).pixels;
+  for (int row = 0; row < 5; ++row) c.Box(7 - row, up ? 4 + row : 9 - row, 2 * row, 1, up ? 3 : 2);
+  return c.Image();
 }
 
 // The background with framed panels and the labels of the rows.
@@ -68,7 +86,7 @@ std::vector<uint8_t> background() {
       {270, 37, "Goop"},     {270, 53, "Buildings"},  {270, 69, "E points"},  {270, 85, "Rescued"},
       {270, 101, "Creatures"}, {252, 149, "Architect"}, {252, 165, "Farmer"},  {252, 181, "Scientist"},
       {252, 197, "Shepherd"}, {200, 212, "Specialists allowed"}, {200, 294, "Computer players 1-3"},
-      {200, 358, "Their start turns"}, {20, 452, "Save"}, {148, 452, "Load"}, {204, 452, "Generate"},
+      {200, 358, "Their start turns"},
       {232, 8, "Victory"},   {560, 22, "Edit"},       {560, 38, "New"},       {540, 118, "Planet view"},
       {384, 131, "Item"},
       {540, 262, "Items"}};
@@ -76,28 +94,40 @@ std::vector<uint8_t> background() {
   return b.px;
 }
 
-// The bank: pictures by index, the animations built on them (see editorBank).
+}  // namespace
+
+// The bank: pictures by index, the animations built on them. The level editor and the computer
+// developer screen both load it: the level editor draws pictures 0 to 41 and animations 5 and 21 to
+// 24, the developer screen animations 20 (down), 30 (up) and 50 (a flag box).
 AnbDescription editorBank() {
-  std::vector<SpriteImage> pics(42, box(4, 4, 20, 16));
-  pics[0] = box(30, 14, 200, 207);    // the name button
-  pics[2] = arrow(false, 196);        // down
-  pics[3] = arrow(true, 196);         // up
-  pics[5] = box(14, 14, 236, 31);     // a flag that is set
-  pics[6] = box(48, 16, 228, 31);     // save
-  pics[7] = box(48, 16, 212, 31);     // load
-  pics[8] = box(48, 16, 244, 31);     // generate
+  std::vector<SpriteImage> pics(kEditorBankPictures, box(4, 4, 20, 16));
+  pics[0] = captioned(30, 14, 200, "NAME");       // the name button
+  pics[2] = sign(false);                          // down: minus
+  pics[3] = sign(true);                           // up: plus
+  pics[5] = box(14, 14, 236, 31);                 // a flag that is set
+  pics[6] = captioned(48, 16, 228, "SAVE");       // save the level
+  pics[7] = captioned(48, 16, 212, "LOAD");       // load it
+  pics[8] = captioned(48, 16, 244, "GENERATE");   // generate the planet
   SpriteImage hollow = box(14, 14, 0, 31);  // a flag that is clear: its border only
   pics[9] = hollow;
   for (int r = 0; r < 4; ++r) pics[size_t(10 + r)] = box(6, 6, uint8_t(196 + 16 * r), 31);  // detail marks
-  pics[17] = box(48, 16, 172, 31);    // planet view
+  pics[17] = captioned(48, 16, 172, "PLANET");    // the planet view
+  pics[20] = triangle(false);                     // the developer screen's down arrow
   pics[21] = box(10, 10, 236, 236);   // edit mode on
   pics[22] = box(14, 14, 8, 31);      // edit toggle
+  pics[30] = triangle(true);                      // the developer screen's up arrow
   pics[32] = box(10, 10, 236, 236);   // new mode on
   pics[33] = box(14, 14, 8, 31);      // new toggle
+  static const char* const classes[4] = {"ARCHITECT", "FARMER", "SCIENTIST", "SHEPHERD"};
   for (int c = 0; c < 4; ++c) {
-    pics[size_t(34 + c)] = box(44, 14, uint8_t(200 + 16 * c), 31);  // class allowed
-    pics[size_t(38 + c)] = box(44, 14, 0, 31);                      // class not allowed
+    // A class allowed: its name on its colour; not allowed: the name dimmed in an empty frame.
+    pics[size_t(34 + c)] = captioned(44, 14, uint8_t(200 + 16 * c), classes[c]);
+    Canvas off(44, 14, 0);
+    off.Text((44 - Canvas::TextWidth(classes[c])) / 2, 4, classes[c], 12);
+    off.Frame(0, 0, 44, 14, 31);
+    pics[size_t(38 + c)] = off.Image();
   }
+  pics[kDeveloperFlagPicture] = box(14, 14, 8, 31);  // the developer screen's flag box
   AnbDescription d;
   d.sprites = pics;
   d.transparent = 0;
@@ -111,26 +141,27 @@ AnbDescription editorBank() {
     d.frames.push_back(f);
     return uint16_t(d.frames.size() - 1);
   };
-  // Animations 0 to 24: the picture of the same number, except the flag (5: a first frame of
-  // the set and clear pictures, a second of the clear one) and the four specialist classes
-  // (21 to 24: allowed, then not allowed).
-  for (uint16_t a = 0; a < 25; ++a) {
+  // Animations 0 to 50: the picture of the same number, except the flag (5: a first frame of
+  // the set and clear pictures, a second of the clear one), the four specialist classes (21 to
+  // 24: allowed, then not allowed) and the developer screen's flag box (50); 43 to 49, which
+  // nothing draws, show the unused picture 1.
+  for (uint16_t a = 0; a < kEditorBankAnimations; ++a) {
     uint16_t first, last;
     if (a == 5) {
       first = frame({5, 9});
       last = frame({9});
-    } else if (a >= 21) {
+    } else if (a >= 21 && a <= 24) {
       first = frame({uint16_t(34 + a - 21)});
       last = frame({uint16_t(38 + a - 21)});
+    } else if (a == 50) {
+      first = last = frame({uint16_t(kDeveloperFlagPicture)});
     } else {
-      first = last = frame({a});
+      first = last = frame({uint16_t(a < kEditorBankPictures ? a : 1)});
     }
     d.animations.push_back({first, last, 0});
   }
   return d;
 }
-
-}  // namespace
 
 bool writeEditorData(const std::string& folder) {
   std::filesystem::path data;

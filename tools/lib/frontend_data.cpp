@@ -464,6 +464,50 @@ bool writeLevelSelectData(const std::function<std::string(const char*)>& file) {
 
 }  // namespace
 
+std::vector<uint8_t> endScreenBackground(const std::string& screen, const char* heading) {
+  const bool win = screen == "winscr", lose = screen == "losescr", stat = screen == "statscr";
+  Canvas c(kW, kH, 0);
+  if (stat) {
+    // The scores, "PLAYER n SCORE: s" in font 2 from (32, 100) a line each 32 pixels, in one panel.
+    c.px = background({{16, 90, 608, 140}});
+  } else if (win || lose) {
+    // The panel of figures (from (80, 80), a line each 20 pixels); under it the level's message,
+    // which starts at the screen's left edge at y 200 and wraps over the whole width, in a band
+    // edged above and below only, so that the text lies inside it from its first letter.
+    c.px = background({{60, 60, 520, 130}});
+    c.Box(0, 194, kW, 64, 20);
+    c.Box(0, 194, kW, 1, 1);
+    c.Box(0, 257, kW, 1, 1);
+  } else {
+    c.px = background({{60, 60, 520, 130}, {0, 194, 640, 64}});
+  }
+  const int scale = Canvas::TextWidth(heading, 6) <= 500 ? 6 : 4;
+  c.Text(320 - Canvas::TextWidth(heading, scale) / 2, 35 - 5 * scale / 2, heading, 5, scale);
+  if (lose) {
+    // The colony's dome, cracked, on its ground at the left of the panel, and beside it what
+    // happened and what to do: the lose screen shows nothing else outside the campaign.
+    Canvas dome(101, 56, 0);
+    dome.Ellipse(50, 55, 50, 55, 36);
+    for (int y = 0; y < 56; ++y)
+      for (int x = 0; x < 101; ++x)
+        if (dome.Get(x, y)) c.Set(85 + x, 105 + y, dome.Get(x, y));
+    c.Box(70, 160, 130, 20, 24);
+    c.Line(135, 106, 124, 126, 0, 2);
+    c.Line(124, 126, 143, 141, 0, 2);
+    c.Line(143, 141, 131, 159, 0, 2);
+    c.Triangle(160, 166, 170, 160, 176, 168, 36);
+    c.Triangle(96, 170, 104, 163, 110, 171, 36);
+    c.Text(230, 90, "THE LEVEL IS LOST", 1, 3);
+    c.Text(230, 140, "CLICK TO GO ON", 5, 2);
+  } else if (win) {
+    c.Text(570 - Canvas::TextWidth("CLICK TO GO ON", 2), 170, "CLICK TO GO ON", 5, 2);
+  } else if (stat) {
+    const char* hint = "CLICK OR PRESS A KEY TO GO ON";
+    c.Text(616 - Canvas::TextWidth(hint, 2), 214, hint, 5, 2);
+  }
+  return c.px;
+}
+
 bool writeFrontEndData(const std::string& folder) {
   std::filesystem::path data;
   if (!makeDataFolder(folder, data)) return false;
@@ -495,13 +539,7 @@ bool writeFrontEndData(const std::string& folder) {
   const Palette endPal = endScreenPalette();
   for (const auto& entry : screens) {
     const char* screen = entry[0];
-    Canvas c(kW, kH, 0);
-    // The heading above the panel of figures (from (80, 80), a line each 20 pixels); the level's
-    // message runs from the screen's left edge at y 200 over the whole width, in its own band.
-    c.px = background({{60, 60, 520, 130}, {0, 194, 640, 64}});
-    const int scale = Canvas::TextWidth(entry[1], 6) <= 500 ? 6 : 4;
-    c.Text(320 - Canvas::TextWidth(entry[1], scale) / 2, 35 - 5 * scale / 2, entry[1], 5, scale);
-    const std::vector<uint8_t>& b = c.px;
+    const std::vector<uint8_t> b = endScreenBackground(screen, entry[1]);
     if (!writePalette(file((std::string(screen) + ".pal").c_str()), endPal) ||
         !writeFile(file((std::string(screen) + ".dat").c_str()), b.data(), b.size()))
       return false;

@@ -3,7 +3,9 @@
 // statistics screens' palettes and backgrounds; the level select's bank, backgrounds, palettes
 // and colour rows.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/lib/palette_writer.h"
 
@@ -15,6 +17,11 @@ Palette frontPalette();
 // The palette of the win, lose and statistics screens (and of the win film that leaves it on the
 // screen): the front end's, with colour 2, their pen, a light gold.
 Palette endScreenPalette();
+// The 640 x 480 background "data/<screen>.dat" of an end or waiting screen ("winscr", "losescr",
+// "statscr", "cre8plt", "netscr", "ship") with its heading: the win and lose screens' level
+// message in a band open at its sides, the lose screen's cracked dome with "THE LEVEL IS LOST",
+// and on the win, lose and statistics screens the words that say how to go on.
+std::vector<uint8_t> endScreenBackground(const std::string& screen, const char* heading);
 
 // Writes every file those screens load into folder/data. False, with a message
 // on standard error, when a file cannot be written.

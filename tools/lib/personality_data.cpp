@@ -7,6 +7,7 @@
 #include <vector>
 #include "tools/lib/animbank_writer.h"
 #include "tools/lib/canvas.h"
+#include "tools/lib/editor_data.h"
 #include "tools/lib/file_writer.h"
 
 namespace tools {
@@ -103,6 +104,12 @@ const std::vector<EditorRowName>& personalityEditorRowNames() {
 
 namespace {
 
+// The pictures of the editor's bank that its gadget table and drawing name.
+constexpr int kTickImage = 4, kDownImage = 10, kUpImage = 20, kFlagImage = 40, kSaveImage = 50, kLoadImage = 60,
+              kNameImage = 80, kButtonImage = 90;
+// Load and save stand either side of the file number drawn from x 50: load from x 16 ends at 49.
+constexpr int kFileButtonWidth = 32;
+
 // An arrow button: a framed box with a solid triangle pointing up or down.
 SpriteImage arrow(bool up, uint8_t fill, uint8_t mark) {
   SpriteImage s = framedBox(14, 14, fill, 1);
@@ -148,29 +155,57 @@ std::vector<uint8_t> editorBackground() {
   panel(412, 296, 120, 110, 18);  // the aggression graph
   Canvas c(640, 480, 0);
   c.px = b;
+  // The eight flags, which the editor does not draw: their boxes, numbered, where a set flag's tick
+  // is drawn over them.
+  c.Text(228 - Canvas::TextWidth("FLAGS"), 21, "FLAGS", 3);
+  for (int i = 0; i < 8; ++i) {
+    c.Box(232 + 16 * i, 16, 14, 14, 16);
+    c.Frame(232 + 16 * i, 16, 14, 14, 1);
+    const char digit[2] = {char('1' + i), 0};
+    c.Text(232 + 16 * i + 5, 21, digit, 3);
+  }
   for (const EditorRowName& n : personalityEditorRowNames())
     c.Text(n.x + kRowNameEnd - Canvas::TextWidth(n.name), n.y + kRowNameDrop, n.name, 3);
   return c.px;
 }
 
+// A button with its caption in the 3 x 5 letters at twice their size, dark on a light fill, so
+// that it reads at the size of the button.
+SpriteImage captionedButton(int w, const char* caption, uint8_t fill) {
+  Canvas c(w, 14, fill);
+  c.Text((w - Canvas::TextWidth(caption, 2)) / 2, 2, caption, 1, 2);
+  return c.Image();
+}
+
 }  // namespace
+
+AnbDescription personalityEditorBank() {
+  // The tick of a flag that is set: a check mark on a light box, drawn over the flag's box.
+  Canvas tick(14, 14, 0);
+  tick.px = framedBox(14, 14, 28, 1).pixels;
+  tick.Line(3, 7, 5, 10, 1, 2);
+  tick.Line(5, 10, 10, 3, 1, 2);
+  // The name field: its caption left of where the name is written (from x 50, 34 pixels in).
+  Canvas name(126, 14, 0);
+  name.px = framedBox(126, 14, 18, 1).pixels;
+  name.Text(4, 5, "NAME", 3);
+  return buttonBank(91, {{kTickImage, tick.Image()},
+                         {kDownImage, arrow(false, 20, 2)},
+                         {kUpImage, arrow(true, 20, 3)},
+                         {kFlagImage, framedBox(14, 14, 16, 1)},
+                         {kSaveImage, captionedButton(kFileButtonWidth, "SAVE", 36)},
+                         {kLoadImage, captionedButton(kFileButtonWidth, "LOAD", 40)},
+                         {kNameImage, name.Image()},
+                         {kButtonImage, captionedButton(112, "BACK", 44)}});
+}
 
 bool writeDeveloperScreens(const std::string& folder) {
   std::filesystem::path data;
   if (!makeDataFolder(folder, data)) return false;
   const auto file = [&](const char* name) { return (data / name).string(); };
-  const AnbDescription editor = buttonBank(91, {{4, framedBox(14, 14, 3, 1)},
-                                                {10, arrow(false, 20, 2)},
-                                                {20, arrow(true, 20, 3)},
-                                                {40, framedBox(14, 14, 16, 1)},
-                                                {50, framedBox(112, 14, 36, 1)},
-                                                {60, framedBox(112, 14, 40, 1)},
-                                                {80, framedBox(126, 14, 18, 1)},
-                                                {90, framedBox(112, 14, 44, 1)}});
-  const AnbDescription developer =
-      buttonBank(51, {{20, arrow(false, 20, 2)}, {30, arrow(true, 20, 3)}, {50, framedBox(14, 14, 28, 1)}});
+  // The developer screen's bank "data/ifeditor.anb" is the level editor's, the same file.
   const std::vector<uint8_t> background = editorBackground();
-  return writeAnimBank(file("ifcedit.anb"), editor) && writeAnimBank(file("ifeditor.anb"), developer) &&
+  return writeAnimBank(file("ifcedit.anb"), personalityEditorBank()) && writeAnimBank(file("ifeditor.anb"), editorBank()) &&
          writeFile(file("ceditor.dat"), background.data(), background.size());
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "kal/computer/computer.h"
+#include "tools/lib/animbank_writer.h"
 
 namespace tools {
 
@@ -22,9 +23,12 @@ struct EditorRowName {
 constexpr int kRowButton = 14, kRowUpButton = 128, kRowNameEnd = 125, kRowNameDrop = 5;
 const std::vector<EditorRowName>& personalityEditorRowNames();
 
-// The computer opponent's developer screens: the personality editor's bank "data/ifcedit.anb" and
-// background "data/ceditor.dat", and the developer screen's bank "data/ifeditor.anb". Each button
-// picture has its top-left corner at its frame's origin, so it covers the gadget's own rectangle.
+// The personality editor's bank "data/ifcedit.anb": the flag's tick, the arrows, the name field and
+// the captioned LOAD, SAVE and BACK buttons (pictures 60, 50 and 90). Each button picture has its
+// top-left corner at its frame's origin, so it covers the gadget's own rectangle.
+AnbDescription personalityEditorBank();
+// Writes that bank, the editor's background "data/ceditor.dat" and the developer screen's bank
+// "data/ifeditor.anb", which is the level editor's (editorBank, editor_data.h).
 bool writeDeveloperScreens(const std::string& folder);
 
 }  // namespace tools

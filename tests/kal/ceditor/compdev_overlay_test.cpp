@@ -1,7 +1,7 @@
 // The developer screen's overlays on a flat map seen full screen from the origin, where map point
 // (x, y) shows at screen ((x - y) / 8, (x + y) / 16): guard point markers in their player's frame,
 // markers on their targets, the dotted lines from creatures to their guard points, and none of it
-// for free slots or creatures of no computer record.
+// for free slots or creatures of no computer record; and the captions of the screen's gadgets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -193,8 +193,11 @@ TEST_F(CompDevOverlayTest, AWildCreatureIsLabelledLikeEveryOther) {
     for (SLONG x : {271, 286, 301, 313}) EXPECT_NE(workAt(x, y), 201) << x << ", " << y;
   }
   EXPECT_NE(workAt(256, 263), 201);
+  // The screen's own captions stand left of x 140 or above y 200; the labels are the only pen
+  // colour in the rest of the map.
   SLONG pen = 0;
-  for (SLONG i = 0; i < 640 * 480; ++i) pen += work[i] == 201;
+  for (SLONG y = 200; y < 480; ++y)
+    for (SLONG x = 140; x < 640; ++x) pen += workAt(x, y) == 201;
   EXPECT_EQ(pen, (15 + 16) * 3 * 8) << "two labels of 15 and 16 glyphs, nothing more";
   // Without F only the hunt is shown.
   ifcComputer.creatureDebugStuff = 0;
@@ -204,6 +207,39 @@ TEST_F(CompDevOverlayTest, AWildCreatureIsLabelledLikeEveryOther) {
   EXPECT_NE(workAt(256, 264), 201);
   font_info[0] = keptFont;
   colour_lookup[1] = keptWhite;
+  font.Free();
+}
+
+// The arrows share two pictures and the flags one, so the screen writes what each acts on, in
+// font 0 (here blocks 4 pixels apart, 8 high, in the pen colour_lookup[1]): each row's name right
+// of its UP arrow from (162, row + 3), each flag's tag inside its box from (box + 4, box + 3),
+// "BACK" beside the eighth flag at (66, 147), and the legend in the column left of the map from
+// (2, 182): "FLAGS:", a line for each of the eight flags 10 apart, 14 further "SLICE FLAGS:",
+// then "0-5 GO TO BASE 0-5" and the lines of N and S, the last at y 306.
+TEST_F(CompDevOverlayTest, TheGadgetsAreCaptioned) {
+  screenstest::FixtureFont font;
+  font.Build();
+  FontInfo kept = font_info[0];
+  const UBYTE keptPen = colour_lookup[1];
+  FontInitialize(&font_info[0], &font.set, nullptr, nullptr);
+  colour_lookup[1] = 201;
+  ifcComputer.Draw();
+  const auto inked = [&](SLONG x0, SLONG y0, SLONG w, SLONG h) {
+    SLONG n = 0;
+    for (SLONG y = y0; y < y0 + h; ++y)
+      for (SLONG x = x0; x < x0 + w; ++x) n += workAt(x, y) == 201;
+    return n;
+  };
+  for (SLONG row = 0; row < 6; ++row) EXPECT_GT(inked(162, 35 + 16 * row, 8, 8), 0) << row;
+  // One character in each flag box, inside its frame.
+  for (SLONG i = 0; i < 7; ++i) EXPECT_EQ(inked(48 + 16 * i + 4, 131, 4, 8), 3 * 8) << i;
+  EXPECT_EQ(inked(52, 147, 4, 8), 3 * 8);
+  for (SLONG i = 0; i < 8; ++i) EXPECT_EQ(inked(48 + 16 * i + 4, 163, 4, 8), 3 * 8) << i;
+  EXPECT_EQ(inked(66, 147, 16, 8), 4 * 3 * 8);  // BACK
+  for (SLONG y : {182, 192, 262, 276, 286, 296, 306}) EXPECT_GT(inked(2, y, 8, 8), 0) << y;
+  EXPECT_EQ(inked(0, 316, 128, 164), 0);  // nothing under the legend
+  font_info[0] = kept;
+  colour_lookup[1] = keptPen;
   font.Free();
 }
 

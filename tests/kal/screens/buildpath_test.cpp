@@ -13,6 +13,7 @@
 #include "planetside_fixture.h"
 #include "kal/display/font.h"
 #include "kal/screens/palette.h"
+#include "kal/screens/requester.h"
 #include "kal/screens/windowpad.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/sim/building.h"
@@ -200,6 +201,47 @@ TEST_F(BuildPathTest, TheArchitectBuildsThePalettesBuildingsOneByOne) {
   }
   DumpPanel(root + "/panel.png");
   EXPECT_TRUE(std::filesystem::exists(root + "/panel.png"));
+}
+
+// The palette slides out over three frames. A click on its first row in that time, the button
+// going down while it slides and coming up once it is out, chooses the row (the mine, first of
+// the list at the first level) as a click on the open palette would; the Ethereal scope under the
+// palette's place takes nothing of it (no help box opens), and the next click on the map is the
+// build order.
+TEST_F(BuildPathTest, AClickOnThePaletteWhileItSlidesOpenChoosesItsRow) {
+  LandOnTheFirstPlanet();
+  if (HasFatalFailure()) return;
+  mapDisplay.leftEdge = 128;
+  PlSpec* arch = Member(CLASS_ARCHITECT);
+  ASSERT_NE(arch, nullptr);
+  ASSERT_TRUE(RunUntilLanded(arch, 2000));
+  request.Invalidate();
+  Key(K_1);
+  PaletteSelector& palette = ifcPls.actionPalette;
+  ASSERT_TRUE(palette.active);
+  ASSERT_FALSE(palette.open);
+  ASSERT_EQ(palette.mapTo[0], BCID_MINE);
+  MoveTo(95, 216 + 16);
+  Button(true);
+  MainLoopFrame();
+  EXPECT_FALSE(palette.open);  // still on its way out
+  Button(false);
+  for (int i = 0; i < 4; ++i) MainLoopFrame();
+  EXPECT_TRUE(palette.open);
+  EXPECT_EQ(palette.GetSelected(), SBYTE(BCID_MINE));
+  EXPECT_FALSE(request.IsUp());
+  // The click on the map that follows orders the mine.
+  const XY cursor = GreenSiteNear(arch->loc, BCID_MINE);
+  ASSERT_FALSE(cursor == XY(0, 0));
+  mapDisplay.thing = nullptr;
+  mapDisplay.cursor = cursor;
+  MoveTo(400, 240);
+  Button(true);
+  MainLoopFrame();
+  Button(false);
+  for (int i = 0; i < 10 && !arch->ifc.go; ++i) MainLoopFrame();
+  ASSERT_TRUE(arch->ifc.go);
+  EXPECT_EQ(arch->ifc.builder.object, SBYTE(BCID_MINE));
 }
 
 // SOLTARIX_START=level:<n> past the first level: the player has the crew the first level gave,

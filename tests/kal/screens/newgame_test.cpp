@@ -18,6 +18,7 @@
 #include "planetside_fixture.h"
 #include "tests/NETWORK2/fake_launcher.h"
 #include "kal/screens/planetside.h"
+#include "kal/screens/requester.h"
 #include "tests/support/placeholder_data.h"
 #include "tests/kal/support/scan_codes.h"
 
@@ -55,9 +56,10 @@ class NewGameTest : public screenstest::CampaignFixture {
     font.Free();
   }
 
-  // The share of the pixels of "LEVEL COMPLETE", as the map view centres it at y 220 in font 1,
-  // that show one of the text's blinking pen or outline colours in the work screen.
-  double WonTextCoverage() {
+  // The share of the pixels of "LEVEL COMPLETE", as the map view centres it at y (220 unless a
+  // requester is up) in font 1, that show one of the text's blinking pen or outline colours in the
+  // work screen.
+  double WonTextCoverage(SLONG y = 220) {
     FontInfo& f = font_info[1];
     const char* text = strings[554] ? strings[554] : "";
     if (!f.SpaceSprite || !*text) return 0;
@@ -68,7 +70,7 @@ class NewGameTest : public screenstest::CampaignFixture {
     f.PenColour = 1;
     f.OutlineColour = 1;
     _lqDisplay.WScreen = mask.data();
-    draw_text(1, 320 - w / 2, 220, text);
+    draw_text(1, 320 - w / 2, y, text);
     _lqDisplay.WScreen = screen;
     f.PenColour = pen;
     f.OutlineColour = outline;
@@ -142,6 +144,35 @@ TEST_F(NewGameTest, ACustomGameAfterAWonCampaignLevelStartsClean) {
   }
   EXPECT_EQ(currentIFC, &ifcPls);
   EXPECT_FALSE(runFlags.Paused);
+}
+
+// The won notice and the requester both stand in the middle of the screen. While an event help is
+// up, the notice stands just above the box (its font's height and 4 pixels above the box's top
+// edge, the box centred on (320, 240)), so that neither covers the other; once the box is closed
+// the notice is back at y 220.
+TEST_F(NewGameTest, TheWonNoticeStandsClearOfAnOpenRequester) {
+  LandOnTheFirstPlanet();
+  if (HasFatalFailure()) return;
+  kal.players[localPlayer].theBase.builtStuff[BCID_SOLAR] = 3;
+  for (int i = 0; i < 3; ++i) MainLoopFrame();
+  ASSERT_TRUE(won_text_shown());
+  request.Create("Solar Panel", "The third panel stands.", nullptr, 0, IFRQ_NORMAL);
+  MainLoopFrame();
+  ASSERT_TRUE(request.IsUp());
+  const MyFrame* box = ifcPls.PanelFrame(10, 0);
+  const SLONG boxH = box ? box->sHeight : 140;
+  const SLONG boxTop = 240 - boxH / 2;
+  const SLONG textH = font_info[1].SpaceSprite->SHeight;
+  const SLONG y = boxTop - textH - 4;
+  EXPECT_LT(y + textH, boxTop);
+  EXPECT_EQ(map_notice_y(1), y);
+  EXPECT_GT(WonTextCoverage(y), 0.95);
+  // A click closes the box; the notice comes back to its place.
+  Click(600, 400);
+  ASSERT_FALSE(request.IsUp());
+  MainLoopFrame();
+  EXPECT_EQ(map_notice_y(1), 220);
+  EXPECT_GT(WonTextCoverage(), 0.95);
 }
 
 }  // namespace
