@@ -112,6 +112,27 @@ TEST_F(ThingSprites, BuildingTypesStagesAndWrecksDiffer) {
   }
 }
 
+// Told apart by shape, not by colour alone: the drawn outline (which pixels are drawn at all)
+// of every two types differs, as each is drawn as what it is; and a building at work moves, its
+// pictures changing between work frames.
+TEST_F(ThingSprites, BuildingTypesHaveTheirOwnOutlinesAndMoveAtWork) {
+  auto outline = [](std::vector<UBYTE> pic) {
+    for (UBYTE& p : pic) p = p != kBg ? 1 : kBg;
+    return pic;
+  };
+  std::vector<std::vector<UBYTE>> shapes;
+  for (int t = 0; t < MAX_BUILDINGTYPES; ++t)
+    shapes.push_back(outline(render(tools::buildingBankDescription(t), B_SPR_BUILT)));
+  expectAllApart(shapes, "outline of building type", 10);
+  for (int t = 0; t < MAX_BUILDINGTYPES; ++t) {
+    const tools::AnbDescription d = tools::buildingBankDescription(t);
+    const int frames = buildingAnimFrames[t];
+    if (frames < 2) continue;
+    EXPECT_GE(distance(render(d, B_SPR_BUILT, 0), render(d, B_SPR_BUILT, frames / 2)), 1)
+        << "type " << t << " stands still at work";
+  }
+}
+
 TEST_F(ThingSprites, BaseSpeciesHybridsAndWalkFramesDiffer) {
   std::vector<std::vector<UBYTE>> base;
   for (int s = 0; s < 5; ++s) base.push_back(render(tools::creatureDrawnBank(s), 0));
