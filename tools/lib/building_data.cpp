@@ -41,12 +41,6 @@ const char* const kBankOfType[MAX_BUILDINGTYPES] = {"BGENE", "BTURR", "BSAWM", "
 constexpr uint8_t kWhite = 31, kBlack = 1, kRed = 136, kYellow = 156, kOrange = 146, kGreen = 116,
                   kDarkGreen = 104, kBrown = 78, kDarkBrown = 70, kPurple = 176, kCyan = 36, kSteel = 14;
 
-// Each type's wall colours (left, right): greys, browns, purples, greens, reds and blues, so that
-// the blocks themselves already differ.
-constexpr uint8_t kWallColours[MAX_BUILDINGTYPES][2] = {
-    {166, 174}, {10, 18}, {72, 82}, {142, 150}, {100, 110}, {12, 22}, {52, 44},
-    {20, 27},   {36, 34}, {8, 14},  {164, 170}, {68, 76}, {40, 36}, {104, 112}};
-
 // The shape of an isometric block on a footprint of `size` tiles: the picture's width, the
 // diamond's centre line and half-height, the height of the walls.
 struct Block {

@@ -81,9 +81,9 @@ class MapLookTest : public coretest::GameProgramTest {
   }
   // Runs the game on the save for the given frames; the last frame goes to `name` in the
   // installation and, when SOLTARIX_LOOK_SHOTS is set, into that folder.
-  std::string Show(UBYTE slot, int frames, const std::string& name) {
+  std::string Show(UBYTE slot, int frames, const std::string& name, const std::string& args = "") {
     std::string out;
-    EXPECT_EQ(Run("", frames, &out, "SOLTARIX_DUMP='" + root + "/" + name + "' SOLTARIX_START=save:" + std::to_string(slot)), 0)
+    EXPECT_EQ(Run(args, frames, &out, "SOLTARIX_DUMP='" + root + "/" + name + "' SOLTARIX_START=save:" + std::to_string(slot)), 0)
         << out;
     if (const char* keep = std::getenv("SOLTARIX_LOOK_SHOTS")) {
       std::error_code ec;
@@ -109,6 +109,25 @@ TEST_F(MapLookTest, EveryBuildingTypeStandsOnTheMap) {
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     EXPECT_TRUE(fs::exists(root + "/" + name));
   }
+}
+
+// A click on the power station opens its pad, and the map shows the station's reach: a ring of
+// small power marks round it, turning with the turns.
+TEST_F(MapLookTest, APowerStationShowsItsReach) {
+  WriteBaseSave(5, {{BCID_SOLAR, 0}, {BCID_POWERSTATION, 1}, {BCID_WIND, 0}, {BCID_MINE, 0}, {BCID_FARM, 0}});
+  // Recorded frames: the pointer's x and y, the buttons (bit 0 the left), the key held.
+  std::string rec("\x07\x00", 2);
+  auto frame = [&rec](int x, int y, char buttons) {
+    const char r[6] = {char(x & 0xFF), char(x >> 8), char(y & 0xFF), char(y >> 8), buttons, 0};
+    rec.append(r, 6);
+  };
+  for (int i = 0; i < 10; ++i) frame(445, 128, 0);
+  frame(445, 128, 1);
+  for (int i = 0; i < 30; ++i) frame(445, 128, 0);
+  coretest::writeHostFile(root + "/reach.rec", rec);
+  const std::string out = Show(5, 45, "reach.png", "-preach.rec");
+  EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+  EXPECT_TRUE(fs::exists(root + "/reach.png"));
 }
 
 }  // namespace
