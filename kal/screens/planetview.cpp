@@ -142,8 +142,8 @@ BBOOL StartFromHostSetting(const char* how) {
     }
   if (count > 0) {
     mapDisplay.CenterOn(XY(SWORD(sumX / count), SWORD(sumY / count)));
-      ifcPls.PlugIn();
-      return 1;
+    ifcPls.PlugIn();
+    return 1;
   }
   for (const Creature& c : kal.creatures)
     if (c.Valid()) {

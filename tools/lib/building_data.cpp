@@ -9,6 +9,7 @@
 #include "kal/sim/ethereal.h"
 #include "tools/lib/building_art.h"
 #include "tools/lib/canvas.h"
+#include "tools/lib/map_art.h"
 
 namespace tools {
 
@@ -128,10 +129,10 @@ SpriteImage effectPicture(int type, int f, int frames) {
   }
   Canvas c(12, 12, 0);
   switch (type) {
-    case EF_FIRE: case EF_FLAME_BREATH: case EF_NAPALM: case EF_FIRE_SPIT:  // flames
-      c.Triangle(1, 11, 10, 11, 5 + (f & 1), 1 + (f % 3), kOrange);
-      c.Triangle(3, 11, 8, 11, 5, 5 + (f & 1), kYellow);
-      break;
+    case EF_FIRE: case EF_NAPALM:  // a fire burning on the ground
+      return flamePicture(f, frames, 1);
+    case EF_FLAME_BREATH: case EF_FIRE_SPIT:  // a small flame in flight
+      return flamePicture(f, frames, 0);
     case EF_SMOKE: case EF_TURBO: case EF_POD:  // a puff of grey smoke
       c.Disc(6, 6, 2 + t / 3, uint8_t(10 + t));
       break;
@@ -190,7 +191,9 @@ SpriteImage effectPicture(int type, int f, int frames) {
     case EF_DEBRIS_5:
       c.Triangle(2, 9, 9, 7 - (f & 1) * 3, 5, 2 + (f & 1), type == EF_METEOR ? kOrange : 12);  // a tumbling chunk
       break;
-    case EF_DEMO_CHARGE: case EF_PELLETPOOF: case EF_SMUGGLER:
+    case EF_SMUGGLER:
+      return rocketPicture(f, frames);
+    case EF_DEMO_CHARGE: case EF_PELLETPOOF:
       c.Box(3, 4, 6, 6, kRed);
       c.Set(6, 2 + (f & 1), kYellow);
       break;
@@ -205,7 +208,7 @@ SpriteImage effectPicture(int type, int f, int frames) {
 }
 
 // The Ethereals: the probe, a small bright orb with a tail showing its heading, and the saucer, a
-// wide purple disc with a dome and lights running round it.
+// grey disc with a glass dome and lights running round its rim.
 SpriteImage etherealPicture(int row, int f) {
   if (row < 8) {
     Canvas c(14, 14, 0);
@@ -215,11 +218,7 @@ SpriteImage etherealPicture(int row, int f) {
     c.Set(7, 7, f & 1 ? kYellow : kWhite);  // the orb's core flickers
     return c.Image();
   }
-  Canvas c(40, 18, 0);
-  c.Ellipse(20, 11, 19, 5, kPurple);
-  c.Ellipse(20, 6, 8, 5, 184);
-  for (int k = 0; k < 6; ++k) c.Set(4 + ((k * 6 + f * 2) % 32), 12, (k + f) & 1 ? kYellow : kWhite);
-  return c.Image();
+  return saucerPicture(f);
 }
 
 }  // namespace
@@ -232,7 +231,14 @@ AnbDescription buildingBankDescription(int type) {
 AnbDescription effectBankDescription() {
   std::vector<int> counts;
   for (int t = 0; t < MAX_EFFECT_TYPES; ++t) counts.push_back(effectAnimFrames[t]);
-  return drawnBank(counts, [](int a, int f) { return effectPicture(a, f, effectAnimFrames[a]); });
+  AnbDescription d = drawnBank(counts, [](int a, int f) { return effectPicture(a, f, effectAnimFrames[a]); });
+  // The rocket stands on its fins, its exhaust hanging below the point it stands on.
+  const AnbAnimation& rocket = d.animations[EF_SMUGGLER];
+  for (int f = rocket.first; f <= rocket.last; ++f) {
+    AnbElement& e = d.elements[d.frames[size_t(f)].firstElement];
+    e.y = int16_t(e.y + 2 * kRocketFlameRows);
+  }
+  return d;
 }
 
 AnbDescription etherealBankDescription() {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,10 @@
 #include "kal/core/control.h"
 #include "kal/sim/building.h"
 #include "kal/sim/creature.h"
+#include "kal/sim/effect.h"
+#include "kal/sim/ethereal.h"
+#include "kal/sim/player.h"
+#include "kal/sim/plspec.h"
 #include "kal/state/kalgame.h"
 #include "kal/world/gridtile.h"
 #include "kal/world/planet.h"
@@ -30,8 +36,10 @@ class MapLookTest : public coretest::GameProgramTest {
     ASSERT_TRUE(testsupport::writeScreensData(root));
   }
   // A generated planet, all explored, with the local player's buildings placed as a level places
-  // them; written as save slot `slot` of the installation.
-  void WriteBaseSave(UBYTE slot, const std::vector<std::pair<UBYTE, UBYTE>>& typesAndStages) {
+  // them, and whatever `more` adds round the base's centre; written as save slot `slot` of the
+  // installation.
+  void WriteBaseSave(UBYTE slot, const std::vector<std::pair<UBYTE, UBYTE>>& typesAndStages,
+                     const std::function<void(XY)>& more = {}) {
     fixtures::ResetWorld(1);
     kal.planet = ::planet;
     kal.planet.seed = 1;
@@ -71,6 +79,7 @@ class MapLookTest : public coretest::GameProgramTest {
     int made = 0;
     for (const Building& b : kal.buildings[0]) made += b.Valid() ? 1 : 0;
     EXPECT_EQ(made, int(typesAndStages.size()));
+    if (more) more(centre);
     kal.checksum = KALGAME_CHECKSUM;
     std::vector<UBYTE> image;
     kal.WriteImage(image);
@@ -91,6 +100,11 @@ class MapLookTest : public coretest::GameProgramTest {
       fs::copy_file(root + "/" + name, fs::path(keep) / name, fs::copy_options::overwrite_existing, ec);
     }
     return out;
+  }
+  // Recorded frames: the pointer's x and y, the buttons (bit 0 the left), the key held.
+  static void Frame(std::string& rec, int x, int y, char buttons) {
+    const char r[6] = {char(x & 0xFF), char(x >> 8), char(y & 0xFF), char(y >> 8), buttons, 0};
+    rec.append(r, 6);
   }
 };
 
@@ -115,19 +129,65 @@ TEST_F(MapLookTest, EveryBuildingTypeStandsOnTheMap) {
 // small power marks round it, turning with the turns.
 TEST_F(MapLookTest, APowerStationShowsItsReach) {
   WriteBaseSave(5, {{BCID_SOLAR, 0}, {BCID_POWERSTATION, 1}, {BCID_WIND, 0}, {BCID_MINE, 0}, {BCID_FARM, 0}});
-  // Recorded frames: the pointer's x and y, the buttons (bit 0 the left), the key held.
   std::string rec("\x07\x00", 2);
-  auto frame = [&rec](int x, int y, char buttons) {
-    const char r[6] = {char(x & 0xFF), char(x >> 8), char(y & 0xFF), char(y >> 8), buttons, 0};
-    rec.append(r, 6);
-  };
-  for (int i = 0; i < 10; ++i) frame(445, 128, 0);
-  frame(445, 128, 1);
-  for (int i = 0; i < 30; ++i) frame(445, 128, 0);
+  for (int i = 0; i < 10; ++i) Frame(rec, 445, 128, 0);
+  Frame(rec, 445, 128, 1);
+  for (int i = 0; i < 30; ++i) Frame(rec, 445, 128, 0);
   coretest::writeHostFile(root + "/reach.rec", rec);
   const std::string out = Show(5, 45, "reach.png", "-preach.rec");
   EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
   EXPECT_TRUE(fs::exists(root + "/reach.png"));
+}
+
+// A landed team, the rocket coming down with the next landing and an Ethereal saucer over the
+// base. A click on the first team circle shows the specialist with the arrow over him; a click
+// on the ground sends him there and plants the target flag.
+TEST_F(MapLookTest, ASpecialistIsSentWhileTheRocketComesDownUnderASaucer) {
+  WriteBaseSave(5, {{BCID_POWERSTATION, 0}, {BCID_FARM, 0}, {BCID_MINE, 0}, {BCID_SOLAR, 0}}, [](XY centre) {
+    Player& p = kal.players[0];
+    p.dropSite = centre;
+    const UBYTE classes[2] = {CLASS_ARCHITECT, CLASS_FARMER};
+    for (int k = 0; k < 2; ++k) {
+      Specialist s{};
+      std::strncpy(s.name, k ? "Ann" : "Bob", 19);
+      s.race = RACE_HUMAN;
+      s.specClass = classes[k];
+      s.ability = 50;
+      s.resolve = 30;
+      s.strength = s.currentStrength = 40;
+      ASSERT_TRUE(p.theShip.AddASpecialist(s));
+      ASSERT_TRUE(p.AddTeamMember(SWORD(p.theShip.numCrew - 1)));
+      PlSpec* pls = p.GetTeam(UBYTE(k));
+      pls->loc = XY(SWORD(centre.x + 256 * (2 + 2 * k)), SWORD(centre.y + 256 * 3));
+      pls->altitude = pls->baseAlt = pls->loc.AltAt();
+      pls->flags = UWORD(pls->flags | PLSF_WAITING_ROCKET);
+    }
+    testing::internal::CaptureStdout();
+    p.LandTeamNotOnPlanet();
+    // The next landing comes down a little way off, where the view's middle is.
+    p.dropSite = XY(SWORD(centre.x - 256 * 2), SWORD(centre.y - 256 * 2));
+    EXPECT_TRUE(p.theShip.CallRocketDown(p));
+    const XY under(SWORD(centre.x + 256 * 9), SWORD(centre.y + 256 * 9));
+    EXPECT_NE(Ethereal::Create(ET_SAUCER, under, under.AltAt() + 16000, 0), nullptr);
+    testing::internal::GetCapturedStdout();
+    // Caught in its last seconds above the ground, where the view shows it.
+    for (Effect& e : kal.effects)
+      if (e.Valid() && e.type == EF_SMUGGLER) e.altitude = e.baseAlt + 9000;
+  });
+  std::string rec("\x07\x00", 2);
+  for (int i = 0; i < 6; ++i) Frame(rec, 300, 300, 0);
+  Frame(rec, 36, 194, 1);  // the first team circle
+  for (int i = 0; i < 13; ++i) Frame(rec, 36, 194, 0);
+  Frame(rec, 470, 330, 1);  // closes the note on the architect
+  for (int i = 0; i < 9; ++i) Frame(rec, 470, 330, 0);
+  Frame(rec, 470, 330, 1);  // the ground beside the base
+  for (int i = 0; i < 30; ++i) Frame(rec, 560, 420, 0);
+  coretest::writeHostFile(root + "/sent.rec", rec);
+  for (const auto& [frames, name] : {std::pair<int, std::string>{10, "selected.png"}, {34, "sent.png"}}) {
+    const std::string out = Show(5, frames, name, "-psent.rec");
+    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(root + "/" + name));
+  }
 }
 
 }  // namespace
