@@ -12,6 +12,7 @@
 #include "kal/display/assets.h"
 #include "kal/state/kalgame.h"
 #include "kal/state/savegame.h"
+#include "kal/sim/building.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/world/gridtile.h"
 #include "newmylib/drawers.h"
@@ -129,8 +130,21 @@ BBOOL StartFromHostSetting(const char* how) {
                  how);
     return 0;
   }
-  // Where there is something to see: the first herd or forest, else the first drop site.
+  // Where there is something to see: the middle of the local player's buildings, else the first
+  // herd or forest, else the first drop site.
   XY site = kal.planet.dropSites[0];
+  SLONG sumX = 0, sumY = 0, count = 0;
+  for (const Building& b : kal.buildings[localPlayer])
+    if (b.Valid()) {
+      sumX += b.loc.x;
+      sumY += b.loc.y;
+      ++count;
+    }
+  if (count > 0) {
+    mapDisplay.CenterOn(XY(SWORD(sumX / count), SWORD(sumY / count)));
+    ifcPls.PlugIn();
+    return 1;
+  }
   for (const Creature& c : kal.creatures)
     if (c.Valid()) {
       site = c.loc;

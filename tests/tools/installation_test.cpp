@@ -12,7 +12,13 @@
 
 #include "kal/computer/computer.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
+#include "kal/sim/building.h"
+#include "tools/lib/animbank_writer.h"
+#include "tools/lib/building_data.h"
 #include "tools/lib/config_writer.h"
+#include "tools/lib/creature_data.h"
+#include "tools/lib/instrument_art.h"
+#include "tools/lib/screens_data.h"
 #include "tools/lib/personality_data.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +183,29 @@ TEST_F(GeneratorRun, KeepsThePlayersFilesAndWritesWhatIsMissing) {
   EXPECT_FALSE(fs::exists(root_ / "levels/conq005.dat"));
   for (const auto& entry : fs::recursive_directory_iterator(root_))
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// A first run, as the game's start script makes a player's installation, writes the drawn banks
+// of the map's things: none of them is left as the start-up data's box stand-in.
+TEST_F(GeneratorRun, AFirstRunWritesTheDrawnBanksOfTheMapsThings) {
+  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string()));
+  tools::AnbDescription overlays = tools::planetsideOverlayBank();
+  tools::addWavingFlag(overlays);
+  const std::vector<std::pair<std::string, tools::AnbDescription>> banks = {
+      {"data/plgbl.anb", overlays},
+      {"data/eff.anb", tools::effectBankDescription()},
+      {"data/ethereal.anb", tools::etherealBankDescription()},
+      {"data/building/BMINE.ANB", tools::buildingBankDescription(BCID_MINE)},
+      {"data/building/BPOWE.ANB", tools::buildingBankDescription(BCID_POWERSTATION)},
+      {"data/creature/dino.anb", tools::creatureDrawnBank(0)},
+      {"data/creature/" + tools::creatureBankName(24) + ".anb", tools::creatureDrawnBank(24)},
+  };
+  for (const auto& [file, description] : banks) {
+    std::vector<uint8_t> drawn;
+    ASSERT_TRUE(tools::buildAnimBank(description, drawn)) << file;
+    const std::string bytes = text(file);
+    EXPECT_TRUE(bytes == std::string(drawn.begin(), drawn.end())) << file << " is not the drawn bank";
+  }
 }
 
 }  // namespace

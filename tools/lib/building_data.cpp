@@ -7,7 +7,9 @@
 #include "kal/sim/building.h"
 #include "kal/sim/effect.h"
 #include "kal/sim/ethereal.h"
+#include "tools/lib/building_art.h"
 #include "tools/lib/canvas.h"
+#include "tools/lib/map_art.h"
 
 namespace tools {
 
@@ -40,12 +42,6 @@ const char* const kBankOfType[MAX_BUILDINGTYPES] = {"BGENE", "BTURR", "BSAWM", "
 constexpr uint8_t kWhite = 31, kBlack = 1, kRed = 136, kYellow = 156, kOrange = 146, kGreen = 116,
                   kDarkGreen = 104, kBrown = 78, kDarkBrown = 70, kPurple = 176, kCyan = 36, kSteel = 14;
 
-// Each type's wall colours (left, right): greys, browns, purples, greens, reds and blues, so that
-// the blocks themselves already differ.
-constexpr uint8_t kWallColours[MAX_BUILDINGTYPES][2] = {
-    {166, 174}, {10, 18}, {72, 82}, {142, 150}, {100, 110}, {12, 22}, {52, 44},
-    {20, 27},   {36, 34}, {8, 14},  {164, 170}, {68, 76}, {40, 36}, {104, 112}};
-
 // The shape of an isometric block on a footprint of `size` tiles: the picture's width, the
 // diamond's centre line and half-height, the height of the walls.
 struct Block {
@@ -77,113 +73,6 @@ void drawScaffold(Canvas& c, const Block& b, uint8_t colour) {
   c.Line(b.cx, y + dh, b.cx, y + dh - h, colour);
   c.Line(l, y, b.cx, y + dh - h, colour);  // cross braces
   c.Line(b.cx, y + dh, r, y - h, colour);
-}
-
-// Each type's mark on top of its block, at frame f of its work.
-void drawMark(Canvas& c, int type, int stage, int f, int frames, int x, int y) {
-  const int s = 1 + stage;
-  switch (type) {
-    case BCID_GENELAB:  // a purple dome with a helix of green dots
-      c.Ellipse(x, y - 2, 6 + 2 * s, 5 + 2 * s, kPurple);
-      for (int k = 0; k < 6; ++k) c.Set(x - 4 + k * 2, y - 4 - ((k + f) & 1) * 3, kGreen);
-      break;
-    case BCID_TURRET: {  // a dome and a barrel that turns with the frames
-      c.Disc(x, y - 3, 4 + s, kSteel);
-      const int dirs[16][2] = {{10, 0}, {9, 2}, {7, 4}, {4, 5}, {0, 5}, {-4, 5}, {-7, 4}, {-9, 2},
-                               {-10, 0}, {-9, -2}, {-7, -4}, {-4, -5}, {0, -5}, {4, -5}, {7, -4}, {9, -2}};
-      const int* d = dirs[(f * 16 / (frames > 0 ? frames : 1)) & 15];
-      c.Line(x, y - 3, x + d[0] * (2 + s) / 3, y - 3 + d[1] * (2 + s) / 3, kBlack, 2);
-      break;
-    }
-    case BCID_SAWMILL: {  // a saw blade whose teeth turn
-      c.Disc(x, y - 6, 6 + s, kSteel);
-      for (int k = 0; k < 8; ++k) {
-        const int a = (k * 2 + f) % 16, dx[16] = {8, 7, 6, 3, 0, -3, -6, -7, -8, -7, -6, -3, 0, 3, 6, 7},
-                  dy[16] = {0, 3, 6, 7, 8, 7, 6, 3, 0, -3, -6, -7, -8, -7, -6, -3};
-        c.Set(x + dx[a] * (6 + s) / 8, y - 6 + dy[a] * (6 + s) / 8, kWhite);
-      }
-      c.Disc(x, y - 6, 1, kBlack);
-      break;
-    }
-    case BCID_POWERSTATION:  // a pylon with a lightning bolt
-      c.Line(x - 5, y, x, y - 14 - 4 * s, kSteel, 2);
-      c.Line(x + 5, y, x, y - 14 - 4 * s, kSteel, 2);
-      c.Line(x - 7, y - 8 - 2 * s, x + 7, y - 8 - 2 * s, kSteel);
-      if ((f & 1) == 0) {
-        c.Line(x - 3, y - 20 - 4 * s, x + 1, y - 14 - 4 * s, kYellow, 2);
-        c.Line(x + 1, y - 14 - 4 * s, x - 1, y - 12 - 4 * s, kYellow, 2);
-        c.Line(x - 1, y - 12 - 4 * s, x + 3, y - 6 - 4 * s, kYellow, 2);
-      }
-      break;
-    case BCID_FARM:  // rows of crops and a silo with a light
-      for (int k = -2; k <= 2; ++k) c.Line(x - 12 + 4 * k, y + 2 + k, x + 4 * k, y - 4 + k, kDarkGreen, 2);
-      c.Box(x + 6, y - 16 - 2 * s, 6, 16 + 2 * s, kBrown);
-      c.Ellipse(x + 8, y - 16 - 2 * s, 3, 2, kRed);
-      if (f & 1) c.Set(x + 8, y - 10, kYellow);
-      break;
-    case BCID_LAUNCHER:  // a rocket standing on its pad, its engine glowing
-      c.Box(x - 2, y - 18 - 2 * s, 5, 16 + 2 * s, kWhite);
-      c.Triangle(x - 2, y - 18 - 2 * s, x + 2, y - 18 - 2 * s, x, y - 23 - 2 * s, kRed);
-      c.Box(x - 4, y - 4, 2, 3, kRed);
-      c.Box(x + 3, y - 4, 2, 3, kRed);
-      if (f & 1) c.Box(x - 1, y - 1, 3, 2, kOrange);
-      break;
-    case BCID_SOLAR:  // a tilted blue panel with a glint running over it
-      for (int k = 0; k < 3 + stage; ++k) {
-        c.Triangle(x - 12 + 3 * k, y - 2 + k, x + 4 + 3 * k, y - 10 + k, x + 4 + 3 * k, y - 6 + k, 48);
-      }
-      c.Line(x - 12, y - 2, x + 6, y - 11, kCyan);
-      c.Set(x - 10 + (f * 2) % 16, y - 3 - (f * 2 % 16) / 2, kWhite);
-      break;
-    case BCID_OBSERVATORY:  // a white dome with a slit that turns
-      c.Ellipse(x, y - 4, 8 + 2 * s, 7 + 2 * s, kWhite);
-      c.Line(x - 4 + (f % 8), y - 10 - 2 * s, x - 4 + (f % 8), y - 2, kBlack, 2);
-      break;
-    case BCID_WIND: {  // a mast with three blades turning
-      const int top = y - 20 - 4 * s;
-      c.Line(x, y, x, top, kWhite, 2);
-      const int dx[6] = {0, 9, 9, 0, -9, -9}, dy[6] = {-10, -5, 5, 10, 5, -5};
-      for (int k = 0; k < 3; ++k) {
-        const int a = (2 * k + f) % 6;
-        c.Line(x, top, x + dx[a], top + dy[a], kSteel, 2);
-      }
-      c.Disc(x, top, 1, kRed);
-      break;
-    }
-    case BCID_NUCLEAR:  // a cooling tower with steam and a warning sign
-      c.Triangle(x - 10, y, x + 10, y, x - 6, y - 20 - 3 * s, 20);
-      c.Triangle(x + 10, y, x - 6, y - 20 - 3 * s, x + 6, y - 20 - 3 * s, 20);
-      c.Disc(x, y - 8, 3, kYellow);
-      c.Disc(x, y - 8, 1, kBlack);
-      c.Disc(x + (f & 3) - 1, y - 24 - 3 * s - (f & 3), 3 + (f & 1), 28);
-      break;
-    case BCID_OPERATIONS:  // a tower with a dish and a blinking light
-      c.Box(x - 3, y - 22 - 4 * s, 6, 22 + 4 * s, 18);
-      c.Ellipse(x + 5, y - 20 - 4 * s, 5, 3, kWhite);
-      c.Set(x, y - 24 - 4 * s, (f & 1) ? kRed : kYellow);
-      break;
-    case BCID_MINE: {  // a headframe with a turning wheel over the shaft
-      c.Line(x - 8, y, x, y - 18 - 2 * s, kBrown, 2);
-      c.Line(x + 8, y, x, y - 18 - 2 * s, kBrown, 2);
-      c.Ring(x, y - 18 - 2 * s, 5, 2, kSteel);
-      const int dx[4] = {4, 0, -4, 0}, dy[4] = {0, 4, 0, -4};
-      c.Line(x, y - 18 - 2 * s, x + dx[f & 3], y - 18 - 2 * s + dy[f & 3], kSteel);
-      c.Box(x - 3, y - 3, 7, 4, kBlack);
-      break;
-    }
-    case BCID_SHIELD:  // a glowing cyan ring over a dish, pulsing
-      c.Ellipse(x, y - 4, 4, 3, kSteel);
-      c.Ring(x, y - 6, 8 + 2 * s + (f & 1), 2, kCyan);
-      break;
-    default: {  // goop vat: a round tank filled with green goop to the frame's level
-      const int th = 16 + 2 * s, tw = 9 + s;
-      c.Box(x - tw, y - th, 2 * tw, th, kSteel);
-      const int fill = th * (f < 12 ? f : 12) / 12;
-      c.Box(x - tw + 2, y - fill, 2 * tw - 4, fill, kGreen);
-      c.Ellipse(x, y - th, tw, 3, 20);
-      break;
-    }
-  }
 }
 
 SpriteImage buildingPicture(int type, int row, int frame) {
@@ -220,28 +109,8 @@ SpriteImage buildingPicture(int type, int row, int frame) {
     c.Disc(b.cx - 2, c.h - b.half - b.wall - 9, 2, 6);
     return c.Image();
   }
-  // Built: walls in the type's own colours and the owner's colours on top, a second band on an
-  // upgraded stage, the mark (twice the size on the largest buildings).
-  drawBlock(c, b, kWallColours[type][0], kWallColours[type][1], 200);
-  if (stage >= 1) c.Line(0, b.cy - b.wall / 2, b.cx, b.cy + b.half - b.wall / 2, 204, 2);
-  if (stage >= 1) c.Line(b.cx, b.cy + b.half - b.wall / 2, b.w - 1, b.cy - b.wall / 2, 204, 2);
-  if (stage >= 2) {
-    c.Line(b.w - 6, b.cy - b.wall, b.w - 6, b.cy - b.wall - 14, kWhite);  // a flag
-    c.Box(b.w - 12, b.cy - b.wall - 14, 6, 4, 206);
-  }
-  if (size < 3) {
-    drawMark(c, type, stage, frame, buildingAnimFrames[type], b.cx, b.cy - b.wall);
-  } else {
-    Canvas mark(c.w, c.h, 0);
-    const int ax = b.cx, ay = b.cy - b.wall;
-    drawMark(mark, type, stage, frame, buildingAnimFrames[type], ax, ay);
-    for (int y = 0; y < c.h; ++y)
-      for (int x = 0; x < c.w; ++x) {
-        const uint8_t p = mark.Get(ax + (x - ax) / 2, ay + (y - ay) / 2);
-        if (p && y <= ay + b.half / 2) c.Set(x, y, p);
-      }
-  }
-  return c.Image();
+  // Built: the type as what it is, at its stage and work frame.
+  return builtBuildingPicture(type, size, stage, frame, buildingAnimFrames[type]);
 }
 
 // An effect's picture: a shape and colour for its kind, growing, turning or fading with the frame.
@@ -260,10 +129,10 @@ SpriteImage effectPicture(int type, int f, int frames) {
   }
   Canvas c(12, 12, 0);
   switch (type) {
-    case EF_FIRE: case EF_FLAME_BREATH: case EF_NAPALM: case EF_FIRE_SPIT:  // flames
-      c.Triangle(1, 11, 10, 11, 5 + (f & 1), 1 + (f % 3), kOrange);
-      c.Triangle(3, 11, 8, 11, 5, 5 + (f & 1), kYellow);
-      break;
+    case EF_FIRE: case EF_NAPALM:  // a fire burning on the ground
+      return flamePicture(f, frames, 1);
+    case EF_FLAME_BREATH: case EF_FIRE_SPIT:  // a small flame in flight
+      return flamePicture(f, frames, 0);
     case EF_SMOKE: case EF_TURBO: case EF_POD:  // a puff of grey smoke
       c.Disc(6, 6, 2 + t / 3, uint8_t(10 + t));
       break;
@@ -322,7 +191,9 @@ SpriteImage effectPicture(int type, int f, int frames) {
     case EF_DEBRIS_5:
       c.Triangle(2, 9, 9, 7 - (f & 1) * 3, 5, 2 + (f & 1), type == EF_METEOR ? kOrange : 12);  // a tumbling chunk
       break;
-    case EF_DEMO_CHARGE: case EF_PELLETPOOF: case EF_SMUGGLER:
+    case EF_SMUGGLER:
+      return rocketPicture(f, frames);
+    case EF_DEMO_CHARGE: case EF_PELLETPOOF:
       c.Box(3, 4, 6, 6, kRed);
       c.Set(6, 2 + (f & 1), kYellow);
       break;
@@ -337,7 +208,7 @@ SpriteImage effectPicture(int type, int f, int frames) {
 }
 
 // The Ethereals: the probe, a small bright orb with a tail showing its heading, and the saucer, a
-// wide purple disc with a dome and lights running round it.
+// grey disc with a glass dome and lights running round its rim.
 SpriteImage etherealPicture(int row, int f) {
   if (row < 8) {
     Canvas c(14, 14, 0);
@@ -347,11 +218,7 @@ SpriteImage etherealPicture(int row, int f) {
     c.Set(7, 7, f & 1 ? kYellow : kWhite);  // the orb's core flickers
     return c.Image();
   }
-  Canvas c(40, 18, 0);
-  c.Ellipse(20, 11, 19, 5, kPurple);
-  c.Ellipse(20, 6, 8, 5, 184);
-  for (int k = 0; k < 6; ++k) c.Set(4 + ((k * 6 + f * 2) % 32), 12, (k + f) & 1 ? kYellow : kWhite);
-  return c.Image();
+  return saucerPicture(f);
 }
 
 }  // namespace
@@ -364,7 +231,14 @@ AnbDescription buildingBankDescription(int type) {
 AnbDescription effectBankDescription() {
   std::vector<int> counts;
   for (int t = 0; t < MAX_EFFECT_TYPES; ++t) counts.push_back(effectAnimFrames[t]);
-  return drawnBank(counts, [](int a, int f) { return effectPicture(a, f, effectAnimFrames[a]); });
+  AnbDescription d = drawnBank(counts, [](int a, int f) { return effectPicture(a, f, effectAnimFrames[a]); });
+  // The rocket stands on its fins, its exhaust hanging below the point it stands on.
+  const AnbAnimation& rocket = d.animations[EF_SMUGGLER];
+  for (int f = rocket.first; f <= rocket.last; ++f) {
+    AnbElement& e = d.elements[d.frames[size_t(f)].firstElement];
+    e.y = int16_t(e.y + 2 * kRocketFlameRows);
+  }
+  return d;
 }
 
 AnbDescription etherealBankDescription() {

@@ -1,6 +1,7 @@
 // The side panel's instrument art and the panel bank's animations.
 #include "tools/lib/instrument_art.h"
 
+#include "tools/lib/map_art.h"
 #include "tools/lib/screens_data.h"
 #include "tools/lib/sprite_writer.h"
 
@@ -229,17 +230,9 @@ AnbDescription mainPanelBank() {
 
 void addWavingFlag(AnbDescription& d) {
   if (d.animations.size() <= 10) return;
+  constexpr int kFrames = 8;
   std::vector<SpriteImage> frames;
-  for (int k = 0; k < 8; ++k) {
-    Pic p(9, 16);
-    p.Box(0, 0, 1, 16, kWhite);
-    // The pennant ripples: each column of it rises or falls a pixel with the wave.
-    for (int x = 1; x < 9; ++x) {
-      const int lift = ((x + k) % 4 == 0) ? 1 : ((x + k) % 4 == 2 ? -1 : 0);
-      p.Box(x, 1 + lift, 1, 5, kRed);
-    }
-    frames.push_back(p.img);
-  }
+  for (int k = 0; k < kFrames; ++k) frames.push_back(targetFlagPicture(k, kFrames));
   setAnimation(d, 10, addAnimation(d, frames, Origin::BottomCentre, 1), frames.size());
 }
 

@@ -25,7 +25,7 @@ namespace tools {
 AnbDescription mainPanelBank();
 
 // Gives animation 10 of the planet-side overlay set (the target flag) eight frames of a pennant
-// waving, two ticks each.
+// in the owner's band waving on its pole, two ticks each, the pole's foot at the origin.
 void addWavingFlag(AnbDescription& d);
 
 }  // namespace tools

@@ -17,6 +17,7 @@
 #include "tools/lib/file_writer.h"
 #include "tools/lib/help_pictures.h"
 #include "tools/lib/instrument_art.h"
+#include "tools/lib/map_art.h"
 #include "tools/lib/startup_data.h"
 
 namespace tools {
@@ -427,11 +428,12 @@ std::vector<SpriteImage> genePanelSprites() {
   return s;
 }
 
-// Frames of a row of the planet-side set: one per player for the quarry marker, the drone's and
-// the zone star's as many as the game steps through, one for the icons.
+// Frames of a row of the planet-side set: one per player for the quarry marker, the drone's, the
+// zone star's and the selection arrow's as many as the game steps through, one for the icons.
 static int planetsideFrames(int a) {
   switch (a) {
     case PLGBL_SPR_TGT: return 4;
+    case PLGBL_SPR_TGTARROW: return 8;
     case DRONE_SPR_FLY: return DRONE_FLY_FRAMES;
     case DRONE_SPR_CHOP: return DRONE_CHOP_FRAMES;
     case DRONE_SPR_BOOM: return DRONE_BOOM_FRAMES;
@@ -473,12 +475,6 @@ AnbDescription planetsideOverlayBank() {
     if (a == PLGBL_SPR_ZONEDOT || a == PLGBL_SPR_POWERDOT) {
       // The dots of circles and lines: green for reaches and turfs, yellow for power.
       img = Canvas(4, 4, a == PLGBL_SPR_ZONEDOT ? kGreen : kYellow).Image();
-    } else if (a == PLGBL_SPR_TGTARROW) {
-      // The arrow over the selected thing: a shaft and a head pointing down at it.
-      Canvas arrow(10, 8, 0);
-      arrow.Box(3, 0, 4, 4, kWhite);
-      for (int r = 0; r < 4; ++r) arrow.Box(1 + r, 4 + r, 8 - 2 * r, 1, kWhite);
-      img = arrow.Image();
     } else if (a == 10) {
       // The target flag: a pole and a pennant.
       Canvas flag(8, 14, 0);
@@ -487,6 +483,11 @@ AnbDescription planetsideOverlayBank() {
       img = flag.Image();
     }
     pics.push_back(img);
+    if (a == PLGBL_SPR_TGTARROW) {
+      // The arrow over the selected thing: a yellow arrow pointing down at it, bobbing.
+      pics.pop_back();
+      for (int f = 0; f < planetsideFrames(a); ++f) pics.push_back(selectionArrowPicture(f, planetsideFrames(a)));
+    }
     if (a == DRONE_SPR_FLY || a == DRONE_SPR_CHOP || a == DRONE_SPR_BOOM || a == EZ_STAR_SPRITE) {
       // The rows the game steps through: the drone's rotor light runs along its label, its burst
       // grows, and the zone star pulses between white and yellow.

@@ -43,7 +43,10 @@ struct AnbDescription;
 AnbDescription plantBankDescription(int species);
 
 // Writes everything above under folder (which must exist), making data/building, data/plant and
-// data/creature, and the folder "scrshots" for screenshots. False, with a message, on failure.
+// data/creature, and the folder "scrshots" for screenshots. The banks of the planet-side set,
+// effects, Ethereals, buildings and creatures are box stand-ins, written only where the folder
+// holds no such bank yet (the drawn ones come from their own writers). False, with a message, on
+// failure.
 bool writeStartupData(const std::string& folder);
 
 }  // namespace tools
