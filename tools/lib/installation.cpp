@@ -49,10 +49,9 @@ bool writeInstallation(const std::string& folder) {
   if (!makeFolder(root)) return false;
   for (const char* f : kFolders)
     if (!makeFolder(root / f)) return false;
-  // The drawn banks go before the start-up data, whose stand-ins fill only what is still missing.
-  return writeConfigIni((root / "config.ini").string(), ConfigIni{}) && writeColourData(folder) &&
-         writeCreatureBanks(folder) && writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) &&
-         writePlanetsideBank(folder) && writeStartupData(folder) &&
+  return writeConfigIni((root / "config.ini").string(), ConfigIni{}) &&
+         writeColourData(folder) && writeStartupData(folder) && writeCreatureBanks(folder) &&
+         writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) && writePlanetsideBank(folder) &&
          writePersonalities(folder) &&
          writeDeveloperScreens(folder) &&
          writeQuintaroData((root / "QUINTARO").string()) &&

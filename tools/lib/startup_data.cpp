@@ -362,27 +362,21 @@ bool writeStartupData(const std::string& folder) {
     return animBank({box(w, h, fill, uint8_t(fill + 8)), box(w / 2, h / 2, uint8_t(fill + 4), 0)}, kThingBankAnimations,
                     kThingBankFrames);
   };
-  // Stand-ins for the banks whose drawn pictures other writers make: written only where no bank
-  // is yet, so that these boxes never take the place of the drawn ones.
-  auto standIn = [](const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    return fs::exists(path, ec) || writeBytes(path, bytes);
-  };
-  if (!standIn(data + "plgbl.anb", thingBank(200, 16, 24))) return false;
-  if (!standIn(data + "eff.anb", thingBank(140, 8, 8))) return false;
-  if (!standIn(data + "ethereal.anb", thingBank(170, 24, 24))) return false;
+  if (!writeBytes(data + "plgbl.anb", thingBank(200, 16, 24))) return false;
+  if (!writeBytes(data + "eff.anb", thingBank(140, 8, 8))) return false;
+  if (!writeBytes(data + "ethereal.anb", thingBank(170, 24, 24))) return false;
   for (int i = 0; i < 14; ++i)
-    if (!standIn(data + "building/" + kBuildingBanks[i] + ".ANB", thingBank(uint8_t(66 + i), 48, 40))) return false;
+    if (!writeBytes(data + "building/" + kBuildingBanks[i] + ".ANB", thingBank(uint8_t(66 + i), 48, 40))) return false;
   for (int i = 0; i < 12; ++i)
     if (!writeAnimBank(data + "plant/" + kPlantBanks[i] + ".anb", plantBankDescription(i))) return false;
   for (int a = 0; a < 5; ++a) {
-    if (!standIn(data + "creature/" + kSpecies[a] + ".anb", bank(uint8_t(80 + a), 20, 16))) return false;
+    if (!writeBytes(data + "creature/" + kSpecies[a] + ".anb", bank(uint8_t(80 + a), 20, 16))) return false;
     for (int b = 0; b < 5; ++b)
       if (a != b &&
-          !standIn(data + "creature/" + kSpecies[a] + kSpecies[b] + ".anb", bank(uint8_t(80 + a + b), 20, 16)))
+          !writeBytes(data + "creature/" + kSpecies[a] + kSpecies[b] + ".anb", bank(uint8_t(80 + a + b), 20, 16)))
         return false;
   }
-  return standIn(data + "creature/bones.anb", bank(28, 12, 8));
+  return writeBytes(data + "creature/bones.anb", bank(28, 12, 8));
 }
 
 }  // namespace tools
