@@ -1,5 +1,6 @@
 #include "kal/screens/genplanet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include "LIBRARY7/DOS/lqtime.h"
 #include "SOUNDLIB/sound.h"
@@ -122,10 +123,11 @@ UBYTE AgreeSeed(std::string& why) {
   return 1;
 }
 
+// The personality file is outside input and may hold any byte: whatever it adds or takes away,
+// the rival's level stays within the levels a player can hold.
 SBYTE ComputerTechLevel(SBYTE local, SBYTE personality) {
   const SLONG t = SLONG(local) + SLONG(personality);
-  if (personality >= 0) return SBYTE(t > 30 ? 30 : t);
-  return SBYTE(t < 0 ? 0 : t);
+  return SBYTE(std::clamp<SLONG>(t, MIN_TECH_LEVEL, MAX_TECH_LEVEL));
 }
 
 // ---- The screen ----------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "LIBRARY7/DOS/lqfile.h"
@@ -167,18 +168,32 @@ UBYTE LevelStore::SaveLevel() {
   SetComputerPlayers();
   Status("Saving");
   const std::string file = std::string("LEVELS\\") + levelName;
-  UBYTE ok = kal.Write(file.c_str(), 0);
+  // The level is written only when the game will load it: a level that the load check refuses
+  // could never be played, and the file it would replace may still hold a level that can.
+  std::vector<UBYTE> image;
+  kal.WriteImage(image);
+  SaveFormat format;
+  const auto scratch = std::make_unique<KalGameRaw>();
+  std::string why;
+  UBYTE ok = 0;
+  if (!CheckSaveStream(image.data(), ULONG(image.size()), false, format, *scratch, why))
+    lastError = file + ": the level would not load: " + why;
+  else if (!WriteFileSafely(file.c_str(), image, why))
+    lastError = file + ": " + why;
+  else
+    ok = 1;
   if (ok) {
     Status("Saving header");
     UpdateHeader(&header);
     ok = header.SaveHeader(levelNumber, mapType);
-  } else {
-    lastError = kal.LastError();
   }
   if (redrawMap) redrawMap();
   if (drawScreen) drawScreen();
-  // A failed write leaves the files as they were and says so.
-  if (!ok) Status("Could not save");
+  // A failed write leaves the files as they were and says so, with the reason on the console.
+  if (!ok) {
+    Status("Could not save");
+    std::printf("Could not save %s\n", lastError.c_str());
+  }
   screenLock.NestUnlock();
   return ok;
 }
