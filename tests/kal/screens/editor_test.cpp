@@ -469,7 +469,8 @@ TEST_F(EditorTest, PlanetAndVictoryFieldsStepWithinTheirLimits) {
       {"visit down at 2000", 21, 357, 1, false, 2000, 2000, FIELD(etherealVisit)},
       {"visit up below 20000", 149, 357, 2, false, 19950, 20050, FIELD(etherealVisit)},
       {"bonus down above 500", 21, 373, 2, false, 600, 500, FIELD(etherealBonusMono)},
-      {"limit down stops at 0", 21, 389, 2, false, 3, 0, FIELD(etherealBadLimit)},
+      {"limit down stops at 16", 21, 389, 2, false, 23, 16, FIELD(etherealBadLimit)},
+      {"limit below 16 is not lowered", 21, 389, 1, false, 3, 3, FIELD(etherealBadLimit)},
       {"limit up below 1000", 149, 389, 2, false, 995, 1000, FIELD(etherealBadLimit)},
       {"sea level by right", 149, 133, 1, true, 100, 740, FIELD(seaLevel)},
       {"sea level by left", 21, 133, 1, false, 100, 36, FIELD(seaLevel)},
@@ -726,6 +727,59 @@ TEST_F(EditorTest, ALevelMadeInTheEditorPlaysWithItsItemsWhereTheyWerePut) {
   EXPECT_GT(+control.RndCount, draws);
   EXPECT_GT(kal.numCreatures + kal.numPlants, 0);
   ifcEditor.PlugIn();
+}
+
+// The strictness pressed down as far as it goes, and items whose type was stepped to a building
+// (a herd of the independent owner, a zone of score 255 and no link): the level saved loads and
+// plays. The bytes an item kept from its old type are fitted to the new one.
+TEST_F(EditorTest, ALevelWithItsStrictnessAtTheBottomAndRetypedItemsSavesAndPlays) {
+  Key(0x2E);  // custom
+  for (int i = 0; i < 4; ++i) Key(0x0D);  // level 5
+  ASSERT_STREQ(ifcEditor.level.levelName, "CUST005.DAT");
+  ASSERT_EQ(kal.planet.etherealBadLimit, 100);
+  ASSERT_GT(kal.planet.etherealVisit, 0);
+  Clicks(30, 21, 389);
+  EXPECT_EQ(kal.planet.etherealBadLimit, 16);
+  stuff[0] = Stuff{XY(30 * 256, 30 * 256), STUFF_HERD, UBYTE(4 << 5 | 7), 120, 200};
+  EditItemAt(30, 30);
+  Row(kType, -3);  // crater, minerals, building
+  EXPECT_STUFF(stuff[0], {XY(30 * 256, 30 * 256), STUFF_BUILDING, 0, 0, 100});
+  stuff[1] = Stuff{XY(90 * 256, 30 * 256), STUFF_EZCRAB, 255, 0xFF, 20};
+  EditItemAt(90, 30);
+  Row(kType, 3);  // dino, biomass, then past the guard point to a building
+  EXPECT_STUFF(stuff[1], {XY(90 * 256, 30 * 256), STUFF_BUILDING, 0, 0, 20});
+  Tap(0x1F);
+  said = Frame();
+  ASSERT_STREQ(ifcEditor.level.lastStatus, "Saving header") << said;
+  ifcEditor.PullOut();
+
+  fixtures::ResetWorld(1);
+  control.Flags.Clear(GF_CONQUEST);
+  std::string why;
+  UBYTE ok = 0;
+  Quiet([&] { ok = LoadLevelForPlay(5, why); });
+  ASSERT_TRUE(ok) << why;
+  EXPECT_EQ(kal.planet.etherealBadLimit, 16);
+  Quiet([&] {
+    for (int turn = 0; turn < 50; ++turn) simulation_step();
+  });
+  ifcEditor.PlugIn();
+}
+
+// A level the game would refuse (a bad limit below 16 from an older header, with Ethereal visits)
+// is not written: the status says so, the reason is printed, and the files stay as they were.
+TEST_F(EditorTest, ALevelTheGameWouldRefuseIsNotWritten) {
+  Key(0x2E);
+  for (int i = 0; i < 4; ++i) Key(0x0D);  // level 5
+  kal.planet.etherealBadLimit = 5;
+  Tap(0x1F);
+  said = Frame();
+  EXPECT_STREQ(ifcEditor.level.lastStatus, "Could not save");
+  EXPECT_NE(said.find("Could not save LEVELS\\CUST005.DAT: the level would not load: the level's Ethereal bad limit is 5"),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root) / "levels" / "CUST005.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root) / "levels" / "hdrcu5.dat"));
 }
 
 // ---- switching screens ----------------------------------------------------------------------------
