@@ -23,6 +23,7 @@ std::string lastError;
 // Offset of the personality inside a computer player's record.
 constexpr ULONG PERSONALITY_OFFSET = 1552;
 static_assert(PERSONALITY_OFFSET + PERSONALITY_SIZE <= sizeof(Computer));
+static_assert(sizeof(Personality) == PERSONALITY_SIZE && offsetof(Computer, personality) == PERSONALITY_OFFSET);
 
 bool Fail(const std::string& why) {
   lastError = why;
@@ -132,10 +133,18 @@ void LevelStore::UpdateLevel(const LevelHeader* h) {
 void LevelStore::ReadCompPlayer(UBYTE player, UBYTE number) {
   CBYTE name[32];
   std::snprintf(name, sizeof name, "levels\\plr%d.dat", int(number));
-  UBYTE personality[PERSONALITY_SIZE];
+  Personality personality;
   const UBYTE bit = UBYTE(1u << (player & 7));
-  if (player < 4 && ReadWhole(name, personality, sizeof personality)) {
-    std::memcpy(reinterpret_cast<UBYTE*>(&computers[player]) + PERSONALITY_OFFSET, personality, sizeof personality);
+  char why[96];
+  bool sound = player < 4 && ReadWhole(name, &personality, sizeof personality);
+  // The file is outside input: a value the personality editor never keeps is refused, naming it,
+  // and the level is saved without that computer player.
+  if (sound && !PersonalityIsSound(personality, why, sizeof why)) {
+    sound = Fail(std::string(name) + ": " + why);
+    std::printf("%s\n", lastError.c_str());
+  }
+  if (sound) {
+    std::memcpy(reinterpret_cast<UBYTE*>(&computers[player]) + PERSONALITY_OFFSET, &personality, sizeof personality);
     compValid = UBYTE(compValid | bit);
   } else {
     compValid = UBYTE(compValid & ~bit);

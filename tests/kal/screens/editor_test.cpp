@@ -29,6 +29,7 @@
 #include "kal/ceditor/compdev.h"
 #include "kal/ceditor/compeditor.h"
 #include "tests/support/placeholder_data.h"
+#include "tools/lib/personality_data.h"
 
 namespace {
 
@@ -528,9 +529,9 @@ TEST_F(EditorTest, TeamAndComputerPlayerButtons) {
   Clicks(2, 205, 181);  // scientist down stops at 0
   EXPECT_EQ(p.specsWantedInTeam[2], 0);
   // Personality numbers stay within 0-255 and are read again on every press.
-  std::vector<UBYTE> personality(PERSONALITY_SIZE, 9);
+  const Personality personality = tools::defaultPersonality(1);
   std::ofstream(std::filesystem::path(root) / "levels" / "plr0.dat", std::ios::binary)
-      .write(reinterpret_cast<const char*>(personality.data()), PERSONALITY_SIZE);
+      .write(reinterpret_cast<const char*>(&personality), PERSONALITY_SIZE);
   ifcEditor.level.compPlayers[1] = 255;
   Click(333, 325);
   EXPECT_EQ(ifcEditor.level.compPlayers[1], 255);
@@ -623,9 +624,9 @@ TEST_F(EditorTest, SavedHeaderMatchesOneBuiltByHandAndLoadsBack) {
   stuff[0] = Stuff{XY(2560, 5120), STUFF_FOREST, 4, 4, 10};
   stuff[1] = Stuff{XY(7680, 7680), STUFF_EZDINO, 40, 0xFF, 5};
   kal.planet.victoryFlags = 0x05;
-  std::vector<UBYTE> personality(PERSONALITY_SIZE, 9);
+  const Personality personality = tools::defaultPersonality(1);
   std::ofstream(std::filesystem::path(root) / "levels" / "plr6.dat", std::ios::binary)
-      .write(reinterpret_cast<const char*>(personality.data()), PERSONALITY_SIZE);
+      .write(reinterpret_cast<const char*>(&personality), PERSONALITY_SIZE);
   ifcEditor.level.compPlayers[0] = 6;
   ifcEditor.level.compPlayers[2] = 7;  // no such file
   Key(0x2E);  // custom
