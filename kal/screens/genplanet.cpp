@@ -67,6 +67,9 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
     const UBYTE levelPlayers = control.NoPlayers;
     control.NoPlayers = heldPlayers;
     if (!PlayedWithOthers() && levelPlayers > heldPlayers && levelPlayers <= NO_PLAYERS) control.NoPlayers = levelPlayers;
+    // A host that left its session and set up a new one has counted itself out: whoever starts
+    // the game plays in it, so the count is never below one (and every machine holds the same).
+    if (control.NoPlayers == 0) control.NoPlayers = 1;
     std::printf("reset @ p=%d\n", int(control.NoPlayers));
     // No record was laid over the level's: every person plays at the tech level of the host's
     // start order, the same on every machine.
