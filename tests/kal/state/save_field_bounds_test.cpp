@@ -2,9 +2,11 @@
 // code to the furthest it goes, leave a save that loads again.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "kal/core/control.h"
 #include "kal/sim/building.h"
 #include "kal/sim/event.h"
 #include "kal/state/savegame.h"
@@ -69,6 +71,31 @@ TEST(SaveFieldBounds, EachFieldAtTheFurthestTheGameTakesItLeavesASaveThatLoads) 
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(loaded) << KalGame::LastError();
   }
+}
+
+// A text table with no names for the races (outside input) gives nameless records: none becomes
+// a crew member, so the ship's count stays that of its named members however many are made, and
+// the save loads.
+TEST(SaveFieldBounds, ACrewMadeWithoutNamesCountsOnlyNamedMembers) {
+  savefix::Populate();
+  CBYTE* kept[128];
+  std::memcpy(kept, strings, sizeof kept);
+  for (int i = 0; i < 128; ++i) strings[i] = nullptr;
+  TheShip& ship = kal.players[3].theShip;
+  testing::internal::CaptureStdout();
+  ship.MakeInitialCrew(3);
+  for (int level = 0; level < 10; ++level) ship.GetMoreSpecialists(RACE_HUMAN, 8);
+  testing::internal::GetCapturedStdout();
+  std::memcpy(strings, kept, sizeof kept);
+  SLONG named = 0;
+  for (const Specialist& c : ship.crew) named += c.Valid() ? 1 : 0;
+  EXPECT_EQ(named, 0);
+  EXPECT_EQ(+ship.numCrew, named);
+  const std::vector<UBYTE> image = savefix::Image();
+  testing::internal::CaptureStdout();
+  const UBYTE loaded = kal.ReadFromMemory(image.data(), ULONG(image.size()));
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(loaded) << KalGame::LastError();
 }
 
 // The arc that reached the top ends on its next turn, as one a step short of the top does.
