@@ -16,15 +16,18 @@
 #include "kal/core/packet.h"
 #include "kal/state/kalgame.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
+#include "tools/lib/personality_data.h"
 
 namespace {
 
 // A save as the game writes it: the default planet generated as the level editor saves a level
 // (its herds and forests made by the game's own generation), with player 0 and a computer rival
 // set up with their crews as the planet-generation screen sets players up, then played for some
-// turns so that its creatures move and its plants grow. A load of it passes every check, so that
-// mutations of it reach the checks after the first ones.
-std::vector<uint8_t> PlayedImage(int turns) {
+// turns so that its creatures move and its plants grow. With `landed`, player 0's team is chosen
+// and called down as a campaign's first levels do, and the rival plays the generator's first
+// personality from the first turn, so that it lands its own team and builds its base. A load of
+// it passes every check, so that mutations of it reach the checks after the first ones.
+std::vector<uint8_t> PlayedImage(int turns, bool landed = false) {
   kal.ResetGameAndControl();
   RegisterComputerRecords();
   for (UBYTE i = 0; i < NO_PLAYERS; ++i) computers[i].Reset(i);
@@ -41,6 +44,12 @@ std::vector<uint8_t> PlayedImage(int turns) {
     p.theBase.startingGoop = 2000;
     p.theShip.MakeInitialCrew(i);
     p.techLevel = SBYTE(i == 1 ? MAX_TECH_LEVEL : 6);
+  }
+  if (landed) {
+    kal.planet.computerStartOnTurn[0] = 0;
+    computers[1].personality = tools::defaultPersonality(1);
+    kal.players[0].DefaultTeam();
+    kal.players[0].PrepTeamForPlanetside(-1);
   }
   control.Flags.Set(GF_WORLD_GENERATED);
   control.Flags.Set(GF_GAME_START);
@@ -65,6 +74,14 @@ const std::vector<uint8_t>& Base() {
 void Prepare() {
   static const bool wired = (WireProgram(), true);
   (void)wired;
+  // The crews' names come from the text table, which this program does not load: the four races'
+  // entries get names of their own ("H0".."H31", "S0".., "B0".., "Z0..").
+  static char names[128][4];
+  for (int i = 0; i < 128; ++i)
+    if (strings[i] == nullptr) {
+      std::snprintf(names[i], sizeof names[i], "%c%d", "HSBZ"[i / 32], i % 32);
+      strings[i] = names[i];
+    }
   static std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
   (void)quiet;
 }
@@ -87,6 +104,16 @@ void fuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   old.erase(old.begin() + 7096 + 625, old.begin() + 7096 + 639);
   old[0] = 1;
   seeds.push_back(old);
+  seeds.push_back(PlayedImage(4000, true));  // both teams landed, the rival's base built
+  // The played game must hold what its mutations are to reach: landed teams and a base.
+  SLONG landed = 0;
+  for (auto& team : kal.team)
+    for (PlSpec& s : team) landed += s.Valid() && (s.flags & PLSF_ON_PLANET) ? 1 : 0;
+  if (landed < 2 || kal.players[1].theBase.numBuildings < 2) {
+    std::fprintf(stderr, "kalread_fuzz: the landed seed has %d specialists on the planet and %d buildings\n",
+                 int(landed), int(kal.players[1].theBase.numBuildings));
+    std::abort();
+  }
   // Mutations of a seed that is refused at once never reach the checks after the first: every
   // seed must load.
   for (size_t i = 0; i < seeds.size(); ++i) {
