@@ -397,8 +397,10 @@ bool netplay_setup() {
   }
   if (const char* t = env("SOLTARIX_NETPLAY_TECH")) {
     ULONG tech = 0;
-    if (!viaScreen || !wholeNumber(t, 0, 30, tech)) {
-      std::printf("NETPLAY: SOLTARIX_NETPLAY_TECH=%s: expected a tech level 0 to 30 for a custom game\n", t);
+    // The levels a player can hold: the custom screen's S key stops at either end of them.
+    if (!viaScreen || !wholeNumber(t, ULONG(MIN_TECH_LEVEL), ULONG(MAX_TECH_LEVEL), tech)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_TECH=%s: expected a tech level %d to %d for a custom game\n", t,
+                  int(MIN_TECH_LEVEL), int(MAX_TECH_LEVEL));
       return false;
     }
     wantedTech = SLONG(tech);

@@ -477,8 +477,12 @@ void ResetBaseAwareness(BaseAwareness& a);
 // Reads personality file `number` ("levels\plr%d.dat") into computer player `player`'s record;
 // 0, leaving the record as it was, when the file is missing or is not exactly one record long.
 BBOOL ReadComputerPersonality(UBYTE player, UBYTE number);
-// Reads personality file `number` into out only when it holds exactly one record; otherwise out
-// is left as it was and the fault is reported on the console, naming `who` as the keeper.
+// 1 when every value of the record lies within the range the personality editor keeps it in;
+// otherwise 0 with the first field outside its range, its value and the range in why.
+BBOOL PersonalityIsSound(const Personality& p, char* why, ULONG whySize);
+// Reads personality file `number` into out only when it holds exactly one record whose values
+// are sound (PersonalityIsSound); otherwise out is left as it was and the fault is reported on
+// the console, naming the file, the field and `who` as the keeper.
 BBOOL ReadPersonalityFile(UBYTE number, Personality& out, const char* who);
 // Writes p as personality file `number` ("LEVELS\plr%d.dat"). The old file is replaced only by a
 // whole record; on failure it keeps what it held and the fault is reported on the console.

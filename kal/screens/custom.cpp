@@ -1,6 +1,7 @@
 // The custom game screen.
 #include "kal/screens/custom.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -136,9 +137,10 @@ void IFCCustom::SetupStuff(SWORD gadget, SWORD newLevel) {
 void IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel) {
   startTechAgreed = 0;
   if (control.Flags.Has(GF_CONQUEST)) return;
-  // The order comes from another machine: one that names no custom level or a tech level a player
-  // record cannot hold leaves each machine with its own choice, alike on every machine.
-  if (startLevel < CUSTOM_FIRST_LEVEL || startLevel > CUSTOM_LAST_LEVEL || startTechLevel < -128 || startTechLevel > 127)
+  // The order comes from another machine: one that names no custom level or a tech level no player
+  // can hold leaves each machine with its own choice, alike on every machine.
+  if (startLevel < CUSTOM_FIRST_LEVEL || startLevel > CUSTOM_LAST_LEVEL || startTechLevel < MIN_TECH_LEVEL ||
+      startTechLevel > MAX_TECH_LEVEL)
     return;
   SetupStuff(CUSTOM_NEXT_LEVEL, startLevel);
   startTech = SBYTE(startTechLevel);
@@ -230,7 +232,13 @@ void IFCCustom::Update() {
   gadID = CheckMyGadgetsOnly();
   switch (_lqInkey) {
     case 0x14: NewInterface(ifcTitle); break;
-    case 0x1F: kal.players[localPlayer & 3].techLevel += _lqKeyOn[KEY_LSHIFT] ? -1 : 1; break;
+    case 0x1F: {
+      // The level stops at either end of the levels a player can hold, so that the game played
+      // and every save of it loads again.
+      SBYTE& tech = kal.players[localPlayer & 3].techLevel;
+      tech = SBYTE(std::clamp<SLONG>(tech + (_lqKeyOn[KEY_LSHIFT] ? -1 : 1), MIN_TECH_LEVEL, MAX_TECH_LEVEL));
+      break;
+    }
     default: break;
   }
   if (!(MyGActivate & MYGA_LEFT)) return;

@@ -360,9 +360,11 @@ void IFCEditor::PlanetPanel(SWORD id, BBOOL left, BBOOL right) {
     case EDIT_LENGTH_UP:
       if (left) p.etherealBonusMono = StepIf(p.etherealBonusMono, p.etherealBonusMono < 5000, 100);
       break;
-    // A limit not on the step's grid stops at 0 rather than wrapping to the top of the word.
+    // The limit stops at the lowest a level with Ethereal visits plays with (below it a punishment
+    // forgives nothing), so that the level saved loads; one already lower stays as it is.
     case EDIT_STRICTNESS_DOWN:
-      if (left && p.etherealBadLimit > 0) p.etherealBadLimit = Clamped(p.etherealBadLimit, -5, 0, 65535);
+      if (left && p.etherealBadLimit > MIN_ETHEREAL_BAD_LIMIT)
+        p.etherealBadLimit = Clamped(p.etherealBadLimit, -5, MIN_ETHEREAL_BAD_LIMIT, 65535);
       break;
     case EDIT_STRICTNESS_UP:
       if (left) p.etherealBadLimit = StepIf(p.etherealBadLimit, p.etherealBadLimit < 1000, 5);
@@ -463,6 +465,9 @@ void IFCEditor::StuffPanel(SWORD id, BBOOL left, BBOOL right) {
       if (t == STUFF_COMP_GPOINT) t += step;
       e->type = UBYTE(t);
       e->b5 = UBYTE(e->b5 & 0xE0);
+      // What the item kept from its old type must suit the new one, or the level saved with it
+      // would not load.
+      FitItemToType(*e);
       break;
     }
     case EDIT_STUFF_SPECIES_DOWN:

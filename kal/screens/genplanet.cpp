@@ -1,5 +1,6 @@
 #include "kal/screens/genplanet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include "LIBRARY7/DOS/lqtime.h"
 #include "SOUNDLIB/sound.h"
@@ -66,6 +67,9 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
     const UBYTE levelPlayers = control.NoPlayers;
     control.NoPlayers = heldPlayers;
     if (!PlayedWithOthers() && levelPlayers > heldPlayers && levelPlayers <= NO_PLAYERS) control.NoPlayers = levelPlayers;
+    // A host that left its session and set up a new one has counted itself out: whoever starts
+    // the game plays in it, so the count is never below one (and every machine holds the same).
+    if (control.NoPlayers == 0) control.NoPlayers = 1;
     std::printf("reset @ p=%d\n", int(control.NoPlayers));
     // No record was laid over the level's: every person plays at the tech level of the host's
     // start order, the same on every machine.
@@ -122,10 +126,11 @@ UBYTE AgreeSeed(std::string& why) {
   return 1;
 }
 
+// The personality file is outside input and may hold any byte: whatever it adds or takes away,
+// the rival's level stays within the levels a player can hold.
 SBYTE ComputerTechLevel(SBYTE local, SBYTE personality) {
   const SLONG t = SLONG(local) + SLONG(personality);
-  if (personality >= 0) return SBYTE(t > 30 ? 30 : t);
-  return SBYTE(t < 0 ? 0 : t);
+  return SBYTE(std::clamp<SLONG>(t, MIN_TECH_LEVEL, MAX_TECH_LEVEL));
 }
 
 // ---- The screen ----------------------------------------------------------------------------

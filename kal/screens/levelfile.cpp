@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 #include "LIBRARY7/DOS/lqfile.h"
@@ -22,6 +23,7 @@ std::string lastError;
 // Offset of the personality inside a computer player's record.
 constexpr ULONG PERSONALITY_OFFSET = 1552;
 static_assert(PERSONALITY_OFFSET + PERSONALITY_SIZE <= sizeof(Computer));
+static_assert(sizeof(Personality) == PERSONALITY_SIZE && offsetof(Computer, personality) == PERSONALITY_OFFSET);
 
 bool Fail(const std::string& why) {
   lastError = why;
@@ -131,10 +133,18 @@ void LevelStore::UpdateLevel(const LevelHeader* h) {
 void LevelStore::ReadCompPlayer(UBYTE player, UBYTE number) {
   CBYTE name[32];
   std::snprintf(name, sizeof name, "levels\\plr%d.dat", int(number));
-  UBYTE personality[PERSONALITY_SIZE];
+  Personality personality;
   const UBYTE bit = UBYTE(1u << (player & 7));
-  if (player < 4 && ReadWhole(name, personality, sizeof personality)) {
-    std::memcpy(reinterpret_cast<UBYTE*>(&computers[player]) + PERSONALITY_OFFSET, personality, sizeof personality);
+  char why[96];
+  bool sound = player < 4 && ReadWhole(name, &personality, sizeof personality);
+  // The file is outside input: a value the personality editor never keeps is refused, naming it,
+  // and the level is saved without that computer player.
+  if (sound && !PersonalityIsSound(personality, why, sizeof why)) {
+    sound = Fail(std::string(name) + ": " + why);
+    std::printf("%s\n", lastError.c_str());
+  }
+  if (sound) {
+    std::memcpy(reinterpret_cast<UBYTE*>(&computers[player]) + PERSONALITY_OFFSET, &personality, sizeof personality);
     compValid = UBYTE(compValid | bit);
   } else {
     compValid = UBYTE(compValid & ~bit);
@@ -167,18 +177,32 @@ UBYTE LevelStore::SaveLevel() {
   SetComputerPlayers();
   Status("Saving");
   const std::string file = std::string("LEVELS\\") + levelName;
-  UBYTE ok = kal.Write(file.c_str(), 0);
+  // The level is written only when the game will load it: a level that the load check refuses
+  // could never be played, and the file it would replace may still hold a level that can.
+  std::vector<UBYTE> image;
+  kal.WriteImage(image);
+  SaveFormat format;
+  const auto scratch = std::make_unique<KalGameRaw>();
+  std::string why;
+  UBYTE ok = 0;
+  if (!CheckSaveStream(image.data(), ULONG(image.size()), false, format, *scratch, why))
+    lastError = file + ": the level would not load: " + why;
+  else if (!WriteFileSafely(file.c_str(), image, why))
+    lastError = file + ": " + why;
+  else
+    ok = 1;
   if (ok) {
     Status("Saving header");
     UpdateHeader(&header);
     ok = header.SaveHeader(levelNumber, mapType);
-  } else {
-    lastError = kal.LastError();
   }
   if (redrawMap) redrawMap();
   if (drawScreen) drawScreen();
-  // A failed write leaves the files as they were and says so.
-  if (!ok) Status("Could not save");
+  // A failed write leaves the files as they were and says so, with the reason on the console.
+  if (!ok) {
+    Status("Could not save");
+    std::printf("Could not save %s\n", lastError.c_str());
+  }
   screenLock.NestUnlock();
   return ok;
 }

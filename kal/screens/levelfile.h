@@ -77,7 +77,8 @@ struct LevelStore {
   // Reads personality file "levels\plr<number>.dat" into computer player `player`; sets bit
   // `player` of compValid when the whole record was read, clears it otherwise.
   void ReadCompPlayer(UBYTE player, UBYTE number);
-  // Generates the planet and writes the level file and the header; 1 when both were written.
+  // Generates the planet and writes the level file and the header; 1 when both were written. A
+  // level the game's load check would refuse is not written (0, with the reason).
   UBYTE SaveLevel();
   // Regenerates the level from its header, or reads the level file when it has none.
   UBYTE LoadLevel();

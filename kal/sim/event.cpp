@@ -190,7 +190,9 @@ UBYTE Event::Update() {
       FlickerStuff& f = flickerHandler.flickers[eff.idx];
       CreateSphereRing(f.uppers, f.uAbove, slice);
       CreateSphereRing(f.lowers, f.lAbove, SWORD(slice - 16 < 0 ? 0 : slice - 16));
-      tgt.x = SWORD(slice + tgt.y);
+      // The ring stops at the top of the dome: a step past it is the top, where the next turn
+      // ends the arc all the same (and a save taken meanwhile holds a slice the dome has).
+      tgt.x = SWORD(slice + tgt.y > 256 ? 256 : slice + tgt.y);
       break;
     }
     case EV_SHIELDARCDOWN: {

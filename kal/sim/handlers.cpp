@@ -573,7 +573,8 @@ void Player::pPA_CHEAT(Packet* p) {
         b->geneComplete = 0;
       }
       break;
-    case 10: techLevel += 1; break;
+    // Past the highest level nothing more can be built, and a save would not hold it.
+    case 10: if (techLevel < MAX_TECH_LEVEL) techLevel += 1; break;
     default: break;
   }
 }

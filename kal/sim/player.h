@@ -11,6 +11,11 @@ constexpr SLONG NO_PLAYERS = 4;
 constexpr SLONG MAX_CREW = 32;
 constexpr SLONG MAX_TEAM = 5;
 constexpr UBYTE WILD_PLAYER = 4;
+// The tech levels a player can hold: the campaign's planets are 0 to 23, and a computer rival plays
+// up to 30, the level from which nothing more can be built or upgraded. Every way the game sets a
+// tech level stays within these, and a load refuses any other.
+constexpr SBYTE MIN_TECH_LEVEL = 0;
+constexpr SBYTE MAX_TECH_LEVEL = 30;
 
 class PlSpec;
 class Player;

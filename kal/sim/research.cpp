@@ -83,6 +83,9 @@ SLONG TheShip::SpecsInTeamBelongingToRace(UBYTE race) const {
 }
 
 BBOOL TheShip::AddASpecialist(const Specialist& s) {
+  // A record is a crew member by its name: one made from a text table that has no name for it
+  // would land in a slot that stays free while the count grew, past the 32 a ship holds.
+  if (!s.Valid()) return 0;
   for (Specialist& slot : crew)
     if (!slot.Valid()) {
       slot = s;

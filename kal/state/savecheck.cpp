@@ -130,8 +130,10 @@ class Checker {
       const Player& p = raw.players[i];
       if (p.idx != i) return Fail("player %d has the number %d", int(i), int(p.idx));
       if (p.teamNum < 0 || p.teamNum > MAX_TEAM) return Fail("player %d has %d team members", int(i), int(p.teamNum));
-      // The campaign's 4 systems of 6 planets: the briefings, their pictures and the music go by it.
-      if (p.techLevel < 0 || p.techLevel > 23) return Fail("player %d has tech level %d", int(i), int(p.techLevel));
+      // What may be built, the briefing, its picture and the music go by it; the level select
+      // keeps a person's to the campaign's planets itself.
+      if (p.techLevel < MIN_TECH_LEVEL || p.techLevel > MAX_TECH_LEVEL)
+        return Fail("player %d has tech level %d", int(i), int(p.techLevel));
       // The level select builds the flight from the solar system's row of the planet table.
       if (p.solarSystem > 3) return Fail("player %d has solar system %d", int(i), int(p.solarSystem));
       // Ending the game takes every team member off the planet by these names, so each must be a

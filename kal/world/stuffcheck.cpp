@@ -51,3 +51,19 @@ BBOOL PlanetItemsValid(const Planet& planet, char* why, size_t size) {
   }
   return 1;
 }
+
+void FitItemToType(Stuff& s) {
+  switch (s.type) {
+    case STUFF_HERD:
+      if (s.HerdOwner() > STUFF_MAX_HERD_OWNER) s.b5 = UBYTE(s.Species() | (STUFF_MAX_HERD_OWNER << 5));
+      break;
+    case STUFF_BUILDING:
+      s.b5 = s.Species();
+      if (s.BuildingStage() > STUFF_MAX_BUILDING_STAGE || s.BuildingOwner() > STUFF_MAX_BUILDING_OWNER) s.b6 = 0;
+      if (s.b7 > 100) s.b7 = 100;  // the building points, a percentage
+      break;
+    default:
+      if (s.IsEZone() && !EzLinkInRange(s)) s.b6 = 0xFF;
+      break;
+  }
+}

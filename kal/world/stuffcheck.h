@@ -22,3 +22,8 @@ inline bool EzLinkInRange(const Stuff& s) { return EzLinkTo(s) >= -1 && EzLinkTo
 // 1 when every item of the planet lies within its ranges; otherwise 0 with the first fault
 // described in why (at most size bytes, terminated).
 BBOOL PlanetItemsValid(const Planet& planet, char* why, size_t size);
+
+// After an item's type changed, the bytes it kept from its old type are brought within what the
+// new type may hold: a herd's owner at most the independent herd's, a building's whole first byte
+// its type (0 after the change) and its stage and owner byte in range, a zone's link in range.
+void FitItemToType(Stuff& s);

@@ -604,6 +604,42 @@ TEST_F(CustomScreenNetplayTest, ACustomGameAloneStartsWithTheLevelsRivalAndBothB
   EXPECT_GE(endBuildings(log, 0), 1) << endLines(log);
 }
 
+// A custom game played alone at the custom screen's highest tech level, and one on the last
+// custom level at 21 beside its rival (three levels up, at 24), is written to the first save slot
+// as the turn count ends it; the program started again on that slot loads it and runs.
+TEST_F(CustomScreenNetplayTest, ACustomGameWrittenAtTheHighestTechLevelsLoadsAgain) {
+  struct Case {
+    int level, tech, rivalTech;
+  } const cases[] = {{7, 30, -1}, {20, 21, 24}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + " at tech " + std::to_string(c.tech));
+    fs::remove(root / "save" / "save0.sav");
+    extraEnv[0] = {{"SOLTARIX_NETPLAY", "custom:host:1:" + std::to_string(c.level)},
+                   {"SOLTARIX_NETPLAY_TECH", std::to_string(c.tech)},
+                   {"SOLTARIX_NETPLAY_SAVE", "save\\save0.sav"}};
+    const pid_t pid = Start(0, 1, "HIGH", 60, 20, 0, 0);
+    ASSERT_EQ(Wait(pid, kPlayBound), 0) << Log(0);
+    const std::string lines = endLines(Log(0));
+    ASSERT_EQ(lines.find("NETPLAY END player 0 "), 0u) << Log(0);
+    const std::string first = lines.substr(0, lines.find('\n'));
+    EXPECT_EQ(first.substr(first.rfind(" tech ")), " tech " + std::to_string(c.tech)) << lines;
+    if (c.rivalTech >= 0) {
+      EXPECT_NE(lines.find("NETPLAY END player 1 "), std::string::npos) << lines;
+      EXPECT_NE(lines.find(" tech " + std::to_string(c.rivalTech) + "\n"), std::string::npos) << lines;
+    }
+    ASSERT_TRUE(fs::exists(root / "save" / "save0.sav")) << Log(0);
+
+    const std::string log = (root / "load.log").string();
+    const std::string cmd = "SOLTARIX_ROOT='" + root.string() + "' SOLTARIX_IPX=0 SOLTARIX_HEADLESS=1 SOLTARIX_FRAMES=20 "
+                            "SOLTARIX_CD='' SOLTARIX_START=save:0 '" + binary + "' > '" + log + "' 2>&1 < /dev/null";
+    const int status = std::system(cmd.c_str());
+    const std::string out = readFile(log);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_EQ(out.find("SOLTARIX_START:"), std::string::npos) << out;
+  }
+}
+
 // The player number a machine announced on joining its session; -1 without the line.
 int announcedPlayer(const std::string& log) {
   const size_t at = log.find("NETPLAY: player ");

@@ -1,78 +1,89 @@
 // Fuzz target for loading a game: any byte stream given to KalGame::ReadFromMemory is either
 // refused or leaves a game whose tile lists are sound, whose movers can take a turn and which the
-// next load can end (its teams taken off the planet).
+// next load can end (its teams taken off the planet). Its seeds are saves the game wrote, each
+// shown to load before the mutations start.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "kal/app/frame.h"
+#include "kal/app/turn.h"
 #include "kal/app/wiring.h"
+#include "kal/computer/computer.h"
 #include "kal/core/control.h"
+#include "kal/core/packet.h"
 #include "kal/state/kalgame.h"
 #include "tests/fuzz/driver/fuzz_driver.h"
+#include "tools/lib/personality_data.h"
 
 namespace {
 
-// A small valid game: flat land with water, a few creatures sharing a tile, plants, a building,
-// a specialist of player 0's team on the planet.
-std::vector<uint8_t> BaseImage() {
-  for (auto& row : kal.grid)
-    for (GridTile& g : row) {
-      g.Alt = 500;
-      g.Orientation = TERRAIN_TEMPERATE_FLAT;
-      g.Shade = 8192;
-      g.explored = 63;
-    }
-  for (SLONG y = 10; y < 14; ++y)
-    for (SLONG x = 10; x < 14; ++x) kal.grid[y][x].Orientation = TERRAIN_WATER;
-  kal.planet.seaLevel = 100;
-  kal.planet.gravity = 64;
+// A save as the game writes it: the default planet generated as the level editor saves a level
+// (its herds and forests made by the game's own generation), with player 0 and a computer rival
+// set up with their crews as the planet-generation screen sets players up, then played for some
+// turns so that its creatures move and its plants grow. With `landed`, player 0's team is chosen
+// and called down as a campaign's first levels do, and the rival plays the generator's first
+// personality from the first turn, so that it lands its own team and builds its base. A load of
+// it passes every check, so that mutations of it reach the checks after the first ones.
+std::vector<uint8_t> PlayedImage(int turns, bool landed = false) {
+  kal.ResetGameAndControl();
+  RegisterComputerRecords();
+  for (UBYTE i = 0; i < NO_PLAYERS; ++i) computers[i].Reset(i);
+  kal.planet = ::planet;
+  kal.planet.Generate();
+  std::strcpy(kal.saveName, "Fuzz seed");
   control.NoPlayers = 2;
-  for (SLONG i = 0; i < 4; ++i) {
-    Creature& c = kal.creatures[i];
-    c.Init(TT_CREATURE, XY(3000 + 300 * (i & 1), 3000), UBYTE(i & 3), SWORD(i), 1000 + 500 * i, Vector(512 * i, 400, 600));
-    c.state = CR_MOVING;
-    c.setSpeed = SWORD(300 * i);
-    if (i == 2) c.SetMoveToTgt(XY(2800, 3200));
-    c.loc.GridtileAt()->Add(&c);
-    ++kal.numCreatures;
+  localPlayer = 0;
+  for (UBYTE i = 0; i < 2; ++i) {
+    Player& p = kal.players[i];
+    p.MakeValid();
+    p.dropSite = kal.planet.dropSites[i];
+    p.computer = i == 1;
+    p.theBase.startingGoop = 2000;
+    p.theShip.MakeInitialCrew(i);
+    p.techLevel = SBYTE(i == 1 ? MAX_TECH_LEVEL : 6);
   }
-  for (SLONG i = 0; i < 3; ++i) {
-    Plant& p = kal.plants[i];
-    p.Init(TT_PLANT, XY(3300, 3000 + 256 * i), 4, SWORD(i));
-    p.health = 4;
-    p.loc.GridtileAt()->Add(&p);
-    ++kal.numPlants;
+  if (landed) {
+    kal.planet.computerStartOnTurn[0] = 0;
+    computers[1].personality = tools::defaultPersonality(1);
+    kal.players[0].DefaultTeam();
+    kal.players[0].PrepTeamForPlanetside(-1);
   }
-  Building& b = kal.buildings[1][0];
-  b.Init(TT_BUILDING, XY(6000, 6000), 1, 64);
-  b.type = BCID_TURRET;
-  b.build = 50;
-  b.loc.GridtileAt()->Add(&b);
-  kal.players[1].theBase.numBuildings = 1;
-  Player& p0 = kal.players[0];
-  std::strcpy(p0.theShip.crew[0].name, "Ann");
-  p0.theShip.crew[0].flags = 0x3;
-  p0.theShip.numCrew = 1;
-  PlSpec& ann = kal.team[0][1];
-  ann.Init(TT_PLS, XY(3000, 3256), 0, 1, 0, zeroVector);
-  ann.mode = PLSM_WAITING;
-  ann.crewIDX = 0;
-  ann.flags = PLSF_ON_PLANET;
-  ann.SetMoveToTgt(XY(3600, 3600));
-  ann.setSpeed = 200;
-  ann.loc.GridtileAt()->Add(&ann);
-  p0.teamNum = 1;
-  p0.teamIDX[0] = 1;
+  control.Flags.Set(GF_WORLD_GENERATED);
+  control.Flags.Set(GF_GAME_START);
+  for (Packet& p : packets) p = Packet{};
+  for (int t = 0; t < turns; ++t) {
+    computer_players_update();
+    process_packets();
+    control.Turn += 1;
+  }
   std::vector<uint8_t> image;
   kal.WriteImage(image);
   return image;
 }
 
 const std::vector<uint8_t>& Base() {
-  static const std::vector<uint8_t> image = BaseImage();
+  static const std::vector<uint8_t> image = PlayedImage(400);
   return image;
+}
+
+// The game's modules reach each other through the hooks its start-up installs; every refusal and
+// the game's own diagnostics go to standard output, and thousands of them would drown the log.
+void Prepare() {
+  static const bool wired = (WireProgram(), true);
+  (void)wired;
+  // The crews' names come from the text table, which this program does not load: the four races'
+  // entries get names of their own ("H0".."H31", "S0".., "B0".., "Z0..").
+  static char names[128][4];
+  for (int i = 0; i < 128; ++i)
+    if (strings[i] == nullptr) {
+      std::snprintf(names[i], sizeof names[i], "%c%d", "HSBZ"[i / 32], i % 32);
+      strings[i] = names[i];
+    }
+  static std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+  (void)quiet;
 }
 
 void Stop(const char* what) {
@@ -83,7 +94,9 @@ void Stop(const char* what) {
 }  // namespace
 
 void fuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
+  Prepare();
   const std::vector<uint8_t>& base = Base();
+  seeds.push_back(PlayedImage(0));  // the level as the editor saves it
   seeds.push_back(base);
   seeds.emplace_back(base.begin(), base.begin() + 368926);  // without the computer players
   seeds.emplace_back(base.begin(), base.begin() + 375830);  // without their creature records
@@ -91,16 +104,29 @@ void fuzzSeeds(std::vector<std::vector<uint8_t>>& seeds) {
   old.erase(old.begin() + 7096 + 625, old.begin() + 7096 + 639);
   old[0] = 1;
   seeds.push_back(old);
+  seeds.push_back(PlayedImage(4000, true));  // both teams landed, the rival's base built
+  // The played game must hold what its mutations are to reach: landed teams and a base.
+  SLONG landed = 0;
+  for (auto& team : kal.team)
+    for (PlSpec& s : team) landed += s.Valid() && (s.flags & PLSF_ON_PLANET) ? 1 : 0;
+  if (landed < 2 || kal.players[1].theBase.numBuildings < 2) {
+    std::fprintf(stderr, "kalread_fuzz: the landed seed has %d specialists on the planet and %d buildings\n",
+                 int(landed), int(kal.players[1].theBase.numBuildings));
+    std::abort();
+  }
+  // Mutations of a seed that is refused at once never reach the checks after the first: every
+  // seed must load.
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    if (kal.ReadFromMemory(seeds[i].data(), ULONG(seeds[i].size()))) continue;
+    std::fprintf(stderr, "kalread_fuzz: seed %zu is refused: %s\n", i, KalGame::LastError());
+    std::abort();
+  }
+  std::fprintf(stderr, "kalread_fuzz: all %zu seeds load\n", seeds.size());
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // The game's modules reach each other through the hooks its start-up installs.
-  static const bool wired = (WireProgram(), true);
-  (void)wired;
+  Prepare();
   Base();
-  // Every refusal is reported on standard output; thousands of them would drown the log.
-  static std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
-  (void)quiet;
   if (size > 400000) return 0;
   static long accepted = 0;
   static const int reported = std::atexit([] { std::fprintf(stderr, "kalread_fuzz: %ld loads accepted\n", accepted); });

@@ -273,8 +273,15 @@ TEST_F(CompEditorTest, FlagsToggleTheirBits) {
 }
 
 TEST_F(CompEditorTest, SavedAndLoadedByteForByte) {
+  // Every byte the editor leaves to the file (name, options, the fields it has no row for) is
+  // kept as it was; the others hold sound values of their own.
+  ed.cPersonality = tools::defaultPersonality(2);
   auto* raw = reinterpret_cast<unsigned char*>(&ed.cPersonality);
-  for (size_t i = 0; i < sizeof(Personality); ++i) raw[i] = static_cast<unsigned char>(i * 7 + 3);
+  for (size_t i = 0; i < 20; ++i) raw[i] = static_cast<unsigned char>(i * 7 + 3);
+  ed.cPersonality.advancedOptions = 0xA5;
+  ed.cPersonality.defensive = 201;
+  ed.cPersonality.baseChangeThreshold = 60001;
+  ed.cPersonality.creatureRatios[0] = 100, ed.cPersonality.creatureRatios[1] = 0, ed.cPersonality.creatureRatios[2] = 0;
   const Personality saved = ed.cPersonality;
   ed.playerNumber = 9;
   Tap(31);  // S
@@ -283,10 +290,140 @@ TEST_F(CompEditorTest, SavedAndLoadedByteForByte) {
   ed.cPersonality = Personality{};
   Click(21, 437);  // Load
   EXPECT_EQ(Bytes(ed.cPersonality), Bytes(saved));
-  // The bar follows the loaded ratios: (7 * 69 + 3) % 256 = 230 and 238 of 100 put both dividers
-  // at the right end.
+  // The bar follows the loaded ratios: 100, 0 and 0 put both dividers at the right end.
   EXPECT_EQ(ed.leftNotch, 160);
   EXPECT_EQ(ed.rightNotch, 160);
+}
+
+// A value of the record by the name of its row, read and written as a whole number.
+struct Value {
+  std::function<long()> get;
+  std::function<void(long)> set;
+};
+Value ValueNamed(Personality& p, const std::string& n) {
+#define V(name, f) \
+  if (n == name) return {[&p] { return long(p.f); }, [&p](long v) { p.f = decltype(p.f)(v); }};
+  V("aggressive", aggressive) V("minResolve", minResolve) V("criticalStrength", criticalStrength)
+  V("idealNoBases", idealNoBases) V("enemyDist", distanceFromEnemyBases) V("ownDist", distanceBetweenBases)
+  V("locationAwareness", locationAwareness) V("pwrWanted", pwrWanted) V("upgrade", upgrade)
+  V("timeInBase", timeInBase) V("maxProbeSteps", maxProbeSteps) V("defence", defence)
+  V("minGoop", minGoopForCreatures) V("maxAge", maxAgeForBaseScan) V("trees", criticalNumTrees)
+  V("dino", preferredCreatures[0]) V("mule", preferredCreatures[4]) V("tech", techLevel)
+  V("crPercent", creaturePercentage) V("perception", creaturePerception) V("favBuilding", favBuildingToAttack)
+  V("favSpec", favSpecToAttack) V("maxCreatures", maxCreatures) V("basePoints", newBaseLookPoints)
+  V("lookRange", newBaseScoreRange) V("perPoint", creaturesPerGuardPoint) V("buildDelay", delayBetweenBuildings)
+  V("crDelay", delayBetweenCreatures) V("attackDelay", delayBetweenAttacks)
+#undef V
+  ADD_FAILURE() << "no value " << n;
+  return {[] { return 0L; }, [](long) {}};
+}
+
+// Every value pressed past the top of its row, and again past the bottom, with both buttons; the
+// triggers' amounts, the specialists, the creature bar and both columns likewise: the record
+// written loads again, each value at its end.
+TEST_F(CompEditorTest, ARecordPressedPastEveryEndSavesAndLoads) {
+  struct End {
+    const char* name;
+    int x, y;
+    long lo, hi;
+  } const rows[] = {
+      {"aggressive", 16, 32, 0, 100},       {"minResolve", 16, 48, 0, 100},      {"criticalStrength", 16, 64, 0, 100},
+      {"idealNoBases", 16, 96, 1, 5},       {"enemyDist", 16, 112, 0, 255},      {"ownDist", 16, 128, 0, 255},
+      {"locationAwareness", 16, 144, 0, 100}, {"pwrWanted", 16, 160, 0, 255},    {"upgrade", 16, 176, -100, 100},
+      {"timeInBase", 16, 192, 0, 1000000},  {"maxProbeSteps", 16, 208, 0, 255},  {"defence", 16, 224, 0, 255},
+      {"minGoop", 16, 240, 0, 10000},       {"maxAge", 16, 256, 0, 10000},       {"trees", 16, 272, 0, 255},
+      {"dino", 16, 320, -20, 127},          {"mule", 16, 384, -20, 127},         {"tech", 200, 32, -30, 30},
+      {"crPercent", 200, 48, -120, 120},    {"perception", 200, 64, 0, 50},      {"favBuilding", 200, 176, 0, 14},
+      {"favSpec", 200, 192, 0, 4},          {"maxCreatures", 200, 208, 0, 300},  {"basePoints", 200, 320, 0, 50},
+      {"lookRange", 200, 336, 0, 15},       {"perPoint", 200, 352, 0, 25},       {"buildDelay", 200, 368, 0, 255},
+      {"crDelay", 200, 384, 0, 5000},       {"attackDelay", 200, 400, 0, 255},
+  };
+  for (const bool up : {true, false}) {
+    SCOPED_TRACE(up ? "past the tops" : "past the bottoms");
+    ed.cPersonality = tools::defaultPersonality(1);
+    for (const End& r : rows) {
+      const Value v = ValueNamed(ed.cPersonality, r.name);
+      v.set(up ? r.hi - 1 : r.lo + 1);
+      for (int button : {0, 0, 1, 1}) ClickPair(r.x, r.y, up, button);
+      EXPECT_EQ(v.get(), up ? r.hi : r.lo) << r.name;
+    }
+    // Each type's trigger one short of its highest amount and what it counts.
+    const UWORD near[4] = {62, 298, 499, 49990};
+    for (UBYTE k = 0; k < 4; ++k) {
+      ed.triggerNo = k;
+      Trigger& t = ed.cPersonality.triggers[k];
+      t.type = k;
+      t.speciesOrTurn = UBYTE(k == TRIGGER_BUILDINGS ? 13 : k == TRIGGER_CREATURES ? 24 : 0);
+      t.amount = near[k];
+      for (int i = 0; i < 3; ++i) ClickPair(384, 48, true), ClickPair(384, 64, true);
+    }
+    EXPECT_EQ(ed.cPersonality.triggers[0].speciesOrTurn, 14);
+    EXPECT_EQ(+ed.cPersonality.triggers[1].amount, 299);
+    EXPECT_EQ(+ed.cPersonality.triggers[3].amount, 50000);
+    // Shepherds asked for until no place is left; the dividers and the columns at an end.
+    std::memset(ed.cPersonality.wantedSpecTypes, 0, 4);
+    for (int i = 0; i < 7; ++i) ClickPair(200, 288, true);
+    EXPECT_EQ(ed.cPersonality.wantedSpecTypes[3], 5);
+    Click(up ? 359 : 201, 100, 1);
+    Click(up ? 359 : 201, 100);
+    Click(up ? 359 : 201, 150);
+    Click(up ? 543 : 385, 150);
+    ed.playerNumber = up ? 21 : 22;
+    Tap(31);  // S
+    Frame();
+    const Personality written = ed.cPersonality;
+    ed.cPersonality = Personality{};
+    ::testing::internal::CaptureStdout();
+    const BBOOL read = ed.Read();
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(read, 1) << said;
+    EXPECT_EQ(Bytes(ed.cPersonality), Bytes(written));
+  }
+}
+
+// A file holding a value the editor never keeps is refused, naming the file and the field, and
+// the record is kept as it was, by the editor and by a computer player alike.
+TEST_F(CompEditorTest, AFileWithAValueOutsideItsRangeIsRefusedNamingTheField) {
+  struct Case {
+    const char* what;
+    void (*spoil)(Personality&);
+    const char* said;
+  } const cases[] = {
+      {"tech level", [](Personality& p) { p.techLevel = 31; }, "techLevel is 31, not within -30 to 30"},
+      {"bases", [](Personality& p) { p.idealNoBases = 6; }, "idealNoBases is 6, not within 0 to 5"},
+      {"favourite building", [](Personality& p) { p.favBuildingToAttack = 15; }, "favBuildingToAttack is 15"},
+      {"creatures in all", [](Personality& p) { p.maxCreatures = 301; }, "maxCreatures is 301, not within 0 to 300"},
+      {"specialists", [](Personality& p) { p.wantedSpecTypes[3] = 2; }, "the specialists wanted is 6, not within 0 to 5"},
+      {"ratios", [](Personality& p) { p.creatureRatios[1] = 21; }, "the creature ratios together is 101"},
+      {"time in base", [](Personality& p) { p.timeInBase = 0xFFFFFFFFu; }, "timeInBase is 2147483647"},
+      {"trigger type", [](Personality& p) { p.triggers[5].type = 5; }, "the type of trigger 5 is 5, not within 0 to 4"},
+      {"building trigger", [](Personality& p) { p.triggers[0].speciesOrTurn = 15; },
+       "what trigger 0 counts is 15, not within 0 to 14"},
+      {"creature trigger", [](Personality& p) { p.triggers[1].amount = 300; },
+       "the amount of trigger 1 is 300, not within 0 to 299"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Personality bad = tools::defaultPersonality(2);
+    ASSERT_TRUE(PersonalityIsSound(bad, nullptr, 0));
+    c.spoil(bad);
+    coretest::writeHostFile(Host("levels/plr6.dat"), std::string(reinterpret_cast<const char*>(&bad), sizeof bad));
+    ed.playerNumber = 6;
+    ed.cPersonality.aggressive = 77;
+    const Personality before = ed.cPersonality;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(ed.Read(), 0);
+    std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(std::string("levels\\plr6.dat: ") + c.said), std::string::npos) << said;
+    EXPECT_EQ(Bytes(ed.cPersonality), Bytes(before));
+    computers[1].Reset(1);
+    const Personality kept = computers[1].personality;
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadComputerPersonality(1, 6), 0);
+    said = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("player 1 keeps its own"), std::string::npos) << said;
+    EXPECT_EQ(Bytes(computers[1].personality), Bytes(kept));
+  }
 }
 
 TEST_F(CompEditorTest, AShortOrLongFileIsRefusedAndTheRecordKept) {

@@ -198,6 +198,26 @@ TEST_F(CustomTest, RaceButtonsAndKeys) {
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
 }
 
+// S pressed past either end stops at the highest and the lowest tech level a player can hold,
+// never running round the signed byte.
+TEST_F(CustomTest, TheTechLevelKeyStopsAtThirtyAndAtNought) {
+  Enter();
+  kal.players[0].techLevel = 27;
+  for (int i = 0; i < 5; ++i) {
+    Tap(0x1F);
+    Turn();
+  }
+  EXPECT_EQ(kal.players[0].techLevel, 30);
+  kal.players[0].techLevel = 2;
+  Press(KEY_LSHIFT);
+  for (int i = 0; i < 5; ++i) {
+    Tap(0x1F);
+    Turn();
+  }
+  Release(KEY_LSHIFT);
+  EXPECT_EQ(kal.players[0].techLevel, 0);
+}
+
 // Go on one machine sends the start order round the turn; the planet generation screen then
 // reads the chosen level, places every player at its drop site, gives the playing ones their
 // starting goop and goes to play.
@@ -255,16 +275,17 @@ TEST_F(CustomTest, GoInASessionCarriesTheLevelAndTechLevelToEveryMachine) {
   EXPECT_EQ(ifcCustom.startTech, 3);
 }
 
-// The start order comes from another machine: one naming no custom level, or a tech level a
-// player record cannot hold, changes nothing (each machine alike keeps its own choice), and a
+// The start order comes from another machine: one naming no custom level, or a tech level no
+// player can hold (0 to 30), changes nothing (each machine alike keeps its own choice), and a
 // campaign game takes nothing from it.
 TEST_F(CustomTest, AStartOrderNamingNoCustomLevelChangesNothing) {
   Enter();
   struct Case {
     SWORD x, y;
     bool conquest, taken;
-  } const cases[] = {{7, 12, false, true},   {7, -5, false, true},  {0, 3, false, false},  {21, 3, false, false},
-                     {-1, 3, false, false}, {7, 128, false, false}, {7, -129, false, false}, {7, 3, true, false}};
+  } const cases[] = {{7, 12, false, true},   {7, 0, false, true},    {7, 30, false, true},    {7, -5, false, false},
+                     {7, 31, false, false},  {7, -1, false, false},  {0, 3, false, false},    {21, 3, false, false},
+                     {-1, 3, false, false},  {7, 128, false, false}, {7, -129, false, false}, {7, 3, true, false}};
   for (const Case& c : cases) {
     ifcCustom.level = 1;
     ifcCustom.startTechAgreed = 0;

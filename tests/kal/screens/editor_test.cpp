@@ -29,6 +29,7 @@
 #include "kal/ceditor/compdev.h"
 #include "kal/ceditor/compeditor.h"
 #include "tests/support/placeholder_data.h"
+#include "tools/lib/personality_data.h"
 
 namespace {
 
@@ -469,7 +470,8 @@ TEST_F(EditorTest, PlanetAndVictoryFieldsStepWithinTheirLimits) {
       {"visit down at 2000", 21, 357, 1, false, 2000, 2000, FIELD(etherealVisit)},
       {"visit up below 20000", 149, 357, 2, false, 19950, 20050, FIELD(etherealVisit)},
       {"bonus down above 500", 21, 373, 2, false, 600, 500, FIELD(etherealBonusMono)},
-      {"limit down stops at 0", 21, 389, 2, false, 3, 0, FIELD(etherealBadLimit)},
+      {"limit down stops at 16", 21, 389, 2, false, 23, 16, FIELD(etherealBadLimit)},
+      {"limit below 16 is not lowered", 21, 389, 1, false, 3, 3, FIELD(etherealBadLimit)},
       {"limit up below 1000", 149, 389, 2, false, 995, 1000, FIELD(etherealBadLimit)},
       {"sea level by right", 149, 133, 1, true, 100, 740, FIELD(seaLevel)},
       {"sea level by left", 21, 133, 1, false, 100, 36, FIELD(seaLevel)},
@@ -527,9 +529,9 @@ TEST_F(EditorTest, TeamAndComputerPlayerButtons) {
   Clicks(2, 205, 181);  // scientist down stops at 0
   EXPECT_EQ(p.specsWantedInTeam[2], 0);
   // Personality numbers stay within 0-255 and are read again on every press.
-  std::vector<UBYTE> personality(PERSONALITY_SIZE, 9);
+  const Personality personality = tools::defaultPersonality(1);
   std::ofstream(std::filesystem::path(root) / "levels" / "plr0.dat", std::ios::binary)
-      .write(reinterpret_cast<const char*>(personality.data()), PERSONALITY_SIZE);
+      .write(reinterpret_cast<const char*>(&personality), PERSONALITY_SIZE);
   ifcEditor.level.compPlayers[1] = 255;
   Click(333, 325);
   EXPECT_EQ(ifcEditor.level.compPlayers[1], 255);
@@ -622,9 +624,9 @@ TEST_F(EditorTest, SavedHeaderMatchesOneBuiltByHandAndLoadsBack) {
   stuff[0] = Stuff{XY(2560, 5120), STUFF_FOREST, 4, 4, 10};
   stuff[1] = Stuff{XY(7680, 7680), STUFF_EZDINO, 40, 0xFF, 5};
   kal.planet.victoryFlags = 0x05;
-  std::vector<UBYTE> personality(PERSONALITY_SIZE, 9);
+  const Personality personality = tools::defaultPersonality(1);
   std::ofstream(std::filesystem::path(root) / "levels" / "plr6.dat", std::ios::binary)
-      .write(reinterpret_cast<const char*>(personality.data()), PERSONALITY_SIZE);
+      .write(reinterpret_cast<const char*>(&personality), PERSONALITY_SIZE);
   ifcEditor.level.compPlayers[0] = 6;
   ifcEditor.level.compPlayers[2] = 7;  // no such file
   Key(0x2E);  // custom
@@ -726,6 +728,59 @@ TEST_F(EditorTest, ALevelMadeInTheEditorPlaysWithItsItemsWhereTheyWerePut) {
   EXPECT_GT(+control.RndCount, draws);
   EXPECT_GT(kal.numCreatures + kal.numPlants, 0);
   ifcEditor.PlugIn();
+}
+
+// The strictness pressed down as far as it goes, and items whose type was stepped to a building
+// (a herd of the independent owner, a zone of score 255 and no link): the level saved loads and
+// plays. The bytes an item kept from its old type are fitted to the new one.
+TEST_F(EditorTest, ALevelWithItsStrictnessAtTheBottomAndRetypedItemsSavesAndPlays) {
+  Key(0x2E);  // custom
+  for (int i = 0; i < 4; ++i) Key(0x0D);  // level 5
+  ASSERT_STREQ(ifcEditor.level.levelName, "CUST005.DAT");
+  ASSERT_EQ(kal.planet.etherealBadLimit, 100);
+  ASSERT_GT(kal.planet.etherealVisit, 0);
+  Clicks(30, 21, 389);
+  EXPECT_EQ(kal.planet.etherealBadLimit, 16);
+  stuff[0] = Stuff{XY(30 * 256, 30 * 256), STUFF_HERD, UBYTE(4 << 5 | 7), 120, 200};
+  EditItemAt(30, 30);
+  Row(kType, -3);  // crater, minerals, building
+  EXPECT_STUFF(stuff[0], {XY(30 * 256, 30 * 256), STUFF_BUILDING, 0, 0, 100});
+  stuff[1] = Stuff{XY(90 * 256, 30 * 256), STUFF_EZCRAB, 255, 0xFF, 20};
+  EditItemAt(90, 30);
+  Row(kType, 3);  // dino, biomass, then past the guard point to a building
+  EXPECT_STUFF(stuff[1], {XY(90 * 256, 30 * 256), STUFF_BUILDING, 0, 0, 20});
+  Tap(0x1F);
+  said = Frame();
+  ASSERT_STREQ(ifcEditor.level.lastStatus, "Saving header") << said;
+  ifcEditor.PullOut();
+
+  fixtures::ResetWorld(1);
+  control.Flags.Clear(GF_CONQUEST);
+  std::string why;
+  UBYTE ok = 0;
+  Quiet([&] { ok = LoadLevelForPlay(5, why); });
+  ASSERT_TRUE(ok) << why;
+  EXPECT_EQ(kal.planet.etherealBadLimit, 16);
+  Quiet([&] {
+    for (int turn = 0; turn < 50; ++turn) simulation_step();
+  });
+  ifcEditor.PlugIn();
+}
+
+// A level the game would refuse (a bad limit below 16 from an older header, with Ethereal visits)
+// is not written: the status says so, the reason is printed, and the files stay as they were.
+TEST_F(EditorTest, ALevelTheGameWouldRefuseIsNotWritten) {
+  Key(0x2E);
+  for (int i = 0; i < 4; ++i) Key(0x0D);  // level 5
+  kal.planet.etherealBadLimit = 5;
+  Tap(0x1F);
+  said = Frame();
+  EXPECT_STREQ(ifcEditor.level.lastStatus, "Could not save");
+  EXPECT_NE(said.find("Could not save LEVELS\\CUST005.DAT: the level would not load: the level's Ethereal bad limit is 5"),
+            std::string::npos)
+      << said;
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root) / "levels" / "CUST005.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root) / "levels" / "hdrcu5.dat"));
 }
 
 // ---- switching screens ----------------------------------------------------------------------------

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
+#include "kal/state/savegame.h"
 #include "kal/core/random.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/genplanet.h"
@@ -103,7 +105,9 @@ TEST_F(LoadForPlayTest, ACustomLevelPlayedAlonePlaysItsRivals) {
     bool network;
     UWORD level;
     UBYTE held, want;
-  } const cases[] = {{false, 12, 1, 3}, {false, 13, 1, 4}, {false, 2, 1, 1}, {false, 12, 4, 4}, {true, 13, 2, 2}};
+  } const cases[] = {{false, 12, 1, 3}, {false, 13, 1, 4}, {false, 2, 1, 1}, {false, 12, 4, 4}, {true, 13, 2, 2},
+                     // A host that left its session (its count went to 0) and created a new one.
+                     {false, 2, 0, 1}, {true, 13, 0, 1}};
   for (const Case& c : cases) {
     fixtures::ResetWorld(1);
     localPlayer = 0;
@@ -116,6 +120,12 @@ TEST_F(LoadForPlayTest, ACustomLevelPlayedAlonePlaysItsRivals) {
     ASSERT_TRUE(ok) << why;
     EXPECT_EQ(+control.NoPlayers, c.want) << c.level << " network " << c.network;
     EXPECT_NE(out.find("reset @ p=" + std::to_string(c.want) + "\n"), std::string::npos) << out;
+    // The game started is one whose save loads.
+    std::vector<UBYTE> image;
+    kal.WriteImage(image);
+    SaveFormat format;
+    static KalGameRaw raw;
+    EXPECT_TRUE(CheckSaveStream(image.data(), ULONG(image.size()), true, format, raw, why)) << why;
   }
 }
 

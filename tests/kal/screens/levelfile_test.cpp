@@ -16,6 +16,7 @@
 #include "tests/kal/world/fixtures.h"
 #include "kal/computer/computer.h"
 #include "kal/display/drawhelp.h"
+#include "tools/lib/personality_data.h"
 
 namespace {
 
@@ -220,9 +221,19 @@ TEST(LevelStateItems, AGameStateWithAnOutOfRangeItemIsRefused) {
   EXPECT_TRUE(kal.ReadFromMemory(b.data(), ULONG(b.size())));
 }
 
+// A personality whose first and last bytes (the name's first, the last trigger's done mark, which
+// no check bounds) are `mark`.
+Bytes LevelFileMarkedPersonality(UBYTE mark) {
+  Personality p = tools::defaultPersonality(2);
+  p.name[0] = char(mark);
+  p.triggers[7].doneThis = mark;
+  const auto* b = reinterpret_cast<const UBYTE*>(&p);
+  return Bytes(b, b + sizeof p);
+}
+
 TEST_F(LevelFileTest, APersonalityIsReadOnlyWhole) {
   LevelStore store;
-  Bytes p(PERSONALITY_SIZE, 0x5A);
+  Bytes p = LevelFileMarkedPersonality(0x5A);
   put("levels/plr3.dat", p);
   put("levels/plr4.dat", Bytes(PERSONALITY_SIZE - 1, 0x11));
   store.ReadCompPlayer(2, 3);
@@ -235,6 +246,16 @@ TEST_F(LevelFileTest, APersonalityIsReadOnlyWhole) {
   store.compValid = 0x0E;
   store.ReadCompPlayer(3, 99);  // missing
   EXPECT_EQ(store.compValid, 0x06);
+  // Whole but holding a value no personality editor keeps: refused, naming the file and field.
+  Bytes bad = LevelFileMarkedPersonality(0x33);
+  bad[offsetof(Personality, techLevel)] = 40;
+  put("levels/plr5.dat", bad);
+  testing::internal::CaptureStdout();
+  store.ReadCompPlayer(2, 5);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(store.compValid, 0x02);
+  EXPECT_EQ(reinterpret_cast<const UBYTE*>(&computers[2])[1552], 0x5A);
+  EXPECT_NE(said.find("levels\\plr5.dat: techLevel is 40, not within -30 to 30"), std::string::npos) << said;
   computers[2].Reset(2);
 }
 
@@ -269,7 +290,7 @@ TEST_F(LevelFileTest, SavingALevelWritesTheLevelAndItsHeaderOrSaysItCouldNot) {
   store.compPlayers[0] = 3;
   store.compPlayers[1] = 4;  // no such personality
   store.compValid = 0x0E;
-  put("levels/plr3.dat", Bytes(PERSONALITY_SIZE, 1));
+  put("levels/plr3.dat", LevelFileMarkedPersonality(1));
   kal.planet = ::planet;
   testing::internal::CaptureStdout();
   ASSERT_TRUE(store.SaveLevel()) << LevelFileError();

@@ -25,7 +25,7 @@ TEST_F(BaseSoakTest, FourBasesWithVisitsRunWithoutFault) {
   for (UBYTE p = 0; p < NO_PLAYERS; ++p) {
     Player& pl = kal.players[p];
     pl.dead = 0;
-    pl.techLevel = 23;  // the last campaign level: a save holds no higher one
+    pl.techLevel = 23;  // the last campaign level
     pl.dropSite = XY((30 + 40 * (p % 2)) * 256, (30 + 40 * (p / 2)) * 256);
     pl.ePointsGoodBad = p % 2 ? -2000 : 100;
     for (UBYTE t = 0; t < MAX_BUILDINGTYPES; ++t) {

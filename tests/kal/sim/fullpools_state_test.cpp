@@ -122,7 +122,7 @@ TEST_P(FullPoolsStateTest, SteppedFifteenHundredTurnsGivesTheSameStateAsEver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, FullPoolsStateTest,
-    ::testing::Values(World{"Flat", [] {}, 0x1bcea78b76806a70ull, 0x0c86e79729a8192aull},
+    ::testing::Values(World{"Flat", [] {}, 0xcbc4bd176add5ddfull, 0x0c86e79729a8192aull},
                       World{"HillsAndLake",
                             [] {
                               fixtures::SlopeEast(40, 1024, 48);
