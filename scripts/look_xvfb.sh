@@ -7,8 +7,9 @@
 #
 # Builds nothing. Needs BUILD_DIR/main, BUILD_DIR/install (tools/makedata) and BUILD_DIR/tests/kal_tests:
 # the map-look tests write saves of bases with every building type; a copy of the test program runs
-# beside a stand-in `main` that keeps those saves before starting the real one. The saves go into
-# slots 0-3 of the installation. Needs xvfb-run, xdotool and ImageMagick's import.
+# beside a stand-in `main` that keeps those saves before starting the real one. The game plays a copy
+# of the installation with those saves in its slots 0-3, so the player's own saves stay as they are.
+# Needs xvfb-run, xdotool and ImageMagick's import.
 set -euo pipefail
 build="$(realpath "${1:?build folder}")"
 out="$(realpath -m "${2:?output folder}")"
@@ -30,16 +31,17 @@ STANDIN
     mkdir -p "$work/$t"
     (cd "$work" && KEEP_SAVES="$work/$t" tb/tests/kal_tests --gtest_filter="MapLookTest.$t" > "$work/$t.log" 2>&1)
   done
-  mkdir -p "$build/install/save"
-  cp "$work/EveryBuildingTypeStandsOnTheMap/save5.sav" "$build/install/save/save0.sav"
-  cp "$work/EveryBuildingTypeStandsOnTheMap/save6.sav" "$build/install/save/save1.sav"
-  cp "$work/APowerStationShowsItsReach/save5.sav" "$build/install/save/save2.sav"
-  cp "$work/ASpecialistIsSentWhileTheRocketComesDownUnderASaucer/save5.sav" "$build/install/save/save3.sav"
-  LOOK_INSIDE_XVFB=1 timeout 900 xvfb-run -a -s "-screen 0 1400x1100x24" "$0" "$build" "$out"
+  cp -r "$build/install" "$work/install"
+  mkdir -p "$work/install/save"
+  cp "$work/EveryBuildingTypeStandsOnTheMap/save5.sav" "$work/install/save/save0.sav"
+  cp "$work/EveryBuildingTypeStandsOnTheMap/save6.sav" "$work/install/save/save1.sav"
+  cp "$work/APowerStationShowsItsReach/save5.sav" "$work/install/save/save2.sav"
+  cp "$work/ASpecialistIsSentWhileTheRocketComesDownUnderASaucer/save5.sav" "$work/install/save/save3.sav"
+  LOOK_ROOT="$work/install" LOOK_INSIDE_XVFB=1 timeout 900 xvfb-run -a -s "-screen 0 1400x1100x24" "$0" "$build" "$out"
   exit
 fi
 
-export SOLTARIX_ROOT="$build/install" SOLTARIX_HEADLESS=0 SOLTARIX_AUDIO=null SOLTARIX_SCALE=2
+export SOLTARIX_ROOT="$LOOK_ROOT" SOLTARIX_HEADLESS=0 SOLTARIX_AUDIO=null SOLTARIX_SCALE=2
 pid=""
 win=""
 # Starts the game (SOLTARIX_START as given, or the title), its window at the screen's corner.
