@@ -676,8 +676,14 @@ class MapMarksTest : public PanelTest {
   MyAnimBank* bank = nullptr;
 };
 
-// A selected specialist has the white arrow (10 x 8, its bottom centre on the point) 30 pixels
-// above his head: its shaft's column 4, row 1 is at (x - 1, y - 37) from his screen point.
+// A selected specialist has the arrow 30 pixels above his head. The arrow's picture (15 x 17, its
+// bottom centre on the point: offsets -8 and -17) at its first frame, unbobbed, has a yellow
+// (157) shaft in columns 5 to 9 of rows 3 to 8, a light line (159) down column 7 from row 4 to
+// 12, a head from row 9 (columns 1 to 13) narrowing to its tip at column 7, row 15, and a black
+// (1) edge round it all, at column 7 of row 16 below the tip. The group draws its arrows turned
+// left to right (draw flag 1): the offset becomes 8 - 15 = -7 and column c lands at x + 7 - c.
+// From the head point (x, y - 30): the tip at (x, y - 32), its edge at (x, y - 31), the shaft
+// from x - 2 to x + 2 with its light at (x, y - 40).
 TEST_F(MapMarksTest, ASelectedGroupShowsItsArrows) {
   const XY at = PointInView();
   ASSERT_GE(at.x, 0);
@@ -689,27 +695,55 @@ TEST_F(MapMarksTest, ASelectedGroupShowsItsArrows) {
   const int x = int(sx) + 128, y = int(sy);
   ifcPls.group.plsMask = 1;
   ifcPls.group.numPls = 1;
+  // The cursor on the last of the eight frames, so that the draw steps on to the first.
+  ifcPls.group.mMs = MyMinSprite{0, 7, 1, 0, 0};
   ifcPls.Draw();
-  EXPECT_EQ(At(x - 1, y - 37), 31);
-  EXPECT_EQ(At(x - 1, y - 29), 0) << "below the arrow's tip";
+  EXPECT_EQ(At(x, y - 32), 157) << "the tip";
+  EXPECT_EQ(At(x, y - 31), 1) << "the edge under the tip";
+  EXPECT_EQ(At(x, y - 30), 0) << "below the arrow's tip";
+  EXPECT_EQ(At(x, y - 29), 0);
+  EXPECT_EQ(At(x - 1, y - 32), 1) << "the edge beside the tip";
+  EXPECT_EQ(At(x + 1, y - 32), 1);
+  EXPECT_EQ(At(x - 2, y - 32), 0);
+  EXPECT_EQ(At(x, y - 40), 159) << "the shaft's light";
+  EXPECT_EQ(At(x - 2, y - 40), 157) << "the shaft, 5 wide";
+  EXPECT_EQ(At(x + 2, y - 40), 157);
+  EXPECT_EQ(At(x - 3, y - 40), 1);
+  EXPECT_EQ(At(x + 3, y - 40), 1);
+  EXPECT_EQ(At(x - 4, y - 40), 0);
   ifcPls.group.ResetGroup();
   std::fill(work.begin(), work.end(), 0);
   ifcPls.Draw();
-  EXPECT_EQ(At(x - 1, y - 37), 0) << "no group, no arrow";
+  EXPECT_EQ(At(x, y - 32), 0) << "no group, no arrow";
+  EXPECT_EQ(At(x, y - 40), 0);
 }
 
-// The target flag waves through its eight frames once and then stands down; it stands on the
-// point with its pole (column 0 of 9, 16 high) from (x - 4, y - 16).
+// The target flag waves through its eight frames once and then stands down. It stands on the
+// point: its picture (29 x 26, offsets -14 and -26) has its pole in column 14, pale grey (26)
+// from row 3 to the bottom row 25, under a yellow (157) knob filling columns 13 to 15 of rows 0
+// to 2, and a dark (3) foot in columns 12 to 16 of row 25 beside it; the pennant, in the owner's
+// band, runs right of the pole from column 15 and fills rows 4 to 11 of that column in every
+// frame. So the pole is at (x, y - 23) to (x, y - 1), the knob's top at (x, y - 26).
 TEST_F(MapMarksTest, TheTargetFlagWavesOnceWhereTheOrderWent) {
   const XY at = PointInView();
   ASSERT_GE(at.x, 0);
   SLONG sx, sy;
   mapxy_to_screenxy(&sx, &sy, at.x, at.y);
+  const int x = int(sx) + 128, y = int(sy);
   ifcPls.TgtFlagEffect(at, nullptr);
   LqScreenSetGraphicsWindow(128, 0, 512, 480);
   ifcPls.DrawTgtFlag();
-  EXPECT_EQ(At(int(sx) + 128 - 4, int(sy) - 1), 31);
-  EXPECT_EQ(At(int(sx) + 128 - 4, int(sy) - 16), 31);
+  EXPECT_EQ(At(x, y - 1), 26) << "the pole's foot";
+  EXPECT_EQ(At(x, y - 23), 26) << "the pole's top";
+  EXPECT_EQ(At(x, y - 24), 157) << "the knob";
+  EXPECT_EQ(At(x, y - 26), 157);
+  EXPECT_EQ(At(x, y - 27), 0) << "nothing above the knob";
+  EXPECT_EQ(At(x, y), 0) << "nothing below the point";
+  EXPECT_EQ(At(x - 1, y - 1), 3) << "the foot's mark";
+  EXPECT_EQ(At(x + 2, y - 1), 3);
+  EXPECT_EQ(At(x - 3, y - 1), 0);
+  EXPECT_EQ(At(x - 1, y - 18), 0) << "nothing left of the pole";
+  EXPECT_EQ(At(x + 1, y - 18) & 0xF0, 192 + 16 * localPlayer) << "the pennant in the player's band";
   int draws = 1;
   while (ifcPls.tgtFlagMMs.delta != 0 && draws < 200) {
     ifcPls.DrawTgtFlag();

@@ -283,40 +283,64 @@ class PadOverlayTest : public PanelArtTest {
   SLONG px = 0, py = 0;
 };
 
-// The white arrow (10 x 8, tip 2 wide) stands with its tip's row just above the point
-// pointerDisplacement over the thing: 25 for a creature, 30 for a building.
+// The arrow stands with its tip's edge in the row just above the point pointerDisplacement over
+// the thing: 25 for a creature, 30 for a building. Its picture (15 x 17, its bottom centre on that
+// point: offsets -8 and -17) at its first, unbobbed frame: a yellow (157) shaft in columns 5 to 9
+// of rows 3 to 8 with a light (159) line down column 7 from row 4 to 12; the head's top row 9
+// across columns 1 to 13, narrowing a pixel a side a row to its tip at column 7, row 15; a black
+// (1) edge round it all, the tip's at column 7 of row 16. From the point (x, y): the tip at
+// (x - 1, y - 2), its edge at (x - 1, y - 1), the head's top row from x - 7 to x + 5 at y - 8,
+// the shaft from x - 3 to x + 1, its top row at y - 14.
 TEST_F(PadOverlayTest, TheArrowStandsAboveTheThingInThePad) {
   Creature& c = MakeCreature(7, 0, point);
   ifcPls.OpenPad(PAD_CREATURE, &c);
+  // The cursor on the last of the eight frames, so that the draw steps on to the first.
+  MainInterfacePad::pointerMMs = MyMinSprite{0, 7, 1, 0, 0};
   DrawFresh();
   SLONG x = 128 + px, y = py - 25;
-  EXPECT_EQ(At(x - 1, y - 1), 31) << "the tip";
-  EXPECT_EQ(At(x, y - 1), 31);
+  EXPECT_EQ(At(x - 1, y - 2), 157) << "the tip";
+  EXPECT_EQ(At(x - 2, y - 2), 1) << "its edge";
+  EXPECT_EQ(At(x, y - 2), 1);
+  EXPECT_EQ(At(x - 3, y - 2), 0);
+  EXPECT_EQ(At(x + 1, y - 2), 0);
+  EXPECT_EQ(At(x - 1, y - 1), 1) << "the edge under the tip";
   EXPECT_EQ(At(x - 2, y - 1), 0);
-  EXPECT_EQ(At(x + 1, y - 1), 0);
-  EXPECT_EQ(At(x - 4, y - 4), 31) << "the head's top row, 8 wide";
-  EXPECT_EQ(At(x + 3, y - 4), 31);
-  EXPECT_EQ(At(x - 5, y - 4), 0);
-  EXPECT_EQ(At(x - 2, y - 8), 31) << "the shaft, 4 wide";
-  EXPECT_EQ(At(x + 1, y - 8), 31);
-  EXPECT_EQ(At(x - 3, y - 8), 0);
-  EXPECT_EQ(At(x, y - 9), 0);
+  EXPECT_EQ(At(x, y - 1), 0);
+  EXPECT_EQ(At(x - 1, y - 5), 159) << "the light down the middle";
+  EXPECT_EQ(At(x - 7, y - 8), 157) << "the head's top row, 13 wide";
+  EXPECT_EQ(At(x + 5, y - 8), 157);
+  EXPECT_EQ(At(x - 8, y - 8), 1);
+  EXPECT_EQ(At(x - 9, y - 8), 0);
+  EXPECT_EQ(At(x - 3, y - 11), 157) << "the shaft, 5 wide";
+  EXPECT_EQ(At(x + 1, y - 11), 157);
+  EXPECT_EQ(At(x - 4, y - 11), 1);
+  EXPECT_EQ(At(x - 5, y - 11), 0);
+  EXPECT_EQ(At(x - 1, y - 14), 157) << "the shaft's top row";
+  EXPECT_EQ(At(x - 1, y - 15), 1);
+  EXPECT_EQ(At(x - 1, y - 16), 0);
+  EXPECT_EQ(At(x - 1, y), 0) << "nothing below the tip";
   EXPECT_EQ(At(x, y), 0);
-  EXPECT_EQ(refresh_HR[(y - 4) / 32][x / 32], 3);
+  EXPECT_EQ(refresh_HR[(y - 2) / 32][(x - 1) / 32], 3);
+  EXPECT_EQ(refresh_HR[(y - 8) / 32][x / 32], 3);
 
   Building& b = PlaceBuilding(0, 5, BCID_SAWMILL, point);
   ifcPls.OpenPad(PAD_BUILDING, &b);
+  MainInterfacePad::pointerMMs = MyMinSprite{0, 7, 1, 0, 0};
   DrawFresh();
   y = py - 30;
-  EXPECT_EQ(At(x - 1, y - 1), 31);
-  EXPECT_EQ(At(x - 2, y - 8), 31);
+  EXPECT_EQ(At(x - 1, y - 2), 157);
+  EXPECT_EQ(At(x - 1, y - 1), 1);
+  EXPECT_EQ(At(x - 1, y), 0);
+  EXPECT_EQ(At(x - 3, y - 11), 157);
+  EXPECT_EQ(At(x - 1, py - 27), 0) << "not at a creature's height";
   EXPECT_EQ(At(x - 1, py - 26), 0);
   // A sawmill has no reach to show: no dots.
   EXPECT_EQ(CountInMap(156), 0);
   // Nothing selected: no arrow.
   ifcPls.OpenPad(PAD_BASIC, nullptr);
   DrawFresh();
-  EXPECT_EQ(CountInMap(31), 0);
+  EXPECT_EQ(CountInMap(157), 0);
+  EXPECT_EQ(CountInMap(159), 0);
   b.Invalidate();
 }
 
