@@ -486,11 +486,11 @@ SWORD GridTile::EffectAlt(SWORD tgtAlt, SLONG sLoc) {
   return 0;
 }
 
-void GridTile::EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt) {
+void GridTile::EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt, BBOOL tellView) {
   tx &= MAP_MASK;
   ty &= MAP_MASK;
   kal.grid[ty][tx].Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
-  tellTopo(XY(tx << 8, ty << 8));
+  if (tellView) tellTopo(XY(tx << 8, ty << 8));
   noOverlapsAt(tx, ty);
   normalizeAround(tx, ty);
 }
@@ -787,10 +787,17 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       orientSame[i] = s;
       tilesSame[i] = t;
     }
-    void (*const tell)(XY) = mapViewHooks.blockChange;
+    // The view hears of the picks once they are all made where it takes them together (a pick
+    // reads no tile's flags, so the view's marks may come after), else tile by tile.
+    void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*) = mapViewHooks.blockAreaChange;
+    void (*const tell)(XY) = tellArea != nullptr ? nullptr : mapViewHooks.blockChange;
+    static_assert(UpkeepMemo::kSide + 3 <= 32, "a row's picks fit the view's bits");
+    ULONG toldRows[UpkeepMemo::kSide + 3];
     for (SLONG i = 0; i < h + 3; ++i) {
       const SLONG y = (ty - 2 + i) & MAP_MASK;
       GridTile* row = kal.grid[y];
+      ULONG& told = toldRows[i];
+      told = 0;
       if (orientSame[i] && orientSame[i + 1] && tilesSame[i]) {
         // The row's picks are the kept ones; the blocks and flags are as they left them, but the
         // growth above has taken the block bits off its corners' orientations again.
@@ -801,27 +808,30 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           g.Block = m.blockOut[i][j];
           g.flags = m.flagsOut[i][j];
           if (tell != nullptr) tell(XY(x << 8, y << 8));
+          told |= ULONG(1) << j;
           g.Orientation = m.orientOut[i][j];
         }
-        continue;
-      }
-      const UBYTE* north = m.pickOrient[i];
-      const UBYTE* south = m.pickOrient[i + 1];
-      for (SLONG j = 0; j < w + 3; ++j) {
-        const SLONG x = col(tx - 2 + j);
-        GridTile& g = row[x];
-        m.blockIn[i][j] = g.Block;
-        m.flagsIn[i][j] = g.flags;
-        if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
-          const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
-                                           south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
-          pickBlock(g, key, x, y, tell);
+      } else {
+        const UBYTE* north = m.pickOrient[i];
+        const UBYTE* south = m.pickOrient[i + 1];
+        for (SLONG j = 0; j < w + 3; ++j) {
+          const SLONG x = col(tx - 2 + j);
+          GridTile& g = row[x];
+          m.blockIn[i][j] = g.Block;
+          m.flagsIn[i][j] = g.flags;
+          if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
+            const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
+                                             south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
+            pickBlock(g, key, x, y, tell);
+            told |= ULONG(1) << j;
+          }
+          m.blockOut[i][j] = g.Block;
+          m.flagsOut[i][j] = g.flags;
+          m.orientOut[i][j] = g.Orientation;
         }
-        m.blockOut[i][j] = g.Block;
-        m.flagsOut[i][j] = g.flags;
-        m.orientOut[i][j] = g.Orientation;
       }
     }
+    if (tellArea != nullptr) tellArea(col(tx - 2), (ty - 2) & MAP_MASK, h + 3, toldRows);
 
     // Lighting (as FixErrorsAndShores): a corner's shade comes from the heights around it and
     // whether it is water. Shore flattening (on the last upkeep) changes heights while the area
