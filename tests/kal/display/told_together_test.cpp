@@ -27,7 +27,13 @@ std::vector<UBYTE> bytesOf(const void* p, size_t n) {
 
 class ToldTogetherTest : public MapViewTest {
  protected:
+  void SetUp() override {
+    MapViewTest::SetUp();
+    generated_.Keep();
+  }
   void TearDown() override {
+    // The block table, the morphs and the plants go back as the other tests expect them.
+    generated_.Restore();
     mapDisplay.Free();
     MapViewTest::TearDown();
   }
@@ -109,6 +115,8 @@ class ToldTogetherTest : public MapViewTest {
     }
     return out;
   }
+
+  fixtures::GeneratedWorld generated_;
 };
 
 TEST_F(ToldTogetherTest, TheViewEndsAsWhenToldOfEachChangeAlone) {
