@@ -57,10 +57,14 @@ void markTile(SLONG tx, SLONG ty, UBYTE marks, bool reshade) {
 // The halves of the four tiles around a corner whose height changed are marked for redrawing,
 // and the things on them take their shade again.
 void markTopoPoint(SLONG tx, SLONG ty) {
-  markTile(tx, ty, GTF_VIEW1 | GTF_VIEW2, true);
-  markTile(tx - 1, ty, GTF_VIEW2, true);
-  markTile(tx - 1, ty - 1, GTF_VIEW1 | GTF_VIEW2, true);
-  markTile(tx, ty - 1, GTF_VIEW1, true);
+  GridTile* here = kal.grid[ty & MAP_MASK];
+  GridTile* above = kal.grid[(ty - 1) & MAP_MASK];
+  const SLONG x = tx & MAP_MASK, west = (tx - 1) & MAP_MASK;
+  GridTile* const tiles[4] = {&here[x], &here[west], &above[west], &above[x]};
+  static constexpr UBYTE kMarks[4] = {GTF_VIEW1 | GTF_VIEW2, GTF_VIEW2, GTF_VIEW1 | GTF_VIEW2, GTF_VIEW1};
+  for (SLONG n = 0; n < 4; ++n) tiles[n]->flags = UBYTE(tiles[n]->flags | kMarks[n]);
+  for (GridTile* g : tiles)
+    if (g->things.Valid()) g->ReshadeNormalThings();
 }
 
 // The map-point offset from the view's origin along one axis, as the projection reads it: the
@@ -437,39 +441,29 @@ void MapDisplay::RegisterBlockAreaChange(SLONG x, SLONG y, SLONG h, const ULONG*
   ULONG any = 0;
   for (SLONG i = 0; i < h; ++i) any |= rows[i];
   if (any == 0) return;
-  // Each told tile registers its four corners. Off screen none is stored: the view is modified,
-  // the radars take the corners' tiles again and the tile is marked for redrawing.
+  // Each told tile registers its four corners, and the upkeep has marked it for redrawing. Off
+  // screen no corner is stored: the view is modified and the radars take the corners' tiles again.
   SetModified();
   const bool radar = flatMap.Valid();
   const bool areaOff = CornersOffScreen(x, y, 32 - __builtin_clz(any) + 1, h + 1);
+  if (areaOff && !radar) return;
   for (SLONG i = 0; i < h; ++i) {
     const ULONG tiles = rows[i];
     if (tiles == 0) continue;
     const SLONG ty = (y + i) & MAP_MASK;
-    GridTile* row = kal.grid[ty];
-    if (areaOff && !radar) {
-      for (ULONG t = tiles; t != 0; t &= t - 1) {
-        GridTile& g = row[(x + __builtin_ctz(t)) & MAP_MASK];
-        g.flags = UBYTE(g.flags | GTF_VIEW1 | GTF_VIEW2);
-      }
-      continue;
-    }
     const bool rowOff = areaOff || CornersOffScreen(x, ty, 32 - __builtin_clz(tiles) + 1, 2);
     for (ULONG t = tiles; t != 0; t &= t - 1) {
       const SLONG tx = (x + __builtin_ctz(t)) & MAP_MASK;
       const XY at(SWORD(tx << 8), SWORD(ty << 8));
       if (!rowOff && !CornersOffScreen(tx, ty, 2, 2)) {
         RegisterBlockChange(at);
-        continue;
-      }
-      if (radar) {
+      } else if (radar) {
         const SWORD x1 = SWORD(((tx + 1) & MAP_MASK) << 8), y1 = SWORD(((ty + 1) & MAP_MASK) << 8);
         for (const XY p : {at, XY(x1, y1), XY(x1, at.y), XY(at.x, y1)}) {
           flatMap.UpdateGridTile(p.GridtileAt());
           isoMap.UpdateXY(p);
         }
       }
-      row[tx].flags = UBYTE(row[tx].flags | GTF_VIEW1 | GTF_VIEW2);
     }
   }
 }

@@ -197,6 +197,7 @@ struct UpkeepMemo {
   UBYTE pickOrient[kSide + 4][kSide + 4];
   SWORD blockIn[kSide + 3][kSide + 3], blockOut[kSide + 3][kSide + 3];
   UBYTE flagsIn[kSide + 3][kSide + 3], flagsOut[kSide + 3][kSide + 3], orientOut[kSide + 3][kSide + 3];
+  UBYTE pickMarks = 0;  // the redraw marks the picks put on with the blocks when they were kept
   // Lighting of corners rows ty - 2 .., columns tx - 2 ..
   UBYTE water[kSide + 4][kSide + 4];
   SWORD shade[kSide + 4][kSide + 4];
@@ -221,7 +222,9 @@ struct MapViewHooks {
   // rows[i] is set (i < h), in an area the view does not show; as topoPointChange of each.
   void (*topoAreaChange)(SLONG x, SLONG y, SLONG h, const ULONG* rows) = nullptr;
   // New blocks on the tiles ((x + j) & MAP_MASK, (y + i) & MAP_MASK) whose bit j of rows[i] is set
-  // (i < h), told once all of them have theirs; as blockChange of each, in any area.
+  // (i < h), told once all of them have theirs; as blockChange of each, in any area. The tiles
+  // carry the view's redraw marks (GTF_VIEW1 | GTF_VIEW2) already: the upkeep puts them on with
+  // the blocks, and its kept picks keep them, so that the view need not visit each tile.
   void (*blockAreaChange)(SLONG x, SLONG y, SLONG h, const ULONG* rows) = nullptr;
 };
 extern MapViewHooks mapViewHooks;

@@ -773,11 +773,17 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     // from its corners' types, its fixed bit and block, and leaves its block, flags and
     // orientation. First: which rows of corners have the orientations the memo's picks read, and
     // which rows of tiles the blocks and flags.
+    // The view hears of the picks once they are all made where it takes them together, the
+    // upkeep putting its redraw marks on with each block (a pick never reads them), else tile by
+    // tile.
+    void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*) = mapViewHooks.blockAreaChange;
+    void (*const tell)(XY) = tellArea != nullptr ? nullptr : mapViewHooks.blockChange;
+    const UBYTE marks = tellArea != nullptr ? UBYTE(GTF_VIEW1 | GTF_VIEW2) : UBYTE(0);
     bool orientSame[UpkeepMemo::kSide + 4], tilesSame[UpkeepMemo::kSide + 4];
     for (SLONG i = 0; i < h + 4; ++i) {
       const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
       UBYTE* kept = m.pickOrient[i];
-      bool s = same, t = same;
+      bool s = same, t = same && m.pickMarks == marks;
       for (SLONG k = 0; k < w + 4; ++k) {
         const GridTile& g = row[col(tx - 2 + k)];
         s &= kept[k] == g.Orientation;
@@ -787,10 +793,6 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       orientSame[i] = s;
       tilesSame[i] = t;
     }
-    // The view hears of the picks once they are all made where it takes them together (a pick
-    // reads no tile's flags, so the view's marks may come after), else tile by tile.
-    void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*) = mapViewHooks.blockAreaChange;
-    void (*const tell)(XY) = tellArea != nullptr ? nullptr : mapViewHooks.blockChange;
     static_assert(UpkeepMemo::kSide + 3 <= 32, "a row's picks fit the view's bits");
     ULONG toldRows[UpkeepMemo::kSide + 3];
     for (SLONG i = 0; i < h + 3; ++i) {
@@ -823,6 +825,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
             const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
                                              south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
             pickBlock(g, key, x, y, tell);
+            g.flags = UBYTE(g.flags | marks);
             told |= ULONG(1) << j;
           }
           m.blockOut[i][j] = g.Block;
@@ -831,6 +834,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
         }
       }
     }
+    m.pickMarks = marks;
     if (tellArea != nullptr) tellArea(col(tx - 2), (ty - 2) & MAP_MASK, h + 3, toldRows);
 
     // Lighting (as FixErrorsAndShores): a corner's shade comes from the heights around it and
