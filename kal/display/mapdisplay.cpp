@@ -126,9 +126,12 @@ bool MapDisplay::CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h) const {
   // A corner is lifted by (Alt * AltScaler) >> 6, which only ever rises or only ever falls with
   // its height: the lowest and highest corner bound every lift.
   SLONG altLo = kal.grid[y & MAP_MASK][x & MAP_MASK].Alt, altHi = altLo;
+  const SLONG x0 = x & MAP_MASK;
+  const SLONG straight = std::min(w, MAP_TILES - x0);  // columns before the map's east edge
   for (SLONG r = 0; r < h; ++r) {
     const GridTile* row = kal.grid[(y + r) & MAP_MASK];
-    for (SLONG c = 0; c < w; ++c) widen(altLo, altHi, row[(x + c) & MAP_MASK].Alt);
+    for (const GridTile* g = row + x0; g != row + x0 + straight; ++g) widen(altLo, altHi, g->Alt);
+    for (SLONG c = straight; c < w; ++c) widen(altLo, altHi, row[c - straight].Alt);
   }
   SLONG liftLo = (altLo * Engine.AltScaler) >> 6, liftHi = liftLo;
   widen(liftLo, liftHi, (altHi * Engine.AltScaler) >> 6);

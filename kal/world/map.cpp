@@ -783,14 +783,20 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     for (SLONG i = 0; i < h + 4; ++i) {
       const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
       UBYTE* kept = m.pickOrient[i];
-      bool s = same, t = same && m.pickMarks == marks;
+      bool s = same;
       for (SLONG k = 0; k < w + 4; ++k) {
-        const GridTile& g = row[col(tx - 2 + k)];
-        s &= kept[k] == g.Orientation;
-        kept[k] = g.Orientation;
-        if (k < w + 3 && i < h + 3) t &= (m.blockIn[i][k] == g.Block) & (m.flagsIn[i][k] == g.flags);
+        const UBYTE o = row[col(tx - 2 + k)].Orientation;
+        s &= kept[k] == o;
+        kept[k] = o;
       }
       orientSame[i] = s;
+      if (i == h + 3) break;
+      // The blocks and flags matter only where the orientations let the row be kept.
+      bool t = s && m.pickMarks == marks;
+      for (SLONG k = 0; t && k < w + 3; ++k) {
+        const GridTile& g = row[col(tx - 2 + k)];
+        t = (m.blockIn[i][k] == g.Block) & (m.flagsIn[i][k] == g.flags);
+      }
       tilesSame[i] = t;
     }
     static_assert(UpkeepMemo::kSide + 3 <= 32, "a row's picks fit the view's bits");
