@@ -431,6 +431,11 @@ namespace {
 // Keeps the corners on the diagonal through (tx, ty) within 832 of each other, walking up-left
 // and then down-right from it while the next one is too far.
 void noOverlapsAt(SLONG tx, SLONG ty) {
+  // Mostly both walks stop at their first step: the two diagonal neighbours are near enough.
+  const SLONG here = kal.grid[ty][tx].Alt;
+  if (SLONG(kal.grid[(ty - 1) & MAP_MASK][(tx - 1) & MAP_MASK].Alt) >= here - 832 &&
+      SLONG(kal.grid[(ty + 1) & MAP_MASK][(tx + 1) & MAP_MASK].Alt) <= here + 832)
+    return;
   // Each step of a walk changes the next corner by about 830, so a walk ends well within one
   // turn around the map; the bound only guards against a map that is already broken.
   for (SLONG dir = -1; dir <= 1; dir += 2) {
