@@ -608,6 +608,24 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
   // no pick changes, so where the area does not wrap onto itself each tile is marked and picked
   // in one visit; otherwise all are marked first, as a tile met again must then be passed over.
   if (right - left + 2 <= MAP_TILES && bottom - top + 2 <= MAP_TILES) {
+    // A view that takes an area's blocks together hears of them once they are all picked, each
+    // marked for redrawing with its block (a pick reads no flags); one that does not, tile by tile.
+    void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*) =
+        right - left + 2 <= 32 ? mapViewHooks.blockAreaChange : nullptr;
+    if (tellArea != nullptr) {
+      ULONG told[MAP_TILES] = {};
+      for (SLONG y = top - 1; y <= bottom; ++y)
+        for (SLONG x = left - 1; x <= right; ++x) {
+          GridTile& g = tileAt(x, y);
+          if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
+            pickBlock(g, blockKey(x, y), x & MAP_MASK, y & MAP_MASK, nullptr);
+            g.flags = UBYTE(g.flags | GTF_VIEW1 | GTF_VIEW2);
+            told[y - (top - 1)] |= ULONG(1) << (x - (left - 1));
+          }
+        }
+      tellArea((left - 1) & MAP_MASK, (top - 1) & MAP_MASK, bottom - top + 2, told);
+      return;
+    }
     if (mapViewHooks.blockChange != nullptr) {
       for (SLONG y = top - 1; y <= bottom; ++y)
         for (SLONG x = left - 1; x <= right; ++x) {
