@@ -89,14 +89,12 @@ bool besideView(const MapDisplay& m, SLONG dx0, SLONG dy0, SLONG dx1, SLONG dy1)
 
 }  // namespace
 
-// A tile corner's screen column comes from its offsets alone, its row from its offsets lifted by
-// its own height (a corner lies on no triangle's slope). Over a block of corners whose offsets
-// do not wrap round, both are bounded by those at the block's ends and by its lowest and highest
-// corner, so a block wholly beside, above or below the map area is known to be off screen
-// without projecting each corner.
+// A corner's screen column comes from its offsets alone, whatever its height: over a block of
+// corners whose offsets do not wrap round, the columns are bounded by those at the block's ends.
 BBOOL MapDisplay::ShowsArea(SLONG x, SLONG y, SLONG w, SLONG h) const {
   const SLONG dx0 = viewOffset(x << 8, Engine.BaseX), dy0 = viewOffset(y << 8, Engine.BaseY);
   const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
+  // A block across the far side of the world from the view is taken as the two on either side.
   if (dx1 >= 16384) {
     const SLONG k = (16384 - dx0 + 255) / 256;
     return ShowsArea(x, y, k, h) || ShowsArea(x + k, y, w - k, h);
@@ -108,6 +106,10 @@ BBOOL MapDisplay::ShowsArea(SLONG x, SLONG y, SLONG w, SLONG h) const {
   return besideView(*this, dx0, dy0, dx1, dy1) ? 0 : 1;
 }
 
+// A tile corner's screen row comes from its offsets lifted by its own height (a corner lies on
+// no triangle's slope), so over a block the rows are bounded by those at its ends lifted by its
+// lowest and highest corner: a block wholly beside, above or below the map area is known to be
+// off screen without projecting each corner.
 bool MapDisplay::CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h) const {
   const SLONG dx0 = viewOffset(x << 8, Engine.BaseX), dy0 = viewOffset(y << 8, Engine.BaseY);
   const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
