@@ -46,7 +46,7 @@ const Reorient reorients[8][4] = {
 void base_mapxy_to_screenxy(SLONG* sx, SLONG* sy, SWORD mx, SWORD my) {
   const SLONG dx = wrapOffset(SLONG(mx) - Engine.BaseX * 256);
   const SLONG dy = wrapOffset(SLONG(my) - Engine.BaseY * 256);
-  *sx = (((dx - dy) * Engine.XStep) >> 8) - SLONG(mapDisplay.leftEdge);
+  *sx = mapxy_to_projection_x(mx, my) - SLONG(mapDisplay.leftEdge);
   *sy = ((dx + dy) * Engine.YStep) >> 8;
 }
 

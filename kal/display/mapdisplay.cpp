@@ -51,15 +51,106 @@ GridTile& tileAt(SLONG tx, SLONG ty) { return kal.grid[ty & MAP_MASK][tx & MAP_M
 void markTile(SLONG tx, SLONG ty, UBYTE marks, bool reshade) {
   GridTile& g = tileAt(tx, ty);
   g.flags = UBYTE(g.flags | marks);
-  if (reshade) g.ReshadeNormalThings();
+  if (reshade && g.things.Valid()) g.ReshadeNormalThings();
+}
+
+// The halves of the four tiles around a corner whose height changed are marked for redrawing,
+// and the things on them take their shade again.
+void markTopoPoint(SLONG tx, SLONG ty) {
+  GridTile* here = kal.grid[ty & MAP_MASK];
+  GridTile* above = kal.grid[(ty - 1) & MAP_MASK];
+  const SLONG x = tx & MAP_MASK, west = (tx - 1) & MAP_MASK;
+  GridTile* const tiles[4] = {&here[x], &here[west], &above[west], &above[x]};
+  static constexpr UBYTE kMarks[4] = {GTF_VIEW1 | GTF_VIEW2, GTF_VIEW2, GTF_VIEW1 | GTF_VIEW2, GTF_VIEW1};
+  for (SLONG n = 0; n < 4; ++n) tiles[n]->flags = UBYTE(tiles[n]->flags | kMarks[n]);
+  for (GridTile* g : tiles)
+    if (g->things.Valid()) g->ReshadeNormalThings();
+}
+
+// The map-point offset from the view's origin along one axis, as the projection reads it: the
+// world is 32768 map units across and an offset is a signed 15-bit value.
+SLONG viewOffset(SLONG m, SLONG base) {
+  const SLONG d = (m - base * 256) & 32767;
+  return d >= 16384 ? d - 32768 : d;
+}
+
+void widen(SLONG& lo, SLONG& hi, SLONG v) {
+  lo = std::min(lo, v);
+  hi = std::max(hi, v);
+}
+
+// Whether every point with offsets dx0 .. dx1 and dy0 .. dy1 projects to a column left of the map
+// area or right of the screen, where no height can bring it.
+bool besideView(const MapDisplay& m, SLONG dx0, SLONG dy0, SLONG dx1, SLONG dy1) {
+  SLONG lo = ((dx0 - dy1) * Engine.XStep) >> 8, hi = lo;
+  widen(lo, hi, ((dx1 - dy0) * Engine.XStep) >> 8);
+  return hi < SLONG(m.leftEdge) || lo >= kSW;
 }
 
 }  // namespace
+
+// A corner's screen column comes from its offsets alone, whatever its height: over a block of
+// corners whose offsets do not wrap round, the columns are bounded by those at the block's ends.
+BBOOL MapDisplay::ShowsArea(SLONG x, SLONG y, SLONG w, SLONG h) const {
+  const SLONG dx0 = viewOffset(x << 8, Engine.BaseX), dy0 = viewOffset(y << 8, Engine.BaseY);
+  const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
+  // A block across the far side of the world from the view is taken as the two on either side.
+  if (dx1 >= 16384) {
+    const SLONG k = (16384 - dx0 + 255) / 256;
+    return ShowsArea(x, y, k, h) || ShowsArea(x + k, y, w - k, h);
+  }
+  if (dy1 >= 16384) {
+    const SLONG k = (16384 - dy0 + 255) / 256;
+    return ShowsArea(x, y, w, k) || ShowsArea(x, y + k, w, h - k);
+  }
+  return besideView(*this, dx0, dy0, dx1, dy1) ? 0 : 1;
+}
+
+// A tile corner's screen row comes from its offsets lifted by its own height (a corner lies on
+// no triangle's slope), so over a block the rows are bounded by those at its ends lifted by its
+// lowest and highest corner: a block wholly beside, above or below the map area is known to be
+// off screen without projecting each corner.
+bool MapDisplay::CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h) const {
+  const SLONG dx0 = viewOffset(x << 8, Engine.BaseX), dy0 = viewOffset(y << 8, Engine.BaseY);
+  const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
+  // A block across the far side of the world from the view is taken as the two on either side.
+  if (dx1 >= 16384) {
+    const SLONG k = (16384 - dx0 + 255) / 256;
+    return CornersOffScreen(x, y, k, h) && CornersOffScreen(x + k, y, w - k, h);
+  }
+  if (dy1 >= 16384) {
+    const SLONG k = (16384 - dy0 + 255) / 256;
+    return CornersOffScreen(x, y, w, k) && CornersOffScreen(x, y + k, w, h - k);
+  }
+  if (besideView(*this, dx0, dy0, dx1, dy1)) return true;
+  SLONG downLo = ((dx0 + dy0) * Engine.YStep) >> 8, downHi = downLo;
+  widen(downLo, downHi, ((dx1 + dy1) * Engine.YStep) >> 8);
+  // A corner is lifted by (Alt * AltScaler) >> 6, which only ever rises or only ever falls with
+  // its height: the lowest and highest corner bound every lift.
+  SLONG altLo = kal.grid[y & MAP_MASK][x & MAP_MASK].Alt, altHi = altLo;
+  const SLONG x0 = x & MAP_MASK;
+  const SLONG straight = std::min(w, MAP_TILES - x0);  // columns before the map's east edge
+  for (SLONG r = 0; r < h; ++r) {
+    const GridTile* row = kal.grid[(y + r) & MAP_MASK];
+    for (const GridTile* g = row + x0; g != row + x0 + straight; ++g) widen(altLo, altHi, g->Alt);
+    for (SLONG c = straight; c < w; ++c) widen(altLo, altHi, row[c - straight].Alt);
+  }
+  SLONG liftLo = (altLo * Engine.AltScaler) >> 6, liftHi = liftLo;
+  widen(liftLo, liftHi, (altHi * Engine.AltScaler) >> 6);
+  return downHi - liftLo < 0 || downLo - liftHi >= kSH;
+}
 
 void WireMapDisplay() {
   mapViewHooks.pointChange = [](XY p) { mapDisplay.RegisterPointChange(p); };
   mapViewHooks.topoPointChange = [](XY p) { mapDisplay.RegisterTopoPointChange(p); };
   mapViewHooks.blockChange = [](XY p) { mapDisplay.RegisterBlockChange(p); };
+  mapViewHooks.showsArea = [](SLONG x, SLONG y, SLONG w, SLONG h) { return mapDisplay.ShowsArea(x, y, w, h); };
+  mapViewHooks.topoAreaChange = [](SLONG x, SLONG y, SLONG h, const ULONG* rows) {
+    mapDisplay.RegisterTopoAreaChange(x, y, h, rows);
+  };
+  mapViewHooks.blockAreaChange = [](SLONG x, SLONG y, SLONG h, const ULONG* rows) {
+    mapDisplay.RegisterBlockAreaChange(x, y, h, rows);
+  };
   gameStateHooks.viewForget = [](Thing* t) { mapDisplay.ForgetThing(t); };
   viewWindow = &mapDisplay.win;
   putThingInBucketHook = [](Thing* t) { mapDisplay.PutThingInBucket(t); };
@@ -284,24 +375,32 @@ void MapDisplay::DrawRightColumn(UBYTE columns) {
 // ---- terrain changes -------------------------------------------------------------------------
 
 UBYTE MapDisplay::RegisterPoint(XY xy, SBYTE registerMode) {
-  SLONG sx, sy;
-  mapxy_to_screenxy(&sx, &sy, xy.x, xy.y);
-  UBYTE stored = 0;
-  if (IsOnScreen(SWORD(sx), SWORD(sy))) {
-    sx += leftEdge;
-    if (registerMode <= 0) SetRefreshColumn(UBYTE(std::max<SLONG>(sx / 32 - 1, 0)), RC_FLAGS);
-    if (registerMode >= 0) SetRefreshColumn(UBYTE(std::min<SLONG>(sx / 32, MAP_COLUMNS - 1)), RC_FLAGS);
-    stored = 1;
-  }
   SetModified();
   if (flatMap.Valid()) {
     flatMap.UpdateGridTile(xy.GridtileAt());
     isoMap.UpdateXY(xy);
   }
-  return stored;
+  // Most changed points lie off to either side of the view: their column says so without the
+  // heights of the ground being read.
+  const SWORD across = SWORD(mapxy_to_projection_x(xy.x, xy.y) - SLONG(leftEdge));
+  if (across < 0 || across >= kSW - SLONG(leftEdge)) return 0;
+  SLONG sx, sy;
+  mapxy_to_screenxy(&sx, &sy, xy.x, xy.y);
+  if (!IsOnScreen(SWORD(sx), SWORD(sy))) return 0;
+  sx += leftEdge;
+  if (registerMode <= 0) SetRefreshColumn(UBYTE(std::max<SLONG>(sx / 32 - 1, 0)), RC_FLAGS);
+  if (registerMode >= 0) SetRefreshColumn(UBYTE(std::min<SLONG>(sx / 32, MAP_COLUMNS - 1)), RC_FLAGS);
+  return 1;
 }
 
 namespace {
+
+// Whether a corner and the corners around it are all off screen: of the points a change at a
+// corner registers, none is then on screen. Points between corners are not looked at this way.
+bool nearbyCornersOffScreen(const MapDisplay& m, XY xy) {
+  if ((xy.x & 255) != 0 || (xy.y & 255) != 0) return false;
+  return m.CornersOffScreen((xy.x >> 8) - 1, (xy.y >> 8) - 1, 3, 3);
+}
 
 void registerNeighbours(MapDisplay& m, XY xy) {
   if (!m.RegisterPoint(xy + XY(0, -256), -1)) m.RegisterPoint(xy + XY(256, 0), -1);
@@ -311,19 +410,23 @@ void registerNeighbours(MapDisplay& m, XY xy) {
 }  // namespace
 
 void MapDisplay::RegisterTopoPointChange(XY xy) {
-  if (!RegisterPoint(xy, 0)) registerNeighbours(*this, xy);
-  const SLONG tx = (xy.x >> 8) & MAP_MASK, ty = (xy.y >> 8) & MAP_MASK;
-  markTile(tx, ty, GTF_VIEW1 | GTF_VIEW2, true);
-  markTile(tx - 1, ty, GTF_VIEW2, true);
-  markTile(tx - 1, ty - 1, GTF_VIEW1 | GTF_VIEW2, true);
-  markTile(tx, ty - 1, GTF_VIEW1, true);
+  // Off screen with no radar to keep, what the points would do comes down to this.
+  if (!flatMap.Valid() && nearbyCornersOffScreen(*this, xy))
+    SetModified();
+  else if (!RegisterPoint(xy, 0))
+    registerNeighbours(*this, xy);
+  markTopoPoint((xy.x >> 8) & MAP_MASK, (xy.y >> 8) & MAP_MASK);
 }
 
 void MapDisplay::RegisterPointChange(XY xy) {
-  if (!RegisterPoint(xy, 0) && !RegisterPoint(xy + XY(-256, -256), 0) && !RegisterPoint(xy + XY(256, 256), 0))
-    registerNeighbours(*this, xy);
-  RegisterPoint(xy + XY(256, -256), -1);
-  RegisterPoint(xy + XY(-256, 256), 1);
+  if (!flatMap.Valid() && nearbyCornersOffScreen(*this, xy)) {
+    SetModified();
+  } else {
+    if (!RegisterPoint(xy, 0) && !RegisterPoint(xy + XY(-256, -256), 0) && !RegisterPoint(xy + XY(256, 256), 0))
+      registerNeighbours(*this, xy);
+    RegisterPoint(xy + XY(256, -256), -1);
+    RegisterPoint(xy + XY(-256, 256), 1);
+  }
   const SLONG tx = (xy.x >> 8) & MAP_MASK, ty = (xy.y >> 8) & MAP_MASK;
   markTile(tx, ty, GTF_VIEW1 | GTF_VIEW2, true);
   markTile(tx - 1, ty, GTF_VIEW1 | GTF_VIEW2, true);
@@ -337,6 +440,59 @@ void MapDisplay::RegisterBlockChange(XY xy) {
     RegisterPoint(xy + XY(0, 256), 1);
   }
   markTile((xy.x >> 8) & MAP_MASK, (xy.y >> 8) & MAP_MASK, GTF_VIEW1 | GTF_VIEW2, false);
+}
+
+void MapDisplay::RegisterBlockAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* rows) {
+  ULONG any = 0;
+  for (SLONG i = 0; i < h; ++i) any |= rows[i];
+  if (any == 0) return;
+  // Each told tile registers its four corners, and the upkeep has marked it for redrawing. Off
+  // screen no corner is stored: the view is modified and the radars take the corners' tiles again.
+  SetModified();
+  const bool radar = flatMap.Valid();
+  const bool areaOff = CornersOffScreen(x, y, 32 - __builtin_clz(any) + 1, h + 1);
+  if (areaOff && !radar) return;
+  for (SLONG i = 0; i < h; ++i) {
+    const ULONG tiles = rows[i];
+    if (tiles == 0) continue;
+    const SLONG ty = (y + i) & MAP_MASK;
+    const bool rowOff = areaOff || CornersOffScreen(x, ty, 32 - __builtin_clz(tiles) + 1, 2);
+    for (ULONG t = tiles; t != 0; t &= t - 1) {
+      const SLONG tx = (x + __builtin_ctz(t)) & MAP_MASK;
+      const XY at(SWORD(tx << 8), SWORD(ty << 8));
+      if (!rowOff && !CornersOffScreen(tx, ty, 2, 2)) {
+        RegisterBlockChange(at);
+      } else if (radar) {
+        const SWORD x1 = SWORD(((tx + 1) & MAP_MASK) << 8), y1 = SWORD(((ty + 1) & MAP_MASK) << 8);
+        for (const XY p : {at, XY(x1, y1), XY(x1, at.y), XY(at.x, y1)}) {
+          flatMap.UpdateGridTile(p.GridtileAt());
+          isoMap.UpdateXY(p);
+        }
+      }
+    }
+  }
+}
+
+void MapDisplay::RegisterTopoAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* rows) {
+  // As RegisterTopoPointChange of each corner, off screen: the corner and its four neighbours are
+  // registered without being stored, and the tiles around it are marked and reshaded.
+  SetModified();
+  const bool radar = flatMap.Valid();
+  for (SLONG i = 0; i < h; ++i) {
+    const SLONG ty = (y + i) & MAP_MASK;
+    for (ULONG t = rows[i]; t != 0; t &= t - 1) {
+      const SLONG tx = (x + __builtin_ctz(t)) & MAP_MASK;
+      if (radar) {
+        const SWORD cx = SWORD(tx << 8), cy = SWORD(ty << 8);
+        for (const XY p : {XY(cx, cy), XY(cx, SWORD(cy - 256)), XY(SWORD(cx + 256), cy), XY(cx, SWORD(cy + 256)),
+                           XY(SWORD(cx - 256), cy)}) {
+          flatMap.UpdateGridTile(p.GridtileAt());
+          isoMap.UpdateXY(p);
+        }
+      }
+      markTopoPoint(tx, ty);
+    }
+  }
 }
 
 void MapDisplay::RegisterFoundationGrid(XY loc, UBYTE size) {

@@ -99,6 +99,18 @@ class MapDisplay {
   void RegisterTopoPointChange(XY xy);
   void RegisterPointChange(XY xy);
   void RegisterBlockChange(XY xy);
+  // RegisterBlockChange of each tile ((x + j) & 127, (y + i) & 127) whose bit j of rows[i] is
+  // set (i < h), in one pass.
+  void RegisterBlockAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* rows);
+  // RegisterTopoPointChange of each corner ((x + j) & 127, (y + i) & 127) whose bit j of rows[i]
+  // is set (i < h), for an area ShowsArea says the view does not show.
+  void RegisterTopoAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* rows);
+  // Whether any of the corners (x .. x + w - 1, y .. y + h - 1), wrapping round the map, might be
+  // on screen at some height: 0 only when all lie beside the map area.
+  BBOOL ShowsArea(SLONG x, SLONG y, SLONG w, SLONG h) const;
+  // True when none of the tile corners (x .. x + w - 1, y .. y + h - 1) (wrapping round the map)
+  // is on screen; false when some may be.
+  bool CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h) const;
   void RegisterFoundationGrid(XY loc, UBYTE size);
   void RefreshFoundationGrids();
   void SetRefreshColumn(UBYTE x, MapRefreshColumn mode);

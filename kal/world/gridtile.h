@@ -142,8 +142,9 @@ struct GridTile {
   void InsureNoOverlaps(SLONG sLoc = -1);
   SWORD EffectAlt(SWORD tgtAlt, SLONG sLoc = -1);
   static SWORD EffectAlt(XY xy, SWORD tgtAlt);
-  // EffectAlt of the corner of tile (tx, ty), wrapping.
-  static void EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt);
+  // EffectAlt of the corner of tile (tx, ty), wrapping; `tellView` 0 leaves telling the map view
+  // of the new height to the caller.
+  static void EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt, BBOOL tellView = 1);
   static BBOOL Flatten(XY xy, SWORD tgtAlt, SWORD maxDev);
   void MakeAllRock(SLONG sLoc = -1);
   void FlattenShores(SLONG sLoc = -1);
@@ -196,6 +197,7 @@ struct UpkeepMemo {
   UBYTE pickOrient[kSide + 4][kSide + 4];
   SWORD blockIn[kSide + 3][kSide + 3], blockOut[kSide + 3][kSide + 3];
   UBYTE flagsIn[kSide + 3][kSide + 3], flagsOut[kSide + 3][kSide + 3], orientOut[kSide + 3][kSide + 3];
+  UBYTE pickMarks = 0;  // the redraw marks the picks put on with the blocks when they were kept
   // Lighting of corners rows ty - 2 .., columns tx - 2 ..
   UBYTE water[kSide + 4][kSide + 4];
   SWORD shade[kSide + 4][kSide + 4];
@@ -211,6 +213,19 @@ struct MapViewHooks {
   void (*pointChange)(XY corner) = nullptr;
   void (*topoPointChange)(XY point) = nullptr;
   void (*blockChange)(XY corner) = nullptr;
+  // The terrain morphs tell a view that sets these of a whole area's changes at once, after they
+  // are all made, where it can take them so; tile by tile through the hooks above where not.
+  // Whether the view might show any of the corners (x .. x + w - 1, y .. y + h - 1), wrapping
+  // round the map, at any heights: those it does not show it hears of together.
+  BBOOL (*showsArea)(SLONG x, SLONG y, SLONG w, SLONG h) = nullptr;
+  // Heights changed at the corners ((x + j) & MAP_MASK, (y + i) & MAP_MASK) whose bit j of
+  // rows[i] is set (i < h), in an area the view does not show; as topoPointChange of each.
+  void (*topoAreaChange)(SLONG x, SLONG y, SLONG h, const ULONG* rows) = nullptr;
+  // New blocks on the tiles ((x + j) & MAP_MASK, (y + i) & MAP_MASK) whose bit j of rows[i] is set
+  // (i < h), told once all of them have theirs; as blockChange of each, in any area. The tiles
+  // carry the view's redraw marks (GTF_VIEW1 | GTF_VIEW2) already: the upkeep puts them on with
+  // the blocks, and its kept picks keep them, so that the view need not visit each tile.
+  void (*blockAreaChange)(SLONG x, SLONG y, SLONG h, const ULONG* rows) = nullptr;
 };
 extern MapViewHooks mapViewHooks;
 // Code of the call site that last moved a thing between tiles (diagnostics).

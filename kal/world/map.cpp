@@ -431,6 +431,11 @@ namespace {
 // Keeps the corners on the diagonal through (tx, ty) within 832 of each other, walking up-left
 // and then down-right from it while the next one is too far.
 void noOverlapsAt(SLONG tx, SLONG ty) {
+  // Mostly both walks stop at their first step: the two diagonal neighbours are near enough.
+  const SLONG here = kal.grid[ty][tx].Alt;
+  if (SLONG(kal.grid[(ty - 1) & MAP_MASK][(tx - 1) & MAP_MASK].Alt) >= here - 832 &&
+      SLONG(kal.grid[(ty + 1) & MAP_MASK][(tx + 1) & MAP_MASK].Alt) <= here + 832)
+    return;
   // Each step of a walk changes the next corner by about 830, so a walk ends well within one
   // turn around the map; the bound only guards against a map that is already broken.
   for (SLONG dir = -1; dir <= 1; dir += 2) {
@@ -486,11 +491,11 @@ SWORD GridTile::EffectAlt(SWORD tgtAlt, SLONG sLoc) {
   return 0;
 }
 
-void GridTile::EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt) {
+void GridTile::EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt, BBOOL tellView) {
   tx &= MAP_MASK;
   ty &= MAP_MASK;
   kal.grid[ty][tx].Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
-  tellTopo(XY(tx << 8, ty << 8));
+  if (tellView) tellTopo(XY(tx << 8, ty << 8));
   noOverlapsAt(tx, ty);
   normalizeAround(tx, ty);
 }
@@ -603,6 +608,24 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
   // no pick changes, so where the area does not wrap onto itself each tile is marked and picked
   // in one visit; otherwise all are marked first, as a tile met again must then be passed over.
   if (right - left + 2 <= MAP_TILES && bottom - top + 2 <= MAP_TILES) {
+    // A view that takes an area's blocks together hears of them once they are all picked, each
+    // marked for redrawing with its block (a pick reads no flags); one that does not, tile by tile.
+    void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*) =
+        right - left + 2 <= 32 ? mapViewHooks.blockAreaChange : nullptr;
+    if (tellArea != nullptr) {
+      ULONG told[MAP_TILES] = {};
+      for (SLONG y = top - 1; y <= bottom; ++y)
+        for (SLONG x = left - 1; x <= right; ++x) {
+          GridTile& g = tileAt(x, y);
+          if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
+            pickBlock(g, blockKey(x, y), x & MAP_MASK, y & MAP_MASK, nullptr);
+            g.flags = UBYTE(g.flags | GTF_VIEW1 | GTF_VIEW2);
+            told[y - (top - 1)] |= ULONG(1) << (x - (left - 1));
+          }
+        }
+      tellArea((left - 1) & MAP_MASK, (top - 1) & MAP_MASK, bottom - top + 2, told);
+      return;
+    }
     if (mapViewHooks.blockChange != nullptr) {
       for (SLONG y = top - 1; y <= bottom; ++y)
         for (SLONG x = left - 1; x <= right; ++x) {
@@ -773,24 +796,39 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     // from its corners' types, its fixed bit and block, and leaves its block, flags and
     // orientation. First: which rows of corners have the orientations the memo's picks read, and
     // which rows of tiles the blocks and flags.
+    // The view hears of the picks once they are all made where it takes them together, the
+    // upkeep putting its redraw marks on with each block (a pick never reads them), else tile by
+    // tile.
+    void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*) = mapViewHooks.blockAreaChange;
+    void (*const tell)(XY) = tellArea != nullptr ? nullptr : mapViewHooks.blockChange;
+    const UBYTE marks = tellArea != nullptr ? UBYTE(GTF_VIEW1 | GTF_VIEW2) : UBYTE(0);
     bool orientSame[UpkeepMemo::kSide + 4], tilesSame[UpkeepMemo::kSide + 4];
     for (SLONG i = 0; i < h + 4; ++i) {
       const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
       UBYTE* kept = m.pickOrient[i];
-      bool s = same, t = same;
+      bool s = same;
       for (SLONG k = 0; k < w + 4; ++k) {
-        const GridTile& g = row[col(tx - 2 + k)];
-        s &= kept[k] == g.Orientation;
-        kept[k] = g.Orientation;
-        if (k < w + 3 && i < h + 3) t &= (m.blockIn[i][k] == g.Block) & (m.flagsIn[i][k] == g.flags);
+        const UBYTE o = row[col(tx - 2 + k)].Orientation;
+        s &= kept[k] == o;
+        kept[k] = o;
       }
       orientSame[i] = s;
+      if (i == h + 3) break;
+      // The blocks and flags matter only where the orientations let the row be kept.
+      bool t = s && m.pickMarks == marks;
+      for (SLONG k = 0; t && k < w + 3; ++k) {
+        const GridTile& g = row[col(tx - 2 + k)];
+        t = (m.blockIn[i][k] == g.Block) & (m.flagsIn[i][k] == g.flags);
+      }
       tilesSame[i] = t;
     }
-    void (*const tell)(XY) = mapViewHooks.blockChange;
+    static_assert(UpkeepMemo::kSide + 3 <= 32, "a row's picks fit the view's bits");
+    ULONG toldRows[UpkeepMemo::kSide + 3];
     for (SLONG i = 0; i < h + 3; ++i) {
       const SLONG y = (ty - 2 + i) & MAP_MASK;
       GridTile* row = kal.grid[y];
+      ULONG& told = toldRows[i];
+      told = 0;
       if (orientSame[i] && orientSame[i + 1] && tilesSame[i]) {
         // The row's picks are the kept ones; the blocks and flags are as they left them, but the
         // growth above has taken the block bits off its corners' orientations again.
@@ -801,27 +839,32 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           g.Block = m.blockOut[i][j];
           g.flags = m.flagsOut[i][j];
           if (tell != nullptr) tell(XY(x << 8, y << 8));
+          told |= ULONG(1) << j;
           g.Orientation = m.orientOut[i][j];
         }
-        continue;
-      }
-      const UBYTE* north = m.pickOrient[i];
-      const UBYTE* south = m.pickOrient[i + 1];
-      for (SLONG j = 0; j < w + 3; ++j) {
-        const SLONG x = col(tx - 2 + j);
-        GridTile& g = row[x];
-        m.blockIn[i][j] = g.Block;
-        m.flagsIn[i][j] = g.flags;
-        if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
-          const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
-                                           south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
-          pickBlock(g, key, x, y, tell);
+      } else {
+        const UBYTE* north = m.pickOrient[i];
+        const UBYTE* south = m.pickOrient[i + 1];
+        for (SLONG j = 0; j < w + 3; ++j) {
+          const SLONG x = col(tx - 2 + j);
+          GridTile& g = row[x];
+          m.blockIn[i][j] = g.Block;
+          m.flagsIn[i][j] = g.flags;
+          if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
+            const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
+                                             south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
+            pickBlock(g, key, x, y, tell);
+            g.flags = UBYTE(g.flags | marks);
+            told |= ULONG(1) << j;
+          }
+          m.blockOut[i][j] = g.Block;
+          m.flagsOut[i][j] = g.flags;
+          m.orientOut[i][j] = g.Orientation;
         }
-        m.blockOut[i][j] = g.Block;
-        m.flagsOut[i][j] = g.flags;
-        m.orientOut[i][j] = g.Orientation;
       }
     }
+    m.pickMarks = marks;
+    if (tellArea != nullptr) tellArea(col(tx - 2), (ty - 2) & MAP_MASK, h + 3, toldRows);
 
     // Lighting (as FixErrorsAndShores): a corner's shade comes from the heights around it and
     // whether it is water. Shore flattening (on the last upkeep) changes heights while the area

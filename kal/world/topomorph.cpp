@@ -218,6 +218,11 @@ BBOOL TopoGrid::Update() {
   const SLONG w = side(width), h = side(height);
   const SLONG step = stepOf(deviation);
   const SLONG tx = topLeft.x >> 8, ty = topLeft.y >> 8;
+  // A map view that does not show the grid or the tiles around it hears of its new heights
+  // together once they are made, rather than one corner at a time.
+  const bool together = mapViewHooks.topoAreaChange != nullptr && mapViewHooks.showsArea != nullptr &&
+                        !mapViewHooks.showsArea(tx - 1, ty - 1, w + 2, h + 2);
+  ULONG changed[TOPO_SIDE] = {};
   for (SLONG i = 0; i < h; ++i) {
     const GridTile* row = kal.grid[(ty + i) & MAP_MASK];
     for (SLONG j = 0; j < w; ++j) {
@@ -228,8 +233,14 @@ BBOOL TopoGrid::Update() {
         next = tgt;
       else
         next = tgt > cur ? cur + step : cur - step;
-      GridTile::EffectAltAt(tx + j, ty + i, SWORD(next));
+      GridTile::EffectAltAt(tx + j, ty + i, SWORD(next), !together);
+      changed[i] |= ULONG(1) << j;
     }
+  }
+  if (together) {
+    SLONG rows = h;
+    while (rows > 0 && changed[rows - 1] == 0) --rows;
+    if (rows > 0) mapViewHooks.topoAreaChange(tx & MAP_MASK, ty & MAP_MASK, rows, changed);
   }
 
   timer = SWORD(timer - 1);

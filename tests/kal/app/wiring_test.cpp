@@ -86,6 +86,9 @@ const Hook kHooks[] = {
     START_UP("pointChange", mapViewHooks.pointChange, "kal/display/mapdisplay.cpp:WireMapDisplay"),
     START_UP("topoPointChange", mapViewHooks.topoPointChange, "kal/display/mapdisplay.cpp:WireMapDisplay"),
     START_UP("blockChange", mapViewHooks.blockChange, "kal/display/mapdisplay.cpp:WireMapDisplay"),
+    START_UP("showsArea", mapViewHooks.showsArea, "kal/display/mapdisplay.cpp:WireMapDisplay"),
+    START_UP("topoAreaChange", mapViewHooks.topoAreaChange, "kal/display/mapdisplay.cpp:WireMapDisplay"),
+    START_UP("blockAreaChange", mapViewHooks.blockAreaChange, "kal/display/mapdisplay.cpp:WireMapDisplay"),
     START_UP("eraseImage", plantHooks.eraseImage, "kal/display/mapdisplay.cpp:WireMapDisplay"),
     START_UP("putThingInBucketHook", putThingInBucketHook, "kal/display/mapdisplay.cpp:WireMapDisplay"),
     // The computer players and the group selection hear of monoliths, deaths and births.

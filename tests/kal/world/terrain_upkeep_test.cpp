@@ -61,6 +61,8 @@ class TerrainUpkeepTest : public PlanetTest {
     for (Stuff& s : kal.planet.stuff) s = Stuff{};
     kal.planet.Generate();
     if (listen) {
+      // The recorder alone listens, and hears of every change one at a time.
+      mapViewHooks = MapViewHooks{};
       mapViewHooks.pointChange = toldPoint;
       mapViewHooks.topoPointChange = toldTopo;
       mapViewHooks.blockChange = toldBlock;
@@ -221,6 +223,7 @@ TEST_F(TerrainUpkeepTest, TheMemoisedMorphUpkeepMatchesTheUpkeepWorkedOutInFull)
   kal.planet.seed = 4;
   for (Stuff& s : kal.planet.stuff) s = Stuff{};
   kal.planet.Generate();
+  mapViewHooks = MapViewHooks{};
   mapViewHooks.blockChange = listBlock;
   ULONG k = 2024;
   auto next = [&k](ULONG n) {
