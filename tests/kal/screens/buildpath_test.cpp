@@ -79,6 +79,21 @@ class BuildPathTest : public screenstest::CampaignFixture {
         }
     return XY(0, 0);
   }
+  // With the palette's type chosen, a click on the map at a good site for it near the architect:
+  // the order goes out with the click and reaches the turn a few frames on, when he takes the job.
+  void ClickOnSiteFor(PlSpec* arch, UBYTE type) {
+    const XY cursor = GreenSiteNear(arch->loc, type);
+    ASSERT_FALSE(cursor == XY(0, 0));
+    mapDisplay.thing = nullptr;
+    mapDisplay.cursor = cursor;
+    MoveTo(400, 240);
+    Button(true);
+    MainLoopFrame();
+    Button(false);
+    for (int i = 0; i < 10 && !arch->ifc.go; ++i) MainLoopFrame();
+    ASSERT_TRUE(arch->ifc.go);
+    EXPECT_EQ(arch->ifc.builder.object, SBYTE(type));
+  }
   // The palette row that offers the building type, scrolled into view with the palette's arrows.
   int PaletteRowShowing(UBYTE type) {
     for (int tries = 0; tries < 20; ++tries) {
@@ -142,19 +157,8 @@ TEST_F(BuildPathTest, TheArchitectBuildsThePalettesBuildingsOneByOne) {
     ASSERT_GE(row, 0);
     Click(95, 216 + 32 * row + 16);
     ASSERT_EQ(ifcPls.actionPalette.GetSelected(), SBYTE(type));
-    const XY cursor = GreenSiteNear(arch->loc, type);
-    ASSERT_FALSE(cursor == XY(0, 0));
-    // The pointer over the map at the site: the order goes out with the click.
-    mapDisplay.thing = nullptr;
-    mapDisplay.cursor = cursor;
-    MoveTo(400, 240);
-    Button(true);
-    MainLoopFrame();
-    Button(false);
-    // The order reaches the turn a few frames on: he takes the job.
-    for (int i = 0; i < 10 && !arch->ifc.go; ++i) MainLoopFrame();
-    ASSERT_TRUE(arch->ifc.go);
-    EXPECT_EQ(arch->ifc.builder.object, SBYTE(type));
+    ClickOnSiteFor(arch, type);
+    if (HasFatalFailure()) return;
 
     Building* b = nullptr;
     int turns = 0;
@@ -231,17 +235,7 @@ TEST_F(BuildPathTest, AClickOnThePaletteWhileItSlidesOpenChoosesItsRow) {
   EXPECT_EQ(palette.GetSelected(), SBYTE(BCID_MINE));
   EXPECT_FALSE(request.IsUp());
   // The click on the map that follows orders the mine.
-  const XY cursor = GreenSiteNear(arch->loc, BCID_MINE);
-  ASSERT_FALSE(cursor == XY(0, 0));
-  mapDisplay.thing = nullptr;
-  mapDisplay.cursor = cursor;
-  MoveTo(400, 240);
-  Button(true);
-  MainLoopFrame();
-  Button(false);
-  for (int i = 0; i < 10 && !arch->ifc.go; ++i) MainLoopFrame();
-  ASSERT_TRUE(arch->ifc.go);
-  EXPECT_EQ(arch->ifc.builder.object, SBYTE(BCID_MINE));
+  ClickOnSiteFor(arch, BCID_MINE);
 }
 
 // SOLTARIX_START=level:<n> past the first level: the player has the crew the first level gave,

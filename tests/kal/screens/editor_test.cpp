@@ -53,6 +53,17 @@ std::string Show(const Stuff& s) {
 
 class EditorTest : public FrontEndScreenTest {
  protected:
+  // Leaves the editor and loads the custom level it saved as a game to play, as the custom
+  // screen does.
+  void LeaveAndLoadForPlay(SWORD level) {
+    ifcEditor.PullOut();
+    fixtures::ResetWorld(1);
+    control.Flags.Clear(GF_CONQUEST);
+    std::string why;
+    UBYTE ok = 0;
+    Quiet([&] { ok = LoadLevelForPlay(level, why); });
+    ASSERT_TRUE(ok) << why;
+  }
   void SetUp() override {
     const TqDisplayStruct& d = _lqDisplay;
     keptWindow_ = {d.GraphicsWindowX, d.GraphicsWindowY, d.GraphicsWindowWidth, d.GraphicsWindowHeight};
@@ -704,14 +715,8 @@ TEST_F(EditorTest, ALevelMadeInTheEditorPlaysWithItsItemsWhereTheyWerePut) {
   Key(0x23);
   Key(0x1F);
   ASSERT_STREQ(ifcEditor.level.lastStatus, "Saving header") << said;
-  ifcEditor.PullOut();
-
-  fixtures::ResetWorld(1);
-  control.Flags.Clear(GF_CONQUEST);
-  std::string why;
-  UBYTE ok = 0;
-  Quiet([&] { ok = LoadLevelForPlay(7, why); });
-  ASSERT_TRUE(ok) << why;
+  LeaveAndLoadForPlay(7);
+  if (HasFatalFailure()) return;
   EXPECT_STUFF(stuff[0], {XY(40 * 256, 50 * 256), STUFF_FOREST, FOREST_BY_TERRAIN, 4, 10});
   EXPECT_STUFF(stuff[1], {XY(60 * 256, 60 * 256), STUFF_HERD, UBYTE(4 << 5 | 2), 4, 10});
   EXPECT_EQ(fixtures::V(kal.planet.dropSites[0]), XY(41 * 256, 52 * 256));
@@ -752,14 +757,8 @@ TEST_F(EditorTest, ALevelWithItsStrictnessAtTheBottomAndRetypedItemsSavesAndPlay
   Tap(0x1F);
   said = Frame();
   ASSERT_STREQ(ifcEditor.level.lastStatus, "Saving header") << said;
-  ifcEditor.PullOut();
-
-  fixtures::ResetWorld(1);
-  control.Flags.Clear(GF_CONQUEST);
-  std::string why;
-  UBYTE ok = 0;
-  Quiet([&] { ok = LoadLevelForPlay(5, why); });
-  ASSERT_TRUE(ok) << why;
+  LeaveAndLoadForPlay(5);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(kal.planet.etherealBadLimit, 16);
   Quiet([&] {
     for (int turn = 0; turn < 50; ++turn) simulation_step();
