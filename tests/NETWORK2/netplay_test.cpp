@@ -488,26 +488,25 @@ TEST_F(NetplayTest, AReplayedAdvertisementChangesNothingInARunningGame) {
     ASSERT_TRUE(peer.Bound());
     std::vector<pid_t> pids;
     const long turns = 600;
-    for (int i = 0; i < n; ++i) {
-      // The machines start together, as the captured advertisement must be heard while the
-      // session is still open.
-      pids.push_back(Start(i, n, "REPLAY" + std::to_string(n), turns, 20, 0, 0));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    // The host starts alone and keeps its session open, advertising it, until the others join:
+    // they start only once its advertisement has been heard, however quickly they would join.
+    pids.push_back(Start(0, n, "REPLAY" + std::to_string(n), turns, 20, 0, 0));
     std::vector<uint8_t> captured;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kStartBound);
+    while (captured.empty() && std::chrono::steady_clock::now() < until) {
+      std::vector<uint8_t> d = peer.Receive();
+      if (d.size() == pc::ipx::hdr::kSize + sizeof(IPXSession) && gameHeader(d).type == IPXT_ADVERT) captured = d;
+    }
+    ASSERT_FALSE(captured.empty()) << "no advertisement was heard\n" << Log(0);
+    for (int i = 1; i < n; ++i) pids.push_back(Start(i, n, "REPLAY" + std::to_string(n), turns, 20, 0, 0));
     auto playing = [&] {
       for (int i = 0; i < n; ++i)
         if (Log(i).find("NETWORK GAME STARTED") == std::string::npos) return false;
       return true;
     };
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kStartBound);
-    while (!playing() && std::chrono::steady_clock::now() < until) {
-      std::vector<uint8_t> d = peer.Receive();
-      if (captured.empty() && d.size() == pc::ipx::hdr::kSize + sizeof(IPXSession) && gameHeader(d).type == IPXT_ADVERT)
-        captured = d;
-    }
+    until = std::chrono::steady_clock::now() + std::chrono::seconds(kStartBound);
+    while (!playing() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(playing()) << Log(0);
-    ASSERT_FALSE(captured.empty()) << "no advertisement was heard";
     for (int k = 0; k < 100; ++k) {
       for (int i = 0; i < n; ++i) peer.Send(firstPort + i, captured);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -12,8 +12,8 @@ namespace {
 // (dark) to 95 (tan), greens 96 (dark) to 127 (light), reds 132 to 143 (full red), oranges to
 // yellow 144 to 159, purples 160 (dark) to 191 (light), the owner's band 192 to 207.
 constexpr uint8_t kBlack = 1, kDark = 5, kSteel = 14, kSteelLight = 20, kPale = 26, kWhite = 31, kSky = 38,
-                  kBlue = 50, kNavy = 58, kWood = 74, kWoodLight = 82, kSoil = 70, kCrop = 112, kCropLight = 120,
-                  kRed = 140, kRedDark = 135, kOrange = 147, kYellow = 157, kPurple = 176, kOwner = 200,
+                  kNavy = 58, kWood = 74, kWoodLight = 82, kSoil = 70, kCrop = 112, kCropLight = 120,
+                  kRed = 140, kRedDark = 135, kYellow = 157, kPurple = 176, kOwner = 200,
                   kOwnerLight = 204, kOwnerDark = 196;
 
 // Sines of twelve directions round a circle (30 degrees apart), in hundredths.

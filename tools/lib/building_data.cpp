@@ -40,7 +40,7 @@ const char* const kBankOfType[MAX_BUILDINGTYPES] = {"BGENE", "BTURR", "BSAWM", "
 // 128-143, oranges and creams 144-159, purples from 160, sky blues from 32 (light first) and the
 // owner's band 192-207, which the game recolours to the owner's colours.
 constexpr uint8_t kWhite = 31, kBlack = 1, kRed = 136, kYellow = 156, kOrange = 146, kGreen = 116,
-                  kDarkGreen = 104, kBrown = 78, kDarkBrown = 70, kPurple = 176, kCyan = 36, kSteel = 14;
+                  kBrown = 78, kDarkBrown = 70, kPurple = 176, kCyan = 36;
 
 // The shape of an isometric block on a footprint of `size` tiles: the picture's width, the
 // diamond's centre line and half-height, the height of the walls.
