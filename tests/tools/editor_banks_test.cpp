@@ -12,6 +12,7 @@
 
 #include "support/temp_folder.h"
 #include "tools/lib/animbank_writer.h"
+#include "tools/lib/colour_data.h"
 #include "tools/lib/editor_data.h"
 #include "tools/lib/file_writer.h"
 #include "tools/lib/installation.h"
@@ -138,6 +139,71 @@ TEST(EditorBanks, TheInstallationWritesOneBankForBothEditorScreens) {
   std::vector<uint8_t> expected;
   ASSERT_TRUE(tools::buildAnimBank(tools::editorBank(), expected));
   EXPECT_EQ(Slurp(root.path() / "data" / "ifeditor.anb"), expected);
+}
+
+// The two column gadgets' markers (the power dot, drawn by the editor at y 150) run along tracks
+// in the background: a groove of 16 over rows 149-151 from the column's left end 160 pixels on,
+// a white tick over rows 146-154 at every quarter, and the words of the ends and the name in the
+// 3 x 5 letters in colour 3 on the panel's 24: SMALL .. ATTACKS .. BIG at y 136 over x 200-360,
+// LOW .. SCORING .. HIGH at y 130 over x 384-544.
+TEST(EditorBanks, ThePersonalityEditorsColumnsHaveTracksWithNamedEnds) {
+  const std::vector<uint8_t> b = tools::personalityEditorBackground();
+  ASSERT_EQ(b.size(), size_t(640 * 480));
+  auto at = [&](int x, int y) { return int(b[size_t(y * 640 + x)]); };
+  for (int x0 : {200, 384}) {
+    SCOPED_TRACE(x0);
+    for (int y = 149; y <= 151; ++y) {
+      EXPECT_EQ(at(x0 + 20, y), 16) << y;
+      EXPECT_EQ(at(x0 + 150, y), 16) << y;
+    }
+    EXPECT_EQ(at(x0 + 20, 148), 24);
+    EXPECT_EQ(at(x0 + 20, 152), 24);
+    EXPECT_EQ(at(x0 + 161, 150), 24);
+    for (int q = 0; q <= 4; ++q) {
+      EXPECT_EQ(at(x0 + 40 * q, 146), 1) << q;
+      EXPECT_EQ(at(x0 + 40 * q, 154), 1) << q;
+      EXPECT_EQ(at(x0 + 40 * q, 145), 24) << q;
+      EXPECT_EQ(at(x0 + 40 * q + 1, 146), 24) << q;
+    }
+  }
+  // S of SMALL (.XX) at 200; B of BIG (XX.) from 350, so its G ends at 360.
+  EXPECT_EQ(at(200, 136), 24);
+  EXPECT_EQ(at(201, 136), 3);
+  EXPECT_EQ(at(350, 136), 3);
+  EXPECT_EQ(at(352, 136), 24);
+  // L of LOW (X..) at 384; H of HIGH (X.X) from 530, its last H from 542 to 544.
+  EXPECT_EQ(at(384, 130), 3);
+  EXPECT_EQ(at(385, 130), 24);
+  EXPECT_EQ(at(530, 130), 3);
+  EXPECT_EQ(at(531, 130), 24);
+  EXPECT_EQ(at(544, 130), 3);
+  // The creature-ratio bar's shares: B of BUILD (XX.) at 255, y 89.
+  EXPECT_EQ(at(255, 89), 3);
+  EXPECT_EQ(at(256, 89), 3);
+  EXPECT_EQ(at(257, 89), 24);
+}
+
+// The aggression graph's key, under the graph: three swatches 12 x 3 from (418, 416 + 12 k) in
+// the red, green and blue that the editor draws the curves in (that component of the palette
+// colour stands out above the other two), each with its words from (436, 415 + 12 k): C of CREATURES is .XX on top.
+TEST(EditorBanks, ThePersonalityEditorsGraphHasAKeyOfItsCurves) {
+  const std::vector<uint8_t> b = tools::personalityEditorBackground();
+  auto at = [&](int x, int y) { return int(b[size_t(y * 640 + x)]); };
+  const tools::Palette game = tools::gamePalette();
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    const int swatch = at(418, 416 + 12 * k);
+    EXPECT_EQ(at(429, 418 + 12 * k), swatch);
+    EXPECT_EQ(at(430, 416 + 12 * k), 24);
+    EXPECT_EQ(at(418, 419 + 12 * k), 24);
+    for (int other = 0; other < 3; ++other)
+      if (other != k) {
+        EXPECT_GT(game[size_t(3 * swatch + k)], game[size_t(3 * swatch + other)] + 5) << other;
+      }
+  }
+  EXPECT_EQ(at(436, 415), 24);
+  EXPECT_EQ(at(437, 415), 3);
+  EXPECT_EQ(at(436, 416), 3);
 }
 
 }  // namespace editor_banks_test

@@ -43,6 +43,8 @@ TEST(TextContrast, EveryPenStandsOutFromItsBox) {
       {"options label on the lightest backdrop", &front, 1, 79},
       {"options label on its panel", &front, 1, 20},
       {"options resume button", &front, 1, 54},
+      {"options and custom labels in the fonts' pen on the lightest backdrop", &front, 31, 79},
+      {"options slot names in the fonts' pen on their panel", &front, 31, 20},
       {"end screen figures on their panel", &end, 2, 20},
       {"end screen message in its band", &end, 2, 20},
       {"end screen heading on the darkest backdrop", &end, 5, 48},

@@ -36,12 +36,19 @@ Palette frontPalette() {
   for (int i = 0; i < 8; ++i) setColour(p, i, base[i][0], base[i][1], base[i][2]);
   for (int i = 8; i < 256; ++i) setColour(p, i, (i * 13) % 64, (i * 7) % 64, (i / 4) % 64);
   for (int i = 16; i < 48; ++i) setColour(p, i, (i - 16) * 2, (i - 16) * 2, (i - 16) * 2);
+  // The fonts' pen is the game palette's white, 31, from start-up on; the screens that draw
+  // without setting a pen of their own (the options and custom screens' labels and slot names)
+  // write in it, so here it is white too, not a step of the grey ramp.
+  setColour(p, 31, 63, 63, 63);
   // The backdrops' blue ramp stays dark enough for white text at its lightest.
   for (int i = 48; i < 80; ++i) setColour(p, i, 0, (i - 48) * 3 / 4, (i - 48) * 3 / 2);
   // The options screen's help box: white letters (96) with a black outline (80) in a box of the
   // ramp's blue (77) edged in a darker blue (70).
   setColour(p, 96, 63, 63, 63);
   setColour(p, 80, 0, 0, 0);
+  // The options screen's Quit and Abandon: a dark red face in a light red rim.
+  setColour(p, kOptionsRedPlate, 40, 0, 0);
+  setColour(p, kOptionsRedRim, 63, 30, 30);
   return p;
 }
 
@@ -124,17 +131,38 @@ SpriteImage titleButton() {
   return c.Image();
 }
 
-// The options screen's buttons: the load/save and resume faces are plain (the labels lie under
-// them), except that resume says its word in its lower part; its top 15 rows, which the volume
-// bars show, stay plain.
+}  // namespace
+
+// The options screen's buttons. Load and Save share one picture, and Quit and Abandon another, so
+// their faces show what the pair does and the screen writes each button's word under it: the
+// Load/Save face a floppy disk, the Quit/Abandon face a red button with a white cross. A button
+// is hit only where its picture is opaque, so the faces are opaque throughout. Resume says its
+// word in its lower part; its top 15 rows, which the volume bars show, stay plain.
 std::vector<SpriteImage> optionsButtons() {
   Canvas resume(64, 40, 36);
   resume.Frame(0, 0, 64, 40, 1);
   resume.Frame(1, 1, 62, 38, 1);
   resume.Box(3, 17, 58, 20, 54);
   resume.Text((64 - Canvas::TextWidth("RESUME", 2)) / 2, 22, "RESUME", 1, 2);
-  return {box(64, 40, 40, 1), resume.Image(), box(64, 32, 2, 1), box(126, 28, 2, 2), box(6, 6, 5, 5)};
+  // The disk: a dark square with a notched corner, a metal shutter at the top and a white label.
+  Canvas disk(64, 40, 40);
+  disk.Frame(0, 0, 64, 40, 1);
+  disk.Box(20, 6, 24, 28, 17);
+  disk.Triangle(39, 6, 44, 6, 44, 11, 40);
+  disk.Box(26, 6, 12, 9, 36);
+  disk.Box(33, 8, 3, 5, 17);
+  disk.Box(23, 19, 18, 13, 1);
+  for (int line = 0; line < 3; ++line) disk.Box(25, 22 + 3 * line, 14, 1, 26);
+  // The red button: a light rim over a dark red face with a white cross.
+  Canvas stop(64, 32, kOptionsRedPlate);
+  stop.Frame(0, 0, 64, 32, 1);
+  stop.Frame(1, 1, 62, 30, kOptionsRedRim);
+  stop.Line(24, 8, 39, 23, 1, 3);
+  stop.Line(39, 8, 24, 23, 1, 3);
+  return {disk.Image(), resume.Image(), stop.Image(), box(126, 28, 2, 2), box(6, 6, 5, 5)};
 }
+
+namespace {
 
 // The custom screen's sprites: the arrows (previous, next), the two race buttons with the races'
 // names, the session button and the Go/Cancel button.
@@ -170,6 +198,7 @@ constexpr int kPlanetRamp = 80, kOrnament = 208;
 
 Palette levelPalette(int system) {
   Palette p = frontPalette();
+  setColour(p, 31, 30, 30, 30);  // the grey ramp whole again: the bodies' grey shades run through it
   for (int i = 48; i < 80; ++i) setColour(p, i, (i - 48) / 3, (i - 48) * 3 / 4, 12 + (i - 48) * 3 / 2);
   setColour(p, 59, 52, 56, 63);
   static const int ramp[8][3] = {{14, 50, 12}, {62, 48, 24}, {56, 60, 63}, {46, 38, 30},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/lib/palette_writer.h"
+#include "tools/lib/sprite_writer.h"
 
 namespace tools {
 
@@ -22,6 +23,13 @@ Palette endScreenPalette();
 // message in a band open at its sides, the lose screen's cracked dome with "THE LEVEL IS LOST",
 // and on the win, lose and statistics screens the words that say how to go on.
 std::vector<uint8_t> endScreenBackground(const std::string& screen, const char* heading);
+
+// The options screen's Quit/Abandon colours: the dark red face and its light red rim.
+inline constexpr uint8_t kOptionsRedPlate = 100, kOptionsRedRim = 101;
+// The options bank "data/filescr.anb" in its sprite order: the Load/Save button (64 x 40, a floppy
+// disk), Resume, the Quit/Abandon button (64 x 32, a white cross on red), the off mark and the
+// slot picker.
+std::vector<SpriteImage> optionsButtons();
 
 // Writes every file those screens load into folder/data. False, with a message
 // on standard error, when a file cannot be written.

@@ -7,6 +7,7 @@
 #include <vector>
 #include "tools/lib/animbank_writer.h"
 #include "tools/lib/canvas.h"
+#include "tools/lib/colour_data.h"
 #include "tools/lib/editor_data.h"
 #include "tools/lib/file_writer.h"
 
@@ -140,8 +141,33 @@ AnbDescription buttonBank(int count, const std::vector<std::pair<int, SpriteImag
   return d;
 }
 
-// The editor's background: dark panels under its three columns of rows and its bars.
-std::vector<uint8_t> editorBackground() {
+// The game palette's colour nearest to (r, g, b) (6-bit components; the first of equals), as the
+// screens' colour lookup finds its red, green and blue.
+uint8_t nearestGameColour(int r, int g, int b) {
+  const Palette p = gamePalette();
+  int best = 0;
+  long bestDistance = -1;
+  for (int i = 0; i < 256; ++i) {
+    const long dr = p[size_t(3 * i)] - r, dg = p[size_t(3 * i + 1)] - g, db = p[size_t(3 * i + 2)] - b;
+    const long d = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
+  }
+  return uint8_t(best);
+}
+
+// A column gadget's track, from x0 to x0 + 160 at the height where the editor draws its marker:
+// a dark groove with a tick at every quarter, and above it the words of its two ends and its name.
+void columnTrack(Canvas& c, int x0, int headingY, const char* low, const char* name, const char* high) {
+  c.Box(x0, kColumnMarkerY - 1, 161, 3, 16);
+  for (int q = 0; q <= 4; ++q) c.Box(x0 + 40 * q, kColumnMarkerY - 4, 1, 9, 1);
+  c.Text(x0, headingY, low, 3);
+  c.Text(x0 + 80 - Canvas::TextWidth(name) / 2, headingY, name, 3);
+  c.Text(x0 + 160 - Canvas::TextWidth(high) + 1, headingY, high, 3);
+}
+
+}  // namespace
+
+std::vector<uint8_t> personalityEditorBackground() {
   std::vector<uint8_t> b(640 * 480, 16);
   auto panel = [&](int x0, int y0, int w, int h, uint8_t fill) {
     for (int y = y0; y < y0 + h && y < 480; ++y)
@@ -151,8 +177,9 @@ std::vector<uint8_t> editorBackground() {
   panel(8, 8, 176, 456, 24);    // the left column
   panel(192, 8, 176, 456, 24);  // the middle column
   panel(376, 8, 176, 96, 24);   // the trigger
-  panel(376, 140, 176, 24, 24);  // the score column
+  panel(376, 124, 176, 40, 24);  // the score column
   panel(412, 296, 120, 110, 18);  // the aggression graph
+  panel(412, 410, 120, 44, 24);   // its key
   Canvas c(640, 480, 0);
   c.px = b;
   // The eight flags, which the editor does not draw: their boxes, numbered, where a set flag's tick
@@ -166,8 +193,29 @@ std::vector<uint8_t> editorBackground() {
   }
   for (const EditorRowName& n : personalityEditorRowNames())
     c.Text(n.x + kRowNameEnd - Canvas::TextWidth(n.name), n.y + kRowNameDrop, n.name, 3);
+  // The creature-ratio bar's three shares, named over the numbers the editor writes under it.
+  const char* const jobs[3] = {"WORK", "BUILD", "FIGHT"};
+  for (int j = 0; j < 3; ++j) c.Text(205 + 50 * j, 89, jobs[j], 3);
+  // The two columns whose marker the editor places along them: the size of the attacks (few
+  // creatures each time at the left, many at the right) and how much scoring points counts.
+  columnTrack(c, 200, 136, "SMALL", "ATTACKS", "BIG");
+  columnTrack(c, 384, 130, "LOW", "SCORING", "HIGH");
+  // The aggression graph's key: each curve's colour, what its target kind is and the marker the
+  // editor puts on it at the player's aggression (the power dot, the OK and the P).
+  const struct {
+    uint8_t colour;
+    const char* words;
+  } curves[3] = {{nearestGameColour(63, 0, 0), "CREATURES DOT"},
+                 {nearestGameColour(0, 63, 0), "SPECIALISTS OK"},
+                 {nearestGameColour(0, 0, 63), "BUILDINGS P"}};
+  for (int k = 0; k < 3; ++k) {
+    c.Box(418, 416 + 12 * k, 12, 3, curves[k].colour);
+    c.Text(436, 415 + 12 * k, curves[k].words, 3);
+  }
   return c.px;
 }
+
+namespace {
 
 // A button with its caption in the 3 x 5 letters at twice their size, dark on a light fill, so
 // that it reads at the size of the button.
@@ -204,7 +252,7 @@ bool writeDeveloperScreens(const std::string& folder) {
   if (!makeDataFolder(folder, data)) return false;
   const auto file = [&](const char* name) { return (data / name).string(); };
   // The developer screen's bank "data/ifeditor.anb" is the level editor's, the same file.
-  const std::vector<uint8_t> background = editorBackground();
+  const std::vector<uint8_t> background = personalityEditorBackground();
   return writeAnimBank(file("ifcedit.anb"), personalityEditorBank()) && writeAnimBank(file("ifeditor.anb"), editorBank()) &&
          writeFile(file("ceditor.dat"), background.data(), background.size());
 }

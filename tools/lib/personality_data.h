@@ -27,6 +27,13 @@ const std::vector<EditorRowName>& personalityEditorRowNames();
 // the captioned LOAD, SAVE and BACK buttons (pictures 60, 50 and 90). Each button picture has its
 // top-left corner at its frame's origin, so it covers the gadget's own rectangle.
 AnbDescription personalityEditorBank();
+
+// The height at which the editor places the markers of its two column gadgets.
+inline constexpr int kColumnMarkerY = 150;
+// The personality editor's background "data/ceditor.dat": its panels, the rows' names, the flag
+// boxes, the names of the creature-ratio bar's shares, the tracks of the attack-size and scoring
+// columns with the words of their ends, and the key of the aggression graph.
+std::vector<uint8_t> personalityEditorBackground();
 // Writes that bank, the editor's background "data/ceditor.dat" and the developer screen's bank
 // "data/ifeditor.anb", which is the level editor's (editorBank, editor_data.h).
 bool writeDeveloperScreens(const std::string& folder);
