@@ -33,7 +33,14 @@ class MapLookTest : public coretest::GameProgramTest {
   void SetUp() override {
     GameProgramTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
+    // The saves are made on a generated planet, which rewrites the block table: the tests after
+    // these get the table and the world as they were.
+    generated_.Keep();
     ASSERT_TRUE(testsupport::writeScreensData(root));
+  }
+  void TearDown() override {
+    generated_.Restore();
+    GameProgramTest::TearDown();
   }
   // A generated planet, all explored, with the local player's buildings placed as a level places
   // them, and whatever `more` adds round the base's centre; written as save slot `slot` of the
@@ -106,6 +113,7 @@ class MapLookTest : public coretest::GameProgramTest {
     const char r[6] = {char(x & 0xFF), char(x >> 8), char(y & 0xFF), char(y >> 8), buttons, 0};
     rec.append(r, 6);
   }
+  fixtures::GeneratedWorld generated_;
 };
 
 // Each building type on the map, at work: the eight with the most parts a player sees at once
