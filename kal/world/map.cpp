@@ -394,25 +394,42 @@ void GridTile::InsureOrientation(SLONG sLoc) {
 }
 
 void GridTile::InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
+  // Whether a rule can fire only grows with the classes present, so a pair of corner rows whose
+  // classes together fire no rule has no tile that needs its corners made to agree: most rows of
+  // uniform ground are passed over after one read of each corner. The classes of a row are read
+  // again once a tile above it has had its corners changed.
+  auto rowClasses = [w](const GridTile* row, SLONG x) {
+    SLONG m = 0;
+    for (SLONG j = 0; j <= w; ++j) m |= kClasses.bit[row[(x + j) & MAP_MASK].Orientation];
+    return m;
+  };
+  const SLONG x0 = tx & MAP_MASK;
+  SLONG below = h > 0 ? rowClasses(kal.grid[ty & MAP_MASK], x0) : 0;
   for (SLONG i = 0; i < h; ++i) {
     const SLONG y = (ty + i) & MAP_MASK;
+    const SLONG upper = below;
+    below = rowClasses(kal.grid[(y + 1) & MAP_MASK], x0);
+    if (!kClasses.fires[upper | below]) continue;
     const GridTile* row = kal.grid[y];
-    const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
+    const GridTile* belowRow = kal.grid[(y + 1) & MAP_MASK];
     // The classes of a tile's east corners are those of the next tile's west ones, unless the
     // rules changed them (or their neighbours): after a change they are read again.
-    SLONG x = tx & MAP_MASK;
-    SLONG west = kClasses.bit[row[x].Orientation] | kClasses.bit[below[x].Orientation];
+    SLONG x = x0;
+    SLONG west = kClasses.bit[row[x].Orientation] | kClasses.bit[belowRow[x].Orientation];
+    bool changed = false;
     for (SLONG j = 0; j < w; ++j) {
       const SLONG x1 = (x + 1) & MAP_MASK;
-      const SLONG east = kClasses.bit[row[x1].Orientation] | kClasses.bit[below[x1].Orientation];
+      const SLONG east = kClasses.bit[row[x1].Orientation] | kClasses.bit[belowRow[x1].Orientation];
       if (kClasses.fires[west | east]) {
         insureAt(x, y);
-        west = kClasses.bit[row[x1].Orientation] | kClasses.bit[below[x1].Orientation];
+        changed = true;
+        west = kClasses.bit[row[x1].Orientation] | kClasses.bit[belowRow[x1].Orientation];
       } else {
         west = east;
       }
       x = x1;
     }
+    if (changed) below = rowClasses(belowRow, x0);
   }
 }
 
