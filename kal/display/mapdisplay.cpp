@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/DOS/lqmouse.h"
@@ -126,18 +127,35 @@ bool MapDisplay::CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h) const {
   SLONG downLo = ((dx0 + dy0) * Engine.YStep) >> 8, downHi = downLo;
   widen(downLo, downHi, ((dx1 + dy1) * Engine.YStep) >> 8);
   // A corner is lifted by (Alt * AltScaler) >> 6, which only ever rises or only ever falls with
-  // its height: the lowest and highest corner bound every lift.
-  SLONG altLo = kal.grid[y & MAP_MASK][x & MAP_MASK].Alt, altHi = altLo;
+  // its height: the block is above the map area when every corner is lifted past downHi, below it
+  // when none is lifted above downLo - kSH. The first corner says which of the two can hold (never
+  // both), and the walk ends at the first corner that does not.
+  const SLONG scaler = Engine.AltScaler;
   const SLONG x0 = x & MAP_MASK;
+  const SLONG first = (SLONG(kal.grid[y & MAP_MASK][x0].Alt) * scaler) >> 6;
+  SLONG liftMin, liftMax;  // the lifts that keep the block off screen
+  if (downHi - first < 0) {
+    liftMin = downHi + 1;
+    liftMax = std::numeric_limits<SLONG>::max();
+  } else if (downLo - first >= kSH) {
+    liftMin = std::numeric_limits<SLONG>::min();
+    liftMax = downLo - kSH;
+  } else {
+    return false;
+  }
+  auto off = [=](const GridTile& g) {
+    const SLONG lift = (SLONG(g.Alt) * scaler) >> 6;
+    return lift >= liftMin && lift <= liftMax;
+  };
   const SLONG straight = std::min(w, MAP_TILES - x0);  // columns before the map's east edge
   for (SLONG r = 0; r < h; ++r) {
     const GridTile* row = kal.grid[(y + r) & MAP_MASK];
-    for (const GridTile* g = row + x0; g != row + x0 + straight; ++g) widen(altLo, altHi, g->Alt);
-    for (SLONG c = straight; c < w; ++c) widen(altLo, altHi, row[c - straight].Alt);
+    for (const GridTile* g = row + x0; g != row + x0 + straight; ++g)
+      if (!off(*g)) return false;
+    for (SLONG c = straight; c < w; ++c)
+      if (!off(row[c - straight])) return false;
   }
-  SLONG liftLo = (altLo * Engine.AltScaler) >> 6, liftHi = liftLo;
-  widen(liftLo, liftHi, (altHi * Engine.AltScaler) >> 6);
-  return downHi - liftLo < 0 || downLo - liftHi >= kSH;
+  return true;
 }
 
 void WireMapDisplay() {
