@@ -763,20 +763,20 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     };
 
     // Which heights, from three rows and columns before the corners to two rows below and one
-    // column after them, are as the memo saw them (for each row, also whether all of it is).
-    bool altSame[UpkeepMemo::kSide + 6];
-    UBYTE altMoved[UpkeepMemo::kSide + 6][UpkeepMemo::kSide + 5];
+    // column after them, are not as the memo saw them: bit k of altMoved[i] for column k of row i.
+    static_assert(UpkeepMemo::kSide + 5 <= 32, "a row's heights fit a word's bits");
+    ULONG altMoved[UpkeepMemo::kSide + 6];
+    const ULONG allMoved = same ? 0 : (ULONG(1) << (w + 5)) - 1;
     for (SLONG i = 0; i < h + 6; ++i) {
       const GridTile* row = kal.grid[(ty - 3 + i) & MAP_MASK];
       SWORD* kept = m.alt[i];
-      UBYTE moved = !same;
+      ULONG moved = allMoved;
       for (SLONG k = 0; k < w + 5; ++k) {
         const SWORD a = row[col(tx - 3 + k)].Alt;
-        altMoved[i][k] = UBYTE(!same | (kept[k] != a));
-        moved |= altMoved[i][k];
+        moved |= ULONG(kept[k] != a) << k;
         kept[k] = a;
       }
-      altSame[i] = !moved;
+      altMoved[i] = moved;
     }
 
     // Growth (as GrowRect): a corner's temperature and type come from its tile's four heights,
@@ -786,13 +786,14 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       const SLONG y = (ty + i) & MAP_MASK;
       GridTile* row = kal.grid[y];
       const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
-      const UBYTE* moved0 = &altMoved[i + 3][3];
-      const UBYTE* moved1 = &altMoved[i + 4][3];
+      // Corner j reads the heights in columns j + 3 and j + 4 of rows i + 3 and i + 4.
+      const ULONG around = altMoved[i + 3] | altMoved[i + 4];
+      const ULONG regrow = (around >> 3) | (around >> 4);
       for (SLONG j = 0; j < w; ++j) {
         const SLONG x = col(tx + j);
         GridTile& g = row[x];
         const UBYTE lock = UBYTE(g.flags & GTF_LOCKED);
-        if (!(moved0[j] | moved0[j + 1] | moved1[j] | moved1[j + 1]) && m.locked[i][j] == lock) {
+        if (!((regrow >> j) & 1) && m.locked[i][j] == lock) {
           g.tempDiff = m.grownTemp[i][j];
           if (lock) continue;
           g.Orientation = m.grownType[i][j];
@@ -904,17 +905,14 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       GridTile* row = kal.grid[y];
       // Corner k of the row has its north-west and west heights in column k of the memo's rows i
       // and i + 1, its own and its south one in column k + 1 of rows i + 1 and i + 2.
-      const UBYTE* north = altMoved[i];
-      const UBYTE* here = altMoved[i + 1];
-      const UBYTE* south = altMoved[i + 2];
-      const bool rowKept = lightKept && altSame[i] && altSame[i + 1] && altSame[i + 2];
+      const ULONG relight = lightKept ? altMoved[i] | altMoved[i + 1] | (altMoved[i + 1] >> 1) | (altMoved[i + 2] >> 1)
+                                      : ~ULONG(0);
       for (SLONG k = 0; k < n; ++k) {
         const SLONG x = col(tx - 2 + k);
         GridTile& g = row[x];
         if (g.Block == BLOCK_REPICK) g.MakeAllRock();
         const UBYTE wet = g.Type() == TERRAIN_WATER;
-        const bool still = rowKept || (lightKept && !(north[k] | here[k] | here[k + 1] | south[k + 1]));
-        if (m.water[i][k] == wet && still) {
+        if (m.water[i][k] == wet && !((relight >> k) & 1)) {
           g.Shade = m.shade[i][k];
           continue;
         }
