@@ -176,9 +176,8 @@ static_assert(offsetof(GridTile, explored) == 13);
 static_assert(offsetof(GridTile, minerals) == 15);
 
 // What the last upkeep of one morph's corners read and gave, for MorphUpkeep. Growth, block picks
-// and lighting each depend only on what they read: a corner (for the picks, a row of tiles) whose
-// inputs are as they were takes the results it had then, and every one worked out again is
-// written back here. The terrain rules
+// and lighting each depend only on what they read: a corner or tile whose inputs are as they were
+// takes the results it had then, and every one worked out again is written back here. The terrain rules
 // between (keeping neighbouring corners' types consistent) always run in full, as their changes
 // travel through the area in the order they are made. An empty or mismatched memo only makes the
 // next upkeep work out every row.

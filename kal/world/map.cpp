@@ -812,15 +812,16 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
 
     // Block picks (as UpdateArea, whose area here never wraps onto itself): a tile's pick comes
     // from its corners' types, its fixed bit and block, and leaves its block, flags and
-    // orientation. First: which rows of corners have the orientations the memo's picks read, and
-    // which rows of tiles the blocks and flags.
+    // orientation; it changes nothing another pick reads. First: which rows of corners have the
+    // orientations the memo's picks read. Between two such rows a tile whose block and flags are
+    // as the memo's pick found them takes that pick's results.
     // The view hears of the picks once they are all made where it takes them together, the
     // upkeep putting its redraw marks on with each block (a pick never reads them), else tile by
     // tile.
     void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*) = mapViewHooks.blockAreaChange;
     void (*const tell)(XY) = tellArea != nullptr ? nullptr : mapViewHooks.blockChange;
     const UBYTE marks = tellArea != nullptr ? UBYTE(GTF_VIEW1 | GTF_VIEW2) : UBYTE(0);
-    bool orientSame[UpkeepMemo::kSide + 4], tilesSame[UpkeepMemo::kSide + 4];
+    bool orientSame[UpkeepMemo::kSide + 4];
     for (SLONG i = 0; i < h + 4; ++i) {
       const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
       UBYTE* kept = m.pickOrient[i];
@@ -831,47 +832,38 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
         kept[k] = o;
       }
       orientSame[i] = s;
-      if (i == h + 3) break;
-      // The blocks and flags matter only where the orientations let the row be kept.
-      bool t = s && m.pickMarks == marks;
-      for (SLONG k = 0; t && k < w + 3; ++k) {
-        const GridTile& g = row[col(tx - 2 + k)];
-        t = (m.blockIn[i][k] == g.Block) & (m.flagsIn[i][k] == g.flags);
-      }
-      tilesSame[i] = t;
     }
     static_assert(UpkeepMemo::kSide + 3 <= 32, "a row's picks fit the view's bits");
     ULONG toldRows[UpkeepMemo::kSide + 3];
-    for (SLONG i = 0; i < h + 3; ++i) {
-      const SLONG y = (ty - 2 + i) & MAP_MASK;
-      GridTile* row = kal.grid[y];
-      ULONG& told = toldRows[i];
-      told = 0;
-      if (orientSame[i] && orientSame[i + 1] && tilesSame[i]) {
-        // The row's picks are the kept ones; the blocks and flags are as they left them, but the
-        // growth above has taken the block bits off its corners' orientations again.
-        for (SLONG j = 0; j < w + 3; ++j) {
-          const SLONG x = col(tx - 2 + j);
-          GridTile& g = row[x];
-          if ((g.Orientation & ORIENT_FIXED) && g.Block != BLOCK_REPICK) continue;
-          g.Block = m.blockOut[i][j];
-          g.flags = m.flagsOut[i][j];
-          if (tell != nullptr) tell(XY(x << 8, y << 8));
-          told |= ULONG(1) << j;
-          g.Orientation = m.orientOut[i][j];
-        }
-      } else {
+    // With no view told of each tile in turn, the walk has no call to make for a kept pick.
+    auto picks = [&](auto tells) {
+      constexpr bool kTells = decltype(tells)::value;
+      for (SLONG i = 0; i < h + 3; ++i) {
+        const SLONG y = (ty - 2 + i) & MAP_MASK;
+        GridTile* row = kal.grid[y];
+        ULONG told = 0;
+        const bool keepable = m.pickMarks == marks && orientSame[i] && orientSame[i + 1];
         const UBYTE* north = m.pickOrient[i];
         const UBYTE* south = m.pickOrient[i + 1];
         for (SLONG j = 0; j < w + 3; ++j) {
           const SLONG x = col(tx - 2 + j);
           GridTile& g = row[x];
+          if (keepable && m.blockIn[i][j] == g.Block && m.flagsIn[i][j] == g.flags) {
+            // The kept pick: the growth above has taken the block bits off the corner again.
+            if ((g.Orientation & ORIENT_FIXED) && g.Block != BLOCK_REPICK) continue;
+            g.Block = m.blockOut[i][j];
+            g.flags = m.flagsOut[i][j];
+            if constexpr (kTells) tell(XY(x << 8, y << 8));
+            told |= ULONG(1) << j;
+            g.Orientation = m.orientOut[i][j];
+            continue;
+          }
           m.blockIn[i][j] = g.Block;
           m.flagsIn[i][j] = g.flags;
           if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
             const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
                                              south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
-            pickBlock(g, key, x, y, tell);
+            pickBlock(g, key, x, y, kTells ? tell : nullptr);
             g.flags = UBYTE(g.flags | marks);
             told |= ULONG(1) << j;
           }
@@ -879,8 +871,13 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           m.flagsOut[i][j] = g.flags;
           m.orientOut[i][j] = g.Orientation;
         }
+        toldRows[i] = told;
       }
-    }
+    };
+    if (tell != nullptr)
+      picks(std::true_type{});
+    else
+      picks(std::false_type{});
     m.pickMarks = marks;
     if (tellArea != nullptr) tellArea(col(tx - 2), (ty - 2) & MAP_MASK, h + 3, toldRows);
 
