@@ -445,14 +445,8 @@ void GridTile::LightShade(SLONG sLoc) {
 
 namespace {
 
-// Keeps the corners on the diagonal through (tx, ty) within 832 of each other, walking up-left
-// and then down-right from it while the next one is too far.
-void noOverlapsAt(SLONG tx, SLONG ty) {
-  // Mostly both walks stop at their first step: the two diagonal neighbours are near enough.
-  const SLONG here = kal.grid[ty][tx].Alt;
-  if (SLONG(kal.grid[(ty - 1) & MAP_MASK][(tx - 1) & MAP_MASK].Alt) >= here - 832 &&
-      SLONG(kal.grid[(ty + 1) & MAP_MASK][(tx + 1) & MAP_MASK].Alt) <= here + 832)
-    return;
+// The walks of noOverlapsAt, once a diagonal neighbour of (tx, ty) is too far.
+[[gnu::noinline]] void walkOverlaps(SLONG tx, SLONG ty) {
   // Each step of a walk changes the next corner by about 830, so a walk ends well within one
   // turn around the map; the bound only guards against a map that is already broken.
   for (SLONG dir = -1; dir <= 1; dir += 2) {
@@ -476,6 +470,17 @@ void noOverlapsAt(SLONG tx, SLONG ty) {
   }
 }
 
+// Keeps the corners on the diagonal through (tx, ty) within 832 of each other, walking up-left
+// and then down-right from it while the next one is too far.
+inline void noOverlapsAt(SLONG tx, SLONG ty) {
+  // Mostly both walks stop at their first step: the two diagonal neighbours are near enough.
+  const SLONG here = kal.grid[ty][tx].Alt;
+  if (SLONG(kal.grid[(ty - 1) & MAP_MASK][(tx - 1) & MAP_MASK].Alt) >= here - 832 &&
+      SLONG(kal.grid[(ty + 1) & MAP_MASK][(tx + 1) & MAP_MASK].Alt) <= here + 832)
+    return;
+  walkOverlaps(tx, ty);
+}
+
 }  // namespace
 
 void GridTile::InsureNoOverlaps(SLONG sLoc) {
@@ -488,8 +493,13 @@ namespace {
 
 // After a corner's height changed, the things on the four tiles that have it as a corner.
 void normalizeAround(SLONG tx, SLONG ty) {
-  for (GridTile* g : {&tileAt(tx, ty), &tileAt(tx - 1, ty), &tileAt(tx - 1, ty - 1), &tileAt(tx, ty - 1)})
-    if (g->things.Valid()) g->NormalizeThingAlts();
+  GridTile* here = kal.grid[ty & MAP_MASK];
+  GridTile* above = kal.grid[(ty - 1) & MAP_MASK];
+  const SLONG x = tx & MAP_MASK, west = (tx - 1) & MAP_MASK;
+  if (here[x].things.Valid()) here[x].NormalizeThingAlts();
+  if (here[west].things.Valid()) here[west].NormalizeThingAlts();
+  if (above[west].things.Valid()) above[west].NormalizeThingAlts();
+  if (above[x].things.Valid()) above[x].NormalizeThingAlts();
 }
 
 }  // namespace
