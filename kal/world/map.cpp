@@ -858,18 +858,19 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
         for (SLONG j = 0; j < w + 3; ++j) {
           const SLONG x = col(tx - 2 + j);
           GridTile& g = row[x];
-          if (keepable && m.blockIn[i][j] == g.Block && m.flagsIn[i][j] == g.flags) {
+          UpkeepMemo::Pick& p = m.picks[i][j];
+          if (keepable && p.blockIn == g.Block && p.flagsIn == g.flags) {
             // The kept pick: the growth above has taken the block bits off the corner again.
             if ((g.Orientation & ORIENT_FIXED) && g.Block != BLOCK_REPICK) continue;
-            g.Block = m.blockOut[i][j];
-            g.flags = m.flagsOut[i][j];
+            g.Block = p.blockOut;
+            g.flags = p.flagsOut;
             if constexpr (kTells) tell(XY(x << 8, y << 8));
             told |= ULONG(1) << j;
-            g.Orientation = m.orientOut[i][j];
+            g.Orientation = p.orientOut;
             continue;
           }
-          m.blockIn[i][j] = g.Block;
-          m.flagsIn[i][j] = g.flags;
+          p.blockIn = g.Block;
+          p.flagsIn = g.flags;
           if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
             const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
                                              south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
@@ -877,9 +878,9 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
             g.flags = UBYTE(g.flags | marks);
             told |= ULONG(1) << j;
           }
-          m.blockOut[i][j] = g.Block;
-          m.flagsOut[i][j] = g.flags;
-          m.orientOut[i][j] = g.Orientation;
+          p.blockOut = g.Block;
+          p.flagsOut = g.flags;
+          p.orientOut = g.Orientation;
         }
         toldRows[i] = told;
       }
