@@ -4,7 +4,9 @@
 #include "kal/state/screenhooks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/DOS/lqmouse.h"
@@ -126,18 +128,40 @@ bool MapDisplay::CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h) const {
   SLONG downLo = ((dx0 + dy0) * Engine.YStep) >> 8, downHi = downLo;
   widen(downLo, downHi, ((dx1 + dy1) * Engine.YStep) >> 8);
   // A corner is lifted by (Alt * AltScaler) >> 6, which only ever rises or only ever falls with
-  // its height: the lowest and highest corner bound every lift.
-  SLONG altLo = kal.grid[y & MAP_MASK][x & MAP_MASK].Alt, altHi = altLo;
+  // its height: the block is above the map area when every corner is lifted past downHi, below it
+  // when none is lifted above downLo - kSH. The first corner says which of the two can hold (never
+  // both), and the walk ends at the first corner that does not.
+  const SLONG scaler = Engine.AltScaler;
+  // A block far enough above or below is off screen at any height a corner can have.
+  const SLONG liftOfLowest = (SLONG(std::numeric_limits<SWORD>::min()) * scaler) >> 6;
+  const SLONG liftOfHighest = (SLONG(std::numeric_limits<SWORD>::max()) * scaler) >> 6;
+  if (downHi - std::min(liftOfLowest, liftOfHighest) < 0 || downLo - std::max(liftOfLowest, liftOfHighest) >= kSH)
+    return true;
   const SLONG x0 = x & MAP_MASK;
+  const SLONG first = (SLONG(kal.grid[y & MAP_MASK][x0].Alt) * scaler) >> 6;
+  SLONG liftMin, liftMax;  // the lifts that keep the block off screen
+  if (downHi - first < 0) {
+    liftMin = downHi + 1;
+    liftMax = std::numeric_limits<SLONG>::max();
+  } else if (downLo - first >= kSH) {
+    liftMin = std::numeric_limits<SLONG>::min();
+    liftMax = downLo - kSH;
+  } else {
+    return false;
+  }
+  auto off = [=](const GridTile& g) {
+    const SLONG lift = (SLONG(g.Alt) * scaler) >> 6;
+    return lift >= liftMin && lift <= liftMax;
+  };
   const SLONG straight = std::min(w, MAP_TILES - x0);  // columns before the map's east edge
   for (SLONG r = 0; r < h; ++r) {
     const GridTile* row = kal.grid[(y + r) & MAP_MASK];
-    for (const GridTile* g = row + x0; g != row + x0 + straight; ++g) widen(altLo, altHi, g->Alt);
-    for (SLONG c = straight; c < w; ++c) widen(altLo, altHi, row[c - straight].Alt);
+    for (const GridTile* g = row + x0; g != row + x0 + straight; ++g)
+      if (!off(*g)) return false;
+    for (SLONG c = straight; c < w; ++c)
+      if (!off(row[c - straight])) return false;
   }
-  SLONG liftLo = (altLo * Engine.AltScaler) >> 6, liftHi = liftLo;
-  widen(liftLo, liftHi, (altHi * Engine.AltScaler) >> 6);
-  return downHi - liftLo < 0 || downLo - liftHi >= kSH;
+  return true;
 }
 
 void WireMapDisplay() {
@@ -477,20 +501,37 @@ void MapDisplay::RegisterTopoAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* 
   // As RegisterTopoPointChange of each corner, off screen: the corner and its four neighbours are
   // registered without being stored, and the tiles around it are marked and reshaded.
   SetModified();
-  const bool radar = flatMap.Valid();
-  for (SLONG i = 0; i < h; ++i) {
-    const SLONG ty = (y + i) & MAP_MASK;
-    for (ULONG t = rows[i]; t != 0; t &= t - 1) {
-      const SLONG tx = (x + __builtin_ctz(t)) & MAP_MASK;
-      if (radar) {
+  if (flatMap.Valid()) {
+    for (SLONG i = 0; i < h; ++i) {
+      const SLONG ty = (y + i) & MAP_MASK;
+      for (ULONG t = rows[i]; t != 0; t &= t - 1) {
+        const SLONG tx = (x + __builtin_ctz(t)) & MAP_MASK;
         const SWORD cx = SWORD(tx << 8), cy = SWORD(ty << 8);
         for (const XY p : {XY(cx, cy), XY(cx, SWORD(cy - 256)), XY(SWORD(cx + 256), cy), XY(cx, SWORD(cy + 256)),
                            XY(SWORD(cx - 256), cy)}) {
           flatMap.UpdateGridTile(p.GridtileAt());
           isoMap.UpdateXY(p);
         }
+        markTopoPoint(tx, ty);
       }
-      markTopoPoint(tx, ty);
+    }
+    return;
+  }
+  // Without a radar only the marks and the things' shades are left, and a thing's shade comes
+  // from the ground's alone: each tile around the changed corners is marked with all its corners'
+  // marks at once and reshaded once. Bit b of a row of tiles is column x + b - 1; a corner marks
+  // both halves of the tile it is the north-west corner of and of the one north-west of it, the
+  // second half of the tile west of it and the first of the tile north of it.
+  for (SLONG r = -1; r < h; ++r) {
+    const uint64_t here = r >= 0 ? rows[r] : 0, below = r + 1 < h ? rows[r + 1] : 0;
+    const uint64_t view1 = (here << 1) | below | (below << 1);
+    const uint64_t view2 = (here << 1) | here | below;
+    GridTile* row = kal.grid[(y + r) & MAP_MASK];
+    for (uint64_t t = view1 | view2; t != 0; t &= t - 1) {
+      const SLONG b = __builtin_ctzll(t);
+      GridTile& g = row[(x + b - 1) & MAP_MASK];
+      g.flags = UBYTE(g.flags | ((view1 >> b) & 1 ? GTF_VIEW1 : 0) | ((view2 >> b) & 1 ? GTF_VIEW2 : 0));
+      if (g.things.Valid()) g.ReshadeNormalThings();
     }
   }
 }

@@ -176,9 +176,8 @@ static_assert(offsetof(GridTile, explored) == 13);
 static_assert(offsetof(GridTile, minerals) == 15);
 
 // What the last upkeep of one morph's corners read and gave, for MorphUpkeep. Growth, block picks
-// and lighting each depend only on what they read: a corner (for the picks, a row of tiles) whose
-// inputs are as they were takes the results it had then, and every one worked out again is
-// written back here. The terrain rules
+// and lighting each depend only on what they read: a corner or tile whose inputs are as they were
+// takes the results it had then, and every one worked out again is written back here. The terrain rules
 // between (keeping neighbouring corners' types consistent) always run in full, as their changes
 // travel through the area in the order they are made. An empty or mismatched memo only makes the
 // next upkeep work out every row.
@@ -193,10 +192,14 @@ struct UpkeepMemo {
   SWORD grownTemp[kSide][kSide];
   UBYTE grownType[kSide][kSide], locked[kSide][kSide];
   // Block picks of tiles rows ty - 2 .., columns tx - 2 ..: the corners' orientation bytes before
-  // the picks (one more row and column), and each tile's block and flags before and after.
+  // the picks (one more row and column), and each tile's block and flags before and after with its
+  // orientation after.
   UBYTE pickOrient[kSide + 4][kSide + 4];
-  SWORD blockIn[kSide + 3][kSide + 3], blockOut[kSide + 3][kSide + 3];
-  UBYTE flagsIn[kSide + 3][kSide + 3], flagsOut[kSide + 3][kSide + 3], orientOut[kSide + 3][kSide + 3];
+  struct Pick {
+    SWORD blockIn, blockOut;
+    UBYTE flagsIn, flagsOut, orientOut;
+  };
+  Pick picks[kSide + 3][kSide + 3];
   UBYTE pickMarks = 0;  // the redraw marks the picks put on with the blocks when they were kept
   // Lighting of corners rows ty - 2 .., columns tx - 2 ..
   UBYTE water[kSide + 4][kSide + 4];

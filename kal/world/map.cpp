@@ -394,25 +394,42 @@ void GridTile::InsureOrientation(SLONG sLoc) {
 }
 
 void GridTile::InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
+  // Whether a rule can fire only grows with the classes present, so a pair of corner rows whose
+  // classes together fire no rule has no tile that needs its corners made to agree: most rows of
+  // uniform ground are passed over after one read of each corner. The classes of a row are read
+  // again once a tile above it has had its corners changed.
+  auto rowClasses = [w](const GridTile* row, SLONG x) {
+    SLONG m = 0;
+    for (SLONG j = 0; j <= w; ++j) m |= kClasses.bit[row[(x + j) & MAP_MASK].Orientation];
+    return m;
+  };
+  const SLONG x0 = tx & MAP_MASK;
+  SLONG below = h > 0 ? rowClasses(kal.grid[ty & MAP_MASK], x0) : 0;
   for (SLONG i = 0; i < h; ++i) {
     const SLONG y = (ty + i) & MAP_MASK;
+    const SLONG upper = below;
+    below = rowClasses(kal.grid[(y + 1) & MAP_MASK], x0);
+    if (!kClasses.fires[upper | below]) continue;
     const GridTile* row = kal.grid[y];
-    const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
+    const GridTile* belowRow = kal.grid[(y + 1) & MAP_MASK];
     // The classes of a tile's east corners are those of the next tile's west ones, unless the
     // rules changed them (or their neighbours): after a change they are read again.
-    SLONG x = tx & MAP_MASK;
-    SLONG west = kClasses.bit[row[x].Orientation] | kClasses.bit[below[x].Orientation];
+    SLONG x = x0;
+    SLONG west = kClasses.bit[row[x].Orientation] | kClasses.bit[belowRow[x].Orientation];
+    bool changed = false;
     for (SLONG j = 0; j < w; ++j) {
       const SLONG x1 = (x + 1) & MAP_MASK;
-      const SLONG east = kClasses.bit[row[x1].Orientation] | kClasses.bit[below[x1].Orientation];
+      const SLONG east = kClasses.bit[row[x1].Orientation] | kClasses.bit[belowRow[x1].Orientation];
       if (kClasses.fires[west | east]) {
         insureAt(x, y);
-        west = kClasses.bit[row[x1].Orientation] | kClasses.bit[below[x1].Orientation];
+        changed = true;
+        west = kClasses.bit[row[x1].Orientation] | kClasses.bit[belowRow[x1].Orientation];
       } else {
         west = east;
       }
       x = x1;
     }
+    if (changed) below = rowClasses(belowRow, x0);
   }
 }
 
@@ -428,14 +445,8 @@ void GridTile::LightShade(SLONG sLoc) {
 
 namespace {
 
-// Keeps the corners on the diagonal through (tx, ty) within 832 of each other, walking up-left
-// and then down-right from it while the next one is too far.
-void noOverlapsAt(SLONG tx, SLONG ty) {
-  // Mostly both walks stop at their first step: the two diagonal neighbours are near enough.
-  const SLONG here = kal.grid[ty][tx].Alt;
-  if (SLONG(kal.grid[(ty - 1) & MAP_MASK][(tx - 1) & MAP_MASK].Alt) >= here - 832 &&
-      SLONG(kal.grid[(ty + 1) & MAP_MASK][(tx + 1) & MAP_MASK].Alt) <= here + 832)
-    return;
+// The walks of noOverlapsAt, once a diagonal neighbour of (tx, ty) is too far.
+[[gnu::noinline]] void walkOverlaps(SLONG tx, SLONG ty) {
   // Each step of a walk changes the next corner by about 830, so a walk ends well within one
   // turn around the map; the bound only guards against a map that is already broken.
   for (SLONG dir = -1; dir <= 1; dir += 2) {
@@ -459,6 +470,17 @@ void noOverlapsAt(SLONG tx, SLONG ty) {
   }
 }
 
+// Keeps the corners on the diagonal through (tx, ty) within 832 of each other, walking up-left
+// and then down-right from it while the next one is too far.
+inline void noOverlapsAt(SLONG tx, SLONG ty) {
+  // Mostly both walks stop at their first step: the two diagonal neighbours are near enough.
+  const SLONG here = kal.grid[ty][tx].Alt;
+  if (SLONG(kal.grid[(ty - 1) & MAP_MASK][(tx - 1) & MAP_MASK].Alt) >= here - 832 &&
+      SLONG(kal.grid[(ty + 1) & MAP_MASK][(tx + 1) & MAP_MASK].Alt) <= here + 832)
+    return;
+  walkOverlaps(tx, ty);
+}
+
 }  // namespace
 
 void GridTile::InsureNoOverlaps(SLONG sLoc) {
@@ -471,8 +493,13 @@ namespace {
 
 // After a corner's height changed, the things on the four tiles that have it as a corner.
 void normalizeAround(SLONG tx, SLONG ty) {
-  for (GridTile* g : {&tileAt(tx, ty), &tileAt(tx - 1, ty), &tileAt(tx - 1, ty - 1), &tileAt(tx, ty - 1)})
-    if (g->things.Valid()) g->NormalizeThingAlts();
+  GridTile* here = kal.grid[ty & MAP_MASK];
+  GridTile* above = kal.grid[(ty - 1) & MAP_MASK];
+  const SLONG x = tx & MAP_MASK, west = (tx - 1) & MAP_MASK;
+  if (here[x].things.Valid()) here[x].NormalizeThingAlts();
+  if (here[west].things.Valid()) here[west].NormalizeThingAlts();
+  if (above[west].things.Valid()) above[west].NormalizeThingAlts();
+  if (above[x].things.Valid()) above[x].NormalizeThingAlts();
 }
 
 }  // namespace
@@ -746,20 +773,20 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     };
 
     // Which heights, from three rows and columns before the corners to two rows below and one
-    // column after them, are as the memo saw them (for each row, also whether all of it is).
-    bool altSame[UpkeepMemo::kSide + 6];
-    UBYTE altMoved[UpkeepMemo::kSide + 6][UpkeepMemo::kSide + 5];
+    // column after them, are not as the memo saw them: bit k of altMoved[i] for column k of row i.
+    static_assert(UpkeepMemo::kSide + 5 <= 32, "a row's heights fit a word's bits");
+    ULONG altMoved[UpkeepMemo::kSide + 6];
+    const ULONG allMoved = same ? 0 : (ULONG(1) << (w + 5)) - 1;
     for (SLONG i = 0; i < h + 6; ++i) {
       const GridTile* row = kal.grid[(ty - 3 + i) & MAP_MASK];
       SWORD* kept = m.alt[i];
-      UBYTE moved = !same;
+      ULONG moved = allMoved;
       for (SLONG k = 0; k < w + 5; ++k) {
         const SWORD a = row[col(tx - 3 + k)].Alt;
-        altMoved[i][k] = UBYTE(!same | (kept[k] != a));
-        moved |= altMoved[i][k];
+        moved |= ULONG(kept[k] != a) << k;
         kept[k] = a;
       }
-      altSame[i] = !moved;
+      altMoved[i] = moved;
     }
 
     // Growth (as GrowRect): a corner's temperature and type come from its tile's four heights,
@@ -769,13 +796,14 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       const SLONG y = (ty + i) & MAP_MASK;
       GridTile* row = kal.grid[y];
       const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
-      const UBYTE* moved0 = &altMoved[i + 3][3];
-      const UBYTE* moved1 = &altMoved[i + 4][3];
+      // Corner j reads the heights in columns j + 3 and j + 4 of rows i + 3 and i + 4.
+      const ULONG around = altMoved[i + 3] | altMoved[i + 4];
+      const ULONG regrow = (around >> 3) | (around >> 4);
       for (SLONG j = 0; j < w; ++j) {
         const SLONG x = col(tx + j);
         GridTile& g = row[x];
         const UBYTE lock = UBYTE(g.flags & GTF_LOCKED);
-        if (!(moved0[j] | moved0[j + 1] | moved1[j] | moved1[j + 1]) && m.locked[i][j] == lock) {
+        if (!((regrow >> j) & 1) && m.locked[i][j] == lock) {
           g.tempDiff = m.grownTemp[i][j];
           if (lock) continue;
           g.Orientation = m.grownType[i][j];
@@ -794,15 +822,16 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
 
     // Block picks (as UpdateArea, whose area here never wraps onto itself): a tile's pick comes
     // from its corners' types, its fixed bit and block, and leaves its block, flags and
-    // orientation. First: which rows of corners have the orientations the memo's picks read, and
-    // which rows of tiles the blocks and flags.
+    // orientation; it changes nothing another pick reads. First: which rows of corners have the
+    // orientations the memo's picks read. Between two such rows a tile whose block and flags are
+    // as the memo's pick found them takes that pick's results.
     // The view hears of the picks once they are all made where it takes them together, the
     // upkeep putting its redraw marks on with each block (a pick never reads them), else tile by
     // tile.
     void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*) = mapViewHooks.blockAreaChange;
     void (*const tell)(XY) = tellArea != nullptr ? nullptr : mapViewHooks.blockChange;
     const UBYTE marks = tellArea != nullptr ? UBYTE(GTF_VIEW1 | GTF_VIEW2) : UBYTE(0);
-    bool orientSame[UpkeepMemo::kSide + 4], tilesSame[UpkeepMemo::kSide + 4];
+    bool orientSame[UpkeepMemo::kSide + 4];
     for (SLONG i = 0; i < h + 4; ++i) {
       const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
       UBYTE* kept = m.pickOrient[i];
@@ -813,56 +842,53 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
         kept[k] = o;
       }
       orientSame[i] = s;
-      if (i == h + 3) break;
-      // The blocks and flags matter only where the orientations let the row be kept.
-      bool t = s && m.pickMarks == marks;
-      for (SLONG k = 0; t && k < w + 3; ++k) {
-        const GridTile& g = row[col(tx - 2 + k)];
-        t = (m.blockIn[i][k] == g.Block) & (m.flagsIn[i][k] == g.flags);
-      }
-      tilesSame[i] = t;
     }
     static_assert(UpkeepMemo::kSide + 3 <= 32, "a row's picks fit the view's bits");
     ULONG toldRows[UpkeepMemo::kSide + 3];
-    for (SLONG i = 0; i < h + 3; ++i) {
-      const SLONG y = (ty - 2 + i) & MAP_MASK;
-      GridTile* row = kal.grid[y];
-      ULONG& told = toldRows[i];
-      told = 0;
-      if (orientSame[i] && orientSame[i + 1] && tilesSame[i]) {
-        // The row's picks are the kept ones; the blocks and flags are as they left them, but the
-        // growth above has taken the block bits off its corners' orientations again.
-        for (SLONG j = 0; j < w + 3; ++j) {
-          const SLONG x = col(tx - 2 + j);
-          GridTile& g = row[x];
-          if ((g.Orientation & ORIENT_FIXED) && g.Block != BLOCK_REPICK) continue;
-          g.Block = m.blockOut[i][j];
-          g.flags = m.flagsOut[i][j];
-          if (tell != nullptr) tell(XY(x << 8, y << 8));
-          told |= ULONG(1) << j;
-          g.Orientation = m.orientOut[i][j];
-        }
-      } else {
+    // With no view told of each tile in turn, the walk has no call to make for a kept pick.
+    auto picks = [&](auto tells) {
+      constexpr bool kTells = decltype(tells)::value;
+      for (SLONG i = 0; i < h + 3; ++i) {
+        const SLONG y = (ty - 2 + i) & MAP_MASK;
+        GridTile* row = kal.grid[y];
+        ULONG told = 0;
+        const bool keepable = m.pickMarks == marks && orientSame[i] && orientSame[i + 1];
         const UBYTE* north = m.pickOrient[i];
         const UBYTE* south = m.pickOrient[i + 1];
         for (SLONG j = 0; j < w + 3; ++j) {
           const SLONG x = col(tx - 2 + j);
           GridTile& g = row[x];
-          m.blockIn[i][j] = g.Block;
-          m.flagsIn[i][j] = g.flags;
+          UpkeepMemo::Pick& p = m.picks[i][j];
+          if (keepable && p.blockIn == g.Block && p.flagsIn == g.flags) {
+            // The kept pick: the growth above has taken the block bits off the corner again.
+            if ((g.Orientation & ORIENT_FIXED) && g.Block != BLOCK_REPICK) continue;
+            g.Block = p.blockOut;
+            g.flags = p.flagsOut;
+            if constexpr (kTells) tell(XY(x << 8, y << 8));
+            told |= ULONG(1) << j;
+            g.Orientation = p.orientOut;
+            continue;
+          }
+          p.blockIn = g.Block;
+          p.flagsIn = g.flags;
           if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
             const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
                                              south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
-            pickBlock(g, key, x, y, tell);
+            pickBlock(g, key, x, y, kTells ? tell : nullptr);
             g.flags = UBYTE(g.flags | marks);
             told |= ULONG(1) << j;
           }
-          m.blockOut[i][j] = g.Block;
-          m.flagsOut[i][j] = g.flags;
-          m.orientOut[i][j] = g.Orientation;
+          p.blockOut = g.Block;
+          p.flagsOut = g.flags;
+          p.orientOut = g.Orientation;
         }
+        toldRows[i] = told;
       }
-    }
+    };
+    if (tell != nullptr)
+      picks(std::true_type{});
+    else
+      picks(std::false_type{});
     m.pickMarks = marks;
     if (tellArea != nullptr) tellArea(col(tx - 2), (ty - 2) & MAP_MASK, h + 3, toldRows);
 
@@ -887,17 +913,14 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       GridTile* row = kal.grid[y];
       // Corner k of the row has its north-west and west heights in column k of the memo's rows i
       // and i + 1, its own and its south one in column k + 1 of rows i + 1 and i + 2.
-      const UBYTE* north = altMoved[i];
-      const UBYTE* here = altMoved[i + 1];
-      const UBYTE* south = altMoved[i + 2];
-      const bool rowKept = lightKept && altSame[i] && altSame[i + 1] && altSame[i + 2];
+      const ULONG relight = lightKept ? altMoved[i] | altMoved[i + 1] | (altMoved[i + 1] >> 1) | (altMoved[i + 2] >> 1)
+                                      : ~ULONG(0);
       for (SLONG k = 0; k < n; ++k) {
         const SLONG x = col(tx - 2 + k);
         GridTile& g = row[x];
         if (g.Block == BLOCK_REPICK) g.MakeAllRock();
         const UBYTE wet = g.Type() == TERRAIN_WATER;
-        const bool still = rowKept || (lightKept && !(north[k] | here[k] | here[k + 1] | south[k + 1]));
-        if (m.water[i][k] == wet && still) {
+        if (m.water[i][k] == wet && !((relight >> k) & 1)) {
           g.Shade = m.shade[i][k];
           continue;
         }
