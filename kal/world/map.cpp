@@ -860,18 +860,22 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           GridTile& g = row[x];
           UpkeepMemo::Pick& p = m.picks[i][j];
           if (keepable && p.blockIn == g.Block && p.flagsIn == g.flags) {
-            // The kept pick: the growth above has taken the block bits off the corner again.
-            if ((g.Orientation & ORIENT_FIXED) && g.Block != BLOCK_REPICK) continue;
+            // The kept pick: the growth above has taken the block bits off the corner again. A tile
+            // the pick passed over (fixed, its block not waiting) has its block, flags and
+            // orientation as the pick left them, so writing them back changes nothing.
             g.Block = p.blockOut;
             g.flags = p.flagsOut;
-            if constexpr (kTells) tell(XY(x << 8, y << 8));
-            told |= ULONG(1) << j;
             g.Orientation = p.orientOut;
+            if constexpr (kTells) {
+              if (p.picked) tell(XY(x << 8, y << 8));
+            }
+            told |= ULONG(p.picked) << j;
             continue;
           }
           p.blockIn = g.Block;
           p.flagsIn = g.flags;
-          if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
+          p.picked = !(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK;
+          if (p.picked) {
             const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
                                              south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
             pickBlock(g, key, x, y, kTells ? tell : nullptr);
