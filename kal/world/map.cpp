@@ -400,6 +400,11 @@ void GridTile::InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
   // again once a tile above it has had its corners changed.
   auto rowClasses = [w](const GridTile* row, SLONG x) {
     SLONG m = 0;
+    if (x + w < MAP_TILES) {
+      // Clear of the map's east edge: the corners are read in a line.
+      for (const GridTile *g = row + x, *end = row + x + w + 1; g < end; ++g) m |= kClasses.bit[g->Orientation];
+      return m;
+    }
     for (SLONG j = 0; j <= w; ++j) m |= kClasses.bit[row[(x + j) & MAP_MASK].Orientation];
     return m;
   };
