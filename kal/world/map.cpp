@@ -211,7 +211,7 @@ UBYTE landType(SLONG delta, SLONG temp) {
 
 // Growth of the corner g at (tx, ty) (in the map) whose tile has the corner heights a (its own),
 // b (east), c (south-east) and d (south): its temperature, and unless locked its terrain.
-void growCorner(GridTile& g, SLONG tx, SLONG ty, SWORD a, SWORD b, SWORD c, SWORD d) {
+[[gnu::always_inline]] inline void growCorner(GridTile& g, SLONG tx, SLONG ty, SWORD a, SWORD b, SWORD c, SWORD d) {
   SWORD& kept = devKept[ty * MAP_TILES + tx];
   if (kept < 0) kept = SWORD(distanceDev(XY(tx << 8, ty << 8), devCentre));
   g.tempDiff = SWORD(tempDevOf(g, kept));
