@@ -193,11 +193,11 @@ struct UpkeepMemo {
   UBYTE grownType[kSide][kSide], locked[kSide][kSide];
   // Block picks of tiles rows ty - 2 .., columns tx - 2 ..: the corners' orientation bytes before
   // the picks (one more row and column), and each tile's block and flags before and after with its
-  // orientation after.
+  // orientation after, and whether it was picked (not a fixed tile passed over).
   UBYTE pickOrient[kSide + 4][kSide + 4];
   struct Pick {
     SWORD blockIn, blockOut;
-    UBYTE flagsIn, flagsOut, orientOut;
+    UBYTE flagsIn, flagsOut, orientOut, picked;
   };
   Pick picks[kSide + 3][kSide + 3];
   UBYTE pickMarks = 0;  // the redraw marks the picks put on with the blocks when they were kept

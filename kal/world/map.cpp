@@ -211,7 +211,7 @@ UBYTE landType(SLONG delta, SLONG temp) {
 
 // Growth of the corner g at (tx, ty) (in the map) whose tile has the corner heights a (its own),
 // b (east), c (south-east) and d (south): its temperature, and unless locked its terrain.
-void growCorner(GridTile& g, SLONG tx, SLONG ty, SWORD a, SWORD b, SWORD c, SWORD d) {
+[[gnu::always_inline]] inline void growCorner(GridTile& g, SLONG tx, SLONG ty, SWORD a, SWORD b, SWORD c, SWORD d) {
   SWORD& kept = devKept[ty * MAP_TILES + tx];
   if (kept < 0) kept = SWORD(distanceDev(XY(tx << 8, ty << 8), devCentre));
   g.tempDiff = SWORD(tempDevOf(g, kept));
@@ -400,6 +400,11 @@ void GridTile::InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
   // again once a tile above it has had its corners changed.
   auto rowClasses = [w](const GridTile* row, SLONG x) {
     SLONG m = 0;
+    if (x + w < MAP_TILES) {
+      // Clear of the map's east edge: the corners are read in a line.
+      for (const GridTile *g = row + x, *end = row + x + w + 1; g < end; ++g) m |= kClasses.bit[g->Orientation];
+      return m;
+    }
     for (SLONG j = 0; j <= w; ++j) m |= kClasses.bit[row[(x + j) & MAP_MASK].Orientation];
     return m;
   };
@@ -860,18 +865,22 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           GridTile& g = row[x];
           UpkeepMemo::Pick& p = m.picks[i][j];
           if (keepable && p.blockIn == g.Block && p.flagsIn == g.flags) {
-            // The kept pick: the growth above has taken the block bits off the corner again.
-            if ((g.Orientation & ORIENT_FIXED) && g.Block != BLOCK_REPICK) continue;
+            // The kept pick: the growth above has taken the block bits off the corner again. A tile
+            // the pick passed over (fixed, its block not waiting) has its block, flags and
+            // orientation as the pick left them, so writing them back changes nothing.
             g.Block = p.blockOut;
             g.flags = p.flagsOut;
-            if constexpr (kTells) tell(XY(x << 8, y << 8));
-            told |= ULONG(1) << j;
             g.Orientation = p.orientOut;
+            if constexpr (kTells) {
+              if (p.picked) tell(XY(x << 8, y << 8));
+            }
+            told |= ULONG(p.picked) << j;
             continue;
           }
           p.blockIn = g.Block;
           p.flagsIn = g.flags;
-          if (!(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK) {
+          p.picked = !(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK;
+          if (p.picked) {
             const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
                                              south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
             pickBlock(g, key, x, y, kTells ? tell : nullptr);

@@ -3,6 +3,7 @@
 #include "kal/world/topomorph.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "kal/world/gridtile.h"
 #include "kal/kalassert.h"
@@ -223,20 +224,31 @@ BBOOL TopoGrid::Update() {
   const bool together = mapViewHooks.topoAreaChange != nullptr && mapViewHooks.showsArea != nullptr &&
                         !mapViewHooks.showsArea(tx - 1, ty - 1, w + 2, h + 2);
   ULONG changed[TOPO_SIDE] = {};
-  for (SLONG i = 0; i < h; ++i) {
-    const GridTile* row = kal.grid[(ty + i) & MAP_MASK];
-    for (SLONG j = 0; j < w; ++j) {
-      const SLONG cur = row[(tx + j) & MAP_MASK].Alt, tgt = alts[i][j];
-      if (cur == tgt) continue;
-      SLONG next;
-      if (absOf(tgt - cur) <= step)
-        next = tgt;
-      else
-        next = tgt > cur ? cur + step : cur - step;
-      GridTile::EffectAltAt(tx + j, ty + i, SWORD(next), !together);
-      changed[i] |= ULONG(1) << j;
+  auto walk = [&](auto wraps) {
+    for (SLONG i = 0; i < h; ++i) {
+      const GridTile* row = kal.grid[(ty + i) & MAP_MASK];
+      ULONG moved = 0;
+      for (SLONG j = 0; j < w; ++j) {
+        SLONG c = tx + j;
+        if constexpr (decltype(wraps)::value) c &= MAP_MASK;
+        const SLONG cur = row[c].Alt, tgt = alts[i][j];
+        if (cur == tgt) continue;
+        SLONG next;
+        if (absOf(tgt - cur) <= step)
+          next = tgt;
+        else
+          next = tgt > cur ? cur + step : cur - step;
+        GridTile::EffectAltAt(tx + j, ty + i, SWORD(next), !together);
+        moved |= ULONG(1) << j;
+      }
+      changed[i] = moved;
     }
-  }
+  };
+  // Columns need wrapping only where the grid runs off the map's east or west edge.
+  if (tx < 0 || tx + w > MAP_TILES)
+    walk(std::true_type{});
+  else
+    walk(std::false_type{});
   if (together) {
     SLONG rows = h;
     while (rows > 0 && changed[rows - 1] == 0) --rows;
