@@ -17,12 +17,6 @@ namespace {
 
 constexpr SLONG E = 32 * 65536 - 1;  // just under 32 texels
 
-// The world is 32768 map units across; an offset is read as a signed 15-bit value.
-SLONG wrapOffset(SLONG d) {
-  d &= 32767;
-  return d >= 16384 ? d - 32768 : d;
-}
-
 GridTile& cornerTile(SLONG cx, SLONG cy) { return kal.grid[cy & MAP_MASK][cx & MAP_MASK]; }
 
 // The row offset of a tile corner drawn at its altitude.
@@ -44,9 +38,8 @@ const Reorient reorients[8][4] = {
 // ---- projection ----
 
 void base_mapxy_to_screenxy(SLONG* sx, SLONG* sy, SWORD mx, SWORD my) {
-  const SLONG dx = wrapOffset(SLONG(mx) - Engine.BaseX * 256);
-  const SLONG dy = wrapOffset(SLONG(my) - Engine.BaseY * 256);
-  *sx = mapxy_to_projection_x(mx, my) - SLONG(mapDisplay.leftEdge);
+  const SLONG dx = map_view_offset(mx, Engine.BaseX), dy = map_view_offset(my, Engine.BaseY);
+  *sx = (((dx - dy) * Engine.XStep) >> 8) - SLONG(mapDisplay.leftEdge);
   *sy = ((dx + dy) * Engine.YStep) >> 8;
 }
 

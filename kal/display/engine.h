@@ -37,16 +37,16 @@ extern const Reorient reorients[8][4];
 void mapxy_to_screenxy(SLONG* sx, SLONG* sy, SWORD mx, SWORD my);
 // The same for a point at height 0.
 void base_mapxy_to_screenxy(SLONG* sx, SLONG* sy, SWORD mx, SWORD my);
+// A map coordinate's offset from the view's origin tile `base` along one axis, as the projection
+// reads it: the world is 32768 map units across and an offset is a signed 15-bit value.
+inline SLONG map_view_offset(SLONG m, SLONG base) {
+  const SLONG d = (m - base * 256) & 32767;
+  return d >= 16384 ? d - 32768 : d;
+}
 // The projection column of a map point before the map area's left edge is taken off: the same
 // at any height, since the ground's height only lifts a point up the screen.
 inline SLONG mapxy_to_projection_x(SWORD mx, SWORD my) {
-  // The world is 32768 map units across; an offset is read as a signed 15-bit value.
-  auto wrap = [](SLONG d) {
-    d &= 32767;
-    return d >= 16384 ? d - 32768 : d;
-  };
-  const SLONG dx = wrap(SLONG(mx) - Engine.BaseX * 256), dy = wrap(SLONG(my) - Engine.BaseY * 256);
-  return ((dx - dy) * Engine.XStep) >> 8;
+  return ((map_view_offset(mx, Engine.BaseX) - map_view_offset(my, Engine.BaseY)) * Engine.XStep) >> 8;
 }
 // The map point under a projection column and row (a map-area x plus leftEdge). When no terrain
 // triangle is found the outputs keep what they held with their top bits cleared.

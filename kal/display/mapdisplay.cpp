@@ -69,13 +69,6 @@ void markTopoPoint(SLONG tx, SLONG ty) {
     if (g->things.Valid()) g->ReshadeNormalThings();
 }
 
-// The map-point offset from the view's origin along one axis, as the projection reads it: the
-// world is 32768 map units across and an offset is a signed 15-bit value.
-SLONG viewOffset(SLONG m, SLONG base) {
-  const SLONG d = (m - base * 256) & 32767;
-  return d >= 16384 ? d - 32768 : d;
-}
-
 void widen(SLONG& lo, SLONG& hi, SLONG v) {
   lo = std::min(lo, v);
   hi = std::max(hi, v);
@@ -94,7 +87,7 @@ bool besideView(const MapDisplay& m, SLONG dx0, SLONG dy0, SLONG dx1, SLONG dy1)
 // A corner's screen column comes from its offsets alone, whatever its height: over a block of
 // corners whose offsets do not wrap round, the columns are bounded by those at the block's ends.
 BBOOL MapDisplay::ShowsArea(SLONG x, SLONG y, SLONG w, SLONG h) const {
-  const SLONG dx0 = viewOffset(x << 8, Engine.BaseX), dy0 = viewOffset(y << 8, Engine.BaseY);
+  const SLONG dx0 = map_view_offset(x << 8, Engine.BaseX), dy0 = map_view_offset(y << 8, Engine.BaseY);
   const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
   // A block across the far side of the world from the view is taken as the two on either side.
   if (dx1 >= 16384) {
@@ -113,7 +106,7 @@ BBOOL MapDisplay::ShowsArea(SLONG x, SLONG y, SLONG w, SLONG h) const {
 // lowest and highest corner: a block wholly beside, above or below the map area is known to be
 // off screen without projecting each corner.
 bool MapDisplay::CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h) const {
-  const SLONG dx0 = viewOffset(x << 8, Engine.BaseX), dy0 = viewOffset(y << 8, Engine.BaseY);
+  const SLONG dx0 = map_view_offset(x << 8, Engine.BaseX), dy0 = map_view_offset(y << 8, Engine.BaseY);
   const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
   // A block across the far side of the world from the view is taken as the two on either side.
   if (dx1 >= 16384) {
