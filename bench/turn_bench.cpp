@@ -88,6 +88,9 @@ void BM_TurnFullPoolsLargestMorphs(benchmark::State& state) {
   state.counters["morphs"] = kal.topoMorpher.numTopos;
 }
 BENCHMARK(BM_TurnFullPoolsLargestMorphs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+// The same turns, a fixed 2,000 of them: the run to count instructions on (under callgrind), as the
+// host's speed does not affect the count.
+BENCHMARK(BM_TurnFullPoolsLargestMorphs)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 // The terrain upkeep alone: the morpher's step with its 25 largest morphs running on the same
 // planet, without the things, so that the terrain's own cost is seen apart from the rest.
@@ -159,5 +162,6 @@ void BM_TurnFullPoolsFourComputerPlayers(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TurnFullPoolsFourComputerPlayers)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_TurnFullPoolsFourComputerPlayers)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
