@@ -48,6 +48,16 @@ void fillMorphs(ULONG& k) {
   }
 }
 
+// A 32-bit FNV-1a hash of the tile map and the draw count: two builds that keep the lockstep give
+// the same numbers after the same turns.
+void reportState(benchmark::State& state) {
+  uint32_t hash = 2166136261u;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&kal.grid);
+  for (size_t i = 0; i < sizeof kal.grid; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+  state.counters["grid_hash"] = double(hash);
+  state.counters["rnd_count"] = double(control.RndCount);
+}
+
 // Keeps the pools as full as the world was built and the morpher busy, between timed turns: the
 // creatures and plants that die are replaced. Counts the turns that needed it.
 class KeepFull {
@@ -86,6 +96,7 @@ void BM_TurnFullPoolsLargestMorphs(benchmark::State& state) {
   }
   full.report(state);
   state.counters["morphs"] = kal.topoMorpher.numTopos;
+  reportState(state);
 }
 BENCHMARK(BM_TurnFullPoolsLargestMorphs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 // The same turns, a fixed 2,000 of them: the run to count instructions on (under callgrind), as the
@@ -115,8 +126,7 @@ void BM_TerrainUpkeepLargestMorphs(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainUpkeepLargestMorphs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// 300 turns of the same run, then a 32-bit FNV-1a hash of the tile map and the draw count: two
-// builds that keep the lockstep give the same numbers.
+// 300 turns of the same run, then the state hash of reportState.
 void BM_TurnStateAfter300(benchmark::State& state) {
   for (auto _ : state) {
     buildWorld();
@@ -126,11 +136,7 @@ void BM_TurnStateAfter300(benchmark::State& state) {
       simulation_step();
     }
   }
-  uint32_t hash = 2166136261u;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&kal.grid);
-  for (size_t i = 0; i < sizeof kal.grid; ++i) hash = (hash ^ bytes[i]) * 16777619u;
-  state.counters["grid_hash"] = double(hash);
-  state.counters["rnd_count"] = double(control.RndCount);
+  reportState(state);
 }
 BENCHMARK(BM_TurnStateAfter300)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -156,6 +162,7 @@ void BM_TurnFullPoolsFourComputerPlayers(benchmark::State& state) {
     full.after(state, k);
   }
   full.report(state);
+  reportState(state);
   for (UBYTE p = 0; p < 4; ++p) {
     kal.players[p].computer = 0;
     computers[p].Reset(p);

@@ -3,6 +3,7 @@
 # the two turn benchmarks, counting only inside the simulation step and the computer players'
 # update (not the world's building or the pools' topping up between turns). The counts do not
 # depend on the host's speed or load, so two builds compare exactly.
+# It then prints the state those runs leave.
 # Usage: scripts/turn_instructions.sh [build folder, default build-rel] [benchmark regex]
 set -euo pipefail
 build=${1:-build-rel}
@@ -20,3 +21,11 @@ for name in $names; do
   turns=${name##*:}
   echo "$name: $((total / turns)) instructions a turn"
 done
+# The state the same runs leave (the tile map's hash and the draw count), which a change that keeps
+# the game's results must leave as it was.
+"$bench" --benchmark_filter="$filter|BM_TurnStateAfter300" --benchmark_out="$out/state.json" \
+  --benchmark_out_format=json > /dev/null 2>&1
+python3 -c '
+import json, sys
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    print("%s: grid_hash %d, rnd_count %d" % (b["name"], b["grid_hash"], b["rnd_count"]))' "$out/state.json"
