@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
@@ -48,13 +49,25 @@ void fillMorphs(ULONG& k) {
   }
 }
 
-// A 32-bit FNV-1a hash of the tile map and the draw count: two builds that keep the lockstep give
-// the same numbers after the same turns.
+// 32-bit FNV-1a hashes of the tile map and of the things, and the draw count: two builds that keep
+// the lockstep give the same numbers after the same turns.
 void reportState(benchmark::State& state) {
   uint32_t hash = 2166136261u;
   const auto* bytes = reinterpret_cast<const uint8_t*>(&kal.grid);
   for (size_t i = 0; i < sizeof kal.grid; ++i) hash = (hash ^ bytes[i]) * 16777619u;
   state.counters["grid_hash"] = double(hash);
+  // The things as a save writes them: creatures, plants and effects.
+  uint32_t things = 2166136261u;
+  auto add = [&](auto& record) {
+    UBYTE bytes[std::remove_reference_t<decltype(record)>::RECORD_SIZE];
+    UBYTE* p = bytes;
+    record.Write(p);
+    for (const UBYTE b : bytes) things = (things ^ b) * 16777619u;
+  };
+  for (Creature& c : kal.creatures) add(c);
+  for (Plant& pl : kal.plants) add(pl);
+  for (Effect& e : kal.effects) add(e);
+  state.counters["things_hash"] = double(things);
   state.counters["rnd_count"] = double(control.RndCount);
 }
 

@@ -21,11 +21,12 @@ for name in $names; do
   turns=${name##*:}
   echo "$name: $((total / turns)) instructions a turn"
 done
-# The state the same runs leave (the tile map's hash and the draw count), which a change that keeps
+# The state the same runs leave (the hashes of the tile map and the things, and the draw count), which a change that keeps
 # the game's results must leave as it was.
 "$bench" --benchmark_filter="$filter|BM_TurnStateAfter300" --benchmark_out="$out/state.json" \
   --benchmark_out_format=json > /dev/null 2>&1
 python3 -c '
 import json, sys
 for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    print("%s: grid_hash %d, rnd_count %d" % (b["name"], b["grid_hash"], b["rnd_count"]))' "$out/state.json"
+    print("%s: grid_hash %d, things_hash %d, rnd_count %d"
+          % (b["name"], b["grid_hash"], b["things_hash"], b["rnd_count"]))' "$out/state.json"
