@@ -204,9 +204,11 @@ struct UpkeepMemo {
   };
   Pick picks[kSide + 3][kSide + 3];
   ULONG picked[kSide + 3] = {};
+  ULONG waiting[kSide + 3] = {};  // bit j of row i: tile j's block after the pick is "pick again"
   UBYTE pickMarks = 0;  // the redraw marks the picks put on with the blocks when they were kept
-  // Lighting of corners rows ty - 2 .., columns tx - 2 ..
-  UBYTE water[kSide + 4][kSide + 4];
+  // Lighting of corners rows ty - 2 .., columns tx - 2 ..: bit k of water[i] whether corner k of
+  // row i was water, and its shade.
+  ULONG water[kSide + 4] = {};
   SWORD shade[kSide + 4][kSide + 4];
 };
 

@@ -404,6 +404,7 @@ void GridTile::InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
     SLONG m = 0;
     if (x + w < MAP_TILES) {
       // Clear of the map's east edge: the corners are read in a line.
+#pragma GCC unroll 4
       for (const GridTile *g = row + x, *end = row + x + w + 1; g < end; ++g) m |= kClasses.bit[g->Orientation];
       return m;
     }
@@ -637,8 +638,25 @@ inline ULONG lanesDiffer(const SWORD (&a)[UpkeepMemo::kWide], const SWORD (&b)[U
     std::memcpy(&x, a + 4 * q, sizeof x);
     std::memcpy(&y, b + 4 * q, sizeof y);
     x ^= y;
+    if (x == 0) continue;  // mostly a whole word of heights is as it was
     const uint64_t top = ((((x & kLow) + kLow) | x) >> 15) & 0x0001000100010001ull;
     bits |= ULONG((top * 0x0001000200040008ull) >> 48) << (4 * q);
+  }
+  return bits;
+}
+
+// Bit k (k < 16) set where the orientation byte o[k] has the water type (no type bits). Eight
+// bytes to a 64-bit word: adding 0x7f to a byte's type bits (at most 7) sets its top bit exactly
+// when they are not all clear, and never carries into the next byte; one multiplication then
+// gathers the eight bytes' flags (moved down to their bit 0) into bits 56 to 63 in order.
+inline ULONG waterCorners(const UBYTE (&o)[UpkeepMemo::kWide]) {
+  ULONG bits = 0;
+  for (SLONG q = 0; q < UpkeepMemo::kWide / 8; ++q) {
+    uint64_t x;
+    std::memcpy(&x, o + 8 * q, sizeof x);
+    const uint64_t land = ((x & 0x0707070707070707ull) + 0x7f7f7f7f7f7f7f7full) & 0x8080808080808080ull;
+    const uint64_t wet = (land ^ 0x8080808080808080ull) >> 7;
+    bits |= ULONG((wet * 0x0102040810204080ull) >> 56) << (8 * q);
   }
   return bits;
 }
@@ -896,9 +914,13 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     static_assert(UpkeepMemo::kSide + 3 <= 32, "a row's picks fit the view's bits");
     ULONG toldRows[UpkeepMemo::kSide + 3];
     const bool marksKept = m.pickMarks == marks;
-    // With no view told of each tile in turn, the walk has no call to make for a kept pick.
+    // With no view told of each tile in turn, the walk has no call to make for a kept pick, and the
+    // order of the picks does not matter (each reads and writes only its own tile and the memo's
+    // orientation bytes): a row's kept picks are written in one tight pass, and the tiles to pick
+    // again are picked after them.
     auto picks = [&](auto tells) {
       constexpr bool kTells = decltype(tells)::value;
+      const SLONG n = w + 3;
       for (SLONG i = 0; i < h + 3; ++i) {
         const SLONG y = (ty - 2 + i) & MAP_MASK;
         GridTile* const row = kal.grid[y];
@@ -908,21 +930,11 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
         // Bit j: whether tile j is picked, as the memo's pick found or as it is worked out again.
         const bool keepable = marksKept && orientSame[i] && orientSame[i + 1];
         ULONG picked = keepable ? m.picked[i] : 0;
-        for (SLONG j = 0; j < w + 3; ++j) {
+        ULONG waits = keepable ? m.waiting[i] : 0;
+        // Tile j's pick worked out again (and kept in the memo).
+        auto repick = [&](SLONG j) {
           const SLONG x = col(tx - 2 + j);
           GridTile& g = row[x];
-          if (keepable && p[j].blockIn == g.Block && p[j].flagsIn == g.flags) {
-            // The kept pick: the growth above has taken the block bits off the corner again. A tile
-            // the pick passed over (fixed, its block not waiting) has its block, flags and
-            // orientation as the pick left them, so writing them back changes nothing.
-            g.Block = p[j].blockOut;
-            g.flags = p[j].flagsOut;
-            g.Orientation = p[j].orientOut;
-            if constexpr (kTells) {
-              if ((picked >> j) & 1) tell(XY(x << 8, y << 8));
-            }
-            continue;
-          }
           p[j].blockIn = g.Block;
           p[j].flagsIn = g.flags;
           const bool pick = !(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK;
@@ -936,8 +948,38 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           p[j].blockOut = g.Block;
           p[j].flagsOut = g.flags;
           p[j].orientOut = g.Orientation;
+          waits = (waits & ~(ULONG(1) << j)) | (ULONG(g.Block == BLOCK_REPICK) << j);
+        };
+        // The kept pick: the growth above has taken the block bits off the corner again. A tile the
+        // pick passed over (fixed, its block not waiting) has its block, flags and orientation as
+        // the pick left them, so writing them back changes nothing.
+        auto keeps = [&](SLONG j, GridTile& g) {
+          if (p[j].blockIn != g.Block || p[j].flagsIn != g.flags) return false;
+          g.Block = p[j].blockOut;
+          g.flags = p[j].flagsOut;
+          g.Orientation = p[j].orientOut;
+          return true;
+        };
+        if constexpr (kTells) {
+          for (SLONG j = 0; j < n; ++j) {
+            const SLONG x = col(tx - 2 + j);
+            if (keepable && keeps(j, row[x])) {
+              if ((picked >> j) & 1) tell(XY(x << 8, y << 8));
+              continue;
+            }
+            repick(j);
+          }
+        } else {
+          ULONG again = ~ULONG(0);
+          if (keepable) {
+            again = 0;
+            for (SLONG j = 0; j < n; ++j)
+              if (!keeps(j, row[col(tx - 2 + j)])) again |= ULONG(1) << j;
+          }
+          for (again &= (ULONG(1) << n) - 1; again != 0; again &= again - 1) repick(std::countr_zero(again));
         }
         m.picked[i] = picked;
+        m.waiting[i] = waits;
         toldRows[i] = picked;
       }
     };
@@ -958,38 +1000,72 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       FixErrorsAndShores(from, to, last);
       return;
     }
-    const SLONG n = w + 4;
     // Tiles still waiting for a block are made rock as the walk passes them. That changes no
-    // height, but it may turn a corner from water to land or back: as in FixErrorsAndShores, each
-    // corner is lit as it is when the walk passes it.
+    // height, but it may turn a corner from water to land or back (and change other tiles): as in
+    // FixErrorsAndShores, each corner is lit as it is when the walk passes it. Until the walk
+    // meets such a tile, the corners' types are those the orientation walk above has just read
+    // (a pick keeps every type, and the view told of the picks changes no terrain), and the picks
+    // have left in the memo which of their tiles wait: a row free of them takes every shade from
+    // the memo in one pass, and its corners to light again (whose heights moved or that have
+    // turned to or from water) are lit after it, as a corner's light reads no other's shade.
+    // From the first row with a waiting tile on, the corners are lit one by one.
+    const SLONG n = w + 4;
+    const ULONG inRow = (ULONG(1) << n) - 1;
     const WaterShader water;
     const bool lightKept = m.lightValid;
+    // Corner k of row i lit again, and the memo told.
+    auto light = [&](SLONG i, SLONG k, GridTile& g, bool wet) {
+      // The heights are those the memo has just taken: the light comes from their rises.
+      g.Shade = wet ? water(g)
+                    : landShade(CornerLightOfRises((m.alt[i + 1][k + 1] >> 3) - (m.alt[i][k] >> 3),
+                                                   (m.alt[i + 1][k + 1] >> 3) - (m.alt[i + 1][k] >> 3),
+                                                   (m.alt[i + 2][k + 1] >> 3) - (m.alt[i + 1][k + 1] >> 3)));
+      m.shade[i][k] = g.Shade;
+    };
+    bool oneByOne = false;
     for (SLONG i = 0; i < h + 4; ++i) {
       const SLONG y = (ty - 2 + i) & MAP_MASK;
       GridTile* const row = kal.grid[y];
-      UBYTE* const keptWater = m.water[i];
-      SWORD* const keptShade = m.shade[i];
+      const SWORD* const keptShade = m.shade[i];
       // Corner k of the row has its north-west and west heights in column k of the memo's rows i
       // and i + 1, its own and its south one in column k + 1 of rows i + 1 and i + 2.
-      ULONG relight = lightKept ? altMoved[i] | altMoved[i + 1] | (altMoved[i + 1] >> 1) | (altMoved[i + 2] >> 1)
-                                : ~ULONG(0);
-      for (SLONG k = 0; k < n; ++k, relight >>= 1) {
-        const SLONG x = col(tx - 2 + k);
-        GridTile& g = row[x];
+      const ULONG relight =
+          lightKept ? altMoved[i] | altMoved[i + 1] | (altMoved[i + 1] >> 1) | (altMoved[i + 2] >> 1) : ~ULONG(0);
+      if (!oneByOne) {
+        // The picks cover all but the last row and column of the corners lit.
+        bool waits;
+        if (i < h + 3) {
+          waits = m.waiting[i] != 0 || row[col(tx + w + 1)].Block == BLOCK_REPICK;
+        } else {
+          waits = false;
+          for (SLONG k = 0; k < n; ++k) waits |= row[col(tx - 2 + k)].Block == BLOCK_REPICK;
+        }
+        oneByOne = waits;
+      }
+      if (!oneByOne) {
+        const ULONG wet = waterCorners(m.pickOrient[i]) & inRow;
+#pragma GCC unroll 4
+        for (SLONG k = 0; k < n; ++k) row[col(tx - 2 + k)].Shade = keptShade[k];
+        for (ULONG again = ((wet ^ m.water[i]) | relight) & inRow; again != 0; again &= again - 1) {
+          const SLONG k = std::countr_zero(again);
+          light(i, k, row[col(tx - 2 + k)], (wet >> k) & 1);
+        }
+        m.water[i] = wet;
+        continue;
+      }
+      ULONG wasWet = m.water[i];
+      for (SLONG k = 0; k < n; ++k) {
+        GridTile& g = row[col(tx - 2 + k)];
         if (g.Block == BLOCK_REPICK) g.MakeAllRock();
-        const UBYTE wet = g.Type() == TERRAIN_WATER;
-        if (keptWater[k] == wet && !(relight & 1)) {
+        const bool wet = g.Type() == TERRAIN_WATER;
+        if (bool((wasWet >> k) & 1) == wet && !((relight >> k) & 1)) {
           g.Shade = keptShade[k];
           continue;
         }
-        // The heights are those the memo has just taken: the light comes from their rises.
-        g.Shade = wet ? water(g)
-                      : landShade(CornerLightOfRises((m.alt[i + 1][k + 1] >> 3) - (m.alt[i][k] >> 3),
-                                                     (m.alt[i + 1][k + 1] >> 3) - (m.alt[i + 1][k] >> 3),
-                                                     (m.alt[i + 2][k + 1] >> 3) - (m.alt[i + 1][k + 1] >> 3)));
-        keptWater[k] = wet;
-        keptShade[k] = g.Shade;
+        light(i, k, g, wet);
+        wasWet = (wasWet & ~(ULONG(1) << k)) | (ULONG(wet) << k);
       }
+      m.water[i] = wasWet & inRow;
     }
     m.lightValid = 1;
   };
