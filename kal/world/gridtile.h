@@ -183,26 +183,32 @@ static_assert(offsetof(GridTile, minerals) == 15);
 // next upkeep work out every row.
 struct UpkeepMemo {
   static constexpr SLONG kSide = 9;
+  // The walks read a row 16 corners at a time (the area's rows are at most 14 wide): the rows of
+  // heights and orientation bytes are kept that wide, so that a row is compared and copied in words.
+  static constexpr SLONG kWide = 16;
   BBOOL valid = 0, lightValid = 0;
   SLONG tx = 0, ty = 0, w = 0, h = 0;
   SWORD sea = 0, meanTemp = 0;
   XY centre;
-  SWORD alt[kSide + 6][kSide + 5];  // heights: rows ty - 3 .., columns tx - 3 ..
+  alignas(8) SWORD alt[kSide + 6][kWide];  // heights: rows ty - 3 .., columns tx - 3 ..
   // Growth of corners rows ty .., columns tx ..
   SWORD grownTemp[kSide][kSide];
   UBYTE grownType[kSide][kSide], locked[kSide][kSide];
   // Block picks of tiles rows ty - 2 .., columns tx - 2 ..: the corners' orientation bytes before
   // the picks (one more row and column), and each tile's block and flags before and after with its
-  // orientation after, and whether it was picked (not a fixed tile passed over).
-  UBYTE pickOrient[kSide + 4][kSide + 4];
+  // orientation after, and (bit j of picked[i]) whether it was picked (not a fixed tile passed over).
+  alignas(8) UBYTE pickOrient[kSide + 4][kWide];
   struct Pick {
     SWORD blockIn, blockOut;
-    UBYTE flagsIn, flagsOut, orientOut, picked;
+    UBYTE flagsIn, flagsOut, orientOut;
   };
   Pick picks[kSide + 3][kSide + 3];
+  ULONG picked[kSide + 3] = {};
+  ULONG waiting[kSide + 3] = {};  // bit j of row i: tile j's block after the pick is "pick again"
   UBYTE pickMarks = 0;  // the redraw marks the picks put on with the blocks when they were kept
-  // Lighting of corners rows ty - 2 .., columns tx - 2 ..
-  UBYTE water[kSide + 4][kSide + 4];
+  // Lighting of corners rows ty - 2 .., columns tx - 2 ..: bit k of water[i] whether corner k of
+  // row i was water, and its shade.
+  ULONG water[kSide + 4] = {};
   SWORD shade[kSide + 4][kSide + 4];
 };
 

@@ -4,7 +4,9 @@
 #include "kal/world/gridtile.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
@@ -402,6 +404,7 @@ void GridTile::InsureOrientationRect(SLONG tx, SLONG ty, SLONG w, SLONG h) {
     SLONG m = 0;
     if (x + w < MAP_TILES) {
       // Clear of the map's east edge: the corners are read in a line.
+#pragma GCC unroll 4
       for (const GridTile *g = row + x, *end = row + x + w + 1; g < end; ++g) m |= kClasses.bit[g->Orientation];
       return m;
     }
@@ -621,6 +624,43 @@ inline void pickBlock(GridTile& g, SLONG key, SLONG x, SLONG y, void (*tell)(XY)
   g.Orientation = v.Block > 7 ? UBYTE(keep | (v.Orient & ORIENT_BLOCK_MASK)) : keep;
 }
 
+// Bit k (k < 16) set where the heights a[k] and b[k] differ, four to a 64-bit word: adding 0x7fff
+// to a lane's low 15 bits of the difference (a ^ b) carries into its top bit, never into the next
+// lane, so that bit or-ed with the lane's own top bit is set exactly where the lane is not zero.
+// One multiplication then gathers the four lanes' top bits (moved down to bits 0, 16, 32, 48)
+// into bits 48 to 51: no other product lands on those bits or carries into them.
+inline ULONG lanesDiffer(const SWORD (&a)[UpkeepMemo::kWide], const SWORD (&b)[UpkeepMemo::kWide]) {
+  constexpr uint64_t kLow = 0x7fff7fff7fff7fffull;
+  ULONG bits = 0;
+#pragma GCC unroll 4
+  for (SLONG q = 0; q < UpkeepMemo::kWide / 4; ++q) {
+    uint64_t x, y;
+    std::memcpy(&x, a + 4 * q, sizeof x);
+    std::memcpy(&y, b + 4 * q, sizeof y);
+    x ^= y;
+    if (x == 0) continue;  // mostly a whole word of heights is as it was
+    const uint64_t top = ((((x & kLow) + kLow) | x) >> 15) & 0x0001000100010001ull;
+    bits |= ULONG((top * 0x0001000200040008ull) >> 48) << (4 * q);
+  }
+  return bits;
+}
+
+// Bit k (k < 16) set where the orientation byte o[k] has the water type (no type bits). Eight
+// bytes to a 64-bit word: adding 0x7f to a byte's type bits (at most 7) sets its top bit exactly
+// when they are not all clear, and never carries into the next byte; one multiplication then
+// gathers the eight bytes' flags (moved down to their bit 0) into bits 56 to 63 in order.
+inline ULONG waterCorners(const UBYTE (&o)[UpkeepMemo::kWide]) {
+  ULONG bits = 0;
+  for (SLONG q = 0; q < UpkeepMemo::kWide / 8; ++q) {
+    uint64_t x;
+    std::memcpy(&x, o + 8 * q, sizeof x);
+    const uint64_t land = ((x & 0x0707070707070707ull) + 0x7f7f7f7f7f7f7f7full) & 0x8080808080808080ull;
+    const uint64_t wet = (land ^ 0x8080808080808080ull) >> 7;
+    bits |= ULONG((wet * 0x0102040810204080ull) >> 56) << (8 * q);
+  }
+  return bits;
+}
+
 // The key of tile (x, y) in the block table.
 // The block table's key of a tile from the terrain types of its NW, NE, SE and SW corners.
 SLONG cornerTypesKey(SLONG nw, SLONG ne, SLONG se, SLONG sw) { return nw << 9 | ne << 6 | se << 3 | sw; }
@@ -770,8 +810,15 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
                     m.meanTemp == meanTemp && m.centre == centre;
   m.valid = 0;
   if (!same) m.lightValid = 0;
-  // Columns need wrapping only where the area comes near the map's east or west edge.
-  auto upkeep = [&](auto wraps) {
+  // The walks read whole rows of 16 corners from three columns before the area (heights) and two
+  // (orientation bytes): columns need wrapping only where those rows come near the map's east or
+  // west edge.
+  auto upkeep = [memo, tx, ty, w, h, sea, meanTemp, centre, same, last, from, to](auto wraps) {
+    // Everything the walks read is copied here: the tiles' bytes are stored through pointers that
+    // might alias anything, and a copy whose address is never taken need not be read again after
+    // each store.
+    UpkeepMemo& m = *memo;
+    constexpr SLONG kWide = UpkeepMemo::kWide;
     auto col = [](SLONG c) {
       if constexpr (decltype(wraps)::value) return c & MAP_MASK;
       return c;
@@ -779,47 +826,59 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
 
     // Which heights, from three rows and columns before the corners to two rows below and one
     // column after them, are not as the memo saw them: bit k of altMoved[i] for column k of row i.
-    static_assert(UpkeepMemo::kSide + 5 <= 32, "a row's heights fit a word's bits");
+    // A row's 16 heights are gathered, compared with the memo's in 64-bit words and copied to it;
+    // the columns past the area's w + 5 are read (and kept) too, but never count as moved.
+    static_assert(UpkeepMemo::kSide + 5 <= kWide, "a row's heights fit the memo's row");
     ULONG altMoved[UpkeepMemo::kSide + 6];
-    const ULONG allMoved = same ? 0 : (ULONG(1) << (w + 5)) - 1;
+    const ULONG inArea = (ULONG(1) << (w + 5)) - 1;
+    const ULONG allMoved = same ? 0 : inArea;
     for (SLONG i = 0; i < h + 6; ++i) {
       const GridTile* row = kal.grid[(ty - 3 + i) & MAP_MASK];
-      SWORD* kept = m.alt[i];
-      ULONG moved = allMoved;
-      for (SLONG k = 0; k < w + 5; ++k) {
-        const SWORD a = row[col(tx - 3 + k)].Alt;
-        moved |= ULONG(kept[k] != a) << k;
-        kept[k] = a;
-      }
-      altMoved[i] = moved;
+      alignas(8) SWORD alts[kWide];
+#pragma GCC unroll 16
+      for (SLONG k = 0; k < kWide; ++k) alts[k] = row[col(tx - 3 + k)].Alt;
+      altMoved[i] = (lanesDiffer(alts, m.alt[i]) & inArea) | allMoved;
+      std::memcpy(m.alt[i], alts, sizeof alts);
     }
 
     // Growth (as GrowRect): a corner's temperature and type come from its tile's four heights,
-    // its lock and the level.
+    // its lock and the level. A corner's growth reads no other corner's results and writes only its
+    // own, so a row's kept corners are written first, in one tight pass, and the corners to grow
+    // again after them.
     devKeptFor(centre);
     for (SLONG i = 0; i < h; ++i) {
       const SLONG y = (ty + i) & MAP_MASK;
-      GridTile* row = kal.grid[y];
-      const GridTile* below = kal.grid[(y + 1) & MAP_MASK];
+      GridTile* const row = kal.grid[y];
+      const GridTile* const below = kal.grid[(y + 1) & MAP_MASK];
+      SWORD* const grownTemp = m.grownTemp[i];
+      UBYTE* const grownType = m.grownType[i];
+      UBYTE* const locked = m.locked[i];
       // Corner j reads the heights in columns j + 3 and j + 4 of rows i + 3 and i + 4.
       const ULONG around = altMoved[i + 3] | altMoved[i + 4];
-      const ULONG regrow = (around >> 3) | (around >> 4);
-      for (SLONG j = 0; j < w; ++j) {
-        const SLONG x = col(tx + j);
-        GridTile& g = row[x];
+      ULONG regrow = (around >> 3) | (around >> 4);
+      // (A memo that does not match has every corner grown again, and nothing of it is read.)
+      for (SLONG j = 0; same && j < w; ++j) {
+        GridTile& g = row[col(tx + j)];
         const UBYTE lock = UBYTE(g.flags & GTF_LOCKED);
-        if (!((regrow >> j) & 1) && m.locked[i][j] == lock) {
-          g.tempDiff = m.grownTemp[i][j];
-          if (lock) continue;
-          g.Orientation = m.grownType[i][j];
-          g.minerals = 1;
+        if (locked[j] != lock) {
+          regrow |= ULONG(1) << j;
           continue;
         }
-        const SLONG x1 = col(x + 1);
+        g.tempDiff = grownTemp[j];
+        if (lock) continue;
+        g.Orientation = grownType[j];
+        g.minerals = 1;
+      }
+      // The corners written above from the memo that must grow again are simply overwritten.
+      for (regrow &= (ULONG(1) << w) - 1; regrow != 0; regrow &= regrow - 1) {
+        const SLONG j = std::countr_zero(regrow);
+        const SLONG x = col(tx + j), x1 = col(x + 1);
+        GridTile& g = row[x];
+        const UBYTE lock = UBYTE(g.flags & GTF_LOCKED);
         growCorner(g, x, y, g.Alt, row[x1].Alt, below[x1].Alt, below[x].Alt);
-        m.grownTemp[i][j] = g.tempDiff;
-        m.locked[i][j] = lock;
-        if (!lock) m.grownType[i][j] = g.Orientation;
+        grownTemp[j] = g.tempDiff;
+        locked[j] = lock;
+        if (!lock) grownType[j] = g.Orientation;
       }
     }
 
@@ -828,7 +887,8 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     // Block picks (as UpdateArea, whose area here never wraps onto itself): a tile's pick comes
     // from its corners' types, its fixed bit and block, and leaves its block, flags and
     // orientation; it changes nothing another pick reads. First: which rows of corners have the
-    // orientations the memo's picks read. Between two such rows a tile whose block and flags are
+    // orientations the memo's picks read (a row's 16 bytes gathered and compared in two words, the
+    // bytes past the area's w + 4 left out). Between two such rows a tile whose block and flags are
     // as the memo's pick found them takes that pick's results.
     // The view hears of the picks once they are all made where it takes them together, the
     // upkeep putting its redraw marks on with each block (a pick never reads them), else tile by
@@ -836,62 +896,91 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*) = mapViewHooks.blockAreaChange;
     void (*const tell)(XY) = tellArea != nullptr ? nullptr : mapViewHooks.blockChange;
     const UBYTE marks = tellArea != nullptr ? UBYTE(GTF_VIEW1 | GTF_VIEW2) : UBYTE(0);
+    static_assert(UpkeepMemo::kSide + 4 <= kWide, "a row's orientation bytes fit the memo's row");
+    const uint64_t loBytes = w + 4 >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * (w + 4))) - 1;
+    const uint64_t hiBytes = w + 4 >= 16 ? ~uint64_t(0) : (uint64_t(1) << (8 * (w + 4 - 8))) - 1;
     bool orientSame[UpkeepMemo::kSide + 4];
     for (SLONG i = 0; i < h + 4; ++i) {
       const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
-      UBYTE* kept = m.pickOrient[i];
-      bool s = same;
-      for (SLONG k = 0; k < w + 4; ++k) {
-        const UBYTE o = row[col(tx - 2 + k)].Orientation;
-        s &= kept[k] == o;
-        kept[k] = o;
-      }
-      orientSame[i] = s;
+      alignas(8) UBYTE orients[kWide];
+#pragma GCC unroll 16
+      for (SLONG k = 0; k < kWide; ++k) orients[k] = row[col(tx - 2 + k)].Orientation;
+      uint64_t now[2], before[2];
+      std::memcpy(now, orients, sizeof now);
+      std::memcpy(before, m.pickOrient[i], sizeof before);
+      orientSame[i] = same && (((now[0] ^ before[0]) & loBytes) | ((now[1] ^ before[1]) & hiBytes)) == 0;
+      std::memcpy(m.pickOrient[i], orients, sizeof orients);
     }
     static_assert(UpkeepMemo::kSide + 3 <= 32, "a row's picks fit the view's bits");
     ULONG toldRows[UpkeepMemo::kSide + 3];
-    // With no view told of each tile in turn, the walk has no call to make for a kept pick.
+    const bool marksKept = m.pickMarks == marks;
+    // With no view told of each tile in turn, the walk has no call to make for a kept pick, and the
+    // order of the picks does not matter (each reads and writes only its own tile and the memo's
+    // orientation bytes): a row's kept picks are written in one tight pass, and the tiles to pick
+    // again are picked after them.
     auto picks = [&](auto tells) {
       constexpr bool kTells = decltype(tells)::value;
+      const SLONG n = w + 3;
       for (SLONG i = 0; i < h + 3; ++i) {
         const SLONG y = (ty - 2 + i) & MAP_MASK;
-        GridTile* row = kal.grid[y];
-        ULONG told = 0;
-        const bool keepable = m.pickMarks == marks && orientSame[i] && orientSame[i + 1];
-        const UBYTE* north = m.pickOrient[i];
-        const UBYTE* south = m.pickOrient[i + 1];
-        for (SLONG j = 0; j < w + 3; ++j) {
+        GridTile* const row = kal.grid[y];
+        UpkeepMemo::Pick* const p = m.picks[i];
+        const UBYTE* const north = m.pickOrient[i];
+        const UBYTE* const south = m.pickOrient[i + 1];
+        // Bit j: whether tile j is picked, as the memo's pick found or as it is worked out again.
+        const bool keepable = marksKept && orientSame[i] && orientSame[i + 1];
+        ULONG picked = keepable ? m.picked[i] : 0;
+        ULONG waits = keepable ? m.waiting[i] : 0;
+        // Tile j's pick worked out again (and kept in the memo).
+        auto repick = [&](SLONG j) {
           const SLONG x = col(tx - 2 + j);
           GridTile& g = row[x];
-          UpkeepMemo::Pick& p = m.picks[i][j];
-          if (keepable && p.blockIn == g.Block && p.flagsIn == g.flags) {
-            // The kept pick: the growth above has taken the block bits off the corner again. A tile
-            // the pick passed over (fixed, its block not waiting) has its block, flags and
-            // orientation as the pick left them, so writing them back changes nothing.
-            g.Block = p.blockOut;
-            g.flags = p.flagsOut;
-            g.Orientation = p.orientOut;
-            if constexpr (kTells) {
-              if (p.picked) tell(XY(x << 8, y << 8));
-            }
-            told |= ULONG(p.picked) << j;
-            continue;
-          }
-          p.blockIn = g.Block;
-          p.flagsIn = g.flags;
-          p.picked = !(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK;
-          if (p.picked) {
+          p[j].blockIn = g.Block;
+          p[j].flagsIn = g.flags;
+          const bool pick = !(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK;
+          picked = (picked & ~(ULONG(1) << j)) | (ULONG(pick) << j);
+          if (pick) {
             const SLONG key = cornerTypesKey(north[j] & ORIENT_TYPE_MASK, north[j + 1] & ORIENT_TYPE_MASK,
                                              south[j + 1] & ORIENT_TYPE_MASK, south[j] & ORIENT_TYPE_MASK);
             pickBlock(g, key, x, y, kTells ? tell : nullptr);
             g.flags = UBYTE(g.flags | marks);
-            told |= ULONG(1) << j;
           }
-          p.blockOut = g.Block;
-          p.flagsOut = g.flags;
-          p.orientOut = g.Orientation;
+          p[j].blockOut = g.Block;
+          p[j].flagsOut = g.flags;
+          p[j].orientOut = g.Orientation;
+          waits = (waits & ~(ULONG(1) << j)) | (ULONG(g.Block == BLOCK_REPICK) << j);
+        };
+        // The kept pick: the growth above has taken the block bits off the corner again. A tile the
+        // pick passed over (fixed, its block not waiting) has its block, flags and orientation as
+        // the pick left them, so writing them back changes nothing.
+        auto keeps = [&](SLONG j, GridTile& g) {
+          if (p[j].blockIn != g.Block || p[j].flagsIn != g.flags) return false;
+          g.Block = p[j].blockOut;
+          g.flags = p[j].flagsOut;
+          g.Orientation = p[j].orientOut;
+          return true;
+        };
+        if constexpr (kTells) {
+          for (SLONG j = 0; j < n; ++j) {
+            const SLONG x = col(tx - 2 + j);
+            if (keepable && keeps(j, row[x])) {
+              if ((picked >> j) & 1) tell(XY(x << 8, y << 8));
+              continue;
+            }
+            repick(j);
+          }
+        } else {
+          ULONG again = ~ULONG(0);
+          if (keepable) {
+            again = 0;
+            for (SLONG j = 0; j < n; ++j)
+              if (!keeps(j, row[col(tx - 2 + j)])) again |= ULONG(1) << j;
+          }
+          for (again &= (ULONG(1) << n) - 1; again != 0; again &= again - 1) repick(std::countr_zero(again));
         }
-        toldRows[i] = told;
+        m.picked[i] = picked;
+        m.waiting[i] = waits;
+        toldRows[i] = picked;
       }
     };
     if (tell != nullptr)
@@ -911,40 +1000,76 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       FixErrorsAndShores(from, to, last);
       return;
     }
-    const SLONG n = w + 4;
     // Tiles still waiting for a block are made rock as the walk passes them. That changes no
-    // height, but it may turn a corner from water to land or back: as in FixErrorsAndShores, each
-    // corner is lit as it is when the walk passes it.
+    // height, but it may turn a corner from water to land or back (and change other tiles): as in
+    // FixErrorsAndShores, each corner is lit as it is when the walk passes it. Until the walk
+    // meets such a tile, the corners' types are those the orientation walk above has just read
+    // (a pick keeps every type, and the view told of the picks changes no terrain), and the picks
+    // have left in the memo which of their tiles wait: a row free of them takes every shade from
+    // the memo in one pass, and its corners to light again (whose heights moved or that have
+    // turned to or from water) are lit after it, as a corner's light reads no other's shade.
+    // From the first row with a waiting tile on, the corners are lit one by one.
+    const SLONG n = w + 4;
+    const ULONG inRow = (ULONG(1) << n) - 1;
     const WaterShader water;
     const bool lightKept = m.lightValid;
+    // Corner k of row i lit again, and the memo told.
+    auto light = [&](SLONG i, SLONG k, GridTile& g, bool wet) {
+      // The heights are those the memo has just taken: the light comes from their rises.
+      g.Shade = wet ? water(g)
+                    : landShade(CornerLightOfRises((m.alt[i + 1][k + 1] >> 3) - (m.alt[i][k] >> 3),
+                                                   (m.alt[i + 1][k + 1] >> 3) - (m.alt[i + 1][k] >> 3),
+                                                   (m.alt[i + 2][k + 1] >> 3) - (m.alt[i + 1][k + 1] >> 3)));
+      m.shade[i][k] = g.Shade;
+    };
+    bool oneByOne = false;
     for (SLONG i = 0; i < h + 4; ++i) {
       const SLONG y = (ty - 2 + i) & MAP_MASK;
-      GridTile* row = kal.grid[y];
+      GridTile* const row = kal.grid[y];
+      const SWORD* const keptShade = m.shade[i];
       // Corner k of the row has its north-west and west heights in column k of the memo's rows i
       // and i + 1, its own and its south one in column k + 1 of rows i + 1 and i + 2.
-      const ULONG relight = lightKept ? altMoved[i] | altMoved[i + 1] | (altMoved[i + 1] >> 1) | (altMoved[i + 2] >> 1)
-                                      : ~ULONG(0);
+      const ULONG relight =
+          lightKept ? altMoved[i] | altMoved[i + 1] | (altMoved[i + 1] >> 1) | (altMoved[i + 2] >> 1) : ~ULONG(0);
+      if (!oneByOne) {
+        // The picks cover all but the last row and column of the corners lit.
+        bool waits;
+        if (i < h + 3) {
+          waits = m.waiting[i] != 0 || row[col(tx + w + 1)].Block == BLOCK_REPICK;
+        } else {
+          waits = false;
+          for (SLONG k = 0; k < n; ++k) waits |= row[col(tx - 2 + k)].Block == BLOCK_REPICK;
+        }
+        oneByOne = waits;
+      }
+      if (!oneByOne) {
+        const ULONG wet = waterCorners(m.pickOrient[i]) & inRow;
+#pragma GCC unroll 4
+        for (SLONG k = 0; k < n; ++k) row[col(tx - 2 + k)].Shade = keptShade[k];
+        for (ULONG again = ((wet ^ m.water[i]) | relight) & inRow; again != 0; again &= again - 1) {
+          const SLONG k = std::countr_zero(again);
+          light(i, k, row[col(tx - 2 + k)], (wet >> k) & 1);
+        }
+        m.water[i] = wet;
+        continue;
+      }
+      ULONG wasWet = m.water[i];
       for (SLONG k = 0; k < n; ++k) {
-        const SLONG x = col(tx - 2 + k);
-        GridTile& g = row[x];
+        GridTile& g = row[col(tx - 2 + k)];
         if (g.Block == BLOCK_REPICK) g.MakeAllRock();
-        const UBYTE wet = g.Type() == TERRAIN_WATER;
-        if (m.water[i][k] == wet && !((relight >> k) & 1)) {
-          g.Shade = m.shade[i][k];
+        const bool wet = g.Type() == TERRAIN_WATER;
+        if (bool((wasWet >> k) & 1) == wet && !((relight >> k) & 1)) {
+          g.Shade = keptShade[k];
           continue;
         }
-        // The heights are those the memo has just taken: the light comes from their rises.
-        g.Shade = wet ? water(g)
-                      : landShade(CornerLightOfRises((m.alt[i + 1][k + 1] >> 3) - (m.alt[i][k] >> 3),
-                                                     (m.alt[i + 1][k + 1] >> 3) - (m.alt[i + 1][k] >> 3),
-                                                     (m.alt[i + 2][k + 1] >> 3) - (m.alt[i + 1][k + 1] >> 3)));
-        m.water[i][k] = wet;
-        m.shade[i][k] = g.Shade;
+        light(i, k, g, wet);
+        wasWet = (wasWet & ~(ULONG(1) << k)) | (ULONG(wet) << k);
       }
+      m.water[i] = wasWet & inRow;
     }
     m.lightValid = 1;
   };
-  if (tx < 3 || tx + w + 2 > MAP_MASK)
+  if (tx < 3 || tx + 13 > MAP_MASK)
     upkeep(std::true_type{});
   else
     upkeep(std::false_type{});

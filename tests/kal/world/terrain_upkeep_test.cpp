@@ -51,6 +51,8 @@ class TerrainUpkeepTest : public PlanetTest {
     PlanetTest::TearDown();
   }
 
+  static void MemoMatchesFullUpkeep(bool waitingKeys);
+
   // A generated planet (no items), then `turns` steps of the morpher with every free slot refilled
   // each step by a morph chosen and placed by a fixed sequence inside a 24-tile square around
   // (cx, cy), so that the morphs overlap one another all the time.
@@ -217,12 +219,23 @@ void listBlock(XY p) { toldInOrder.push_back((uint32_t(UWORD(p.x)) << 16) | UWOR
 // (some waiting to be picked again), locks, shades and the sea level, with the area now and then
 // moved or grown, across the map's seams too, and the map view told of the same blocks in the same
 // order.
-TEST_F(TerrainUpkeepTest, TheMemoisedMorphUpkeepMatchesTheUpkeepWorkedOutInFull) {
+// With `waitingKeys`, every fifth key of the block table gives "pick again": the picks then leave
+// tiles waiting inside the area, which the lighting makes rock as it passes them.
+void TerrainUpkeepTest::MemoMatchesFullUpkeep(bool waitingKeys) {
   Reset(4);
   kal.planet = planet;
   kal.planet.seed = 4;
   for (Stuff& s : kal.planet.stuff) s = Stuff{};
   kal.planet.Generate();
+  // The block table as it was, put back however the comparison ends.
+  struct KeptTable {
+    VMod table[4096];
+    KeptTable() { std::memcpy(table, v_how, sizeof table); }
+    ~KeptTable() { std::memcpy(v_how, table, sizeof table); }
+  };
+  const KeptTable restore;
+  if (waitingKeys)
+    for (SLONG key = 0; key < 4096; key += 5) v_how[key] = VMod{BLOCK_REPICK, 0};
   mapViewHooks = MapViewHooks{};
   mapViewHooks.blockChange = listBlock;
   ULONG k = 2024;
@@ -289,6 +302,12 @@ TEST_F(TerrainUpkeepTest, TheMemoisedMorphUpkeepMatchesTheUpkeepWorkedOutInFull)
   }
   // The memo was used: many steps changed nothing at all.
   EXPECT_GT(kept, 100);
+}
+
+TEST_F(TerrainUpkeepTest, TheMemoisedMorphUpkeepMatchesTheUpkeepWorkedOutInFull) { MemoMatchesFullUpkeep(false); }
+
+TEST_F(TerrainUpkeepTest, TheMemoisedMorphUpkeepMatchesTheFullOneWhilePicksLeaveBlocksWaiting) {
+  MemoMatchesFullUpkeep(true);
 }
 
 SLONG blocksTold = 0;
