@@ -48,6 +48,12 @@ inline SLONG AngleNegCos(SLONG a) {
   return _lqSinTable[i];
 }
 
+// The ground under a map point: its height and the shade a thing standing there takes.
+struct GroundPoint {
+  SLONG alt;
+  UBYTE shade;
+};
+
 struct __attribute__((packed)) Point {
   SLONG X, Y, Z;
   void Set(SLONG x, SLONG y, SLONG z) { X = x, Y = y, Z = z; }
@@ -137,6 +143,8 @@ struct __attribute__((packed)) XY {
   inline SLONG AltAt() const;
   SLONG ShadeAt() const;
   inline void EverythingAt(SLONG& alt, UBYTE& shade) const;
+  // The same as a value, for a caller that keeps it in registers.
+  inline GroundPoint GroundAt() const;
   BBOOL IsPassable(UBYTE impassableBits, MovingThing* testingThing) const;
   BBOOL IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const;
   // The same for a walk that asks point after point: `rated` and `clutter` keep the last tile's

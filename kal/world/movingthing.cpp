@@ -95,7 +95,11 @@ void MovingThing::Physics() {
     SLONG fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
     SLONG fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
     const XY newLoc(fx >> 16, fy >> 16);
-    newLoc.EverythingAt(baseAlt, shade);
+    {
+      const GroundPoint g = newLoc.GroundAt();
+      baseAlt = g.alt;
+      shade = g.shade;
+    }
 
     if (newAlt > baseAlt) {
       loc = newLoc;
