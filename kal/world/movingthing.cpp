@@ -83,25 +83,28 @@ void MovingThing::Relink(GridTile* oldTile, SLONG debugCode, BBOOL notify) {
 void MovingThing::Physics() {
   const BBOOL wasAbove = kal.planet.seaLevel < altitude;
   if (!(tflags & TF_OUT_OF_WORLD)) {
-    GridTile* oldTile = loc.GridtileAt();
+    // The step's inputs are held in locals: the byte stores below (the fractions, the shade) may
+    // alias any member as far as the compiler knows, and would make it read each one again.
+    const XY oldLoc = loc;
+    const UWORD flags = tflags;
+    const SLONG oldAlt = altitude;
     const SWORD oldBaseAlt = SWORD(baseAlt);
-    const BBOOL onGround = altitude <= baseAlt;
+    const BBOOL onGround = oldAlt <= baseAlt;
 
-    vel.dx = SWORD(vel.dx + acc.dx);
-    vel.dy = SWORD(vel.dy + acc.dy);
-    vel.dz = SWORD(vel.dz + acc.dz - ((tflags & TF_NO_GRAVITY) ? 0 : kal.planet.gravity));
+    const SWORD vdx = SWORD(vel.dx + acc.dx);
+    const SWORD vdy = SWORD(vel.dy + acc.dy);
+    const SWORD vdz = SWORD(vel.dz + acc.dz - ((flags & TF_NO_GRAVITY) ? 0 : kal.planet.gravity));
+    vel.Set(vdx, vdy, vdz);
 
-    const SLONG newAlt = altitude + (vel.dz >> 3);
-    SLONG fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
-    SLONG fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
+    const SLONG newAlt = oldAlt + (vdz >> 3);
+    SLONG fx = (SLONG(oldLoc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vdx) << 10);
+    SLONG fy = (SLONG(oldLoc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vdy) << 10);
     const XY newLoc(fx >> 16, fy >> 16);
-    {
-      const GroundPoint g = newLoc.GroundAt();
-      baseAlt = g.alt;
-      shade = g.shade;
-    }
+    const GroundPoint ground = newLoc.GroundAt();
+    baseAlt = ground.alt;
+    shade = ground.shade;
 
-    if (newAlt > baseAlt) {
+    if (newAlt > ground.alt) {
       loc = newLoc;
       fracX = UBYTE((fx >> 8) & 255);
       fracY = UBYTE((fy >> 8) & 255);
@@ -114,7 +117,7 @@ void MovingThing::Physics() {
       }
       vel.ComputeVector(vec);
     } else if (!onGround) {
-      altitude = baseAlt;
+      altitude = ground.alt;
       loc = newLoc;
       fracX = UBYTE((fx >> 8) & 255);
       fracY = UBYTE((fy >> 8) & 255);
@@ -127,36 +130,41 @@ void MovingThing::Physics() {
       vel.dy = SWORD(vel.dy + (SLONG(vel.dz) * n.NY) / 256);
       vel.ComputeVector(vec);
     } else {
-      altitude = baseAlt;
+      altitude = ground.alt;
+      const SWORD set = setSpeed;
       // Only friction wants the speed, taken before any slide.
-      const BBOOL rubs = setSpeed == -1 && (tflags & TF_FRICTION);
-      const SLONG speed = rubs ? vel.Length() : 0;
+      const BBOOL rubs = set == -1 && (flags & TF_FRICTION);
       // The ground's normal is worked out where it is wanted: a sliding thing always wants it,
       // the speed handler only for a thing that walks on the ground.
       Normal n = UnknownNormal();
-      if (tflags & TF_SLIDE) {
-        n = loc.NormalAt();
-        const SLONG k = (vel.dz < 0 ? -SLONG(vel.dz) : vel.dz) >> 1;
-        vel.dx = SWORD(vel.dx + (n.NX * k) / 256);
-        vel.dy = SWORD(vel.dy + (n.NY * k) / 256);
-      }
-      if (rubs && speed != 0) {
-        const SLONG f = terrainFriction[loc.TerrainAt() & 7];
-        if (speed <= f) {
-          vel.Clear();
-        } else {
-          const SLONG r = ((speed - f) << 6) / speed;
-          vel.dx = SWORD((SLONG(vel.dx) * r) >> 6);
-          vel.dy = SWORD((SLONG(vel.dy) * r) >> 6);
-          vel.dz = SWORD((SLONG(vel.dz) * r) >> 6);
+      if (rubs || (flags & TF_SLIDE)) {
+        const SLONG speed = rubs ? vel.Length() : 0;
+        if (flags & TF_SLIDE) {
+          n = loc.NormalAt();
+          const SLONG k = (vel.dz < 0 ? -SLONG(vel.dz) : vel.dz) >> 1;
+          vel.dx = SWORD(vel.dx + (n.NX * k) / 256);
+          vel.dy = SWORD(vel.dy + (n.NY * k) / 256);
+        }
+        if (rubs && speed != 0) {
+          const SLONG f = terrainFriction[loc.TerrainAt() & 7];
+          if (speed <= f) {
+            vel.Clear();
+          } else {
+            const SLONG r = ((speed - f) << 6) / speed;
+            vel.dx = SWORD((SLONG(vel.dx) * r) >> 6);
+            vel.dy = SWORD((SLONG(vel.dy) * r) >> 6);
+            vel.dz = SWORD((SLONG(vel.dz) * r) >> 6);
+          }
         }
       }
-      vel.dz = SWORD((baseAlt - oldBaseAlt) << 3);
-      if (setSpeed != -1 && !(tflags & TF_SLIDE)) {
+      vel.dz = SWORD((ground.alt - oldBaseAlt) << 3);
+      if (set != -1 && !(flags & TF_SLIDE)) {
         // The speed handler sets the length: only the direction is wanted (the handler does not
         // read it).
         vel.ComputeDirection(vec);
-        SetSpeedHandler(n, oldBaseAlt);
+        // A thing told to stand that is at rest stays at rest through every kind's handler,
+        // which then changes nothing (nor the normal): it is not asked.
+        if (set != 0 || momentumSpeed != 0) SetSpeedHandler(n, oldBaseAlt);
         vec.length = momentumSpeed;
       } else {
         vel.ComputeVector(vec);
@@ -172,7 +180,8 @@ void MovingThing::Physics() {
       if (loc != newLoc) loc.EverythingAt(baseAlt, shade);
       altitude = baseAlt;
     }
-    Relink(oldTile, 17, 1);
+    // The tile changed when the tile bits of either coordinate did.
+    if (((loc.x ^ oldLoc.x) | (loc.y ^ oldLoc.y)) & 0x7f00) Relink(oldLoc.GridtileAt(), 17, 1);
   }
 
   const SLONG sea = kal.planet.seaLevel;
