@@ -123,6 +123,39 @@ TEST_F(MovementTest, TheSpeedHandlerWorksOutTheSlopeOnlyWhenTheSpeedNeedsIt) {
   }
 }
 
+// A step does not ask the speed handler of a thing told to stand (speed 0) that is at rest: every
+// kind's handler must then leave the speed at 0 and the normal unknown, braking or not, passing
+// through or not, flying or not, on a slope, with a goal near or far.
+TEST_F(MovementTest, EveryKindsSpeedHandlerLeavesAThingToldToStandAtRestAsItIs) {
+  fixtures::SlopeEast(0, 0, 512);
+  Effect* e = fixtures::PlaceEffect(XY(10 * 256 + 200, 20 * 256 + 50), EF_SMOKE);
+  Creature* c = fixtures::PlaceCreature(XY(12 * 256 + 30, 20 * 256 + 90));
+  const UWORD mflagSets[] = {0, MF_BRAKING, MF_PASS_THROUGH, MF_FLYING, MF_FLYING | MF_PASS_THROUGH,
+                             MF_AVOID_CW};
+  const XY goals[] = {c->loc, XY(c->loc.x + 4000, c->loc.y)};
+  for (const UWORD mf : mflagSets)
+    for (const XY goal : goals)
+      for (const SWORD climb : {0, 8}) {
+        for (int kind = 0; kind < 3; ++kind) {
+          MovingThing* t = kind == 0 ? static_cast<MovingThing*>(e) : c;
+          c->mflags = mf;
+          c->tgt = goal;
+          c->avoid = goal;
+          t->setSpeed = 0;
+          t->momentumSpeed = 0;
+          Normal nm = MovingThing::UnknownNormal();
+          if (kind == 2)
+            c->SmartMovingThing::SetSpeedHandler(nm, SWORD(c->baseAlt - climb));
+          else
+            t->SetSpeedHandler(nm, SWORD(t->baseAlt - climb));
+          EXPECT_EQ(t->momentumSpeed, 0) << kind << " " << mf;
+          EXPECT_EQ(nm.NZ, MovingThing::kNormalUnknown) << kind << " " << mf;
+          EXPECT_EQ(t->setSpeed, 0);
+        }
+      }
+  EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
 TEST_F(MovementTest, AThingOutOfTheWorldStaysPutButWraps) {
   Effect* e = fixtures::PlaceEffect(XY(3000, 3000), EF_SMOKE);
   e->tflags = TF_OUT_OF_WORLD;
