@@ -224,8 +224,10 @@ inline SLONG MulShift16(int64_t a, int64_t b) { return SLONG((a * b) >> 16); }
 // The polar form of components, the length too when kLength (else out.length is left as it was).
 // With no horizontal part the heading is kept; with one, its length is at least 1 and the heading
 // is taken; with a vertical part too the whole length is at least 1 and the pitch is taken.
+// Always inline: its callers are few, and a thing standing on the ground takes only the first
+// case's handful of instructions.
 template <bool kLength>
-inline SWORD ToPolar(const ComponentVector& v, Vector& out) {
+[[gnu::always_inline]] inline SWORD ToPolar(const ComponentVector& v, Vector& out) {
   const SLONG dx = v.dx, dy = v.dy, dz = v.dz;
   if (dx == 0 && dy == 0) {
     // Straight up or down, or at rest (things standing on the ground and falling ones): no
@@ -263,8 +265,12 @@ inline SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
   return SWORD(h);
 }
 
-inline SWORD ComponentVector::ComputeVector(Vector& out) const { return xy_detail::ToPolar<true>(*this, out); }
-inline void ComponentVector::ComputeDirection(Vector& out) const { xy_detail::ToPolar<false>(*this, out); }
+[[gnu::always_inline]] inline SWORD ComponentVector::ComputeVector(Vector& out) const {
+  return xy_detail::ToPolar<true>(*this, out);
+}
+[[gnu::always_inline]] inline void ComponentVector::ComputeDirection(Vector& out) const {
+  xy_detail::ToPolar<false>(*this, out);
+}
 
 inline constexpr XY zeroXY(0, 0);
 inline constexpr Vector zeroVector(0, 0, 0);

@@ -170,11 +170,14 @@ void MovingThing::Physics() {
         vel.ComputeVector(vec);
       }
       vec.ComputeComponentVector(vel);
-      fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
-      fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
-      storeWhole(loc, fx >> 16, fy >> 16);
-      fracX = UBYTE((fx >> 8) & 255);
-      fracY = UBYTE((fy >> 8) & 255);
+      // With no level speed the position and its fractions stay as they are.
+      if (vel.dx != 0 || vel.dy != 0) {
+        fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
+        fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
+        storeWhole(loc, fx >> 16, fy >> 16);
+        fracX = UBYTE((fx >> 8) & 255);
+        fracY = UBYTE((fy >> 8) & 255);
+      }
       // A thing at rest or keeping its pace ends where the step was first projected, whose height
       // and shade are already in hand: nothing since has changed the ground.
       if (loc != newLoc) loc.EverythingAt(baseAlt, shade);
