@@ -25,6 +25,63 @@ inline void storeWhole(XY& to, SLONG x, SLONG y) {
   std::memcpy(&to, &bits, sizeof bits);
 }
 
+// The rare cases of a step, out of line so that the common one (a thing on the ground staying
+// there) keeps its values in registers. fx and fy are the projected position in 65536ths.
+
+// Still above the ground: the thing moves to the projected point and height.
+[[gnu::noinline]] void flyStep(MovingThing& t, SLONG fx, SLONG fy, SLONG newAlt, SWORD oldBaseAlt) {
+  t.loc = XY(fx >> 16, fy >> 16);
+  t.fracX = UBYTE((fx >> 8) & 255);
+  t.fracY = UBYTE((fy >> 8) & 255);
+  t.altitude = newAlt < 0 ? 0 : newAlt;
+  if (t.setSpeed > 0 && t.IsFlying()) {
+    Normal none = MovingThing::UnknownNormal();  // a flying thing's speed does not depend on the ground
+    t.SetSpeedHandler(none, oldBaseAlt);
+    t.vec.length = t.momentumSpeed;
+    t.vec.ComputeComponentVector(t.vel);
+  }
+  t.vel.ComputeVector(t.vec);
+}
+
+// Landing: damage from a hard fall, and a bounce off the ground by its terrain.
+[[gnu::noinline]] void landStep(MovingThing& t, SLONG fx, SLONG fy) {
+  t.altitude = t.baseAlt;
+  t.loc = XY(fx >> 16, fy >> 16);
+  t.fracX = UBYTE((fx >> 8) & 255);
+  t.fracY = UBYTE((fy >> 8) & 255);
+  const SLONG damage = (t.vel.dz >> 6) / 16;
+  if (damage > 0) t.Damage(damage, nullptr);
+  const Normal n = t.loc.NormalAt();
+  const SLONG dz = t.vel.dz < 0 ? -SLONG(t.vel.dz) : t.vel.dz;
+  t.vel.dz = SWORD((dz * terrainBounce[t.loc.TerrainAt() & 7]) >> 8);
+  t.vel.dx = SWORD(t.vel.dx + (SLONG(t.vel.dz) * n.NX) / 256);
+  t.vel.dy = SWORD(t.vel.dy + (SLONG(t.vel.dz) * n.NY) / 256);
+  t.vel.ComputeVector(t.vec);
+}
+
+// On the ground: a sliding thing gathers speed downhill (the normal is kept for the speed
+// handler), then friction slows an undriven one by its speed taken before the slide.
+[[gnu::noinline]] void slideAndRub(MovingThing& t, bool slides, bool rubs, Normal& n) {
+  const SLONG speed = rubs ? t.vel.Length() : 0;
+  if (slides) {
+    n = t.loc.NormalAt();
+    const SLONG k = (t.vel.dz < 0 ? -SLONG(t.vel.dz) : t.vel.dz) >> 1;
+    t.vel.dx = SWORD(t.vel.dx + (n.NX * k) / 256);
+    t.vel.dy = SWORD(t.vel.dy + (n.NY * k) / 256);
+  }
+  if (rubs && speed != 0) {
+    const SLONG f = terrainFriction[t.loc.TerrainAt() & 7];
+    if (speed <= f) {
+      t.vel.Clear();
+    } else {
+      const SLONG r = ((speed - f) << 6) / speed;
+      t.vel.dx = SWORD((SLONG(t.vel.dx) * r) >> 6);
+      t.vel.dy = SWORD((SLONG(t.vel.dy) * r) >> 6);
+      t.vel.dz = SWORD((SLONG(t.vel.dz) * r) >> 6);
+    }
+  }
+}
+
 }  // namespace
 
 void MovingThing::Init(UBYTE type, XY xy, UBYTE plyr, SWORD index, SLONG alt, const Vector& velVec) {
@@ -105,30 +162,9 @@ void MovingThing::Physics() {
     shade = ground.shade;
 
     if (newAlt > ground.alt) {
-      loc = newLoc;
-      fracX = UBYTE((fx >> 8) & 255);
-      fracY = UBYTE((fy >> 8) & 255);
-      altitude = newAlt < 0 ? 0 : newAlt;
-      if (setSpeed > 0 && IsFlying()) {
-        Normal none = UnknownNormal();  // a flying thing's speed does not depend on the ground
-        SetSpeedHandler(none, oldBaseAlt);
-        vec.length = momentumSpeed;
-        vec.ComputeComponentVector(vel);
-      }
-      vel.ComputeVector(vec);
+      flyStep(*this, fx, fy, newAlt, oldBaseAlt);
     } else if (!onGround) {
-      altitude = ground.alt;
-      loc = newLoc;
-      fracX = UBYTE((fx >> 8) & 255);
-      fracY = UBYTE((fy >> 8) & 255);
-      const SLONG damage = (vel.dz >> 6) / 16;
-      if (damage > 0) Damage(damage, nullptr);
-      const Normal n = loc.NormalAt();
-      const SLONG dz = vel.dz < 0 ? -SLONG(vel.dz) : vel.dz;
-      vel.dz = SWORD((dz * terrainBounce[loc.TerrainAt() & 7]) >> 8);
-      vel.dx = SWORD(vel.dx + (SLONG(vel.dz) * n.NX) / 256);
-      vel.dy = SWORD(vel.dy + (SLONG(vel.dz) * n.NY) / 256);
-      vel.ComputeVector(vec);
+      landStep(*this, fx, fy);
     } else {
       altitude = ground.alt;
       const SWORD set = setSpeed;
@@ -137,26 +173,7 @@ void MovingThing::Physics() {
       // The ground's normal is worked out where it is wanted: a sliding thing always wants it,
       // the speed handler only for a thing that walks on the ground.
       Normal n = UnknownNormal();
-      if (rubs || (flags & TF_SLIDE)) {
-        const SLONG speed = rubs ? vel.Length() : 0;
-        if (flags & TF_SLIDE) {
-          n = loc.NormalAt();
-          const SLONG k = (vel.dz < 0 ? -SLONG(vel.dz) : vel.dz) >> 1;
-          vel.dx = SWORD(vel.dx + (n.NX * k) / 256);
-          vel.dy = SWORD(vel.dy + (n.NY * k) / 256);
-        }
-        if (rubs && speed != 0) {
-          const SLONG f = terrainFriction[loc.TerrainAt() & 7];
-          if (speed <= f) {
-            vel.Clear();
-          } else {
-            const SLONG r = ((speed - f) << 6) / speed;
-            vel.dx = SWORD((SLONG(vel.dx) * r) >> 6);
-            vel.dy = SWORD((SLONG(vel.dy) * r) >> 6);
-            vel.dz = SWORD((SLONG(vel.dz) * r) >> 6);
-          }
-        }
-      }
+      if (rubs || (flags & TF_SLIDE)) slideAndRub(*this, flags & TF_SLIDE, rubs, n);
       vel.dz = SWORD((ground.alt - oldBaseAlt) << 3);
       if (set != -1 && !(flags & TF_SLIDE)) {
         // The speed handler sets the length: only the direction is wanted (the handler does not
