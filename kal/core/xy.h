@@ -48,6 +48,12 @@ inline SLONG AngleNegCos(SLONG a) {
   return _lqSinTable[i];
 }
 
+// The ground under a map point: its height and the shade a thing standing there takes.
+struct GroundPoint {
+  SLONG alt;
+  UBYTE shade;
+};
+
 struct __attribute__((packed)) Point {
   SLONG X, Y, Z;
   void Set(SLONG x, SLONG y, SLONG z) { X = x, Y = y, Z = z; }
@@ -137,6 +143,8 @@ struct __attribute__((packed)) XY {
   inline SLONG AltAt() const;
   SLONG ShadeAt() const;
   inline void EverythingAt(SLONG& alt, UBYTE& shade) const;
+  // The same as a value, for a caller that keeps it in registers.
+  inline GroundPoint GroundAt() const;
   BBOOL IsPassable(UBYTE impassableBits, MovingThing* testingThing) const;
   BBOOL IsPassable(UBYTE impassableBits, Building* b, MovingThing* testingThing) const;
   // The same for a walk that asks point after point: `rated` and `clutter` keep the last tile's
@@ -216,8 +224,10 @@ inline SLONG MulShift16(int64_t a, int64_t b) { return SLONG((a * b) >> 16); }
 // The polar form of components, the length too when kLength (else out.length is left as it was).
 // With no horizontal part the heading is kept; with one, its length is at least 1 and the heading
 // is taken; with a vertical part too the whole length is at least 1 and the pitch is taken.
+// Always inline: its callers are few, and a thing standing on the ground takes only the first
+// case's handful of instructions.
 template <bool kLength>
-inline SWORD ToPolar(const ComponentVector& v, Vector& out) {
+[[gnu::always_inline]] inline SWORD ToPolar(const ComponentVector& v, Vector& out) {
   const SLONG dx = v.dx, dy = v.dy, dz = v.dz;
   if (dx == 0 && dy == 0) {
     // Straight up or down, or at rest (things standing on the ground and falling ones): no
@@ -255,8 +265,12 @@ inline SWORD Vector::ComputeComponentVector(ComponentVector& out) const {
   return SWORD(h);
 }
 
-inline SWORD ComponentVector::ComputeVector(Vector& out) const { return xy_detail::ToPolar<true>(*this, out); }
-inline void ComponentVector::ComputeDirection(Vector& out) const { xy_detail::ToPolar<false>(*this, out); }
+[[gnu::always_inline]] inline SWORD ComponentVector::ComputeVector(Vector& out) const {
+  return xy_detail::ToPolar<true>(*this, out);
+}
+[[gnu::always_inline]] inline void ComponentVector::ComputeDirection(Vector& out) const {
+  xy_detail::ToPolar<false>(*this, out);
+}
 
 inline constexpr XY zeroXY(0, 0);
 inline constexpr Vector zeroVector(0, 0, 0);

@@ -358,6 +358,16 @@ BBOOL Creature::UpdateCriticalStuff(GridTile* tile) {
   return 1;
 }
 
+// Inline into the update, its only caller: on most turns it is only its quick test.
+[[gnu::always_inline]] inline void Creature::EndUpdateCheck() {
+  if (state == CR_ORBIT) return;
+  // On most turns a creature has neither arrived nor got stuck, waits for no animation's end and
+  // drags nothing: none of the checks applies, and the turn calls nothing.
+  const bool waitsForAnim = state == CR_CHOPPING || state == CR_KICKING || (state >= CR_STUNNED && state <= CR_DYING);
+  if (!(mflags & (MF_ARRIVED | MF_STUCK)) && !waitsForAnim && !IsDraggingStuff()) return;
+  EndUpdateChecks(waitsForAnim);
+}
+
 UBYTE Creature::Update() {
   if (flags & CRF_BEING_DRAGGED) {
     EndUpdateCheck();
@@ -410,15 +420,6 @@ void Creature::UpdateFrozen(GridTile* tile) {
   if (player == localPlayer && creatureHooks.leaveGroup) creatureHooks.leaveGroup(idx);
   state = CR_FROZEN;
   pixCount = 500;
-}
-
-void Creature::EndUpdateCheck() {
-  if (state == CR_ORBIT) return;
-  // On most turns a creature has neither arrived nor got stuck, waits for no animation's end and
-  // drags nothing: none of the checks applies, and the turn calls nothing.
-  const bool waitsForAnim = state == CR_CHOPPING || state == CR_KICKING || (state >= CR_STUNNED && state <= CR_DYING);
-  if (!(mflags & (MF_ARRIVED | MF_STUCK)) && !waitsForAnim && !IsDraggingStuff()) return;
-  EndUpdateChecks(waitsForAnim);
 }
 
 void Creature::EndUpdateChecks(bool waitsForAnim) {

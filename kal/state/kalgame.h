@@ -194,17 +194,28 @@ inline ULONG XY::TrueRangeTo(XY xy) const { return TrueRangeTo(xy, AltAt(), xy.A
 inline void XY::AngleVectorTo(XY xy, Vector& vec) const { AngleVectorTo(xy, vec, AltAt(), xy.AltAt()); }
 inline GridTile* Thing::Tile() const { return loc.GridtileAt(); }
 
-inline void XY::EverythingAt(SLONG& alt, UBYTE& shade) const {
+// Each triangle of the tile takes three corners: the NW and SE ones and the one on its side, NE
+// above the diagonal, SW below it. Interpolate's two cases are one formula over that corner, with
+// the offsets along and across the diagonal swapped below it: only three corners are read, and
+// the height and the shade share the choice.
+[[gnu::always_inline]] inline GroundPoint XY::GroundAt() const {
   const SLONG tx = (x >> 8) & MAP_MASK, ty = (y >> 8) & MAP_MASK, tx1 = (tx + 1) & MAP_MASK;
   const GridTile* row0 = kal.grid[ty];
   const GridTile* row1 = kal.grid[(ty + 1) & MAP_MASK];
-  const GridTile &a = row0[tx], &b = row0[tx1], &c = row1[tx1], &d = row1[tx];
   const SLONG fx = x & 255, fy = y & 255;
-  // Both are worked out before either is stored: the outputs may lie anywhere, so a store first
-  // would make the tiles be read again.
-  const SLONG h = ground::Interpolate(fx, fy, a.Alt, b.Alt, c.Alt, d.Alt);
-  const UBYTE s = UBYTE(ground::ShadeFrom(ground::Interpolate(fx, fy, ground::CornerShade(a), ground::CornerShade(b),
-                                                              ground::CornerShade(c), ground::CornerShade(d))));
-  alt = h;
-  shade = s;
+  const bool below = fx < fy;
+  const GridTile &a = row0[tx], &c = row1[tx1], &side = below ? row1[tx] : row0[tx1];
+  const SLONG along = below ? fy : fx, across = below ? fx : fy;
+  const SLONG aAlt = a.Alt, sAlt = side.Alt, cAlt = c.Alt;
+  const SLONG h = 2 * aAlt + ((along * (sAlt - aAlt) + across * (cAlt - sAlt)) >> 7);
+  using ground::CornerShade;
+  const SLONG aSh = CornerShade(a), sSh = CornerShade(side), cSh = CornerShade(c);
+  const SLONG v = 2 * aSh + ((along * (sSh - aSh) + across * (cSh - sSh)) >> 7);
+  return GroundPoint{h, UBYTE(ground::ShadeFrom(v))};
+}
+
+inline void XY::EverythingAt(SLONG& alt, UBYTE& shade) const {
+  const GroundPoint g = GroundAt();
+  alt = g.alt;
+  shade = g.shade;
 }

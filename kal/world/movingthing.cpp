@@ -25,6 +25,63 @@ inline void storeWhole(XY& to, SLONG x, SLONG y) {
   std::memcpy(&to, &bits, sizeof bits);
 }
 
+// The rare cases of a step, out of line so that the common one (a thing on the ground staying
+// there) keeps its values in registers. fx and fy are the projected position in 65536ths.
+
+// Still above the ground: the thing moves to the projected point and height.
+[[gnu::noinline]] void flyStep(MovingThing& t, SLONG fx, SLONG fy, SLONG newAlt, SWORD oldBaseAlt) {
+  t.loc = XY(fx >> 16, fy >> 16);
+  t.fracX = UBYTE((fx >> 8) & 255);
+  t.fracY = UBYTE((fy >> 8) & 255);
+  t.altitude = newAlt < 0 ? 0 : newAlt;
+  if (t.setSpeed > 0 && t.IsFlying()) {
+    Normal none = MovingThing::UnknownNormal();  // a flying thing's speed does not depend on the ground
+    t.SetSpeedHandler(none, oldBaseAlt);
+    t.vec.length = t.momentumSpeed;
+    t.vec.ComputeComponentVector(t.vel);
+  }
+  t.vel.ComputeVector(t.vec);
+}
+
+// Landing: damage from a hard fall, and a bounce off the ground by its terrain.
+[[gnu::noinline]] void landStep(MovingThing& t, SLONG fx, SLONG fy) {
+  t.altitude = t.baseAlt;
+  t.loc = XY(fx >> 16, fy >> 16);
+  t.fracX = UBYTE((fx >> 8) & 255);
+  t.fracY = UBYTE((fy >> 8) & 255);
+  const SLONG damage = (t.vel.dz >> 6) / 16;
+  if (damage > 0) t.Damage(damage, nullptr);
+  const Normal n = t.loc.NormalAt();
+  const SLONG dz = t.vel.dz < 0 ? -SLONG(t.vel.dz) : t.vel.dz;
+  t.vel.dz = SWORD((dz * terrainBounce[t.loc.TerrainAt() & 7]) >> 8);
+  t.vel.dx = SWORD(t.vel.dx + (SLONG(t.vel.dz) * n.NX) / 256);
+  t.vel.dy = SWORD(t.vel.dy + (SLONG(t.vel.dz) * n.NY) / 256);
+  t.vel.ComputeVector(t.vec);
+}
+
+// On the ground: a sliding thing gathers speed downhill (the normal is kept for the speed
+// handler), then friction slows an undriven one by its speed taken before the slide.
+[[gnu::noinline]] void slideAndRub(MovingThing& t, bool slides, bool rubs, Normal& n) {
+  const SLONG speed = rubs ? t.vel.Length() : 0;
+  if (slides) {
+    n = t.loc.NormalAt();
+    const SLONG k = (t.vel.dz < 0 ? -SLONG(t.vel.dz) : t.vel.dz) >> 1;
+    t.vel.dx = SWORD(t.vel.dx + (n.NX * k) / 256);
+    t.vel.dy = SWORD(t.vel.dy + (n.NY * k) / 256);
+  }
+  if (rubs && speed != 0) {
+    const SLONG f = terrainFriction[t.loc.TerrainAt() & 7];
+    if (speed <= f) {
+      t.vel.Clear();
+    } else {
+      const SLONG r = ((speed - f) << 6) / speed;
+      t.vel.dx = SWORD((SLONG(t.vel.dx) * r) >> 6);
+      t.vel.dy = SWORD((SLONG(t.vel.dy) * r) >> 6);
+      t.vel.dz = SWORD((SLONG(t.vel.dz) * r) >> 6);
+    }
+  }
+}
+
 }  // namespace
 
 void MovingThing::Init(UBYTE type, XY xy, UBYTE plyr, SWORD index, SLONG alt, const Vector& velVec) {
@@ -83,92 +140,68 @@ void MovingThing::Relink(GridTile* oldTile, SLONG debugCode, BBOOL notify) {
 void MovingThing::Physics() {
   const BBOOL wasAbove = kal.planet.seaLevel < altitude;
   if (!(tflags & TF_OUT_OF_WORLD)) {
-    GridTile* oldTile = loc.GridtileAt();
+    // The step's inputs are held in locals: the byte stores below (the fractions, the shade) may
+    // alias any member as far as the compiler knows, and would make it read each one again.
+    const XY oldLoc = loc;
+    const UWORD flags = tflags;
+    const SLONG oldAlt = altitude;
     const SWORD oldBaseAlt = SWORD(baseAlt);
-    const BBOOL onGround = altitude <= baseAlt;
+    const BBOOL onGround = oldAlt <= baseAlt;
 
-    vel.dx = SWORD(vel.dx + acc.dx);
-    vel.dy = SWORD(vel.dy + acc.dy);
-    vel.dz = SWORD(vel.dz + acc.dz - ((tflags & TF_NO_GRAVITY) ? 0 : kal.planet.gravity));
+    const SWORD vdx = SWORD(vel.dx + acc.dx);
+    const SWORD vdy = SWORD(vel.dy + acc.dy);
+    const SWORD vdz = SWORD(vel.dz + acc.dz - ((flags & TF_NO_GRAVITY) ? 0 : kal.planet.gravity));
+    vel.Set(vdx, vdy, vdz);
 
-    const SLONG newAlt = altitude + (vel.dz >> 3);
-    SLONG fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
-    SLONG fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
+    const SLONG newAlt = oldAlt + (vdz >> 3);
+    SLONG fx = (SLONG(oldLoc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vdx) << 10);
+    SLONG fy = (SLONG(oldLoc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vdy) << 10);
     const XY newLoc(fx >> 16, fy >> 16);
-    newLoc.EverythingAt(baseAlt, shade);
+    const GroundPoint ground = newLoc.GroundAt();
+    baseAlt = ground.alt;
+    shade = ground.shade;
 
-    if (newAlt > baseAlt) {
-      loc = newLoc;
-      fracX = UBYTE((fx >> 8) & 255);
-      fracY = UBYTE((fy >> 8) & 255);
-      altitude = newAlt < 0 ? 0 : newAlt;
-      if (setSpeed > 0 && IsFlying()) {
-        Normal none = UnknownNormal();  // a flying thing's speed does not depend on the ground
-        SetSpeedHandler(none, oldBaseAlt);
-        vec.length = momentumSpeed;
-        vec.ComputeComponentVector(vel);
-      }
-      vel.ComputeVector(vec);
+    if (newAlt > ground.alt) {
+      flyStep(*this, fx, fy, newAlt, oldBaseAlt);
     } else if (!onGround) {
-      altitude = baseAlt;
-      loc = newLoc;
-      fracX = UBYTE((fx >> 8) & 255);
-      fracY = UBYTE((fy >> 8) & 255);
-      const SLONG damage = (vel.dz >> 6) / 16;
-      if (damage > 0) Damage(damage, nullptr);
-      const Normal n = loc.NormalAt();
-      const SLONG dz = vel.dz < 0 ? -SLONG(vel.dz) : vel.dz;
-      vel.dz = SWORD((dz * terrainBounce[loc.TerrainAt() & 7]) >> 8);
-      vel.dx = SWORD(vel.dx + (SLONG(vel.dz) * n.NX) / 256);
-      vel.dy = SWORD(vel.dy + (SLONG(vel.dz) * n.NY) / 256);
-      vel.ComputeVector(vec);
+      landStep(*this, fx, fy);
     } else {
-      altitude = baseAlt;
+      altitude = ground.alt;
+      const SWORD set = setSpeed;
       // Only friction wants the speed, taken before any slide.
-      const BBOOL rubs = setSpeed == -1 && (tflags & TF_FRICTION);
-      const SLONG speed = rubs ? vel.Length() : 0;
+      const BBOOL rubs = set == -1 && (flags & TF_FRICTION);
       // The ground's normal is worked out where it is wanted: a sliding thing always wants it,
       // the speed handler only for a thing that walks on the ground.
       Normal n = UnknownNormal();
-      if (tflags & TF_SLIDE) {
-        n = loc.NormalAt();
-        const SLONG k = (vel.dz < 0 ? -SLONG(vel.dz) : vel.dz) >> 1;
-        vel.dx = SWORD(vel.dx + (n.NX * k) / 256);
-        vel.dy = SWORD(vel.dy + (n.NY * k) / 256);
-      }
-      if (rubs && speed != 0) {
-        const SLONG f = terrainFriction[loc.TerrainAt() & 7];
-        if (speed <= f) {
-          vel.Clear();
-        } else {
-          const SLONG r = ((speed - f) << 6) / speed;
-          vel.dx = SWORD((SLONG(vel.dx) * r) >> 6);
-          vel.dy = SWORD((SLONG(vel.dy) * r) >> 6);
-          vel.dz = SWORD((SLONG(vel.dz) * r) >> 6);
-        }
-      }
-      vel.dz = SWORD((baseAlt - oldBaseAlt) << 3);
-      if (setSpeed != -1 && !(tflags & TF_SLIDE)) {
+      if (rubs || (flags & TF_SLIDE)) slideAndRub(*this, flags & TF_SLIDE, rubs, n);
+      vel.dz = SWORD((ground.alt - oldBaseAlt) << 3);
+      if (set != -1 && !(flags & TF_SLIDE)) {
         // The speed handler sets the length: only the direction is wanted (the handler does not
         // read it).
         vel.ComputeDirection(vec);
-        SetSpeedHandler(n, oldBaseAlt);
+        // A thing told to stand that is at rest stays at rest through every kind's handler,
+        // which then changes nothing (nor the normal): it is not asked.
+        if (set != 0 || momentumSpeed != 0) SetSpeedHandler(n, oldBaseAlt);
         vec.length = momentumSpeed;
       } else {
         vel.ComputeVector(vec);
       }
       vec.ComputeComponentVector(vel);
-      fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
-      fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
-      storeWhole(loc, fx >> 16, fy >> 16);
-      fracX = UBYTE((fx >> 8) & 255);
-      fracY = UBYTE((fy >> 8) & 255);
+      // With no level speed the position and its fractions stay as they are.
+      if (vel.dx != 0 || vel.dy != 0) {
+        fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
+        fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
+        storeWhole(loc, fx >> 16, fy >> 16);
+        fracX = UBYTE((fx >> 8) & 255);
+        fracY = UBYTE((fy >> 8) & 255);
+      }
       // A thing at rest or keeping its pace ends where the step was first projected, whose height
       // and shade are already in hand: nothing since has changed the ground.
       if (loc != newLoc) loc.EverythingAt(baseAlt, shade);
       altitude = baseAlt;
     }
-    Relink(oldTile, 17, 1);
+    // The tile changed when the tile bits of either coordinate did.
+    if (((loc.x ^ oldLoc.x) | (loc.y ^ oldLoc.y)) & 0x7f00) Relink(oldLoc.GridtileAt(), 17, 1);
   }
 
   const SLONG sea = kal.planet.seaLevel;

@@ -455,6 +455,20 @@ void SmartMovingThing::GroundArrival(XY where) {
   }
 }
 
+namespace {
+
+// The step's turn toward the desired heading. A walker already facing it only stops braking: the
+// general turn would change nothing else, and no kind that walks turns in its own way (the one
+// kind that does, the Ethereal, always flies). Every other case takes the kind's own turn.
+inline void turnStep(SmartMovingThing& t) {
+  if (t.desiredAngle == t.vec.angle && !t.IsFlying())
+    t.mflags = UWORD(t.mflags & ~MF_BRAKING);
+  else
+    t.TurnToDesiredAngle();
+}
+
+}  // namespace
+
 void SmartMovingThing::Physics() {
   mflags = UWORD(mflags & ~(MF_ARRIVED_NOW | MF_STUCK_NOW));
 
@@ -488,14 +502,14 @@ void SmartMovingThing::Physics() {
     if (TToggle()) desiredAngle = SWORD(loc.DirTo(tgt));
     const SWORD held = setSpeed;
     setSpeed = 0;
-    TurnToDesiredAngle();
+    turnStep(*this);
     MovingThing::Physics();
     setSpeed = held;
     return;
   }
 
   if (setSpeed <= 0 && !IsMovingToTgt()) {
-    TurnToDesiredAngle();
+    turnStep(*this);
     MovingThing::Physics();
     return;
   }
@@ -514,7 +528,7 @@ void SmartMovingThing::Physics() {
 
   if (IsFlying()) FlightStep(where);
 
-  TurnToDesiredAngle();
+  turnStep(*this);
   MovingThing::Physics();
 
   if (!IsFlying() && groundGoal) GroundArrival(where);

@@ -81,6 +81,36 @@ TEST_F(TileMapTest, ShadeFollowsLightAndExploration) {
   EXPECT_EQ(shade, 0);
 }
 
+// The height and shade read together (three corners of the point's triangle) must be what the
+// separate queries give (four corners each), on rough ground with every kind of shade, exploration
+// and sign, at tile edges, on the diagonal and across the map's wrap.
+TEST_F(TileMapTest, GroundReadTogetherAgreesWithHeightAndShade) {
+  std::srand(7);
+  const SLONG tiles[] = {0, 1, 2, 63, 126, 127};
+  for (SLONG ty : tiles)
+    for (SLONG tx : tiles) {
+      GridTile& g = kal.grid[ty][tx];
+      g.Alt = SWORD(std::rand() % 16384 - 4096);
+      g.Shade = SWORD(std::rand() % 20000 - 2000);
+      g.explored = UBYTE(std::rand() % 3 == 0 ? 0 : std::rand() % 64);
+    }
+  const SLONG fractions[] = {0, 1, 37, 127, 128, 200, 254, 255};
+  for (SLONG ty : tiles)
+    for (SLONG tx : tiles)
+      for (SLONG fy : fractions)
+        for (SLONG fx : fractions) {
+          const XY p = At(tx, ty, fx, fy);
+          const GroundPoint g = p.GroundAt();
+          EXPECT_EQ(g.alt, p.AltAt()) << tx << "," << ty << " " << fx << "," << fy;
+          EXPECT_EQ(g.shade, p.ShadeAt()) << tx << "," << ty << " " << fx << "," << fy;
+          SLONG alt = -1;
+          UBYTE shade = 255;
+          p.EverythingAt(alt, shade);
+          EXPECT_EQ(alt, g.alt);
+          EXPECT_EQ(shade, g.shade);
+        }
+}
+
 TEST_F(TileMapTest, TerrainIsTheNearestCornersType) {
   SetCorner(5, 5, 500, 3);
   SetCorner(6, 5, 500, 6);

@@ -123,6 +123,89 @@ TEST_F(MovementTest, TheSpeedHandlerWorksOutTheSlopeOnlyWhenTheSpeedNeedsIt) {
   }
 }
 
+// A step does not ask the speed handler of a thing told to stand (speed 0) that is at rest: every
+// kind's handler must then leave the speed at 0 and the normal unknown, braking or not, passing
+// through or not, flying or not, on a slope, with a goal near or far.
+TEST_F(MovementTest, EveryKindsSpeedHandlerLeavesAThingToldToStandAtRestAsItIs) {
+  fixtures::SlopeEast(0, 0, 512);
+  Effect* e = fixtures::PlaceEffect(XY(10 * 256 + 200, 20 * 256 + 50), EF_SMOKE);
+  Creature* c = fixtures::PlaceCreature(XY(12 * 256 + 30, 20 * 256 + 90));
+  const UWORD mflagSets[] = {0, MF_BRAKING, MF_PASS_THROUGH, MF_FLYING, MF_FLYING | MF_PASS_THROUGH,
+                             MF_AVOID_CW};
+  const XY goals[] = {c->loc, XY(c->loc.x + 4000, c->loc.y)};
+  for (const UWORD mf : mflagSets)
+    for (const XY goal : goals)
+      for (const SWORD climb : {0, 8}) {
+        for (int kind = 0; kind < 3; ++kind) {
+          MovingThing* t = kind == 0 ? static_cast<MovingThing*>(e) : c;
+          c->mflags = mf;
+          c->tgt = goal;
+          c->avoid = goal;
+          t->setSpeed = 0;
+          t->momentumSpeed = 0;
+          Normal nm = MovingThing::UnknownNormal();
+          if (kind == 2)
+            c->SmartMovingThing::SetSpeedHandler(nm, SWORD(c->baseAlt - climb));
+          else
+            t->SetSpeedHandler(nm, SWORD(t->baseAlt - climb));
+          EXPECT_EQ(t->momentumSpeed, 0) << kind << " " << mf;
+          EXPECT_EQ(nm.NZ, MovingThing::kNormalUnknown) << kind << " " << mf;
+          EXPECT_EQ(t->setSpeed, 0);
+        }
+      }
+  EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
+// A step turns a walker already facing its heading without asking its kind's turn: the result must
+// be the general turn's, facing or not, flying or not, braking or not, pitched as wanted or not.
+TEST_F(MovementTest, AStepTurnsAsTheGeneralTurnDoes) {
+  Creature* c = fixtures::PlaceCreature(XY(3000, 3000));
+  control.Turn = 5;  // not the creature's rescue phase
+  struct Outcome {
+    XY loc;
+    SLONG altitude;
+    ComponentVector vel;
+    Vector vec;
+    UWORD mflags;
+  };
+  auto start = [&](SWORD angle, bool flying, bool braking, SLONG pitch) {
+    c->tflags = 0;
+    c->mflags = braking ? MF_BRAKING : 0;
+    if (flying) c->SetIsFlying();
+    c->loc = XY(3000, 3000);
+    c->fracX = c->fracY = 0;
+    c->altitude = flying ? c->baseAlt + 500 : c->baseAlt;
+    c->setSpeed = 0;
+    c->momentumSpeed = 100;
+    c->ChangeMove(Vector(400, 300, 100));
+    c->desiredAngle = angle;
+    c->SetDesiredAngleZ(pitch);
+  };
+  auto outcome = [&] { return Outcome{c->loc, c->altitude, c->vel, c->vec, c->mflags}; };
+  for (const SWORD angle : {400, 401, 900})
+    for (const bool flying : {false, true})
+      for (const bool braking : {false, true})
+        for (const SLONG pitch : {300, 700}) {
+          start(angle, flying, braking, pitch);
+          c->TurnToDesiredAngle();
+          c->MovingThing::Physics();
+          const Outcome general = outcome();
+          start(angle, flying, braking, pitch);
+          c->Physics();
+          const Outcome step = outcome();
+          const char* what = flying ? "flying" : "walking";
+          EXPECT_EQ(step.loc, general.loc) << angle << " " << what << " " << braking << " " << pitch;
+          EXPECT_EQ(step.altitude, general.altitude) << angle << " " << what << " " << braking << " " << pitch;
+          EXPECT_EQ(step.vec.angle, general.vec.angle) << angle << " " << what << " " << braking << " " << pitch;
+          EXPECT_EQ(step.vec.angleZ, general.vec.angleZ) << angle << " " << what << " " << braking << " " << pitch;
+          EXPECT_EQ(step.vec.length, general.vec.length) << angle << " " << what << " " << braking << " " << pitch;
+          EXPECT_EQ(step.vel.dx, general.vel.dx);
+          EXPECT_EQ(step.vel.dz, general.vel.dz);
+          EXPECT_EQ(step.mflags, general.mflags) << angle << " " << what << " " << braking << " " << pitch;
+        }
+  EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
 TEST_F(MovementTest, AThingOutOfTheWorldStaysPutButWraps) {
   Effect* e = fixtures::PlaceEffect(XY(3000, 3000), EF_SMOKE);
   e->tflags = TF_OUT_OF_WORLD;
