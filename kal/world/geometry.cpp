@@ -236,26 +236,18 @@ bool triangleAt(XY p, SLONG& dzA, SLONG& dzB) {
   return false;
 }
 
-// The light of a triangle depends on its two rises only. Those of all but the steepest ground,
-// -kLightRise .. kLightRise either way, are worked out while compiling.
-constexpr SLONG kLightRise = 128;
-constexpr SLONG kLightSpan = 2 * kLightRise + 1;
-
 constexpr SLONG lightOf(const V3& n) { return ((n.x * 181) >> 8) + ((n.y * 0) >> 8) + ((n.z * -181) >> 8); }
 
-// One table for each triangle of a tile (each one constant expression, well within what the
-// compiler evaluates in one).
-struct TriangleLights {
-  SWORD light[kLightSpan][kLightSpan];  // [dzA + kLightRise][dzB + kLightRise]
-};
-constexpr TriangleLights makeTriangleLights(bool below) {
-  TriangleLights t{};
-  for (SLONG a = 0; a < kLightSpan; ++a)
-    for (SLONG b = 0; b < kLightSpan; ++b)
-      t.light[a][b] = SWORD(lightOf(triangleNormal(below, a - kLightRise, b - kLightRise)));
+// The light of a triangle depends on its two rises only: those of all but the steepest ground are
+// worked out while compiling, one table for each triangle of a tile (each one constant
+// expression, well within what the compiler evaluates in one).
+constexpr triangle_light::Table makeTriangleLights(bool below) {
+  using namespace triangle_light;
+  Table t{};
+  for (SLONG a = 0; a < kSpan; ++a)
+    for (SLONG b = 0; b < kSpan; ++b) t.light[a][b] = SWORD(lightOf(triangleNormal(below, a - kRise, b - kRise)));
   return t;
 }
-constexpr TriangleLights kLowerLights = makeTriangleLights(true), kUpperLights = makeTriangleLights(false);
 
 // What depends on a triangle alone is remembered by its rises in direct-mapped caches of 4096
 // slots: the key is checked on every read, so a clash only costs working it out again. A rise is
@@ -275,6 +267,9 @@ struct NormalKept {
 NormalKept normalKept[kRiseSlots];
 
 }  // namespace
+
+constexpr triangle_light::Table triangle_light::lower = makeTriangleLights(true);
+constexpr triangle_light::Table triangle_light::upper = makeTriangleLights(false);
 
 Normal XY::NormalAt() const {
   SLONG dzA, dzB;
@@ -316,26 +311,16 @@ SteepKept steepKept[kRiseSlots];
 }
 
 inline SLONG keptLight(bool below, SLONG dzA, SLONG dzB) {
-  if (ULONG(dzA + kLightRise) >= ULONG(kLightSpan) || ULONG(dzB + kLightRise) >= ULONG(kLightSpan))
-    return steepLight(below, dzA, dzB);
-  return (below ? kLowerLights : kUpperLights).light[dzA + kLightRise][dzB + kLightRise];
-}
-
-// The light west of a corner from its three rises: the mean of the lower triangle of the tile up
-// and to the left of it (rising up, then -across) and the upper one of the tile to its left
-// (rising across, then down).
-inline SLONG cornerLightOfRises(SLONG up, SLONG across, SLONG down) {
-  // With all three rises within -kLightRise .. kLightRise - 1 (one test of the three biased ones
-  // together: their bits stay below 2 * kLightRise exactly when each does), -across lies within
-  // the table too.
-  if ((ULONG(up + kLightRise) | ULONG(across + kLightRise) | ULONG(down + kLightRise)) < ULONG(2 * kLightRise))
-    return (kLowerLights.light[up + kLightRise][kLightRise - across] +
-            kUpperLights.light[across + kLightRise][down + kLightRise]) /
-           2;
-  return (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
+  using namespace triangle_light;
+  if (ULONG(dzA + kRise) >= ULONG(kSpan) || ULONG(dzB + kRise) >= ULONG(kSpan)) return steepLight(below, dzA, dzB);
+  return (below ? lower : upper).light[dzA + kRise][dzB + kRise];
 }
 
 }  // namespace
+
+SLONG triangle_light::SteepCorner(SLONG up, SLONG across, SLONG down) {
+  return (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
+}
 
 SLONG GroundLight(XY p) {
   SLONG dzA, dzB;
@@ -354,7 +339,7 @@ SLONG westLight(SLONG c, SLONG r) {
   const GridTile* below = kal.grid[(r + 2) & MAP_MASK];
   const SLONG c0 = c & MAP_MASK, c1 = (c + 1) & MAP_MASK;
   const SLONG nw = above[c0].Alt >> 3, w = row[c0].Alt >> 3, here = row[c1].Alt >> 3, s = below[c1].Alt >> 3;
-  return cornerLightOfRises(here - nw, here - w, s - here);
+  return CornerLightOfRises(here - nw, here - w, s - here);
 }
 
 }  // namespace
@@ -362,8 +347,6 @@ SLONG westLight(SLONG c, SLONG r) {
 SLONG CornerLight(XY corner) { return westLight((corner.x - 16) >> 8, (corner.y - 2) >> 8); }
 
 SLONG CornerLightAt(SLONG tx, SLONG ty) { return westLight(tx - 1, ty - 1); }
-
-SLONG CornerLightOfRises(SLONG up, SLONG across, SLONG down) { return cornerLightOfRises(up, across, down); }
 
 namespace {
 
@@ -375,7 +358,7 @@ inline void lightsOfSpan(const GridTile* above, const GridTile* row, const GridT
   for (SLONG k = 0; k < n; ++k) {
     const SLONG c = first + k;
     const SLONG here = row[c].Alt >> 3;
-    if (row[c].Type() != TERRAIN_WATER) out[k] = cornerLightOfRises(here - nw, here - w, (below[c].Alt >> 3) - here);
+    if (row[c].Type() != TERRAIN_WATER) out[k] = CornerLightOfRises(here - nw, here - w, (below[c].Alt >> 3) - here);
     nw = above[c].Alt >> 3;
     w = here;
   }
@@ -393,7 +376,7 @@ void CornerLightsOfRow(SLONG tx, SLONG ty, SLONG n, SLONG* out) {
   while (n > 0) {
     if (first == 0) {
       const SLONG nw = above[MAP_MASK].Alt >> 3, w = row[MAP_MASK].Alt >> 3, here = row[0].Alt >> 3;
-      if (row[0].Type() != TERRAIN_WATER) out[0] = cornerLightOfRises(here - nw, here - w, (below[0].Alt >> 3) - here);
+      if (row[0].Type() != TERRAIN_WATER) out[0] = CornerLightOfRises(here - nw, here - w, (below[0].Alt >> 3) - here);
       ++first, ++out, --n;
       continue;
     }

@@ -23,7 +23,7 @@ SLONG CornerLight(XY corner);
 SLONG CornerLightAt(SLONG tx, SLONG ty);
 // CornerLightAt of a corner from its heights >> 3 as rises: its own less the one north-west of it
 // (`up`) and less the one west of it (`across`), and the one south of it less its own (`down`).
-SLONG CornerLightOfRises(SLONG up, SLONG across, SLONG down);
+inline SLONG CornerLightOfRises(SLONG up, SLONG across, SLONG down);
 // CornerLightAt of the n corners from (tx, ty) eastward into out[0 .. n-1]; corners whose tile is
 // water are passed over (their entries are left as they were).
 void CornerLightsOfRow(SLONG tx, SLONG ty, SLONG n, SLONG* out);
@@ -35,3 +35,29 @@ enum : UBYTE {
   XYFNDERR_TREES = 3,
   XYFNDERR_MINE = 4,
 };
+
+// The lights of a tile's two triangles by their rises (heights >> 3), worked out while compiling
+// for rises within -kRise .. kRise: `lower` below the tile's diagonal, rising from the north-west
+// corner to the south-east one and then west, `upper` above it, rising east and then south.
+namespace triangle_light {
+constexpr SLONG kRise = 128;
+constexpr SLONG kSpan = 2 * kRise + 1;
+struct Table {
+  SWORD light[kSpan][kSpan];  // [first rise + kRise][second rise + kRise]
+};
+extern const Table lower, upper;
+// CornerLightOfRises where a rise lies beyond the tables.
+SLONG SteepCorner(SLONG up, SLONG across, SLONG down);
+}  // namespace triangle_light
+
+// The mean of the lower triangle of the tile up and to the left of the corner (rising up, then
+// -across) and the upper one of the tile to its left (rising across, then down). Inline: the
+// terrain upkeep lights hundreds of corners a turn.
+inline SLONG CornerLightOfRises(SLONG up, SLONG across, SLONG down) {
+  using namespace triangle_light;
+  // With all three rises within -kRise .. kRise - 1 (one test of the three biased ones together:
+  // their bits stay below 2 * kRise exactly when each does), -across lies within the tables too.
+  if ((ULONG(up + kRise) | ULONG(across + kRise) | ULONG(down + kRise)) >= ULONG(2 * kRise))
+    return SteepCorner(up, across, down);
+  return (lower.light[up + kRise][kRise - across] + upper.light[across + kRise][down + kRise]) / 2;
+}

@@ -253,6 +253,39 @@ TEST_F(TileMapTest, FlatLandIsLitBrightest) {
   EXPECT_EQ(kal.grid[9][9].Shade, 8192);
 }
 
+// A land corner's shade comes from its light (the corner light west of it): full below -164,
+// else 8192 less (light + 256) * 24, no darker than 3840. On rough ground, also where the corner's
+// west or north neighbours lie across the map's seams.
+TEST_F(TileMapTest, LandIsShadedByItsCornerLightAlsoOnTheSeams) {
+  fixtures::FlatLand(0, 3);
+  ULONG seed = 5;
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) {
+      seed = seed * 1103515245u + 12345u;
+      // Gentle ground in the west half, steep ground past the light tables in the east half.
+      kal.grid[ty][tx].Alt = SWORD(8000 + SLONG((seed >> 8) % (tx < 64 ? 1500u : 12000u)));
+    }
+  auto shadeOf = [](SLONG light) {
+    if (light < -164) return 8192;
+    return std::max<SLONG>(3840, 8192 - (light + 256) * 24);
+  };
+  const SLONG corners[][2] = {{0, 0}, {0, 5}, {5, 0}, {127, 0}, {0, 127}, {127, 127}, {10, 20}, {60, 70}, {100, 3}, {90, 120}};
+  for (const auto& c : corners) {
+    GridTile& g = kal.grid[c[1]][c[0]];
+    g.LightShade();
+    EXPECT_EQ(g.Shade, shadeOf(CornerLight(XY(c[0] * 256, c[1] * 256)))) << c[0] << "," << c[1];
+  }
+  SLONG darkened = 0;
+  for (SLONG ty = 0; ty < MAP_TILES; ty += 3)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) {
+      GridTile& g = kal.grid[ty][tx];
+      g.LightShade();
+      ASSERT_EQ(g.Shade, shadeOf(CornerLight(XY(tx * 256, ty * 256)))) << tx << "," << ty;
+      darkened += g.Shade < 8192;
+    }
+  EXPECT_GT(darkened, 100);  // the ground is rough enough to shade
+}
+
 TEST_F(TileMapTest, FlattenShoresRaisesDeepShoreCornersOneDrawEach) {
   kal.planet.seaLevel = 1000;
   fixtures::FlatLand(1500, 3);
