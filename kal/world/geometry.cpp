@@ -245,7 +245,8 @@ constexpr triangle_light::Table makeTriangleLights(bool below) {
   using namespace triangle_light;
   Table t{};
   for (SLONG a = 0; a < kSpan; ++a)
-    for (SLONG b = 0; b < kSpan; ++b) t.light[a][b] = SWORD(lightOf(triangleNormal(below, a - kRise, b - kRise)));
+    for (SLONG b = 0; b < kSpan; ++b)
+      t.light[a][b] = SWORD(lightOf(triangleNormal(below, a - kRise, below ? kRise - b : b - kRise)));
   return t;
 }
 
@@ -312,8 +313,10 @@ SteepKept steepKept[kRiseSlots];
 
 inline SLONG keptLight(bool below, SLONG dzA, SLONG dzB) {
   using namespace triangle_light;
-  if (ULONG(dzA + kRise) >= ULONG(kSpan) || ULONG(dzB + kRise) >= ULONG(kSpan)) return steepLight(below, dzA, dzB);
-  return (below ? lower : upper).light[dzA + kRise][dzB + kRise];
+  // The lower triangle's table takes the rise of its west edge negated.
+  const SLONG b = below ? -dzB : dzB;
+  if (ULONG(dzA + kRise) >= ULONG(kSpan) || ULONG(b + kRise) >= ULONG(kSpan)) return steepLight(below, dzA, dzB);
+  return (below ? lower : upper).light[dzA + kRise][b + kRise];
 }
 
 }  // namespace

@@ -37,13 +37,16 @@ enum : UBYTE {
 };
 
 // The lights of a tile's two triangles by their rises (heights >> 3), worked out while compiling
-// for rises within -kRise .. kRise: `lower` below the tile's diagonal, rising from the north-west
-// corner to the south-east one and then west, `upper` above it, rising east and then south.
+// for rises within -kRise .. kRise - 1. `upper` is the triangle above the tile's diagonal, by its
+// rise east from the north-west corner and then south: [east + kRise][south + kRise]. `lower`
+// is the one below it, by its rise from the north-west corner to the south-east one and the
+// south-east one's height over the south-west one (the rise of its west edge, negated):
+// [south-east + kRise][over south-west + kRise]. A corner's two triangles then share a row index.
 namespace triangle_light {
 constexpr SLONG kRise = 128;
-constexpr SLONG kSpan = 2 * kRise + 1;
+constexpr SLONG kSpan = 2 * kRise;
 struct Table {
-  SWORD light[kSpan][kSpan];  // [first rise + kRise][second rise + kRise]
+  SWORD light[kSpan][kSpan];
 };
 extern const Table lower, upper;
 // CornerLightOfRises where a rise lies beyond the tables.
@@ -55,9 +58,9 @@ SLONG SteepCorner(SLONG up, SLONG across, SLONG down);
 // terrain upkeep lights hundreds of corners a turn.
 inline SLONG CornerLightOfRises(SLONG up, SLONG across, SLONG down) {
   using namespace triangle_light;
-  // With all three rises within -kRise .. kRise - 1 (one test of the three biased ones together:
-  // their bits stay below 2 * kRise exactly when each does), -across lies within the tables too.
-  if ((ULONG(up + kRise) | ULONG(across + kRise) | ULONG(down + kRise)) >= ULONG(2 * kRise))
+  // One test of the three biased rises together: their bits stay below kSpan exactly when each
+  // rise lies within the tables.
+  if ((ULONG(up + kRise) | ULONG(across + kRise) | ULONG(down + kRise)) >= ULONG(kSpan))
     return SteepCorner(up, across, down);
-  return (lower.light[up + kRise][kRise - across] + upper.light[across + kRise][down + kRise]) / 2;
+  return (lower.light[up + kRise][across + kRise] + upper.light[across + kRise][down + kRise]) / 2;
 }
