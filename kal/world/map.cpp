@@ -546,18 +546,29 @@ namespace {
   normalizeAround(tx, ty);
 }
 
+// settleCorner of the corner at `at` in the tile array away from the map's edges, its neighbours
+// at fixed distances in the array.
+[[gnu::noinline]] void settleInterior(SLONG at) {
+  GridTile* const g = &kal.grid[0][0] + at;
+  GridTile* const nw = g - MAP_TILES - 1;
+  if (SLONG(nw->Alt) < SLONG(g->Alt) - 832) walkDiagonal<-1>(at & MAP_MASK, at >> 7);
+  if (SLONG(g[MAP_TILES + 1].Alt) > SLONG(g->Alt) + 832) walkDiagonal<1>(at & MAP_MASK, at >> 7);
+  if (g->things.Valid()) g->NormalizeThingAlts();
+  if (g[-1].things.Valid()) g[-1].NormalizeThingAlts();
+  if (nw->things.Valid()) nw->NormalizeThingAlts();
+  if (nw[1].things.Valid()) nw[1].NormalizeThingAlts();
+}
+
 }  // namespace
 
-void GridTile::EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt, BBOOL tellView) {
-  // Only the corner's place in the tile array is kept across the view's notice.
-  const SLONG at = (ty & MAP_MASK) << 7 | (tx & MAP_MASK);
-  (&kal.grid[0][0])[at].Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
-  if (tellView) tellTopo(XY((at & MAP_MASK) << 8, (at >> 7) << 8));
-  // Mostly neither diagonal neighbour is too far and none of the four tiles holds a thing: then
-  // settleCorner would call nothing and change nothing. Away from the map's edges the neighbours
-  // lie at fixed distances in the tile array; this tests that case alone, in one pass.
-  tx = at & MAP_MASK;
-  ty = at >> 7;
+namespace {
+
+// EffectAltAt once the height of the corner at `at` in the tile array is set (and the view told).
+// Mostly neither diagonal neighbour is too far and none of the four tiles holds a thing: then
+// settleCorner would call nothing and change nothing. Away from the map's edges the neighbours
+// lie at fixed distances in the tile array; this tests that case alone, in one pass.
+inline void settleChangedCorner(SLONG at) {
+  const SLONG tx = at & MAP_MASK, ty = at >> 7;
   if (ULONG(tx - 1) < ULONG(MAP_TILES - 2) && ULONG(ty - 1) < ULONG(MAP_TILES - 2)) {
     const GridTile* const g = &kal.grid[0][0] + at;
     const SLONG here = g->Alt;
@@ -566,8 +577,28 @@ void GridTile::EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt, BBOOL tellView) {
     if (SLONG(nw->Alt) >= here - 832 && SLONG(se->Alt) <= here + 832 &&
         !(g->things.Valid() | g[-1].things.Valid() | nw->things.Valid() | nw[1].things.Valid()))
       return;
+    settleInterior(at);
+    return;
   }
   settleCorner(tx, ty);
+}
+
+// The view's notice of the changed corner and what follows it, apart: a change the view does not
+// hear of then keeps nothing across a call.
+[[gnu::noinline]] void tellAndSettle(SLONG at) {
+  tellTopo(XY((at & MAP_MASK) << 8, (at >> 7) << 8));
+  settleChangedCorner(at);
+}
+
+}  // namespace
+
+void GridTile::EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt, BBOOL tellView) {
+  const SLONG at = (ty & MAP_MASK) << 7 | (tx & MAP_MASK);
+  (&kal.grid[0][0])[at].Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
+  if (tellView)
+    tellAndSettle(at);
+  else
+    settleChangedCorner(at);
 }
 
 SWORD GridTile::EffectAlt(XY xy, SWORD tgtAlt) {

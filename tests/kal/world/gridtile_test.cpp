@@ -227,6 +227,63 @@ TEST_F(TileMapTest, InsureNoOverlapsLimitsTheDiagonalStep) {
   EXPECT_EQ(told[1], XY(48 * 256, 48 * 256));
 }
 
+// A corner's new height, within the map and on each of its edges (also given beyond them): the
+// view hears of the corner, then of each corner the diagonal walks change (seed 1 draws 6 and
+// then 3 of range 8), and the things on the four tiles that have the corner take the new ground.
+TEST_F(TileMapTest, EffectAltAtWalksTheDiagonalAndLiftsTheThingsOnTheFourTilesEverywhere) {
+  struct Case {
+    SLONG tx, ty;  // as given; the corner is (tx & 127, ty & 127)
+  } cases[] = {{50, 50}, {1, 1}, {126, 126}, {0, 0}, {127, 127}, {0, 64}, {127, 64}, {64, 0}, {64, 127}, {-1, 128}};
+  static std::vector<XY>* sink;
+  std::vector<XY> told;
+  sink = &told;
+  auto listen = [] {
+    mapViewHooks.pointChange = [](XY p) { sink->push_back(p); };
+    mapViewHooks.topoPointChange = [](XY p) { sink->push_back(XY(p.x + 1, p.y + 1)); };  // marked apart
+  };
+  auto at = [](SLONG x, SLONG y) { return XY((x & MAP_MASK) << 8, (y & MAP_MASK) << 8); };
+  for (const Case& c : cases) {
+    const SLONG x = c.tx & MAP_MASK, y = c.ty & MAP_MASK;
+    // Raised: the walk goes up-left.
+    fixtures::ResetWorld();
+    fixtures::FlatLand(1000, 3);
+    listen();
+    told.clear();
+    // Each creature stands where its tile's ground depends on the corner: on the triangle that
+    // has it.
+    Creature* on[4];
+    const SLONG tiles[4][4] = {{x, y, 128, 128}, {x - 1, y, 200, 64}, {x - 1, y - 1, 128, 128}, {x, y - 1, 64, 200}};
+    for (SLONG k = 0; k < 4; ++k)
+      on[k] = fixtures::PlaceCreature(at(tiles[k][0], tiles[k][1]) + XY(tiles[k][2], tiles[k][3]));
+    GridTile::EffectAltAt(c.tx, c.ty, SWORD(3000));
+    EXPECT_EQ(kal.grid[y][x].Alt, 3000) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y - 1) & MAP_MASK][(x - 1) & MAP_MASK].Alt, 3000 - 832 + 6) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y - 2) & MAP_MASK][(x - 2) & MAP_MASK].Alt, 2174 - 832 + 3) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y - 3) & MAP_MASK][(x - 3) & MAP_MASK].Alt, 1000) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y + 1) & MAP_MASK][(x + 1) & MAP_MASK].Alt, 1000) << x << "," << y;
+    const XY topo = at(x, y);
+    const std::vector<XY> want = {XY(topo.x + 1, topo.y + 1), at(x - 1, y - 1), at(x - 2, y - 2)};
+    EXPECT_EQ(told, want) << x << "," << y;
+    for (SLONG k = 0; k < 4; ++k) {
+      EXPECT_EQ(on[k]->baseAlt, on[k]->loc.AltAt()) << x << "," << y << " tile " << k;
+      EXPECT_GT(on[k]->baseAlt, 2000) << x << "," << y << " tile " << k;
+    }
+    // Lowered, unheard: the walk goes down-right.
+    fixtures::ResetWorld();
+    fixtures::FlatLand(2000, 3);
+    listen();
+    told.clear();
+    GridTile::EffectAltAt(c.tx, c.ty, SWORD(100), 0);
+    EXPECT_EQ(kal.grid[(y + 1) & MAP_MASK][(x + 1) & MAP_MASK].Alt, 100 + 832 - 6) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y + 2) & MAP_MASK][(x + 2) & MAP_MASK].Alt, 926 + 832 - 3) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y + 3) & MAP_MASK][(x + 3) & MAP_MASK].Alt, 2000) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y - 1) & MAP_MASK][(x - 1) & MAP_MASK].Alt, 2000) << x << "," << y;
+    EXPECT_EQ(told, (std::vector<XY>{at(x + 1, y + 1), at(x + 2, y + 2)})) << x << "," << y;
+    EXPECT_EQ(fixtures::Draws(), 2u);
+  }
+  fixtures::ResetWorld();
+}
+
 TEST_F(TileMapTest, InsureNoOverlapsLowersAHighLowerRightNeighbour) {
   fixtures::FlatLand(1000, 3);
   kal.grid[11][11].Alt = 2900;
