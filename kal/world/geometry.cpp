@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <type_traits>
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/core/control.h"
@@ -51,17 +52,37 @@ constexpr auto kReciprocal = makeReciprocals();
 struct Divisor {
   uint64_t c;
   ULONG d;
-  explicit Divisor(ULONG divisor)
+  constexpr explicit Divisor(ULONG divisor)
       : c(divisor < kReciprocals ? kReciprocal.c[divisor] : ~uint64_t(0) / divisor + 1), d(divisor) {}
-  SLONG operator()(SLONG q) const {
+  constexpr SLONG operator()(SLONG q) const {
     const uint64_t a = q < 0 ? uint64_t(-int64_t(q)) : uint64_t(q);
     const uint64_t r = d > 1 ? uint64_t((unsigned __int128)c * a >> 64) : a;
     return q < 0 ? -SLONG(r) : SLONG(r);
   }
 };
 
-V3 normalise(V3 v) {
-  ULONG len = LqSqrL(ULONG(v.x * v.x + v.y * v.y + v.z * v.z));
+// The floor square root of n, for the tables worked out while compiling; it gives what LqSqrL
+// does for every 32-bit n. Newton's steps from a power of two at or above the root come down to
+// it and stop there.
+constexpr ULONG isqrt(ULONG n) {
+  if (n == 0) return 0;
+  ULONG x = ULONG(1) << ((33 - __builtin_clz(n)) / 2);
+  for (;;) {
+    const ULONG y = (x + n / x) / 2;
+    if (y >= x) return x;
+    x = y;
+  }
+}
+
+// v scaled to length 256, each part rounded toward zero. While compiling, the plain root and
+// divisions give the same.
+constexpr V3 normalise(V3 v) {
+  const ULONG sq = ULONG(v.x * v.x + v.y * v.y + v.z * v.z);
+  if (std::is_constant_evaluated()) {
+    const SLONG len = sq != 0 ? SLONG(isqrt(sq)) : 1;
+    return V3{v.x * 256 / len, v.y * 256 / len, v.z * 256 / len};
+  }
+  ULONG len = LqSqrL(sq);
   if (len == 0) len = 1;
   const Divisor by(len);
   return V3{by(v.x * 256), by(v.y * 256), by(v.z * 256)};
@@ -74,15 +95,6 @@ constexpr SLONG kEdgeRise = 1024;
 struct EdgeUnit {
   UWORD across, up;
 };
-constexpr ULONG isqrt(ULONG n) {
-  ULONG lo = 0, hi = 65536;  // lo * lo <= n < hi * hi
-  while (hi - lo > 1) {
-    const ULONG mid = (lo + hi) / 2;
-    if (uint64_t(mid) * mid <= n) lo = mid;
-    else hi = mid;
-  }
-  return lo;
-}
 struct EdgeTable {
   EdgeUnit axis[kEdgeRise], diagonal[kEdgeRise];
 };
@@ -99,7 +111,7 @@ constexpr EdgeTable kEdges = makeEdgeTable();
 
 // The unit of (across, across or 0, dz) where across is 256 or -256: the result's x (and y for a
 // diagonal) is the across part with that sign, its z the up part with the sign of dz.
-V3 edgeUnit(SLONG sx, SLONG sy, SLONG dz) {
+constexpr V3 edgeUnit(SLONG sx, SLONG sy, SLONG dz) {
   if (dz <= -kEdgeRise || dz >= kEdgeRise) return normalise(V3{sx * 256, sy * 256, dz});
   const EdgeUnit& e = (sx != 0 && sy != 0) ? kEdges.diagonal[dz < 0 ? -dz : dz] : kEdges.axis[dz < 0 ? -dz : dz];
   return V3{sx * SLONG(e.across), sy * SLONG(e.across), dz < 0 ? -SLONG(e.up) : SLONG(e.up)};
@@ -202,7 +214,7 @@ namespace {
 // The normal of the ground's triangle under a point. Below the tile's diagonal its edges run from
 // the north-west corner across to the south-east one (rising dzA) and back west (rising dzB);
 // above it east (dzA) and then south (dzB).
-V3 triangleNormal(bool below, SLONG dzA, SLONG dzB) {
+constexpr V3 triangleNormal(bool below, SLONG dzA, SLONG dzB) {
   const V3 v = below ? edgeUnit(1, 1, dzA) : edgeUnit(1, 0, dzA);
   const V3 w = below ? edgeUnit(-1, 0, dzB) : edgeUnit(0, 1, dzB);
   return normalise(
@@ -224,13 +236,19 @@ bool triangleAt(XY p, SLONG& dzA, SLONG& dzB) {
   return false;
 }
 
-// The light of a triangle depends on its two rises only; the usual small ones are worked out once
-// and kept (as light + kLightBias, 0 while not yet known).
-constexpr SLONG kLightRise = 128;
-constexpr SLONG kLightBias = 1024;
-UWORD lightKept[2][2 * kLightRise][2 * kLightRise];
+constexpr SLONG lightOf(const V3& n) { return ((n.x * 181) >> 8) + ((n.y * 0) >> 8) + ((n.z * -181) >> 8); }
 
-SLONG lightOf(const V3& n) { return ((n.x * 181) >> 8) + ((n.y * 0) >> 8) + ((n.z * -181) >> 8); }
+// The light of a triangle depends on its two rises only: those of all but the steepest ground are
+// worked out while compiling, one table for each triangle of a tile (each one constant
+// expression, well within what the compiler evaluates in one).
+constexpr triangle_light::Table makeTriangleLights(bool below) {
+  using namespace triangle_light;
+  Table t{};
+  for (SLONG a = 0; a < kSpan; ++a)
+    for (SLONG b = 0; b < kSpan; ++b)
+      t.light[a][b] = SWORD(lightOf(triangleNormal(below, a - kRise, below ? kRise - b : b - kRise)));
+  return t;
+}
 
 // What depends on a triangle alone is remembered by its rises in direct-mapped caches of 4096
 // slots: the key is checked on every read, so a clash only costs working it out again. A rise is
@@ -250,6 +268,9 @@ struct NormalKept {
 NormalKept normalKept[kRiseSlots];
 
 }  // namespace
+
+constexpr triangle_light::Table triangle_light::lower = makeTriangleLights(true);
+constexpr triangle_light::Table triangle_light::upper = makeTriangleLights(false);
 
 Normal XY::NormalAt() const {
   SLONG dzA, dzB;
@@ -283,7 +304,7 @@ struct SteepKept {
 };
 SteepKept steepKept[kRiseSlots];
 
-SLONG steepLight(bool below, SLONG dzA, SLONG dzB) {
+[[gnu::noinline]] SLONG steepLight(bool below, SLONG dzA, SLONG dzB) {
   const ULONG key = riseKey(below, dzA, dzB);
   SteepKept& slot = steepKept[riseSlot(key)];
   if (slot.key != key) slot = SteepKept{key, lightOf(triangleNormal(below, dzA, dzB))};
@@ -291,14 +312,18 @@ SLONG steepLight(bool below, SLONG dzA, SLONG dzB) {
 }
 
 inline SLONG keptLight(bool below, SLONG dzA, SLONG dzB) {
-  if (dzA < -kLightRise || dzA >= kLightRise || dzB < -kLightRise || dzB >= kLightRise)
-    return steepLight(below, dzA, dzB);
-  UWORD& kept = lightKept[below][dzA + kLightRise][dzB + kLightRise];
-  if (kept == 0) kept = UWORD(lightOf(triangleNormal(below, dzA, dzB)) + kLightBias);
-  return SLONG(kept) - kLightBias;
+  using namespace triangle_light;
+  // The lower triangle's table takes the rise of its west edge negated.
+  const SLONG b = below ? -dzB : dzB;
+  if (ULONG(dzA + kRise) >= ULONG(kSpan) || ULONG(b + kRise) >= ULONG(kSpan)) return steepLight(below, dzA, dzB);
+  return (below ? lower : upper).light[dzA + kRise][b + kRise];
 }
 
 }  // namespace
+
+SLONG triangle_light::SteepCorner(SLONG up, SLONG across, SLONG down) {
+  return (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
+}
 
 SLONG GroundLight(XY p) {
   SLONG dzA, dzB;
@@ -307,28 +332,6 @@ SLONG GroundLight(XY p) {
 }
 
 namespace {
-
-// The last light worked out west of each corner with the three rises it came from, packed as
-// up | across << 16 | down << 32 | (light + kLightBias) << 48 (0 while none): the terrain upkeep
-// lights the same corners again and again, mostly on unchanged ground, and these lie in the order
-// the upkeep walks them, where the light table's entries lie scattered. One compare of the low 48
-// bits tells whether the rises are the kept ones.
-constexpr uint64_t kRisesMask = (uint64_t(1) << 48) - 1;
-uint64_t cornerKept[MAP_TILES][MAP_TILES];
-
-inline uint64_t risesKey(SLONG up, SLONG across, SLONG down) {
-  return uint64_t(UWORD(up)) | uint64_t(UWORD(across)) << 16 | uint64_t(UWORD(down)) << 32;
-}
-
-// The light west of a corner from its three rises, through the corner's kept entry.
-inline SLONG keptCornerLight(uint64_t& kept, SLONG up, SLONG across, SLONG down) {
-  const uint64_t key = risesKey(up, across, down);
-  const uint64_t k = kept;
-  if (((k ^ key) & kRisesMask) == 0 && k > kRisesMask) return SLONG(k >> 48) - kLightBias;
-  const SLONG light = (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
-  kept = key | uint64_t(UWORD(light + kLightBias)) << 48;
-  return light;
-}
 
 // The light west of a corner from the heights around it: the lower triangle of the tile up and to
 // the left of the corner and the upper one of the tile to its left, whose columns and rows start
@@ -339,7 +342,7 @@ SLONG westLight(SLONG c, SLONG r) {
   const GridTile* below = kal.grid[(r + 2) & MAP_MASK];
   const SLONG c0 = c & MAP_MASK, c1 = (c + 1) & MAP_MASK;
   const SLONG nw = above[c0].Alt >> 3, w = row[c0].Alt >> 3, here = row[c1].Alt >> 3, s = below[c1].Alt >> 3;
-  return keptCornerLight(cornerKept[(r + 1) & MAP_MASK][c1], here - nw, here - w, s - here);
+  return CornerLightOfRises(here - nw, here - w, s - here);
 }
 
 }  // namespace
@@ -348,22 +351,17 @@ SLONG CornerLight(XY corner) { return westLight((corner.x - 16) >> 8, (corner.y 
 
 SLONG CornerLightAt(SLONG tx, SLONG ty) { return westLight(tx - 1, ty - 1); }
 
-SLONG CornerLightOfRises(SLONG up, SLONG across, SLONG down) {
-  return (keptLight(true, up, -across) + keptLight(false, across, down)) / 2;
-}
-
 namespace {
 
 // CornerLightsOfRow over the corners first .. first + n - 1 of one row, where first - 1 and
 // first + n - 1 lie on the map without wrapping.
-inline void lightsOfSpan(const GridTile* above, const GridTile* row, const GridTile* below, uint64_t* kept,
-                         SLONG first, SLONG n, SLONG* out) {
+inline void lightsOfSpan(const GridTile* above, const GridTile* row, const GridTile* below, SLONG first, SLONG n,
+                         SLONG* out) {
   SLONG nw = above[first - 1].Alt >> 3, w = row[first - 1].Alt >> 3;
   for (SLONG k = 0; k < n; ++k) {
     const SLONG c = first + k;
     const SLONG here = row[c].Alt >> 3;
-    if (row[c].Type() != TERRAIN_WATER)
-      out[k] = keptCornerLight(kept[c], here - nw, here - w, (below[c].Alt >> 3) - here);
+    if (row[c].Type() != TERRAIN_WATER) out[k] = CornerLightOfRises(here - nw, here - w, (below[c].Alt >> 3) - here);
     nw = above[c].Alt >> 3;
     w = here;
   }
@@ -375,20 +373,18 @@ void CornerLightsOfRow(SLONG tx, SLONG ty, SLONG n, SLONG* out) {
   const GridTile* above = kal.grid[(ty - 1) & MAP_MASK];
   const GridTile* row = kal.grid[ty & MAP_MASK];
   const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
-  uint64_t* keptRow = cornerKept[ty & MAP_MASK];
   SLONG first = tx & MAP_MASK;
   // The row is walked in runs that need no wrapping: the corner at column 0 takes its west
   // heights from column 127, and a run stops at the map's east edge.
   while (n > 0) {
     if (first == 0) {
       const SLONG nw = above[MAP_MASK].Alt >> 3, w = row[MAP_MASK].Alt >> 3, here = row[0].Alt >> 3;
-      if (row[0].Type() != TERRAIN_WATER)
-        out[0] = keptCornerLight(keptRow[0], here - nw, here - w, (below[0].Alt >> 3) - here);
+      if (row[0].Type() != TERRAIN_WATER) out[0] = CornerLightOfRises(here - nw, here - w, (below[0].Alt >> 3) - here);
       ++first, ++out, --n;
       continue;
     }
     const SLONG m = n < MAP_TILES - first ? n : MAP_TILES - first;
-    lightsOfSpan(above, row, below, keptRow, first, m, out);
+    lightsOfSpan(above, row, below, first, m, out);
     first = (first + m) & MAP_MASK, out += m, n -= m;
   }
 }

@@ -337,11 +337,25 @@ class WaterShader {
 };
 SWORD landShade(SLONG light) {
   if (light < -164) return 8192;
-  const SLONG shade = 8192 - ((light + 256) * 12288) / 512;
+  // 8192 - (light + 256) * 12288 / 512: light + 256 is positive here and 12288 is 24 * 512, so
+  // the division is exact (a light lies within a few hundred either way).
+  const SLONG shade = 2048 - light * 24;
   return SWORD(shade < 3840 ? 3840 : shade);
 }
+// CornerLightAt(tx, ty) of a corner on the map (0 <= tx, ty < MAP_TILES), its light from the
+// tables inline.
+SLONG cornerLightAt(SLONG tx, SLONG ty) {
+  const GridTile* above = kal.grid[(ty - 1) & MAP_MASK];
+  const GridTile* row = kal.grid[ty];
+  const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
+  const SLONG west = (tx - 1) & MAP_MASK;
+  const SLONG here = SLONG(row[tx].Alt) >> 3;
+  return CornerLightOfRises(here - (SLONG(above[west].Alt) >> 3), here - (SLONG(row[west].Alt) >> 3),
+                            (SLONG(below[tx].Alt) >> 3) - here);
+}
+// Shades the corner g of the map at (tx, ty) (or the spare record, lit as the corner (0, 0)).
 void lightAt(GridTile& g, SLONG tx, SLONG ty) {
-  g.Shade = g.Type() == TERRAIN_WATER ? waterShade(g) : landShade(CornerLightAt(tx, ty));
+  g.Shade = g.Type() == TERRAIN_WATER ? waterShade(g) : landShade(cornerLightAt(tx, ty));
 }
 
 }  // namespace
@@ -453,40 +467,40 @@ void GridTile::LightShade(SLONG sLoc) {
 
 namespace {
 
-// The walks of noOverlapsAt, once a diagonal neighbour of (tx, ty) is too far.
-[[gnu::noinline]] void walkOverlaps(SLONG tx, SLONG ty) {
-  // Each step of a walk changes the next corner by about 830, so a walk ends well within one
-  // turn around the map; the bound only guards against a map that is already broken.
-  for (SLONG dir = -1; dir <= 1; dir += 2) {
-    SLONG x = tx, y = ty;
-    const GridTile* cur = &kal.grid[y][x];
-    for (SLONG n = 0; n < MAP_TILES; ++n) {
-      x = (x + dir) & MAP_MASK;
-      y = (y + dir) & MAP_MASK;
-      GridTile& nb = kal.grid[y][x];
-      if (dir < 0) {
-        if (SLONG(nb.Alt) >= SLONG(cur->Alt) - 832) break;
-        nb.Alt = SWORD(cur->Alt - 832 + rnd(8));
-      } else {
-        if (SLONG(nb.Alt) <= SLONG(cur->Alt) + 832) break;
-        nb.Alt = SWORD(cur->Alt + 832 - rnd(8));
-      }
-      lightAt(nb, x, y);
-      tellPoint(XY(x << 8, y << 8));
-      cur = &nb;
+// One walk of noOverlapsAt from the corner (tx, ty), a step of kStep along both axes at a time:
+// up-left each next corner is raised to 832 less a draw of 8 below the last while it lies
+// further down, down-right lowered to 832 less a draw of 8 above it while it lies further up.
+// Each step is lit and told to the map view.
+template <SLONG kStep>
+[[gnu::noinline]] void walkDiagonal(SLONG tx, SLONG ty) {
+  // Each step changes the next corner by about 830, so a walk ends well within one turn around
+  // the map; the bound only guards against a map that is already broken.
+  SLONG x = tx, y = ty;
+  const GridTile* cur = &kal.grid[y][x];
+  for (SLONG n = 0; n < MAP_TILES; ++n) {
+    x = (x + kStep) & MAP_MASK;
+    y = (y + kStep) & MAP_MASK;
+    GridTile& nb = kal.grid[y][x];
+    if constexpr (kStep < 0) {
+      if (SLONG(nb.Alt) >= SLONG(cur->Alt) - 832) return;
+      nb.Alt = SWORD(cur->Alt - 832 + rnd(8));
+    } else {
+      if (SLONG(nb.Alt) <= SLONG(cur->Alt) + 832) return;
+      nb.Alt = SWORD(cur->Alt + 832 - rnd(8));
     }
+    lightAt(nb, x, y);
+    tellPoint(XY(x << 8, y << 8));
+    cur = &nb;
   }
 }
 
 // Keeps the corners on the diagonal through (tx, ty) within 832 of each other, walking up-left
-// and then down-right from it while the next one is too far.
+// and then down-right from it while the next one is too far. Mostly both walks would stop at
+// their first step: each is called only when its first corner is too far, which it tests again.
 inline void noOverlapsAt(SLONG tx, SLONG ty) {
-  // Mostly both walks stop at their first step: the two diagonal neighbours are near enough.
-  const SLONG here = kal.grid[ty][tx].Alt;
-  if (SLONG(kal.grid[(ty - 1) & MAP_MASK][(tx - 1) & MAP_MASK].Alt) >= here - 832 &&
-      SLONG(kal.grid[(ty + 1) & MAP_MASK][(tx + 1) & MAP_MASK].Alt) <= here + 832)
-    return;
-  walkOverlaps(tx, ty);
+  const GridTile& here = kal.grid[ty][tx];
+  if (SLONG(kal.grid[(ty - 1) & MAP_MASK][(tx - 1) & MAP_MASK].Alt) < SLONG(here.Alt) - 832) walkDiagonal<-1>(tx, ty);
+  if (SLONG(kal.grid[(ty + 1) & MAP_MASK][(tx + 1) & MAP_MASK].Alt) > SLONG(here.Alt) + 832) walkDiagonal<1>(tx, ty);
 }
 
 }  // namespace
@@ -500,7 +514,7 @@ void GridTile::InsureNoOverlaps(SLONG sLoc) {
 namespace {
 
 // After a corner's height changed, the things on the four tiles that have it as a corner.
-void normalizeAround(SLONG tx, SLONG ty) {
+inline void normalizeAround(SLONG tx, SLONG ty) {
   GridTile* here = kal.grid[ty & MAP_MASK];
   GridTile* above = kal.grid[(ty - 1) & MAP_MASK];
   const SLONG x = tx & MAP_MASK, west = (tx - 1) & MAP_MASK;
@@ -526,13 +540,68 @@ SWORD GridTile::EffectAlt(SWORD tgtAlt, SLONG sLoc) {
   return 0;
 }
 
-void GridTile::EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt, BBOOL tellView) {
-  tx &= MAP_MASK;
-  ty &= MAP_MASK;
-  kal.grid[ty][tx].Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
-  if (tellView) tellTopo(XY(tx << 8, ty << 8));
+namespace {
+
+// What follows a change of the height of corner (tx, ty): the walks along its diagonal, then the
+// things on its four tiles.
+[[gnu::noinline]] void settleCorner(SLONG tx, SLONG ty) {
   noOverlapsAt(tx, ty);
   normalizeAround(tx, ty);
+}
+
+// settleCorner of the corner at `at` in the tile array away from the map's edges, its neighbours
+// at fixed distances in the array.
+[[gnu::noinline]] void settleInterior(SLONG at) {
+  GridTile* const g = &kal.grid[0][0] + at;
+  GridTile* const nw = g - MAP_TILES - 1;
+  if (SLONG(nw->Alt) < SLONG(g->Alt) - 832) walkDiagonal<-1>(at & MAP_MASK, at >> 7);
+  if (SLONG(g[MAP_TILES + 1].Alt) > SLONG(g->Alt) + 832) walkDiagonal<1>(at & MAP_MASK, at >> 7);
+  if (g->things.Valid()) g->NormalizeThingAlts();
+  if (g[-1].things.Valid()) g[-1].NormalizeThingAlts();
+  if (nw->things.Valid()) nw->NormalizeThingAlts();
+  if (nw[1].things.Valid()) nw[1].NormalizeThingAlts();
+}
+
+}  // namespace
+
+namespace {
+
+// EffectAltAt once the height of the corner at `at` in the tile array is set (and the view told).
+// Mostly neither diagonal neighbour is too far and none of the four tiles holds a thing: then
+// settleCorner would call nothing and change nothing. Away from the map's edges the neighbours
+// lie at fixed distances in the tile array; this tests that case alone, in one pass.
+inline void settleChangedCorner(SLONG at) {
+  const SLONG tx = at & MAP_MASK, ty = at >> 7;
+  if (ULONG(tx - 1) < ULONG(MAP_TILES - 2) && ULONG(ty - 1) < ULONG(MAP_TILES - 2)) {
+    const GridTile* const g = &kal.grid[0][0] + at;
+    const SLONG here = g->Alt;
+    const GridTile* const nw = g - MAP_TILES - 1;
+    const GridTile* const se = g + MAP_TILES + 1;
+    if (SLONG(nw->Alt) >= here - 832 && SLONG(se->Alt) <= here + 832 &&
+        !(g->things.Valid() | g[-1].things.Valid() | nw->things.Valid() | nw[1].things.Valid()))
+      return;
+    settleInterior(at);
+    return;
+  }
+  settleCorner(tx, ty);
+}
+
+// The view's notice of the changed corner and what follows it, apart: a change the view does not
+// hear of then keeps nothing across a call.
+[[gnu::noinline]] void tellAndSettle(SLONG at) {
+  tellTopo(XY((at & MAP_MASK) << 8, (at >> 7) << 8));
+  settleChangedCorner(at);
+}
+
+}  // namespace
+
+void GridTile::EffectAltAt(SLONG tx, SLONG ty, SWORD tgtAlt, BBOOL tellView) {
+  const SLONG at = (ty & MAP_MASK) << 7 | (tx & MAP_MASK);
+  (&kal.grid[0][0])[at].Alt = tgtAlt < 0 ? SWORD(0) : tgtAlt;
+  if (tellView)
+    tellAndSettle(at);
+  else
+    settleChangedCorner(at);
 }
 
 SWORD GridTile::EffectAlt(XY xy, SWORD tgtAlt) {

@@ -39,8 +39,10 @@ TEST_F(GeometryTest, NormalsPointAwayFromTheSlope) {
 }
 
 // The normal as first written: each edge normalised by three divisions by its length, the floor
-// square root found by a plain search.
-Normal straightNormal(XY p) {
+// square root found by a plain search. A triangle below a tile's diagonal has its edges from the
+// north-west corner to the south-east one (rising dzA) and back west (rising dzB); one above it
+// east (dzA) and then south (dzB).
+Normal straightTriangleNormal(bool below, SLONG dzA, SLONG dzB) {
   struct V { SLONG x, y, z; };
   auto root = [](ULONG n) {
     uint64_t r = 0;
@@ -53,24 +55,25 @@ Normal straightNormal(XY p) {
     if (len == 0) len = 1;
     return V{v.x * 256 / SLONG(len), v.y * 256 / SLONG(len), v.z * 256 / SLONG(len)};
   };
-  auto alt = [](SLONG c, SLONG r) { return SLONG(kal.grid[r & MAP_MASK][c & MAP_MASK].Alt >> 3); };
-  const SLONG c = (p.x >> 8) & 255, r = (p.y >> 8) & 255;
-  const V p0{0, 0, alt(c, r)};
-  V p1, p2;
-  if ((p.y & 255) > (p.x & 255)) {
-    p1 = V{256, 256, alt(c + 1, r + 1)};
-    p2 = V{0, 256, alt(c, r + 1)};
-  } else {
-    p1 = V{256, 0, alt(c + 1, r)};
-    p2 = V{256, 256, alt(c + 1, r + 1)};
-  }
-  const V v = unit(V{p1.x - p0.x, p1.y - p0.y, p1.z - p0.z});
-  const V w = unit(V{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z});
+  const V v = unit(below ? V{256, 256, dzA} : V{256, 0, dzA});
+  const V w = unit(below ? V{-256, 0, dzB} : V{0, 256, dzB});
   const V n = unit(V{(v.y * w.z - v.z * w.y) >> 8, (v.z * w.x - v.x * w.z) >> 8, (v.x * w.y - v.y * w.x) >> 8});
   Normal out;
   out.NX = n.x, out.NY = n.y, out.NZ = n.z;
   return out;
 }
+
+Normal straightNormal(XY p) {
+  auto alt = [](SLONG c, SLONG r) { return SLONG(kal.grid[r & MAP_MASK][c & MAP_MASK].Alt >> 3); };
+  const SLONG c = (p.x >> 8) & 255, r = (p.y >> 8) & 255;
+  const SLONG a0 = alt(c, r), aSE = alt(c + 1, r + 1);
+  if ((p.y & 255) > (p.x & 255)) return straightTriangleNormal(true, aSE - a0, alt(c, r + 1) - aSE);
+  const SLONG aE = alt(c + 1, r);
+  return straightTriangleNormal(false, aE - a0, aSE - aE);
+}
+
+// The light of a normal: its components weighted by 181, 0 and -181, each product >> 8.
+SLONG lightOfNormal(const Normal& n) { return ((n.NX * 181) >> 8) + ((n.NY * 0) >> 8) + ((n.NZ * -181) >> 8); }
 
 // Gentle slopes, steep ones past any table and the extremes of the height range, on both
 // triangles of every tile.
@@ -102,10 +105,7 @@ TEST_F(GeometryTest, GroundLightIsThatOfTheNormalAndCornersTakeTheMeanWestOfThem
   for (SLONG ty = 0; ty < MAP_TILES; ++ty)
     for (SLONG tx = 0; tx < MAP_TILES; ++tx)
       kal.grid[ty][tx].Alt = SWORD(SLONG(rng() % ULONG(ty < 64 ? 1024 : 8192)) + (ty < 64 ? 2000 : 0));
-  auto light = [](XY p) {
-    const Normal n = p.NormalAt();
-    return ((n.NX * 181) >> 8) + ((n.NY * 0) >> 8) + ((n.NZ * -181) >> 8);
-  };
+  auto light = [](XY p) { return lightOfNormal(p.NormalAt()); };
   for (SLONG i = 0; i < 20000; ++i) {
     const XY p(SLONG(rng() % 65536) - 32768, SLONG(rng() % 65536) - 32768);
     ASSERT_EQ(GroundLight(p), light(p)) << p.x << "," << p.y;
@@ -121,6 +121,58 @@ TEST_F(GeometryTest, GroundLightIsThatOfTheNormalAndCornersTakeTheMeanWestOfThem
       }
     for (int i = 0; i < 3000; ++i) kal.grid[rng() % MAP_TILES][rng() % MAP_TILES].Alt += SWORD(SLONG(rng() % 64) - 32);
   }
+}
+
+// Every pair of rises of both triangles of a tile, through the gentle slopes and past them on
+// steep ground, lights the ground as its straight normal does. The tile's north-west corner stands
+// at height 8000 and the rises (heights >> 3) build its other corners from there.
+TEST_F(GeometryTest, GroundLightOfEveryPairOfRisesIsThatOfTheStraightNormal) {
+  const SLONG tx = 20, ty = 30;
+  auto set = [](SLONG x, SLONG y, SLONG altBy8) { kal.grid[y][x].Alt = SWORD(altBy8 * 8); };
+  const XY lower(tx * 256 + 16, ty * 256 + 200), upper(tx * 256 + 200, ty * 256 + 16);
+  for (SLONG dzA = -200; dzA < 200; ++dzA)
+    for (SLONG dzB = -200; dzB < 200; ++dzB) {
+      set(tx, ty, 1000);
+      set(tx + 1, ty + 1, 1000 + dzA);
+      set(tx, ty + 1, 1000 + dzA + dzB);
+      ASSERT_EQ(GroundLight(lower), lightOfNormal(straightTriangleNormal(true, dzA, dzB))) << dzA << "," << dzB;
+      set(tx + 1, ty, 1000 + dzA);
+      set(tx + 1, ty + 1, 1000 + dzA + dzB);
+      ASSERT_EQ(GroundLight(upper), lightOfNormal(straightTriangleNormal(false, dzA, dzB))) << dzA << "," << dzB;
+    }
+}
+
+// A corner's light from its three rises is the mean (rounded toward zero) of the lower triangle
+// rising up and then -across and the upper one rising across and then down: on gentle ground, at
+// the edges of the rises kept in tables (127, 128 and 129 either way) and on steep ground, and
+// the same through the heights of the map.
+TEST_F(GeometryTest, CornerLightOfRisesIsTheMeanOfItsTwoTrianglesStraightLights) {
+  std::vector<SLONG> rises;
+  for (SLONG r = -140; r <= 140; r += 7) rises.push_back(r);
+  for (SLONG r : {-600, -260, -130, -129, -128, -127, -1, 1, 127, 128, 129, 130, 260, 600}) rises.push_back(r);
+  auto straight = [](SLONG up, SLONG across, SLONG down) {
+    return (lightOfNormal(straightTriangleNormal(true, up, -across)) +
+            lightOfNormal(straightTriangleNormal(false, across, down))) /
+           2;
+  };
+  for (SLONG up : rises)
+    for (SLONG across : rises)
+      for (SLONG down : rises)
+        ASSERT_EQ(CornerLightOfRises(up, across, down), straight(up, across, down)) << up << "," << across << "," << down;
+  // The corner (40, 50) has its north-west height at (39, 49), its west one at (39, 50) and its
+  // south one at (40, 51).
+  for (SLONG up : rises)
+    for (SLONG down : {-129, -3, 0, 128}) {
+      const SLONG across = up / 2 - 1, here = 2000;
+      kal.grid[50][40].Alt = SWORD(here * 8);
+      kal.grid[49][39].Alt = SWORD((here - up) * 8);
+      kal.grid[50][39].Alt = SWORD((here - across) * 8);
+      kal.grid[51][40].Alt = SWORD((here + down) * 8);
+      ASSERT_EQ(CornerLightAt(40, 50), straight(up, across, down)) << up << "," << down;
+      SLONG row[3] = {};
+      CornerLightsOfRow(39, 50, 3, row);
+      ASSERT_EQ(row[1], straight(up, across, down)) << up << "," << down;
+    }
 }
 
 TEST_F(GeometryTest, BuildingAtProbesTheTilesAroundAFoundation) {

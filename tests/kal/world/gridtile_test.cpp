@@ -257,6 +257,63 @@ TEST_F(TileMapTest, InsureNoOverlapsLimitsTheDiagonalStep) {
   EXPECT_EQ(told[1], XY(48 * 256, 48 * 256));
 }
 
+// A corner's new height, within the map and on each of its edges (also given beyond them): the
+// view hears of the corner, then of each corner the diagonal walks change (seed 1 draws 6 and
+// then 3 of range 8), and the things on the four tiles that have the corner take the new ground.
+TEST_F(TileMapTest, EffectAltAtWalksTheDiagonalAndLiftsTheThingsOnTheFourTilesEverywhere) {
+  struct Case {
+    SLONG tx, ty;  // as given; the corner is (tx & 127, ty & 127)
+  } cases[] = {{50, 50}, {1, 1}, {126, 126}, {0, 0}, {127, 127}, {0, 64}, {127, 64}, {64, 0}, {64, 127}, {-1, 128}};
+  static std::vector<XY>* sink;
+  std::vector<XY> told;
+  sink = &told;
+  auto listen = [] {
+    mapViewHooks.pointChange = [](XY p) { sink->push_back(p); };
+    mapViewHooks.topoPointChange = [](XY p) { sink->push_back(XY(p.x + 1, p.y + 1)); };  // marked apart
+  };
+  auto at = [](SLONG x, SLONG y) { return XY((x & MAP_MASK) << 8, (y & MAP_MASK) << 8); };
+  for (const Case& c : cases) {
+    const SLONG x = c.tx & MAP_MASK, y = c.ty & MAP_MASK;
+    // Raised: the walk goes up-left.
+    fixtures::ResetWorld();
+    fixtures::FlatLand(1000, 3);
+    listen();
+    told.clear();
+    // Each creature stands where its tile's ground depends on the corner: on the triangle that
+    // has it.
+    Creature* on[4];
+    const SLONG tiles[4][4] = {{x, y, 128, 128}, {x - 1, y, 200, 64}, {x - 1, y - 1, 128, 128}, {x, y - 1, 64, 200}};
+    for (SLONG k = 0; k < 4; ++k)
+      on[k] = fixtures::PlaceCreature(at(tiles[k][0], tiles[k][1]) + XY(tiles[k][2], tiles[k][3]));
+    GridTile::EffectAltAt(c.tx, c.ty, SWORD(3000));
+    EXPECT_EQ(kal.grid[y][x].Alt, 3000) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y - 1) & MAP_MASK][(x - 1) & MAP_MASK].Alt, 3000 - 832 + 6) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y - 2) & MAP_MASK][(x - 2) & MAP_MASK].Alt, 2174 - 832 + 3) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y - 3) & MAP_MASK][(x - 3) & MAP_MASK].Alt, 1000) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y + 1) & MAP_MASK][(x + 1) & MAP_MASK].Alt, 1000) << x << "," << y;
+    const XY topo = at(x, y);
+    const std::vector<XY> want = {XY(topo.x + 1, topo.y + 1), at(x - 1, y - 1), at(x - 2, y - 2)};
+    EXPECT_EQ(told, want) << x << "," << y;
+    for (SLONG k = 0; k < 4; ++k) {
+      EXPECT_EQ(on[k]->baseAlt, on[k]->loc.AltAt()) << x << "," << y << " tile " << k;
+      EXPECT_GT(on[k]->baseAlt, 2000) << x << "," << y << " tile " << k;
+    }
+    // Lowered, unheard: the walk goes down-right.
+    fixtures::ResetWorld();
+    fixtures::FlatLand(2000, 3);
+    listen();
+    told.clear();
+    GridTile::EffectAltAt(c.tx, c.ty, SWORD(100), 0);
+    EXPECT_EQ(kal.grid[(y + 1) & MAP_MASK][(x + 1) & MAP_MASK].Alt, 100 + 832 - 6) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y + 2) & MAP_MASK][(x + 2) & MAP_MASK].Alt, 926 + 832 - 3) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y + 3) & MAP_MASK][(x + 3) & MAP_MASK].Alt, 2000) << x << "," << y;
+    EXPECT_EQ(kal.grid[(y - 1) & MAP_MASK][(x - 1) & MAP_MASK].Alt, 2000) << x << "," << y;
+    EXPECT_EQ(told, (std::vector<XY>{at(x + 1, y + 1), at(x + 2, y + 2)})) << x << "," << y;
+    EXPECT_EQ(fixtures::Draws(), 2u);
+  }
+  fixtures::ResetWorld();
+}
+
 TEST_F(TileMapTest, InsureNoOverlapsLowersAHighLowerRightNeighbour) {
   fixtures::FlatLand(1000, 3);
   kal.grid[11][11].Alt = 2900;
@@ -281,6 +338,39 @@ TEST_F(TileMapTest, FlatLandIsLitBrightest) {
   kal.grid[9][9].Shade = 0;
   kal.grid[9][9].LightShade();
   EXPECT_EQ(kal.grid[9][9].Shade, 8192);
+}
+
+// A land corner's shade comes from its light (the corner light west of it): full below -164,
+// else 8192 less (light + 256) * 24, no darker than 3840. On rough ground, also where the corner's
+// west or north neighbours lie across the map's seams.
+TEST_F(TileMapTest, LandIsShadedByItsCornerLightAlsoOnTheSeams) {
+  fixtures::FlatLand(0, 3);
+  ULONG seed = 5;
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) {
+      seed = seed * 1103515245u + 12345u;
+      // Gentle ground in the west half, steep ground past the light tables in the east half.
+      kal.grid[ty][tx].Alt = SWORD(8000 + SLONG((seed >> 8) % (tx < 64 ? 1500u : 12000u)));
+    }
+  auto shadeOf = [](SLONG light) {
+    if (light < -164) return 8192;
+    return std::max<SLONG>(3840, 8192 - (light + 256) * 24);
+  };
+  const SLONG corners[][2] = {{0, 0}, {0, 5}, {5, 0}, {127, 0}, {0, 127}, {127, 127}, {10, 20}, {60, 70}, {100, 3}, {90, 120}};
+  for (const auto& c : corners) {
+    GridTile& g = kal.grid[c[1]][c[0]];
+    g.LightShade();
+    EXPECT_EQ(g.Shade, shadeOf(CornerLight(XY(c[0] * 256, c[1] * 256)))) << c[0] << "," << c[1];
+  }
+  SLONG darkened = 0;
+  for (SLONG ty = 0; ty < MAP_TILES; ty += 3)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) {
+      GridTile& g = kal.grid[ty][tx];
+      g.LightShade();
+      ASSERT_EQ(g.Shade, shadeOf(CornerLight(XY(tx * 256, ty * 256)))) << tx << "," << ty;
+      darkened += g.Shade < 8192;
+    }
+  EXPECT_GT(darkened, 100);  // the ground is rough enough to shade
 }
 
 TEST_F(TileMapTest, FlattenShoresRaisesDeepShoreCornersOneDrawEach) {
