@@ -239,8 +239,8 @@ bool triangleAt(XY p, SLONG& dzA, SLONG& dzB) {
 constexpr SLONG lightOf(const V3& n) { return ((n.x * 181) >> 8) + ((n.y * 0) >> 8) + ((n.z * -181) >> 8); }
 
 // The light of a triangle depends on its two rises only: those of all but the steepest ground are
-// worked out while compiling, one table for each triangle of a tile (each one constant
-// expression, well within what the compiler evaluates in one).
+// worked out once, one table for each triangle of a tile (each one constant expression, within
+// what GCC evaluates in one).
 constexpr triangle_light::Table makeTriangleLights(bool below) {
   using namespace triangle_light;
   Table t{};
@@ -269,8 +269,10 @@ NormalKept normalKept[kRiseSlots];
 
 }  // namespace
 
-constexpr triangle_light::Table triangle_light::lower = makeTriangleLights(true);
-constexpr triangle_light::Table triangle_light::upper = makeTriangleLights(false);
+// A compiler that can evaluate the tables within its limits makes them while compiling (GCC);
+// one that cannot fills them as the program starts, before anything lights the ground.
+const triangle_light::Table triangle_light::lower = makeTriangleLights(true);
+const triangle_light::Table triangle_light::upper = makeTriangleLights(false);
 
 Normal XY::NormalAt() const {
   SLONG dzA, dzB;
