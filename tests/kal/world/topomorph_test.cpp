@@ -26,6 +26,17 @@ void countTopoPoint(XY) { ++topoPoints; }
 class TopoMorphTest : public ::testing::Test {
  protected:
   TopoMorpher& tm = kal.topoMorpher;
+  const MapViewHooks wired_ = mapViewHooks;
+
+  void TearDown() override { mapViewHooks = wired_; }
+
+  // Every new height is told one corner at a time, counted in topoPoints, whatever a view would
+  // show.
+  static void CountTopoPoints() {
+    mapViewHooks.topoPointChange = countTopoPoint;
+    mapViewHooks.showsArea = nullptr;
+    mapViewHooks.topoAreaChange = nullptr;
+  }
 
   void SetUp() override {
     fixtures::ResetWorld(2);
@@ -168,7 +179,7 @@ TEST_F(TopoMorphTest, TheUpkeepReachesTwoTilesBeyondTheGrid) {
 
 // A morph whose targets are the current heights still runs one step, and moves nothing.
 TEST_F(TopoMorphTest, AFlatAtTheCurrentHeightRunsOneStep) {
-  mapViewHooks.topoPointChange = countTopoPoint;
+  CountTopoPoints();
   TopoGrid* g = tm.Flat(Corner(40, 40), 2, 2000, 64);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(V(g->timer), 1);
@@ -305,7 +316,7 @@ TEST_F(TopoMorphTest, ALargeHillDrawsOncePerUnfixedPoint) {
 // centerDelta 0: the jitter range and every variance are 0, so the draws are still made but
 // nothing changes; the morph runs its one step.
 TEST_F(TopoMorphTest, AHillOfNothingStillRunsOneStep) {
-  mapViewHooks.topoPointChange = countTopoPoint;
+  CountTopoPoints();
   std::vector<UBYTE> before(sizeof kal.grid);
   std::memcpy(before.data(), &kal.grid, before.size());
   TopoGrid* g = tm.Create(Corner(40, 40), 2, 0, 128);
@@ -326,7 +337,7 @@ TEST_F(TopoMorphTest, AHillOfNothingStillRunsOneStep) {
 // Size 0 around corner (40, 40), seed 2: d7 = 1; the four edge draws d5 = 4, 3, 0, 1; the four
 // corner draws d3 = 0, 0, 2, 0. Deviation 640, timer 704 / 640 + 1 = 2.
 TEST_F(TopoMorphTest, ASmallCraterCutsTheCentreAndShowsItsBlock) {
-  mapViewHooks.topoPointChange = countTopoPoint;
+  CountTopoPoints();
   TopoGrid* g = tm.Crater(Corner(40, 40), 0);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(Draws(), 9u);
