@@ -86,73 +86,74 @@ bool besideView(const MapDisplay& m, SLONG dx0, SLONG dy0, SLONG dx1, SLONG dy1)
 
 // A corner's screen column comes from its offsets alone, whatever its height: over a block of
 // corners whose offsets do not wrap round, the columns are bounded by those at the block's ends.
-BBOOL MapDisplay::ShowsArea(SLONG x, SLONG y, SLONG w, SLONG h) const {
+// Its screen row comes from its offsets lifted by its own height (a corner lies on no triangle's
+// slope), so over a block the rows are bounded by those at its ends lifted by its lowest and
+// highest corner: a block wholly beside, above or below the map area is known to be off screen
+// without projecting each corner.
+bool MapDisplay::OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi, bool present) const {
+  if (w <= 0 || h <= 0) return true;
   const SLONG dx0 = map_view_offset(x << 8, Engine.BaseX), dy0 = map_view_offset(y << 8, Engine.BaseY);
   const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
   // A block across the far side of the world from the view is taken as the two on either side.
   if (dx1 >= 16384) {
     const SLONG k = (16384 - dx0 + 255) / 256;
-    return ShowsArea(x, y, k, h) || ShowsArea(x + k, y, w - k, h);
+    return OffScreen(x, y, k, h, altLo, altHi, present) && OffScreen(x + k, y, w - k, h, altLo, altHi, present);
   }
   if (dy1 >= 16384) {
     const SLONG k = (16384 - dy0 + 255) / 256;
-    return ShowsArea(x, y, w, k) || ShowsArea(x, y + k, w, h - k);
-  }
-  return besideView(*this, dx0, dy0, dx1, dy1) ? 0 : 1;
-}
-
-// A tile corner's screen row comes from its offsets lifted by its own height (a corner lies on
-// no triangle's slope), so over a block the rows are bounded by those at its ends lifted by its
-// lowest and highest corner: a block wholly beside, above or below the map area is known to be
-// off screen without projecting each corner.
-bool MapDisplay::CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h) const {
-  const SLONG dx0 = map_view_offset(x << 8, Engine.BaseX), dy0 = map_view_offset(y << 8, Engine.BaseY);
-  const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
-  // A block across the far side of the world from the view is taken as the two on either side.
-  if (dx1 >= 16384) {
-    const SLONG k = (16384 - dx0 + 255) / 256;
-    return CornersOffScreen(x, y, k, h) && CornersOffScreen(x + k, y, w - k, h);
-  }
-  if (dy1 >= 16384) {
-    const SLONG k = (16384 - dy0 + 255) / 256;
-    return CornersOffScreen(x, y, w, k) && CornersOffScreen(x, y + k, w, h - k);
+    return OffScreen(x, y, w, k, altLo, altHi, present) && OffScreen(x, y + k, w, h - k, altLo, altHi, present);
   }
   if (besideView(*this, dx0, dy0, dx1, dy1)) return true;
   SLONG downLo = ((dx0 + dy0) * Engine.YStep) >> 8, downHi = downLo;
   widen(downLo, downHi, ((dx1 + dy1) * Engine.YStep) >> 8);
   // A corner is lifted by (Alt * AltScaler) >> 6, which only ever rises or only ever falls with
   // its height: the block is above the map area when every corner is lifted past downHi, below it
-  // when none is lifted above downLo - kSH. The first corner says which of the two can hold (never
-  // both), and the walk ends at the first corner that does not.
+  // when none is lifted above downLo - kSH (never both at once).
   const SLONG scaler = Engine.AltScaler;
+  auto lift = [scaler](SLONG alt) { return (alt * scaler) >> 6; };
+  auto above = [downHi](SLONG l) { return downHi - l < 0; };
+  auto below = [downLo](SLONG l) { return downLo - l >= kSH; };
   // A block far enough above or below is off screen at any height a corner can have.
-  const SLONG liftOfLowest = (SLONG(std::numeric_limits<SWORD>::min()) * scaler) >> 6;
-  const SLONG liftOfHighest = (SLONG(std::numeric_limits<SWORD>::max()) * scaler) >> 6;
-  if (downHi - std::min(liftOfLowest, liftOfHighest) < 0 || downLo - std::max(liftOfLowest, liftOfHighest) >= kSH)
-    return true;
-  const SLONG x0 = x & MAP_MASK;
-  const SLONG first = (SLONG(kal.grid[y & MAP_MASK][x0].Alt) * scaler) >> 6;
-  SLONG liftMin, liftMax;  // the lifts that keep the block off screen
-  if (downHi - first < 0) {
-    liftMin = downHi + 1;
-    liftMax = std::numeric_limits<SLONG>::max();
-  } else if (downLo - first >= kSH) {
-    liftMin = std::numeric_limits<SLONG>::min();
-    liftMax = downLo - kSH;
+  const SLONG liftOfLowest = lift(std::numeric_limits<SWORD>::min());
+  const SLONG liftOfHighest = lift(std::numeric_limits<SWORD>::max());
+  if (above(std::min(liftOfLowest, liftOfHighest)) || below(std::max(liftOfLowest, liftOfHighest))) return true;
+  // Which of the two can hold: the heights between altLo and altHi say, else the first corner.
+  bool isAbove;
+  if (altLo <= altHi) {
+    const SLONG l0 = lift(altLo), l1 = lift(altHi);
+    if (above(std::min(l0, l1)))
+      isAbove = true;
+    else if (below(std::max(l0, l1)))
+      isAbove = false;
+    else
+      return false;
+    if (!present) return true;
   } else {
-    return false;
+    const SLONG first = lift(kal.grid[y & MAP_MASK][x & MAP_MASK].Alt);
+    if (above(first))
+      isAbove = true;
+    else if (below(first))
+      isAbove = false;
+    else
+      return false;
   }
-  auto off = [=](const GridTile& g) {
-    const SLONG lift = (SLONG(g.Alt) * scaler) >> 6;
-    return lift >= liftMin && lift <= liftMax;
-  };
+  // Over each row the corner lifted least (above) or most (below) decides: that is the lowest or
+  // the highest corner, as the scaler's sign says. The walk ends at the first row that fails.
+  const bool seekHighest = isAbove == (scaler < 0);
+  const SLONG x0 = x & MAP_MASK;
   const SLONG straight = std::min(w, MAP_TILES - x0);  // columns before the map's east edge
   for (SLONG r = 0; r < h; ++r) {
     const GridTile* row = kal.grid[(y + r) & MAP_MASK];
-    for (const GridTile* g = row + x0; g != row + x0 + straight; ++g)
-      if (!off(*g)) return false;
-    for (SLONG c = straight; c < w; ++c)
-      if (!off(row[c - straight])) return false;
+    SLONG lo = row[x0].Alt, hi = lo;
+    if (seekHighest) {
+      for (const GridTile* g = row + x0 + 1; g < row + x0 + straight; ++g) hi = std::max<SLONG>(hi, g->Alt);
+      for (SLONG c = straight; c < w; ++c) hi = std::max<SLONG>(hi, row[c - straight].Alt);
+    } else {
+      for (const GridTile* g = row + x0 + 1; g < row + x0 + straight; ++g) lo = std::min<SLONG>(lo, g->Alt);
+      for (SLONG c = straight; c < w; ++c) lo = std::min<SLONG>(lo, row[c - straight].Alt);
+    }
+    const SLONG l = lift(seekHighest ? hi : lo);
+    if (isAbove ? !above(l) : !below(l)) return false;
   }
   return true;
 }
@@ -161,12 +162,14 @@ void WireMapDisplay() {
   mapViewHooks.pointChange = [](XY p) { mapDisplay.RegisterPointChange(p); };
   mapViewHooks.topoPointChange = [](XY p) { mapDisplay.RegisterTopoPointChange(p); };
   mapViewHooks.blockChange = [](XY p) { mapDisplay.RegisterBlockChange(p); };
-  mapViewHooks.showsArea = [](SLONG x, SLONG y, SLONG w, SLONG h) { return mapDisplay.ShowsArea(x, y, w, h); };
+  mapViewHooks.showsArea = [](SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi) {
+    return mapDisplay.ShowsArea(x, y, w, h, altLo, altHi);
+  };
   mapViewHooks.topoAreaChange = [](SLONG x, SLONG y, SLONG h, const ULONG* rows) {
     mapDisplay.RegisterTopoAreaChange(x, y, h, rows);
   };
-  mapViewHooks.blockAreaChange = [](SLONG x, SLONG y, SLONG h, const ULONG* rows) {
-    mapDisplay.RegisterBlockAreaChange(x, y, h, rows);
+  mapViewHooks.blockAreaChange = [](SLONG x, SLONG y, SLONG h, const ULONG* rows, SLONG altLo, SLONG altHi) {
+    mapDisplay.RegisterBlockAreaChange(x, y, h, rows, altLo, altHi);
   };
   gameStateHooks.viewForget = [](Thing* t) { mapDisplay.ForgetThing(t); };
   viewWindow = &mapDisplay.win;
@@ -459,7 +462,7 @@ void MapDisplay::RegisterBlockChange(XY xy) {
   markTile((xy.x >> 8) & MAP_MASK, (xy.y >> 8) & MAP_MASK, GTF_VIEW1 | GTF_VIEW2, false);
 }
 
-void MapDisplay::RegisterBlockAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* rows) {
+void MapDisplay::RegisterBlockAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* rows, SLONG altLo, SLONG altHi) {
   ULONG any = 0;
   for (SLONG i = 0; i < h; ++i) any |= rows[i];
   if (any == 0) return;
@@ -467,7 +470,10 @@ void MapDisplay::RegisterBlockAreaChange(SLONG x, SLONG y, SLONG h, const ULONG*
   // screen no corner is stored: the view is modified and the radars take the corners' tiles again.
   SetModified();
   const bool radar = flatMap.Valid();
-  const bool areaOff = CornersOffScreen(x, y, 32 - __builtin_clz(any) + 1, h + 1);
+  // Where the caller knows the range of the corners' heights, none is read.
+  const SLONG w = 32 - __builtin_clz(any) + 1;
+  const bool areaOff =
+      altLo <= altHi ? CornersOffScreen(x, y, w, h + 1, altLo, altHi) : CornersOffScreen(x, y, w, h + 1);
   if (areaOff && !radar) return;
   for (SLONG i = 0; i < h; ++i) {
     const ULONG tiles = rows[i];

@@ -100,17 +100,27 @@ class MapDisplay {
   void RegisterPointChange(XY xy);
   void RegisterBlockChange(XY xy);
   // RegisterBlockChange of each tile ((x + j) & 127, (y + i) & 127) whose bit j of rows[i] is
-  // set (i < h), in one pass.
-  void RegisterBlockAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* rows);
+  // set (i < h), in one pass. The tiles' corners have heights between altLo and altHi, unless
+  // altLo > altHi (not known).
+  void RegisterBlockAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* rows, SLONG altLo = 1, SLONG altHi = 0);
   // RegisterTopoPointChange of each corner ((x + j) & 127, (y + i) & 127) whose bit j of rows[i]
-  // is set (i < h), for an area ShowsArea says the view does not show.
+  // is set (i < h), for an area ShowsArea says the view does not show at any height the corners
+  // take while they change.
   void RegisterTopoAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* rows);
   // Whether any of the corners (x .. x + w - 1, y .. y + h - 1), wrapping round the map, might be
-  // on screen at some height: 0 only when all lie beside the map area.
-  BBOOL ShowsArea(SLONG x, SLONG y, SLONG w, SLONG h) const;
+  // on screen at its present height or at any height between altLo and altHi: 0 only when none
+  // can be.
+  BBOOL ShowsArea(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi) const {
+    return OffScreen(x, y, w, h, altLo, altHi, true) ? 0 : 1;
+  }
   // True when none of the tile corners (x .. x + w - 1, y .. y + h - 1) (wrapping round the map)
   // is on screen; false when some may be.
-  bool CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h) const;
+  bool CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h) const { return OffScreen(x, y, w, h, 1, 0, true); }
+  // The same for corners whose heights the caller knows to lie between altLo and altHi: no height
+  // is read.
+  bool CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi) const {
+    return OffScreen(x, y, w, h, altLo, altHi, false);
+  }
   void RegisterFoundationGrid(XY loc, UBYTE size);
   void RefreshFoundationGrids();
   void SetRefreshColumn(UBYTE x, MapRefreshColumn mode);
@@ -164,6 +174,9 @@ class MapDisplay {
 
  private:
   SLONG FirstColumn() const { return leftEdge / 32; }
+  // True when none of the corners (x .. x + w - 1, y .. y + h - 1) is on screen at any height
+  // between altLo and altHi (none when altLo > altHi) nor, with `present`, at its own.
+  bool OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi, bool present) const;
   // Points the rasteriser at the left or right piece of the wrap-around background.
   void SetWindow(bool right, SLONG row, SLONG height);
   void DrawColumnPiece(SLONG c, bool right, SLONG row, SLONG height, SLONG top, SLONG bottom);

@@ -225,16 +225,19 @@ struct MapViewHooks {
   // The terrain morphs tell a view that sets these of a whole area's changes at once, after they
   // are all made, where it can take them so; tile by tile through the hooks above where not.
   // Whether the view might show any of the corners (x .. x + w - 1, y .. y + h - 1), wrapping
-  // round the map, at any heights: those it does not show it hears of together.
-  BBOOL (*showsArea)(SLONG x, SLONG y, SLONG w, SLONG h) = nullptr;
+  // round the map, at its present height or at any height between altLo and altHi: those it does
+  // not show it hears of together.
+  BBOOL (*showsArea)(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi) = nullptr;
   // Heights changed at the corners ((x + j) & MAP_MASK, (y + i) & MAP_MASK) whose bit j of
   // rows[i] is set (i < h), in an area the view does not show; as topoPointChange of each.
   void (*topoAreaChange)(SLONG x, SLONG y, SLONG h, const ULONG* rows) = nullptr;
   // New blocks on the tiles ((x + j) & MAP_MASK, (y + i) & MAP_MASK) whose bit j of rows[i] is set
   // (i < h), told once all of them have theirs; as blockChange of each, in any area. The tiles
   // carry the view's redraw marks (GTF_VIEW1 | GTF_VIEW2) already: the upkeep puts them on with
-  // the blocks, and its kept picks keep them, so that the view need not visit each tile.
-  void (*blockAreaChange)(SLONG x, SLONG y, SLONG h, const ULONG* rows) = nullptr;
+  // the blocks, and its kept picks keep them, so that the view need not visit each tile. The
+  // heights of the told tiles' corners all lie between altLo and altHi (altLo > altHi: not known,
+  // the view reads them).
+  void (*blockAreaChange)(SLONG x, SLONG y, SLONG h, const ULONG* rows, SLONG altLo, SLONG altHi) = nullptr;
 };
 extern MapViewHooks mapViewHooks;
 // Code of the call site that last moved a thing between tiles (diagnostics).

@@ -751,7 +751,7 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
   if (right - left + 2 <= MAP_TILES && bottom - top + 2 <= MAP_TILES) {
     // A view that takes an area's blocks together hears of them once they are all picked, each
     // marked for redrawing with its block (a pick reads no flags); one that does not, tile by tile.
-    void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*) =
+    void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*, SLONG, SLONG) =
         right - left + 2 <= 32 ? mapViewHooks.blockAreaChange : nullptr;
     if (tellArea != nullptr) {
       ULONG told[MAP_TILES] = {};
@@ -764,7 +764,7 @@ void GridTile::UpdateArea(XY topLeft, XY bottomRight) {
             told[y - (top - 1)] |= ULONG(1) << (x - (left - 1));
           }
         }
-      tellArea((left - 1) & MAP_MASK, (top - 1) & MAP_MASK, bottom - top + 2, told);
+      tellArea((left - 1) & MAP_MASK, (top - 1) & MAP_MASK, bottom - top + 2, told, 1, 0);  // heights not known
       return;
     }
     if (mapViewHooks.blockChange != nullptr) {
@@ -962,7 +962,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     // The view hears of the picks once they are all made where it takes them together, the
     // upkeep putting its redraw marks on with each block (a pick never reads them), else tile by
     // tile.
-    void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*) = mapViewHooks.blockAreaChange;
+    void (*const tellArea)(SLONG, SLONG, SLONG, const ULONG*, SLONG, SLONG) = mapViewHooks.blockAreaChange;
     void (*const tell)(XY) = tellArea != nullptr ? nullptr : mapViewHooks.blockChange;
     const UBYTE marks = tellArea != nullptr ? UBYTE(GTF_VIEW1 | GTF_VIEW2) : UBYTE(0);
     static_assert(UpkeepMemo::kSide + 4 <= kWide, "a row's orientation bytes fit the memo's row");
@@ -1057,7 +1057,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     else
       picks(std::false_type{});
     m.pickMarks = marks;
-    if (tellArea != nullptr) tellArea(col(tx - 2), (ty - 2) & MAP_MASK, h + 3, toldRows);
+    if (tellArea != nullptr) tellArea(col(tx - 2), (ty - 2) & MAP_MASK, h + 3, toldRows, 1, 0);  // heights not known
 
     // Lighting (as FixErrorsAndShores): a corner's shade comes from the heights around it and
     // whether it is water. Shore flattening (on the last upkeep) changes heights while the area

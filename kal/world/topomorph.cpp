@@ -2,8 +2,9 @@
 // and moving the ground toward them a limited amount every simulation step.
 #include "kal/world/topomorph.h"
 
+#include <algorithm>
 #include <cstring>
-#include <type_traits>
+#include <limits>
 
 #include "kal/world/gridtile.h"
 #include "kal/kalassert.h"
@@ -39,6 +40,56 @@ SLONG absOf(SLONG v) { return v < 0 ? -v : v; }
 // Each slot's upkeep memo, apart from the slot's record (which saves hold): a new morph in a slot
 // starts with an empty one.
 UpkeepMemo upkeepMemos[MAX_TOPOS];
+
+// Bit j for each of the TOPO_SIDE corners in line from `row` whose height is not targets[j],
+// compared unrolled (the caller keeps the bits of its grid's width).
+ULONG differsInLine(const GridTile* row, const SWORD* targets) {
+  ULONG d = 0;
+#pragma GCC unroll 9
+  for (SLONG j = 0; j < TOPO_SIDE; ++j) d |= ULONG(row[j].Alt != targets[j]) << j;
+  return d;
+}
+
+// Bit j for each corner j < w from tile x0 of `row` (wrapping) whose height is not targets[j]. A
+// full row of targets is compared where that many tiles lie in line on the map.
+inline ULONG rowDiffers(const GridTile* row, SLONG x0, SLONG w, const SWORD* targets) {
+  if (x0 + TOPO_SIDE <= MAP_TILES) return differsInLine(row + x0, targets) & ((ULONG(1) << w) - 1);
+  ULONG d = 0;
+  for (SLONG j = 0; j < w; ++j) d |= ULONG(row[(x0 + j) & MAP_MASK].Alt != targets[j]) << j;
+  return d;
+}
+
+// Whether a map view that can hear of an area's heights together should hear of those of this
+// step so: whether it shows no corner of the grid or of the tiles around it, at any height they
+// take in this step. The step is about to move its first corner, in row i, the corners of that
+// row to move having their bits in `moving`; no earlier row has a corner to move.
+//
+// The grid's corners away from their targets move toward them. Every other corner of the area
+// keeps its height but for the diagonal walks that keep neighbours within reach of each other: a
+// walk moves each corner it reaches to a height between its own and that of the corner before
+// it on the diagonal, and a corner of the grid it leaves away from its target then moves back
+// toward that target, which is its height as the step started. So every corner of the area stays
+// between the lowest and highest of the area's present heights and of the targets of the corners
+// away from them (0 among them when such a target is below 0, as a height is set no lower than
+// 0). The view is asked first at any height (which reads no heights), then with that range.
+bool tellsTogether(const TopoGrid& t, SLONG i, ULONG moving) {
+  if (mapViewHooks.topoAreaChange == nullptr || mapViewHooks.showsArea == nullptr) return false;
+  const SLONG w = side(t.width), h = side(t.height);
+  const SLONG x0 = (t.topLeft.x >> 8) & MAP_MASK, y0 = (t.topLeft.y >> 8) & MAP_MASK;
+  const SLONG x = x0 - 1, y = y0 - 1;
+  constexpr SLONG kLowest = std::numeric_limits<SWORD>::min(), kHighest = std::numeric_limits<SWORD>::max();
+  if (!mapViewHooks.showsArea(x, y, w + 2, h + 2, kLowest, kHighest)) return true;
+  SLONG lo = kHighest, hi = kLowest;
+  for (SLONG r = i; r < h; ++r)
+    for (ULONG d = r == i ? moving : rowDiffers(kal.grid[(y0 + r) & MAP_MASK], x0, w, t.alts[r]); d != 0;
+         d &= d - 1) {
+      const SLONG tgt = t.alts[r][__builtin_ctz(d)];
+      lo = std::min(lo, tgt);
+      hi = std::max(hi, tgt);
+    }
+  if (lo < 0) hi = std::max<SLONG>(hi, 0);
+  return !mapViewHooks.showsArea(x, y, w + 2, h + 2, lo, hi);
+}
 
 }  // namespace
 
@@ -217,42 +268,42 @@ void TopoGrid::Crater(XY loc, UBYTE size) {
 
 BBOOL TopoGrid::Update() {
   const SLONG w = side(width), h = side(height);
+  const SLONG x0 = (topLeft.x >> 8) & MAP_MASK, y0 = (topLeft.y >> 8) & MAP_MASK;
   const SLONG step = stepOf(deviation);
-  const SLONG tx = topLeft.x >> 8, ty = topLeft.y >> 8;
-  // A map view that does not show the grid or the tiles around it hears of its new heights
-  // together once they are made, rather than one corner at a time.
-  const bool together = mapViewHooks.topoAreaChange != nullptr && mapViewHooks.showsArea != nullptr &&
-                        !mapViewHooks.showsArea(tx - 1, ty - 1, w + 2, h + 2);
+  // Each row's corners away from their targets are found together, just before the row is
+  // walked, by compares that write nothing: most corners of a running morph have arrived. Moving
+  // a corner changes no other corner of its row (EffectAltAt moves only corners on the diagonals
+  // through it, and a walk along a diagonal, each step moving a corner by 825 or more within
+  // 16 bits, never comes round the map to the row again), so the row's bits hold until its walk
+  // ends, and the rows below are read after the walks above them.
+  SLONG together = -1;  // decided before the first corner moves
   ULONG changed[TOPO_SIDE] = {};
-  auto walk = [&](auto wraps) {
-    for (SLONG i = 0; i < h; ++i) {
-      const GridTile* row = kal.grid[(ty + i) & MAP_MASK];
-      ULONG moved = 0;
-      for (SLONG j = 0; j < w; ++j) {
-        SLONG c = tx + j;
-        if constexpr (decltype(wraps)::value) c &= MAP_MASK;
-        const SLONG cur = row[c].Alt, tgt = alts[i][j];
-        if (cur == tgt) continue;
-        SLONG next;
-        if (absOf(tgt - cur) <= step)
-          next = tgt;
-        else
-          next = tgt > cur ? cur + step : cur - step;
-        GridTile::EffectAltAt(tx + j, ty + i, SWORD(next), !together);
-        moved |= ULONG(1) << j;
-      }
-      changed[i] = moved;
-    }
-  };
-  // Columns need wrapping only where the grid runs off the map's east or west edge.
-  if (tx < 0 || tx + w > MAP_TILES)
-    walk(std::true_type{});
-  else
-    walk(std::false_type{});
-  if (together) {
+  for (SLONG i = 0; i < h; ++i) {
+    const SLONG y = y0 + i;
+    const GridTile* row = kal.grid[y & MAP_MASK];
+    const SWORD* targets = alts[i];
+    ULONG left = rowDiffers(row, x0, w, targets);
+    if (left == 0) continue;
+    if (together < 0) together = tellsTogether(*this, i, left) ? 1 : 0;
+    ULONG moved = left;
+    do {
+      const SLONG j = __builtin_ctz(left);
+      left &= left - 1;
+      const SLONG x = (x0 + j) & MAP_MASK;
+      const SLONG cur = row[x].Alt, tgt = targets[j];
+      SLONG next;
+      if (absOf(tgt - cur) <= step)
+        next = tgt;
+      else
+        next = tgt > cur ? cur + step : cur - step;
+      GridTile::EffectAltAt(x, y, SWORD(next), together ? 0 : 1);
+    } while (left != 0);
+    changed[i] = moved;
+  }
+  if (together == 1) {
     SLONG rows = h;
     while (rows > 0 && changed[rows - 1] == 0) --rows;
-    if (rows > 0) mapViewHooks.topoAreaChange(tx & MAP_MASK, ty & MAP_MASK, rows, changed);
+    mapViewHooks.topoAreaChange(x0, y0, rows, changed);
   }
 
   timer = SWORD(timer - 1);

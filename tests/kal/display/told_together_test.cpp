@@ -4,6 +4,7 @@
 // at its edge or far from it, with and without radars, and across the map's seams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "kal/world/planet.h"
@@ -18,7 +19,39 @@ struct ViewOutcome {
   std::vector<UBYTE> grid, shades, columns, flatRadar, isoRadar;
   UBYTE flags = 0;
   SLONG morphs = 0;
+  // Morph steps the view took together only because of the heights their corners take (their
+  // columns are in view).
+  SLONG togetherByHeight = 0;
 };
+
+// How the area hooks are used: taken away (every change one corner or tile at a time), as the
+// world calls them, or with the blocks told with a range of the heights around them.
+enum class Told { kAlone, kTogether, kBlocksWithHeights };
+
+ViewOutcome* counting = nullptr;
+
+// The view's answers, counting those that only the heights could give.
+BBOOL showsAreaCounted(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi) {
+  const BBOOL shows = mapDisplay.ShowsArea(x, y, w, h, altLo, altHi);
+  if (!shows && mapDisplay.ShowsArea(x, y, w, h, SWORD(-32768), SWORD(32767)) && counting != nullptr)
+    ++counting->togetherByHeight;
+  return shows;
+}
+
+// The blocks told with the lowest and highest height of the corners one tile around the told
+// tiles' own corners, as a caller that knows a wider area's heights would pass them.
+void blocksWithHeights(SLONG x, SLONG y, SLONG h, const ULONG* rows, SLONG, SLONG) {
+  ULONG any = 0;
+  for (SLONG i = 0; i < h; ++i) any |= rows[i];
+  SLONG lo = 32767, hi = -32768;
+  for (SLONG i = -1; i <= h + 1; ++i)
+    for (SLONG j = -1; j <= 33 - __builtin_clz(any | 1); ++j) {
+      const SLONG a = kal.grid[(y + i) & MAP_MASK][(x + j) & MAP_MASK].Alt;
+      lo = std::min(lo, a);
+      hi = std::max(hi, a);
+    }
+  mapDisplay.RegisterBlockAreaChange(x, y, h, rows, lo, hi);
+}
 
 std::vector<UBYTE> bytesOf(const void* p, size_t n) {
   const auto* b = static_cast<const UBYTE*>(p);
@@ -40,9 +73,8 @@ class ToldTogetherTest : public MapViewTest {
 
   // Rough, partly wet ground with plants over it, the view's origin at tile `win` (its radars
   // made when `radar`), then `turns` steps of hills, dips, sites and craters kept running within
-  // 12 tiles of tile (cx, cy). Without `together` the view's area hooks are taken away, so that
-  // every change comes one corner or tile at a time.
-  static ViewOutcome Run(XY win, bool radar, SLONG cx, SLONG cy, bool together, SLONG turns = 40) {
+  // 12 tiles of tile (cx, cy), the view told of them as `told` says.
+  static ViewOutcome Run(XY win, bool radar, SLONG cx, SLONG cy, Told told, SLONG turns = 40) {
     fixtures::ResetWorld(21);
     GenerateBlockTable();
     ULONG k = 777;
@@ -71,12 +103,16 @@ class ToldTogetherTest : public MapViewTest {
       Engine.BaseX = win.x;
       Engine.BaseY = win.y;
     }
-    if (!together) {
+    ViewOutcome out;
+    counting = &out;
+    if (told == Told::kAlone) {
       mapViewHooks.showsArea = nullptr;
       mapViewHooks.topoAreaChange = nullptr;
       mapViewHooks.blockAreaChange = nullptr;
+    } else {
+      mapViewHooks.showsArea = showsAreaCounted;
+      if (told == Told::kBlocksWithHeights) mapViewHooks.blockAreaChange = blocksWithHeights;
     }
-    ViewOutcome out;
     for (SLONG turn = 0; turn < turns; ++turn) {
       while (kal.topoMorpher.numTopos < MAX_TOPOS) {
         const XY at(SWORD((cx - 12) * 256 + next(24 * 256)), SWORD((cy - 12) * 256 + next(24 * 256)));
@@ -103,6 +139,7 @@ class ToldTogetherTest : public MapViewTest {
       }
       kal.topoMorpher.Update();
     }
+    counting = nullptr;
     out.grid = bytesOf(&kal.grid, sizeof kal.grid);
     for (const Plant& p : kal.plants) out.shades.push_back(p.shade);
     out.columns = bytesOf(mapDisplay.refreshColumns, sizeof mapDisplay.refreshColumns);
@@ -124,41 +161,125 @@ TEST_F(ToldTogetherTest, TheViewEndsAsWhenToldOfEachChangeAlone) {
     const char* name;
     XY win;
     SLONG cx, cy;
-    bool inView;  // some change is on screen, so some column is asked for
+    bool inView;    // some change is on screen, so some column is asked for
+    bool byHeight;  // some morph in the view's columns is taken together for its heights
   } cases[] = {
       // The morphs' middle is about the middle of the view.
-      {"in view", XY(52, 57), 64, 60, true},
+      {"in view", XY(52, 57), 64, 60, true, false},
       // The view's right-hand edge runs through the morphs.
-      {"at the edge", XY(38, 62), 64, 60, true},
-      {"far away", XY(0, 0), 64, 60, false},
+      {"at the edge", XY(38, 62), 64, 60, true, false},
+      {"far away", XY(0, 0), 64, 60, false, false},
+      // The morphs' middle 320 columns right of the view's left edge and 100 rows below its
+      // bottom edge or above its top edge, the morphs spread 380 rows either way: many in the
+      // view's columns lie off screen by fewer rows than the ground can lift a corner (about 90).
+      {"just below", XY(41, 47), 64, 60, true, true},
+      {"just above", XY(62, 68), 64, 60, true, true},
       // Around the corner where the map wraps both ways, the view on the far side of the seam.
-      {"across the seams", XY(116, 125), 0, 0, true},
+      {"across the seams", XY(116, 125), 0, 0, true, false},
   };
   for (const Case& c : cases) {
     for (bool radar : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (radar ? ", radars" : ", no radars"));
-      const ViewOutcome alone = Run(c.win, radar, c.cx, c.cy, false);
-      const ViewOutcome together = Run(c.win, radar, c.cx, c.cy, true);
-      EXPECT_GT(alone.morphs, 2 * MAX_TOPOS);
-      EXPECT_EQ(together.morphs, alone.morphs);
-      EXPECT_TRUE(together.grid == alone.grid);
-      EXPECT_TRUE(together.shades == alone.shades);
-      EXPECT_EQ(together.columns, alone.columns);
-      EXPECT_EQ(together.flags, alone.flags);
-      EXPECT_TRUE(together.flatRadar == alone.flatRadar);
-      EXPECT_TRUE(together.isoRadar == alone.isoRadar);
-      bool asked = false;
-      for (UBYTE col : together.columns) asked |= col != RC_NODRAW;
-      EXPECT_EQ(asked, c.inView);
-      EXPECT_TRUE(together.flags & MDF_MODIFIED);
+      const ViewOutcome alone = Run(c.win, radar, c.cx, c.cy, Told::kAlone);
+      for (Told told : {Told::kTogether, Told::kBlocksWithHeights}) {
+        SCOPED_TRACE(told == Told::kTogether ? "blocks told without heights" : "blocks told with heights");
+        const ViewOutcome together = Run(c.win, radar, c.cx, c.cy, told);
+        EXPECT_GT(alone.morphs, 2 * MAX_TOPOS);
+        EXPECT_EQ(together.morphs, alone.morphs);
+        EXPECT_TRUE(together.grid == alone.grid);
+        EXPECT_TRUE(together.shades == alone.shades);
+        EXPECT_EQ(together.columns, alone.columns);
+        EXPECT_EQ(together.flags, alone.flags);
+        EXPECT_TRUE(together.flatRadar == alone.flatRadar);
+        EXPECT_TRUE(together.isoRadar == alone.isoRadar);
+        bool asked = false;
+        for (UBYTE col : together.columns) asked |= col != RC_NODRAW;
+        EXPECT_EQ(asked, c.inView);
+        if (c.byHeight) {
+          EXPECT_GT(together.togetherByHeight, 0);
+        }
+        EXPECT_TRUE(together.flags & MDF_MODIFIED);
+      }
     }
   }
 }
 
-// The quick answers the view gives before projecting anything: a block of corners it calls off
-// screen has none on screen, as each corner's own projection says, and an area it says it does not
-// show has every corner beside the map area, whatever the heights. Views with and without the
-// panel, blocks of every size up to a morph's upkeep area, at the seams, on rough ground.
+// One step of a single morph whose new heights alone bring a corner of it on screen, the view
+// told as `told` says: its new heights, which corners it asks to have drawn again, its flags.
+ViewOutcome StepOneMorph(SWORD ground, SLONG tx, SLONG ty, SLONG h, const SWORD* targets, Told told) {
+  fixtures::ResetWorld(21);
+  GenerateBlockTable();
+  for (SLONG y = 0; y < MAP_TILES; ++y)
+    for (SLONG x = 0; x < MAP_TILES; ++x) {
+      GridTile& g = kal.grid[y][x];
+      g.Alt = ground;
+      g.Orientation = TERRAIN_TEMPERATE_FLAT;
+      g.explored = 63;
+    }
+  mapDisplay.Free();
+  mapDisplay = MapDisplay{};
+  Engine.BaseX = 0;
+  Engine.BaseY = 0;
+  if (told == Told::kAlone) {
+    mapViewHooks.showsArea = nullptr;
+    mapViewHooks.topoAreaChange = nullptr;
+  }
+  // A column of h corners from tile (tx, ty), each reaching its target in one step.
+  TopoGrid* t = kal.topoMorpher.Flat(XY(SWORD(tx << 8), SWORD(ty << 8)), 0, ground, 32767);
+  EXPECT_NE(t, nullptr);
+  ViewOutcome out;
+  if (t == nullptr) return out;
+  t->width = 1;
+  t->height = UBYTE(h);
+  for (SLONG i = 0; i < h; ++i) t->alts[i][0] = targets[i];
+  t->timer = 4;
+  kal.topoMorpher.Update();
+  out.grid = bytesOf(&kal.grid, sizeof kal.grid);
+  out.columns = bytesOf(mapDisplay.refreshColumns, sizeof mapDisplay.refreshColumns);
+  out.flags = mapDisplay.flags;
+  return out;
+}
+
+// A step that brings a corner from far below the view's bottom edge onto the screen, by a later
+// row's rise or by a corner stopping at 0 when its target is below 0, is drawn again as when the
+// view hears of each corner alone. The view at tile (0, 0) shows corner (x, y) at column
+// 32 (x - y) and row 16 (x + y) lifted by its height / 32.
+TEST_F(ToldTogetherTest, AStepThatBringsACornerOnScreenIsToldCornerByCorner) {
+  struct Case {
+    const char* name;
+    SWORD ground;
+    SLONG tx, ty, h;
+    SWORD targets[2];
+  } cases[] = {
+      // Corner (40, 29) rises 64 (row 1104 less 2); corner (40, 30) rises to 30000, from row 1120
+      // to 183.
+      {"a later row", 0, 40, 29, 2, {64, 30000}},
+      // Corner (15, 4) in ground at -32000 (lifted to row 1304) is given -31000: it stops at 0,
+      // at row 304.
+      {"stopped at 0", -32000, 15, 4, 1, {-31000, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ViewOutcome alone = StepOneMorph(c.ground, c.tx, c.ty, c.h, c.targets, Told::kAlone);
+    mapViewHooks.showsArea = showsAreaCounted;
+    const ViewOutcome together = StepOneMorph(c.ground, c.tx, c.ty, c.h, c.targets, Told::kTogether);
+    WireMapDisplay();
+    EXPECT_TRUE(together.grid == alone.grid);
+    EXPECT_EQ(together.columns, alone.columns);
+    EXPECT_EQ(together.flags, alone.flags);
+    bool asked = false;
+    for (UBYTE col : alone.columns) asked |= col != RC_NODRAW;
+    EXPECT_TRUE(asked);
+  }
+}
+
+// The quick answers the view gives before projecting anything, against each corner's own
+// projection: a block of corners it calls off screen has none on screen; an area it says it does
+// not show has no corner on screen at its own height nor at any height between the two given; a
+// block it calls off screen for heights it is told lie between two has no corner on screen at any
+// of them. Views with and without the panel, three height scales, blocks of every size up to a
+// morph's upkeep area, at the seams, on rough ground; ranges of every width, the whole 16 bits
+// among them.
 TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
   ULONG k = 99;
   auto next = [&k](ULONG n) {
@@ -167,36 +288,66 @@ TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
   };
   for (SLONG ty = 0; ty < MAP_TILES; ++ty)
     for (SLONG tx = 0; tx < MAP_TILES; ++tx) kal.grid[ty][tx].Alt = SWORD(next(9000) - 500);
-  SLONG offScreen = 0, unshown = 0, blocks = 0;
-  for (SLONG view = 0; view < 40; ++view) {
+  // Whether corner (cx, cy) is on screen at some height between lo and hi: its column does not
+  // depend on its height, and its row moves one way only as the height grows, so the rows at the
+  // two ends bound all others.
+  auto onScreenBetween = [](SLONG cx, SLONG cy, SLONG lo, SLONG hi) {
+    GridTile& g = kal.grid[cy & MAP_MASK][cx & MAP_MASK];
+    const SWORD kept = g.Alt;
+    const SWORD mx = SWORD((cx & MAP_MASK) << 8), my = SWORD((cy & MAP_MASK) << 8);
+    SLONG sx, sy0, sy1;
+    g.Alt = SWORD(lo);
+    mapxy_to_screenxy(&sx, &sy0, mx, my);
+    g.Alt = SWORD(hi);
+    mapxy_to_screenxy(&sx, &sy1, mx, my);
+    g.Alt = kept;
+    return sx >= 0 && sx < 640 - SLONG(mapDisplay.leftEdge) && std::max(sy0, sy1) >= 0 && std::min(sy0, sy1) < 480;
+  };
+  SLONG offScreen = 0, unshown = 0, unshownByHeights = 0, offKnown = 0, blocks = 0;
+  for (SLONG view = 0; view < 60; ++view) {
     Engine.BaseX = next(128);
     Engine.BaseY = next(128);
+    Engine.AltScaler = 1 + view % 3;
     if (view & 1)
       mapDisplay.SetFullScreen();
     else
       mapDisplay.ClearFullScreen();
     for (SLONG n = 0; n < 200; ++n, ++blocks) {
       const SLONG x = next(128) - 2, y = next(128) - 2, w = 1 + next(14), h = 1 + next(14);
-      bool anyOnScreen = false, anyAcross = false;
+      SLONG lo = -32768, hi = 32767;
+      if (n % 4 != 0) {
+        lo = next(10000) - 1000;
+        hi = lo + next(n % 4 == 1 ? 100 : 4000);
+      }
+      bool anyOnScreen = false, anyBetween = false, anyKnown = false;
       for (SLONG r = 0; r < h; ++r)
         for (SLONG c = 0; c < w; ++c) {
-          const SWORD mx = SWORD(((x + c) & MAP_MASK) << 8), my = SWORD(((y + r) & MAP_MASK) << 8);
-          SLONG sx, sy;
-          mapxy_to_screenxy(&sx, &sy, mx, my);
-          anyOnScreen |= mapDisplay.IsOnScreen(SWORD(sx), SWORD(sy)) != 0;
-          anyAcross |= sx >= 0 && sx < 640 - SLONG(mapDisplay.leftEdge);
+          const SLONG alt = kal.grid[(y + r) & MAP_MASK][(x + c) & MAP_MASK].Alt;
+          anyOnScreen |= onScreenBetween(x + c, y + r, alt, alt);
+          anyBetween |= onScreenBetween(x + c, y + r, std::min(alt, lo), std::max(alt, hi));
+          anyKnown |= onScreenBetween(x + c, y + r, lo, hi);
         }
       const bool off = mapDisplay.CornersOffScreen(x, y, w, h);
-      const bool shows = mapDisplay.ShowsArea(x, y, w, h) != 0;
+      const bool shows = mapDisplay.ShowsArea(x, y, w, h, lo, hi) != 0;
+      const bool offBetween = mapDisplay.CornersOffScreen(x, y, w, h, lo, hi);
       ASSERT_FALSE(off && anyOnScreen) << "view " << view << " block " << x << "," << y << " " << w << "x" << h;
-      ASSERT_FALSE(!shows && anyAcross) << "view " << view << " block " << x << "," << y << " " << w << "x" << h;
+      ASSERT_FALSE(!shows && anyBetween) << "view " << view << " block " << x << "," << y << " " << w << "x" << h
+                                         << " heights " << lo << ".." << hi;
+      ASSERT_FALSE(offBetween && anyKnown) << "view " << view << " block " << x << "," << y << " " << w << "x" << h
+                                           << " heights " << lo << ".." << hi;
       offScreen += off;
       unshown += !shows;
+      unshownByHeights += !shows && mapDisplay.ShowsArea(x, y, w, h, -32768, 32767);
+      offKnown += offBetween;
     }
   }
-  // The answers are of use: most blocks lie well away from a 640 x 480 view.
+  Engine.AltScaler = 2;
+  // The answers are of use: most blocks lie well away from a 640 x 480 view, and the heights
+  // rule out many that lie in its columns.
   EXPECT_GT(offScreen, blocks * 3 / 4);
-  EXPECT_GT(unshown, blocks / 2);
+  EXPECT_GT(unshown, blocks * 3 / 4);
+  EXPECT_GT(offKnown, blocks * 3 / 4);
+  EXPECT_GT(unshownByHeights, blocks / 50);
 }
 
 }  // namespace

@@ -26,6 +26,17 @@ void countTopoPoint(XY) { ++topoPoints; }
 class TopoMorphTest : public ::testing::Test {
  protected:
   TopoMorpher& tm = kal.topoMorpher;
+  const MapViewHooks wired_ = mapViewHooks;
+
+  void TearDown() override { mapViewHooks = wired_; }
+
+  // Every new height is told one corner at a time, counted in topoPoints, whatever a view would
+  // show.
+  static void CountTopoPoints() {
+    mapViewHooks.topoPointChange = countTopoPoint;
+    mapViewHooks.showsArea = nullptr;
+    mapViewHooks.topoAreaChange = nullptr;
+  }
 
   void SetUp() override {
     fixtures::ResetWorld(2);
