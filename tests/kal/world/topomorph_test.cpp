@@ -49,14 +49,6 @@ class TopoMorphTest : public ::testing::Test {
     topoPoints = 0;
   }
 
-  // Counts the corners whose heights are set, each told on its own: with the area hooks left in, a
-  // morph the view's last place does not show would be told of together, uncounted.
-  static void CountTopoPoints() {
-    mapViewHooks.topoPointChange = countTopoPoint;
-    mapViewHooks.showsArea = nullptr;
-    mapViewHooks.topoAreaChange = nullptr;
-  }
-
   // Runs the morpher until no morph is left (at most `limit` steps); returns the steps taken.
   SLONG RunOut(SLONG limit = 100) {
     SLONG n = 0;
