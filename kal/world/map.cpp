@@ -967,7 +967,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     const UBYTE marks = tellArea != nullptr ? UBYTE(GTF_VIEW1 | GTF_VIEW2) : UBYTE(0);
     static_assert(UpkeepMemo::kSide + 4 <= kWide, "a row's orientation bytes fit the memo's row");
     const uint64_t loBytes = w + 4 >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * (w + 4))) - 1;
-    const uint64_t hiBytes = w + 4 >= 16 ? ~uint64_t(0) : (uint64_t(1) << (8 * (w + 4 - 8))) - 1;
+    const uint64_t hiBytes = w + 4 <= 8 ? 0 : w + 4 >= 16 ? ~uint64_t(0) : (uint64_t(1) << (8 * (w + 4 - 8))) - 1;
     bool orientSame[UpkeepMemo::kSide + 4];
     for (SLONG i = 0; i < h + 4; ++i) {
       const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];

@@ -41,6 +41,17 @@ SLONG absOf(SLONG v) { return v < 0 ? -v : v; }
 // starts with an empty one.
 UpkeepMemo upkeepMemos[MAX_TOPOS];
 
+// A row of a grid's target heights, copied out of the packed record: the record's heights lie at
+// odd addresses, where they cannot be read as SWORDs through a pointer.
+struct TargetRow {
+  SWORD alt[TOPO_SIDE];
+};
+TargetRow targetRow(const TopoGrid& t, SLONG i) {
+  TargetRow r;
+  std::memcpy(r.alt, t.alts[i], sizeof r.alt);
+  return r;
+}
+
 // Bit j for each of the TOPO_SIDE corners in line from `row` whose height is not targets[j],
 // compared unrolled (the caller keeps the bits of its grid's width).
 ULONG differsInLine(const GridTile* row, const SWORD* targets) {
@@ -81,8 +92,8 @@ bool tellsTogether(const TopoGrid& t, SLONG i, ULONG moving) {
   if (!mapViewHooks.showsArea(x, y, w + 2, h + 2, kLowest, kHighest)) return true;
   SLONG lo = kHighest, hi = kLowest;
   for (SLONG r = i; r < h; ++r)
-    for (ULONG d = r == i ? moving : rowDiffers(kal.grid[(y0 + r) & MAP_MASK], x0, w, t.alts[r]); d != 0;
-         d &= d - 1) {
+    for (ULONG d = r == i ? moving : rowDiffers(kal.grid[(y0 + r) & MAP_MASK], x0, w, targetRow(t, r).alt);
+         d != 0; d &= d - 1) {
       const SLONG tgt = t.alts[r][__builtin_ctz(d)];
       lo = std::min(lo, tgt);
       hi = std::max(hi, tgt);
@@ -281,7 +292,8 @@ BBOOL TopoGrid::Update() {
   for (SLONG i = 0; i < h; ++i) {
     const SLONG y = y0 + i;
     const GridTile* row = kal.grid[y & MAP_MASK];
-    const SWORD* targets = alts[i];
+    const TargetRow target = targetRow(*this, i);
+    const SWORD* targets = target.alt;
     ULONG left = rowDiffers(row, x0, w, targets);
     if (left == 0) continue;
     if (together < 0) together = tellsTogether(*this, i, left) ? 1 : 0;
