@@ -138,7 +138,9 @@ void MovingThing::Relink(GridTile* oldTile, SLONG debugCode, BBOOL notify) {
 }
 
 void MovingThing::Physics() {
-  const BBOOL wasAbove = kal.planet.seaLevel < altitude;
+  // The height the step starts at, for the splash test at its end (the sea level does not change
+  // during a step).
+  const SLONG startAlt = altitude;
   if (!(tflags & TF_OUT_OF_WORLD)) {
     // The step's inputs are held in locals: the byte stores below (the fractions, the shade) may
     // alias any member as far as the compiler knows, and would make it read each one again.
@@ -154,16 +156,30 @@ void MovingThing::Physics() {
     vel.Set(vdx, vdy, vdz);
 
     const SLONG newAlt = oldAlt + (vdz >> 3);
-    SLONG fx = (SLONG(oldLoc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vdx) << 10);
-    SLONG fy = (SLONG(oldLoc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vdy) << 10);
-    const XY newLoc(fx >> 16, fy >> 16);
+    // The projected position in 65536ths, wanted only by the rare cases below. With no level speed
+    // the projected point is the start point: a fraction shifted by 8 stays below 65536 and never
+    // carries into the whole part.
+    const auto projected = [&](SLONG& fx, SLONG& fy) {
+      fx = (SLONG(oldLoc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vdx) << 10);
+      fy = (SLONG(oldLoc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vdy) << 10);
+    };
+    XY newLoc = oldLoc;
+    if ((vdx | vdy) != 0) {
+      SLONG fx, fy;
+      projected(fx, fy);
+      newLoc = XY(fx >> 16, fy >> 16);
+    }
     const GroundPoint ground = newLoc.GroundAt();
     baseAlt = ground.alt;
     shade = ground.shade;
 
     if (newAlt > ground.alt) {
+      SLONG fx, fy;
+      projected(fx, fy);
       flyStep(*this, fx, fy, newAlt, oldBaseAlt);
     } else if (!onGround) {
+      SLONG fx, fy;
+      projected(fx, fy);
       landStep(*this, fx, fy);
     } else {
       altitude = ground.alt;
@@ -189,8 +205,8 @@ void MovingThing::Physics() {
       vec.ComputeComponentVector(vel);
       // With no level speed the position and its fractions stay as they are.
       if (vel.dx != 0 || vel.dy != 0) {
-        fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
-        fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
+        const SLONG fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
+        const SLONG fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
         storeWhole(loc, fx >> 16, fy >> 16);
         fracX = UBYTE((fx >> 8) & 255);
         fracY = UBYTE((fy >> 8) & 255);
@@ -206,7 +222,7 @@ void MovingThing::Physics() {
 
   const SLONG sea = kal.planet.seaLevel;
   if (TToggle4() && IsASplasher() && altitude <= sea + 1024 && vec.length >= 128 && loc.TerrainAt() <= TERRAIN_SHALLOW) {
-    if (!wasAbove && sea > altitude)
+    if (!(sea < startAlt) && sea > altitude)
       Effect::Create(EF_BUBBLE, loc, altitude, Vector(0, 0, 128), 0, 0, 0, nullptr);
     else
       Effect::Create(EF_SPLASH, loc, sea > baseAlt ? sea : baseAlt, zeroVector, 0, 0, 0, nullptr);
