@@ -137,7 +137,41 @@ void MovingThing::Relink(GridTile* oldTile, SLONG debugCode, BBOOL notify) {
   if (notify) NewGridUpdate(now);
 }
 
+inline bool MovingThing::RestStep() {
+  const UWORD flags = tflags;
+  // Sliding and friction want the general step, as does a thing out of the world.
+  if (flags & (TF_OUT_OF_WORLD | TF_SLIDE | TF_FRICTION)) return false;
+  if ((vel.dx | vel.dy | vel.dz | acc.dx | acc.dy | acc.dz) != 0) return false;
+  // Undriven, or told to stand and standing: no speed handler would be asked.
+  const SWORD set = setSpeed;
+  if (set != -1 && (set != 0 || momentumSpeed != 0)) return false;
+  const SLONG oldAlt = altitude, oldBase = baseAlt;
+  if (oldAlt > oldBase) return false;  // in the air
+  // The general step's test for flight after a turn's gravity, at the point the thing stands on.
+  const SWORD vdz = SWORD(-((flags & TF_NO_GRAVITY) ? 0 : kal.planet.gravity));
+  const GroundPoint ground = loc.GroundAt();
+  if (oldAlt + (vdz >> 3) > ground.alt) return false;
+  // The general step's vertical speed from the ground's rise: only with none does the thing stay
+  // at rest.
+  if (SWORD((ground.alt - SWORD(oldBase)) << 3) != 0) return false;
+  // What the general step leaves: the polar form of no velocity is no length and a level pitch
+  // (the heading kept), whose components are none; with no level speed the thing keeps its place
+  // and the ground already read. It neither splashes (no length) nor discovers (not moving).
+  baseAlt = ground.alt;
+  shade = ground.shade;
+  altitude = ground.alt;
+  vel.Clear();
+  vec.angleZ = 512;
+  vec.length = 0;
+  loc &= 0x7fff;
+  return true;
+}
+
 void MovingThing::Physics() {
+  if (!RestStep()) FullStep();
+}
+
+[[gnu::noinline]] void MovingThing::FullStep() {
   // The height the step starts at, for the splash test at its end (the sea level does not change
   // during a step).
   const SLONG startAlt = altitude;
