@@ -154,25 +154,29 @@ BBOOL StasisBolt(Effect& bolt, SLONG radius) {
 // ---- the pass ------------------------------------------------------------------------------------
 
 void Effect::UpdateAll() {
-  SLONG created = 0;
-  for (Effect& e : kal.effects) {
-    if (!e.Valid() || e.IsNew()) continue;
-    updating = &e;
-    created += e.Update();
-    updating = nullptr;
+  // The count is that of the live records (a save whose count disagrees is refused): with none
+  // live, the walks below would find nothing, and on many turns there is none.
+  if (kal.numEffects != 0) {
+    SLONG created = 0;
+    for (Effect& e : kal.effects) {
+      if (!e.Valid() || e.IsNew()) continue;
+      updating = &e;
+      created += e.Update();
+      updating = nullptr;
+    }
+    // The effects made this turn take their first turn; what they make in turn waits for the next.
+    for (SLONG i = 0; i < MAX_EFFECTS && created > 0; ++i) {
+      Effect& e = kal.effects[i];
+      if (!e.Valid() || !e.IsNew()) continue;
+      e.tflags = UWORD(e.tflags & ~TF_NEW);
+      updating = &e;
+      e.Update();
+      updating = nullptr;
+      --created;
+    }
+    for (Effect& e : kal.effects)
+      if (e.Valid()) e.tflags = UWORD(e.tflags & ~TF_NEW);
   }
-  // The effects made this turn take their first turn; what they make in turn waits for the next.
-  for (SLONG i = 0; i < MAX_EFFECTS && created > 0; ++i) {
-    Effect& e = kal.effects[i];
-    if (!e.Valid() || !e.IsNew()) continue;
-    e.tflags = UWORD(e.tflags & ~TF_NEW);
-    updating = &e;
-    e.Update();
-    updating = nullptr;
-    --created;
-  }
-  for (Effect& e : kal.effects)
-    if (e.Valid()) e.tflags = UWORD(e.tflags & ~TF_NEW);
   // The first numEffects live effects are drawn, when a screen draws things; sound tags have no
   // picture.
   SLONG filed = 0;

@@ -137,8 +137,44 @@ void MovingThing::Relink(GridTile* oldTile, SLONG debugCode, BBOOL notify) {
   if (notify) NewGridUpdate(now);
 }
 
+inline bool MovingThing::RestStep() {
+  const UWORD flags = tflags;
+  // Sliding and friction want the general step, as does a thing out of the world.
+  if (flags & (TF_OUT_OF_WORLD | TF_SLIDE | TF_FRICTION)) return false;
+  if ((vel.dx | vel.dy | vel.dz | acc.dx | acc.dy | acc.dz) != 0) return false;
+  // Undriven, or told to stand and standing: no speed handler would be asked.
+  const SWORD set = setSpeed;
+  if (set != -1 && (set != 0 || momentumSpeed != 0)) return false;
+  const SLONG oldAlt = altitude, oldBase = baseAlt;
+  if (oldAlt > oldBase) return false;  // in the air
+  // The general step's test for flight after a turn's gravity, at the point the thing stands on.
+  const SWORD vdz = SWORD(-((flags & TF_NO_GRAVITY) ? 0 : kal.planet.gravity));
+  const GroundPoint ground = loc.GroundAt();
+  if (oldAlt + (vdz >> 3) > ground.alt) return false;
+  // The general step's vertical speed from the ground's rise: only with none does the thing stay
+  // at rest.
+  if (SWORD((ground.alt - SWORD(oldBase)) << 3) != 0) return false;
+  // What the general step leaves: the polar form of no velocity is no length and a level pitch
+  // (the heading kept), whose components are none; with no level speed the thing keeps its place
+  // and the ground already read. It neither splashes (no length) nor discovers (not moving).
+  baseAlt = ground.alt;
+  shade = ground.shade;
+  altitude = ground.alt;
+  vel.Clear();
+  vec.angleZ = 512;
+  vec.length = 0;
+  loc &= 0x7fff;
+  return true;
+}
+
 void MovingThing::Physics() {
-  const BBOOL wasAbove = kal.planet.seaLevel < altitude;
+  if (!RestStep()) FullStep();
+}
+
+[[gnu::noinline]] void MovingThing::FullStep() {
+  // The height the step starts at, for the splash test at its end (the sea level does not change
+  // during a step).
+  const SLONG startAlt = altitude;
   if (!(tflags & TF_OUT_OF_WORLD)) {
     // The step's inputs are held in locals: the byte stores below (the fractions, the shade) may
     // alias any member as far as the compiler knows, and would make it read each one again.
@@ -154,16 +190,30 @@ void MovingThing::Physics() {
     vel.Set(vdx, vdy, vdz);
 
     const SLONG newAlt = oldAlt + (vdz >> 3);
-    SLONG fx = (SLONG(oldLoc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vdx) << 10);
-    SLONG fy = (SLONG(oldLoc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vdy) << 10);
-    const XY newLoc(fx >> 16, fy >> 16);
+    // The projected position in 65536ths, wanted only by the rare cases below. With no level speed
+    // the projected point is the start point: a fraction shifted by 8 stays below 65536 and never
+    // carries into the whole part.
+    const auto projected = [&](SLONG& fx, SLONG& fy) {
+      fx = (SLONG(oldLoc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vdx) << 10);
+      fy = (SLONG(oldLoc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vdy) << 10);
+    };
+    XY newLoc = oldLoc;
+    if ((vdx | vdy) != 0) {
+      SLONG fx, fy;
+      projected(fx, fy);
+      newLoc = XY(fx >> 16, fy >> 16);
+    }
     const GroundPoint ground = newLoc.GroundAt();
     baseAlt = ground.alt;
     shade = ground.shade;
 
     if (newAlt > ground.alt) {
+      SLONG fx, fy;
+      projected(fx, fy);
       flyStep(*this, fx, fy, newAlt, oldBaseAlt);
     } else if (!onGround) {
+      SLONG fx, fy;
+      projected(fx, fy);
       landStep(*this, fx, fy);
     } else {
       altitude = ground.alt;
@@ -189,8 +239,8 @@ void MovingThing::Physics() {
       vec.ComputeComponentVector(vel);
       // With no level speed the position and its fractions stay as they are.
       if (vel.dx != 0 || vel.dy != 0) {
-        fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
-        fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
+        const SLONG fx = (SLONG(loc.x) << 16) + (SLONG(fracX) << 8) + (SLONG(vel.dx) << 10);
+        const SLONG fy = (SLONG(loc.y) << 16) + (SLONG(fracY) << 8) + (SLONG(vel.dy) << 10);
         storeWhole(loc, fx >> 16, fy >> 16);
         fracX = UBYTE((fx >> 8) & 255);
         fracY = UBYTE((fy >> 8) & 255);
@@ -206,7 +256,7 @@ void MovingThing::Physics() {
 
   const SLONG sea = kal.planet.seaLevel;
   if (TToggle4() && IsASplasher() && altitude <= sea + 1024 && vec.length >= 128 && loc.TerrainAt() <= TERRAIN_SHALLOW) {
-    if (!wasAbove && sea > altitude)
+    if (!(sea < startAlt) && sea > altitude)
       Effect::Create(EF_BUBBLE, loc, altitude, Vector(0, 0, 128), 0, 0, 0, nullptr);
     else
       Effect::Create(EF_SPLASH, loc, sea > baseAlt ? sea : baseAlt, zeroVector, 0, 0, 0, nullptr);

@@ -65,7 +65,11 @@ class MovingThing : public Thing {
   virtual void NewGridUpdate(GridTile* g) {}
   virtual BBOOL NeedToAvoid(GridTile* g) { return 0; }
   virtual BBOOL IsASplasher() { return 1; }
+  // A turn's movement: velocity and gravity, flight, landing, ground following. A thing lying
+  // still on ground that keeps its height takes a shortcut (RestStep); FullStep is the step for
+  // every case, which the shortcut agrees with.
   virtual void Physics();
+  void FullStep();
   virtual void TransportIt(XY tgt, BBOOL xyOnly);
   virtual void BindItWith(MovingThing& tgtThing);
   // Sets momentumSpeed toward setSpeed, slowed on slopes by the ground normal nm. nm may be
@@ -100,6 +104,12 @@ class MovingThing : public Thing {
  protected:
   // Moves the thing between tile lists when its tile changed.
   void Relink(GridTile* oldTile, SLONG debugCode, BBOOL notify);
+
+ private:
+  // The step of a thing on the ground with no velocity or acceleration, driven by nothing, whose
+  // ground is still at the height it stood at: it stays where it is, at rest, and takes the
+  // ground's shade. False (and nothing changed) for any other thing.
+  inline bool RestStep();
 };
 
 // Inline: every walker's step sets its speed, through its own kind's handler down to this one.

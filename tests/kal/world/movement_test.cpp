@@ -206,6 +206,104 @@ TEST_F(MovementTest, AStepTurnsAsTheGeneralTurnDoes) {
   EXPECT_EQ(fixtures::Draws(), 0u);
 }
 
+// A thing lying still takes a shortcut through the step: whatever the case, the step must leave
+// what the full step leaves. Ground rising 256 a tile eastward; the thing stands on it at 1,100
+// undriven unless a case says otherwise. Gravity 64 lowers a step's start by 8: ground that sank 4
+// keeps the thing on it, ground that sank 20 lets it fall. A rise or fall of 8,192 is none in the
+// vertical speed's 16 bits.
+TEST_F(MovementTest, AThingAtRestStepsAsTheFullStepDoes) {
+  fixtures::SlopeEast(0, 0, 256);
+  Effect* e = fixtures::PlaceEffect(XY(4 * 256 + 100, 5 * 256 + 60), EF_SMOKE);
+  struct Case {
+    const char* what;
+    void (*set)(Effect& t);
+  } cases[] = {
+      {"undriven at rest", [](Effect&) {}},
+      {"told to stand and standing", [](Effect& t) { t.setSpeed = 0; }},
+      {"told to stand, still moving", [](Effect& t) {
+         t.setSpeed = 0;
+         t.momentumSpeed = 40;
+       }},
+      {"driven", [](Effect& t) { t.setSpeed = 100; }},
+      {"ground rose 5", [](Effect& t) { t.baseAlt = t.altitude = t.baseAlt - 5; }},
+      {"ground rose 8192", [](Effect& t) { t.baseAlt = t.altitude = t.baseAlt - 8192; }},
+      {"ground sank 4", [](Effect& t) { t.baseAlt = t.altitude = t.baseAlt + 4; }},
+      {"ground sank 20", [](Effect& t) { t.baseAlt = t.altitude = t.baseAlt + 20; }},
+      {"ground sank 8192", [](Effect& t) { t.baseAlt = t.altitude = t.baseAlt + 8192; }},
+      {"below the ground", [](Effect& t) { t.altitude = t.baseAlt - 300; }},
+      {"landing", [](Effect& t) { t.altitude = t.baseAlt + 5; }},
+      {"in the air", [](Effect& t) { t.altitude = t.baseAlt + 100; }},
+      {"no gravity", [](Effect& t) { t.tflags = TF_NO_GRAVITY; }},
+      {"friction", [](Effect& t) { t.tflags = TF_FRICTION; }},
+      {"sliding", [](Effect& t) { t.tflags = TF_SLIDE; }},
+      {"out of the world", [](Effect& t) { t.tflags = TF_OUT_OF_WORLD; }},
+      {"level speed", [](Effect& t) { t.vel.dy = 3; }},
+      {"rising", [](Effect& t) { t.vel.dz = 1; }},
+      {"pushed", [](Effect& t) { t.acc.dx = -2; }},
+      {"lifted", [](Effect& t) { t.acc.dz = 200; }},
+      {"west of the map's wrap", [](Effect& t) { t.loc.x = SWORD(t.loc.x - 32768); }},
+  };
+  struct Outcome {
+    XY loc;
+    UBYTE fracX, fracY, shade;
+    SLONG altitude, baseAlt;
+    ComponentVector vel;
+    Vector vec;
+    SWORD setSpeed, momentumSpeed;
+  };
+  auto start = [&](const Case& c) {
+    e->loc = XY(4 * 256 + 100, 5 * 256 + 60);
+    e->fracX = 17;
+    e->fracY = 200;
+    e->tflags = 0;
+    e->baseAlt = e->altitude = e->loc.AltAt();
+    e->shade = 99;  // neither step may leave it as it was
+    e->vec = Vector(300, 700, 0);
+    e->vel = e->acc = zeroComponentVector;
+    e->setSpeed = -1;
+    e->momentumSpeed = 0;
+    c.set(*e);
+  };
+  auto outcome = [&] {
+    return Outcome{e->loc,      e->fracX,   e->fracY, e->shade,    e->altitude,
+                   e->baseAlt, e->vel,     e->vec,   e->setSpeed, e->momentumSpeed};
+  };
+  for (const Case& c : cases) {
+    start(c);
+    e->FullStep();
+    const Outcome full = outcome();
+    start(c);
+    e->Physics();
+    const Outcome step = outcome();
+    EXPECT_EQ(step.loc, full.loc) << c.what;
+    EXPECT_EQ(step.fracX, full.fracX) << c.what;
+    EXPECT_EQ(step.fracY, full.fracY) << c.what;
+    EXPECT_EQ(step.shade, full.shade) << c.what;
+    EXPECT_EQ(step.altitude, full.altitude) << c.what;
+    EXPECT_EQ(step.baseAlt, full.baseAlt) << c.what;
+    EXPECT_EQ(step.vel.dx, full.vel.dx) << c.what;
+    EXPECT_EQ(step.vel.dy, full.vel.dy) << c.what;
+    EXPECT_EQ(step.vel.dz, full.vel.dz) << c.what;
+    EXPECT_EQ(step.vec.angle, full.vec.angle) << c.what;
+    EXPECT_EQ(step.vec.angleZ, full.vec.angleZ) << c.what;
+    EXPECT_EQ(step.vec.length, full.vec.length) << c.what;
+    EXPECT_EQ(step.setSpeed, full.setSpeed) << c.what;
+    EXPECT_EQ(step.momentumSpeed, full.momentumSpeed) << c.what;
+  }
+  // The plain case by hand: the thing keeps its place, stands on the ground at rest with a level
+  // pitch and its heading kept.
+  start(cases[0]);
+  const SLONG ground = e->loc.AltAt();
+  e->Physics();
+  EXPECT_EQ(e->loc, XY(4 * 256 + 100, 5 * 256 + 60));
+  EXPECT_EQ(e->altitude, ground);
+  EXPECT_EQ(e->vel.dz, 0);
+  EXPECT_EQ(e->vec.angle, 300);
+  EXPECT_EQ(e->vec.angleZ, 512);
+  EXPECT_EQ(e->vec.length, 0);
+  EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
 TEST_F(MovementTest, AThingOutOfTheWorldStaysPutButWraps) {
   Effect* e = fixtures::PlaceEffect(XY(3000, 3000), EF_SMOKE);
   e->tflags = TF_OUT_OF_WORLD;
