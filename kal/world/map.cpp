@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/sim/building.h"
@@ -892,6 +895,12 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       if constexpr (decltype(wraps)::value) return c & MAP_MASK;
       return c;
     };
+    // The tile in column c0 + k of a row. Clear of the map's edges it is found from the row's
+    // tile c0, so that in an unrolled walk every column's offset is a constant.
+    auto cell = [](auto* row, SLONG c0, SLONG k) -> auto& {
+      if constexpr (decltype(wraps)::value) return row[(c0 + k) & MAP_MASK];
+      else return (row + c0)[k];
+    };
 
     // Which heights, from three rows and columns before the corners to two rows below and one
     // column after them, are not as the memo saw them: bit k of altMoved[i] for column k of row i.
@@ -901,14 +910,70 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     ULONG altMoved[UpkeepMemo::kSide + 6];
     const ULONG inArea = (ULONG(1) << (w + 5)) - 1;
     const ULONG allMoved = same ? 0 : inArea;
+#if defined(__SSE2__)
+    // The lowest and highest height, lane by lane, of the corners of the tiles the picks below
+    // tell the view of (rows 1 to h + 4 of the memo's, columns 1 to w + 4): the view then need not
+    // read them again. No height changes between this walk and that notice.
+    __m128i altLo[2] = {_mm_set1_epi16(0x7fff), _mm_set1_epi16(0x7fff)};
+    __m128i altHi[2] = {_mm_set1_epi16(-0x8000), _mm_set1_epi16(-0x8000)};
+#endif
     for (SLONG i = 0; i < h + 6; ++i) {
       const GridTile* row = kal.grid[(ty - 3 + i) & MAP_MASK];
+      auto alt = [&](SLONG k) { return cell(row, tx - 3, k).Alt; };
+#if defined(__SSE2__)
+      // Eight heights to a vector, compared with the memo's lane by lane; packing the lanes'
+      // results (all ones or zero) to bytes keeps them, and the byte mask then holds one bit a
+      // column, in order.
+      const __m128i now[2] = {
+          _mm_setr_epi16(alt(0), alt(1), alt(2), alt(3), alt(4), alt(5), alt(6), alt(7)),
+          _mm_setr_epi16(alt(8), alt(9), alt(10), alt(11), alt(12), alt(13), alt(14), alt(15))};
+      __m128i* const kept = reinterpret_cast<__m128i*>(m.alt[i]);
+      const __m128i equal = _mm_packs_epi16(_mm_cmpeq_epi16(now[0], _mm_loadu_si128(kept)),
+                                            _mm_cmpeq_epi16(now[1], _mm_loadu_si128(kept + 1)));
+      altMoved[i] = (~ULONG(_mm_movemask_epi8(equal)) & inArea) | allMoved;
+      _mm_storeu_si128(kept, now[0]);
+      _mm_storeu_si128(kept + 1, now[1]);
+      if (i >= 1 && i <= h + 4) {
+        for (SLONG q = 0; q < 2; ++q) {
+          altLo[q] = _mm_min_epi16(altLo[q], now[q]);
+          altHi[q] = _mm_max_epi16(altHi[q], now[q]);
+        }
+      }
+#else
       alignas(8) SWORD alts[kWide];
 #pragma GCC unroll 16
-      for (SLONG k = 0; k < kWide; ++k) alts[k] = row[col(tx - 3 + k)].Alt;
+      for (SLONG k = 0; k < kWide; ++k) alts[k] = alt(k);
       altMoved[i] = (lanesDiffer(alts, m.alt[i]) & inArea) | allMoved;
       std::memcpy(m.alt[i], alts, sizeof alts);
+#endif
     }
+    // The range over the columns told (the others' lanes left out), or "not known".
+    SLONG toldLo = 1, toldHi = 0;
+#if defined(__SSE2__)
+    {
+      const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+      const __m128i lane8 = _mm_add_epi16(lane, _mm_set1_epi16(8));
+      const __m128i past = _mm_set1_epi16(SWORD(w + 5));
+      const __m128i told[2] = {_mm_and_si128(_mm_cmpgt_epi16(lane, _mm_setzero_si128()), _mm_cmplt_epi16(lane, past)),
+                               _mm_cmplt_epi16(lane8, past)};
+      __m128i lo = _mm_set1_epi16(0x7fff), hi = _mm_set1_epi16(-0x8000);
+      for (SLONG q = 0; q < 2; ++q) {
+        lo = _mm_min_epi16(lo, _mm_or_si128(_mm_and_si128(told[q], altLo[q]),
+                                            _mm_andnot_si128(told[q], _mm_set1_epi16(0x7fff))));
+        hi = _mm_max_epi16(hi, _mm_or_si128(_mm_and_si128(told[q], altHi[q]),
+                                            _mm_andnot_si128(told[q], _mm_set1_epi16(-0x8000))));
+      }
+      // The lowest and highest of the eight lanes: each fold halves the lanes left.
+      lo = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, 0x4e));
+      hi = _mm_max_epi16(hi, _mm_shuffle_epi32(hi, 0x4e));
+      lo = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, 0xb1));
+      hi = _mm_max_epi16(hi, _mm_shuffle_epi32(hi, 0xb1));
+      lo = _mm_min_epi16(lo, _mm_srli_epi32(lo, 16));
+      hi = _mm_max_epi16(hi, _mm_srli_epi32(hi, 16));
+      toldLo = SWORD(_mm_cvtsi128_si32(lo));
+      toldHi = SWORD(_mm_cvtsi128_si32(hi));
+    }
+#endif
 
     // Growth (as GrowRect): a corner's temperature and type come from its tile's four heights,
     // its lock and the level. A corner's growth reads no other corner's results and writes only its
@@ -927,7 +992,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       ULONG regrow = (around >> 3) | (around >> 4);
       // (A memo that does not match has every corner grown again, and nothing of it is read.)
       for (SLONG j = 0; same && j < w; ++j) {
-        GridTile& g = row[col(tx + j)];
+        GridTile& g = cell(row, tx, j);
         const UBYTE lock = UBYTE(g.flags & GTF_LOCKED);
         if (locked[j] != lock) {
           regrow |= ULONG(1) << j;
@@ -973,7 +1038,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
       alignas(8) UBYTE orients[kWide];
 #pragma GCC unroll 16
-      for (SLONG k = 0; k < kWide; ++k) orients[k] = row[col(tx - 2 + k)].Orientation;
+      for (SLONG k = 0; k < kWide; ++k) orients[k] = cell(row, tx - 2, k).Orientation;
       uint64_t now[2], before[2];
       std::memcpy(now, orients, sizeof now);
       std::memcpy(before, m.pickOrient[i], sizeof before);
@@ -1043,7 +1108,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           if (keepable) {
             again = 0;
             for (SLONG j = 0; j < n; ++j)
-              if (!keeps(j, row[col(tx - 2 + j)])) again |= ULONG(1) << j;
+              if (!keeps(j, cell(row, tx - 2, j))) again |= ULONG(1) << j;
           }
           for (again &= (ULONG(1) << n) - 1; again != 0; again &= again - 1) repick(std::countr_zero(again));
         }
@@ -1057,7 +1122,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     else
       picks(std::false_type{});
     m.pickMarks = marks;
-    if (tellArea != nullptr) tellArea(col(tx - 2), (ty - 2) & MAP_MASK, h + 3, toldRows, 1, 0);  // heights not known
+    if (tellArea != nullptr) tellArea(col(tx - 2), (ty - 2) & MAP_MASK, h + 3, toldRows, toldLo, toldHi);
 
     // Lighting (as FixErrorsAndShores): a corner's shade comes from the heights around it and
     // whether it is water. Shore flattening (on the last upkeep) changes heights while the area
@@ -1107,14 +1172,14 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           waits = m.waiting[i] != 0 || row[col(tx + w + 1)].Block == BLOCK_REPICK;
         } else {
           waits = false;
-          for (SLONG k = 0; k < n; ++k) waits |= row[col(tx - 2 + k)].Block == BLOCK_REPICK;
+          for (SLONG k = 0; k < n; ++k) waits |= cell(row, tx - 2, k).Block == BLOCK_REPICK;
         }
         oneByOne = waits;
       }
       if (!oneByOne) {
         const ULONG wet = waterCorners(m.pickOrient[i]) & inRow;
 #pragma GCC unroll 4
-        for (SLONG k = 0; k < n; ++k) row[col(tx - 2 + k)].Shade = keptShade[k];
+        for (SLONG k = 0; k < n; ++k) cell(row, tx - 2, k).Shade = keptShade[k];
         for (ULONG again = ((wet ^ m.water[i]) | relight) & inRow; again != 0; again &= again - 1) {
           const SLONG k = std::countr_zero(again);
           light(i, k, row[col(tx - 2 + k)], (wet >> k) & 1);
