@@ -1031,11 +1031,33 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     void (*const tell)(XY) = tellArea != nullptr ? nullptr : mapViewHooks.blockChange;
     const UBYTE marks = tellArea != nullptr ? UBYTE(GTF_VIEW1 | GTF_VIEW2) : UBYTE(0);
     static_assert(UpkeepMemo::kSide + 4 <= kWide, "a row's orientation bytes fit the memo's row");
+#if defined(__SSE2__)
+    const ULONG inBytes = (ULONG(1) << (w + 4)) - 1;
+#else
     const uint64_t loBytes = w + 4 >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * (w + 4))) - 1;
     const uint64_t hiBytes = w + 4 >= 16 ? ~uint64_t(0) : (uint64_t(1) << (8 * (w + 4 - 8))) - 1;
+#endif
     bool orientSame[UpkeepMemo::kSide + 4];
     for (SLONG i = 0; i < h + 4; ++i) {
       const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
+#if defined(__SSE2__)
+      // Each orientation byte is read with the byte after it (the tile's own), eight to a vector;
+      // the low bytes are kept and packed into one vector of 16, compared with the memo's at once.
+      auto word = [&](SLONG k) {
+        UWORD v;
+        std::memcpy(&v, &cell(row, tx - 2, k).Orientation, sizeof v);
+        return SWORD(v);
+      };
+      const __m128i low = _mm_set1_epi16(0xff);
+      const __m128i now = _mm_packus_epi16(
+          _mm_and_si128(_mm_setr_epi16(word(0), word(1), word(2), word(3), word(4), word(5), word(6), word(7)), low),
+          _mm_and_si128(_mm_setr_epi16(word(8), word(9), word(10), word(11), word(12), word(13), word(14), word(15)),
+                        low));
+      __m128i* const kept = reinterpret_cast<__m128i*>(m.pickOrient[i]);
+      const ULONG equal = ULONG(_mm_movemask_epi8(_mm_cmpeq_epi8(now, _mm_loadu_si128(kept))));
+      orientSame[i] = same && (~equal & inBytes) == 0;
+      _mm_storeu_si128(kept, now);
+#else
       alignas(8) UBYTE orients[kWide];
 #pragma GCC unroll 16
       for (SLONG k = 0; k < kWide; ++k) orients[k] = cell(row, tx - 2, k).Orientation;
@@ -1044,6 +1066,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       std::memcpy(before, m.pickOrient[i], sizeof before);
       orientSame[i] = same && (((now[0] ^ before[0]) & loBytes) | ((now[1] ^ before[1]) & hiBytes)) == 0;
       std::memcpy(m.pickOrient[i], orients, sizeof orients);
+#endif
     }
     static_assert(UpkeepMemo::kSide + 3 <= 32, "a row's picks fit the view's bits");
     ULONG toldRows[UpkeepMemo::kSide + 3];
