@@ -733,6 +733,10 @@ inline ULONG waterCorners(const UBYTE (&o)[UpkeepMemo::kWide]) {
   return bits;
 }
 
+// What a block pick reads of a tile besides its corners' types and what it may change, but for
+// its orientation: the block's 16 bits, and the flags above them.
+inline ULONG pickKey(const GridTile& g) { return ULONG(UWORD(g.Block)) | ULONG(g.flags) << 16; }
+
 // The key of tile (x, y) in the block table.
 // The block table's key of a tile from the terrain types of its NW, NE, SE and SW corners.
 SLONG cornerTypesKey(SLONG nw, SLONG ne, SLONG se, SLONG sw) { return nw << 9 | ne << 6 | se << 3 | sw; }
@@ -1088,12 +1092,13 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
         const bool keepable = marksKept && orientSame[i] && orientSame[i + 1];
         ULONG picked = keepable ? m.picked[i] : 0;
         ULONG waits = keepable ? m.waiting[i] : 0;
+        ULONG changed = keepable ? m.changed[i] : 0;
         // Tile j's pick worked out again (and kept in the memo).
         auto repick = [&](SLONG j) {
           const SLONG x = col(tx - 2 + j);
           GridTile& g = row[x];
-          p[j].blockIn = g.Block;
-          p[j].flagsIn = g.flags;
+          const ULONG in = pickKey(g);
+          p[j].in = in;
           const bool pick = !(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK;
           picked = (picked & ~(ULONG(1) << j)) | (ULONG(pick) << j);
           if (pick) {
@@ -1106,21 +1111,27 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           p[j].flagsOut = g.flags;
           p[j].orientOut = g.Orientation;
           waits = (waits & ~(ULONG(1) << j)) | (ULONG(g.Block == BLOCK_REPICK) << j);
+          changed = (changed & ~(ULONG(1) << j)) | (ULONG(pickKey(g) != in) << j);
         };
         // The kept pick: the growth above has taken the block bits off the corner again. A tile the
         // pick passed over (fixed, its block not waiting) has its block, flags and orientation as
-        // the pick left them, so writing them back changes nothing.
+        // the pick left them, so writing them back changes nothing; so does writing back a block
+        // and flags the pick found as they were, which only the tiles with their bit in `changed`
+        // are given back.
         auto keeps = [&](SLONG j, GridTile& g) {
-          if (p[j].blockIn != g.Block || p[j].flagsIn != g.flags) return false;
-          g.Block = p[j].blockOut;
-          g.flags = p[j].flagsOut;
+          if (pickKey(g) != p[j].in) return false;
           g.Orientation = p[j].orientOut;
           return true;
+        };
+        auto keepsChanged = [&](SLONG j, GridTile& g) {
+          g.Block = p[j].blockOut;
+          g.flags = p[j].flagsOut;
         };
         if constexpr (kTells) {
           for (SLONG j = 0; j < n; ++j) {
             const SLONG x = col(tx - 2 + j);
             if (keepable && keeps(j, row[x])) {
+              if ((changed >> j) & 1) keepsChanged(j, row[x]);
               if ((picked >> j) & 1) tell(XY(x << 8, y << 8));
               continue;
             }
@@ -1132,11 +1143,16 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
             again = 0;
             for (SLONG j = 0; j < n; ++j)
               if (!keeps(j, cell(row, tx - 2, j))) again |= ULONG(1) << j;
+            for (ULONG c = changed & ~again; c != 0; c &= c - 1) {
+              const SLONG j = std::countr_zero(c);
+              keepsChanged(j, cell(row, tx - 2, j));
+            }
           }
           for (again &= (ULONG(1) << n) - 1; again != 0; again &= again - 1) repick(std::countr_zero(again));
         }
         m.picked[i] = picked;
         m.waiting[i] = waits;
+        m.changed[i] = changed;
         toldRows[i] = picked;
       }
     };
