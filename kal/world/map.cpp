@@ -889,7 +889,9 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
   // The walks read whole rows of 16 corners from three columns before the area (heights) and two
   // (orientation bytes): columns need wrapping only where those rows come near the map's east or
   // west edge.
-  auto upkeep = [memo, tx, ty, w, h, sea, meanTemp, centre, same, last, from, to](auto wraps) {
+  // The largest morphs' width is known while compiling: their rows' walks are unrolled whole.
+  auto upkeep = [memo, tx, ty, h, sea, meanTemp, centre, same, last, from, to](auto wraps, auto width) {
+    const SLONG w = width();
     // Everything the walks read is copied here: the tiles' bytes are stored through pointers that
     // might alias anything, and a copy whose address is never taken need not be read again after
     // each store.
@@ -1242,10 +1244,13 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     }
     m.lightValid = 1;
   };
+  auto anyWidth = [w] { return w; };
   if (tx < 3 || tx + 13 > MAP_MASK)
-    upkeep(std::true_type{});
+    upkeep(std::true_type{}, anyWidth);
+  else if (w == UpkeepMemo::kSide)
+    upkeep(std::false_type{}, std::integral_constant<SLONG, UpkeepMemo::kSide>{});
   else
-    upkeep(std::false_type{});
+    upkeep(std::false_type{}, anyWidth);
 }
 
 void GridTile::LockRegion(XY topLeft, UBYTE w, UBYTE h) {
