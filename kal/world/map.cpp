@@ -997,17 +997,20 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       const ULONG around = altMoved[i + 3] | altMoved[i + 4];
       ULONG regrow = (around >> 3) | (around >> 4);
       // (A memo that does not match has every corner grown again, and nothing of it is read.)
-      for (SLONG j = 0; same && j < w; ++j) {
-        GridTile& g = cell(row, tx, j);
-        const UBYTE lock = UBYTE(g.flags & GTF_LOCKED);
-        if (locked[j] != lock) {
-          regrow |= ULONG(1) << j;
-          continue;
+      if (same) {
+#pragma GCC unroll 9
+        for (SLONG j = 0; j < w; ++j) {
+          GridTile& g = cell(row, tx, j);
+          const UBYTE lock = UBYTE(g.flags & GTF_LOCKED);
+          if (locked[j] != lock) {
+            regrow |= ULONG(1) << j;
+            continue;
+          }
+          g.tempDiff = grownTemp[j];
+          if (lock) continue;
+          g.Orientation = grownType[j];
+          g.minerals = 1;
         }
-        g.tempDiff = grownTemp[j];
-        if (lock) continue;
-        g.Orientation = grownType[j];
-        g.minerals = 1;
       }
       // The corners written above from the memo that must grow again are simply overwritten.
       for (regrow &= (ULONG(1) << w) - 1; regrow != 0; regrow &= regrow - 1) {
@@ -1143,6 +1146,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           ULONG again = ~ULONG(0);
           if (keepable) {
             again = 0;
+#pragma GCC unroll 16
             for (SLONG j = 0; j < n; ++j)
               if (!keeps(j, cell(row, tx - 2, j))) again |= ULONG(1) << j;
             for (ULONG c = changed & ~again; c != 0; c &= c - 1) {
@@ -1219,7 +1223,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       }
       if (!oneByOne) {
         const ULONG wet = waterCorners(m.pickOrient[i]) & inRow;
-#pragma GCC unroll 4
+#pragma GCC unroll 16
         for (SLONG k = 0; k < n; ++k) cell(row, tx - 2, k).Shade = keptShade[k];
         for (ULONG again = ((wet ^ m.water[i]) | relight) & inRow; again != 0; again &= again - 1) {
           const SLONG k = std::countr_zero(again);
