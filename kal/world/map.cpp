@@ -889,9 +889,9 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
   // The walks read whole rows of 16 corners from three columns before the area (heights) and two
   // (orientation bytes): columns need wrapping only where those rows come near the map's east or
   // west edge.
-  // The largest morphs' width is known while compiling: their rows' walks are unrolled whole.
-  auto upkeep = [memo, tx, ty, h, sea, meanTemp, centre, same, last, from, to](auto wraps, auto width) {
-    const SLONG w = width();
+  // The largest morphs' sides are known while compiling: their rows' walks are unrolled whole.
+  auto upkeep = [memo, tx, ty, sea, meanTemp, centre, same, last, from, to](auto wraps, auto width, auto height) {
+    const SLONG w = width(), h = height();
     // Everything the walks read is copied here: the tiles' bytes are stored through pointers that
     // might alias anything, and a copy whose address is never taken need not be read again after
     // each store.
@@ -1249,12 +1249,14 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     m.lightValid = 1;
   };
   auto anyWidth = [w] { return w; };
+  auto anyHeight = [h] { return h; };
+  using Largest = std::integral_constant<SLONG, UpkeepMemo::kSide>;
   if (tx < 3 || tx + 13 > MAP_MASK)
-    upkeep(std::true_type{}, anyWidth);
-  else if (w == UpkeepMemo::kSide)
-    upkeep(std::false_type{}, std::integral_constant<SLONG, UpkeepMemo::kSide>{});
+    upkeep(std::true_type{}, anyWidth, anyHeight);
+  else if (w == UpkeepMemo::kSide && h == UpkeepMemo::kSide)
+    upkeep(std::false_type{}, Largest{}, Largest{});
   else
-    upkeep(std::false_type{}, anyWidth);
+    upkeep(std::false_type{}, anyWidth, anyHeight);
 }
 
 void GridTile::LockRegion(XY topLeft, UBYTE w, UBYTE h) {
