@@ -1251,12 +1251,17 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
   auto anyWidth = [w] { return w; };
   auto anyHeight = [h] { return h; };
   using Largest = std::integral_constant<SLONG, UpkeepMemo::kSide>;
-  if (tx < 3 || tx + 13 > MAP_MASK)
-    upkeep(std::true_type{}, anyWidth, anyHeight);
-  else if (w == UpkeepMemo::kSide && h == UpkeepMemo::kSide)
+  const bool largest = w == UpkeepMemo::kSide && h == UpkeepMemo::kSide;
+  if (tx < 3 || tx + 13 > MAP_MASK) {
+    if (largest)
+      upkeep(std::true_type{}, Largest{}, Largest{});
+    else
+      upkeep(std::true_type{}, anyWidth, anyHeight);
+  } else if (largest) {
     upkeep(std::false_type{}, Largest{}, Largest{});
-  else
+  } else {
     upkeep(std::false_type{}, anyWidth, anyHeight);
+  }
 }
 
 void GridTile::LockRegion(XY topLeft, UBYTE w, UBYTE h) {

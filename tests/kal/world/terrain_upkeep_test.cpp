@@ -52,7 +52,7 @@ class TerrainUpkeepTest : public PlanetTest {
     PlanetTest::TearDown();
   }
 
-  static void MemoMatchesFullUpkeep(bool waitingKeys);
+  static void MemoMatchesFullUpkeep(bool waitingKeys, bool largestAtSeam = false);
 
   // A generated planet (no items), then `turns` steps of the morpher with every free slot refilled
   // each step by a morph chosen and placed by a fixed sequence inside a 24-tile square around
@@ -221,8 +221,10 @@ void listBlock(XY p) { toldInOrder.push_back((uint32_t(UWORD(p.x)) << 16) | UWOR
 // moved or grown, across the map's seams too, and the map view told of the same blocks in the same
 // order.
 // With `waitingKeys`, every fifth key of the block table gives "pick again": the picks then leave
-// tiles waiting inside the area, which the lighting makes rock as it passes them.
-void TerrainUpkeepTest::MemoMatchesFullUpkeep(bool waitingKeys) {
+// tiles waiting inside the area, which the lighting makes rock as it passes them. With
+// `largestAtSeam`, the area is always nine corners square (the largest morphs') and lies across or
+// near the map's west or east seam.
+void TerrainUpkeepTest::MemoMatchesFullUpkeep(bool waitingKeys, bool largestAtSeam) {
   Reset(4);
   kal.planet = planet;
   kal.planet.seed = 4;
@@ -246,7 +248,7 @@ void TerrainUpkeepTest::MemoMatchesFullUpkeep(bool waitingKeys) {
   };
   static GridTile before[MAP_TILES][MAP_TILES], withMemo[MAP_TILES][MAP_TILES];
   UpkeepMemo memo;
-  SLONG tx = 40, ty = 60, w = 9, h = 9;
+  SLONG tx = largestAtSeam ? 123 : 40, ty = 60, w = 9, h = 9;
   SLONG kept = 0;
   for (SLONG step = 0; step < 600; ++step) {
     SCOPED_TRACE(step);
@@ -257,6 +259,10 @@ void TerrainUpkeepTest::MemoMatchesFullUpkeep(bool waitingKeys) {
       ty = where == 2 ? 125 : where == 3 ? 1 : 20 + next(80);
       w = 1 + next(9);
       h = 1 + next(9);
+      if (largestAtSeam) {
+        tx = (118 + next(16)) & MAP_MASK;
+        w = h = 9;
+      }
     }
     // A few changes in and around the area; most steps leave most rows alone.
     const SLONG changes = next(4);
@@ -309,6 +315,11 @@ TEST_F(TerrainUpkeepTest, TheMemoisedMorphUpkeepMatchesTheUpkeepWorkedOutInFull)
 
 TEST_F(TerrainUpkeepTest, TheMemoisedMorphUpkeepMatchesTheFullOneWhilePicksLeaveBlocksWaiting) {
   MemoMatchesFullUpkeep(true);
+}
+
+TEST_F(TerrainUpkeepTest, TheMemoisedUpkeepOfTheLargestAreaAtTheSeamsMatchesTheFullOne) {
+  MemoMatchesFullUpkeep(false, true);
+  MemoMatchesFullUpkeep(true, true);
 }
 
 // The block notice of a memoised upkeep, as the view hears it.
