@@ -696,6 +696,7 @@ inline void pickBlock(GridTile& g, SLONG key, SLONG x, SLONG y, void (*tell)(XY)
   g.Orientation = v.Block > 7 ? UBYTE(keep | (v.Orient & ORIENT_BLOCK_MASK)) : keep;
 }
 
+#if !defined(__SSE2__)
 // Bit k (k < 16) set where the heights a[k] and b[k] differ, four to a 64-bit word: adding 0x7fff
 // to a lane's low 15 bits of the difference (a ^ b) carries into its top bit, never into the next
 // lane, so that bit or-ed with the lane's own top bit is set exactly where the lane is not zero.
@@ -716,6 +717,7 @@ inline ULONG lanesDiffer(const SWORD (&a)[UpkeepMemo::kWide], const SWORD (&b)[U
   }
   return bits;
 }
+#endif
 
 // Bit k (k < 16) set where the orientation byte o[k] has the water type (no type bits). Eight
 // bytes to a 64-bit word: adding 0x7f to a byte's type bits (at most 7) sets its top bit exactly
@@ -910,7 +912,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
 
     // Which heights, from three rows and columns before the corners to two rows below and one
     // column after them, are not as the memo saw them: bit k of altMoved[i] for column k of row i.
-    // A row's 16 heights are gathered, compared with the memo's in 64-bit words and copied to it;
+    // A row's 16 heights are gathered, compared with the memo's at once and copied to it;
     // the columns past the area's w + 5 are read (and kept) too, but never count as moved.
     static_assert(UpkeepMemo::kSide + 5 <= kWide, "a row's heights fit the memo's row");
     ULONG altMoved[UpkeepMemo::kSide + 6];
@@ -1030,7 +1032,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     // Block picks (as UpdateArea, whose area here never wraps onto itself): a tile's pick comes
     // from its corners' types, its fixed bit and block, and leaves its block, flags and
     // orientation; it changes nothing another pick reads. First: which rows of corners have the
-    // orientations the memo's picks read (a row's 16 bytes gathered and compared in two words, the
+    // orientations the memo's picks read (a row's 16 bytes gathered and compared at once, the
     // bytes past the area's w + 4 left out). Between two such rows a tile whose block and flags are
     // as the memo's pick found them takes that pick's results.
     // The view hears of the picks once they are all made where it takes them together, the
