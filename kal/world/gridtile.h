@@ -195,15 +195,19 @@ struct UpkeepMemo {
   SWORD grownTemp[kSide][kSide];
   UBYTE grownType[kSide][kSide], locked[kSide][kSide];
   // Block picks of tiles rows ty - 2 .., columns tx - 2 ..: the corners' orientation bytes before
-  // the picks (one more row and column), and each tile's block and flags before and after with its
-  // orientation after, and (bit j of picked[i]) whether it was picked (not a fixed tile passed over).
+  // the picks (one more row and column), and each tile's block and flags before (as one key: the
+  // block's 16 bits, the flags above them) and after with its orientation after, and (bit j of
+  // picked[i]) whether it was picked (not a fixed tile passed over), (bit j of changed[i]) whether
+  // the pick left its block or flags other than it found them.
   alignas(8) UBYTE pickOrient[kSide + 4][kWide];
   struct Pick {
-    SWORD blockIn, blockOut;
-    UBYTE flagsIn, flagsOut, orientOut;
+    ULONG in;
+    SWORD blockOut;
+    UBYTE flagsOut, orientOut;
   };
   Pick picks[kSide + 3][kSide + 3];
   ULONG picked[kSide + 3] = {};
+  ULONG changed[kSide + 3] = {};
   ULONG waiting[kSide + 3] = {};  // bit j of row i: tile j's block after the pick is "pick again"
   UBYTE pickMarks = 0;  // the redraw marks the picks put on with the blocks when they were kept
   // Lighting of corners rows ty - 2 .., columns tx - 2 ..: bit k of water[i] whether corner k of

@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "LIBRARY7/GENERAL/lqmaths.h"
 #include "kal/sim/building.h"
@@ -693,6 +696,7 @@ inline void pickBlock(GridTile& g, SLONG key, SLONG x, SLONG y, void (*tell)(XY)
   g.Orientation = v.Block > 7 ? UBYTE(keep | (v.Orient & ORIENT_BLOCK_MASK)) : keep;
 }
 
+#if !defined(__SSE2__)
 // Bit k (k < 16) set where the heights a[k] and b[k] differ, four to a 64-bit word: adding 0x7fff
 // to a lane's low 15 bits of the difference (a ^ b) carries into its top bit, never into the next
 // lane, so that bit or-ed with the lane's own top bit is set exactly where the lane is not zero.
@@ -713,6 +717,7 @@ inline ULONG lanesDiffer(const SWORD (&a)[UpkeepMemo::kWide], const SWORD (&b)[U
   }
   return bits;
 }
+#endif
 
 // Bit k (k < 16) set where the orientation byte o[k] has the water type (no type bits). Eight
 // bytes to a 64-bit word: adding 0x7f to a byte's type bits (at most 7) sets its top bit exactly
@@ -729,6 +734,10 @@ inline ULONG waterCorners(const UBYTE (&o)[UpkeepMemo::kWide]) {
   }
   return bits;
 }
+
+// What a block pick reads of a tile besides its corners' types and what it may change, but for
+// its orientation: the block's 16 bits, and the flags above them.
+inline ULONG pickKey(const GridTile& g) { return ULONG(UWORD(g.Block)) | ULONG(g.flags) << 16; }
 
 // The key of tile (x, y) in the block table.
 // The block table's key of a tile from the terrain types of its NW, NE, SE and SW corners.
@@ -882,7 +891,9 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
   // The walks read whole rows of 16 corners from three columns before the area (heights) and two
   // (orientation bytes): columns need wrapping only where those rows come near the map's east or
   // west edge.
-  auto upkeep = [memo, tx, ty, w, h, sea, meanTemp, centre, same, last, from, to](auto wraps) {
+  // The largest morphs' sides are known while compiling: their rows' walks are unrolled whole.
+  auto upkeep = [memo, tx, ty, sea, meanTemp, centre, same, last, from, to](auto wraps, auto width, auto height) {
+    const SLONG w = width(), h = height();
     // Everything the walks read is copied here: the tiles' bytes are stored through pointers that
     // might alias anything, and a copy whose address is never taken need not be read again after
     // each store.
@@ -892,23 +903,85 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       if constexpr (decltype(wraps)::value) return c & MAP_MASK;
       return c;
     };
+    // The tile in column c0 + k of a row. Clear of the map's edges it is found from the row's
+    // tile c0, so that in an unrolled walk every column's offset is a constant.
+    auto cell = [](auto* row, SLONG c0, SLONG k) -> auto& {
+      if constexpr (decltype(wraps)::value) return row[(c0 + k) & MAP_MASK];
+      else return (row + c0)[k];
+    };
 
     // Which heights, from three rows and columns before the corners to two rows below and one
     // column after them, are not as the memo saw them: bit k of altMoved[i] for column k of row i.
-    // A row's 16 heights are gathered, compared with the memo's in 64-bit words and copied to it;
+    // A row's 16 heights are gathered, compared with the memo's at once and copied to it;
     // the columns past the area's w + 5 are read (and kept) too, but never count as moved.
     static_assert(UpkeepMemo::kSide + 5 <= kWide, "a row's heights fit the memo's row");
     ULONG altMoved[UpkeepMemo::kSide + 6];
     const ULONG inArea = (ULONG(1) << (w + 5)) - 1;
     const ULONG allMoved = same ? 0 : inArea;
+#if defined(__SSE2__)
+    // The lowest and highest height, lane by lane, of the corners of the tiles the picks below
+    // tell the view of (rows 1 to h + 4 of the memo's, columns 1 to w + 4): the view then need not
+    // read them again. No height changes between this walk and that notice.
+    __m128i altLo[2] = {_mm_set1_epi16(0x7fff), _mm_set1_epi16(0x7fff)};
+    __m128i altHi[2] = {_mm_set1_epi16(-0x8000), _mm_set1_epi16(-0x8000)};
+#endif
     for (SLONG i = 0; i < h + 6; ++i) {
       const GridTile* row = kal.grid[(ty - 3 + i) & MAP_MASK];
+      auto alt = [&](SLONG k) { return cell(row, tx - 3, k).Alt; };
+#if defined(__SSE2__)
+      // Eight heights to a vector, compared with the memo's lane by lane; packing the lanes'
+      // results (all ones or zero) to bytes keeps them, and the byte mask then holds one bit a
+      // column, in order.
+      const __m128i now[2] = {
+          _mm_setr_epi16(alt(0), alt(1), alt(2), alt(3), alt(4), alt(5), alt(6), alt(7)),
+          _mm_setr_epi16(alt(8), alt(9), alt(10), alt(11), alt(12), alt(13), alt(14), alt(15))};
+      __m128i* const kept = reinterpret_cast<__m128i*>(m.alt[i]);
+      const __m128i equal = _mm_packs_epi16(_mm_cmpeq_epi16(now[0], _mm_loadu_si128(kept)),
+                                            _mm_cmpeq_epi16(now[1], _mm_loadu_si128(kept + 1)));
+      altMoved[i] = (~ULONG(_mm_movemask_epi8(equal)) & inArea) | allMoved;
+      _mm_storeu_si128(kept, now[0]);
+      _mm_storeu_si128(kept + 1, now[1]);
+      if (i >= 1 && i <= h + 4) {
+        for (SLONG q = 0; q < 2; ++q) {
+          altLo[q] = _mm_min_epi16(altLo[q], now[q]);
+          altHi[q] = _mm_max_epi16(altHi[q], now[q]);
+        }
+      }
+#else
       alignas(8) SWORD alts[kWide];
 #pragma GCC unroll 16
-      for (SLONG k = 0; k < kWide; ++k) alts[k] = row[col(tx - 3 + k)].Alt;
+      for (SLONG k = 0; k < kWide; ++k) alts[k] = alt(k);
       altMoved[i] = (lanesDiffer(alts, m.alt[i]) & inArea) | allMoved;
       std::memcpy(m.alt[i], alts, sizeof alts);
+#endif
     }
+    // The range over the columns told (the others' lanes left out), or "not known".
+    SLONG toldLo = 1, toldHi = 0;
+#if defined(__SSE2__)
+    {
+      const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+      const __m128i lane8 = _mm_add_epi16(lane, _mm_set1_epi16(8));
+      const __m128i past = _mm_set1_epi16(SWORD(w + 5));
+      const __m128i told[2] = {_mm_and_si128(_mm_cmpgt_epi16(lane, _mm_setzero_si128()), _mm_cmplt_epi16(lane, past)),
+                               _mm_cmplt_epi16(lane8, past)};
+      __m128i lo = _mm_set1_epi16(0x7fff), hi = _mm_set1_epi16(-0x8000);
+      for (SLONG q = 0; q < 2; ++q) {
+        lo = _mm_min_epi16(lo, _mm_or_si128(_mm_and_si128(told[q], altLo[q]),
+                                            _mm_andnot_si128(told[q], _mm_set1_epi16(0x7fff))));
+        hi = _mm_max_epi16(hi, _mm_or_si128(_mm_and_si128(told[q], altHi[q]),
+                                            _mm_andnot_si128(told[q], _mm_set1_epi16(-0x8000))));
+      }
+      // The lowest and highest of the eight lanes: each fold halves the lanes left.
+      lo = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, 0x4e));
+      hi = _mm_max_epi16(hi, _mm_shuffle_epi32(hi, 0x4e));
+      lo = _mm_min_epi16(lo, _mm_shuffle_epi32(lo, 0xb1));
+      hi = _mm_max_epi16(hi, _mm_shuffle_epi32(hi, 0xb1));
+      lo = _mm_min_epi16(lo, _mm_srli_epi32(lo, 16));
+      hi = _mm_max_epi16(hi, _mm_srli_epi32(hi, 16));
+      toldLo = SWORD(_mm_cvtsi128_si32(lo));
+      toldHi = SWORD(_mm_cvtsi128_si32(hi));
+    }
+#endif
 
     // Growth (as GrowRect): a corner's temperature and type come from its tile's four heights,
     // its lock and the level. A corner's growth reads no other corner's results and writes only its
@@ -926,17 +999,20 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
       const ULONG around = altMoved[i + 3] | altMoved[i + 4];
       ULONG regrow = (around >> 3) | (around >> 4);
       // (A memo that does not match has every corner grown again, and nothing of it is read.)
-      for (SLONG j = 0; same && j < w; ++j) {
-        GridTile& g = row[col(tx + j)];
-        const UBYTE lock = UBYTE(g.flags & GTF_LOCKED);
-        if (locked[j] != lock) {
-          regrow |= ULONG(1) << j;
-          continue;
+      if (same) {
+#pragma GCC unroll 9
+        for (SLONG j = 0; j < w; ++j) {
+          GridTile& g = cell(row, tx, j);
+          const UBYTE lock = UBYTE(g.flags & GTF_LOCKED);
+          if (locked[j] != lock) {
+            regrow |= ULONG(1) << j;
+            continue;
+          }
+          g.tempDiff = grownTemp[j];
+          if (lock) continue;
+          g.Orientation = grownType[j];
+          g.minerals = 1;
         }
-        g.tempDiff = grownTemp[j];
-        if (lock) continue;
-        g.Orientation = grownType[j];
-        g.minerals = 1;
       }
       // The corners written above from the memo that must grow again are simply overwritten.
       for (regrow &= (ULONG(1) << w) - 1; regrow != 0; regrow &= regrow - 1) {
@@ -956,7 +1032,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     // Block picks (as UpdateArea, whose area here never wraps onto itself): a tile's pick comes
     // from its corners' types, its fixed bit and block, and leaves its block, flags and
     // orientation; it changes nothing another pick reads. First: which rows of corners have the
-    // orientations the memo's picks read (a row's 16 bytes gathered and compared in two words, the
+    // orientations the memo's picks read (a row's 16 bytes gathered and compared at once, the
     // bytes past the area's w + 4 left out). Between two such rows a tile whose block and flags are
     // as the memo's pick found them takes that pick's results.
     // The view hears of the picks once they are all made where it takes them together, the
@@ -966,19 +1042,42 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     void (*const tell)(XY) = tellArea != nullptr ? nullptr : mapViewHooks.blockChange;
     const UBYTE marks = tellArea != nullptr ? UBYTE(GTF_VIEW1 | GTF_VIEW2) : UBYTE(0);
     static_assert(UpkeepMemo::kSide + 4 <= kWide, "a row's orientation bytes fit the memo's row");
+#if defined(__SSE2__)
+    const ULONG inBytes = (ULONG(1) << (w + 4)) - 1;
+#else
     const uint64_t loBytes = w + 4 >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * (w + 4))) - 1;
     const uint64_t hiBytes = w + 4 <= 8 ? 0 : w + 4 >= 16 ? ~uint64_t(0) : (uint64_t(1) << (8 * (w + 4 - 8))) - 1;
+#endif
     bool orientSame[UpkeepMemo::kSide + 4];
     for (SLONG i = 0; i < h + 4; ++i) {
       const GridTile* row = kal.grid[(ty - 2 + i) & MAP_MASK];
+#if defined(__SSE2__)
+      // Each orientation byte is read with the byte after it (the tile's own), eight to a vector;
+      // the low bytes are kept and packed into one vector of 16, compared with the memo's at once.
+      auto word = [&](SLONG k) {
+        UWORD v;
+        std::memcpy(&v, &cell(row, tx - 2, k).Orientation, sizeof v);
+        return SWORD(v);
+      };
+      const __m128i low = _mm_set1_epi16(0xff);
+      const __m128i now = _mm_packus_epi16(
+          _mm_and_si128(_mm_setr_epi16(word(0), word(1), word(2), word(3), word(4), word(5), word(6), word(7)), low),
+          _mm_and_si128(_mm_setr_epi16(word(8), word(9), word(10), word(11), word(12), word(13), word(14), word(15)),
+                        low));
+      __m128i* const kept = reinterpret_cast<__m128i*>(m.pickOrient[i]);
+      const ULONG equal = ULONG(_mm_movemask_epi8(_mm_cmpeq_epi8(now, _mm_loadu_si128(kept))));
+      orientSame[i] = same && (~equal & inBytes) == 0;
+      _mm_storeu_si128(kept, now);
+#else
       alignas(8) UBYTE orients[kWide];
 #pragma GCC unroll 16
-      for (SLONG k = 0; k < kWide; ++k) orients[k] = row[col(tx - 2 + k)].Orientation;
+      for (SLONG k = 0; k < kWide; ++k) orients[k] = cell(row, tx - 2, k).Orientation;
       uint64_t now[2], before[2];
       std::memcpy(now, orients, sizeof now);
       std::memcpy(before, m.pickOrient[i], sizeof before);
       orientSame[i] = same && (((now[0] ^ before[0]) & loBytes) | ((now[1] ^ before[1]) & hiBytes)) == 0;
       std::memcpy(m.pickOrient[i], orients, sizeof orients);
+#endif
     }
     static_assert(UpkeepMemo::kSide + 3 <= 32, "a row's picks fit the view's bits");
     ULONG toldRows[UpkeepMemo::kSide + 3];
@@ -1000,12 +1099,13 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
         const bool keepable = marksKept && orientSame[i] && orientSame[i + 1];
         ULONG picked = keepable ? m.picked[i] : 0;
         ULONG waits = keepable ? m.waiting[i] : 0;
+        ULONG changed = keepable ? m.changed[i] : 0;
         // Tile j's pick worked out again (and kept in the memo).
         auto repick = [&](SLONG j) {
           const SLONG x = col(tx - 2 + j);
           GridTile& g = row[x];
-          p[j].blockIn = g.Block;
-          p[j].flagsIn = g.flags;
+          const ULONG in = pickKey(g);
+          p[j].in = in;
           const bool pick = !(g.Orientation & ORIENT_FIXED) || g.Block == BLOCK_REPICK;
           picked = (picked & ~(ULONG(1) << j)) | (ULONG(pick) << j);
           if (pick) {
@@ -1018,21 +1118,27 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           p[j].flagsOut = g.flags;
           p[j].orientOut = g.Orientation;
           waits = (waits & ~(ULONG(1) << j)) | (ULONG(g.Block == BLOCK_REPICK) << j);
+          changed = (changed & ~(ULONG(1) << j)) | (ULONG(pickKey(g) != in) << j);
         };
         // The kept pick: the growth above has taken the block bits off the corner again. A tile the
         // pick passed over (fixed, its block not waiting) has its block, flags and orientation as
-        // the pick left them, so writing them back changes nothing.
+        // the pick left them, so writing them back changes nothing; so does writing back a block
+        // and flags the pick found as they were, which only the tiles with their bit in `changed`
+        // are given back.
         auto keeps = [&](SLONG j, GridTile& g) {
-          if (p[j].blockIn != g.Block || p[j].flagsIn != g.flags) return false;
-          g.Block = p[j].blockOut;
-          g.flags = p[j].flagsOut;
+          if (pickKey(g) != p[j].in) return false;
           g.Orientation = p[j].orientOut;
           return true;
+        };
+        auto keepsChanged = [&](SLONG j, GridTile& g) {
+          g.Block = p[j].blockOut;
+          g.flags = p[j].flagsOut;
         };
         if constexpr (kTells) {
           for (SLONG j = 0; j < n; ++j) {
             const SLONG x = col(tx - 2 + j);
             if (keepable && keeps(j, row[x])) {
+              if ((changed >> j) & 1) keepsChanged(j, row[x]);
               if ((picked >> j) & 1) tell(XY(x << 8, y << 8));
               continue;
             }
@@ -1042,13 +1148,19 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           ULONG again = ~ULONG(0);
           if (keepable) {
             again = 0;
+#pragma GCC unroll 16
             for (SLONG j = 0; j < n; ++j)
-              if (!keeps(j, row[col(tx - 2 + j)])) again |= ULONG(1) << j;
+              if (!keeps(j, cell(row, tx - 2, j))) again |= ULONG(1) << j;
+            for (ULONG c = changed & ~again; c != 0; c &= c - 1) {
+              const SLONG j = std::countr_zero(c);
+              keepsChanged(j, cell(row, tx - 2, j));
+            }
           }
           for (again &= (ULONG(1) << n) - 1; again != 0; again &= again - 1) repick(std::countr_zero(again));
         }
         m.picked[i] = picked;
         m.waiting[i] = waits;
+        m.changed[i] = changed;
         toldRows[i] = picked;
       }
     };
@@ -1057,7 +1169,7 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     else
       picks(std::false_type{});
     m.pickMarks = marks;
-    if (tellArea != nullptr) tellArea(col(tx - 2), (ty - 2) & MAP_MASK, h + 3, toldRows, 1, 0);  // heights not known
+    if (tellArea != nullptr) tellArea(col(tx - 2), (ty - 2) & MAP_MASK, h + 3, toldRows, toldLo, toldHi);
 
     // Lighting (as FixErrorsAndShores): a corner's shade comes from the heights around it and
     // whether it is water. Shore flattening (on the last upkeep) changes heights while the area
@@ -1107,14 +1219,14 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
           waits = m.waiting[i] != 0 || row[col(tx + w + 1)].Block == BLOCK_REPICK;
         } else {
           waits = false;
-          for (SLONG k = 0; k < n; ++k) waits |= row[col(tx - 2 + k)].Block == BLOCK_REPICK;
+          for (SLONG k = 0; k < n; ++k) waits |= cell(row, tx - 2, k).Block == BLOCK_REPICK;
         }
         oneByOne = waits;
       }
       if (!oneByOne) {
         const ULONG wet = waterCorners(m.pickOrient[i]) & inRow;
-#pragma GCC unroll 4
-        for (SLONG k = 0; k < n; ++k) row[col(tx - 2 + k)].Shade = keptShade[k];
+#pragma GCC unroll 16
+        for (SLONG k = 0; k < n; ++k) cell(row, tx - 2, k).Shade = keptShade[k];
         for (ULONG again = ((wet ^ m.water[i]) | relight) & inRow; again != 0; again &= again - 1) {
           const SLONG k = std::countr_zero(again);
           light(i, k, row[col(tx - 2 + k)], (wet >> k) & 1);
@@ -1138,10 +1250,20 @@ void GridTile::MorphUpkeep(XY topLeft, XY bottomRight, SLONG w, SLONG h, BBOOL l
     }
     m.lightValid = 1;
   };
-  if (tx < 3 || tx + 13 > MAP_MASK)
-    upkeep(std::true_type{});
-  else
-    upkeep(std::false_type{});
+  auto anyWidth = [w] { return w; };
+  auto anyHeight = [h] { return h; };
+  using Largest = std::integral_constant<SLONG, UpkeepMemo::kSide>;
+  const bool largest = w == UpkeepMemo::kSide && h == UpkeepMemo::kSide;
+  if (tx < 3 || tx + 13 > MAP_MASK) {
+    if (largest)
+      upkeep(std::true_type{}, Largest{}, Largest{});
+    else
+      upkeep(std::true_type{}, anyWidth, anyHeight);
+  } else if (largest) {
+    upkeep(std::false_type{}, Largest{}, Largest{});
+  } else {
+    upkeep(std::false_type{}, anyWidth, anyHeight);
+  }
 }
 
 void GridTile::LockRegion(XY topLeft, UBYTE w, UBYTE h) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kal/world/gridtile.h"
 #include "kal/kalassert.h"
@@ -52,13 +55,25 @@ TargetRow targetRow(const TopoGrid& t, SLONG i) {
   return r;
 }
 
-// Bit j for each of the TOPO_SIDE corners in line from `row` whose height is not targets[j],
-// compared unrolled (the caller keeps the bits of its grid's width).
+// Bit j for each of the TOPO_SIDE corners in line from `row` whose height is not targets[j]
+// (the caller keeps the bits of its grid's width).
 ULONG differsInLine(const GridTile* row, const SWORD* targets) {
+  static_assert(TOPO_SIDE == 9, "eight corners compared at once and one more");
+#if defined(__SSE2__)
+  // The first eight heights are gathered into one vector and compared with their targets at
+  // once; packing the lanes' results (all ones or zero) to bytes keeps them, and the byte mask
+  // then holds one bit a corner, in order.
+  const __m128i alts = _mm_setr_epi16(row[0].Alt, row[1].Alt, row[2].Alt, row[3].Alt, row[4].Alt, row[5].Alt,
+                                      row[6].Alt, row[7].Alt);
+  const __m128i same = _mm_cmpeq_epi16(alts, _mm_loadu_si128(reinterpret_cast<const __m128i*>(targets)));
+  const ULONG d = ULONG(_mm_movemask_epi8(_mm_packs_epi16(same, same)) & 0xff) ^ 0xff;
+  return d | ULONG(row[8].Alt != targets[8]) << 8;
+#else
   ULONG d = 0;
 #pragma GCC unroll 9
   for (SLONG j = 0; j < TOPO_SIDE; ++j) d |= ULONG(row[j].Alt != targets[j]) << j;
   return d;
+#endif
 }
 
 // Bit j for each corner j < w from tile x0 of `row` (wrapping) whose height is not targets[j]. A

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 #include "kal/core/control.h"
@@ -51,7 +52,7 @@ class TerrainUpkeepTest : public PlanetTest {
     PlanetTest::TearDown();
   }
 
-  static void MemoMatchesFullUpkeep(bool waitingKeys);
+  static void MemoMatchesFullUpkeep(bool waitingKeys, bool largestAtSeam = false);
 
   // A generated planet (no items), then `turns` steps of the morpher with every free slot refilled
   // each step by a morph chosen and placed by a fixed sequence inside a 24-tile square around
@@ -220,8 +221,10 @@ void listBlock(XY p) { toldInOrder.push_back((uint32_t(UWORD(p.x)) << 16) | UWOR
 // moved or grown, across the map's seams too, and the map view told of the same blocks in the same
 // order.
 // With `waitingKeys`, every fifth key of the block table gives "pick again": the picks then leave
-// tiles waiting inside the area, which the lighting makes rock as it passes them.
-void TerrainUpkeepTest::MemoMatchesFullUpkeep(bool waitingKeys) {
+// tiles waiting inside the area, which the lighting makes rock as it passes them. With
+// `largestAtSeam`, the area is always nine corners square (the largest morphs') and lies across or
+// near the map's west or east seam.
+void TerrainUpkeepTest::MemoMatchesFullUpkeep(bool waitingKeys, bool largestAtSeam) {
   Reset(4);
   kal.planet = planet;
   kal.planet.seed = 4;
@@ -245,7 +248,7 @@ void TerrainUpkeepTest::MemoMatchesFullUpkeep(bool waitingKeys) {
   };
   static GridTile before[MAP_TILES][MAP_TILES], withMemo[MAP_TILES][MAP_TILES];
   UpkeepMemo memo;
-  SLONG tx = 40, ty = 60, w = 9, h = 9;
+  SLONG tx = largestAtSeam ? 123 : 40, ty = 60, w = 9, h = 9;
   SLONG kept = 0;
   for (SLONG step = 0; step < 600; ++step) {
     SCOPED_TRACE(step);
@@ -256,6 +259,10 @@ void TerrainUpkeepTest::MemoMatchesFullUpkeep(bool waitingKeys) {
       ty = where == 2 ? 125 : where == 3 ? 1 : 20 + next(80);
       w = 1 + next(9);
       h = 1 + next(9);
+      if (largestAtSeam) {
+        tx = (118 + next(16)) & MAP_MASK;
+        w = h = 9;
+      }
     }
     // A few changes in and around the area; most steps leave most rows alone.
     const SLONG changes = next(4);
@@ -308,6 +315,72 @@ TEST_F(TerrainUpkeepTest, TheMemoisedMorphUpkeepMatchesTheUpkeepWorkedOutInFull)
 
 TEST_F(TerrainUpkeepTest, TheMemoisedMorphUpkeepMatchesTheFullOneWhilePicksLeaveBlocksWaiting) {
   MemoMatchesFullUpkeep(true);
+}
+
+TEST_F(TerrainUpkeepTest, TheMemoisedUpkeepOfTheLargestAreaAtTheSeamsMatchesTheFullOne) {
+  MemoMatchesFullUpkeep(false, true);
+  MemoMatchesFullUpkeep(true, true);
+}
+
+// The block notice of a memoised upkeep, as the view hears it.
+struct AreaNotice {
+  SLONG x, y, h, altLo, altHi;
+  ULONG rows[32];
+};
+std::vector<AreaNotice> areaNotices;
+void listArea(SLONG x, SLONG y, SLONG h, const ULONG* rows, SLONG altLo, SLONG altHi) {
+  AreaNotice n{x, y, h, altLo, altHi, {}};
+  std::copy(rows, rows + h, n.rows);
+  areaNotices.push_back(n);
+}
+
+// The block notice carries the lowest and highest height of the corners of the tiles it covers
+// (rows and columns from two before the area to one past its last tile's south-east corner), so
+// that the view need not read them: heights one step further out are left out, and every told
+// tile's corners lie within the range. Across the map's seams too, and on an upkeep whose memo
+// has been kept (it reads the heights again all the same).
+TEST_F(TerrainUpkeepTest, TheMemoisedBlockNoticeCarriesTheRangeOfItsCornersHeights) {
+  struct Case {
+    SLONG tx, ty, w, h;
+  };
+  for (const Case c : {Case{40, 60, 9, 9}, Case{126, 1, 9, 9}, Case{1, 125, 5, 3}, Case{70, 20, 1, 1}}) {
+    SCOPED_TRACE(c.tx * 1000 + c.ty);
+    Reset(9);
+    fixtures::FlatLand(1000, TERRAIN_TEMPERATE_FLAT);
+    auto alt = [](SLONG x, SLONG y) -> SWORD& { return kal.grid[y & MAP_MASK][x & MAP_MASK].Alt; };
+    // Inside the covered corners: the first (north-west) and the last (south-east).
+    alt(c.tx - 2, c.ty - 2) = 4000;
+    alt(c.tx + c.w + 1, c.ty + c.h + 1) = 300;
+    // Just outside them, on every side.
+    alt(c.tx - 3, c.ty) = 6000;
+    alt(c.tx, c.ty - 3) = 7000;
+    alt(c.tx + c.w + 2, c.ty) = 50;
+    alt(c.tx, c.ty + c.h + 2) = 20;
+    mapViewHooks = MapViewHooks{};
+    mapViewHooks.blockAreaChange = listArea;
+    areaNotices.clear();
+    UpkeepMemo memo;
+    const XY topLeft(SWORD(c.tx * 256), SWORD(c.ty * 256));
+    const XY bottomRight(SWORD((c.tx + c.w - 1) * 256), SWORD((c.ty + c.h - 1) * 256));
+    for (SLONG pass = 0; pass < 2; ++pass) GridTile::MorphUpkeep(topLeft, bottomRight, c.w, c.h, 0, &memo);
+    ASSERT_EQ(areaNotices.size(), 2u);
+    for (const AreaNotice& n : areaNotices) {
+      EXPECT_EQ(n.x, (c.tx - 2) & MAP_MASK);
+      EXPECT_EQ(n.y, (c.ty - 2) & MAP_MASK);
+      EXPECT_EQ(n.h, c.h + 3);
+      EXPECT_EQ(n.altLo, 300);
+      EXPECT_EQ(n.altHi, 4000);
+      for (SLONG i = 0; i < n.h; ++i)
+        for (ULONG t = n.rows[i]; t != 0; t &= t - 1) {
+          const SLONG j = std::countr_zero(t);
+          for (SLONG dy = 0; dy < 2; ++dy)
+            for (SLONG dx = 0; dx < 2; ++dx) {
+              const SLONG a = alt(n.x + j + dx, n.y + i + dy);
+              EXPECT_TRUE(a >= n.altLo && a <= n.altHi);
+            }
+        }
+    }
+  }
 }
 
 SLONG blocksTold = 0;
