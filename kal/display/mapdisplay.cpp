@@ -82,6 +82,31 @@ bool besideView(const MapDisplay& m, SLONG dx0, SLONG dy0, SLONG dx1, SLONG dy1)
   return hi < SLONG(m.leftEdge) || lo >= kSW;
 }
 
+// A tile column's (or row's) offset from the view's origin tile, in whole tiles: map_view_offset
+// of its corner divided by 256, as the world's 128 tiles wrap, so -64 .. 63 (its low 7 bits taken
+// as a signed number).
+SLONG tileOffset(SLONG t, SLONG base) { return SLONG(ULONG(t - base) << 25) >> 25; }
+
+// The lowest (or, kHighest, the highest) height of the corners (x0 .. x0 + w - 1, y .. y + h - 1),
+// x0 on the map, wrapping round the map.
+template <bool kHighest>
+SLONG extremeAlt(SLONG x0, SLONG y, SLONG w, SLONG h) {
+  auto pick = [](SLONG a, SLONG b) { return kHighest ? std::max(a, b) : std::min(a, b); };
+  SLONG e = kal.grid[y & MAP_MASK][x0].Alt;
+  if (x0 + w <= MAP_TILES) {
+    for (SLONG r = 0; r < h; ++r) {
+      const GridTile* row = kal.grid[(y + r) & MAP_MASK] + x0;
+      for (SLONG c = 0; c < w; ++c) e = pick(e, row[c].Alt);
+    }
+  } else {
+    for (SLONG r = 0; r < h; ++r) {
+      const GridTile* row = kal.grid[(y + r) & MAP_MASK];
+      for (SLONG c = 0; c < w; ++c) e = pick(e, row[(x0 + c) & MAP_MASK].Alt);
+    }
+  }
+  return e;
+}
+
 }  // namespace
 
 // A corner's screen column comes from its offsets alone, whatever its height: over a block of
@@ -92,17 +117,20 @@ bool besideView(const MapDisplay& m, SLONG dx0, SLONG dy0, SLONG dx1, SLONG dy1)
 // without projecting each corner.
 bool MapDisplay::OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi, bool present) const {
   if (w <= 0 || h <= 0) return true;
-  const SLONG dx0 = map_view_offset(x << 8, Engine.BaseX), dy0 = map_view_offset(y << 8, Engine.BaseY);
-  const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
+  // The offsets of the block's first corner, in whole tiles: its corners' offsets are 256 times
+  // these plus 256 per column and row, as long as they do not pass 63 tiles.
+  const SLONG ox = tileOffset(x, Engine.BaseX), oy = tileOffset(y, Engine.BaseY);
   // A block across the far side of the world from the view is taken as the two on either side.
-  if (dx1 >= 16384) {
-    const SLONG k = (16384 - dx0 + 255) / 256;
+  if (ox + w > 64) {
+    const SLONG k = 64 - ox;
     return OffScreen(x, y, k, h, altLo, altHi, present) && OffScreen(x + k, y, w - k, h, altLo, altHi, present);
   }
-  if (dy1 >= 16384) {
-    const SLONG k = (16384 - dy0 + 255) / 256;
+  if (oy + h > 64) {
+    const SLONG k = 64 - oy;
     return OffScreen(x, y, w, k, altLo, altHi, present) && OffScreen(x, y + k, w, h - k, altLo, altHi, present);
   }
+  const SLONG dx0 = ox * 256, dy0 = oy * 256;
+  const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
   if (besideView(*this, dx0, dy0, dx1, dy1)) return true;
   SLONG downLo = ((dx0 + dy0) * Engine.YStep) >> 8, downHi = downLo;
   widen(downLo, downHi, ((dx1 + dy1) * Engine.YStep) >> 8);
@@ -118,6 +146,7 @@ bool MapDisplay::OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLON
   const SLONG liftOfHighest = lift(std::numeric_limits<SWORD>::max());
   if (above(std::min(liftOfLowest, liftOfHighest)) || below(std::max(liftOfLowest, liftOfHighest))) return true;
   // Which of the two can hold: the heights between altLo and altHi say, else the first corner.
+  const SLONG x0 = x & MAP_MASK;
   bool isAbove;
   if (altLo <= altHi) {
     const SLONG l0 = lift(altLo), l1 = lift(altHi);
@@ -129,7 +158,7 @@ bool MapDisplay::OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLON
       return false;
     if (!present) return true;
   } else {
-    const SLONG first = lift(kal.grid[y & MAP_MASK][x & MAP_MASK].Alt);
+    const SLONG first = lift(kal.grid[y & MAP_MASK][x0].Alt);
     if (above(first))
       isAbove = true;
     else if (below(first))
@@ -137,25 +166,11 @@ bool MapDisplay::OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLON
     else
       return false;
   }
-  // Over each row the corner lifted least (above) or most (below) decides: that is the lowest or
-  // the highest corner, as the scaler's sign says. The walk ends at the first row that fails.
+  // Every corner is on that side when the one lifted least (above) or most (below) is: that is
+  // the lowest or the highest corner, as the scaler's sign says.
   const bool seekHighest = isAbove == (scaler < 0);
-  const SLONG x0 = x & MAP_MASK;
-  const SLONG straight = std::min(w, MAP_TILES - x0);  // columns before the map's east edge
-  for (SLONG r = 0; r < h; ++r) {
-    const GridTile* row = kal.grid[(y + r) & MAP_MASK];
-    SLONG lo = row[x0].Alt, hi = lo;
-    if (seekHighest) {
-      for (const GridTile* g = row + x0 + 1; g < row + x0 + straight; ++g) hi = std::max<SLONG>(hi, g->Alt);
-      for (SLONG c = straight; c < w; ++c) hi = std::max<SLONG>(hi, row[c - straight].Alt);
-    } else {
-      for (const GridTile* g = row + x0 + 1; g < row + x0 + straight; ++g) lo = std::min<SLONG>(lo, g->Alt);
-      for (SLONG c = straight; c < w; ++c) lo = std::min<SLONG>(lo, row[c - straight].Alt);
-    }
-    const SLONG l = lift(seekHighest ? hi : lo);
-    if (isAbove ? !above(l) : !below(l)) return false;
-  }
-  return true;
+  const SLONG l = lift(seekHighest ? extremeAlt<true>(x0, y, w, h) : extremeAlt<false>(x0, y, w, h));
+  return isAbove ? above(l) : below(l);
 }
 
 void WireMapDisplay() {
@@ -422,6 +437,23 @@ bool nearbyCornersOffScreen(const MapDisplay& m, XY xy) {
   return m.CornersOffScreen((xy.x >> 8) - 1, (xy.y >> 8) - 1, 3, 3);
 }
 
+// RegisterPoint of tile corner (tx, ty) (each taken round the map), less what RegisterPoint does
+// whether or not the corner is on screen (the view marked modified, the radars told): a corner
+// lies on no triangle's slope, so its row is its offsets' lifted by its own height alone, the
+// same numbers as the projection of the point works out.
+UBYTE registerCorner(MapDisplay& m, SLONG tx, SLONG ty, SBYTE registerMode) {
+  const SLONG dx = tileOffset(tx, Engine.BaseX) * 256, dy = tileOffset(ty, Engine.BaseY) * 256;
+  const SLONG left = m.leftEdge;
+  SLONG sx = (((dx - dy) * Engine.XStep) >> 8) - left;
+  if (SWORD(sx) < 0 || SWORD(sx) >= kSW - left) return 0;
+  const SLONG sy = (((dx + dy) * Engine.YStep) >> 8) - ((kal.grid[ty & MAP_MASK][tx & MAP_MASK].Alt * Engine.AltScaler) >> 6);
+  if (SWORD(sy) < 0 || SWORD(sy) >= kSH) return 0;
+  sx += left;
+  if (registerMode <= 0) m.SetRefreshColumn(UBYTE(std::max<SLONG>(sx / 32 - 1, 0)), RC_FLAGS);
+  if (registerMode >= 0) m.SetRefreshColumn(UBYTE(std::min<SLONG>(sx / 32, MAP_COLUMNS - 1)), RC_FLAGS);
+  return 1;
+}
+
 void registerNeighbours(MapDisplay& m, XY xy) {
   if (!m.RegisterPoint(xy + XY(0, -256), -1)) m.RegisterPoint(xy + XY(256, 0), -1);
   if (!m.RegisterPoint(xy + XY(0, 256), 1)) m.RegisterPoint(xy + XY(-256, 0), 1);
@@ -480,12 +512,26 @@ void MapDisplay::RegisterBlockAreaChange(SLONG x, SLONG y, SLONG h, const ULONG*
     if (tiles == 0) continue;
     const SLONG ty = (y + i) & MAP_MASK;
     const bool rowOff = areaOff || CornersOffScreen(x, ty, 32 - __builtin_clz(tiles) + 1, 2);
+    if (!radar) {
+      if (rowOff) continue;
+      // Without radars a tile off screen registers nothing of its own: each tile's corners are
+      // projected as RegisterBlockChange's RegisterPoint calls would, in its order, without asking
+      // first whether the tile is off screen (its mark is on already).
+      for (ULONG t = tiles; t != 0; t &= t - 1) {
+        const SLONG tx = x + __builtin_ctz(t);
+        if (!registerCorner(*this, tx, ty, 0) && !registerCorner(*this, tx + 1, ty + 1, 0)) {
+          registerCorner(*this, tx + 1, ty, -1);
+          registerCorner(*this, tx, ty + 1, 1);
+        }
+      }
+      continue;
+    }
     for (ULONG t = tiles; t != 0; t &= t - 1) {
       const SLONG tx = (x + __builtin_ctz(t)) & MAP_MASK;
       const XY at(SWORD(tx << 8), SWORD(ty << 8));
       if (!rowOff && !CornersOffScreen(tx, ty, 2, 2)) {
         RegisterBlockChange(at);
-      } else if (radar) {
+      } else {
         const SWORD x1 = SWORD(((tx + 1) & MAP_MASK) << 8), y1 = SWORD(((ty + 1) & MAP_MASK) << 8);
         for (const XY p : {at, XY(x1, y1), XY(x1, at.y), XY(at.x, y1)}) {
           flatMap.UpdateGridTile(p.GridtileAt());
