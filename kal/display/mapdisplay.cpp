@@ -567,17 +567,36 @@ void MapDisplay::RegisterTopoAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* 
   // marks at once and reshaded once. Bit b of a row of tiles is column x + b - 1; a corner marks
   // both halves of the tile it is the north-west corner of and of the one north-west of it, the
   // second half of the tile west of it and the first of the tile north of it.
+  // Each tile is marked and reshaded once. Marking reads no shade and reshading reads no mark, so
+  // a row's tiles are visited by the marks they take, each group with its marks as a constant:
+  // those taking both, then those taking the first or the second alone.
+  const SLONG first = (x - 1) & MAP_MASK;  // the column of bit 0
+  uint64_t here = 0;
   for (SLONG r = -1; r < h; ++r) {
-    const uint64_t here = r >= 0 ? rows[r] : 0, below = r + 1 < h ? rows[r + 1] : 0;
+    const uint64_t below = r + 1 < h ? rows[r + 1] : 0;
     const uint64_t view1 = (here << 1) | below | (below << 1);
     const uint64_t view2 = (here << 1) | here | below;
-    GridTile* row = kal.grid[(y + r) & MAP_MASK];
-    for (uint64_t t = view1 | view2; t != 0; t &= t - 1) {
-      const SLONG b = __builtin_ctzll(t);
-      GridTile& g = row[(x + b - 1) & MAP_MASK];
-      g.flags = UBYTE(g.flags | ((view1 >> b) & 1 ? GTF_VIEW1 : 0) | ((view2 >> b) & 1 ? GTF_VIEW2 : 0));
-      if (g.things.Valid()) g.ReshadeNormalThings();
-    }
+    here = below;
+    const uint64_t all = view1 | view2;
+    if (all == 0) continue;
+    GridTile* const row = kal.grid[(y + r) & MAP_MASK];
+    auto markAll = [view1, view2, row](auto column) {
+      auto mark = [row, column](uint64_t bits, UBYTE marks) {
+        for (; bits != 0; bits &= bits - 1) {
+          GridTile& g = row[column(__builtin_ctzll(bits))];
+          g.flags = UBYTE(g.flags | marks);
+          if (g.things.Valid()) g.ReshadeNormalThings();
+        }
+      };
+      mark(view1 & view2, GTF_VIEW1 | GTF_VIEW2);
+      mark(view1 & ~view2, GTF_VIEW1);
+      mark(view2 & ~view1, GTF_VIEW2);
+    };
+    // Where the row's tiles do not wrap round the map, a bit's column needs no mask.
+    if (first + 63 - __builtin_clzll(all) < MAP_TILES)
+      markAll([first](SLONG b) { return first + b; });
+    else
+      markAll([first](SLONG b) { return (first + b) & MAP_MASK; });
   }
 }
 
