@@ -74,19 +74,6 @@ void widen(SLONG& lo, SLONG& hi, SLONG v) {
   hi = std::max(hi, v);
 }
 
-// Whether every point with offsets dx0 .. dx1 and dy0 .. dy1 projects to a column left of the map
-// area or right of the screen, where no height can bring it.
-bool besideView(const MapDisplay& m, SLONG dx0, SLONG dy0, SLONG dx1, SLONG dy1) {
-  SLONG lo = ((dx0 - dy1) * Engine.XStep) >> 8, hi = lo;
-  widen(lo, hi, ((dx1 - dy0) * Engine.XStep) >> 8);
-  return hi < SLONG(m.leftEdge) || lo >= kSW;
-}
-
-// A tile column's (or row's) offset from the view's origin tile, in whole tiles: map_view_offset
-// of its corner divided by 256, as the world's 128 tiles wrap, so -64 .. 63 (its low 7 bits taken
-// as a signed number).
-SLONG tileOffset(SLONG t, SLONG base) { return SLONG(ULONG(t - base) << 25) >> 25; }
-
 // The lowest (or, kHighest, the highest) height of the corners (x0 .. x0 + w - 1, y .. y + h - 1),
 // x0 on the map, wrapping round the map.
 template <bool kHighest>
@@ -114,24 +101,23 @@ SLONG extremeAlt(SLONG x0, SLONG y, SLONG w, SLONG h) {
 // Its screen row comes from its offsets lifted by its own height (a corner lies on no triangle's
 // slope), so over a block the rows are bounded by those at its ends lifted by its lowest and
 // highest corner: a block wholly beside, above or below the map area is known to be off screen
-// without projecting each corner.
-bool MapDisplay::OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi, bool present) const {
-  if (w <= 0 || h <= 0) return true;
-  // The offsets of the block's first corner, in whole tiles: its corners' offsets are 256 times
-  // these plus 256 per column and row, as long as they do not pass 63 tiles.
-  const SLONG ox = tileOffset(x, Engine.BaseX), oy = tileOffset(y, Engine.BaseY);
-  // A block across the far side of the world from the view is taken as the two on either side.
+// without projecting each corner. A block across the far side of the world from the view is
+// taken as the two on either side.
+bool MapDisplay::SplitOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w, SLONG h, SLONG altLo, SLONG altHi,
+                                bool present) const {
   if (ox + w > 64) {
     const SLONG k = 64 - ox;
     return OffScreen(x, y, k, h, altLo, altHi, present) && OffScreen(x + k, y, w - k, h, altLo, altHi, present);
   }
-  if (oy + h > 64) {
-    const SLONG k = 64 - oy;
-    return OffScreen(x, y, w, k, altLo, altHi, present) && OffScreen(x, y + k, w, h - k, altLo, altHi, present);
-  }
+  const SLONG k = 64 - oy;
+  return OffScreen(x, y, w, k, altLo, altHi, present) && OffScreen(x, y + k, w, h - k, altLo, altHi, present);
+}
+
+bool MapDisplay::HeightsOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w, SLONG h, SLONG altLo, SLONG altHi,
+                                  bool present) const {
+  // The corners' offsets in map units run from (dx0, dy0) to (dx1, dy1).
   const SLONG dx0 = ox * 256, dy0 = oy * 256;
   const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
-  if (besideView(*this, dx0, dy0, dx1, dy1)) return true;
   SLONG downLo = ((dx0 + dy0) * Engine.YStep) >> 8, downHi = downLo;
   widen(downLo, downHi, ((dx1 + dy1) * Engine.YStep) >> 8);
   // A corner is lifted by (Alt * AltScaler) >> 6, which only ever rises or only ever falls with
@@ -442,7 +428,7 @@ bool nearbyCornersOffScreen(const MapDisplay& m, XY xy) {
 // lies on no triangle's slope, so its row is its offsets' lifted by its own height alone, the
 // same numbers as the projection of the point works out.
 UBYTE registerCorner(MapDisplay& m, SLONG tx, SLONG ty, SBYTE registerMode) {
-  const SLONG dx = tileOffset(tx, Engine.BaseX) * 256, dy = tileOffset(ty, Engine.BaseY) * 256;
+  const SLONG dx = view_tile_offset(tx, Engine.BaseX) * 256, dy = view_tile_offset(ty, Engine.BaseY) * 256;
   const SLONG left = m.leftEdge;
   SLONG sx = (((dx - dy) * Engine.XStep) >> 8) - left;
   if (SWORD(sx) < 0 || SWORD(sx) >= kSW - left) return 0;

@@ -5,6 +5,7 @@
 #include "LIBRARY7/GENERAL/lqtypes.h"
 #include "kal/state/screenhooks.h"
 #include "kal/core/xy.h"
+#include "kal/display/engine.h"
 #include "kal/display/radar.h"
 
 class Thing;
@@ -175,8 +176,29 @@ class MapDisplay {
  private:
   SLONG FirstColumn() const { return leftEdge / 32; }
   // True when none of the corners (x .. x + w - 1, y .. y + h - 1) is on screen at any height
-  // between altLo and altHi (none when altLo > altHi) nor, with `present`, at its own.
-  bool OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi, bool present) const;
+  // between altLo and altHi (none when altLo > altHi) nor, with `present`, at its own. Inline up
+  // to the test of the block's columns, which answers most questions without a height.
+  bool OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi, bool present) const {
+    if (w <= 0 || h <= 0) return true;
+    const SLONG ox = view_tile_offset(x, Engine.BaseX), oy = view_tile_offset(y, Engine.BaseY);
+    if (ox + w > 64 || oy + h > 64) return SplitOffScreen(x, y, ox, oy, w, h, altLo, altHi, present);
+    return BesideView(ox, oy, w, h) || HeightsOffScreen(x, y, ox, oy, w, h, altLo, altHi, present);
+  }
+  // Whether the corners whose offsets from the view's origin tile, in whole tiles, run from (ox, oy)
+  // to (ox + w - 1, oy + h - 1) without wrapping project wholly to columns left of the map area or
+  // right of the screen, where no height can bring them: a corner's column comes from its offsets
+  // alone, so the block's columns are bounded by those at its ends.
+  bool BesideView(SLONG ox, SLONG oy, SLONG w, SLONG h) const {
+    const SLONG c0 = ((ox - oy - h + 1) * 256 * Engine.XStep) >> 8, c1 = ((ox + w - 1 - oy) * 256 * Engine.XStep) >> 8;
+    return (c0 > c1 ? c0 : c1) < SLONG(leftEdge) || (c0 < c1 ? c0 : c1) >= 640;
+  }
+  // OffScreen of a block whose offsets wrap round past 63 tiles: the two sides apart.
+  bool SplitOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w, SLONG h, SLONG altLo, SLONG altHi,
+                      bool present) const;
+  // OffScreen of a block with offsets (ox, oy) that does not wrap, in the view's columns: by the
+  // rows its corners' heights can take.
+  bool HeightsOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w, SLONG h, SLONG altLo, SLONG altHi,
+                        bool present) const;
   // Points the rasteriser at the left or right piece of the wrap-around background.
   void SetWindow(bool right, SLONG row, SLONG height);
   void DrawColumnPiece(SLONG c, bool right, SLONG row, SLONG height, SLONG top, SLONG bottom);
