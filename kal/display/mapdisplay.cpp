@@ -159,6 +159,27 @@ bool MapDisplay::HeightsOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w,
   return isAbove ? above(l) : below(l);
 }
 
+// HeightsOffScreen of a 3 x 3 block at its present heights: every corner is above the map area
+// when the one lifted least is, below it when the one lifted most is, and the lowest and highest
+// corners are those two, so the nine heights are read in one pass with no first corner to decide
+// the side (a corner is never both above and below, so the answer is HeightsOffScreen's).
+bool MapDisplay::HeightsAroundOffScreen(SLONG tx, SLONG ty, SLONG down) const {
+  const SLONG w = (tx - 1) & MAP_MASK, x = tx & MAP_MASK, e = (tx + 1) & MAP_MASK;
+  SLONG lo = std::numeric_limits<SLONG>::max(), hi = std::numeric_limits<SLONG>::min();
+  for (SLONG r = -1; r <= 1; ++r) {
+    const GridTile* row = kal.grid[(ty + r) & MAP_MASK];
+    for (const SLONG a : {SLONG(row[w].Alt), SLONG(row[x].Alt), SLONG(row[e].Alt)}) {
+      lo = std::min(lo, a);
+      hi = std::max(hi, a);
+    }
+  }
+  const SLONG downLo0 = (down * 256 * Engine.YStep) >> 8, downHi0 = ((down + 4) * 256 * Engine.YStep) >> 8;
+  const SLONG downLo = std::min(downLo0, downHi0), downHi = std::max(downLo0, downHi0);
+  const SLONG scaler = Engine.AltScaler;
+  const SLONG l0 = (lo * scaler) >> 6, l1 = (hi * scaler) >> 6;
+  return downHi - std::min(l0, l1) < 0 || downLo - std::max(l0, l1) >= kSH;
+}
+
 void WireMapDisplay() {
   mapViewHooks.pointChange = [](XY p) { mapDisplay.RegisterPointChange(p); };
   mapViewHooks.topoPointChange = [](XY p) { mapDisplay.RegisterTopoPointChange(p); };
@@ -420,19 +441,20 @@ namespace {
 // corner registers, none is then on screen. Points between corners are not looked at this way.
 bool nearbyCornersOffScreen(const MapDisplay& m, XY xy) {
   if ((xy.x & 255) != 0 || (xy.y & 255) != 0) return false;
-  return m.CornersOffScreen((xy.x >> 8) - 1, (xy.y >> 8) - 1, 3, 3);
+  return m.CornersAroundOffScreen(xy.x >> 8, xy.y >> 8);
 }
 
 // RegisterPoint of tile corner (tx, ty) (each taken round the map), less what RegisterPoint does
 // whether or not the corner is on screen (the view marked modified, the radars told): a corner
-// lies on no triangle's slope, so its row is its offsets' lifted by its own height alone, the
+// lies on no triangle's slope, so its row is its offsets' row lifted by its own height alone, the
 // same numbers as the projection of the point works out.
 UBYTE registerCorner(MapDisplay& m, SLONG tx, SLONG ty, SBYTE registerMode) {
   const SLONG dx = view_tile_offset(tx, Engine.BaseX) * 256, dy = view_tile_offset(ty, Engine.BaseY) * 256;
   const SLONG left = m.leftEdge;
   SLONG sx = (((dx - dy) * Engine.XStep) >> 8) - left;
   if (SWORD(sx) < 0 || SWORD(sx) >= kSW - left) return 0;
-  const SLONG sy = (((dx + dy) * Engine.YStep) >> 8) - ((kal.grid[ty & MAP_MASK][tx & MAP_MASK].Alt * Engine.AltScaler) >> 6);
+  const SLONG lift = (kal.grid[ty & MAP_MASK][tx & MAP_MASK].Alt * Engine.AltScaler) >> 6;
+  const SLONG sy = (((dx + dy) * Engine.YStep) >> 8) - lift;
   if (SWORD(sy) < 0 || SWORD(sy) >= kSH) return 0;
   sx += left;
   if (registerMode <= 0) m.SetRefreshColumn(UBYTE(std::max<SLONG>(sx / 32 - 1, 0)), RC_FLAGS);

@@ -122,6 +122,13 @@ class MapDisplay {
   bool CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi) const {
     return OffScreen(x, y, w, h, altLo, altHi, false);
   }
+  // CornersOffScreen(tx - 1, ty - 1, 3, 3): corner (tx, ty) and the eight around it, with the
+  // nine heights read at once.
+  bool CornersAroundOffScreen(SLONG tx, SLONG ty) const {
+    const SLONG ox = view_tile_offset(tx - 1, Engine.BaseX), oy = view_tile_offset(ty - 1, Engine.BaseY);
+    if (ox + 3 > 64 || oy + 3 > 64) return SplitOffScreen(tx - 1, ty - 1, ox, oy, 3, 3, 1, 0, true);
+    return BesideView(ox, oy, 3, 3) || HeightsAroundOffScreen(tx, ty, ox + oy);
+  }
   void RegisterFoundationGrid(XY loc, UBYTE size);
   void RefreshFoundationGrids();
   void SetRefreshColumn(UBYTE x, MapRefreshColumn mode);
@@ -199,6 +206,9 @@ class MapDisplay {
   // rows its corners' heights can take.
   bool HeightsOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w, SLONG h, SLONG altLo, SLONG altHi,
                         bool present) const;
+  // HeightsOffScreen of the corners around corner (tx, ty) at their present heights, the first of
+  // them at offsets whose sum is `down`.
+  bool HeightsAroundOffScreen(SLONG tx, SLONG ty, SLONG down) const;
   // Points the rasteriser at the left or right piece of the wrap-around background.
   void SetWindow(bool right, SLONG row, SLONG height);
   void DrawColumnPiece(SLONG c, bool right, SLONG row, SLONG height, SLONG top, SLONG bottom);

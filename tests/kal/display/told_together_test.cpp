@@ -279,7 +279,8 @@ TEST_F(ToldTogetherTest, AStepThatBringsACornerOnScreenIsToldCornerByCorner) {
 // block it calls off screen for heights it is told lie between two has no corner on screen at any
 // of them. Views with and without the panel, three height scales, blocks of every size up to a
 // morph's upkeep area, at the seams, on rough ground; ranges of every width, the whole 16 bits
-// among them.
+// among them. The nine corners around a corner, their heights read at once, get the answer the
+// same 3 x 3 block gets.
 TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
   ULONG k = 99;
   auto next = [&k](ULONG n) {
@@ -303,7 +304,7 @@ TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
     g.Alt = kept;
     return sx >= 0 && sx < 640 - SLONG(mapDisplay.leftEdge) && std::max(sy0, sy1) >= 0 && std::min(sy0, sy1) < 480;
   };
-  SLONG offScreen = 0, unshown = 0, unshownByHeights = 0, offKnown = 0, blocks = 0;
+  SLONG offScreen = 0, unshown = 0, unshownByHeights = 0, offKnown = 0, aroundByHeights = 0, blocks = 0;
   for (SLONG view = 0; view < 60; ++view) {
     Engine.BaseX = next(128);
     Engine.BaseY = next(128);
@@ -335,6 +336,18 @@ TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
                                          << " heights " << lo << ".." << hi;
       ASSERT_FALSE(offBetween && anyKnown) << "view " << view << " block " << x << "," << y << " " << w << "x" << h
                                            << " heights " << lo << ".." << hi;
+      // The nine corners around corner (x + 1, y + 1), their heights read at once: the same answer.
+      bool aroundOnScreen = false;
+      for (SLONG r = 0; r < 3; ++r)
+        for (SLONG c = 0; c < 3; ++c) {
+          const SLONG alt = kal.grid[(y + r) & MAP_MASK][(x + c) & MAP_MASK].Alt;
+          aroundOnScreen |= onScreenBetween(x + c, y + r, alt, alt);
+        }
+      const bool around = mapDisplay.CornersAroundOffScreen(x + 1, y + 1);
+      ASSERT_EQ(around, mapDisplay.CornersOffScreen(x, y, 3, 3))
+          << "view " << view << " around " << x + 1 << "," << y + 1;
+      ASSERT_FALSE(around && aroundOnScreen) << "view " << view << " around " << x + 1 << "," << y + 1;
+      aroundByHeights += around && mapDisplay.ShowsArea(x, y, 3, 3, -32768, 32767);
       offScreen += off;
       unshown += !shows;
       unshownByHeights += !shows && mapDisplay.ShowsArea(x, y, w, h, -32768, 32767);
@@ -348,6 +361,7 @@ TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
   EXPECT_GT(unshown, blocks * 3 / 4);
   EXPECT_GT(offKnown, blocks * 3 / 4);
   EXPECT_GT(unshownByHeights, blocks / 50);
+  EXPECT_GT(aroundByHeights, blocks / 50);
 }
 
 }  // namespace
