@@ -364,5 +364,71 @@ TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
   EXPECT_GT(aroundByHeights, blocks / 50);
 }
 
+// A block notice without radars, its tiles marked already, asks for the columns and leaves the
+// flags that telling each tile alone does, for tiles near the view's edges, across the map's seams
+// and far away, with and without the panel, three height scales, the heights known or read.
+TEST_F(ToldTogetherTest, ABlockNoticeAsksForTheColumnsOfEachTileAlone) {
+  ULONG k = 4321;
+  auto next = [&k](ULONG n) {
+    k = k * 1664525u + 1013904223u;
+    return SLONG((k >> 8) % n);
+  };
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) kal.grid[ty][tx].Alt = SWORD(next(9000) - 500);
+  auto clearRequests = [] {
+    std::fill(std::begin(mapDisplay.refreshColumns), std::end(mapDisplay.refreshColumns), UBYTE(RC_NODRAW));
+    mapDisplay.flags = 0;
+  };
+  SLONG asked = 0, notices = 0;
+  for (SLONG view = 0; view < 60; ++view) {
+    Engine.BaseX = next(128);
+    Engine.BaseY = next(128);
+    Engine.AltScaler = 1 + view % 3;
+    if (view & 1)
+      mapDisplay.SetFullScreen();
+    else
+      mapDisplay.ClearFullScreen();
+    for (SLONG n = 0; n < 40; ++n, ++notices) {
+      // Mostly around the view's top-left corner, where its edges run; now and then anywhere.
+      const SLONG x = n % 4 == 0 ? next(128) : Engine.BaseX + next(48) - 16;
+      const SLONG y = n % 4 == 0 ? next(128) : Engine.BaseY + next(48) - 24;
+      const SLONG h = 1 + next(12), w = 1 + next(31);
+      ULONG rows[12] = {};
+      SLONG lo = 32767, hi = -32768;
+      for (SLONG i = 0; i < h; ++i) {
+        rows[i] = ULONG(next(1 << 16)) << 16 | ULONG(next(1 << 16));
+        rows[i] &= w == 32 ? ~ULONG(0) : (ULONG(1) << w) - 1;
+        for (ULONG t = rows[i]; t != 0; t &= t - 1)
+          for (SLONG c = 0; c < 4; ++c) {
+            const SLONG a = kal.grid[(y + i + c / 2) & MAP_MASK][(x + __builtin_ctz(t) + c % 2) & MAP_MASK].Alt;
+            lo = std::min(lo, a);
+            hi = std::max(hi, a);
+          }
+      }
+      clearRequests();
+      for (SLONG i = 0; i < h; ++i)
+        for (ULONG t = rows[i]; t != 0; t &= t - 1)
+          mapDisplay.RegisterBlockChange(
+              XY(SWORD(((x + __builtin_ctz(t)) & MAP_MASK) << 8), SWORD(((y + i) & MAP_MASK) << 8)));
+      const std::vector<UBYTE> alone = bytesOf(mapDisplay.refreshColumns, sizeof mapDisplay.refreshColumns);
+      const UBYTE aloneFlags = mapDisplay.flags;
+      for (bool heightsKnown : {false, true}) {
+        clearRequests();
+        if (heightsKnown)
+          mapDisplay.RegisterBlockAreaChange(x, y, h, rows, lo, hi);
+        else
+          mapDisplay.RegisterBlockAreaChange(x, y, h, rows);
+        ASSERT_EQ(bytesOf(mapDisplay.refreshColumns, sizeof mapDisplay.refreshColumns), alone)
+            << "view " << view << " notice " << n << (heightsKnown ? ", heights known" : "");
+        ASSERT_EQ(mapDisplay.flags, aloneFlags) << "view " << view << " notice " << n;
+      }
+      for (UBYTE col : alone) asked += col != RC_NODRAW;
+    }
+  }
+  Engine.AltScaler = 2;
+  // Many notices ask for columns: the tiles told are on screen often enough.
+  EXPECT_GT(asked, notices);
+}
+
 }  // namespace
 }  // namespace mapview_test
