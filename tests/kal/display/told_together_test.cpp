@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "kal/world/planet.h"
@@ -428,6 +429,72 @@ TEST_F(ToldTogetherTest, ABlockNoticeAsksForTheColumnsOfEachTileAlone) {
   Engine.AltScaler = 2;
   // Many notices ask for columns: the tiles told are on screen often enough.
   EXPECT_GT(asked, notices);
+}
+
+// A topography notice without radars, for corners the view does not show, leaves the marks and
+// the plants' shades that telling each corner alone does, for areas across the map's seams (where
+// a row of tiles wraps round) as well as inside the map.
+TEST_F(ToldTogetherTest, ATopographyNoticeMarksAndReshadesAsEachCornerAlone) {
+  fixtures::ResetWorld(21);
+  GenerateBlockTable();
+  ULONG k = 2024;
+  auto next = [&k](ULONG n) {
+    k = k * 1664525u + 1013904223u;
+    return SLONG((k >> 8) % n);
+  };
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) {
+      GridTile& g = kal.grid[ty][tx];
+      g.Alt = SWORD(next(3000));
+      g.Orientation = TERRAIN_TEMPERATE_FLAT;
+      g.Shade = SWORD(next(16000));
+      g.explored = 63;
+    }
+  // Plants around the corner where the map wraps both ways and around the middle.
+  for (SLONG n = 0; n < 300; ++n) {
+    const SLONG c = n % 2 == 0 ? 0 : 64;
+    fixtures::PlacePlant(XY(SWORD((c - 10) * 256 + next(20 * 256)), SWORD((c - 10) * 256 + next(20 * 256))));
+  }
+  mapDisplay.Free();
+  mapDisplay = MapDisplay{};
+  // The view's origin a quarter of the world away from both places: it shows none of them.
+  Engine.BaseX = 96;
+  Engine.BaseY = 32;
+  auto shades = [] {
+    std::vector<UBYTE> s;
+    for (const Plant& p : kal.plants) s.push_back(p.shade);
+    return s;
+  };
+  SLONG wrapped = 0;
+  for (SLONG n = 0; n < 200; ++n) {
+    const SLONG c = n % 2 == 0 ? 0 : 64;
+    const SLONG x = c - 8 + next(10), y = c - 8 + next(10), h = 1 + next(12), w = 1 + next(16);
+    ULONG rows[12] = {};
+    for (SLONG i = 0; i < h; ++i) rows[i] = ULONG(next(1 << 16)) & ((ULONG(1) << w) - 1);
+    rows[next(h)] |= ULONG(1) << next(w);  // a notice tells of some corner
+    // New shades on the ground around, so that a thing reshaded or not shows it.
+    for (SLONG i = -1; i <= h; ++i)
+      for (SLONG j = -1; j <= w; ++j) kal.grid[(y + i) & MAP_MASK][(x + j) & MAP_MASK].Shade = SWORD(next(16000));
+    ASSERT_FALSE(mapDisplay.ShowsArea(x - 1, y - 1, w + 2, h + 2, -32768, 32767));
+    const std::vector<UBYTE> gridBefore = bytesOf(&kal.grid, sizeof kal.grid), shadesBefore = shades();
+    mapDisplay.flags = 0;
+    for (SLONG i = 0; i < h; ++i)
+      for (ULONG t = rows[i]; t != 0; t &= t - 1)
+        mapDisplay.RegisterTopoPointChange(
+            XY(SWORD(((x + __builtin_ctz(t)) & MAP_MASK) << 8), SWORD(((y + i) & MAP_MASK) << 8)));
+    const std::vector<UBYTE> gridAlone = bytesOf(&kal.grid, sizeof kal.grid), shadesAlone = shades();
+    const UBYTE flagsAlone = mapDisplay.flags;
+    std::memcpy(static_cast<void*>(&kal.grid), gridBefore.data(), sizeof kal.grid);
+    for (size_t p = 0; p < shadesBefore.size(); ++p) kal.plants[p].shade = shadesBefore[p];
+    mapDisplay.flags = 0;
+    mapDisplay.RegisterTopoAreaChange(x, y, h, rows);
+    ASSERT_TRUE(bytesOf(&kal.grid, sizeof kal.grid) == gridAlone) << "notice " << n;
+    ASSERT_TRUE(shades() == shadesAlone) << "notice " << n;
+    ASSERT_EQ(mapDisplay.flags, flagsAlone) << "notice " << n;
+    wrapped += c == 0 && shadesAlone != shadesBefore;
+  }
+  // Notices across the seams reshade plants there.
+  EXPECT_GT(wrapped, 20);
 }
 
 }  // namespace
