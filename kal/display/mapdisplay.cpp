@@ -4,9 +4,13 @@
 #include "kal/state/screenhooks.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/DOS/lqmouse.h"
@@ -81,10 +85,31 @@ SLONG extremeAlt(SLONG x0, SLONG y, SLONG w, SLONG h) {
   auto pick = [](SLONG a, SLONG b) { return kHighest ? std::max(a, b) : std::min(a, b); };
   SLONG e = kal.grid[y & MAP_MASK][x0].Alt;
   if (x0 + w <= MAP_TILES) {
+#if defined(__SSE2__)
+    // A tile's 16 bytes are eight 16-bit lanes, its height the second: whole tiles are taken lane
+    // by lane with the signed 16-bit minimum or maximum, and the second lane kept.
+    static_assert(sizeof(GridTile) == 16 && offsetof(GridTile, Alt) == 2);
+    auto load = [](const GridTile* g) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(g)); };
+    auto pickLanes = [](__m128i a, __m128i b) { return kHighest ? _mm_max_epi16(a, b) : _mm_min_epi16(a, b); };
+    __m128i lanes = load(&kal.grid[y & MAP_MASK][x0]);
+    for (SLONG r = 0; r < h; ++r) {
+      const GridTile* g = kal.grid[(y + r) & MAP_MASK] + x0;
+      const GridTile* const end = g + w;
+      for (; end - g >= 4; g += 4)
+        lanes = pickLanes(lanes, pickLanes(pickLanes(load(g), load(g + 1)), pickLanes(load(g + 2), load(g + 3))));
+      if (end - g >= 2) {
+        lanes = pickLanes(lanes, pickLanes(load(g), load(g + 1)));
+        g += 2;
+      }
+      if (g != end) lanes = pickLanes(lanes, load(g));
+    }
+    return SWORD(_mm_extract_epi16(lanes, 1));
+#else
     for (SLONG r = 0; r < h; ++r) {
       const GridTile* row = kal.grid[(y + r) & MAP_MASK] + x0;
       for (SLONG c = 0; c < w; ++c) e = pick(e, row[c].Alt);
     }
+#endif
   } else {
     for (SLONG r = 0; r < h; ++r) {
       const GridTile* row = kal.grid[(y + r) & MAP_MASK];
