@@ -469,12 +469,13 @@ bool nearbyCornersOffScreen(const MapDisplay& m, XY xy) {
   return m.CornersAroundOffScreen(xy.x >> 8, xy.y >> 8);
 }
 
-// RegisterPoint of tile corner (tx, ty) (each taken round the map), less what RegisterPoint does
-// whether or not the corner is on screen (the view marked modified, the radars told): a corner
-// lies on no triangle's slope, so its row is its offsets' row lifted by its own height alone, the
-// same numbers as the projection of the point works out.
-UBYTE registerCorner(MapDisplay& m, SLONG tx, SLONG ty, SBYTE registerMode) {
-  const SLONG dx = view_tile_offset(tx, Engine.BaseX) * 256, dy = view_tile_offset(ty, Engine.BaseY) * 256;
+// RegisterPoint of tile corner (tx, ty) (each taken round the map), whose offsets from the view's
+// origin tile are (ox, oy) whole tiles, less what RegisterPoint does whether or not the corner is
+// on screen (the view marked modified, the radars told): a corner lies on no triangle's slope, so
+// its row is its offsets' row lifted by its own height alone, the same numbers as the projection
+// of the point works out.
+inline UBYTE registerCorner(MapDisplay& m, SLONG ox, SLONG oy, SLONG tx, SLONG ty, SBYTE registerMode) {
+  const SLONG dx = ox * 256, dy = oy * 256;
   const SLONG left = m.leftEdge;
   SLONG sx = (((dx - dy) * Engine.XStep) >> 8) - left;
   if (SWORD(sx) < 0 || SWORD(sx) >= kSW - left) return 0;
@@ -485,6 +486,17 @@ UBYTE registerCorner(MapDisplay& m, SLONG tx, SLONG ty, SBYTE registerMode) {
   if (registerMode <= 0) m.SetRefreshColumn(UBYTE(std::max<SLONG>(sx / 32 - 1, 0)), RC_FLAGS);
   if (registerMode >= 0) m.SetRefreshColumn(UBYTE(std::min<SLONG>(sx / 32, MAP_COLUMNS - 1)), RC_FLAGS);
   return 1;
+}
+
+// RegisterBlockChange's RegisterPoint calls for tile (tx, ty), in its order, each corner projected
+// as a corner; its four corners' offsets are worked out once.
+void registerTileCorners(MapDisplay& m, SLONG tx, SLONG ty) {
+  const SLONG ox0 = view_tile_offset(tx, Engine.BaseX), ox1 = view_tile_offset(tx + 1, Engine.BaseX);
+  const SLONG oy0 = view_tile_offset(ty, Engine.BaseY), oy1 = view_tile_offset(ty + 1, Engine.BaseY);
+  if (!registerCorner(m, ox0, oy0, tx, ty, 0) && !registerCorner(m, ox1, oy1, tx + 1, ty + 1, 0)) {
+    registerCorner(m, ox1, oy0, tx + 1, ty, -1);
+    registerCorner(m, ox0, oy1, tx, ty + 1, 1);
+  }
 }
 
 void registerNeighbours(MapDisplay& m, XY xy) {
@@ -548,15 +560,9 @@ void MapDisplay::RegisterBlockAreaChange(SLONG x, SLONG y, SLONG h, const ULONG*
     if (!radar) {
       if (rowOff) continue;
       // Without radars a tile off screen registers nothing of its own: each tile's corners are
-      // projected as RegisterBlockChange's RegisterPoint calls would, in its order, without asking
-      // first whether the tile is off screen (its mark is on already).
-      for (ULONG t = tiles; t != 0; t &= t - 1) {
-        const SLONG tx = x + __builtin_ctz(t);
-        if (!registerCorner(*this, tx, ty, 0) && !registerCorner(*this, tx + 1, ty + 1, 0)) {
-          registerCorner(*this, tx + 1, ty, -1);
-          registerCorner(*this, tx, ty + 1, 1);
-        }
-      }
+      // projected as RegisterBlockChange's RegisterPoint calls would, without asking first whether
+      // the tile is off screen (its mark is on already).
+      for (ULONG t = tiles; t != 0; t &= t - 1) registerTileCorners(*this, x + __builtin_ctz(t), ty);
       continue;
     }
     for (ULONG t = tiles; t != 0; t &= t - 1) {
@@ -613,10 +619,10 @@ void MapDisplay::RegisterTopoAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* 
     const uint64_t all = view1 | view2;
     if (all == 0) continue;
     GridTile* const row = kal.grid[(y + r) & MAP_MASK];
-    auto markAll = [view1, view2, row](auto column) {
-      auto mark = [row, column](uint64_t bits, UBYTE marks) {
+    auto markAll = [view1, view2](auto tileOf) {
+      auto mark = [tileOf](uint64_t bits, UBYTE marks) {
         for (; bits != 0; bits &= bits - 1) {
-          GridTile& g = row[column(__builtin_ctzll(bits))];
+          GridTile& g = tileOf(size_t(__builtin_ctzll(bits)));
           g.flags = UBYTE(g.flags | marks);
           if (g.things.Valid()) g.ReshadeNormalThings();
         }
@@ -625,11 +631,13 @@ void MapDisplay::RegisterTopoAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* 
       mark(view1 & ~view2, GTF_VIEW1);
       mark(view2 & ~view1, GTF_VIEW2);
     };
-    // Where the row's tiles do not wrap round the map, a bit's column needs no mask.
-    if (first + 63 - __builtin_clzll(all) < MAP_TILES)
-      markAll([first](SLONG b) { return first + b; });
-    else
-      markAll([first](SLONG b) { return (first + b) & MAP_MASK; });
+    // Where the row's tiles do not wrap round the map, bit b's tile is b tiles on from bit 0's.
+    if (first + 63 - __builtin_clzll(all) < MAP_TILES) {
+      GridTile* const at = row + first;
+      markAll([at](size_t b) -> GridTile& { return at[b]; });
+    } else {
+      markAll([row, first](size_t b) -> GridTile& { return row[(first + SLONG(b)) & MAP_MASK]; });
+    }
   }
 }
 
