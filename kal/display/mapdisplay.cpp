@@ -605,10 +605,9 @@ void MapDisplay::RegisterTopoAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* 
   // from the ground's alone: each tile around the changed corners is marked with all its corners'
   // marks at once and reshaded once. Bit b of a row of tiles is column x + b - 1; a corner marks
   // both halves of the tile it is the north-west corner of and of the one north-west of it, the
-  // second half of the tile west of it and the first of the tile north of it.
-  // Each tile is marked and reshaded once. Marking reads no shade and reshading reads no mark, so
-  // a row's tiles are visited by the marks they take, each group with its marks as a constant:
-  // those taking both, then those taking the first or the second alone.
+  // second half of the tile west of it and the first of the tile north of it. Marking reads no
+  // shade and reshading reads no mark, so a row's tiles are visited by the marks they take, each
+  // group with its marks as a constant: those taking both, then the first alone, then the second.
   const SLONG first = (x - 1) & MAP_MASK;  // the column of bit 0
   uint64_t here = 0;
   for (SLONG r = -1; r < h; ++r) {

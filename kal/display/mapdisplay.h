@@ -194,7 +194,7 @@ class MapDisplay {
   // Whether the corners whose offsets from the view's origin tile, in whole tiles, run from (ox, oy)
   // to (ox + w - 1, oy + h - 1) without wrapping project wholly to columns left of the map area or
   // right of the screen, where no height can bring them: a corner's column comes from its offsets
-  // alone, so the block's columns are bounded by those at its ends.
+  // alone, so the block's columns are bounded by those at its ends (the screen is 640 wide).
   bool BesideView(SLONG ox, SLONG oy, SLONG w, SLONG h) const {
     const SLONG c0 = ((ox - oy - h + 1) * 256 * Engine.XStep) >> 8, c1 = ((ox + w - 1 - oy) * 256 * Engine.XStep) >> 8;
     return (c0 > c1 ? c0 : c1) < SLONG(leftEdge) || (c0 < c1 ? c0 : c1) >= 640;
