@@ -43,6 +43,10 @@ inline SLONG map_view_offset(SLONG m, SLONG base) {
   const SLONG d = (m - base * 256) & 32767;
   return d >= 16384 ? d - 32768 : d;
 }
+// map_view_offset of a tile corner's coordinate (t tiles) divided by 256: its offset from the
+// view's origin tile in whole tiles, -64 .. 63, as the world's 128 tiles wrap (the low 7 bits of
+// t - base taken as a signed number).
+inline SLONG view_tile_offset(SLONG t, SLONG base) { return SLONG(ULONG(t - base) << 25) >> 25; }
 // The projection column of a map point before the map area's left edge is taken off: the same
 // at any height, since the ground's height only lifts a point up the screen.
 inline SLONG mapxy_to_projection_x(SWORD mx, SWORD my) {

@@ -4,9 +4,13 @@
 #include "kal/state/screenhooks.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/DOS/lqmouse.h"
@@ -74,12 +78,45 @@ void widen(SLONG& lo, SLONG& hi, SLONG v) {
   hi = std::max(hi, v);
 }
 
-// Whether every point with offsets dx0 .. dx1 and dy0 .. dy1 projects to a column left of the map
-// area or right of the screen, where no height can bring it.
-bool besideView(const MapDisplay& m, SLONG dx0, SLONG dy0, SLONG dx1, SLONG dy1) {
-  SLONG lo = ((dx0 - dy1) * Engine.XStep) >> 8, hi = lo;
-  widen(lo, hi, ((dx1 - dy0) * Engine.XStep) >> 8);
-  return hi < SLONG(m.leftEdge) || lo >= kSW;
+// The lowest (or, kHighest, the highest) height of the corners (x0 .. x0 + w - 1, y .. y + h - 1),
+// x0 on the map, wrapping round the map.
+template <bool kHighest>
+SLONG extremeAlt(SLONG x0, SLONG y, SLONG w, SLONG h) {
+  auto pick = [](SLONG a, SLONG b) { return kHighest ? std::max(a, b) : std::min(a, b); };
+  SLONG e = kal.grid[y & MAP_MASK][x0].Alt;
+  if (x0 + w <= MAP_TILES) {
+#if defined(__SSE2__)
+    // A tile's 16 bytes are eight 16-bit lanes, its height the second: whole tiles are taken lane
+    // by lane with the signed 16-bit minimum or maximum, and the second lane kept.
+    static_assert(sizeof(GridTile) == 16 && offsetof(GridTile, Alt) == 2);
+    auto load = [](const GridTile* g) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(g)); };
+    auto pickLanes = [](__m128i a, __m128i b) { return kHighest ? _mm_max_epi16(a, b) : _mm_min_epi16(a, b); };
+    __m128i lanes = load(&kal.grid[y & MAP_MASK][x0]);
+    for (SLONG r = 0; r < h; ++r) {
+      const GridTile* g = kal.grid[(y + r) & MAP_MASK] + x0;
+      const GridTile* const end = g + w;
+      for (; end - g >= 4; g += 4)
+        lanes = pickLanes(lanes, pickLanes(pickLanes(load(g), load(g + 1)), pickLanes(load(g + 2), load(g + 3))));
+      if (end - g >= 2) {
+        lanes = pickLanes(lanes, pickLanes(load(g), load(g + 1)));
+        g += 2;
+      }
+      if (g != end) lanes = pickLanes(lanes, load(g));
+    }
+    return SWORD(_mm_extract_epi16(lanes, 1));
+#else
+    for (SLONG r = 0; r < h; ++r) {
+      const GridTile* row = kal.grid[(y + r) & MAP_MASK] + x0;
+      for (SLONG c = 0; c < w; ++c) e = pick(e, row[c].Alt);
+    }
+#endif
+  } else {
+    for (SLONG r = 0; r < h; ++r) {
+      const GridTile* row = kal.grid[(y + r) & MAP_MASK];
+      for (SLONG c = 0; c < w; ++c) e = pick(e, row[(x0 + c) & MAP_MASK].Alt);
+    }
+  }
+  return e;
 }
 
 }  // namespace
@@ -89,21 +126,23 @@ bool besideView(const MapDisplay& m, SLONG dx0, SLONG dy0, SLONG dx1, SLONG dy1)
 // Its screen row comes from its offsets lifted by its own height (a corner lies on no triangle's
 // slope), so over a block the rows are bounded by those at its ends lifted by its lowest and
 // highest corner: a block wholly beside, above or below the map area is known to be off screen
-// without projecting each corner.
-bool MapDisplay::OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi, bool present) const {
-  if (w <= 0 || h <= 0) return true;
-  const SLONG dx0 = map_view_offset(x << 8, Engine.BaseX), dy0 = map_view_offset(y << 8, Engine.BaseY);
-  const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
-  // A block across the far side of the world from the view is taken as the two on either side.
-  if (dx1 >= 16384) {
-    const SLONG k = (16384 - dx0 + 255) / 256;
+// without projecting each corner. A block across the far side of the world from the view is
+// taken as the two on either side.
+bool MapDisplay::SplitOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w, SLONG h, SLONG altLo, SLONG altHi,
+                                bool present) const {
+  if (ox + w > 64) {
+    const SLONG k = 64 - ox;
     return OffScreen(x, y, k, h, altLo, altHi, present) && OffScreen(x + k, y, w - k, h, altLo, altHi, present);
   }
-  if (dy1 >= 16384) {
-    const SLONG k = (16384 - dy0 + 255) / 256;
-    return OffScreen(x, y, w, k, altLo, altHi, present) && OffScreen(x, y + k, w, h - k, altLo, altHi, present);
-  }
-  if (besideView(*this, dx0, dy0, dx1, dy1)) return true;
+  const SLONG k = 64 - oy;
+  return OffScreen(x, y, w, k, altLo, altHi, present) && OffScreen(x, y + k, w, h - k, altLo, altHi, present);
+}
+
+bool MapDisplay::HeightsOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w, SLONG h, SLONG altLo, SLONG altHi,
+                                  bool present) const {
+  // The corners' offsets in map units run from (dx0, dy0) to (dx1, dy1).
+  const SLONG dx0 = ox * 256, dy0 = oy * 256;
+  const SLONG dx1 = dx0 + 256 * (w - 1), dy1 = dy0 + 256 * (h - 1);
   SLONG downLo = ((dx0 + dy0) * Engine.YStep) >> 8, downHi = downLo;
   widen(downLo, downHi, ((dx1 + dy1) * Engine.YStep) >> 8);
   // A corner is lifted by (Alt * AltScaler) >> 6, which only ever rises or only ever falls with
@@ -118,6 +157,7 @@ bool MapDisplay::OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLON
   const SLONG liftOfHighest = lift(std::numeric_limits<SWORD>::max());
   if (above(std::min(liftOfLowest, liftOfHighest)) || below(std::max(liftOfLowest, liftOfHighest))) return true;
   // Which of the two can hold: the heights between altLo and altHi say, else the first corner.
+  const SLONG x0 = x & MAP_MASK;
   bool isAbove;
   if (altLo <= altHi) {
     const SLONG l0 = lift(altLo), l1 = lift(altHi);
@@ -129,7 +169,7 @@ bool MapDisplay::OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLON
       return false;
     if (!present) return true;
   } else {
-    const SLONG first = lift(kal.grid[y & MAP_MASK][x & MAP_MASK].Alt);
+    const SLONG first = lift(kal.grid[y & MAP_MASK][x0].Alt);
     if (above(first))
       isAbove = true;
     else if (below(first))
@@ -137,25 +177,32 @@ bool MapDisplay::OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLON
     else
       return false;
   }
-  // Over each row the corner lifted least (above) or most (below) decides: that is the lowest or
-  // the highest corner, as the scaler's sign says. The walk ends at the first row that fails.
+  // Every corner is on that side when the one lifted least (above) or most (below) is: that is
+  // the lowest or the highest corner, as the scaler's sign says.
   const bool seekHighest = isAbove == (scaler < 0);
-  const SLONG x0 = x & MAP_MASK;
-  const SLONG straight = std::min(w, MAP_TILES - x0);  // columns before the map's east edge
-  for (SLONG r = 0; r < h; ++r) {
-    const GridTile* row = kal.grid[(y + r) & MAP_MASK];
-    SLONG lo = row[x0].Alt, hi = lo;
-    if (seekHighest) {
-      for (const GridTile* g = row + x0 + 1; g < row + x0 + straight; ++g) hi = std::max<SLONG>(hi, g->Alt);
-      for (SLONG c = straight; c < w; ++c) hi = std::max<SLONG>(hi, row[c - straight].Alt);
-    } else {
-      for (const GridTile* g = row + x0 + 1; g < row + x0 + straight; ++g) lo = std::min<SLONG>(lo, g->Alt);
-      for (SLONG c = straight; c < w; ++c) lo = std::min<SLONG>(lo, row[c - straight].Alt);
+  const SLONG l = lift(seekHighest ? extremeAlt<true>(x0, y, w, h) : extremeAlt<false>(x0, y, w, h));
+  return isAbove ? above(l) : below(l);
+}
+
+// HeightsOffScreen of a 3 x 3 block at its present heights: every corner is above the map area
+// when the one lifted least is, below it when the one lifted most is, and the lowest and highest
+// corners are those two, so the nine heights are read in one pass with no first corner to decide
+// the side (a corner is never both above and below, so the answer is HeightsOffScreen's).
+bool MapDisplay::HeightsAroundOffScreen(SLONG tx, SLONG ty, SLONG down) const {
+  const SLONG w = (tx - 1) & MAP_MASK, x = tx & MAP_MASK, e = (tx + 1) & MAP_MASK;
+  SLONG lo = std::numeric_limits<SLONG>::max(), hi = std::numeric_limits<SLONG>::min();
+  for (SLONG r = -1; r <= 1; ++r) {
+    const GridTile* row = kal.grid[(ty + r) & MAP_MASK];
+    for (const SLONG a : {SLONG(row[w].Alt), SLONG(row[x].Alt), SLONG(row[e].Alt)}) {
+      lo = std::min(lo, a);
+      hi = std::max(hi, a);
     }
-    const SLONG l = lift(seekHighest ? hi : lo);
-    if (isAbove ? !above(l) : !below(l)) return false;
   }
-  return true;
+  const SLONG downLo0 = (down * 256 * Engine.YStep) >> 8, downHi0 = ((down + 4) * 256 * Engine.YStep) >> 8;
+  const SLONG downLo = std::min(downLo0, downHi0), downHi = std::max(downLo0, downHi0);
+  const SLONG scaler = Engine.AltScaler;
+  const SLONG l0 = (lo * scaler) >> 6, l1 = (hi * scaler) >> 6;
+  return downHi - std::min(l0, l1) < 0 || downLo - std::max(l0, l1) >= kSH;
 }
 
 void WireMapDisplay() {
@@ -419,7 +466,37 @@ namespace {
 // corner registers, none is then on screen. Points between corners are not looked at this way.
 bool nearbyCornersOffScreen(const MapDisplay& m, XY xy) {
   if ((xy.x & 255) != 0 || (xy.y & 255) != 0) return false;
-  return m.CornersOffScreen((xy.x >> 8) - 1, (xy.y >> 8) - 1, 3, 3);
+  return m.CornersAroundOffScreen(xy.x >> 8, xy.y >> 8);
+}
+
+// RegisterPoint of tile corner (tx, ty) (each taken round the map), whose offsets from the view's
+// origin tile are (ox, oy) whole tiles, less what RegisterPoint does whether or not the corner is
+// on screen (the view marked modified, the radars told): a corner lies on no triangle's slope, so
+// its row is its offsets' row lifted by its own height alone, the same numbers as the projection
+// of the point works out.
+inline UBYTE registerCorner(MapDisplay& m, SLONG ox, SLONG oy, SLONG tx, SLONG ty, SBYTE registerMode) {
+  const SLONG dx = ox * 256, dy = oy * 256;
+  const SLONG left = m.leftEdge;
+  SLONG sx = (((dx - dy) * Engine.XStep) >> 8) - left;
+  if (SWORD(sx) < 0 || SWORD(sx) >= kSW - left) return 0;
+  const SLONG lift = (kal.grid[ty & MAP_MASK][tx & MAP_MASK].Alt * Engine.AltScaler) >> 6;
+  const SLONG sy = (((dx + dy) * Engine.YStep) >> 8) - lift;
+  if (SWORD(sy) < 0 || SWORD(sy) >= kSH) return 0;
+  sx += left;
+  if (registerMode <= 0) m.SetRefreshColumn(UBYTE(std::max<SLONG>(sx / 32 - 1, 0)), RC_FLAGS);
+  if (registerMode >= 0) m.SetRefreshColumn(UBYTE(std::min<SLONG>(sx / 32, MAP_COLUMNS - 1)), RC_FLAGS);
+  return 1;
+}
+
+// RegisterBlockChange's RegisterPoint calls for tile (tx, ty), in its order, each corner projected
+// as a corner; its four corners' offsets are worked out once.
+void registerTileCorners(MapDisplay& m, SLONG tx, SLONG ty) {
+  const SLONG ox0 = view_tile_offset(tx, Engine.BaseX), ox1 = view_tile_offset(tx + 1, Engine.BaseX);
+  const SLONG oy0 = view_tile_offset(ty, Engine.BaseY), oy1 = view_tile_offset(ty + 1, Engine.BaseY);
+  if (!registerCorner(m, ox0, oy0, tx, ty, 0) && !registerCorner(m, ox1, oy1, tx + 1, ty + 1, 0)) {
+    registerCorner(m, ox1, oy0, tx + 1, ty, -1);
+    registerCorner(m, ox0, oy1, tx, ty + 1, 1);
+  }
 }
 
 void registerNeighbours(MapDisplay& m, XY xy) {
@@ -480,12 +557,20 @@ void MapDisplay::RegisterBlockAreaChange(SLONG x, SLONG y, SLONG h, const ULONG*
     if (tiles == 0) continue;
     const SLONG ty = (y + i) & MAP_MASK;
     const bool rowOff = areaOff || CornersOffScreen(x, ty, 32 - __builtin_clz(tiles) + 1, 2);
+    if (!radar) {
+      if (rowOff) continue;
+      // Without radars a tile off screen registers nothing of its own: each tile's corners are
+      // projected as RegisterBlockChange's RegisterPoint calls would, without asking first whether
+      // the tile is off screen (its mark is on already).
+      for (ULONG t = tiles; t != 0; t &= t - 1) registerTileCorners(*this, x + __builtin_ctz(t), ty);
+      continue;
+    }
     for (ULONG t = tiles; t != 0; t &= t - 1) {
       const SLONG tx = (x + __builtin_ctz(t)) & MAP_MASK;
       const XY at(SWORD(tx << 8), SWORD(ty << 8));
       if (!rowOff && !CornersOffScreen(tx, ty, 2, 2)) {
         RegisterBlockChange(at);
-      } else if (radar) {
+      } else {
         const SWORD x1 = SWORD(((tx + 1) & MAP_MASK) << 8), y1 = SWORD(((ty + 1) & MAP_MASK) << 8);
         for (const XY p : {at, XY(x1, y1), XY(x1, at.y), XY(at.x, y1)}) {
           flatMap.UpdateGridTile(p.GridtileAt());
@@ -520,17 +605,37 @@ void MapDisplay::RegisterTopoAreaChange(SLONG x, SLONG y, SLONG h, const ULONG* 
   // from the ground's alone: each tile around the changed corners is marked with all its corners'
   // marks at once and reshaded once. Bit b of a row of tiles is column x + b - 1; a corner marks
   // both halves of the tile it is the north-west corner of and of the one north-west of it, the
-  // second half of the tile west of it and the first of the tile north of it.
+  // second half of the tile west of it and the first of the tile north of it. Marking reads no
+  // shade and reshading reads no mark, so a row's tiles are visited by the marks they take, each
+  // group with its marks as a constant: those taking both, then the first alone, then the second.
+  const SLONG first = (x - 1) & MAP_MASK;  // the column of bit 0
+  uint64_t here = 0;
   for (SLONG r = -1; r < h; ++r) {
-    const uint64_t here = r >= 0 ? rows[r] : 0, below = r + 1 < h ? rows[r + 1] : 0;
+    const uint64_t below = r + 1 < h ? rows[r + 1] : 0;
     const uint64_t view1 = (here << 1) | below | (below << 1);
     const uint64_t view2 = (here << 1) | here | below;
-    GridTile* row = kal.grid[(y + r) & MAP_MASK];
-    for (uint64_t t = view1 | view2; t != 0; t &= t - 1) {
-      const SLONG b = __builtin_ctzll(t);
-      GridTile& g = row[(x + b - 1) & MAP_MASK];
-      g.flags = UBYTE(g.flags | ((view1 >> b) & 1 ? GTF_VIEW1 : 0) | ((view2 >> b) & 1 ? GTF_VIEW2 : 0));
-      if (g.things.Valid()) g.ReshadeNormalThings();
+    here = below;
+    const uint64_t all = view1 | view2;
+    if (all == 0) continue;
+    GridTile* const row = kal.grid[(y + r) & MAP_MASK];
+    auto markAll = [view1, view2](auto tileOf) {
+      auto mark = [tileOf](uint64_t bits, UBYTE marks) {
+        for (; bits != 0; bits &= bits - 1) {
+          GridTile& g = tileOf(size_t(__builtin_ctzll(bits)));
+          g.flags = UBYTE(g.flags | marks);
+          if (g.things.Valid()) g.ReshadeNormalThings();
+        }
+      };
+      mark(view1 & view2, GTF_VIEW1 | GTF_VIEW2);
+      mark(view1 & ~view2, GTF_VIEW1);
+      mark(view2 & ~view1, GTF_VIEW2);
+    };
+    // Where the row's tiles do not wrap round the map, bit b's tile is b tiles on from bit 0's.
+    if (first + 63 - __builtin_clzll(all) < MAP_TILES) {
+      GridTile* const at = row + first;
+      markAll([at](size_t b) -> GridTile& { return at[b]; });
+    } else {
+      markAll([row, first](size_t b) -> GridTile& { return row[(first + SLONG(b)) & MAP_MASK]; });
     }
   }
 }

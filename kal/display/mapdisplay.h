@@ -5,6 +5,7 @@
 #include "LIBRARY7/GENERAL/lqtypes.h"
 #include "kal/state/screenhooks.h"
 #include "kal/core/xy.h"
+#include "kal/display/engine.h"
 #include "kal/display/radar.h"
 
 class Thing;
@@ -121,6 +122,13 @@ class MapDisplay {
   bool CornersOffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi) const {
     return OffScreen(x, y, w, h, altLo, altHi, false);
   }
+  // CornersOffScreen(tx - 1, ty - 1, 3, 3): corner (tx, ty) and the eight around it, with the
+  // nine heights read at once.
+  bool CornersAroundOffScreen(SLONG tx, SLONG ty) const {
+    const SLONG ox = view_tile_offset(tx - 1, Engine.BaseX), oy = view_tile_offset(ty - 1, Engine.BaseY);
+    if (ox + 3 > 64 || oy + 3 > 64) return SplitOffScreen(tx - 1, ty - 1, ox, oy, 3, 3, 1, 0, true);
+    return BesideView(ox, oy, 3, 3) || HeightsAroundOffScreen(tx, ty, ox + oy);
+  }
   void RegisterFoundationGrid(XY loc, UBYTE size);
   void RefreshFoundationGrids();
   void SetRefreshColumn(UBYTE x, MapRefreshColumn mode);
@@ -175,8 +183,32 @@ class MapDisplay {
  private:
   SLONG FirstColumn() const { return leftEdge / 32; }
   // True when none of the corners (x .. x + w - 1, y .. y + h - 1) is on screen at any height
-  // between altLo and altHi (none when altLo > altHi) nor, with `present`, at its own.
-  bool OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi, bool present) const;
+  // between altLo and altHi (none when altLo > altHi) nor, with `present`, at its own. Inline up
+  // to the test of the block's columns, which answers most questions without a height.
+  bool OffScreen(SLONG x, SLONG y, SLONG w, SLONG h, SLONG altLo, SLONG altHi, bool present) const {
+    if (w <= 0 || h <= 0) return true;
+    const SLONG ox = view_tile_offset(x, Engine.BaseX), oy = view_tile_offset(y, Engine.BaseY);
+    if (ox + w > 64 || oy + h > 64) return SplitOffScreen(x, y, ox, oy, w, h, altLo, altHi, present);
+    return BesideView(ox, oy, w, h) || HeightsOffScreen(x, y, ox, oy, w, h, altLo, altHi, present);
+  }
+  // Whether the corners whose offsets from the view's origin tile, in whole tiles, run from (ox, oy)
+  // to (ox + w - 1, oy + h - 1) without wrapping project wholly to columns left of the map area or
+  // right of the screen, where no height can bring them: a corner's column comes from its offsets
+  // alone, so the block's columns are bounded by those at its ends (the screen is 640 wide).
+  bool BesideView(SLONG ox, SLONG oy, SLONG w, SLONG h) const {
+    const SLONG c0 = ((ox - oy - h + 1) * 256 * Engine.XStep) >> 8, c1 = ((ox + w - 1 - oy) * 256 * Engine.XStep) >> 8;
+    return (c0 > c1 ? c0 : c1) < SLONG(leftEdge) || (c0 < c1 ? c0 : c1) >= 640;
+  }
+  // OffScreen of a block whose offsets wrap round past 63 tiles: the two sides apart.
+  bool SplitOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w, SLONG h, SLONG altLo, SLONG altHi,
+                      bool present) const;
+  // OffScreen of a block with offsets (ox, oy) that does not wrap, in the view's columns: by the
+  // rows its corners' heights can take.
+  bool HeightsOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w, SLONG h, SLONG altLo, SLONG altHi,
+                        bool present) const;
+  // HeightsOffScreen of the corners around corner (tx, ty) at their present heights, the first of
+  // them at offsets whose sum is `down`.
+  bool HeightsAroundOffScreen(SLONG tx, SLONG ty, SLONG down) const;
   // Points the rasteriser at the left or right piece of the wrap-around background.
   void SetWindow(bool right, SLONG row, SLONG height);
   void DrawColumnPiece(SLONG c, bool right, SLONG row, SLONG height, SLONG top, SLONG bottom);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "kal/world/planet.h"
@@ -279,7 +280,8 @@ TEST_F(ToldTogetherTest, AStepThatBringsACornerOnScreenIsToldCornerByCorner) {
 // block it calls off screen for heights it is told lie between two has no corner on screen at any
 // of them. Views with and without the panel, three height scales, blocks of every size up to a
 // morph's upkeep area, at the seams, on rough ground; ranges of every width, the whole 16 bits
-// among them.
+// among them. The nine corners around a corner, their heights read at once, get the answer the
+// same 3 x 3 block gets.
 TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
   ULONG k = 99;
   auto next = [&k](ULONG n) {
@@ -303,7 +305,7 @@ TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
     g.Alt = kept;
     return sx >= 0 && sx < 640 - SLONG(mapDisplay.leftEdge) && std::max(sy0, sy1) >= 0 && std::min(sy0, sy1) < 480;
   };
-  SLONG offScreen = 0, unshown = 0, unshownByHeights = 0, offKnown = 0, blocks = 0;
+  SLONG offScreen = 0, unshown = 0, unshownByHeights = 0, offKnown = 0, aroundByHeights = 0, blocks = 0;
   for (SLONG view = 0; view < 60; ++view) {
     Engine.BaseX = next(128);
     Engine.BaseY = next(128);
@@ -335,6 +337,18 @@ TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
                                          << " heights " << lo << ".." << hi;
       ASSERT_FALSE(offBetween && anyKnown) << "view " << view << " block " << x << "," << y << " " << w << "x" << h
                                            << " heights " << lo << ".." << hi;
+      // The nine corners around corner (x + 1, y + 1), their heights read at once: the same answer.
+      bool aroundOnScreen = false;
+      for (SLONG r = 0; r < 3; ++r)
+        for (SLONG c = 0; c < 3; ++c) {
+          const SLONG alt = kal.grid[(y + r) & MAP_MASK][(x + c) & MAP_MASK].Alt;
+          aroundOnScreen |= onScreenBetween(x + c, y + r, alt, alt);
+        }
+      const bool around = mapDisplay.CornersAroundOffScreen(x + 1, y + 1);
+      ASSERT_EQ(around, mapDisplay.CornersOffScreen(x, y, 3, 3))
+          << "view " << view << " around " << x + 1 << "," << y + 1;
+      ASSERT_FALSE(around && aroundOnScreen) << "view " << view << " around " << x + 1 << "," << y + 1;
+      aroundByHeights += around && mapDisplay.ShowsArea(x, y, 3, 3, -32768, 32767);
       offScreen += off;
       unshown += !shows;
       unshownByHeights += !shows && mapDisplay.ShowsArea(x, y, w, h, -32768, 32767);
@@ -348,6 +362,139 @@ TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
   EXPECT_GT(unshown, blocks * 3 / 4);
   EXPECT_GT(offKnown, blocks * 3 / 4);
   EXPECT_GT(unshownByHeights, blocks / 50);
+  EXPECT_GT(aroundByHeights, blocks / 50);
+}
+
+// A block notice without radars, its tiles marked already, asks for the columns and leaves the
+// flags that telling each tile alone does, for tiles near the view's edges, across the map's seams
+// and far away, with and without the panel, three height scales, the heights known or read.
+TEST_F(ToldTogetherTest, ABlockNoticeAsksForTheColumnsOfEachTileAlone) {
+  ULONG k = 4321;
+  auto next = [&k](ULONG n) {
+    k = k * 1664525u + 1013904223u;
+    return SLONG((k >> 8) % n);
+  };
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) kal.grid[ty][tx].Alt = SWORD(next(9000) - 500);
+  auto clearRequests = [] {
+    std::fill(std::begin(mapDisplay.refreshColumns), std::end(mapDisplay.refreshColumns), UBYTE(RC_NODRAW));
+    mapDisplay.flags = 0;
+  };
+  SLONG asked = 0, notices = 0;
+  for (SLONG view = 0; view < 60; ++view) {
+    Engine.BaseX = next(128);
+    Engine.BaseY = next(128);
+    Engine.AltScaler = 1 + view % 3;
+    if (view & 1)
+      mapDisplay.SetFullScreen();
+    else
+      mapDisplay.ClearFullScreen();
+    for (SLONG n = 0; n < 40; ++n, ++notices) {
+      // Mostly around the view's top-left corner, where its edges run; now and then anywhere.
+      const SLONG x = n % 4 == 0 ? next(128) : Engine.BaseX + next(48) - 16;
+      const SLONG y = n % 4 == 0 ? next(128) : Engine.BaseY + next(48) - 24;
+      const SLONG h = 1 + next(12), w = 1 + next(31);
+      ULONG rows[12] = {};
+      SLONG lo = 32767, hi = -32768;
+      for (SLONG i = 0; i < h; ++i) {
+        rows[i] = ULONG(next(1 << 16)) << 16 | ULONG(next(1 << 16));
+        rows[i] &= w == 32 ? ~ULONG(0) : (ULONG(1) << w) - 1;
+        for (ULONG t = rows[i]; t != 0; t &= t - 1)
+          for (SLONG c = 0; c < 4; ++c) {
+            const SLONG a = kal.grid[(y + i + c / 2) & MAP_MASK][(x + __builtin_ctz(t) + c % 2) & MAP_MASK].Alt;
+            lo = std::min(lo, a);
+            hi = std::max(hi, a);
+          }
+      }
+      clearRequests();
+      for (SLONG i = 0; i < h; ++i)
+        for (ULONG t = rows[i]; t != 0; t &= t - 1)
+          mapDisplay.RegisterBlockChange(
+              XY(SWORD(((x + __builtin_ctz(t)) & MAP_MASK) << 8), SWORD(((y + i) & MAP_MASK) << 8)));
+      const std::vector<UBYTE> alone = bytesOf(mapDisplay.refreshColumns, sizeof mapDisplay.refreshColumns);
+      const UBYTE aloneFlags = mapDisplay.flags;
+      for (bool heightsKnown : {false, true}) {
+        clearRequests();
+        if (heightsKnown)
+          mapDisplay.RegisterBlockAreaChange(x, y, h, rows, lo, hi);
+        else
+          mapDisplay.RegisterBlockAreaChange(x, y, h, rows);
+        ASSERT_EQ(bytesOf(mapDisplay.refreshColumns, sizeof mapDisplay.refreshColumns), alone)
+            << "view " << view << " notice " << n << (heightsKnown ? ", heights known" : "");
+        ASSERT_EQ(mapDisplay.flags, aloneFlags) << "view " << view << " notice " << n;
+      }
+      for (UBYTE col : alone) asked += col != RC_NODRAW;
+    }
+  }
+  Engine.AltScaler = 2;
+  // Many notices ask for columns: the tiles told are on screen often enough.
+  EXPECT_GT(asked, notices);
+}
+
+// A topography notice without radars, for corners the view does not show, leaves the marks and
+// the plants' shades that telling each corner alone does, for areas across the map's seams (where
+// a row of tiles wraps round) as well as inside the map.
+TEST_F(ToldTogetherTest, ATopographyNoticeMarksAndReshadesAsEachCornerAlone) {
+  fixtures::ResetWorld(21);
+  GenerateBlockTable();
+  ULONG k = 2024;
+  auto next = [&k](ULONG n) {
+    k = k * 1664525u + 1013904223u;
+    return SLONG((k >> 8) % n);
+  };
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) {
+      GridTile& g = kal.grid[ty][tx];
+      g.Alt = SWORD(next(3000));
+      g.Orientation = TERRAIN_TEMPERATE_FLAT;
+      g.Shade = SWORD(next(16000));
+      g.explored = 63;
+    }
+  // Plants around the corner where the map wraps both ways and around the middle.
+  for (SLONG n = 0; n < 300; ++n) {
+    const SLONG c = n % 2 == 0 ? 0 : 64;
+    fixtures::PlacePlant(XY(SWORD((c - 10) * 256 + next(20 * 256)), SWORD((c - 10) * 256 + next(20 * 256))));
+  }
+  mapDisplay.Free();
+  mapDisplay = MapDisplay{};
+  // The view's origin a quarter of the world away from both places: it shows none of them.
+  Engine.BaseX = 96;
+  Engine.BaseY = 32;
+  auto shades = [] {
+    std::vector<UBYTE> s;
+    for (const Plant& p : kal.plants) s.push_back(p.shade);
+    return s;
+  };
+  SLONG wrapped = 0;
+  for (SLONG n = 0; n < 200; ++n) {
+    const SLONG c = n % 2 == 0 ? 0 : 64;
+    const SLONG x = c - 8 + next(10), y = c - 8 + next(10), h = 1 + next(12), w = 1 + next(16);
+    ULONG rows[12] = {};
+    for (SLONG i = 0; i < h; ++i) rows[i] = ULONG(next(1 << 16)) & ((ULONG(1) << w) - 1);
+    rows[next(h)] |= ULONG(1) << next(w);  // a notice tells of some corner
+    // New shades on the ground around, so that a thing reshaded or not shows it.
+    for (SLONG i = -1; i <= h; ++i)
+      for (SLONG j = -1; j <= w; ++j) kal.grid[(y + i) & MAP_MASK][(x + j) & MAP_MASK].Shade = SWORD(next(16000));
+    ASSERT_FALSE(mapDisplay.ShowsArea(x - 1, y - 1, w + 2, h + 2, -32768, 32767));
+    const std::vector<UBYTE> gridBefore = bytesOf(&kal.grid, sizeof kal.grid), shadesBefore = shades();
+    mapDisplay.flags = 0;
+    for (SLONG i = 0; i < h; ++i)
+      for (ULONG t = rows[i]; t != 0; t &= t - 1)
+        mapDisplay.RegisterTopoPointChange(
+            XY(SWORD(((x + __builtin_ctz(t)) & MAP_MASK) << 8), SWORD(((y + i) & MAP_MASK) << 8)));
+    const std::vector<UBYTE> gridAlone = bytesOf(&kal.grid, sizeof kal.grid), shadesAlone = shades();
+    const UBYTE flagsAlone = mapDisplay.flags;
+    std::memcpy(static_cast<void*>(&kal.grid), gridBefore.data(), sizeof kal.grid);
+    for (size_t p = 0; p < shadesBefore.size(); ++p) kal.plants[p].shade = shadesBefore[p];
+    mapDisplay.flags = 0;
+    mapDisplay.RegisterTopoAreaChange(x, y, h, rows);
+    ASSERT_TRUE(bytesOf(&kal.grid, sizeof kal.grid) == gridAlone) << "notice " << n;
+    ASSERT_TRUE(shades() == shadesAlone) << "notice " << n;
+    ASSERT_EQ(mapDisplay.flags, flagsAlone) << "notice " << n;
+    wrapped += c == 0 && shadesAlone != shadesBefore;
+  }
+  // Notices across the seams reshade plants there.
+  EXPECT_GT(wrapped, 20);
 }
 
 }  // namespace
