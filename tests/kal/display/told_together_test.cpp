@@ -16,6 +16,36 @@
 namespace mapview_test {
 namespace {
 
+// The same spread of numbers below n from a seed whenever a test asks again (a linear
+// congruential generator).
+class Spread {
+ public:
+  explicit Spread(ULONG seed) : k_(seed) {}
+  SLONG operator()(ULONG n) {
+    k_ = k_ * 1664525u + 1013904223u;
+    return SLONG((k_ >> 8) % n);
+  }
+
+ private:
+  ULONG k_;
+};
+
+// Rough ground over the whole map: heights below 3000 and shades drawn from `next`, every tile
+// explored. With `wetWithBlocks` the ground below 300 is water and each tile shows its fixture
+// block; without, it is all temperate flat land.
+void RoughGround(Spread& next, bool wetWithBlocks) {
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) {
+      GridTile& g = kal.grid[ty][tx];
+      g.Alt = SWORD(next(3000));
+      g.Orientation = UBYTE(wetWithBlocks && g.Alt < 300 ? TERRAIN_WATER : TERRAIN_TEMPERATE_FLAT);
+      if (wetWithBlocks) g.Block = SWORD(blockOf(tx, ty));
+      g.Shade = SWORD(next(16000));
+      g.explored = 63;
+    }
+}
+
+
 struct ViewOutcome {
   std::vector<UBYTE> grid, shades, columns, flatRadar, isoRadar;
   UBYTE flags = 0;
@@ -78,20 +108,8 @@ class ToldTogetherTest : public MapViewTest {
   static ViewOutcome Run(XY win, bool radar, SLONG cx, SLONG cy, Told told, SLONG turns = 40) {
     fixtures::ResetWorld(21);
     GenerateBlockTable();
-    ULONG k = 777;
-    auto next = [&k](ULONG n) {
-      k = k * 1664525u + 1013904223u;
-      return SLONG((k >> 8) % n);
-    };
-    for (SLONG ty = 0; ty < MAP_TILES; ++ty)
-      for (SLONG tx = 0; tx < MAP_TILES; ++tx) {
-        GridTile& g = kal.grid[ty][tx];
-        g.Alt = SWORD(next(3000));
-        g.Orientation = UBYTE(g.Alt < 300 ? TERRAIN_WATER : TERRAIN_TEMPERATE_FLAT);
-        g.Block = SWORD(blockOf(tx, ty));
-        g.Shade = SWORD(next(16000));
-        g.explored = 63;
-      }
+    Spread next(777);
+    RoughGround(next, true);
     for (SLONG n = 0; n < 300; ++n)
       fixtures::PlacePlant(XY(SWORD((cx - 14) * 256 + next(28 * 256)), SWORD((cy - 14) * 256 + next(28 * 256))));
     mapDisplay.Free();
@@ -283,11 +301,7 @@ TEST_F(ToldTogetherTest, AStepThatBringsACornerOnScreenIsToldCornerByCorner) {
 // among them. The nine corners around a corner, their heights read at once, get the answer the
 // same 3 x 3 block gets.
 TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
-  ULONG k = 99;
-  auto next = [&k](ULONG n) {
-    k = k * 1664525u + 1013904223u;
-    return SLONG((k >> 8) % n);
-  };
+  Spread next(99);
   for (SLONG ty = 0; ty < MAP_TILES; ++ty)
     for (SLONG tx = 0; tx < MAP_TILES; ++tx) kal.grid[ty][tx].Alt = SWORD(next(9000) - 500);
   // Whether corner (cx, cy) is on screen at some height between lo and hi: its column does not
@@ -369,11 +383,7 @@ TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
 // flags that telling each tile alone does, for tiles near the view's edges, across the map's seams
 // and far away, with and without the panel, three height scales, the heights known or read.
 TEST_F(ToldTogetherTest, ABlockNoticeAsksForTheColumnsOfEachTileAlone) {
-  ULONG k = 4321;
-  auto next = [&k](ULONG n) {
-    k = k * 1664525u + 1013904223u;
-    return SLONG((k >> 8) % n);
-  };
+  Spread next(4321);
   for (SLONG ty = 0; ty < MAP_TILES; ++ty)
     for (SLONG tx = 0; tx < MAP_TILES; ++tx) kal.grid[ty][tx].Alt = SWORD(next(9000) - 500);
   auto clearRequests = [] {
@@ -437,19 +447,8 @@ TEST_F(ToldTogetherTest, ABlockNoticeAsksForTheColumnsOfEachTileAlone) {
 TEST_F(ToldTogetherTest, ATopographyNoticeMarksAndReshadesAsEachCornerAlone) {
   fixtures::ResetWorld(21);
   GenerateBlockTable();
-  ULONG k = 2024;
-  auto next = [&k](ULONG n) {
-    k = k * 1664525u + 1013904223u;
-    return SLONG((k >> 8) % n);
-  };
-  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
-    for (SLONG tx = 0; tx < MAP_TILES; ++tx) {
-      GridTile& g = kal.grid[ty][tx];
-      g.Alt = SWORD(next(3000));
-      g.Orientation = TERRAIN_TEMPERATE_FLAT;
-      g.Shade = SWORD(next(16000));
-      g.explored = 63;
-    }
+  Spread next(2024);
+  RoughGround(next, false);
   // Plants around the corner where the map wraps both ways and around the middle.
   for (SLONG n = 0; n < 300; ++n) {
     const SLONG c = n % 2 == 0 ? 0 : 64;
