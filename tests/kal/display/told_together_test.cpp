@@ -30,6 +30,25 @@ class Spread {
   ULONG k_;
 };
 
+// Heights from -500 to 8499 over the whole map, drawn from `next`: steep enough that corners lie
+// above, on and below the screen from one view.
+void SteepHeights(Spread& next) {
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) kal.grid[ty][tx].Alt = SWORD(next(9000) - 500);
+}
+
+// The view's origin at a tile drawn from `next`, its heights scaled 1 to 3 and the panel shown or
+// not as the view's number says.
+void PlaceView(Spread& next, SLONG view) {
+  Engine.BaseX = next(128);
+  Engine.BaseY = next(128);
+  Engine.AltScaler = 1 + view % 3;
+  if (view & 1)
+    mapDisplay.SetFullScreen();
+  else
+    mapDisplay.ClearFullScreen();
+}
+
 // Rough ground over the whole map: heights below 3000 and shades drawn from `next`, every tile
 // explored. With `wetWithBlocks` the ground below 300 is water and each tile shows its fixture
 // block; without, it is all temperate flat land.
@@ -302,8 +321,7 @@ TEST_F(ToldTogetherTest, AStepThatBringsACornerOnScreenIsToldCornerByCorner) {
 // same 3 x 3 block gets.
 TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
   Spread next(99);
-  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
-    for (SLONG tx = 0; tx < MAP_TILES; ++tx) kal.grid[ty][tx].Alt = SWORD(next(9000) - 500);
+  SteepHeights(next);
   // Whether corner (cx, cy) is on screen at some height between lo and hi: its column does not
   // depend on its height, and its row moves one way only as the height grows, so the rows at the
   // two ends bound all others.
@@ -321,13 +339,7 @@ TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
   };
   SLONG offScreen = 0, unshown = 0, unshownByHeights = 0, offKnown = 0, aroundByHeights = 0, blocks = 0;
   for (SLONG view = 0; view < 60; ++view) {
-    Engine.BaseX = next(128);
-    Engine.BaseY = next(128);
-    Engine.AltScaler = 1 + view % 3;
-    if (view & 1)
-      mapDisplay.SetFullScreen();
-    else
-      mapDisplay.ClearFullScreen();
+    PlaceView(next, view);
     for (SLONG n = 0; n < 200; ++n, ++blocks) {
       const SLONG x = next(128) - 2, y = next(128) - 2, w = 1 + next(14), h = 1 + next(14);
       SLONG lo = -32768, hi = 32767;
@@ -384,21 +396,14 @@ TEST_F(ToldTogetherTest, TheQuickAnswersAgreeWithProjectingEachCorner) {
 // and far away, with and without the panel, three height scales, the heights known or read.
 TEST_F(ToldTogetherTest, ABlockNoticeAsksForTheColumnsOfEachTileAlone) {
   Spread next(4321);
-  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
-    for (SLONG tx = 0; tx < MAP_TILES; ++tx) kal.grid[ty][tx].Alt = SWORD(next(9000) - 500);
+  SteepHeights(next);
   auto clearRequests = [] {
     std::fill(std::begin(mapDisplay.refreshColumns), std::end(mapDisplay.refreshColumns), UBYTE(RC_NODRAW));
     mapDisplay.flags = 0;
   };
   SLONG asked = 0, notices = 0;
   for (SLONG view = 0; view < 60; ++view) {
-    Engine.BaseX = next(128);
-    Engine.BaseY = next(128);
-    Engine.AltScaler = 1 + view % 3;
-    if (view & 1)
-      mapDisplay.SetFullScreen();
-    else
-      mapDisplay.ClearFullScreen();
+    PlaceView(next, view);
     for (SLONG n = 0; n < 40; ++n, ++notices) {
       // Mostly around the view's top-left corner, where its edges run; now and then anywhere.
       const SLONG x = n % 4 == 0 ? next(128) : Engine.BaseX + next(48) - 16;
