@@ -105,6 +105,18 @@ class SoundTest : public ::testing::Test {
     captured();
   }
 
+  // A driver, SOUND.DAT holding `banks`, the library started and bank 0 loaded (its messages taken
+  // away), and the kit served once.
+  void startWithBank(const std::vector<tools::SoundDatBank>& banks) {
+    putDriver();
+    put("sound/SOUND.DAT", tools::soundDat(banks));
+    start(options());
+    capture();
+    LoadSounds(0);
+    captured();
+    pc::audio::serve();
+  }
+
   // Moves the clock on by n ticks of the 20 Hz fade timer (5 hundredths each) and serves the kit.
   void fadeTicks(int n) {
     for (int i = 0; i < n; ++i) {

@@ -8,17 +8,11 @@ class VoiceTest : public SoundTest {
  public:
   void SetUp() override {
     SoundTest::SetUp();
-    putDriver();
     std::vector<tools::SoundDatBank> b(1);
     auto s = samples(4, 22050);  // one second each
     s[3].name = "NULL.WAV";      // a silent placeholder
     b[0][2] = s;
-    put("sound/SOUND.DAT", tools::soundDat(b));
-    start(options());
-    capture();
-    LoadSounds(0);
-    captured();
-    pc::audio::serve();
+    startWithBank(b);
   }
   static int voiceIndex(const SampleInfo* s) { return s ? int(s - _sample_id) : -1; }
 };
@@ -203,15 +197,9 @@ class MixTest : public SoundTest {
  public:
   void SetUp() override {
     SoundTest::SetUp();
-    putDriver();
     std::vector<tools::SoundDatBank> b(1);
     b[0][2] = {{"up.wav", image(22050, 30000)}, {"down.wav", image(22050, -30000)}};
-    put("sound/SOUND.DAT", tools::soundDat(b));
-    start(options());
-    capture();
-    LoadSounds(0);
-    captured();
-    pc::audio::serve();
+    startWithBank(b);
     pc::audio::keepMix(true);
   }
   void TearDown() override {
@@ -255,18 +243,12 @@ TEST_F(MixTest, VoicesAddAtTheirVolumesAndTheSumSaturates) {
 namespace {
 
 TEST_F(SoundTest, SampleListPlaysItsSamplesOneAfterTheOther) {
-  putDriver();
   std::vector<tools::SoundDatBank> b(1);
   std::vector<tools::SoundDatSample> s;
   for (int i = 1; i <= 3; ++i)  // a tenth of a second each, at levels 1000, 2000, 3000
     s.push_back({"l.wav", tools::wavImage(std::vector<int16_t>(2205, int16_t(1000 * i)), 22050, 1, 16)});
   b[0][2] = s;
-  put("sound/SOUND.DAT", tools::soundDat(b));
-  start(options());
-  capture();
-  LoadSounds(0);
-  captured();
-  pc::audio::serve();
+  startWithBank(b);
   pc::audio::keepMix(true);
   PlaySampleList(2, 3, 1, 0, 2, 2, 2, 2);
   host->ticks += 40;
