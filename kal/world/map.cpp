@@ -345,20 +345,9 @@ SWORD landShade(SLONG light) {
   const SLONG shade = 2048 - light * 24;
   return SWORD(shade < 3840 ? 3840 : shade);
 }
-// CornerLightAt(tx, ty) of a corner on the map (0 <= tx, ty < MAP_TILES), its light from the
-// tables inline.
-SLONG cornerLightAt(SLONG tx, SLONG ty) {
-  const GridTile* above = kal.grid[(ty - 1) & MAP_MASK];
-  const GridTile* row = kal.grid[ty];
-  const GridTile* below = kal.grid[(ty + 1) & MAP_MASK];
-  const SLONG west = (tx - 1) & MAP_MASK;
-  const SLONG here = SLONG(row[tx].Alt) >> 3;
-  return CornerLightOfRises(here - (SLONG(above[west].Alt) >> 3), here - (SLONG(row[west].Alt) >> 3),
-                            (SLONG(below[tx].Alt) >> 3) - here);
-}
 // Shades the corner g of the map at (tx, ty) (or the spare record, lit as the corner (0, 0)).
 void lightAt(GridTile& g, SLONG tx, SLONG ty) {
-  g.Shade = g.Type() == TERRAIN_WATER ? waterShade(g) : landShade(cornerLightAt(tx, ty));
+  g.Shade = g.Type() == TERRAIN_WATER ? waterShade(g) : landShade(CornerLightAt(tx, ty));
 }
 
 }  // namespace
