@@ -541,27 +541,10 @@ namespace {
   normalizeAround(tx, ty);
 }
 
-// settleCorner of the corner at `at` in the tile array away from the map's edges, its neighbours
-// at fixed distances in the array.
-[[gnu::noinline]] void settleInterior(SLONG at) {
-  GridTile* const g = &kal.grid[0][0] + at;
-  GridTile* const nw = g - MAP_TILES - 1;
-  if (SLONG(nw->Alt) < SLONG(g->Alt) - 832) walkDiagonal<-1>(at & MAP_MASK, at >> 7);
-  if (SLONG(g[MAP_TILES + 1].Alt) > SLONG(g->Alt) + 832) walkDiagonal<1>(at & MAP_MASK, at >> 7);
-  if (g->things.Valid()) g->NormalizeThingAlts();
-  if (g[-1].things.Valid()) g[-1].NormalizeThingAlts();
-  if (nw->things.Valid()) nw->NormalizeThingAlts();
-  if (nw[1].things.Valid()) nw[1].NormalizeThingAlts();
-}
-
-}  // namespace
-
-namespace {
-
 // EffectAltAt once the height of the corner at `at` in the tile array is set (and the view told).
 // Mostly neither diagonal neighbour is too far and none of the four tiles holds a thing: then
 // settleCorner would call nothing and change nothing. Away from the map's edges the neighbours
-// lie at fixed distances in the tile array; this tests that case alone, in one pass.
+// lie at fixed distances in the tile array, and that case is told in one pass.
 inline void settleChangedCorner(SLONG at) {
   const SLONG tx = at & MAP_MASK, ty = at >> 7;
   if (ULONG(tx - 1) < ULONG(MAP_TILES - 2) && ULONG(ty - 1) < ULONG(MAP_TILES - 2)) {
@@ -572,8 +555,6 @@ inline void settleChangedCorner(SLONG at) {
     if (SLONG(nw->Alt) >= here - 832 && SLONG(se->Alt) <= here + 832 &&
         !(g->things.Valid() | g[-1].things.Valid() | nw->things.Valid() | nw[1].things.Valid()))
       return;
-    settleInterior(at);
-    return;
   }
   settleCorner(tx, ty);
 }
