@@ -184,13 +184,11 @@ bool MapDisplay::HeightsOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w,
   return isAbove ? above(l) : below(l);
 }
 
-// HeightsOffScreen of a 3 x 3 block at its present heights: every corner is above the map area
-// when the one lifted least is, below it when the one lifted most is, and the lowest and highest
-// corners are those two, so the nine heights are read in one pass with no first corner to decide
-// the side (a corner is never both above and below, so the answer is HeightsOffScreen's).
-bool MapDisplay::HeightsAroundOffScreen(SLONG tx, SLONG ty, SLONG down) const {
+// The lowest and highest height of corner (tx, ty) and the eight around it, read in one pass.
+void MapDisplay::HeightsAround(SLONG tx, SLONG ty, SLONG& lo, SLONG& hi) {
   const SLONG w = (tx - 1) & MAP_MASK, x = tx & MAP_MASK, e = (tx + 1) & MAP_MASK;
-  SLONG lo = std::numeric_limits<SLONG>::max(), hi = std::numeric_limits<SLONG>::min();
+  lo = std::numeric_limits<SLONG>::max();
+  hi = std::numeric_limits<SLONG>::min();
   for (SLONG r = -1; r <= 1; ++r) {
     const GridTile* row = kal.grid[(ty + r) & MAP_MASK];
     for (const SLONG a : {SLONG(row[w].Alt), SLONG(row[x].Alt), SLONG(row[e].Alt)}) {
@@ -198,11 +196,6 @@ bool MapDisplay::HeightsAroundOffScreen(SLONG tx, SLONG ty, SLONG down) const {
       hi = std::max(hi, a);
     }
   }
-  const SLONG downLo0 = (down * 256 * Engine.YStep) >> 8, downHi0 = ((down + 4) * 256 * Engine.YStep) >> 8;
-  const SLONG downLo = std::min(downLo0, downHi0), downHi = std::max(downLo0, downHi0);
-  const SLONG scaler = Engine.AltScaler;
-  const SLONG l0 = (lo * scaler) >> 6, l1 = (hi * scaler) >> 6;
-  return downHi - std::min(l0, l1) < 0 || downLo - std::max(l0, l1) >= kSH;
 }
 
 void WireMapDisplay() {

@@ -127,7 +127,12 @@ class MapDisplay {
   bool CornersAroundOffScreen(SLONG tx, SLONG ty) const {
     const SLONG ox = view_tile_offset(tx - 1, Engine.BaseX), oy = view_tile_offset(ty - 1, Engine.BaseY);
     if (ox + 3 > 64 || oy + 3 > 64) return SplitOffScreen(tx - 1, ty - 1, ox, oy, 3, 3, 1, 0, true);
-    return BesideView(ox, oy, 3, 3) || HeightsAroundOffScreen(tx, ty, ox + oy);
+    if (BesideView(ox, oy, 3, 3)) return true;
+    // The nine corners lie between their lowest and highest heights: off screen at every height
+    // between, they are off screen at their own.
+    SLONG lo, hi;
+    HeightsAround(tx, ty, lo, hi);
+    return HeightsOffScreen(tx - 1, ty - 1, ox, oy, 3, 3, lo, hi, false);
   }
   void RegisterFoundationGrid(XY loc, UBYTE size);
   void RefreshFoundationGrids();
@@ -206,9 +211,8 @@ class MapDisplay {
   // rows its corners' heights can take.
   bool HeightsOffScreen(SLONG x, SLONG y, SLONG ox, SLONG oy, SLONG w, SLONG h, SLONG altLo, SLONG altHi,
                         bool present) const;
-  // HeightsOffScreen of the corners around corner (tx, ty) at their present heights, the first of
-  // them at offsets whose sum is `down`.
-  bool HeightsAroundOffScreen(SLONG tx, SLONG ty, SLONG down) const;
+  // The lowest and highest height of corner (tx, ty) and the eight around it.
+  static void HeightsAround(SLONG tx, SLONG ty, SLONG& lo, SLONG& hi);
   // Points the rasteriser at the left or right piece of the wrap-around background.
   void SetWindow(bool right, SLONG row, SLONG height);
   void DrawColumnPiece(SLONG c, bool right, SLONG row, SLONG height, SLONG top, SLONG bottom);
