@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Plays QUINTARO in a real SDL window under Xvfb with keys sent by xdotool: Space past the credits
-# and the title, fire held while flying right and left, Esc back to the title and Esc to quit.
+# and the title (presses of 100 ms, two frames), fire held while flying right and left, Esc tapped
+# back to the title and Esc to quit. An Esc held into the title's first frame ends the program
+# from there at once, as the title's key handler still reads it.
 # Needs xvfb-run and xdotool; the installation from ./quintaro.sh (build/install). Ends with the
 # program's exit code; the last picture goes to ${1:-quintaro_xvfb.png}.
 set -euo pipefail
@@ -16,11 +18,11 @@ pid=\$!
 win=\$(xdotool search --sync --name SOLTARIX | head -1)
 sleep 2
 xdotool windowmap \$win; xdotool mousemove --window \$win 50 50 click 1; xdotool windowfocus --sync \$win
-press() { xdotool keydown \$1; sleep 0.15; xdotool keyup \$1; sleep 0.5; }
+press() { xdotool keydown \$1; sleep 0.1; xdotool keyup \$1; sleep 0.5; }
 press space; press space; sleep 3
 xdotool keydown KP_0; sleep 0.5; xdotool keydown Right; sleep 1.5; xdotool keyup Right; sleep 0.5
 xdotool keydown Left; sleep 1; xdotool keyup Left; sleep 1; xdotool keyup KP_0
-press Escape; sleep 1; press Escape
+xdotool key Escape; sleep 1; press Escape
 wait \$pid
 INNER
 chmod +x "$inner"

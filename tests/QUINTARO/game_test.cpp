@@ -479,4 +479,35 @@ TEST_F(TitleLoopTest, SpaceShowsTheTitleForTwoHundredAndOneFramesThenTheCreditsA
   EXPECT_EQ(title_count, 0);
 }
 
+// A press of Space on the title picture starts the shooter however long it is held: a tap whose
+// release comes with it, a press held for two frames (100 ms at the window's 20 frames a second)
+// and one held for six. Space ends the credits in pass 4; the title shows from pass 5, the press
+// reaches the program at the end of frame 10 and is read in pass 11, the title's seventh; the
+// shooter runs passes 12 to 40. Each credits pass and each shooter pass asks for the CD track once
+// (4 + 29), a title pass never.
+TEST_F(TitleLoopTest, ASpacePressOfAnyLengthOnTheTitleStartsTheShooter) {
+  for (const char* press : {"10:39+b9", "10:39,12:b9", "10:39,16:b9"}) {
+    SCOPED_TRACE(press);
+    pc::HostSettings s;
+    s.root = root_.string();
+    s.headless = true;
+    s.keys = std::string("3:39,4:b9,") + press;
+    s.frames = 40;
+    pc::boot(s, pc::makeHeadlessHost(s));
+    resetLibrary();
+    QuintaroResetState();
+    qsoundLog.clear();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(quintaro_main(), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(title_count, 7);
+    EXPECT_EQ(std::count_if(qsoundLog.begin(), qsoundLog.end(),
+                            [](const SoundEvent& e) { return e.kind == SoundEvent::CDPlay && e.sample == 5; }),
+              4 + 29);
+    EXPECT_EQ(pc::framesPresented(), 40);
+    ResetSoundLibrary();
+    LqMemoryReset();
+  }
+}
+
 }  // namespace

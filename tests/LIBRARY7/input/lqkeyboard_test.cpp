@@ -117,6 +117,34 @@ TEST_F(KeyboardTest, LatchKeepsTheFirstMakeUntilCleared) {
   EXPECT_EQ(_lqIInkeyFlags, 0x10);
 }
 
+// A person's keys (as the window host types them) against a program that reads the last key once a
+// frame: whenever in a frame a key goes down and up again, its make code is what the next frame
+// reads through all of its poll points, and its break code what the frame after reads.
+TEST_F(KeyboardTest, AKeyPressedAndReleasedBetweenTwoReadsIsReadDownForOneFrame) {
+  struct Case {
+    const char* when;
+    bool releasedInTheSameFrame;
+  };
+  constexpr UBYTE kSpace = 0x39;
+  for (const Case c : {Case{"released in the frame it went down", true}, Case{"released in the next frame", false}}) {
+    SCOPED_TRACE(c.when);
+    _lqInkey = 0;
+    pc::keyboard::typeKey(kSpace, false, true);
+    for (int i = 0; i < 5; ++i) pc::poll();
+    if (c.releasedInTheSameFrame) pc::keyboard::typeKey(kSpace, false, false);
+    EXPECT_EQ(_lqInkey, 0) << "nothing reaches the program before its frame ends";
+    pc::keyboard::frameEnded();
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(_lqInkey, kSpace) << "poll point " << i;
+      if (i == 2 && !c.releasedInTheSameFrame) pc::keyboard::typeKey(kSpace, false, false);
+      pc::poll();
+    }
+    pc::keyboard::frameEnded();
+    EXPECT_EQ(_lqInkey, kSpace + 0x80);
+    EXPECT_EQ(_lqKeyOn[kSpace], 0);
+  }
+}
+
 TEST_F(KeyboardTest, OpenClearsTheTableAndCloseRestoresTheVectorFoundFirst) {
   press(kA);
   EXPECT_EQ(pc::getVector(9), KInt);
