@@ -183,9 +183,20 @@ void IFCPlanetside::CloseActivePad() {
 void IFCPlanetside::ClearInterfaceReferencesTo(Thing* thing) {
   if (!thing) return;
   if (MainInterfacePad::activeThing == thing) MainInterfacePad::activeThing = nullptr;
-  if (winPad.actionThing == thing) winPad.actionThing = nullptr;
-  if (creaturePad.cuActionThing == thing) creaturePad.cuActionThing = nullptr;
-  if (groupPad.actionThing == thing) groupPad.actionThing = nullptr;
+  // The action a pad still offers was the action on that thing: it goes with it, so that a click
+  // soon after neither names the freed slot nor gives the action to the bare ground instead.
+  if (winPad.actionThing == thing) {
+    winPad.actionThing = nullptr;
+    winPad.action = -1;
+  }
+  if (creaturePad.cuActionThing == thing) {
+    creaturePad.cuActionThing = nullptr;
+    creaturePad.cuAction = -1;
+  }
+  if (groupPad.actionThing == thing) {
+    groupPad.actionThing = nullptr;
+    groupPad.action = -1;
+  }
 }
 
 void IFCPlanetside::ResetForNewGame() {

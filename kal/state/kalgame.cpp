@@ -84,6 +84,9 @@ void KalGame::RemoveTargetReferencesTo(Thing* t) {
   if (gameStateHooks.viewForget) gameStateHooks.viewForget(t);
   snd.RegisterFreedThing(t);
   if (t != nullptr) ForgetHandlesTo(*t);
+  // Last, the pads' sticky targets: a click on the map soon after would otherwise send an order
+  // at the freed slot, or at whatever takes the slot next.
+  if (gameStateHooks.interfaceForget) gameStateHooks.interfaceForget(t);
 }
 
 namespace {

@@ -29,6 +29,8 @@ struct GameStateHooks {
   void (*gameReset)() = nullptr;             // the computer players' per-creature records
   void (*releaseAllocs)() = nullptr;         // the dead specialists' bodies go back to their loader
   void (*viewForget)(Thing* t) = nullptr;    // the map view drops t as its pick
+  // The in-game screen's pads forget t as the target of an order still to be given.
+  void (*interfaceForget)(Thing* t) = nullptr;
 };
 extern GameStateHooks gameStateHooks;
 
