@@ -497,7 +497,7 @@ void IFCPlanetside::HandleKeys() {
       NewInterface(ifcOptions);
       break;
     case K_ENTER:
-      if (control.Flags.Has(GF_WON_LEVEL)) SetPacket(PA_WIN_LEVEL);
+      if (KalGame::WonHere()) SetPacket(PA_WIN_LEVEL);
       break;
     case K_A:
       cheatAtCursor(shiftFlag() ? CHEAT_DAMAGE : CHEAT_DRAIN);

@@ -154,6 +154,7 @@ const Hook kHooks[] = {
     UNSET("networkPlayerNumberHook", networkPlayerNumberHook, "unset: the session's number"),
     UNSET("networkHostPlayerNumberHook", networkHostPlayerNumberHook, "unset: the session's host"),
     UNSET("networkMessageSendHook", networkMessageSendHook, "unset: the IPX send"),
+    UNSET("networkSessionStopHook", networkSessionStopHook, "unset: the session's stop"),
     KIT("soundUseMss", soundUseMss),
     KIT("open", open),
     KIT("toBuffer", toBuffer),
