@@ -627,7 +627,8 @@ void netplay_update() {
       if (goalTurn && control.Turn >= goalTurn) {
         // The same change on every machine on the same turn: the game stays in step.
         if (control.Turn == goalTurn) {
-          kal.planet.victoryGoop = UWORD(std::clamp<SLONG>(kal.players[goalPlayer].theBase.goop, 100, 0xFFFF));
+          const SLONG held = kal.players[goalPlayer].theBase.goop;  // a packed field: read by value
+          kal.planet.victoryGoop = UWORD(std::clamp<SLONG>(held, 100, 0xFFFF));
           std::printf("NETPLAY: from turn %u the goal is %d goop, which player %d holds\n", unsigned(control.Turn),
                       int(kal.planet.victoryGoop), int(goalPlayer));
         }
