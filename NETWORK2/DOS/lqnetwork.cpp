@@ -17,6 +17,7 @@ SLONG (*networkExchangeHook)(void* packets, SLONG size) = nullptr;
 SLONG (*networkPlayerNumberHook)() = nullptr;
 SLONG (*networkHostPlayerNumberHook)() = nullptr;
 SLONG (*networkMessageSendHook)(UWORD to, void* data, ULONG size) = nullptr;
+SLONG (*networkSessionStopHook)(SLONG player) = nullptr;
 
 namespace {
 
@@ -145,6 +146,7 @@ SLONG LqNetworkExchange(void* packets, SLONG size) {
 }
 
 SLONG LqNetworkSessionStop(SLONG player) {
+  if (networkSessionStopHook) return networkSessionStopHook(player);
   if (isIpx()) {
     ipx_stop_network(player);
     return 1;

@@ -110,3 +110,5 @@ extern SLONG (*networkExchangeHook)(void* packets, SLONG size);
 extern SLONG (*networkPlayerNumberHook)();
 extern SLONG (*networkHostPlayerNumberHook)();
 extern SLONG (*networkMessageSendHook)(UWORD to, void* data, ULONG size);
+// Test seam of the game core: when set, LqNetworkSessionStop hands the player to it instead.
+extern SLONG (*networkSessionStopHook)(SLONG player);

@@ -344,7 +344,7 @@ SLONG map_notice_y(SLONG font) {
 }
 
 bool won_text_shown() {
-  return control.Flags.Has(GF_WON_LEVEL) && ifcPls.IsCurrent() && kal.ezHandler.Outcome(localPlayer) != -1;
+  return KalGame::WonHere() && ifcPls.IsCurrent();
 }
 
 static void copyToVideo() {

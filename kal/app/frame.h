@@ -28,8 +28,8 @@ void format_out_of_sync(CBYTE* out, ULONG size);
 void out_of_sync_report();
 // The status line's text.
 void format_status_line(CBYTE* out, ULONG size);
-// The in-game screen shows the won-level text: the level is won and this machine's own player is
-// not one the spent Ethereal zones left behind (that player's lose screen is on its way).
+// The in-game screen shows the won-level text: this machine's own player has reached the level's
+// goal (the other machines' players show nothing of it here).
 bool won_text_shown();
 // Where the paused and won notices of the given font stand: y 220, or just above the requester's
 // box while it is up.

@@ -10,7 +10,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "kal/app/frame.h"
 #include "kal/computer/scripted.h"
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
@@ -27,6 +29,8 @@
 #include "kal/screens/genplanet.h"
 #include "kal/screens/planetside.h"
 #include "kal/screens/title.h"
+#include "kal/screens/requester.h"
+#include "kal/screens/winlose.h"
 
 namespace {
 
@@ -45,6 +49,21 @@ std::string saveName;
 // A testing aid: at this turn of the game this machine alone changes its copy of the shared
 // state, so that every machine finds the game out of sync (0: never).
 ULONG desyncTurn = 0;
+// A testing aid: at this turn every machine makes the level a goop level whose goal is the goop the
+// named player holds then (at least 100), and from then on keeps every other player's goop at half
+// of it at most, so that the named player alone reaches it (goalTurn 0: never).
+ULONG goalTurn = 0;
+SLONG goalPlayer = -1;
+// A testing aid: at these turns this machine sends these actions, with no arguments, in place of
+// its player's orders, as a forger at its machine could.
+struct Forged {
+  ULONG turn;
+  UBYTE action;
+};
+std::vector<Forged> forged;
+// This machine's player has reached the level's goal: the won text is shown, and some frames
+// later Enter is pressed on the in-game screen, as a player would.
+SLONG wonFrames = -1;
 // Through the custom screen: the scripted player presses C on the title, clicks Create or Join,
 // the host then picks the level and clicks Go, as a player at each machine would.
 bool viaScreen = false;
@@ -447,6 +466,36 @@ bool netplay_setup() {
       return false;
     }
   }
+  if (const char* g = env("SOLTARIX_NETPLAY_GOAL")) {
+    // "<turn>:<player>"
+    const char* colon = std::strchr(g, ':');
+    ULONG player = 0;
+    const std::string turn = colon ? std::string(g, size_t(colon - g)) : std::string(g);
+    if (!colon || !wholeNumber(turn.c_str(), 1, 0x7FFFFFFF, goalTurn) ||
+        !wholeNumber(colon + 1, 0, ULONG(NO_PLAYERS - 1), player)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_GOAL=%s: expected <turn>:<player 0-3>\n", g);
+      return false;
+    }
+    goalPlayer = SLONG(player);
+  }
+  if (const char* f = env("SOLTARIX_NETPLAY_FORGE")) {
+    // "<turn>:<action>[,<turn>:<action>...]"
+    std::string list = f;
+    for (size_t at = 0; at <= list.size();) {
+      size_t end = list.find(',', at);
+      if (end == std::string::npos) end = list.size();
+      const std::string item = list.substr(at, end - at);
+      const size_t colon = item.find(':');
+      ULONG turn = 0, action = 0;
+      if (colon == std::string::npos || !wholeNumber(item.substr(0, colon).c_str(), 1, 0x7FFFFFFF, turn) ||
+          !wholeNumber(item.c_str() + colon + 1, 0, ULONG(PA_COUNT - 1), action)) {
+        std::printf("NETPLAY: SOLTARIX_NETPLAY_FORGE=%s: expected <turn>:<action>[,...]\n", f);
+        return false;
+      }
+      forged.push_back({turn, UBYTE(action)});
+      at = end + 1;
+    }
+  }
   if (const char* f = env("SOLTARIX_NETPLAY_SAVE")) saveName = f;
   phase = NP_CONNECT;
   return true;
@@ -540,6 +589,13 @@ void netplay_update() {
       // play on without it.
       static bool began = false;
       const bool playing = control.Flags.Has(GF_GAME_START);
+      // This machine's player claimed the won level: it has left the others for its win screen.
+      if (began && (currentIFC == &ifcWinLevel || IFCBase::plugIn == &ifcWinLevel)) {
+        std::printf("NETPLAY: player %d won at turn %u\n", int(localPlayer), unsigned(control.Turn));
+        printPlayers();
+        phase = NP_WRITTEN;
+        return;
+      }
       if (began && (!playing || !kal.players[localPlayer & 3].Valid())) {
         std::printf("NETPLAY: player %d wiped out at turn %u\n", int(localPlayer), unsigned(control.Turn));
         printPlayers();
@@ -561,11 +617,55 @@ void netplay_update() {
         std::printf("NETWORK GAME WRITTEN AT TURN %u\n", unsigned(control.Turn));
         std::fflush(stdout);
         phase = NP_WRITTEN;
-        // In the network the host's quit order ends every machine on the same turn.
-        if (inNetwork() && hosting) packets[localPlayer].Action = PA_QUIT_ALL;
+        // In the network the host's quit order ends every machine on the same turn; once the
+        // host has left, the machine that hosts in its place gives it.
+        if (inNetwork() && (hosting || LqNetworkHostPlayerNumber() == LqNetworkPlayerNumber()))
+          packets[localPlayer].Action = PA_QUIT_ALL;
         return;
       }
       if (desyncTurn && control.Turn == desyncTurn) kal.etherealVisit += 1;
+      if (goalTurn && control.Turn >= goalTurn) {
+        // The same change on every machine on the same turn: the game stays in step.
+        if (control.Turn == goalTurn) {
+          const SLONG held = kal.players[goalPlayer].theBase.goop;  // a packed field: read by value
+          kal.planet.victoryGoop = UWORD(std::clamp<SLONG>(held, 100, 0xFFFF));
+          std::printf("NETPLAY: from turn %u the goal is %d goop, which player %d holds\n", unsigned(control.Turn),
+                      int(kal.planet.victoryGoop), int(goalPlayer));
+        }
+        // Half the goal: no turn's income takes a player from there to the goal.
+        const SLONG below = SLONG(kal.planet.victoryGoop) / 2;
+        for (SLONG j = 0; j < NO_PLAYERS; ++j)
+          if (j != goalPlayer && kal.players[j].theBase.goop > below) kal.players[j].theBase.goop = below;
+      }
+      if (wonFrames < 0 && won_text_shown()) {
+        std::printf("NETPLAY: LEVEL COMPLETE shown at turn %u\n", unsigned(control.Turn));
+        std::fflush(stdout);
+        wonFrames = 0;
+      }
+      if (wonFrames >= 0) {
+        // The won level is claimed with Enter on the in-game screen, after a click has put away
+        // a help box that is up (it takes the screen's input); the brain gives no orders.
+        ++wonFrames;
+        if (wonFrames >= 10 && wonFrames <= 200) {
+          if (clickStage == 1) {
+            pc::mouse::hostButton(0, false);
+            clickStage = 0;
+          } else if (request.IsUp()) {
+            pc::mouse::hostButton(0, true);
+            clickStage = 1;
+          } else if (wonFrames % 10 == 0) {
+            pc::keyboard::pressKey(0x1C);
+          } else if (wonFrames % 10 == 1) {
+            pc::keyboard::releaseKey(0x1C);
+          }
+        }
+        return;
+      }
+      for (const Forged& f : forged)
+        if (control.Turn == f.turn) {
+          packets[localPlayer].SetPacket(f.action, 0, 0, 0, 0, 0);
+          return;
+        }
       if (!brain.Started()) brain.Start(localPlayer, ScriptedPersonality(localPlayer));
       brain.Frame(packets[localPlayer]);
       return;

@@ -151,8 +151,12 @@ void process_packets() {
 
   const Packet& local = packets[localPlayer];
   for (UBYTE i = 0; i < MAX_PLAYERS; ++i) {
-    if (kal.players[i].computer || !kal.players[i].Valid()) continue;
+    if (kal.players[i].computer) continue;
     Packet& p = packets[i];
+    // A player out of the game gives no orders. The one its machine still sends, alone, is the
+    // statistics screen's leave, which the packet check takes from such a player only.
+    const bool out = !kal.players[i].Valid();
+    if (out && p.Action != PA_LEAVE_STAT_SCREEN) continue;
     if (p.Action != PA_NULL) {
       std::printf("%d:(%d)[p=%d]%d,%d,%d,%d,%d\n", int(control.Turn), int(p.Action), int(i), int(p.X),
                   int(p.Y), int(p.Z), int(p.A), int(p.B));
@@ -160,6 +164,7 @@ void process_packets() {
     }
     applyPacket(i, p);
     p.Action = PA_NULL;
+    if (out) continue;
 
     if (runFlags.Network && i < control.NoPlayers && IFCBase::plugIn != &ifcJoiningPlayer) {
       if (p.seed != local.seed || p.turn != local.turn) {

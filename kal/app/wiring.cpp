@@ -9,6 +9,7 @@
 #include "kal/screens/planetview.h"
 #include "kal/screens/groupselect.h"
 #include "kal/screens/helpers.h"
+#include "kal/screens/planetside.h"
 #include "kal/screens/screenhooks.h"
 #include "kal/sim/building.h"
 #include "kal/sim/effect.h"
@@ -27,6 +28,8 @@ void WireProgram() {
   HookPlanetGeneration();
   HookLevelBuildings();
   gameStateHooks.releaseAllocs = Effect::ReleaseAllBodies;
+  // A freed thing is no longer the target the in-game screen's pads hold for their next order.
+  gameStateHooks.interfaceForget = [](Thing* t) { ifcPls.ClearInterfaceReferencesTo(t); };
   InstallComputerHooks();
   InstallComputerScreenHooks();
   InstallGroupHooks();

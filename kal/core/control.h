@@ -12,6 +12,8 @@ enum : UBYTE {
   GF_SOUND_ON = 0x08,
   GF_MUSIC_ON = 0x10,
   GF_CONQUEST = 0x20,
+  // The two ending bits keep their places in the saved byte but are not used: which players have
+  // won is marked in each player's record, the same on every machine (Player::wonLevel).
   GF_WON_LEVEL = 0x40,
   GF_LOST_LEVEL = 0x80,
 };

@@ -183,9 +183,20 @@ void IFCPlanetside::CloseActivePad() {
 void IFCPlanetside::ClearInterfaceReferencesTo(Thing* thing) {
   if (!thing) return;
   if (MainInterfacePad::activeThing == thing) MainInterfacePad::activeThing = nullptr;
-  if (winPad.actionThing == thing) winPad.actionThing = nullptr;
-  if (creaturePad.cuActionThing == thing) creaturePad.cuActionThing = nullptr;
-  if (groupPad.actionThing == thing) groupPad.actionThing = nullptr;
+  // The action a pad still offers was the action on that thing: it goes with it, so that a click
+  // soon after neither names the freed slot nor gives the action to the bare ground instead.
+  if (winPad.actionThing == thing) {
+    winPad.actionThing = nullptr;
+    winPad.action = -1;
+  }
+  if (creaturePad.cuActionThing == thing) {
+    creaturePad.cuActionThing = nullptr;
+    creaturePad.cuAction = -1;
+  }
+  if (groupPad.actionThing == thing) {
+    groupPad.actionThing = nullptr;
+    groupPad.action = -1;
+  }
 }
 
 void IFCPlanetside::ResetForNewGame() {
@@ -486,7 +497,7 @@ void IFCPlanetside::HandleKeys() {
       NewInterface(ifcOptions);
       break;
     case K_ENTER:
-      if (control.Flags.Has(GF_WON_LEVEL)) SetPacket(PA_WIN_LEVEL);
+      if (KalGame::WonHere()) SetPacket(PA_WIN_LEVEL);
       break;
     case K_A:
       cheatAtCursor(shiftFlag() ? CHEAT_DAMAGE : CHEAT_DRAIN);

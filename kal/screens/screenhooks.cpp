@@ -21,10 +21,11 @@ namespace {
 bool shownInPad(Thing* t) { return ifcPls.IsThingSelectedInPad(t); }
 
 // The local player's ending: alone, the lose screen; in a network game the statistics. Once
-// asked for, the ending is not asked for again (0).
+// asked for, the ending is not asked for again (0), also once the machine has left the network.
 BBOOL showLocalLoss() {
+  for (IFCBase* shown : {static_cast<IFCBase*>(&ifcStatScreen), static_cast<IFCBase*>(&ifcLoseLevel)})
+    if (currentIFC == shown || IFCBase::plugIn == shown) return 0;
   IFCBase& end = runFlags.Network ? static_cast<IFCBase&>(ifcStatScreen) : static_cast<IFCBase&>(ifcLoseLevel);
-  if (currentIFC == &end || IFCBase::plugIn == &end) return 0;
   IFCBase* from = currentIFC != nullptr ? currentIFC : &ifcPls;
   from->NewInterface(end);
   return 1;

@@ -109,6 +109,9 @@ namespace {
 // The check of a packet; `person` is clear for a computer player's own order, which breeds any
 // species its research allows, discovered by its player or not.
 BBOOL packetIsLegal(UBYTE sender, const Packet& p, BBOOL person) {
+  // The statistics screen shows only on a machine whose player is out of the game, and that
+  // machine has left the session: from a player still in the game the order is never honest.
+  if (p.Action == PA_LEAVE_STAT_SCREEN) return sender < NO_PLAYERS && !kal.players[sender].Valid();
   if (sender >= NO_PLAYERS || !kal.players[sender].Valid()) return 0;
   Player& pl = kal.players[sender];
   switch (p.Action) {
@@ -172,9 +175,8 @@ BBOOL packetIsLegal(UBYTE sender, const Packet& p, BBOOL person) {
     case PA_JOINSESSION: return !control.Flags.Has(GF_GAME_START) && control.NoPlayers < NO_PLAYERS;
     case PA_SETUPSTUFF: return screenHooks.customScreenShown && screenHooks.customScreenShown();
     case PA_SESSIONINFOREQUEST: return p.X == 0 && SLONG(sender) != LqNetworkHostPlayerNumber();
-    case PA_LEAVE_STAT_SCREEN: return 1;
-    // A player the spent Ethereal zones left behind cannot claim the level for everyone.
-    case PA_WIN_LEVEL: return control.Flags.Has(GF_WON_LEVEL) && kal.ezHandler.Outcome(sender) != -1;
+    // Only a player who has reached the level's goal claims the level.
+    case PA_WIN_LEVEL: return pl.wonLevel != 0;
     default: return 0;
   }
 }
@@ -502,9 +504,18 @@ void Player::pPA_LEAVE_STAT_SCREEN(Packet*) {
 }
 
 void Player::pPA_WIN_LEVEL(Packet*) {
-  if (!control.Flags.Has(GF_CONQUEST) && runFlags.Network) LqNetworkSessionStop(localPlayer);
-  // The machine whose own player came out behind on Ethereal points stays on its lose screen.
-  if (kal.ezHandler.Outcome(localPlayer) == -1) return;
+  const BBOOL network = runFlags.Network && !control.Flags.Has(GF_CONQUEST);
+  if (idx != localPlayer) {
+    // The winner's machine leaves for its win screen; here the winner leaves the game as any
+    // player who leaves does, and the others play on without it.
+    if (network) kal.PlayerLeft(idx);
+    return;
+  }
+  if (network) {
+    // This machine plays no more with the others.
+    LqNetworkSessionStop(localPlayer);
+    runFlags.Network = 0;
+  }
   if (screenHooks.showWinLevel) screenHooks.showWinLevel();
 }
 

@@ -57,6 +57,7 @@ void Player::MakeValid() {
   for (SLONG i = 0; i < NO_PLAYERS; ++i)
     if (&kal.players[i] == this) idx = UBYTE(i);
   dead = 0;
+  wonLevel = 0;
 }
 
 void Player::Reset() {

@@ -201,7 +201,10 @@ class Player {
   ResearchGrid grid;
   UBYTE race;
   UBYTE dead;
-  UBYTE pad[3];
+  // 1 once the player has reached the level's goal. Every machine judges every player alike, so
+  // the mark is the same everywhere; a machine's own "level won" is its own player's mark.
+  UBYTE wonLevel;
+  UBYTE pad[2];
   SBYTE techLevel;
   UBYTE solarSystem;
 
@@ -303,4 +306,5 @@ static_assert(offsetof(Player, theBase) == 1185);
 static_assert(offsetof(Player, grid) == 1562);
 static_assert(offsetof(Player, race) == 1762);
 static_assert(offsetof(Player, dead) == 1763);
+static_assert(offsetof(Player, wonLevel) == 1764);
 static_assert(offsetof(Player, techLevel) == 1767);

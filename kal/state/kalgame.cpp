@@ -84,6 +84,9 @@ void KalGame::RemoveTargetReferencesTo(Thing* t) {
   if (gameStateHooks.viewForget) gameStateHooks.viewForget(t);
   snd.RegisterFreedThing(t);
   if (t != nullptr) ForgetHandlesTo(*t);
+  // Last, the pads' sticky targets: a click on the map soon after would otherwise send an order
+  // at the freed slot, or at whatever takes the slot next.
+  if (gameStateHooks.interfaceForget) gameStateHooks.interfaceForget(t);
 }
 
 namespace {
@@ -229,19 +232,15 @@ void KalGame::ClearExplorationMapAndReshadeThings() {
 }
 
 // Every machine runs this on the same turn and must leave the same shared state, whichever
-// player sits at it: each player is looked at on every machine, and the level's goals are
-// checked for every person in the game (a computer rival reaching a goal wins nothing). In a game
-// of one person this is that person's goal, as the level asks; in a network game the won flag
-// means the level has been won, so that a win packet is judged alike everywhere. Only the switch
-// to the lose or statistics screen belongs to this machine's own player.
+// player sits at it: each player is looked at, and each person's goal judged, on every machine,
+// and a person who reaches it gets its mark there (a computer rival reaching a goal wins nothing).
+// Only the local player's own mark shows as a won level, and only the local player's loss switches
+// the screen.
 void KalGame::CheckForVictory() {
   const BBOOL allStarted = planet.AllComputersStarted();
   SLONG alive = 0;
   BBOOL localLost = 0;
-  // A person on a first campaign level plays for the third solar collector alone: then neither
-  // the goop goal nor being the last one standing wins this turn.
-  BBOOL solarGoalOnly = 0;
-  BBOOL lastPersonStanding = 0;  // the last player counted alive is a person
+  SLONG lastAlive = -1;
   const SLONG count = control.NoPlayers < NO_PLAYERS ? control.NoPlayers : NO_PLAYERS;
   for (SLONG j = 0; j < count; ++j) {
     Player& p = players[j];
@@ -253,25 +252,32 @@ void KalGame::CheckForVictory() {
         std::printf("************PLAYER %d WIPED OUT!!!!!!!!!!!\n", int(j));
         std::fflush(stdout);
         p.Invalidate();
-        if (j == localPlayer) localLost = 1;
+        // A player wiped out has won nothing, whatever it reached before.
+        p.wonLevel = 0;
+        if (j == localPlayer)
+          localLost = 1;
+        else
+          PlayerLeft(UBYTE(j));
       }
       continue;
     }
     ++alive;
-    lastPersonStanding = !p.computer;
+    lastAlive = j;
     if (p.computer) continue;
+    // A person on a first campaign level plays for the third solar collector alone.
     if (control.Flags.Has(GF_CONQUEST) && p.techLevel == 0) {
-      if (p.theBase.builtStuff[BCID_SOLAR] >= 3) control.Flags.Set(GF_WON_LEVEL);
-      solarGoalOnly = 1;
+      if (p.theBase.builtStuff[BCID_SOLAR] >= 3) p.wonLevel = 1;
       continue;
     }
-    if (planet.victoryGoop > 0 && p.theBase.goop >= SLONG(planet.victoryGoop)) control.Flags.Set(GF_WON_LEVEL);
+    if (planet.victoryGoop > 0 && p.theBase.goop >= SLONG(planet.victoryGoop)) p.wonLevel = 1;
   }
-  // A person left standing alone wins on every machine on the same turn, also on the machines
-  // whose own player has just been wiped out (their screens go to the end below all the same).
-  // A computer rival left alone wins nothing.
-  if (!solarGoalOnly && alive == 1 && lastPersonStanding && allStarted && control.NoPlayers > 1)
-    control.Flags.Set(GF_WON_LEVEL);
+  // A person left standing alone wins, unless it plays for the solar collectors; a computer rival
+  // left alone wins nothing. The players who lost are not counted, so their machines never show
+  // the level as won.
+  if (alive == 1 && allStarted && control.NoPlayers > 1) {
+    Player& last = players[lastAlive];
+    if (!last.computer && !(control.Flags.Has(GF_CONQUEST) && last.techLevel == 0)) last.wonLevel = 1;
+  }
   if (localLost) LocalPlayerLost();
 }
 
@@ -279,7 +285,28 @@ void KalGame::LocalPlayerLost() {
   // Alone, the lose screen; in a network game the statistics, and this machine leaves the session
   // so that the others play on without it. Once asked for, the ending is not asked for again.
   if (screenHooks.showLocalLoss && !screenHooks.showLocalLoss()) return;
-  if (runFlags.Network) LqNetworkSessionStop(localPlayer);
+  if (localPlayer < NO_PLAYERS) kal.players[localPlayer].wonLevel = 0;
+  if (!runFlags.Network) return;
+  LqNetworkSessionStop(localPlayer);
+  // Out of the session this machine plays no more with the others, and its turns no longer look
+  // for theirs. Here its player is out of the game, as the others hold it, and the statistics
+  // screen's leave order is taken from it alone.
+  runFlags.Network = 0;
+  if (localPlayer < NO_PLAYERS) kal.players[localPlayer].Invalidate();
+}
+
+void KalGame::PlayerLeft(UBYTE j) {
+  if (j >= NO_PLAYERS || j == localPlayer) return;
+  Player& p = players[j];
+  p.Invalidate();
+  p.wonLevel = 0;
+  // The machine of a person has left its session: the turns go round without it. A computer
+  // player has no machine of its own.
+  if (runFlags.Network && !p.computer) LqNetworkSessionStop(j);
+}
+
+BBOOL KalGame::WonHere() {
+  return localPlayer < NO_PLAYERS && kal.players[localPlayer].Valid() && kal.players[localPlayer].wonLevel != 0;
 }
 
 void KalGame::Compare(KalGame& other) {

@@ -29,6 +29,8 @@ struct GameStateHooks {
   void (*gameReset)() = nullptr;             // the computer players' per-creature records
   void (*releaseAllocs)() = nullptr;         // the dead specialists' bodies go back to their loader
   void (*viewForget)(Thing* t) = nullptr;    // the map view drops t as its pick
+  // The in-game screen's pads forget t as the target of an order still to be given.
+  void (*interfaceForget)(Thing* t) = nullptr;
 };
 extern GameStateHooks gameStateHooks;
 
@@ -131,8 +133,16 @@ class KalGame : public KalGameRaw {
   void RegisterMapChangeWithThings();
   void ClearExplorationMapAndReshadeThings();
   void CheckForVictory();
-  // This machine's own player has lost the level: its ending screen, and out of a network session.
+  // This machine's own player has lost the level: its ending screen; in a network game this
+  // machine leaves the session and its player is out of the game here.
   static void LocalPlayerLost();
+  // Another machine's player is out of the game (lost, or gone to its win screen): every machine
+  // marks it so on the same turn and, in a network game, stops waiting for that machine's turns.
+  void PlayerLeft(UBYTE j);
+  // Whether this machine's own player has reached the level's goal: the won notice, the Enter
+  // key's win order and the win screen. It is read from the players' shared marks, so that nothing
+  // of this machine's own goes into the saved or compared state.
+  static BBOOL WonHere();
   void CompareAllGames();
   void Compare(KalGame& other);
 };

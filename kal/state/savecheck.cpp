@@ -156,6 +156,7 @@ class Checker {
                         int(Get<PlSpecRecord>(TT_PLS, ULONG(a)).crewIDX));
       if (p.race >= MAX_RACES) return Fail("player %d has race %d", int(i), int(p.race));
       if (p.dead > 1) return Fail("player %d has the dead mark %d", int(i), int(p.dead));
+      if (p.wonLevel > 1) return Fail("player %d has the won mark %d", int(i), int(p.wonLevel));
       if (p.theShip.numCrew > MAX_CREW) return Fail("player %d has %d crew", int(i), int(p.theShip.numCrew));
       for (SLONG k = 0; k < MAX_CREW; ++k) {
         const Specialist& s = p.theShip.crew[k];

@@ -321,14 +321,20 @@ void EtherealZoneHandler::Update() {
     }
   }
 
-  // Every machine looks at every player: the won flag is shared state and must be set on the same
-  // turn everywhere, whichever player a machine belongs to. Only the ending of a player who lost
-  // is this machine's own.
-  BBOOL anyWon = 0;
-  for (SLONG i = 0; i < playerCount(); ++i)
-    if (Outcome(i) == 1) anyWon = 1;
-  if (anyWon) control.Flags.Set(GF_WON_LEVEL);
-  if (Outcome(localPlayer) == -1) KalGame::LocalPlayerLost();
+  // Every machine looks at every player and marks alike the ones the zones decide for; only the
+  // ending of its own player is this machine's. In a network game a player who lost leaves the
+  // game on every machine on the same turn, as its own machine leaves the session.
+  const BBOOL network = runFlags.Network;  // as the others hold it, also once this machine has left
+  for (SLONG i = 0; i < playerCount(); ++i) {
+    const SLONG outcome = Outcome(i);
+    if (outcome == 1) kal.players[i].wonLevel = 1;
+    if (outcome != -1) continue;
+    kal.players[i].wonLevel = 0;
+    if (i == localPlayer)
+      KalGame::LocalPlayerLost();
+    else if (network)
+      kal.PlayerLeft(UBYTE(i));
+  }
 }
 
 SLONG EtherealZoneHandler::Outcome(SLONG i) const {

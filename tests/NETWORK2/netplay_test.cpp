@@ -673,6 +673,66 @@ TEST_F(NetplayTest, AfterAPlayerQuitsTheOthersPlayOnToTheirTurnCountAndEnd) {
   }
 }
 
+// Three machines set up at the custom screen. At turn 2000 one player alone reaches the level's
+// goop goal, a joiner's and then the host's: only its machine shows LEVEL COMPLETE, and its Enter
+// takes it to its win screen, out of the session, while the other two play on in step to the end
+// of the game (after the host has gone, the machine that hosts in its place ends it). Orders that
+// only a player who won or lost may give, forged by players who have done neither, change nothing:
+// the leave of a statistics screen never shown, and player 2's claims of the level before and
+// after the winner reached the goal.
+TEST_F(CustomScreenNetplayTest, OnlyTheWinnersMachineLeavesAndTheOthersPlayOnInStep) {
+  const int n = 3;
+  const long turns = 2300;
+  for (const int w : {1, 0}) {
+    SCOPED_TRACE("player " + std::to_string(w) + " wins");
+    const int others[2] = {w == 0 ? 1 : 0, 2};
+    const int forger = others[0];
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+    std::vector<pid_t> pids;
+    for (int i = 0; i < n; ++i) {
+      extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:3:3" : "custom:join"},
+                     {"SOLTARIX_NETPLAY_GOAL", "2000:" + std::to_string(w)}};
+      if (i == forger) extraEnv[i].push_back({"SOLTARIX_NETPLAY_FORGE", "350:32"});
+      if (i == 2) extraEnv[i].push_back({"SOLTARIX_NETPLAY_FORGE", "400:33,2010:33"});
+      pids.push_back(Start(i, n, "WIN", turns, 20, 0, 0));
+      ASSERT_TRUE(AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0")) << Tail(Log(i));
+    }
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+
+    const std::string winner = Log(w);
+    const size_t shown = winner.find("NETPLAY: LEVEL COMPLETE shown at turn ");
+    ASSERT_NE(shown, std::string::npos) << Tail(winner);
+    EXPECT_EQ(std::atoi(winner.c_str() + shown + 38), 2001) << "the goal is judged at the end of turn 2000";
+    const size_t won = winner.find("NETPLAY: player " + std::to_string(w) + " won at turn ");
+    ASSERT_NE(won, std::string::npos) << Tail(winner);
+    EXPECT_GT(won, shown);
+    EXPECT_NE(winner.find(":(33)[p=" + std::to_string(w) + "]0,0,0,0,0\n", shown), std::string::npos)
+        << "its win order went round";
+    EXPECT_EQ(winner.find("NETWORK GAME WRITTEN"), std::string::npos) << Tail(winner);
+    EXPECT_EQ(winner.find("NETWORK GAME ENDED"), std::string::npos) << Tail(winner);
+
+    const std::string first = Log(others[0]);
+    const std::string save = readFile(root / "save" / ("net" + std::to_string(others[0]) + ".sav"));
+    ASSERT_GT(save.size(), 0u) << Tail(first);
+    for (int i : others) {
+      const std::string log = Log(i);
+      EXPECT_EQ(log.find("LEVEL COMPLETE"), std::string::npos) << "machine " << i;
+      EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos)
+          << Tail(log);
+      EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
+      EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
+      // The forged orders went round and did nothing: the game played on to its end.
+      EXPECT_NE(log.find("350:(32)[p=" + std::to_string(forger) + "]0,0,0,0,0\n"), std::string::npos) << Tail(log);
+      EXPECT_NE(log.find("400:(33)[p=2]0,0,0,0,0\n"), std::string::npos) << Tail(log);
+      EXPECT_NE(log.find("2010:(33)[p=2]0,0,0,0,0\n"), std::string::npos) << Tail(log);
+      EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+      EXPECT_EQ(endLines(log), endLines(first)) << "machine " << i;
+    }
+    EXPECT_EQ(gameTrace(Log(2)), gameTrace(first)) << firstDifference(gameTrace(Log(2)), gameTrace(first));
+  }
+}
+
 // A host has gone, but one advertisement of its session is still heard: the test replays it
 // every half second, unchanged, for as long as the joiner runs. The joiner now has the host's
 // address (the first free port of the list), so the advertisement names the joiner itself as the

@@ -174,9 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     if (const uint8_t* d = at(m)) {
       Order(d, local);
-      // A player who quits or leaves takes only his own machine out of the game; the others go
-      // on, so the two machines rightly part there.
-      if (local.Action == PA_QUIT || local.Action == PA_LEAVESESSION) local.Action = PA_NULL;
+      // A player who quits or leaves, or claims a level it has won, takes its own machine out of
+      // the game, and a quit of all ends every machine's session; the others go on, so the two
+      // machines rightly part there. A claim without the won mark is refused alike everywhere.
+      if (local.Action == PA_QUIT || local.Action == PA_LEAVESESSION || local.Action == PA_QUIT_ALL ||
+          (local.Action == PA_WIN_LEVEL && kal.players[localPlayer].wonLevel))
+        local.Action = PA_NULL;
     }
     for (int k = 2; k < 4; ++k)
       if (const uint8_t* d = at(k)) {

@@ -73,6 +73,7 @@ const Hook kHooks[] = {
     START_UP("gameReset", gameStateHooks.gameReset, "kal/computer/computer.cpp:InstallComputerHooks"),
     START_UP("releaseAllocs", gameStateHooks.releaseAllocs, "kal/app/wiring.cpp:WireProgram"),
     START_UP("viewForget", gameStateHooks.viewForget, "kal/display/mapdisplay.cpp:WireMapDisplay"),
+    START_UP("interfaceForget", gameStateHooks.interfaceForget, "kal/app/wiring.cpp:WireProgram"),
     // Planet generation places real plants, creatures and buildings.
     START_UP("createPlant", planetHooks.createPlant, "kal/sim/plant.cpp:HookPlanetGeneration"),
     START_UP("createCreature", planetHooks.createCreature, "kal/sim/plant.cpp:HookPlanetGeneration"),
@@ -153,6 +154,7 @@ const Hook kHooks[] = {
     UNSET("networkPlayerNumberHook", networkPlayerNumberHook, "unset: the session's number"),
     UNSET("networkHostPlayerNumberHook", networkHostPlayerNumberHook, "unset: the session's host"),
     UNSET("networkMessageSendHook", networkMessageSendHook, "unset: the IPX send"),
+    UNSET("networkSessionStopHook", networkSessionStopHook, "unset: the session's stop"),
     KIT("soundUseMss", soundUseMss),
     KIT("open", open),
     KIT("toBuffer", toBuffer),

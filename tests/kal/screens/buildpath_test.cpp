@@ -257,7 +257,7 @@ TEST_F(BuildPathTest, TheStartSettingLandsTheTeamOfALaterLevel) {
   ASSERT_TRUE(RunUntilLanded(Member(CLASS_ARCHITECT), 2000));
   for (int i = 0; i < 200; ++i) MainLoopFrame();
   EXPECT_EQ(currentIFC, &ifcPls);
-  EXPECT_FALSE(control.Flags.Has(GF_WON_LEVEL));
+  EXPECT_FALSE(KalGame::WonHere());
   EXPECT_TRUE(Me().Valid());
 }
 

@@ -94,12 +94,12 @@ TEST_F(NewGameTest, ACustomGameAfterAWonCampaignLevelStartsClean) {
   LandOnTheFirstPlanet();
   if (HasFatalFailure()) return;
   for (int i = 0; i < 10; ++i) MainLoopFrame();
-  ASSERT_FALSE(control.Flags.Has(GF_WON_LEVEL));
+  ASSERT_FALSE(KalGame::WonHere());
 
   // The third solar collector stands: the level is won, and the map says so.
   kal.players[localPlayer].theBase.builtStuff[BCID_SOLAR] = 3;
   for (int i = 0; i < 3; ++i) MainLoopFrame();
-  ASSERT_TRUE(control.Flags.Has(GF_WON_LEVEL));
+  ASSERT_TRUE(KalGame::WonHere());
   EXPECT_TRUE(won_text_shown());
   EXPECT_GT(WonTextCoverage(), 0.95);
 
@@ -128,7 +128,7 @@ TEST_F(NewGameTest, ACustomGameAfterAWonCampaignLevelStartsClean) {
   ASSERT_EQ(currentIFC, &ifcPls);
   EXPECT_FALSE(control.Flags.Has(GF_CONQUEST));
   EXPECT_EQ(kal.ezHandler.numZones, 0);
-  EXPECT_FALSE(control.Flags.Has(GF_WON_LEVEL));
+  EXPECT_FALSE(KalGame::WonHere());
   // The landing: the team is made ready as the launch makes it, which starts the game of this
   // session of one.
   ASSERT_TRUE(runFlags.Network);
@@ -137,8 +137,7 @@ TEST_F(NewGameTest, ACustomGameAfterAWonCampaignLevelStartsClean) {
   ASSERT_TRUE(control.Flags.Has(GF_GAME_START));
   for (int i = 0; i < 60; ++i) {
     MainLoopFrame();
-    ASSERT_FALSE(control.Flags.Has(GF_WON_LEVEL)) << "frame " << i;
-    ASSERT_FALSE(control.Flags.Has(GF_LOST_LEVEL)) << "frame " << i;
+    ASSERT_FALSE(KalGame::WonHere()) << "frame " << i;
     ASSERT_FALSE(won_text_shown()) << "frame " << i;
     ASSERT_LT(WonTextCoverage(), 0.5) << "frame " << i;
   }

@@ -118,6 +118,45 @@ TEST_F(TargetActionTest, GroupAttacksWhenOneMemberWould) {
   EXPECT_FALSE(ifcPls.group.IsAGroupCurrentlySelected());
 }
 
+// A thing freed while a pad still holds it as the target of its order: a click on bare ground
+// within the pad's sticky time, which would have sent the order at it, sends none at its slot,
+// neither while the slot is free nor once a new creature has taken it.
+TEST_F(TargetActionTest, PadsForgetATargetThatIsFreed) {
+  Creature& mine = Dino(7, 0, XY(0x1000, 0x1000));
+  Dino(3, 0, XY(0x1000, 0x1400));
+  Dino(4, 0, XY(0x1100, 0x1400));
+  for (const bool group : {false, true}) {
+    SCOPED_TRACE(group ? "the group pad" : "the creature pad");
+    if (group) {
+      ifcPls.OpenPad(PAD_GROUP, nullptr);
+      ifcPls.group.AddIdxToGroup(3);
+      ifcPls.group.AddIdxToGroup(4);
+    } else {
+      ifcPls.OpenPad(PAD_CREATURE, &mine);
+    }
+    // An order on creature 9: the creature's (Y its type, Z its index) or the group's target
+    // order (X 1, Y its type, Z its index); the group's move to the point clicked names nothing.
+    auto atNine = [group] {
+      const Packet& p = packets[0];
+      return p.Action == (group ? PA_GROUP : PA_SET_SHEPHERD_THING) && (!group || p.X == 1) &&
+             (p.Y & 0xFF) == TT_CREATURE && p.Z == 9;
+    };
+    for (const bool taken : {false, true}) {
+      Creature* enemy = &Dino(9, 1, XY(0x1800, 0x1000));
+      // Unfreed, the click just off it is the attack on creature 9.
+      Hover(enemy);
+      ClickMap(nullptr, XY(0x1900, 0x1000));
+      ASSERT_TRUE(atNine());
+      Hover(enemy);
+      enemy->Free();
+      if (taken) Dino(9, 2, XY(0x3000, 0x3000));
+      ClickMap(nullptr, XY(0x1900, 0x1000));
+      EXPECT_FALSE(atNine()) << (taken ? "the slot taken again" : "the slot free");
+      if (kal.creatures[9].Valid()) kal.creatures[9].Free();
+    }
+  }
+}
+
 class SpecialistTargetTest : public TargetActionTest {
  protected:
   PlSpec& Spec(UBYTE cls) {
@@ -201,6 +240,25 @@ TEST_F(SpecialistTargetTest, ArchitectRepairsOrWithCtrlRecyclesABuilding) {
   ClickMap(&b, b.loc);
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
   EXPECT_EQ(ifcPls.PadNow(), PAD_BUILDING);
+}
+
+// The window pad's held target goes too: the shepherd's catch of a creature freed meanwhile is
+// not sent at its slot, neither free nor taken by a new creature far away.
+TEST_F(SpecialistTargetTest, TheWindowPadForgetsATargetThatIsFreed) {
+  Spec(CLASS_SHEPHERD);
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "the slot taken again" : "the slot free");
+    Creature& wild = Dino(9, 1, XY(0x1800, 0x1000));
+    Hover(&wild);
+    ClickMap(nullptr, XY(0x1900, 0x1000));
+    ASSERT_EQ(bytesOf(packets[0]), packetBytes(PA_IFC_GO, 0, 0x0203, 9, 1));
+    Hover(&wild);
+    wild.Free();
+    if (taken) Dino(9, 2, XY(0x3000, 0x3000));
+    ClickMap(nullptr, XY(0x1900, 0x1000));
+    EXPECT_NE(packets[0].Action, PA_IFC_GO);
+    if (kal.creatures[9].Valid()) kal.creatures[9].Free();
+  }
 }
 
 TEST_F(SpecialistTargetTest, AnotherPlayersSpecialistTakesNoOrders) {

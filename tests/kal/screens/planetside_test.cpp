@@ -135,10 +135,16 @@ TEST_F(PlanetsideTest, GameKeysSendTheirPackets) {
   Tap(K_ENTER);
   Frame();
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "not won yet";
-  control.Flags.Set(GF_WON_LEVEL);
+  // Another player's goal is not this machine's.
+  kal.players[1].wonLevel = 1;
+  Tap(K_ENTER);
+  Frame();
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "another player won";
+  kal.players[0].wonLevel = 1;
   Tap(K_ENTER);
   Frame();
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_WIN_LEVEL));
+  kal.players[0].wonLevel = kal.players[1].wonLevel = 0;
 }
 
 TEST_F(PlanetsideTest, KeysThatChangeOnlyThisMachineDoNothingInANetworkGame) {

@@ -328,6 +328,13 @@ TEST_F(HandlerTest, SessionAndDeveloperOrdersAreRefusedWhereTheyWouldSplitTheGam
   ExpectRefused(0, P(PA_SESSIONINFOREQUEST, 0), "from the host itself");
   networkHostPlayerNumberHook = nullptr;
   ExpectRefused(0, P(PA_WIN_LEVEL), "not won");
+  kal.players[1].wonLevel = 1;
+  ExpectRefused(0, P(PA_WIN_LEVEL), "another player's goal reached");
+  kal.players[1].wonLevel = 0;
+  ExpectRefused(0, P(PA_LEAVE_STAT_SCREEN), "the statistics' leave from a player still in the game");
+  runFlags.Network = 1;
+  ExpectRefused(1, P(PA_LEAVE_STAT_SCREEN), "the same in a network game");
+  runFlags.Network = 0;
   control.Flags.Clear(GF_GAME_START);
   ExpectRefused(0, P(PA_JOINSESSION), "four players already");
   runFlags.Network = 1;
@@ -337,6 +344,20 @@ TEST_F(HandlerTest, SessionAndDeveloperOrdersAreRefusedWhereTheyWouldSplitTheGam
   kal.players[2].Invalidate();
   ExpectRefused(2, P(PA_SET_DROP_ZONE, 5, 5), "a player who left");
   ExpectRefused(7, P(PA_SET_DROP_ZONE, 5, 5), "sender 7");
+}
+
+// The statistics screen's leave is taken from a player out of the game alone: the game is reset
+// and the screen goes to the title. A player still in it may claim the level only with its mark.
+TEST_F(HandlerTest, TheEndingOrdersComeFromAPlayerLostOrOneWhoWon) {
+  kal.players[1].Invalidate();
+  EXPECT_TRUE(PacketIsLegal(1, P(PA_LEAVE_STAT_SCREEN)));
+  EXPECT_FALSE(PacketIsLegal(1, P(PA_SET_DROP_ZONE, 5, 5))) << "it gives no other order";
+  kal.players[0].wonLevel = 1;
+  EXPECT_TRUE(PacketIsLegal(0, P(PA_WIN_LEVEL)));
+  Run(1, P(PA_LEAVE_STAT_SCREEN));
+  EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
+  EXPECT_TRUE(kal.players[1].Valid()) << "the game was reset";
+  EXPECT_EQ(kal.players[0].wonLevel, 0);
 }
 
 TEST_F(HandlerTest, DeveloperCommandsActInASingleMachineGame) {

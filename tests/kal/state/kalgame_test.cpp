@@ -323,7 +323,8 @@ class VictoryTest : public KalGameTest {
     kal.players[1].theBase.numBuildings = 1;
     kal.players[1].theBase.buildingTypesBuilt = 1 << BCID_GENELAB;
   }
-  bool Won() const { return control.Flags.Has(GF_WON_LEVEL); }
+  // This machine (player 0's) shows the level as won.
+  static bool Won() { return KalGame::WonHere() != 0; }
 };
 
 TEST_F(VictoryTest, DestroyingTheLastComputerBaseWins) {
@@ -374,8 +375,9 @@ TEST_F(VictoryTest, TheThirdSolarCollectorWinsTheFirstCampaignLevel) {
 }
 
 // Three people in a network game, each machine running the test with its own player as the local
-// one: whatever the local player, every machine must leave the same players standing and the
-// same won flag.
+// one: every machine leaves the same players standing with the same marks of a won level, and
+// each shows the level won only when its own player has the mark. A machine whose player is wiped
+// out leaves the session, and the others stop exchanging with it.
 struct NetworkEnd {
   const char* what;
   bool conquest;
@@ -384,7 +386,7 @@ struct NetworkEnd {
   UBYTE solars[3];
   SBYTE buildings[3];
   bool valid[3];
-  bool won;
+  bool won[3];
 };
 
 class VictoryLockstepTest : public KalGameTest, public ::testing::WithParamInterface<NetworkEnd> {};
@@ -393,7 +395,6 @@ TEST_P(VictoryLockstepTest, EveryMachineReachesTheSameEnd) {
   const NetworkEnd& c = GetParam();
   control.NoPlayers = 3;
   control.Flags.Set(GF_CONQUEST, c.conquest);
-  control.Flags.Clear(GF_WON_LEVEL);
   kal.planet.victoryGoop = UWORD(c.victoryGoop);
   for (SLONG j = 0; j < 3; ++j) {
     Player& p = kal.players[j];
@@ -414,28 +415,88 @@ TEST_P(VictoryLockstepTest, EveryMachineReachesTheSameEnd) {
     });
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(h.Compare(), "") << c.what;
-  for (int m = 0; m < 3; ++m)
+  for (int m = 0; m < 3; ++m) {
     h.With(m, [&c, m] {
-      for (SLONG j = 0; j < 3; ++j)
+      for (SLONG j = 0; j < 3; ++j) {
         EXPECT_EQ(kal.players[j].Valid() != 0, c.valid[j]) << c.what << ": machine " << m << ", player " << j;
-      EXPECT_EQ(control.Flags.Has(GF_WON_LEVEL), c.won) << c.what << ": machine " << m;
+        EXPECT_EQ(kal.players[j].wonLevel != 0, c.won[j]) << c.what << ": machine " << m << ", player " << j;
+      }
+      EXPECT_EQ(KalGame::WonHere() != 0, c.won[m]) << c.what << ": machine " << m;
+      EXPECT_FALSE(control.Flags.Has(GF_WON_LEVEL)) << c.what << ": the saved byte stays alike";
     });
+    // A machine whose player was wiped out has left the session; the others no longer wait for it.
+    for (int j = 0; j < 3; ++j)
+      if (j != m) {
+        EXPECT_EQ(h.InSession(m, j), c.valid[m] && c.valid[j]) << c.what << ": " << m << " with " << j;
+      }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VictoryLockstepTest,
     ::testing::Values(
-        // Machine 0's own player plays for the solar collectors; player 1 has lost its base.
+        // Every player plays for the solar collectors; player 1 has lost its base.
         NetworkEnd{"a base lost behind a first-level player", true, 0, {0, 0, 0}, {0, 0, 0}, {2, 0, 1},
-                   {true, false, true}, false},
+                   {true, false, true}, {false, false, false}},
         NetworkEnd{"the third solar collector of the last player", true, 0, {0, 0, 0}, {2, 0, 3}, {2, 1, 1},
-                   {true, true, true}, true},
+                   {true, true, true}, {false, false, true}},
         NetworkEnd{"the goop goal reached by the last player", false, 500, {100, 499, 500}, {0, 0, 0},
-                   {1, 1, 1}, {true, true, true}, true},
+                   {1, 1, 1}, {true, true, true}, {false, false, true}},
+        NetworkEnd{"the goop goal reached by two", false, 500, {500, 499, 900}, {0, 0, 0}, {1, 1, 1},
+                   {true, true, true}, {true, false, true}},
         NetworkEnd{"the goop goal just missed by everyone", false, 500, {499, 499, 499}, {0, 0, 0}, {1, 1, 1},
-                   {true, true, true}, false},
+                   {true, true, true}, {false, false, false}},
+        // The two machines whose players are wiped out on the turn player 1 is left alone.
         NetworkEnd{"one left standing after two bases fell", false, 0, {0, 0, 0}, {0, 0, 0}, {0, 3, 0},
-                   {false, true, false}, true}));
+                   {false, true, false}, {false, true, false}},
+        // Player 0 had the goal's goop but loses its base: a player wiped out has won nothing.
+        NetworkEnd{"the goop goal's holder wiped out", false, 500, {800, 0, 0}, {0, 0, 0}, {0, 1, 1},
+                   {false, true, true}, {false, false, false}}));
+
+// Two persons; at turn 2 player 1 loses its base, which leaves player 0 standing alone. On
+// machine 1 the level never shows as won: not on the turn of the loss, where being the last one
+// standing wins for player 0 alone, nor after; nor does a goal player 1 reached before the loss
+// keep it won there. Machine 0 shows it from that turn on.
+TEST_F(KalGameTest, TheMachineWhosePlayerIsLostNeverShowsTheLevelWon) {
+  for (const bool reachedBefore : {false, true}) {
+    SCOPED_TRACE(reachedBefore ? "player 1 had reached the goal" : "player 1 had not reached the goal");
+    fixtures::ResetWorld();
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+    control.NoPlayers = 2;
+    control.Flags.Clear(GF_CONQUEST);
+    kal.planet.victoryGoop = 500;
+    for (SLONG j = 0; j < 2; ++j) {
+      Player& p = kal.players[j];
+      p.computer = 0;
+      p.teamNum = 0;
+      p.theShip.rocketLandings = 1;
+      p.theBase.numBuildings = 1;
+      p.theBase.goop = j == 1 && reachedBefore ? 600 : 100;
+    }
+    lockstep::Harness h(2);
+    bool shown[2][6] = {};
+    testing::internal::CaptureStdout();
+    for (int turn = 0; turn < 6; ++turn) {
+      if (turn == 2)
+        for (int m = 0; m < 2; ++m) h.With(m, [] { kal.players[1].theBase.numBuildings = 0; });
+      for (int m = 0; m < 2; ++m)
+        h.With(m, [&shown, m, turn] {
+          kal.CheckForVictory();
+          IFCBase::plugIn = IFCBase::pullOut = nullptr;
+          shown[m][turn] = KalGame::WonHere();
+        });
+      EXPECT_EQ(h.Compare(), "") << "turn " << turn;
+    }
+    testing::internal::GetCapturedStdout();
+    for (int turn = 0; turn < 6; ++turn) {
+      EXPECT_EQ(shown[1][turn], reachedBefore && turn < 2) << "machine 1, turn " << turn;
+      EXPECT_EQ(shown[0][turn], turn >= 2) << "machine 0, turn " << turn;
+    }
+    h.With(1, [] { EXPECT_FALSE(kal.players[1].Valid()); });
+    EXPECT_FALSE(h.InSession(1, 0));
+    EXPECT_FALSE(h.InSession(0, 1));
+  }
+}
 
 TEST_F(VictoryTest, EnoughGoopWins) {
   kal.planet.victoryGoop = 500;

@@ -258,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TechLevelOfAWrappedByte", [](Bytes& b) { b[20 + 1769 * 3 + 1767] = 0x80; }, "player 3 has tech level -128"},
         BadCase{"SolarSystemPastTheCampaign", [](Bytes& b) { b[20 + 1769 * 2 + 1768] = 4; }, "player 2 has solar system 4"},
         BadCase{"NegativeTechLevel", [](Bytes& b) { b[20 + 1769 + 1767] = 0xFF; }, "player 1 has tech level -1"},
+        BadCase{"WonMarkNotABoolean", [](Bytes& b) { b[20 + 1769 * 2 + 1764] = 2; }, "player 2 has the won mark 2"},
         BadCase{"TeamTooLarge", [](Bytes& b) { b[20 + 3] = 9; }, "player 0 has 9 team members"},
         BadCase{"TeamMemberOfAnotherPlayer", [](Bytes& b) { b[20 + 4] = 7; }, "names specialist 7"},
         BadCase{"TeamMemberInAFreeSlot", [](Bytes& b) { b[20 + 4] = 3; }, "names specialist 3, a free slot"},

@@ -16,6 +16,7 @@
 namespace lockstep {
 
 static Harness* active = nullptr;
+static Harness* sessions = nullptr;  // the harness whose machines' sessions are being kept
 constexpr size_t kRunFlagsRegion = 3;  // its place in the list the constructor makes
 
 Harness::Harness(int machines, bool network) {
@@ -57,11 +58,28 @@ Harness::Harness(int machines, bool network) {
   }
   for (size_t r = 0; r < regions_.size(); ++r) std::memcpy(regions_[r].address, outside_[r].data(), regions_[r].size);
   outgoing_.resize(size_t(machines));
+  inSession_.assign(size_t(machines), std::vector<bool>(size_t(machines), true));
+  sessions = this;
+  savedStop_ = networkSessionStopHook;
+  networkSessionStopHook = &Harness::Stop;
 }
 
 // The program's globals go back to what they were before the harness.
 Harness::~Harness() {
   for (size_t r = 0; r < regions_.size(); ++r) std::memcpy(regions_[r].address, outside_[r].data(), regions_[r].size);
+  networkSessionStopHook = savedStop_;
+  sessions = nullptr;
+}
+
+SLONG Harness::Stop(SLONG player) {
+  Harness* h = sessions;
+  if (!h || h->current_ < 0 || player < 0 || player >= h->machines()) return -1;
+  std::vector<bool>& mine = h->inSession_[size_t(h->current_)];
+  if (player == h->current_)
+    mine.assign(mine.size(), false);
+  else
+    mine[size_t(player)] = false;
+  return 1;
 }
 
 void Harness::AddRegion(void* address, size_t size, const std::string& name, bool compared) {
@@ -97,8 +115,9 @@ SLONG Harness::Exchange(void* pk, SLONG size) {
   Harness* h = active;
   if (!h || size != SLONG(sizeof(Packet))) return -1;
   Packet* slots = static_cast<Packet*>(pk);
+  const int m = h->current_;
   for (int j = 0; j < h->machines(); ++j)
-    if (j != h->current_) slots[j] = h->outgoing_[size_t(j)];
+    if (j != m && h->linked_[size_t(m)][size_t(j)]) slots[j] = h->outgoing_[size_t(j)];
   return 1;
 }
 
@@ -114,6 +133,11 @@ void Harness::RunTurn(const Input& input) {
     outgoing_[size_t(m)] = local;
     Leave(m);
   }
+  // The turn's packets go round before any machine carries them out: a machine that leaves the
+  // session while it does so has still sent and heard this turn's.
+  linked_.assign(size_t(machines()), std::vector<bool>(size_t(machines()), false));
+  for (int m = 0; m < machines(); ++m)
+    for (int j = 0; j < machines(); ++j) linked_[size_t(m)][size_t(j)] = InSession(m, j) && InSession(j, m);
   active = this;
   savedHook_ = networkExchangeHook;
   networkExchangeHook = &Harness::Exchange;
@@ -133,25 +157,33 @@ void Harness::RunTurns(int turns, const Input& input) {
 }
 
 std::string Harness::Compare() const {
+  std::vector<int> all;
+  for (int m = 0; m < machines(); ++m) all.push_back(m);
+  return Compare(all);
+}
+
+std::string Harness::Compare(const std::vector<int>& among) const {
+  if (among.empty()) return "";
+  const int first = among[0];
   for (size_t r = 0; r < regions_.size(); ++r) {
     if (!regions_[r].compared) continue;
-    for (int m = 1; m < machines(); ++m) {
-      const auto& a = images_[0][r];
+    for (int m : among) {
+      const auto& a = images_[size_t(first)][r];
       const auto& b = images_[size_t(m)][r];
       for (size_t i = 0; i < a.size(); ++i) {
         if (i - regions_[r].ownFrom < regions_[r].ownSize) continue;
         if (a[i] != b[i]) {
           char text[160];
-          std::snprintf(text, sizeof text, "%s differs at byte %zu: machine 0 has %u, machine %d has %u",
-                        regions_[r].name.c_str(), i, unsigned(a[i]), m, unsigned(b[i]));
+          std::snprintf(text, sizeof text, "%s differs at byte %zu: machine %d has %u, machine %d has %u",
+                        regions_[r].name.c_str(), i, first, unsigned(a[i]), m, unsigned(b[i]));
           return text;
         }
       }
     }
   }
   // Paused is a local flag in a shared meaning: every machine must agree on it.
-  for (int m = 1; m < machines(); ++m) {
-    const auto& a = images_[0][kRunFlagsRegion];
+  for (int m : among) {
+    const auto& a = images_[size_t(first)][kRunFlagsRegion];
     const auto& b = images_[size_t(m)][kRunFlagsRegion];
     size_t at = offsetof(RunTimeGameFlags, Paused);
     if (a[at] != b[at]) return "runFlags.Paused differs between machines";

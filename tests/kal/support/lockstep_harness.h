@@ -48,9 +48,15 @@ class Harness {
   // Runs f with machine m's state in the globals (to inspect or to disturb one machine).
   void With(int machine, const std::function<void()>& f);
 
-  // "" when every compared region is the same on every machine; otherwise the first difference:
-  // region, byte offset and the two values.
+  // "" when every compared region is the same on every machine (or on the machines named);
+  // otherwise the first difference: region, byte offset and the two values.
   std::string Compare() const;
+  std::string Compare(const std::vector<int>& among) const;
+
+  // The session as machine m holds it: whether it still exchanges turns with machine j. A machine
+  // that stops its own player's session (LqNetworkSessionStop) leaves it and exchanges with no
+  // one; one that stops another player's no longer exchanges with that machine.
+  bool InSession(int m, int j) const { return inSession_[size_t(m)][size_t(j)]; }
 
   int machines() const { return int(images_.size()); }
 
@@ -58,6 +64,7 @@ class Harness {
   void Enter(int m);
   void Leave(int m);
   static SLONG Exchange(void* packets, SLONG size);
+  static SLONG Stop(SLONG player);
 
   std::vector<Region> regions_;
   std::vector<std::vector<std::vector<unsigned char>>> images_;  // [machine][region]
@@ -65,6 +72,9 @@ class Harness {
   std::vector<Packet> outgoing_;
   int current_ = -1;
   SLONG (*savedHook_)(void*, SLONG) = nullptr;
+  SLONG (*savedStop_)(SLONG) = nullptr;
+  std::vector<std::vector<bool>> inSession_;  // [machine][machine]
+  std::vector<std::vector<bool>> linked_;     // this turn's exchange: [machine][machine]
 };
 
 }  // namespace lockstep

@@ -48,7 +48,7 @@ class ZonesTest : public ZoneTest {
     for (SLONG j = 0; j < 2; ++j) kal.players[j].techLevel = 1;
     kal.players[0].ePoints = 70;
     kal.players[1].ePoints = 60;
-    control.Flags.Set(GF_WON_LEVEL);
+    kal.players[0].wonLevel = 1;
   }
 };
 
@@ -370,7 +370,8 @@ TEST_P(EndTest, TheZonesDecideOnceAllAreSpent) {
   kal.players[1].ePoints = ec.points1;
   currentIFC = &ifcPls;
   StepOn(5);
-  EXPECT_EQ(control.Flags.Has(GF_WON_LEVEL), ec.result == 1) << ec.what;
+  EXPECT_EQ(kal.players[ec.local].wonLevel != 0, ec.result == 1) << ec.what;
+  EXPECT_EQ(KalGame::WonHere() != 0, ec.result == 1) << ec.what;
   EXPECT_EQ(IFCBase::plugIn, ec.result == -1 ? &ifcLoseLevel : nullptr) << ec.what;
   if (ec.result == -1) {
     EXPECT_EQ(IFCBase::pullOut, &ifcPls);
@@ -396,20 +397,21 @@ TEST_F(ZonesTest, AZoneWithoutPointsNeverLetsTheZonesDecide) {
   kal.ezHandler.eZones[0].etherealsWatching = 1;
   for (ULONG t = 0; t < 130; ++t) StepOn(t);
   EXPECT_EQ(+kal.ezHandler.zonesDone, 0);
-  EXPECT_FALSE(control.Flags.Has(GF_WON_LEVEL));
+  EXPECT_FALSE(kal.players[0].wonLevel);
   EXPECT_EQ(IFCBase::plugIn, nullptr);
 }
 
-// Three machines of a network game, machine m playing player m, all with every zone spent: the
-// won flag is shared, so every machine must set it or not on the same turn, whichever player it
-// belongs to; only the machine whose own player lost shows the lose screen.
+// Three machines of a network game, machine m playing player m, all with every zone spent: every
+// machine marks the same players as winners on the same turn, whichever player it belongs to, and
+// shows the level won only for its own; the one whose own player lost shows the statistics and
+// leaves, and on every machine that player is out of the game.
 struct NetworkZoneEnd {
   const char* what;
   SLONG points[3];
   SBYTE techLevel[3];
   UBYTE computer[3];
-  bool won;          // the shared flag, on every machine
-  bool loses[3];     // machine m switches to the lose screen
+  bool won[3];    // the player's mark, on every machine
+  bool loses[3];  // machine m switches to the statistics
 };
 
 class ZoneLockstepTest : public ZonesTest, public ::testing::WithParamInterface<NetworkZoneEnd> {};
@@ -420,7 +422,6 @@ TEST_P(ZoneLockstepTest, EveryMachineDecidesAlikeForEveryPlayer) {
   kal.ezHandler.zonesDone = 1;
   kal.planet.victoryGoop = 0;
   kal.planet.victoryEnemyBuildings = 0;
-  control.Flags.Clear(GF_WON_LEVEL);
   for (SLONG j = 0; j < 3; ++j) {
     kal.players[j].ePoints = c.points[j];
     kal.players[j].techLevel = c.techLevel[j];
@@ -439,27 +440,38 @@ TEST_P(ZoneLockstepTest, EveryMachineDecidesAlikeForEveryPlayer) {
     });
   EXPECT_EQ(h.Compare(), "") << c.what;
   for (int m = 0; m < 3; ++m) {
-    h.With(m, [&c, m] { EXPECT_EQ(control.Flags.Has(GF_WON_LEVEL), c.won) << c.what << ": machine " << m; });
-    // Machines of a network game: the one whose player lost shows the statistics and leaves.
+    h.With(m, [&c, m] {
+      for (SLONG j = 0; j < 3; ++j) {
+        EXPECT_EQ(kal.players[j].wonLevel != 0, c.won[j]) << c.what << ": machine " << m << ", player " << j;
+        EXPECT_EQ(kal.players[j].Valid() != 0, !c.loses[j]) << c.what << ": machine " << m << ", player " << j;
+      }
+      EXPECT_EQ(KalGame::WonHere() != 0, c.won[m]) << c.what << ": machine " << m;
+    });
     EXPECT_EQ(screens[m], c.loses[m] ? static_cast<const IFCBase*>(&ifcStatScreen) : nullptr)
         << c.what << ": machine " << m;
+    for (int j = 0; j < 3; ++j)
+      if (j != m) {
+        EXPECT_EQ(h.InSession(m, j), !c.loses[m] && !c.loses[j]) << c.what << ": " << m << " with " << j;
+      }
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, ZoneLockstepTest,
     ::testing::Values(
-        NetworkZoneEnd{"two tie for the lead, one behind", {50, 40, 50}, {1, 1, 1}, {0, 0, 0}, true,
+        NetworkZoneEnd{"two tie for the lead, one behind", {50, 40, 50}, {1, 1, 1}, {0, 0, 0}, {true, false, true},
                        {false, true, false}},
-        NetworkZoneEnd{"one ahead", {10, 90, 20}, {2, 2, 2}, {0, 0, 0}, true, {true, false, true}},
+        NetworkZoneEnd{"one ahead", {10, 90, 20}, {2, 2, 2}, {0, 0, 0}, {false, true, false}, {true, false, true}},
         // The lead belongs to a computer rival: no person wins, every person lost.
-        NetworkZoneEnd{"a computer ahead", {30, 40, 20}, {1, 1, 1}, {0, 1, 0}, false, {true, false, true}},
+        NetworkZoneEnd{"a computer ahead", {30, 40, 20}, {1, 1, 1}, {0, 1, 0}, {false, false, false},
+                       {true, false, true}},
         // A player on a first level is not judged by the zones, but its points still set the mark.
-        NetworkZoneEnd{"the leader on a first level", {10, 20, 30}, {1, 1, 0}, {0, 0, 0}, false,
+        NetworkZoneEnd{"the leader on a first level", {10, 20, 30}, {1, 1, 0}, {0, 0, 0}, {false, false, false},
                        {true, true, false}}));
 
-// Claiming the level: only a player the zones did not leave behind may send it, and a machine
-// whose own player lost keeps its lose screen when the winner's claim arrives.
+// Claiming the level: only a player marked as the zones' winner may send it. The claim takes the
+// winner's own machine to its win screen; elsewhere the winner leaves the game and nothing else
+// changes, the machine whose own player lost keeping its lose screen.
 TEST_F(ZonesTest, OnlyAPlayerNotBehindClaimsTheWonLevel) {
   WonWithPlayerOneBehind();
   Packet claim{};
@@ -488,9 +500,9 @@ TEST_F(ZonesTest, TheWonTextIsNotShownToThePlayerBehind) {
   localPlayer = 1;
   EXPECT_FALSE(won_text_shown());
   localPlayer = 0;
-  control.Flags.Clear(GF_WON_LEVEL);
+  kal.players[0].wonLevel = 0;
   EXPECT_FALSE(won_text_shown());
-  control.Flags.Set(GF_WON_LEVEL);
+  kal.players[0].wonLevel = 1;
   currentIFC = &ifcLoseLevel;
   EXPECT_FALSE(won_text_shown());
 }
@@ -613,7 +625,10 @@ TEST_F(ZonesTest, ANetworkPlayerLeftBehindGoesToTheStatisticsOnce) {
   runFlags.Network = 1;
   currentIFC = &ifcPls;
   StepOn(5);
-  EXPECT_TRUE(control.Flags.Has(GF_WON_LEVEL));
+  EXPECT_TRUE(kal.players[0].wonLevel);
+  EXPECT_FALSE(KalGame::WonHere());
+  // Out of the session, this machine's player is out of the game here too.
+  EXPECT_FALSE(kal.players[1].Valid());
   EXPECT_EQ(IFCBase::plugIn, &ifcStatScreen);
   EXPECT_EQ(IFCBase::pullOut, &ifcPls);
   IFCBase::pullOut = nullptr;
