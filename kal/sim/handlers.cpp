@@ -498,6 +498,10 @@ void Player::pPA_SESSIONINFOREQUEST(Packet*) {
 }
 
 void Player::pPA_LEAVE_STAT_SCREEN(Packet*) {
+  // Only the machine whose own player sits at the statistics screen leaves for the title; such an
+  // order from elsewhere (a machine that has left the session still reaching this one) ends
+  // nothing here.
+  if (idx != localPlayer) return;
   if (runFlags.Network) LqNetworkSessionStop(localPlayer);
   kal.ResetGameAndControl();
   if (screenHooks.leaveToTitle) screenHooks.leaveToTitle();

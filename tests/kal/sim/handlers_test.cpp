@@ -354,7 +354,14 @@ TEST_F(HandlerTest, TheEndingOrdersComeFromAPlayerLostOrOneWhoWon) {
   EXPECT_FALSE(PacketIsLegal(1, P(PA_SET_DROP_ZONE, 5, 5))) << "it gives no other order";
   kal.players[0].wonLevel = 1;
   EXPECT_TRUE(PacketIsLegal(0, P(PA_WIN_LEVEL)));
+  // On another machine than the lost player's the leave ends nothing.
+  ASSERT_EQ(localPlayer, 0);
   Run(1, P(PA_LEAVE_STAT_SCREEN));
+  EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
+  EXPECT_FALSE(kal.players[1].Valid());
+  localPlayer = 1;
+  Run(1, P(PA_LEAVE_STAT_SCREEN));
+  localPlayer = 0;
   EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
   EXPECT_TRUE(kal.players[1].Valid()) << "the game was reset";
   EXPECT_EQ(kal.players[0].wonLevel, 0);
