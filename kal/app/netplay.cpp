@@ -50,8 +50,9 @@ std::string saveName;
 // state, so that every machine finds the game out of sync (0: never).
 ULONG desyncTurn = 0;
 // A testing aid: at this turn every machine makes the level a goop level whose goal is the goop the
-// named player holds then (at least 100), and from then on keeps every other player's goop at half
-// of it at most, so that the named player alone reaches it (goalTurn 0: never).
+// named player holds then (at least 100, which that player is given when it holds less), and from
+// then on keeps every other player's goop at half of it at most, so that the named player alone
+// reaches it on that turn (goalTurn 0: never).
 ULONG goalTurn = 0;
 SLONG goalPlayer = -1;
 // A testing aid: at these turns this machine sends these actions, with no arguments, in place of
@@ -629,6 +630,9 @@ void netplay_update() {
         if (control.Turn == goalTurn) {
           const SLONG held = kal.players[goalPlayer].theBase.goop;  // a packed field: read by value
           kal.planet.victoryGoop = UWORD(std::clamp<SLONG>(held, 100, 0xFFFF));
+          // A player holding less than the least goal is given it, so that the goal is reached on
+          // this very turn however the game went before.
+          if (held < SLONG(kal.planet.victoryGoop)) kal.players[goalPlayer].theBase.goop = SLONG(kal.planet.victoryGoop);
           std::printf("NETPLAY: from turn %u the goal is %d goop, which player %d holds\n", unsigned(control.Turn),
                       int(kal.planet.victoryGoop), int(goalPlayer));
         }
