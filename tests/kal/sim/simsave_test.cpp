@@ -61,6 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                     b[savefix::CreatureAt(0) + 79] = TT_EVENT;
                   },
                   "creature 0 has target of thing type 6"},
+        // What hurt a creature may be an effect, and is kept as its target; an order never is.
+        BadRecord{"OrderAtAnEffect",
+                  [](Bytes& b) {
+                    Put<SWORD>(b, savefix::CreatureAt(0) + 80, 0);
+                    b[savefix::CreatureAt(0) + 82] = TT_EFFECT;
+                  },
+                  "creature 0 has plTarget of thing type 5"},
         BadRecord{"DraggingAPlant",
                   [](Bytes& b) {
                     Put<SWORD>(b, savefix::CreatureAt(0) + 83, 2);
@@ -125,52 +132,24 @@ class LivingPlanetTest : public simfix::SimTest {
     Event::Create(EV_METEOR_STORM, XY(25 * 256, 40 * 256), WILD_PLAYER);
     Event::Create(EV_LASER_BLAST, XY(35 * 256, 25 * 256), WILD_PLAYER);
   }
-
-  // The creature, plant, event and effect pools, as the simulation step runs them.
-  static void Step() {
-    Creature::UpdateAll();
-    Plant::UpdateAll();
-    Event::UpdateAll();
-    Effect::UpdateAll();
-    control.Turn += 1;
-  }
-
-  // The save image with what a load resets (shade, drawing bits) set as a load sets it.
-  static Bytes Normalised() {
-    auto norm = [](Thing& t) {
-      t.shade = SHADE_NEUTRAL;
-      t.tflags = UWORD(t.tflags & ~TF_LOAD_CLEARED);
-    };
-    for (Creature& c : kal.creatures) norm(c);
-    for (Plant& p : kal.plants) norm(p);
-    for (Effect& e : kal.effects) norm(e);
-    for (Event& e : kal.events) norm(e);
-    for (auto& row : kal.buildings)
-      for (Building& b : row) norm(b);
-    Bytes out;
-    kal.WriteImage(out);
-    return out;
-  }
 };
 
 TEST_F(LivingPlanetTest, AGameSavedLoadedAndSteppedEqualsTheGameSteppedWithoutTheSave) {
   auto run = [](int turns) {
     simfix::StdoutToFile quiet;
-    for (int i = 0; i < turns; ++i) Step();
+    for (int i = 0; i < turns; ++i) simfix::PoolsStep();
   };
   run(200);
-  const Bytes saved = Normalised();
-  ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
+  const Bytes saved = simfix::ImageAsLoaded();
   run(1000);
-  const Bytes straight = Normalised();
+  const Bytes straight = simfix::ImageAsLoaded();
   const ULONG lives = ULONG(kal.numCreatures), plants = ULONG(kal.numPlants);
 
   ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
   run(1000);
-  const Bytes loaded = Normalised();
+  const Bytes loaded = simfix::ImageAsLoaded();
   ASSERT_EQ(straight.size(), loaded.size());
-  size_t first = 0;
-  while (first < straight.size() && straight[first] == loaded[first]) ++first;
+  const size_t first = simfix::FirstDifference(straight, loaded);
   EXPECT_EQ(first, straight.size()) << "first difference at byte " << first;
   EXPECT_GT(lives, 0u);
   EXPECT_GT(plants, 0u);
@@ -179,10 +158,10 @@ TEST_F(LivingPlanetTest, AGameSavedLoadedAndSteppedEqualsTheGameSteppedWithoutTh
 TEST_F(LivingPlanetTest, ADamagedCreaturePlantOrEventRecordIsRefusedOrPlaysSafely) {
   auto run = [](int turns) {
     simfix::StdoutToFile quiet;
-    for (int i = 0; i < turns; ++i) Step();
+    for (int i = 0; i < turns; ++i) simfix::PoolsStep();
   };
   run(50);
-  const Bytes good = Normalised();
+  const Bytes good = simfix::ImageAsLoaded();
   const ULONG from = SaveLayout::CREATURES, to = SaveLayout::DRONES;
   UWORD seed = 77;
   int accepted = 0;
