@@ -362,7 +362,10 @@ class Checker {
   }
 
   // A specialist's crew record and job record must fit its class: the job routines index tables
-  // by the submode, the gun and the building type.
+  // by the submode and the building type. The gun is not looked at: its byte is shared with the
+  // other jobs' fields (a shepherd told to shoot after herding keeps his zone's there until the
+  // shooting begins and sets the gun up; a scientist healing a specialist never sets it), and the
+  // shot takes a byte past the guns for the first gun.
   bool SpecialistJob(const KalGameRaw& raw, UBYTE type, ULONG i, const PlSpecRecord& r) {
     const Specialist& c = raw.players[i / MAX_TEAM].theShip.crew[r.crewIDX];
     if (c.race >= MAX_RACES || c.specClass >= MAX_CLASSES)
@@ -378,8 +381,6 @@ class Checker {
       return Fail("specialist %u builds type %d", unsigned(i), int(r.ifc.builder.object));
     if (c.specClass == CLASS_ARCHITECT && (r.ifc.builder.object < -1))
       return Fail("specialist %u builds type %d", unsigned(i), int(r.ifc.builder.object));
-    if ((c.specClass == CLASS_SCIENTIST || (c.specClass == CLASS_SHEPHERD && sub != 0)) && r.ifc.cowboy.gunType > 6)
-      return Fail("specialist %u carries gun %d", unsigned(i), int(r.ifc.cowboy.gunType));
     if (c.specClass == CLASS_SHEPHERD && sub == 0 && r.ifc.shepherd.mode > 2)
       return Fail("specialist %u herds in mode %d", unsigned(i), int(r.ifc.shepherd.mode));
     if (c.specClass == CLASS_FARMER && r.ifc.farmer.species >= 12)
