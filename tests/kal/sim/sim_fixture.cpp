@@ -194,30 +194,10 @@ void PoolsStep() {
   control.Turn += 1;
 }
 
-std::vector<UBYTE> ImageAsLoaded() {
-  auto norm = [](Thing& t) {
-    t.shade = SHADE_NEUTRAL;
-    t.tflags = UWORD(t.tflags & ~TF_LOAD_CLEARED);
-  };
-  for (Creature& c : kal.creatures) norm(c);
-  for (Plant& p : kal.plants) norm(p);
-  for (auto& row : kal.team)
-    for (PlSpec& s : row) norm(s);
-  for (auto& row : kal.buildings)
-    for (Building& b : row) norm(b);
-  for (Effect& e : kal.effects) norm(e);
-  for (Event& e : kal.events) norm(e);
-  for (Drone& d : kal.drones) norm(d);
-  for (Ethereal& e : kal.ethereals) norm(e);
-  std::vector<UBYTE> out;
-  kal.WriteImage(out);
-  return out;
-}
-
-size_t FirstDifference(const std::vector<UBYTE>& a, const std::vector<UBYTE>& b) {
-  size_t i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  return i;
+void ClearMorphsAndZones() {
+  kal.topoMorpher = TopoMorpher();
+  std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
+  kal.etherealVisit = 0;
 }
 
 }  // namespace simfix

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "kal/state/kalgame.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
@@ -50,12 +49,8 @@ class StdoutToFile {
 // One step of the creature, plant, event and effect pools, as the simulation step runs them,
 // counting the turn.
 void PoolsStep();
-// The save image with what a load resets in every thing record (the shade, which follows this
-// machine's explored map, and the drawing bits) set as a load sets it, so that a game that was
-// saved and loaded can be compared with one that was not.
-std::vector<UBYTE> ImageAsLoaded();
-// The first offset at which two images differ; the length of the shorter when one begins the other.
-size_t FirstDifference(const std::vector<UBYTE>& a, const std::vector<UBYTE>& b);
+// No terrain morphs, Ethereal zones or Ethereal visit left over from other games.
+void ClearMorphsAndZones();
 
 // A booted machine (the banks live in its memory) with the small world above.
 class SimTest : public LqMachineTest {

@@ -107,10 +107,7 @@ class LivingPlanetTest : public simfix::SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    // No terrain morphs or zones left over from other games.
-    kal.topoMorpher = TopoMorpher();
-    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
-    kal.etherealVisit = 0;
+    simfix::ClearMorphsAndZones();
     for (int i = 0; i < 60; ++i) {
       const XY at((20 + (i * 7) % 24) * 256 + 40 * (i % 5), (20 + (i * 11) % 24) * 256 + 30 * (i % 7));
       Plant::Create(WILD_PLAYER, UBYTE(i % 12), at);
@@ -140,19 +137,9 @@ TEST_F(LivingPlanetTest, AGameSavedLoadedAndSteppedEqualsTheGameSteppedWithoutTh
     for (int i = 0; i < turns; ++i) simfix::PoolsStep();
   };
   run(200);
-  const Bytes saved = simfix::ImageAsLoaded();
-  run(1000);
-  const Bytes straight = simfix::ImageAsLoaded();
-  const ULONG lives = ULONG(kal.numCreatures), plants = ULONG(kal.numPlants);
-
-  ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
-  run(1000);
-  const Bytes loaded = simfix::ImageAsLoaded();
-  ASSERT_EQ(straight.size(), loaded.size());
-  const size_t first = simfix::FirstDifference(straight, loaded);
-  EXPECT_EQ(first, straight.size()) << "first difference at byte " << first;
-  EXPECT_GT(lives, 0u);
-  EXPECT_GT(plants, 0u);
+  savefix::ExpectLoadsAndPlaysOnAlike(savefix::ImageAsLoaded(), run, 1000);
+  EXPECT_GT(V(kal.numCreatures), 0);
+  EXPECT_GT(V(kal.numPlants), 0);
 }
 
 TEST_F(LivingPlanetTest, ADamagedCreaturePlantOrEventRecordIsRefusedOrPlaysSafely) {
@@ -161,7 +148,7 @@ TEST_F(LivingPlanetTest, ADamagedCreaturePlantOrEventRecordIsRefusedOrPlaysSafel
     for (int i = 0; i < turns; ++i) simfix::PoolsStep();
   };
   run(50);
-  const Bytes good = simfix::ImageAsLoaded();
+  const Bytes good = savefix::ImageAsLoaded();
   const ULONG from = SaveLayout::CREATURES, to = SaveLayout::DRONES;
   UWORD seed = 77;
   int accepted = 0;

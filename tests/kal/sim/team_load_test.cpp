@@ -6,7 +6,6 @@
 #include <cstring>
 #include "kal/state/savegame.h"
 #include "tests/kal/core/populate.h"
-#include "tests/kal/sim/sim_fixture.h"
 #include "tests/kal/sim/team_fixture.h"
 
 namespace {
@@ -112,21 +111,10 @@ TEST_F(ShooterLoadTest, AShooterWhoseGunIsNotSetUpYetLoadsAndPlaysOnAlike) {
   ASSERT_EQ(s->ifc.submode, 1);
   ASSERT_EQ(s->ifc.cowboy.gunType, 63);
 
-  const Bytes saved = simfix::ImageAsLoaded();
-  SaveFormat format;
-  auto raw = std::make_unique<KalGameRaw>();
-  std::string why;
-  ASSERT_TRUE(CheckSaveStream(saved.data(), ULONG(saved.size()), false, format, *raw, why)) << why;
-  Run(300);
-  const Bytes straight = simfix::ImageAsLoaded();
-  EXPECT_LE(s->ifc.cowboy.gunType, 3) << "the shooting began and set the gun up";
+  // Played on, the shooting begins and sets the gun up.
+  savefix::ExpectLoadsAndPlaysOnAlike(savefix::ImageAsLoaded(), Run, 300);
+  EXPECT_LE(s->ifc.cowboy.gunType, 3);
   EXPECT_GT(s->ifc.cowboy.shots, 0);
-  ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
-  Run(300);
-  const Bytes loaded = simfix::ImageAsLoaded();
-  ASSERT_EQ(loaded.size(), straight.size());
-  const size_t first = simfix::FirstDifference(straight, loaded);
-  EXPECT_EQ(first, straight.size()) << "first difference at byte " << first;
 }
 
 }  // namespace

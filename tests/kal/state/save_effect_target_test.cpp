@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "kal/core/control.h"
-#include "kal/state/savegame.h"
+#include "tests/kal/core/populate.h"
 #include "tests/kal/sim/sim_fixture.h"
 
 namespace save_effect_target_test {
@@ -30,9 +29,7 @@ class ExplosionTargetTest : public simfix::SimTest, public ::testing::WithParamI
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    kal.topoMorpher = TopoMorpher();
-    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
-    kal.etherealVisit = 0;
+    simfix::ClearMorphsAndZones();
     for (int i = 0; i < 30; ++i)
       Plant::Create(WILD_PLAYER, UBYTE(i % 12), XY((24 + (i * 7) % 16) * 256 + 60, (24 + (i * 5) % 16) * 256 + 90));
     // Dinosaurs (no frog in them, so no leap away from the blast; health enough to live through
@@ -95,9 +92,9 @@ TEST_P(ExplosionTargetTest, TheGameWrittenThenLoadsAndPlaysOnAsTheGameNotWritten
     EXPECT_FALSE(held.target.Valid()) << "the new effect in the slot is not taken for what hurt the creature";
   }
 
-  const Bytes saved = simfix::ImageAsLoaded();
+  const Bytes saved = savefix::ImageAsLoaded();
   // The creature's record in the stream names what the game holds.
-  const ULONG record = SaveLayout::CREATURES + ULONG(held.idx) * Creature::RECORD_SIZE;
+  const ULONG record = savefix::CreatureAt(ULONG(held.idx));
   SWORD namedIdx;
   std::memcpy(&namedIdx, &saved[record + 77], sizeof namedIdx);
   if (GetParam().moment == Moment::kExplosionLasts) {
@@ -106,22 +103,7 @@ TEST_P(ExplosionTargetTest, TheGameWrittenThenLoadsAndPlaysOnAsTheGameNotWritten
   } else {
     EXPECT_EQ(saved[record + 79], TT_INVALID);
   }
-  SaveFormat format;
-  auto raw = std::make_unique<KalGameRaw>();
-  std::string why;
-  ASSERT_TRUE(CheckSaveStream(saved.data(), ULONG(saved.size()), false, format, *raw, why)) << why;
-
-  Run(400);
-  const Bytes straight = simfix::ImageAsLoaded();
-  ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
-  if (GetParam().moment == Moment::kExplosionLasts) {
-    EXPECT_EQ(held.target.IsEffect(), &kal.effects[slot]);
-  }
-  Run(400);
-  const Bytes loaded = simfix::ImageAsLoaded();
-  ASSERT_EQ(straight.size(), loaded.size());
-  const size_t first = simfix::FirstDifference(straight, loaded);
-  EXPECT_EQ(first, straight.size()) << "first difference at byte " << first;
+  savefix::ExpectLoadsAndPlaysOnAlike(saved, Run, 400);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ExplosionTargetTest,
