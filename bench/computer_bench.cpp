@@ -2,7 +2,9 @@
 // and a scripted human player: SOLTARIX_SOAK_TURNS turns (100,000 by default) of the whole turn
 // (computer steps, orders, simulation), with counts of what the computers built, bred and fought
 // reported as counters. Also the time of a turn with four computer players at work, and every
-// placeholder level with computer rivals played until each rival has put up its first building.
+// placeholder level with computer rivals played until each rival has put up its first building,
+// and the checked-saves soak of one level game (every seat a computer player's, the game written
+// and put through the load check every 100 turns).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
