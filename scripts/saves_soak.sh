@@ -32,12 +32,17 @@ games() {
   done
 }
 
-# One game in a temporary folder of its own, since each writes the placeholder levels there.
+# One game in a temporary folder of its own, since each writes the placeholder levels there. Its
+# log keeps the soak's own lines and the last 100 lines of everything it printed (a game of a
+# million turns prints more than a gigabyte of the game's messages).
 export bench turns logs
 games | xargs -P "$jobs" -n 2 sh -c '
   mkdir -p "$logs/tmp-$0-$1"
-  TMPDIR="$logs/tmp-$0-$1" SOLTARIX_SOAK_LEVEL=$0 SOLTARIX_SOAK_TECH=$1 SOLTARIX_SOAK_TURNS=$turns \
-    "$bench" --benchmark_filter=CheckedSaves >"$logs/saves-$0-$1.log" 2>&1 || echo "game $0 at tech $1 failed" >&2
+  { TMPDIR="$logs/tmp-$0-$1" SOLTARIX_SOAK_LEVEL=$0 SOLTARIX_SOAK_TECH=$1 SOLTARIX_SOAK_TURNS=$turns \
+      "$bench" --benchmark_filter=CheckedSaves 2>&1 || echo "game $0 at tech $1 failed" >&2; } |
+    awk "/^(REFUSED|SAVES) / { print; next } { last[++n % 100] = \$0 }
+         END { print \"--- the last lines\"; for (i = n - 99; i <= n; ++i) if (i > 0) print last[i % 100] }" \
+      >"$logs/saves-$0-$1.log"
   rm -rf "$logs/tmp-$0-$1"'
 
 count=$(games | wc -l)
