@@ -2,7 +2,9 @@
 // and a scripted human player: SOLTARIX_SOAK_TURNS turns (100,000 by default) of the whole turn
 // (computer steps, orders, simulation), with counts of what the computers built, bred and fought
 // reported as counters. Also the time of a turn with four computer players at work, and every
-// placeholder level with computer rivals played until each rival has put up its first building.
+// placeholder level with computer rivals played until each rival has put up its first building,
+// and the checked-saves soak of one level game (every seat a computer player's, the game written
+// and put through the load check every 100 turns).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "kal/screens/genplanet.h"
 #include "platform/pc.h"
 #include "tests/kal/support/level_rivals.h"
+#include "tests/kal/support/saves_soak.h"
 #include "tools/lib/levels_data.h"
 #include "tools/lib/personality_data.h"
 #include "kal/app/turn.h"
@@ -339,14 +342,6 @@ bool SoakLevel(bool& campaign, int& level) {
                   : level >= 0 && level < tools::kPlaceholderCustomLevels;
 }
 
-// Gives player 0 the default crew and a computer record of its own so that it plays as a rival.
-void MakePlayerZeroAComputer() {
-  kal.players[0].computer = 1;
-  kal.players[0].theShip.MakeInitialCrew(0);
-  computers[0].Reset(0);
-  computers[0].personality = tools::defaultPersonality(1);
-}
-
 }  // namespace
 
 // The computer rivals over a long game: a placeholder level started as the planet generation
@@ -391,7 +386,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
   double finished = 0;
   for (auto _ : state) {
     levelrivals::StartAlone(campaign, level);
-    if (!passive && !scripted) MakePlayerZeroAComputer();
+    if (!passive && !scripted) savessoak::MakePlayerZeroAComputer();
     // Scripted play: player 0 stays a person whose orders the computer opponent's decisions
     // choose, sent one a turn as its packets and checked as a person's are.
     ScriptedBrain brain;
@@ -568,3 +563,39 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
   state.counters["finishedBuildings"] = finished;
 }
 BENCHMARK(BM_RivalsOverALongGame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The checked-saves soak of one game: every seat a computer player's, a placeholder level at a tech
+// level, SOLTARIX_SOAK_TURNS turns (20,000 by default), the game written through the save writer's
+// stream after every 100th turn and put through the load check. Every refusal is printed as it is
+// found ("REFUSED <level> tech <t> turn <n>: <reason>"), and at the end one line:
+// "SAVES <level> tech <t> turns <n> saves <n> refusals <n>".
+//   SOLTARIX_SOAK_LEVEL  campaign level N (17 by default), or cN for custom level N
+//   SOLTARIX_SOAK_TECH   the person's tech level, 0 to 30 (0 by default)
+// scripts/saves_soak.sh plays every level at tech levels 0 and 30 this way and sums the lines.
+void BM_CheckedSaves(benchmark::State& state) {
+  Boot boot;
+  if (!SetUpLevelGames(state)) return;
+  const char* t = std::getenv("SOLTARIX_SOAK_TURNS");
+  const char* techText = std::getenv("SOLTARIX_SOAK_TECH");
+  const ULONG turns = t && std::atol(t) > 0 ? ULONG(std::atol(t)) : 20000;
+  const long tech = techText ? std::atol(techText) : 0;
+  bool campaign = true;
+  int level = 17;
+  if (!SoakLevel(campaign, level) || tech < MIN_TECH_LEVEL || tech > MAX_TECH_LEVEL) {
+    state.SkipWithError("SOLTARIX_SOAK_LEVEL names no placeholder level or SOLTARIX_SOAK_TECH no tech level");
+    return;
+  }
+  savessoak::Tally tally;
+  for (auto _ : state) {
+    tally = savessoak::Tally{};
+    // The game's own messages go to the log; the soak's lines stand out by their first word.
+    savessoak::Play(campaign, level, SBYTE(tech), turns, 100, tally, stdout);
+  }
+  std::printf("SAVES %s tech %d turns %u saves %u refusals %u\n", savessoak::LevelName(campaign, level).c_str(),
+              int(tech), unsigned(tally.turns), unsigned(tally.saves), unsigned(tally.refusals.size()));
+  std::fflush(stdout);
+  runFlags = RunTimeGameFlags{};
+  state.counters["saves"] = double(tally.saves);
+  state.counters["refusals"] = double(tally.refusals.size());
+}
+BENCHMARK(BM_CheckedSaves)->Iterations(1)->Unit(benchmark::kMillisecond);

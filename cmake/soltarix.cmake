@@ -61,7 +61,8 @@ function(soltarix_unity_sources name var)
   set(${var} ${unity} ${files} PARENT_SCOPE)
 endfunction()
 
-# soltarix_tests(name dir [SHARDS n] [COST c] libs... [EXCLUDE file...] [ALONE case...]): one
+# soltarix_tests(name dir [SHARDS n] [COST c] libs... [EXCLUDE file...] [ALONE case...]
+# [OPTIMISED case...]): one
 # GoogleTest executable from tests/<dir>/**/*.cpp (less the excluded files, which a library of their
 # own provides), registered with CTest as one test per shard (n shards, 1 when not given), so that
 # one process runs many cases; only failures are printed, each naming its case. Each ALONE case (a
@@ -70,11 +71,15 @@ endfunction()
 # shards start first (CTest runs the costliest tests first, and a fresh build folder has no times
 # of its own yet), so that the short ones fill the time in between: the ALONE cases (cost 1000),
 # then the shards by their suite's COST (100 when not given; a suite whose shards take longer
-# than most gives a higher one, so that they do not start last and set the end of the run). The tests' main (in tests/support) fails a run in which a passing test printed
+# than most gives a higher one, so that they do not start last and set the end of the run). Each
+# OPTIMISED case (a soak that the optimised game plays in seconds) is left out of the shards in
+# every build and runs as a test of its own, as an ALONE case does, only in an optimised build
+# without sanitizers (CI's Release build), so that the sanitizer and Debug builds' suites keep
+# their time. The tests' main (in tests/support) fails a run in which a passing test printed
 # anything. The time-out only catches a hang: on a machine busy with other work a shard may take
 # many times its usual time.
 function(soltarix_tests name dir)
-  cmake_parse_arguments(ARG "" "SHARDS;COST" "EXCLUDE;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "EXCLUDE;ALONE;OPTIMISED" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp)
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${ex})
@@ -102,15 +107,19 @@ function(soltarix_tests name dir)
     set(ARG_COST 100)
   endif()
   set(rest)
-  foreach(case IN LISTS ARG_ALONE)
+  set(own ${ARG_ALONE})
+  if(CMAKE_BUILD_TYPE AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT SOLTARIX_SANITIZE)
+    list(APPEND own ${ARG_OPTIMISED})
+  endif()
+  foreach(case IN LISTS own)
     string(REPLACE ".*" "" test_name "${case}")
     string(REGEX REPLACE "[^A-Za-z0-9_.]+" "_" test_name "${test_name}")
     add_test(NAME ${name}-${test_name} COMMAND ${name} --gtest_brief=1 --gtest_filter=${case})
     # A case renamed or moved away fails its test rather than passing without running.
     set_tests_properties(${name}-${test_name} PROPERTIES TIMEOUT 1800 COST 1000
                          FAIL_REGULAR_EXPRESSION "PASSED  \\] 0 tests")
-    list(APPEND rest ${case})
   endforeach()
+  list(APPEND rest ${ARG_ALONE} ${ARG_OPTIMISED})
   set(filter)
   if(rest)
     list(JOIN rest ":" rest)

@@ -336,9 +336,12 @@ class Checker {
     return true;
   }
 
-  // What a creature hunts, fights, mates with or is ordered at: no effect, event or probe.
-  bool QuarryHandle(UBYTE type, ULONG i, const char* field, const ThingIDX& h) {
-    const bool ok = h.ttype != TT_EFFECT && h.ttype != TT_EVENT && h.ttype != TT_PROBE;
+  // What a creature hunts, fights, mates with or is ordered at: no event or probe, and an order is
+  // never about an effect. The target may be an effect: a creature keeps whatever hurt it last,
+  // and explosions, fires and flames hurt; everything that reads the target (the hunt, the fight,
+  // eating, the dive, the spit, the revenge after a stun, the jobs) takes an effect for no quarry.
+  bool QuarryHandle(UBYTE type, ULONG i, const char* field, const ThingIDX& h, bool mayBeEffect) {
+    const bool ok = (mayBeEffect || h.ttype != TT_EFFECT) && h.ttype != TT_EVENT && h.ttype != TT_PROBE;
     return ok ? true : Fail("%s %u has %s of thing type %d", SectionOf(type).name, unsigned(i), field, int(h.ttype));
   }
 
@@ -360,7 +363,10 @@ class Checker {
   }
 
   // A specialist's crew record and job record must fit its class: the job routines index tables
-  // by the submode, the gun and the building type.
+  // by the submode and the building type. The gun is not looked at: its byte is shared with the
+  // other jobs' fields (a shepherd told to shoot after herding keeps his zone's there until the
+  // shooting begins and sets the gun up; a scientist healing a specialist never sets it), and the
+  // shot takes a byte past the guns for the first gun.
   bool SpecialistJob(const KalGameRaw& raw, UBYTE type, ULONG i, const PlSpecRecord& r) {
     const Specialist& c = raw.players[i / MAX_TEAM].theShip.crew[r.crewIDX];
     if (c.race >= MAX_RACES || c.specClass >= MAX_CLASSES)
@@ -376,8 +382,6 @@ class Checker {
       return Fail("specialist %u builds type %d", unsigned(i), int(r.ifc.builder.object));
     if (c.specClass == CLASS_ARCHITECT && (r.ifc.builder.object < -1))
       return Fail("specialist %u builds type %d", unsigned(i), int(r.ifc.builder.object));
-    if ((c.specClass == CLASS_SCIENTIST || (c.specClass == CLASS_SHEPHERD && sub != 0)) && r.ifc.cowboy.gunType > 6)
-      return Fail("specialist %u carries gun %d", unsigned(i), int(r.ifc.cowboy.gunType));
     if (c.specClass == CLASS_SHEPHERD && sub == 0 && r.ifc.shepherd.mode > 2)
       return Fail("specialist %u herds in mode %d", unsigned(i), int(r.ifc.shepherd.mode));
     if (c.specClass == CLASS_FARMER && r.ifc.farmer.species >= 12)
@@ -400,7 +404,7 @@ class Checker {
                Field(r.maxHealth != 0, type, i, "maxHealth", r.maxHealth) &&
                Handles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
                LiveHandles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
-               QuarryHandle(type, i, "target", r.target) && QuarryHandle(type, i, "plTarget", r.plTarget) &&
+               QuarryHandle(type, i, "target", r.target, true) && QuarryHandle(type, i, "plTarget", r.plTarget, false) &&
                // The load dragged is a body, a specialist, or the effect that carries a tree or a
                // wood disk; otherwise the job's thing may also be a plant or a building to work at.
                Field((r.flags & CRF_DRAGGING)

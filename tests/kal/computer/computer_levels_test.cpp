@@ -1,6 +1,7 @@
 // The placeholder levels played as a player starts them, with their computer rivals on: every
-// rival builds its base, a custom level played alone plays its rivals too, and a second game in
-// one process plays as the first did.
+// rival builds its base, a custom level played alone plays its rivals too, a second game in one
+// process plays as the first did, and a game of computer players on every seat written again and
+// again passes the load check every time.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -26,6 +27,7 @@
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/sim/team_fixture.h"
 #include "tests/kal/support/level_rivals.h"
+#include "tests/kal/support/saves_soak.h"
 #include "tests/kal/world/fixtures.h"
 #include "tests/support/placeholder_data.h"
 
@@ -131,6 +133,29 @@ TEST_F(LevelRivals, ASecondGameInOneProcessPlaysAsTheFirst) {
     EXPECT_GT(first[2] + first[4] + first[6], 0) << "the rivals built";
     Play(false, 13, 1500, false);
     EXPECT_EQ(Outcome(), first);
+  });
+  EXPECT_TRUE(held) << "the checks above failed";
+}
+
+// The short form of the checked-saves soak (scripts/saves_soak.sh plays every level): computer
+// players on every seat, the game written through the save writer's stream after every 100th turn
+// and put through the load check, which accepts every one. The games are those where a creature
+// hurt by an explosion once kept a save from loading within their first 6,100 turns. It runs in
+// the optimised build's suite only (tests/CMakeLists.txt).
+TEST_F(LevelRivals, EveryGameWrittenOnTheWayPassesTheLoadCheck) {
+  struct Case {
+    bool campaign;
+    int n;
+    SBYTE tech;
+  } const cases[] = {{true, 23, 0}, {true, 23, 30}, {true, 17, 30}, {false, 16, 0}, {false, 11, 0}};
+  const bool held = InChild([&] {
+    ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
+    ASSERT_TRUE(testsupport::writeCustomLevels(root_.string()));
+    savessoak::Tally tally;
+    for (const Case& c : cases) savessoak::Play(c.campaign, c.n, c.tech, 8000, 100, tally, nullptr);
+    for (const savessoak::Refusal& r : tally.refusals)
+      ADD_FAILURE() << r.level << " at tech " << int(r.tech) << ", turn " << r.turn << ": " << r.why;
+    EXPECT_EQ(tally.saves, 5u * 80u);
   });
   EXPECT_TRUE(held) << "the checks above failed";
 }

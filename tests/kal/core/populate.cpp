@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "kal/core/control.h"
@@ -152,6 +153,10 @@ void Populate() {
   creatureInfo[299].SetBaseNo(5);
   creatureInfo[299].guardPoint = 15;
 
+  NormaliseAsLoaded();
+}
+
+void NormaliseAsLoaded() {
   for (Creature& c : kal.creatures) Normalise(c);
   for (Plant& p : kal.plants) Normalise(p);
   for (auto& row : kal.team)
@@ -162,6 +167,32 @@ void Populate() {
   for (Event& x : kal.events) Normalise(x);
   for (Drone& x : kal.drones) Normalise(x);
   for (Ethereal& x : kal.ethereals) Normalise(x);
+}
+
+std::vector<UBYTE> ImageAsLoaded() {
+  NormaliseAsLoaded();
+  return Image();
+}
+
+size_t FirstDifference(const std::vector<UBYTE>& a, const std::vector<UBYTE>& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return i;
+}
+
+void ExpectLoadsAndPlaysOnAlike(const std::vector<UBYTE>& saved, void (*run)(int turns), int turns) {
+  SaveFormat format;
+  auto raw = std::make_unique<KalGameRaw>();
+  std::string why;
+  ASSERT_TRUE(CheckSaveStream(saved.data(), ULONG(saved.size()), false, format, *raw, why)) << why;
+  run(turns);
+  const std::vector<UBYTE> straight = ImageAsLoaded();
+  ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
+  run(turns);
+  const std::vector<UBYTE> loaded = ImageAsLoaded();
+  ASSERT_EQ(straight.size(), loaded.size());
+  const size_t first = FirstDifference(straight, loaded);
+  EXPECT_EQ(first, straight.size()) << "first difference at byte " << first;
 }
 
 ULONG CreatureAt(ULONG i) { return SaveLayout::CREATURES + i * Creature::RECORD_SIZE; }

@@ -186,4 +186,18 @@ void SimTest::Steps(int n) {
   }
 }
 
+void PoolsStep() {
+  Creature::UpdateAll();
+  Plant::UpdateAll();
+  Event::UpdateAll();
+  Effect::UpdateAll();
+  control.Turn += 1;
+}
+
+void ClearMorphsAndZones() {
+  kal.topoMorpher = TopoMorpher();
+  std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
+  kal.etherealVisit = 0;
+}
+
 }  // namespace simfix

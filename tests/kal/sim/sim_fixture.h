@@ -46,6 +46,12 @@ class StdoutToFile {
   std::string path_;
 };
 
+// One step of the creature, plant, event and effect pools, as the simulation step runs them,
+// counting the turn.
+void PoolsStep();
+// No terrain morphs, Ethereal zones or Ethereal visit left over from other games.
+void ClearMorphsAndZones();
+
 // A booted machine (the banks live in its memory) with the small world above.
 class SimTest : public LqMachineTest {
  protected:

@@ -61,6 +61,13 @@ INSTANTIATE_TEST_SUITE_P(
                     b[savefix::CreatureAt(0) + 79] = TT_EVENT;
                   },
                   "creature 0 has target of thing type 6"},
+        // What hurt a creature may be an effect, and is kept as its target; an order never is.
+        BadRecord{"OrderAtAnEffect",
+                  [](Bytes& b) {
+                    Put<SWORD>(b, savefix::CreatureAt(0) + 80, 0);
+                    b[savefix::CreatureAt(0) + 82] = TT_EFFECT;
+                  },
+                  "creature 0 has plTarget of thing type 5"},
         BadRecord{"DraggingAPlant",
                   [](Bytes& b) {
                     Put<SWORD>(b, savefix::CreatureAt(0) + 83, 2);
@@ -100,10 +107,7 @@ class LivingPlanetTest : public simfix::SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    // No terrain morphs or zones left over from other games.
-    kal.topoMorpher = TopoMorpher();
-    std::memset(static_cast<void*>(&kal.ezHandler), 0, sizeof kal.ezHandler);
-    kal.etherealVisit = 0;
+    simfix::ClearMorphsAndZones();
     for (int i = 0; i < 60; ++i) {
       const XY at((20 + (i * 7) % 24) * 256 + 40 * (i % 5), (20 + (i * 11) % 24) * 256 + 30 * (i % 7));
       Plant::Create(WILD_PLAYER, UBYTE(i % 12), at);
@@ -125,64 +129,26 @@ class LivingPlanetTest : public simfix::SimTest {
     Event::Create(EV_METEOR_STORM, XY(25 * 256, 40 * 256), WILD_PLAYER);
     Event::Create(EV_LASER_BLAST, XY(35 * 256, 25 * 256), WILD_PLAYER);
   }
-
-  // The creature, plant, event and effect pools, as the simulation step runs them.
-  static void Step() {
-    Creature::UpdateAll();
-    Plant::UpdateAll();
-    Event::UpdateAll();
-    Effect::UpdateAll();
-    control.Turn += 1;
-  }
-
-  // The save image with what a load resets (shade, drawing bits) set as a load sets it.
-  static Bytes Normalised() {
-    auto norm = [](Thing& t) {
-      t.shade = SHADE_NEUTRAL;
-      t.tflags = UWORD(t.tflags & ~TF_LOAD_CLEARED);
-    };
-    for (Creature& c : kal.creatures) norm(c);
-    for (Plant& p : kal.plants) norm(p);
-    for (Effect& e : kal.effects) norm(e);
-    for (Event& e : kal.events) norm(e);
-    for (auto& row : kal.buildings)
-      for (Building& b : row) norm(b);
-    Bytes out;
-    kal.WriteImage(out);
-    return out;
-  }
 };
 
 TEST_F(LivingPlanetTest, AGameSavedLoadedAndSteppedEqualsTheGameSteppedWithoutTheSave) {
   auto run = [](int turns) {
     simfix::StdoutToFile quiet;
-    for (int i = 0; i < turns; ++i) Step();
+    for (int i = 0; i < turns; ++i) simfix::PoolsStep();
   };
   run(200);
-  const Bytes saved = Normalised();
-  ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
-  run(1000);
-  const Bytes straight = Normalised();
-  const ULONG lives = ULONG(kal.numCreatures), plants = ULONG(kal.numPlants);
-
-  ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
-  run(1000);
-  const Bytes loaded = Normalised();
-  ASSERT_EQ(straight.size(), loaded.size());
-  size_t first = 0;
-  while (first < straight.size() && straight[first] == loaded[first]) ++first;
-  EXPECT_EQ(first, straight.size()) << "first difference at byte " << first;
-  EXPECT_GT(lives, 0u);
-  EXPECT_GT(plants, 0u);
+  savefix::ExpectLoadsAndPlaysOnAlike(savefix::ImageAsLoaded(), run, 1000);
+  EXPECT_GT(V(kal.numCreatures), 0);
+  EXPECT_GT(V(kal.numPlants), 0);
 }
 
 TEST_F(LivingPlanetTest, ADamagedCreaturePlantOrEventRecordIsRefusedOrPlaysSafely) {
   auto run = [](int turns) {
     simfix::StdoutToFile quiet;
-    for (int i = 0; i < turns; ++i) Step();
+    for (int i = 0; i < turns; ++i) simfix::PoolsStep();
   };
   run(50);
-  const Bytes good = Normalised();
+  const Bytes good = savefix::ImageAsLoaded();
   const ULONG from = SaveLayout::CREATURES, to = SaveLayout::DRONES;
   UWORD seed = 77;
   int accepted = 0;

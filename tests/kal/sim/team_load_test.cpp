@@ -1,10 +1,12 @@
 // The load check of crews and specialists: records that the team and job code would index with
-// are refused, and the running game stays as it was.
+// are refused, and the running game stays as it was; a job record as the game leaves it between
+// an order and its beginning loads and plays on as the game that was not written.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include "kal/state/savegame.h"
 #include "tests/kal/core/populate.h"
+#include "tests/kal/sim/team_fixture.h"
 
 namespace {
 
@@ -52,12 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
                   b[UNION + 1] = 20;
                 },
                 "specialist 0 builds type 20"},
-        BadTeam{"ScientistGun7",
-                [](Bytes& b) {
-                  b[CLASS0] = CLASS_SCIENTIST;
-                  b[UNION + 1] = 7;
-                },
-                "specialist 0 carries gun 7"},
         BadTeam{"HerdMode3",
                 [](Bytes& b) {
                   b[CLASS0] = CLASS_SHEPHERD;
@@ -84,6 +80,41 @@ TEST(TeamLoad, ALiftOffAndAnEndedJobLoadForEveryClass) {
       EXPECT_TRUE(kal.ReadFromMemory(good.data(), ULONG(good.size()))) << KalGame::LastError();
       testing::internal::GetCapturedStdout();
     }
+}
+
+class ShooterLoadTest : public teamfix::TeamTest {
+ protected:
+  static void Run(int turns) {
+    for (int i = 0; i < turns; ++i) {
+      simulation_step();
+      ++control.Turn;
+    }
+  }
+};
+
+// A shepherd told to shoot after herding keeps his zone's x (its low byte) where his gun goes until
+// the shooting begins, on his next turn, and sets the gun up. The game written in between passes
+// the load check, and played on after loading it equals the game that was not written.
+TEST_F(ShooterLoadTest, AShooterWhoseGunIsNotSetUpYetLoadsAndPlaysOnAlike) {
+  PlSpec* s = Land(0, teamfix::Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 64), teamfix::Centre(30, 30));
+  ASSERT_NE(s, nullptr);
+  Creature* prey = Creature::Create(WILD_PLAYER, CRS_DINO, teamfix::Centre(33, 30), 60);
+  ASSERT_NE(prey, nullptr);
+  Packet o{};
+  o.SetPacket(PA_IFC_MOVE_GO, s->FlatIndex(), 0x0006, 1, SWORD(31 * 256 + 63), SWORD(30 * 256 + 128));
+  ExecutePlayerPacket(0, o);
+  for (int i = 0; i < 500 && s->mode != PLSM_SHEPHERD; ++i) Run(1);
+  ASSERT_EQ(s->mode, PLSM_SHEPHERD);
+  o.SetPacket(PA_IFC_GO, s->FlatIndex(), 0x0106, prey->idx, TT_CREATURE);
+  ASSERT_TRUE(PacketIsLegal(0, o));
+  ExecutePlayerPacket(0, o);
+  ASSERT_EQ(s->ifc.submode, 1);
+  ASSERT_EQ(s->ifc.cowboy.gunType, 63);
+
+  // Played on, the shooting begins and sets the gun up.
+  savefix::ExpectLoadsAndPlaysOnAlike(savefix::ImageAsLoaded(), Run, 300);
+  EXPECT_LE(s->ifc.cowboy.gunType, 3);
+  EXPECT_GT(s->ifc.cowboy.shots, 0);
 }
 
 }  // namespace
