@@ -648,20 +648,29 @@ void netplay_update() {
       }
       if (wonFrames >= 0) {
         // The won level is claimed with Enter on the in-game screen, after a click has put away
-        // a help box that is up (it takes the screen's input); the brain gives no orders.
+        // a help box that is up (it takes the screen's input); the brain gives no orders. A press
+        // is always let go the next frame, whatever came up meanwhile, and the claim is tried
+        // again until the win screen opens.
+        static bool enterDown = false;
         ++wonFrames;
-        if (wonFrames >= 10 && wonFrames <= 200) {
-          if (clickStage == 1) {
-            pc::mouse::hostButton(0, false);
-            clickStage = 0;
-          } else if (request.IsUp()) {
-            pc::mouse::hostButton(0, true);
-            clickStage = 1;
-          } else if (wonFrames % 10 == 0) {
-            pc::keyboard::pressKey(0x1C);
-          } else if (wonFrames % 10 == 1) {
-            pc::keyboard::releaseKey(0x1C);
-          }
+        if (wonFrames < 10) return;
+        if (enterDown) {
+          pc::keyboard::releaseKey(0x1C);
+          enterDown = false;
+        } else if (clickStage == 1) {
+          pc::mouse::hostButton(0, false);
+          clickStage = 0;
+        } else if (request.IsUp()) {
+          pc::mouse::hostButton(0, true);
+          clickStage = 1;
+        } else if (wonFrames % 10 == 0) {
+          pc::keyboard::pressKey(0x1C);
+          enterDown = true;
+        }
+        if (wonFrames % 100 == 0) {
+          std::printf("NETPLAY: the won level not claimed after %d frames (help box %d, in-game screen %d, pad %d)\n",
+                      int(wonFrames), int(request.IsUp()), int(ifcPls.IsCurrent()), int(ifcPls.PadNow()));
+          std::fflush(stdout);
         }
         return;
       }
