@@ -15,6 +15,7 @@
 #include "kal/app/frame.h"
 #include "kal/computer/scripted.h"
 #include "kal/core/control.h"
+#include "kal/state/eventhelp.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/runend.h"
@@ -668,8 +669,11 @@ void netplay_update() {
           enterDown = true;
         }
         if (wonFrames % 100 == 0) {
-          std::printf("NETPLAY: the won level not claimed after %d frames (help box %d, in-game screen %d, pad %d)\n",
-                      int(wonFrames), int(request.IsUp()), int(ifcPls.IsCurrent()), int(ifcPls.PadNow()));
+          std::printf("NETPLAY: the won level not claimed after %d frames (help box %d, in-game screen %d, pad %d, "
+                      "pointer %d,%d, buttons %d, held %d, forced help %d, paused %d)\n",
+                      int(wonFrames), int(request.IsUp()), int(ifcPls.IsCurrent()), int(ifcPls.PadNow()),
+                      int(_lqDisplay.MMouseX), int(_lqDisplay.MMouseY), int(pc::mouse::buttons()),
+                      int(_lqDisplay.MLeftButton), int(IsForceDisplay()), int(runFlags.Paused));
           std::fflush(stdout);
         }
         return;
