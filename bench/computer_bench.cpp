@@ -449,7 +449,12 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           const Building& b = kal.buildings[p][s];
           if (b.Valid()) {
             if (wasBuilding[p][s] && b.buildToStage > lastBuildTo[p][s]) k.upgradesStarted += 1;
-            if (wasBuilding[p][s] && b.stage > lastStage[p][s]) k.upgradesFinished += 1;
+            if (wasBuilding[p][s] && b.stage > lastStage[p][s]) {
+              k.upgradesFinished += 1;
+              std::printf("turn %6u player %d upgrade of a %s to stage %d finished after %u turns\n", unsigned(turn),
+                          int(p), b.type < 14 ? kinds[b.type] : "?", int(b.stage),
+                          unsigned(upgradeSince[p][s] ? turn - upgradeSince[p][s] : 0));
+            }
             if (!b.IsBeingUpgraded())
               upgradeSince[p][s] = 0;
             else if (upgradeSince[p][s] == 0 || !wasBuilding[p][s])
@@ -562,6 +567,17 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           for (UBYTE b = 1; b <= computers[p].numberOfBases && b < 6; ++b)
             std::printf(" %u", unsigned(computers[p].baseAwareness[b].treesInForest));
           std::printf("\n");
+          // The upgrades paid for (slot, type, build points of the stage they go to, an architect
+          // on it), and whether the wood for one can come: at hand, and workers felling a forest.
+          std::printf("    player %d upgrades (slot type build/target architect):", int(p));
+          for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
+            Building& b = kal.buildings[p][s];
+            if (b.Valid() && b.IsBeingUpgraded() && b.type < COMP_BUILDING_TYPES && b.buildToStage < 3)
+              std::printf(" (%d %d %d/%d %d)", int(s), int(b.type), int(b.build), int(buildingBMax[b.type][b.buildToStage]),
+                          int(b.IsUpgradeOK()));
+          }
+          std::printf("; wood at hand %d, workers fell wood %d\n", int(computers[p].WoodAtHand(nullptr)),
+                      int(computers[p].WorkersFellWood(nullptr)));
           std::printf("    player %d under way (type:base):", int(p));
           for (UBYTE ty = 0; ty < COMP_BUILDING_TYPES; ++ty)
             if (computers[p].buildingInProgress[ty]) std::printf(" %d:%d", int(ty), int(computers[p].buildingInProgress[ty]));

@@ -303,29 +303,67 @@ BBOOL Computer::CanFix(const Building& b) {
   return b.type < COMP_BUILDING_TYPES && b.stage <= 2 && b.build < buildingBMax[b.type][b.stage];
 }
 
-BBOOL Computer::HasBuilderCreature(UBYTE player) {
-  for (Creature& c : kal.creatures)
-    if (c.Valid() && !c.IsDead() && c.player == player && c.Gene().IsBasicInGene(CRB_CRAB)) return 1;
-  return 0;
+BBOOL Computer::HasBuilderCreature(UBYTE player) { return BuilderCreatures(player) > 0; }
+
+SLONG Computer::UpgradeWorkNeeded(const Building& b) {
+  if (b.type >= COMP_BUILDING_TYPES) return 0;
+  const UBYTE to = b.IsBeingUpgraded() ? b.buildToStage : UBYTE(b.stage + 1);
+  if (to > 2) return 0;
+  const SLONG need = buildingBMax[b.type][to] - b.build;
+  return need > 0 ? need : 0;
 }
 
-BBOOL Computer::WoodCanCome(const Building* upgrading) {
-  BBOOL mill = 0;
-  for (Building& m : kal.buildings[idx & 3]) {
-    if (&m == upgrading || !m.Valid() || m.type != BCID_SAWMILL || !m.IsBuilt()) continue;
-    if (m.Wood() > 0) return 1;
-    mill = 1;
-  }
-  if (!mill) return 0;
-  // Workers are sent to fell trees only round a base whose forest is above the critical size.
-  BBOOL forest = 0;
-  for (UBYTE b = 1; b <= numberOfBases && b <= COMP_MAX_BASES; ++b)
-    if (personality.criticalNumTrees < baseAwareness[b].treesInForest) forest = 1;
-  if (!forest) return 0;
-  for (Creature& c : kal.creatures)
-    if (c.Valid() && !c.IsDead() && c.player == idx && c.Gene().IsBasicInGene(CRB_MULE)) return 1;
-  return 0;
+SLONG Computer::WoodAtHand(const Building* except) {
+  SLONG points = 0;
+  for (Building& m : kal.buildings[idx & 3])
+    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsBuilt() && m.Wood() > 0)
+      points += m.Wood() * (20 * SLONG(m.stage) + 20);
+  return points;
 }
+
+BBOOL Computer::WorkersFellWood(const Building* except) {
+  BBOOL mill = 0;
+  for (Building& m : kal.buildings[idx & 3])
+    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional()) mill = 1;
+  if (!mill || workPointNo < 0 || workPointNo >= COMP_GUARD_POINTS) return 0;
+  const GuardPoint& wp = gPoints[workPointNo];
+  if (!wp.Valid() || wp.type != GPOINT_WORK) return 0;
+  ULONG reach = 0;
+  for (SWORD n = 0; n < MAX_CREATURES; ++n) {
+    Creature& c = kal.creatures[n];
+    if (!wp.IsHere(n) || !c.Valid() || c.IsDead() || !c.Gene().IsBasicInGene(CRB_MULE)) continue;
+    const ULONG r = ULONG(c.Species().smarts) * 2 + 512;
+    if (r > reach) reach = r;
+  }
+  if (reach == 0) return 0;
+  SLONG trees = 0;
+  for (Plant& p : kal.plants)
+    if (p.Valid() && !p.IsDead() && p.loc.SquareRangeTo(wp.loc) <= reach * reach) ++trees;
+  return trees > SLONG(personality.criticalNumTrees);
+}
+
+SLONG Computer::BuilderCreatures(UBYTE player) {
+  SLONG n = 0;
+  for (Creature& c : kal.creatures)
+    if (c.Valid() && !c.IsDead() && c.player == player && c.Gene().IsBasicInGene(CRB_CRAB)) ++n;
+  return n;
+}
+
+BBOOL Computer::WoodCanCome(const Building& b) {
+  // The builders serve the nearest building needing work: the wood at hand must cover the other
+  // buildings' repairs and constructions too (all the player's work but b's own repair, which the
+  // upgrade's need already holds).
+  const SLONG own = b.type < COMP_BUILDING_TYPES && b.stage <= 2 && b.build < buildingBMax[b.type][b.stage]
+                        ? buildingBMax[b.type][b.stage] - b.build
+                        : 0;
+  return WoodAtHand(&b) >= UpgradeWorkNeeded(b) + SLONG(WorkNeeded(0)) - own || WorkersFellWood(&b);
+}
+
+BBOOL Computer::MayPayForUpgrade(const Building& b) {
+  return BuilderCreatures(idx) >= COMP_UPGRADE_BUILDERS && WoodCanCome(b);
+}
+
+BBOOL Computer::WoodStillComes(const Building& b) { return WoodAtHand(&b) > 0 || WorkersFellWood(&b); }
 
 BBOOL Computer::PA_FixBuilding(Building* b, PlSpec* pls) {
   if (!CanFix(*b)) return 0;

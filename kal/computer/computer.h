@@ -30,6 +30,12 @@ constexpr UBYTE COMP_GUARD_POINTS = 16;
 constexpr UBYTE COMP_TARGETS = 6;
 constexpr UBYTE COMP_WAYPOINTS = 8;
 constexpr UBYTE COMP_WAYPOINT_REPLAY = 100;  // the detour is walked; replay the stored order
+// The back-off (doNotUpgrade) of a building type for which no site was found or whose site was
+// refused: the basic build choice passes the type over for 2,000 turns.
+constexpr SLONG COMP_SITE_BACK_OFF = 2000;
+// The builder creatures that must live before an upgrade is paid for: one alone, often off feeding
+// or gone before the job ends, leaves the building off line for thousands of turns.
+constexpr SLONG COMP_UPGRADE_BUILDERS = 2;
 
 enum GPointType : UBYTE {
   GPOINT_ATTACK = 0,
@@ -403,14 +409,30 @@ class Computer {
   // A repair order can go out for b: its build points are short of its stage's full count (an
   // upgrade paid for and waiting on builder creatures has them all, and no architect can help it).
   static BBOOL CanFix(const Building& b);
-  // A living creature of the player has the crab in its gene: only such builders carry the
+  // The living creatures of the player with the crab in the gene: only such builders carry the
   // material that completes an upgrade.
+  static SLONG BuilderCreatures(UBYTE player);
   static BBOOL HasBuilderCreature(UBYTE player);
-  // Wood for the builders can come: a finished sawmill of the player other than the building
-  // upgraded holds some, or stands while a creature with the mule in its gene lives to fell trees
-  // for it and a base's forest is big enough for workers to be sent to it (builders take wood
-  // only from a finished sawmill, or a felled tree).
-  BBOOL WoodCanCome(const Building* upgrading);
+  // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
+  static SLONG UpgradeWorkNeeded(const Building& b);
+  // The build points of the wood the player's finished sawmills other than `except` hold (a disk
+  // of a stage-s sawmill builds 20 s + 20); builders fetch it from the nearest one, whatever its
+  // base.
+  SLONG WoodAtHand(const Building* except);
+  // Workers fell trees for a sawmill: a working sawmill of the player other than `except` stands,
+  // creatures with the mule in the gene serve the work point, and more live trees than the
+  // critical number stand within their reach of it (a worker rests within its turf range of the
+  // point and finds trees within its smarts + 512 of where it stands).
+  BBOOL WorkersFellWood(const Building* except);
+  // The wood for an upgrade of b can come: the sawmills hold what it needs on top of the player's
+  // other repairs and constructions, or workers fell a forest for them. (Builders take wood only
+  // from a finished sawmill, or a felled tree.)
+  BBOOL WoodCanCome(const Building& b);
+  // An upgrade of b may be paid for: COMP_UPGRADE_BUILDERS builders live and its wood can come.
+  BBOOL MayPayForUpgrade(const Building& b);
+  // An upgrade of b paid for goes on, or is taken up again: some wood is at hand, or workers fell
+  // a forest for the sawmills.
+  BBOOL WoodStillComes(const Building& b);
   BBOOL PA_FixBuilding(Building* b, PlSpec* pls);
   void PA_BuilderBuild(PlSpec* pls, XY tgt, UBYTE building, UBYTE baseNo, BBOOL store = 1);
   void PA_FarmerCollect(PlSpec* pls, XY tgt, BBOOL store = 1);
