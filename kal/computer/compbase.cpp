@@ -363,7 +363,19 @@ BBOOL Computer::MayPayForUpgrade(const Building& b) {
   return BuilderCreatures(idx) >= COMP_UPGRADE_BUILDERS && WoodCanCome(b);
 }
 
-BBOOL Computer::WoodStillComes(const Building& b) { return WoodAtHand(&b) > 0 || WorkersFellWood(&b); }
+BBOOL Computer::WoodCarried() {
+  for (Creature& c : kal.creatures) {
+    if (!c.Valid() || c.IsDead() || c.player != idx || !c.Gene().IsBasicInGene(CRB_CRAB) || !c.IsDraggingStuff())
+      continue;
+    const Effect* load = c.utility.IsEffect();
+    if (load && load->Valid() && (load->type == EF_DRAGWOODDISK || load->type == EF_DRAGTREE)) return 1;
+  }
+  return 0;
+}
+
+BBOOL Computer::WoodStillComes(const Building& b) {
+  return WoodAtHand(&b) > 0 || WoodCarried() || WorkersFellWood(&b);
+}
 
 BBOOL Computer::PA_FixBuilding(Building* b, PlSpec* pls) {
   if (!CanFix(*b)) return 0;

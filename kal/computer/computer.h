@@ -430,8 +430,10 @@ class Computer {
   BBOOL WoodCanCome(const Building& b);
   // An upgrade of b may be paid for: COMP_UPGRADE_BUILDERS builders live and its wood can come.
   BBOOL MayPayForUpgrade(const Building& b);
-  // An upgrade of b paid for goes on, or is taken up again: some wood is at hand, or workers fell
-  // a forest for the sawmills.
+  // A builder creature of the player carries wood (a disk or a felled tree) to a building.
+  BBOOL WoodCarried();
+  // An upgrade of b paid for goes on, or is taken up again: some wood is at hand or on its way, or
+  // workers fell a forest for the sawmills.
   BBOOL WoodStillComes(const Building& b);
   BBOOL PA_FixBuilding(Building* b, PlSpec* pls);
   void PA_BuilderBuild(PlSpec* pls, XY tgt, UBYTE building, UBYTE baseNo, BBOOL store = 1);
