@@ -173,9 +173,9 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     // lab nor from the last working generator, the power of the sawmill that cuts the builders'
     // wood. An upgrade already paid for and left by its architect is taken up again once a
     // builder lives and some wood can come.
-    const BBOOL materialComes = b.IsBeingUpgraded() ? builder && c.WoodStillComes(b) : !underWay && c.MayPayForUpgrade(b);
-    if (b.IsUpgradable() && !attended && score > bestScore && materialComes &&
-        ((b.type != BCID_GENELAB && !makesPower(b.type)) || !b.IsBuilt() || anotherWorkingOfItsKind(idx, b)))
+    if (b.IsUpgradable() && !attended && score > bestScore &&
+        ((b.type != BCID_GENELAB && !makesPower(b.type)) || !b.IsBuilt() || anotherWorkingOfItsKind(idx, b)) &&
+        (b.IsBeingUpgraded() ? builder && c.WoodStillComes(b) : !underWay && c.MayPayForUpgrade(b)))
       bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
   }
   switch (action) {
