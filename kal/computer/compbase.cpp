@@ -233,6 +233,12 @@ void Computer::PA_MoveCreatureTo(XY* moveTo, UWORD crIdx) {
   Send(p);
 }
 
+void Computer::PA_ReleaseCreature(UWORD crIdx) {
+  Packet p{};
+  p.SetPacket(PA_CREATURE_ACTION, SWORD(crIdx), 0);
+  Send(p);
+}
+
 void Computer::PA_CreateACreature(UBYTE speci, SWORD buildIdx, UBYTE job) {
   // A lab keeps the job of its next creature here. A scripted player's brain leaves the shared
   // record alone: only its packet reaches the game.

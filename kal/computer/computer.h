@@ -35,7 +35,7 @@ constexpr UBYTE COMP_WAYPOINT_REPLAY = 100;  // the detour is walked; replay the
 constexpr SLONG COMP_SITE_BACK_OFF = 2000;
 // The builder creatures that must live before an upgrade is paid for: one alone, often off feeding
 // or gone before the job ends, leaves the building off line for thousands of turns.
-constexpr SLONG COMP_UPGRADE_BUILDERS = 2;
+constexpr SLONG COMP_UPGRADE_BUILDERS = 1;
 
 enum GPointType : UBYTE {
   GPOINT_ATTACK = 0,
@@ -401,6 +401,8 @@ class Computer {
   void PA_AbortAction(PlSpec* pls, BBOOL store = 0);
   void PA_AbortAll(PlSpec* pls);
   void PA_MoveCreatureTo(XY* moveTo, UWORD crIdx);
+  // Switches the creature's player order off, as the creature pad's switch does.
+  void PA_ReleaseCreature(UWORD crIdx);
   void PA_LaunchSpecialist(PlSpec* pls, Building* launcher);
   void PA_WreckBuilding(Building* b, PlSpec* pls);
   BBOOL PA_UpgradeBuilding(Building* b, PlSpec* pls);

@@ -225,13 +225,18 @@ void Computer::FarmerDuty(PlSpec* pls) {
   // its mules chop for the sawmill.
   if (spec.resolve > 0 && SLONG(spec.currentResolve) <= SLONG(spec.resolve) * personality.minResolve / 100) return;
   const BBOOL haveLauncher = NumOfBuildings(BCID_LAUNCHER, 0) > 0;
-  if (haveLauncher && pls->seeds == 0) {
+  // The ship fills a farmer's pack on his first landing alone, and a farmer on the planet has
+  // made it: sent back for seeds he would land again with none and be sent back again, and never
+  // plant. Without seeds from the ship he collects them, as a farmer without a launcher does.
+  const BBOOL shipGivesSeeds = pls->crewIDX >= 0 && pls->crewIDX < MAX_CREW &&
+                               Me().theShip.crew[pls->crewIDX].landings == 0;
+  if (haveLauncher && pls->seeds == 0 && shipGivesSeeds) {
     Building* launcher = GetBuilding(BCID_LAUNCHER, 0);
     if (launcher && launcher->Valid() && launcher->IsFunctional() && Me().theShip.RocketReadyInTMinus() == 0)
       PA_LaunchSpecialist(pls, launcher);
     return;
   }
-  if (!haveLauncher && pls->seeds < FARMER_PACK_CAPACITY / 2) {
+  if ((!haveLauncher || !shipGivesSeeds) && pls->seeds < FARMER_PACK_CAPACITY / 2) {
     XY at;
     if (BestPlaceToHarvest(pls, at)) PA_FarmerCollect(pls, at, 1);
     return;
