@@ -309,7 +309,11 @@ BBOOL Computer::CanFix(const Building& b) {
   return b.type < COMP_BUILDING_TYPES && b.stage <= 2 && b.build < buildingBMax[b.type][b.stage];
 }
 
-BBOOL Computer::HasBuilderCreature(UBYTE player) { return BuilderCreatures(player) > 0; }
+BBOOL Computer::HasBuilderCreature(UBYTE player) {
+  for (Creature& c : kal.creatures)
+    if (c.Valid() && !c.IsDead() && c.player == player && c.Gene().IsBasicInGene(CRB_CRAB)) return 1;
+  return 0;
+}
 
 SLONG Computer::UpgradeWorkNeeded(const Building& b) {
   if (b.type >= COMP_BUILDING_TYPES) return 0;
@@ -348,26 +352,11 @@ BBOOL Computer::WorkersFellWood(const Building* except) {
   return trees > SLONG(personality.criticalNumTrees);
 }
 
-SLONG Computer::BuilderCreatures(UBYTE player) {
-  SLONG n = 0;
-  for (Creature& c : kal.creatures)
-    if (c.Valid() && !c.IsDead() && c.player == player && c.Gene().IsBasicInGene(CRB_CRAB)) ++n;
-  return n;
-}
-
 BBOOL Computer::WoodCanCome(const Building& b) {
-  // The builders serve the nearest building needing work: the wood at hand must cover the other
-  // buildings' repairs and constructions too (all the player's work but b's own repair, which the
-  // upgrade's need already holds).
-  const SLONG own = b.type < COMP_BUILDING_TYPES && b.stage <= 2 && b.build < buildingBMax[b.type][b.stage]
-                        ? buildingBMax[b.type][b.stage] - b.build
-                        : 0;
-  return WoodAtHand(&b) >= UpgradeWorkNeeded(b) + SLONG(WorkNeeded(0)) - own || WorkersFellWood(&b);
+  return WoodAtHand(&b) >= UpgradeWorkNeeded(b) || WorkersFellWood(&b);
 }
 
-BBOOL Computer::MayPayForUpgrade(const Building& b) {
-  return BuilderCreatures(idx) >= COMP_UPGRADE_BUILDERS && WoodCanCome(b);
-}
+BBOOL Computer::MayPayForUpgrade(const Building& b) { return HasBuilderCreature(idx) && WoodCanCome(b); }
 
 BBOOL Computer::WoodCarried() {
   for (Creature& c : kal.creatures) {

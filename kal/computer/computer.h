@@ -33,9 +33,6 @@ constexpr UBYTE COMP_WAYPOINT_REPLAY = 100;  // the detour is walked; replay the
 // The back-off (doNotUpgrade) of a building type for which no site was found or whose site was
 // refused: the basic build choice passes the type over for 2,000 turns.
 constexpr SLONG COMP_SITE_BACK_OFF = 2000;
-// The builder creatures that must live before an upgrade is paid for: one alone, often off feeding
-// or gone before the job ends, leaves the building off line for thousands of turns.
-constexpr SLONG COMP_UPGRADE_BUILDERS = 1;
 
 enum GPointType : UBYTE {
   GPOINT_ATTACK = 0,
@@ -411,9 +408,8 @@ class Computer {
   // A repair order can go out for b: its build points are short of its stage's full count (an
   // upgrade paid for and waiting on builder creatures has them all, and no architect can help it).
   static BBOOL CanFix(const Building& b);
-  // The living creatures of the player with the crab in the gene: only such builders carry the
+  // A living creature of the player has the crab in its gene: only such builders carry the
   // material that completes an upgrade.
-  static SLONG BuilderCreatures(UBYTE player);
   static BBOOL HasBuilderCreature(UBYTE player);
   // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
   static SLONG UpgradeWorkNeeded(const Building& b);
@@ -426,11 +422,10 @@ class Computer {
   // critical number stand within their reach of it (a worker rests within its turf range of the
   // point and finds trees within its smarts + 512 of where it stands).
   BBOOL WorkersFellWood(const Building* except);
-  // The wood for an upgrade of b can come: the sawmills hold what it needs on top of the player's
-  // other repairs and constructions, or workers fell a forest for them. (Builders take wood only
-  // from a finished sawmill, or a felled tree.)
+  // The wood for an upgrade of b can come: the sawmills hold all it needs, or workers fell a forest
+  // for them. (Builders take wood only from a finished sawmill, or a felled tree.)
   BBOOL WoodCanCome(const Building& b);
-  // An upgrade of b may be paid for: COMP_UPGRADE_BUILDERS builders live and its wood can come.
+  // An upgrade of b may be paid for: a builder lives and its wood can come.
   BBOOL MayPayForUpgrade(const Building& b);
   // A builder creature of the player carries wood (a disk or a felled tree) to a building.
   BBOOL WoodCarried();
