@@ -335,9 +335,10 @@ class Checker {
     return true;
   }
 
-  // What a creature hunts, fights, mates with or is ordered at: no effect, event or probe.
-  bool QuarryHandle(UBYTE type, ULONG i, const char* field, const ThingIDX& h) {
-    const bool ok = h.ttype != TT_EFFECT && h.ttype != TT_EVENT && h.ttype != TT_PROBE;
+  // What a creature hunts, fights, mates with or is ordered at: no event or probe, and an effect
+  // only as the attacker a creature hit by one (fire, a spit, a shot) remembers in its target.
+  bool QuarryHandle(UBYTE type, ULONG i, const char* field, const ThingIDX& h, bool attacker = false) {
+    const bool ok = (attacker || h.ttype != TT_EFFECT) && h.ttype != TT_EVENT && h.ttype != TT_PROBE;
     return ok ? true : Fail("%s %u has %s of thing type %d", SectionOf(type).name, unsigned(i), field, int(h.ttype));
   }
 
@@ -399,7 +400,7 @@ class Checker {
                Field(r.maxHealth != 0, type, i, "maxHealth", r.maxHealth) &&
                Handles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
                LiveHandles(type, i, {{"target", r.target}, {"plTarget", r.plTarget}, {"utility", r.utility}}) &&
-               QuarryHandle(type, i, "target", r.target) && QuarryHandle(type, i, "plTarget", r.plTarget) &&
+               QuarryHandle(type, i, "target", r.target, true) && QuarryHandle(type, i, "plTarget", r.plTarget) &&
                // The load dragged is a body, a specialist, or the effect that carries a tree or a
                // wood disk; otherwise the job's thing may also be a plant or a building to work at.
                Field((r.flags & CRF_DRAGGING)

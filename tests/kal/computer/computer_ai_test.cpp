@@ -478,15 +478,15 @@ class PaymentTest : public BuildTest {
 
 // Only builder creatures (the crab in the gene) carry in the material of an upgrade, wood from a
 // finished sawmill or a felled tree, and the building stands off line from its payment until they
-// have. The upgrade is paid for only while two builders live and its wood can come: the sawmills
-// hold all it needs on top of what the player's other buildings are short of (the builders serve
-// the nearest building needing work), or a worker (the mule in the gene) at the work point has
-// more trees than the critical number within its reach of the point, twice its smarts and 512
-// (1536 for a mule). Otherwise the base builds its best missing type, the farm.
-TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileTwoBuildersLiveAndItsWoodCanCome) {
+// have. The upgrade is paid for only while a builder lives and its wood can come: the sawmills
+// hold all it needs (what the player's other buildings are short of does not count against it), or
+// a worker (the mule in the gene) at the work point has more trees than the critical number within
+// its reach of the point, twice its smarts and 512 (1536 for a mule). Otherwise the base builds its
+// best missing type, the farm.
+TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndItsWoodCanCome) {
   Computer& c = computers[1];
   Breed(CRS_DINO, 40);  // neither builder nor worker
-  Creature* crabs[2] = {Breed(CRS_CRAB, 41), Breed(CRS_CRABBOFROG, 42)};
+  Creature* crabs[2] = {Breed(CRS_CRABBOFROG, 41), Breed(CRS_CRAB, 42)};
   Creature* mule = Breed(CRS_MULE, 43);
   XY at = Centre(60, 30);
   c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
@@ -506,16 +506,16 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileTwoBuildersLiveAndItsWoodCanCome)
     int nearTrees, farTrees;
     bool upgrade;
   } cases[] = {
-      {"one builder, the sawmill holds all 120", 1, 6, 0, false, 0, 0, false},
-      {"two builders, the sawmill holds 100 of 120", 2, 5, 0, false, 0, 0, false},
+      {"no builder, the sawmill holds all 120", 0, 6, 0, false, 0, 0, false},
+      {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, false},
+      {"a builder, the sawmill holds 120", 1, 6, 0, false, 0, 0, true},
       {"two builders, the sawmill holds 120", 2, 6, 0, false, 0, 0, true},
-      {"120 at hand, but the mine is 20 short", 2, 6, 20, false, 0, 0, false},
-      {"140 at hand, the mine 20 short", 2, 7, 20, false, 0, 0, true},
-      {"no wood, a worker by 11 trees", 2, 0, 0, true, 11, 0, true},
-      {"no wood, a worker by 10 trees", 2, 0, 0, true, 10, 0, false},
-      {"no wood, a worker, 10 trees by it and 11 beyond its reach", 2, 0, 0, true, 10, 11, false},
-      {"no wood, 11 trees by the point but no worker there", 2, 0, 0, false, 11, 0, false},
-      {"no wood, a worker by 11 trees, one builder", 1, 0, 0, true, 11, 0, false},
+      {"120 at hand, the mine 20 short", 1, 6, 20, false, 0, 0, true},
+      {"no wood, a worker by 11 trees", 1, 0, 0, true, 11, 0, true},
+      {"no wood, a worker by 10 trees", 1, 0, 0, true, 10, 0, false},
+      {"no wood, a worker, 10 trees by it and 11 beyond its reach", 1, 0, 0, true, 10, 11, false},
+      {"no wood, 11 trees by the point but no worker there", 1, 0, 0, false, 11, 0, false},
+      {"no wood, a worker by 11 trees, no builder", 0, 0, 0, true, 11, 0, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -826,9 +826,11 @@ TEST_F(UpgradeTest, AGeneratorIsUpgradedOnlyWhileAnotherGeneratorOfThePlayerWork
 TEST_F(UpgradeTest, AnArchitectLeavesAnUpgradeNoBuilderCanFinishAndIsSentBackWhenOneLives) {
   Computer& c = computers[1];
   Creature* crab = Crab(41);
-  mill->Wood() = 2;  // material for the builder
   ASSERT_TRUE(c.PA_UpgradeBuilding(lab, arch));  // the upgrade a second lab would allow
   WalkToWork();
+  // The sawmill is stocked once he is at work: with none at hand during his walk the builder had
+  // nothing to carry in before the crab's end below.
+  mill->Wood() = 2;
   ASSERT_EQ(lab->buildToStage, 1);
   ASSERT_FALSE(lab->IsBuilt());
   ASSERT_TRUE(lab->IsUpgradeOK());
@@ -840,12 +842,11 @@ TEST_F(UpgradeTest, AnArchitectLeavesAnUpgradeNoBuilderCanFinishAndIsSentBackWhe
   EXPECT_NE(Output().find("Player 1, spec Arch, leaves an upgrade no builder creature can finish"), std::string::npos);
   EXPECT_EQ(OrderedType(), BCID_FARM);
   EXPECT_EQ(arch->ifc.submode, 0);
-  // The lab: still bound for stage 1 with its stage-0 points and what the builder brought, off
-  // line, its architect's consent taken back, so an architect may be sent to it again.
+  // The lab: still bound for stage 1 with its stage-0 points (280), off line, its architect's
+  // consent taken back, so an architect may be sent to it again.
   EXPECT_EQ(lab->stage, 0);
   EXPECT_EQ(lab->buildToStage, 1);
-  EXPECT_GE(lab->build, buildingBMax[BCID_GENELAB][0]);
-  EXPECT_LT(lab->build, buildingBMax[BCID_GENELAB][1]);
+  EXPECT_EQ(lab->build, 280);
   EXPECT_FALSE(lab->IsBuilt());
   EXPECT_FALSE(lab->IsUpgradeOK());
   EXPECT_TRUE(lab->IsUpgradable());
@@ -1010,6 +1011,46 @@ TEST_F(ComputerTest, AFarmerPlantsAtTheBreedingPointUnlessHisNerveIsDownToThePer
     EXPECT_EQ(plantings, k.plants ? 1u : 0u);
     farmer->Tile()->Remove(farmer);
     farmer->Invalidate();
+  }
+}
+
+// A farmer out of seeds goes back to the ship by the launcher for a full pack only while the ship
+// gives him one, on his first landing; one who has landed (every farmer on the planet has) would
+// come back with none and be sent up again for good. He collects seeds instead, at the nearest
+// plant, as a farmer without a launcher does.
+TEST_F(ComputerTest, AFarmerOutOfSeedsGoesToTheShipOnlyWhileItGivesThem) {
+  Computer& c = computers[1];
+  Player& me = kal.players[1];
+  Building* launcher = fixtures::PlaceBuilding(1, BCID_LAUNCHER, Centre(40, 40));
+  c.SlapDownBuilding(launcher);
+  ASSERT_TRUE(launcher->IsFunctional());
+  const XY bush = Centre(60, 30);
+  fixtures::PlacePlant(bush);
+  Specialist s = Member("Fern", RACE_HUMAN, CLASS_FARMER);
+  s.resolve = s.currentResolve = 0;  // as the ship's crew: never held back for his nerve
+  PlSpec* farmer = Land(1, s, Centre(40, 30));
+  ASSERT_NE(farmer, nullptr);
+  farmer->seeds = 0;
+  for (ULONG landings : {0u, 1u}) {
+    SCOPED_TRACE(testing::Message() << "landings " << landings);
+    me.theShip.crew[farmer->crewIDX].landings = landings;
+    std::vector<Packet> all, orders;
+    computerOrderSink = &all;
+    c.UpdateSpecialists();
+    computerOrderSink = nullptr;
+    for (const Packet& o : all)
+      if (o.X == farmer->idx) orders.push_back(o);
+    ASSERT_EQ(orders.size(), 1u);
+    if (landings == 0) {
+      EXPECT_EQ(orders[0].Action, PA_IFC_GO);  // lift-off by the launcher
+      EXPECT_EQ(orders[0].Y, 0xE00);
+      EXPECT_EQ(orders[0].Z, SWORD(launcher->idx << 8));
+    } else {
+      EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);  // collecting at the plant
+      EXPECT_EQ(orders[0].Y, 8);
+      EXPECT_EQ(orders[0].A, bush.x);
+      EXPECT_EQ(orders[0].B, bush.y);
+    }
   }
 }
 
