@@ -417,12 +417,6 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
     ULONG upgradeSince[NO_PLAYERS][MAX_BUILDINGS] = {};
     BBOOL wasLiving[MAX_CREATURES] = {};
     UBYTE owner[MAX_CREATURES] = {};
-    // DWELL probe (temporary): each creature's state and target as last seen and since when.
-    const char* dw = std::getenv("SOLTARIX_SOAK_DWELL");
-    const ULONG dwell = dw ? ULONG(std::atol(dw)) : 0;
-    SLONG dKey[MAX_CREATURES];
-    ULONG dSince[MAX_CREATURES] = {};
-    for (SLONG& k : dKey) k = -1;
     for (ULONG turn = 1; turn <= turns; ++turn) {
       if (computerUntil && turn == computerUntil + 1) {
         kal.players[0].computer = 0;
@@ -495,83 +489,6 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
                                       (SLONG(s.ifc.builder.object & 0xFF) << 20);
           if (key != jobKey[p][m]) jobKey[p][m] = key, jobSince[p][m] = turn;
         }
-      if (const char* tr = std::getenv("SOLTARIX_SOAK_TRACE")) {
-        int cA = 0, cB = -1; unsigned from = 0, to = 0;
-        if (std::sscanf(tr, "%d,%d:%u:%u", &cA, &cB, &from, &to) != 4) { cB = -1; std::sscanf(tr, "%d:%u:%u", &cA, &from, &to); }
-        for (int ci : {cA, cB}) {
-        if (ci < 0) continue;
-        Creature& cr = kal.creatures[ci];
-        if (turn >= from && turn <= to)
-          std::printf("TRACE %u cr %d st %d pix %d fl %04x mf %04x loc %d,%d tgt %d,%d alt %d base %d vel %d,%d,%d vec %d set %d mom %d tT %d:%d tl %d,%d\n",
-                      unsigned(turn), ci, int(cr.state), int(cr.pixCount), unsigned(cr.flags), unsigned(cr.mflags), int(cr.loc.x),
-                      int(cr.loc.y), int(cr.tgt.x), int(cr.tgt.y), int(cr.altitude), int(cr.baseAlt), int(cr.vel.dx), int(cr.vel.dy),
-                      int(cr.vel.dz), int(cr.vec.length), int(cr.setSpeed), int(cr.momentumSpeed), int(cr.target.ttype),
-                      int(cr.target.idx), cr.target.Valid() ? int((&cr.target)->loc.x) : -1, cr.target.Valid() ? int((&cr.target)->loc.y) : -1);
-        }
-      }
-      if (const char* ft = std::getenv("SOLTARIX_SOAK_FTRACE")) {
-        int fp = 0; unsigned from = 0, to = 0;
-        std::sscanf(ft, "%d:%u:%u", &fp, &from, &to);
-        if (turn >= from && turn <= to)
-          for (PlSpec& s : kal.team[fp])
-            if (s.Valid() && !s.IsDead() && s.SpecClass() == CLASS_FARMER)
-              std::printf("FT %u mode %d sub %d mm %d fl %04x mf %04x loc %d,%d tgt %d,%d set %d mom %d seeds %d pix %d ifcGo %d\n", unsigned(turn),
-                          int(s.mode), int(s.ifc.submode), int(s.moveMode), unsigned(s.flags), unsigned(s.mflags), int(s.loc.x), int(s.loc.y),
-                          int(s.tgt.x), int(s.tgt.y), int(s.setSpeed), int(s.momentumSpeed), int(s.seeds), int(s.pixCount), int(s.ifcGo));
-      }
-      if (std::getenv("SOLTARIX_SOAK_FARMER") && turn % 250 == 0)
-        for (UBYTE p = 1; p < control.NoPlayers && p < NO_PLAYERS; ++p)
-          for (PlSpec& s : kal.team[p])
-            if (s.Valid() && !s.IsDead() && s.SpecClass() == CLASS_FARMER) {
-              const Computer& c = computers[p];
-              std::printf("FARMER %u p%d busy %d mode %d sub %d seeds %d tgtXY %d,%d loc %d,%d flags %04x launcher %d gp:", unsigned(turn), int(p),
-                          int(s.IsBusyDoingSomething()), int(s.mode), int(s.ifc.submode), int(s.seeds), int(s.ifc.farmer.targetXY.x),
-                          int(s.ifc.farmer.targetXY.y), int(s.loc.x), int(s.loc.y), unsigned(s.flags), int(const_cast<Computer&>(c).NumOfBuildings(BCID_LAUNCHER, 0)));
-              for (const GuardPoint& g : c.gPoints)
-                if (g.Valid()) std::printf(" (%d %d,%d)", int(g.type), int(g.loc.x), int(g.loc.y));
-              std::printf("\n");
-            }
-      if (std::getenv("SOLTARIX_SOAK_SPECDEATH")) {
-        static SLONG lastBy[NO_PLAYERS][MAX_TEAM];
-        static BBOOL alive[NO_PLAYERS][MAX_TEAM];
-        for (UBYTE p = 0; p < NO_PLAYERS; ++p)
-          for (UBYTE m = 0; m < MAX_TEAM; ++m) {
-            PlSpec& s = kal.team[p][m];
-            const BBOOL now = s.Valid() && !s.IsDead();
-            if (now && s.damagedBy.Valid()) {
-              Thing* t = &s.damagedBy;
-              lastBy[p][m] = (SLONG(s.damagedBy.ttype) << 16) | (t ? SLONG(t->player) << 8 : 0xFF00) |
-                             (t && t->ttype == TT_CREATURE ? static_cast<Creature*>(t)->species : 0xFF);
-            }
-            if (alive[p][m] && !now)
-              std::printf("SPECDEATH %u p%d slot %d class %d last damage type %d owner %d species %d\n", unsigned(turn), int(p), int(m),
-                          s.Valid() ? int(s.SpecClass()) : -1, int(lastBy[p][m] >> 16), int((lastBy[p][m] >> 8) & 0xFF), int(lastBy[p][m] & 0xFF));
-            if (!now && !alive[p][m]) lastBy[p][m] = 0;
-            alive[p][m] = now;
-          }
-      }
-      if (dwell) {
-        for (SWORD c = 0; c < MAX_CREATURES; ++c) {
-          Creature& cr = kal.creatures[c];
-          const SLONG key = !cr.Valid() || cr.IsDead() ? -1
-                            : (SLONG(cr.state) << 24) ^ (SLONG(cr.target.ttype) << 16) ^ SLONG(cr.target.idx) ^ (SLONG(cr.player) << 28);
-          if (key != dKey[c]) dKey[c] = key, dSince[c] = turn;
-        }
-        if (turn % 1000 == 0)
-          for (SWORD c = 0; c < MAX_CREATURES; ++c) {
-            Creature& cr = kal.creatures[c];
-            if (dKey[c] < 0 || turn - dSince[c] < dwell || cr.player >= NO_PLAYERS) continue;
-            Thing* t = cr.target.Valid() ? &cr.target : nullptr;
-            std::printf("DWELL turn %u cr %d p%d sp %d state %d mode %d flags %04x mflags %04x for %u pix %d setSpeed %d "
-                        "energy %d/%d loc %d,%d tgt %d,%d tgtT %d:%d at %d,%d dead %d util %d:%d cua %d turfR %d imp %d avoid %d,%d routeTries %d\n",
-                        unsigned(turn), int(c), int(cr.player), int(cr.species), int(cr.state), int(cr.mode), unsigned(cr.flags),
-                        unsigned(cr.mflags), unsigned(turn - dSince[c]), int(cr.pixCount), int(cr.setSpeed), int(cr.energy),
-                        int(cr.maxEnergy), int(cr.loc.x), int(cr.loc.y), int(cr.tgt.x), int(cr.tgt.y), int(cr.target.ttype),
-                        int(cr.target.idx), t ? int(t->loc.x) : -1, t ? int(t->loc.y) : -1, t ? int(t->IsDead()) : -1,
-                        int(cr.utility.ttype), int(cr.utility.idx), int(cr.cua), int(cr.TurfRange()), int(cr.impassableBits),
-                        int(cr.avoid.x), int(cr.avoid.y), int(cr.routeTries));
-          }
-      }
       if (turn % 1000 != 0) continue;
       for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
         SLONG built = 0, creatures = 0, team = 0, idle = 0, upgraded = 0, stuck = 0, oldUpgrades = 0;
@@ -644,32 +561,6 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
             working += cr.mode == CRM_WORK ? 1 : 0;
             dragging += cr.IsDraggingStuff() ? 1 : 0;
           }
-          if (std::getenv("SOLTARIX_SOAK_MULES"))
-            for (SWORD n = 0; n < MAX_CREATURES; ++n) {
-              Creature& cr = kal.creatures[n];
-              if (!cr.Valid() || cr.IsDead() || cr.player != p || !cr.Gene().IsBasicInGene(std::getenv("SOLTARIX_SOAK_CRABS") ? CRB_CRAB : CRB_MULE)) continue;
-              const CreatureInfo& ci = creatureInfo[n];
-              const SBYTE g = ci.guardPoint;
-              {
-                TheBase& tb = kal.players[p].theBase;
-                Building* m1 = tb.NearestBuilding(cr.loc, 1u << BCID_SAWMILL, 0x30);
-                Building* m2 = tb.NearestBuilding(cr.loc, 1u << BCID_SAWMILL, 0x10);
-                Building* f1 = tb.NearestBuilding(cr.loc, 1u << BCID_FARM, 0x30);
-                SLONG live = 0, fallen = 0, marked = 0;
-                for (Plant& pl : kal.plants) {
-                  if (!pl.Valid() || pl.loc.SquareTrueRangeTo(cr.loc) > 1024u * 1024u) continue;
-                  if (pl.IsDead()) ++fallen; else ++live;
-                  if (pl.flags & 0x04) ++marked;
-                }
-                std::printf("      mule %d mill30 %d mill10 %d (pow %d flags %04x) farm30 %d goop %d/%d trees live %d dead %d marked %d\n", int(n), m1 ? 1 : 0, m2 ? 1 : 0,
-                            m2 ? int(m2->power) : -1, m2 ? unsigned(m2->flags) : 0u, f1 ? 1 : 0, int(tb.goop), int(tb.goopCapacity), int(live), int(fallen), int(marked));
-              }
-              std::printf("      mule %d sp %d state %d mode %d cua %d job %d gp %d(type %d at %d,%d) moving %d loc %d,%d energy %d/%d flags %04x\n", int(n),
-                          int(cr.species), int(cr.state), int(cr.mode), int(cr.cua), int(ci.Job()), int(g),
-                          g >= 0 ? int(computers[p].gPoints[g].type) : -1, g >= 0 ? int(computers[p].gPoints[g].loc.x) : 0,
-                          g >= 0 ? int(computers[p].gPoints[g].loc.y) : 0, int(ci.MovingToPoint()), int(cr.loc.x), int(cr.loc.y),
-                          int(cr.energy), int(cr.maxEnergy), unsigned(cr.flags));
-            }
           std::printf("    player %d workers %d (work %d build %d fight %d) at work %d dragging %d, trees by base",
                       int(p), int(mules), int(muleJob[0]), int(muleJob[1]), int(muleJob[2]), int(working),
                       int(dragging));
