@@ -304,6 +304,7 @@ namespace {
 // What the soak counts for each player over the whole run.
 struct SoakTally {
   ULONG waves = 0, filledWaves = 0, lastWave = 0;
+  ULONG upgradesStarted = 0, upgradesFinished = 0;  // paid for (the next stage begun), and completed
   ULONG lostBuildings[NO_PLAYERS + 1] = {};  // by whose creatures last went for them; [4]: nobody's
   ULONG lostCreatures[NO_PLAYERS + 2] = {};  // [4]: wild creatures, [5]: nobody's (age, hunger, ...)
 };
@@ -355,7 +356,8 @@ bool SoakLevel(bool& campaign, int& level) {
 //                         "scripted" (a person played as SOLTARIX_NETPLAY plays it: the computer
 //                         opponent's decisions sent as its packets, one a turn)
 //   SOLTARIX_SOAK_PROBE=1 also prints what each first architect would decide
-// Every 1,000 turns a line per player: finished buildings (and their kinds), bases, goop, living
+// Every 1,000 turns a line per player: finished buildings (and their kinds), upgraded buildings,
+// upgrades finished / paid for so far / half-built for 5,000 turns or more, bases, goop, living
 // creatures, team and idle specialists, the waves launched (and how many took creatures along),
 // the creatures at its attack point on player 0, and what it lost so far and to whom (the owner
 // of the creatures that last went for it; "-" nobody's). Run it alone, in an optimised build:
@@ -404,6 +406,10 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
     SLONG jobKey[NO_PLAYERS][MAX_TEAM] = {};
     ULONG jobSince[NO_PLAYERS][MAX_TEAM] = {};
     BBOOL wasBuilding[NO_PLAYERS][MAX_BUILDINGS] = {};
+    // Each building's stage and the stage it is being built to as last seen, and the turn its
+    // upgrade under way was paid for (0: none): an upgrade half-built for 5,000 turns is old.
+    UBYTE lastStage[NO_PLAYERS][MAX_BUILDINGS] = {}, lastBuildTo[NO_PLAYERS][MAX_BUILDINGS] = {};
+    ULONG upgradeSince[NO_PLAYERS][MAX_BUILDINGS] = {};
     BBOOL wasLiving[MAX_CREATURES] = {};
     UBYTE owner[MAX_CREATURES] = {};
     for (ULONG turn = 1; turn <= turns; ++turn) {
@@ -435,7 +441,25 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           k.filledWaves += computers[p].gPoints[0].creaturesHere > 0 ? 1 : 0;
         }
         for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
-          if (!wasBuilding[p][s] || kal.buildings[p][s].Valid()) continue;
+          const Building& b = kal.buildings[p][s];
+          if (b.Valid()) {
+            if (wasBuilding[p][s] && b.buildToStage > lastBuildTo[p][s]) k.upgradesStarted += 1;
+            if (wasBuilding[p][s] && b.stage > lastStage[p][s]) {
+              k.upgradesFinished += 1;
+              std::printf("turn %6u player %d upgrade of a %s to stage %d finished after %u turns\n", unsigned(turn),
+                          int(p), b.type < 14 ? kinds[b.type] : "?", int(b.stage),
+                          unsigned(upgradeSince[p][s] ? turn - upgradeSince[p][s] : 0));
+            }
+            if (!b.IsBeingUpgraded())
+              upgradeSince[p][s] = 0;
+            else if (upgradeSince[p][s] == 0 || !wasBuilding[p][s])
+              upgradeSince[p][s] = turn;
+            lastStage[p][s] = b.stage;
+            lastBuildTo[p][s] = b.buildToStage;
+          } else {
+            upgradeSince[p][s] = 0;
+          }
+          if (!wasBuilding[p][s] || b.Valid()) continue;
           const SBYTE by = last.building[p * MAX_BUILDINGS + s];
           k.lostBuildings[by >= 0 && by < NO_PLAYERS ? by : NO_PLAYERS] += 1;
           last.building[p * MAX_BUILDINGS + s] = -1;
@@ -462,10 +486,12 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
         }
       if (turn % 1000 != 0) continue;
       for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
-        SLONG built = 0, creatures = 0, team = 0, idle = 0, upgraded = 0, stuck = 0;
-        for (Building& b : kal.buildings[p]) {
+        SLONG built = 0, creatures = 0, team = 0, idle = 0, upgraded = 0, stuck = 0, oldUpgrades = 0;
+        for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
+          const Building& b = kal.buildings[p][s];
           built += b.Valid() && b.IsBuilt() ? 1 : 0;
           upgraded += b.Valid() && b.stage > 0 ? 1 : 0;
+          oldUpgrades += b.Valid() && upgradeSince[p][s] != 0 && turn - upgradeSince[p][s] >= 5000 ? 1 : 0;
         }
         for (Creature& c : kal.creatures) creatures += c.Valid() && !c.IsDead() && c.player == p ? 1 : 0;
         for (UBYTE m = 0; m < MAX_TEAM; ++m) {
@@ -484,9 +510,10 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
         const Computer& c = computers[p];
         const SoakTally& k = tally[p];
         const SWORD atPoint = p != 0 && c.gPoints[0].Valid() ? c.gPoints[0].creaturesHere : SWORD(0);
-        std::printf("turn %6u player %d %s buildings %2d upgraded %d bases %d/%d goop %5d/%5d creatures %3d "
-                    "specialists %d idle %d stuck %d waves %u filled %u atAttackPoint %d war %d",
+        std::printf("turn %6u player %d %s buildings %2d upgraded %d upgrades %u/%u/%d bases %d/%d goop %5d/%5d "
+                    "creatures %3d specialists %d idle %d stuck %d waves %u filled %u atAttackPoint %d war %d",
                     unsigned(turn), int(p), kal.players[p].computer ? "C" : "P", int(built), int(upgraded),
+                    unsigned(k.upgradesFinished), unsigned(k.upgradesStarted), int(oldUpgrades),
                     int(c.numberOfBases), int(c.personality.idealNoBases), int(kal.players[p].theBase.Goop()),
                     int(kal.players[p].theBase.goopCapacity), int(creatures), int(team), int(idle), int(stuck),
                     unsigned(k.waves), unsigned(k.filledWaves), int(atPoint), int(c.IsAtWarWith(0)));
@@ -497,7 +524,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
         for (UBYTE by = 0; by <= NO_PLAYERS + 1; ++by)
           if (k.lostCreatures[by])
             std::printf(" %c:%u", by < NO_PLAYERS ? '0' + by : by == NO_PLAYERS ? 'w' : '-', unsigned(k.lostCreatures[by]));
-        std::printf(" kinds %s\n", letters);
+        std::printf(" kinds %s personality %.20s\n", letters, kal.players[p].computer ? c.personality.name : "-");
         if (probe) {
           probeArchitect(p);
           std::printf("    player %d buildings (type built stage power build):", int(p));
@@ -535,6 +562,17 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           for (UBYTE b = 1; b <= computers[p].numberOfBases && b < 6; ++b)
             std::printf(" %u", unsigned(computers[p].baseAwareness[b].treesInForest));
           std::printf("\n");
+          // The upgrades paid for (slot, type, build points of the stage they go to, an architect
+          // on it), and whether the wood for one can come: at hand, and workers felling a forest.
+          std::printf("    player %d upgrades (slot type build/target architect):", int(p));
+          for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
+            Building& b = kal.buildings[p][s];
+            if (b.Valid() && b.IsBeingUpgraded() && b.type < COMP_BUILDING_TYPES && b.buildToStage < 3)
+              std::printf(" (%d %d %d/%d %d)", int(s), int(b.type), int(b.build), int(buildingBMax[b.type][b.buildToStage]),
+                          int(b.IsUpgradeOK()));
+          }
+          std::printf("; wood at hand %d, workers fell wood %d\n", int(computers[p].WoodAtHand(nullptr)),
+                      int(computers[p].WorkersFellWood(nullptr)));
           std::printf("    player %d under way (type:base):", int(p));
           for (UBYTE ty = 0; ty < COMP_BUILDING_TYPES; ++ty)
             if (computers[p].buildingInProgress[ty]) std::printf(" %d:%d", int(ty), int(computers[p].buildingInProgress[ty]));

@@ -2,7 +2,8 @@
 # Plays the computer rivals' soak (BM_RivalsOverALongGame) on campaign levels 9, 14, 17 and 20 and
 # custom levels 13 and 16 against a passive person, three games at a time, and prints the README's
 # table: each rival's finished buildings, bases, upgraded buildings, creatures and attack waves at
-# 10,000, 20,000 and 30,000 turns, and its architects on one job for 5,000 turns or more at the end.
+# 10,000, 20,000 and 30,000 turns, its upgrades at the end (finished / paid for / half-built for
+# 5,000 turns or more) and its architects on one job for 5,000 turns or more at the end.
 #   scripts/rivals_soak_table.sh [build folder, build-rel by default] [logs folder]
 # Build the bench optimised first:
 #   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -36,8 +37,8 @@ while [ $# -gt 0 ]; do
   for p in $pids; do wait "$p"; done
 done
 
-echo "| level | rival | buildings | bases | upgraded | creatures | waves | stuck at 30k |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "| level | rival | buildings | bases | upgraded | upgrades at 30k | creatures | waves | stuck at 30k |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for l in $levels; do
   case $l in c*) name="custom ${l#c}" ;; *) name="campaign $l" ;; esac
   awk -v name="$name" '
@@ -46,20 +47,35 @@ for l in $levels; do
       for (i = 6; i < NF; ++i) {
         if ($i == "buildings") b[p, k] = $(i + 1)
         if ($i == "upgraded") u[p, k] = $(i + 1)
+        if ($i == "upgrades") { split($(i + 1), s, "/"); uf[p, k] = s[1]; us[p, k] = s[2]; uo[p, k] = s[3] }
         if ($i == "bases") { split($(i + 1), s, "/"); ba[p, k] = s[1] }
         if ($i == "creatures") c[p, k] = $(i + 1)
         if ($i == "waves") w[p, k] = $(i + 1)
         if ($i == "stuck") st[p, k] = $(i + 1)
+        if ($i == "personality") pe[p] = $(i + 1)
       }
       seen[p] = 1
     }
     END {
       for (p = 1; p <= 3; ++p) {
         if (!seen[p]) continue
-        printf "| %s | %d | %s / %s / %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | %s |\n", name, p,
-               b[p, 1], b[p, 2], b[p, 3], ba[p, 1], ba[p, 2], ba[p, 3], u[p, 1], u[p, 2], u[p, 3],
+        printf "| %s | %d %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | %s / %s / %s | %s |\n",
+               name, p, pe[p], b[p, 1], b[p, 2], b[p, 3], ba[p, 1], ba[p, 2], ba[p, 3], u[p, 1], u[p, 2], u[p, 3],
+               uf[p, 3], us[p, 3], uo[p, 3],
                c[p, 1], c[p, 2], c[p, 3], w[p, 1], w[p, 2], w[p, 3], st[p, 3]
       }
     }' "$logs/soak-$l.log"
 done
+# The totals at 30,000 turns over every rival: finished buildings, and upgrades finished, paid for and
+# half-built for 5,000 turns or more.
+cat "$logs"/soak-*.log | awk '
+  $1 == "turn" && $2 == 30000 && $5 == "C" {
+    for (i = 6; i < NF; ++i) {
+      if ($i == "buildings") b += $(i + 1)
+      if ($i == "upgrades") { split($(i + 1), s, "/"); uf += s[1]; us += s[2]; uo += s[3] }
+    }
+    n += 1
+  }
+  END { printf "\n%d rivals at 30k: %d buildings; upgrades %d finished / %d paid for / %d half-built for 5,000 turns\n", n, b, uf, us, uo }'
+
 echo "(logs in $logs)" >&2

@@ -42,6 +42,15 @@ BBOOL anotherWorkingOfItsKind(UBYTE player, const Building& b) {
   return 0;
 }
 
+// An architect of the player was sent to upgrade b and is on it still: his consent is on the
+// building, which stays upgradable while he walks to it. Another architect sent to it would only
+// stand beside him.
+BBOOL architectOnUpgrade(Building& b) {
+  if (!b.IsUpgradeOK()) return 0;
+  PlSpec* a = b.thingTgt.IsPls();
+  return a && a->Valid() && !a->IsDead() && a->ifc.submode == 4 && a->ifc.thingTgt == &b;
+}
+
 // The first valid power station of the base, in slot order.
 Building* firstPowerStation(Computer& c, UBYTE baseNo) { return c.GetBuilding(BCID_POWERSTATION, baseNo); }
 
@@ -133,7 +142,17 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     action = COMP_ACTION_BUILD;
     bestScore = upgradeScores[t][0];
   }
-  const BBOOL builders = Computer::HasBuilderCreature(idx);
+  // One upgrade at a time: it takes its building off line and holds an architect until builder
+  // creatures have carried its material in, and they serve the nearest building needing work, so
+  // two at once would share the builders and the wood, and hold both architects. While one is
+  // paid for no other is, and while an architect is on one no other architect is sent to any.
+  BBOOL underWay = 0, attended = 0;
+  for (Building& b : kal.buildings[idx & 3]) {
+    if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
+    if (b.IsBeingUpgraded()) underWay = 1;
+    if (architectOnUpgrade(b)) attended = 1;
+  }
+  const BBOOL builder = Computer::HasBuilderCreature(idx);
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
     const UBYTE stage = b.stage < 3 ? b.stage : 2;
@@ -149,14 +168,14 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
       if (score > bestScore) chosen = &b, action = COMP_ACTION_WRECK;
     }
     if (b.stage < 2) score = upgradeScores[b.type][b.stage + 1] + c.personality.upgrade;
-    // An upgrade takes the building off line until builder creatures have carried its material
-    // in, and the architect stays on it until then: it is taken only while a builder lives and
-    // wood for it can come (without, he would be let go of it at once and sent back on every
-    // pass), and never from the last working gene lab nor from the last working generator, the
-    // power of the sawmill that cuts the builders' wood. (An upgrade already under way and left by
-    // its architect may be taken up again.)
-    if (b.IsUpgradable() && score > bestScore && builders && c.WoodCanCome(&b) &&
-        ((b.type != BCID_GENELAB && !makesPower(b.type)) || !b.IsBuilt() || anotherWorkingOfItsKind(idx, b)))
+    // An upgrade is paid for only when its material can come (Computer::MayPayForUpgrade): paid
+    // for without, the building would stand off line for good. Never from the last working gene
+    // lab nor from the last working generator, the power of the sawmill that cuts the builders'
+    // wood. An upgrade already paid for and left by its architect is taken up again once a
+    // builder lives and some wood can come.
+    if (b.IsUpgradable() && !attended && score > bestScore &&
+        ((b.type != BCID_GENELAB && !makesPower(b.type)) || !b.IsBuilt() || anotherWorkingOfItsKind(idx, b)) &&
+        (b.IsBeingUpgraded() ? builder && c.WoodStillComes(b) : !underWay && c.MayPayForUpgrade(b)))
       bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
   }
   switch (action) {
@@ -241,6 +260,9 @@ UBYTE BuildPriority::Build(PlSpec* pls, UBYTE type, UBYTE baseNo) {
   if (pls->ArchitectBuildCost(bb.type) > tb.Goop()) return 0;
   if (bb.loc.IsFoundationSiteWrong(foundationSizes[bb.type], bb.type)) {
     compSay("WARNING!!!\n   The foundation site for %s is wrong.\nWARNING!!!\n", buildingName(bb.type));
+    // The search would find the same site on the next pass: the type is held off as after a
+    // search that finds nothing, so that the architect takes the next duty.
+    c.doNotUpgrade[bb.type] = COMP_SITE_BACK_OFF;
     return 1;
   }
   c.PA_BuilderBuild(pls, bb.loc, bb.type, baseNo, 1);
@@ -389,7 +411,7 @@ BestBuilding BuildPriority::FindBestLoc(UBYTE building, UBYTE baseNo) {
       return result;
     }
   }
-  if (building < COMP_BUILDING_TYPES) c.doNotUpgrade[building] = 2000;
+  if (building < COMP_BUILDING_TYPES) c.doNotUpgrade[building] = COMP_SITE_BACK_OFF;
   compSay("player %d's %s has been through the best location loop more than 10 times... Turn %ld\n", int(idx),
           buildingName(building), long(control.Turn));
   result.loc = me.dropSite;

@@ -233,6 +233,12 @@ void Computer::PA_MoveCreatureTo(XY* moveTo, UWORD crIdx) {
   Send(p);
 }
 
+void Computer::PA_ReleaseCreature(UWORD crIdx) {
+  Packet p{};
+  p.SetPacket(PA_CREATURE_ACTION, SWORD(crIdx), 0);
+  Send(p);
+}
+
 void Computer::PA_CreateACreature(UBYTE speci, SWORD buildIdx, UBYTE job) {
   // A lab keeps the job of its next creature here. A scripted player's brain leaves the shared
   // record alone: only its packet reaches the game.
@@ -309,22 +315,61 @@ BBOOL Computer::HasBuilderCreature(UBYTE player) {
   return 0;
 }
 
-BBOOL Computer::WoodCanCome(const Building* upgrading) {
+SLONG Computer::UpgradeWorkNeeded(const Building& b) {
+  if (b.type >= COMP_BUILDING_TYPES) return 0;
+  const UBYTE to = b.IsBeingUpgraded() ? b.buildToStage : UBYTE(b.stage + 1);
+  if (to > 2) return 0;
+  const SLONG need = buildingBMax[b.type][to] - b.build;
+  return need > 0 ? need : 0;
+}
+
+SLONG Computer::WoodAtHand(const Building* except) {
+  SLONG points = 0;
+  for (Building& m : kal.buildings[idx & 3])
+    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsBuilt() && m.Wood() > 0)
+      points += m.Wood() * (20 * SLONG(m.stage) + 20);
+  return points;
+}
+
+BBOOL Computer::WorkersFellWood(const Building* except) {
   BBOOL mill = 0;
-  for (Building& m : kal.buildings[idx & 3]) {
-    if (&m == upgrading || !m.Valid() || m.type != BCID_SAWMILL || !m.IsBuilt()) continue;
-    if (m.Wood() > 0) return 1;
-    mill = 1;
+  for (Building& m : kal.buildings[idx & 3])
+    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional()) mill = 1;
+  if (!mill || workPointNo < 0 || workPointNo >= COMP_GUARD_POINTS) return 0;
+  const GuardPoint& wp = gPoints[workPointNo];
+  if (!wp.Valid() || wp.type != GPOINT_WORK) return 0;
+  ULONG reach = 0;
+  for (SWORD n = 0; n < MAX_CREATURES; ++n) {
+    Creature& c = kal.creatures[n];
+    if (!wp.IsHere(n) || !c.Valid() || c.IsDead() || !c.Gene().IsBasicInGene(CRB_MULE)) continue;
+    const ULONG r = ULONG(c.Species().smarts) * 2 + 512;
+    if (r > reach) reach = r;
   }
-  if (!mill) return 0;
-  // Workers are sent to fell trees only round a base whose forest is above the critical size.
-  BBOOL forest = 0;
-  for (UBYTE b = 1; b <= numberOfBases && b <= COMP_MAX_BASES; ++b)
-    if (personality.criticalNumTrees < baseAwareness[b].treesInForest) forest = 1;
-  if (!forest) return 0;
-  for (Creature& c : kal.creatures)
-    if (c.Valid() && !c.IsDead() && c.player == idx && c.Gene().IsBasicInGene(CRB_MULE)) return 1;
+  if (reach == 0) return 0;
+  SLONG trees = 0;
+  for (Plant& p : kal.plants)
+    if (p.Valid() && !p.IsDead() && p.loc.SquareRangeTo(wp.loc) <= reach * reach) ++trees;
+  return trees > SLONG(personality.criticalNumTrees);
+}
+
+BBOOL Computer::WoodCanCome(const Building& b) {
+  return WoodAtHand(&b) >= UpgradeWorkNeeded(b) || WorkersFellWood(&b);
+}
+
+BBOOL Computer::MayPayForUpgrade(const Building& b) { return HasBuilderCreature(idx) && WoodCanCome(b); }
+
+BBOOL Computer::WoodCarried() {
+  for (Creature& c : kal.creatures) {
+    if (!c.Valid() || c.IsDead() || c.player != idx || !c.Gene().IsBasicInGene(CRB_CRAB) || !c.IsDraggingStuff())
+      continue;
+    const Effect* load = c.utility.IsEffect();
+    if (load && load->Valid() && (load->type == EF_DRAGWOODDISK || load->type == EF_DRAGTREE)) return 1;
+  }
   return 0;
+}
+
+BBOOL Computer::WoodStillComes(const Building& b) {
+  return WoodAtHand(&b) > 0 || WoodCarried() || WorkersFellWood(&b);
 }
 
 BBOOL Computer::PA_FixBuilding(Building* b, PlSpec* pls) {

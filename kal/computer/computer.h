@@ -30,6 +30,9 @@ constexpr UBYTE COMP_GUARD_POINTS = 16;
 constexpr UBYTE COMP_TARGETS = 6;
 constexpr UBYTE COMP_WAYPOINTS = 8;
 constexpr UBYTE COMP_WAYPOINT_REPLAY = 100;  // the detour is walked; replay the stored order
+// The back-off (doNotUpgrade) of a building type for which no site was found or whose site was
+// refused: the basic build choice passes the type over for 2,000 turns.
+constexpr SLONG COMP_SITE_BACK_OFF = 2000;
 
 enum GPointType : UBYTE {
   GPOINT_ATTACK = 0,
@@ -395,6 +398,8 @@ class Computer {
   void PA_AbortAction(PlSpec* pls, BBOOL store = 0);
   void PA_AbortAll(PlSpec* pls);
   void PA_MoveCreatureTo(XY* moveTo, UWORD crIdx);
+  // Switches the creature's player order off, as the creature pad's switch does.
+  void PA_ReleaseCreature(UWORD crIdx);
   void PA_LaunchSpecialist(PlSpec* pls, Building* launcher);
   void PA_WreckBuilding(Building* b, PlSpec* pls);
   BBOOL PA_UpgradeBuilding(Building* b, PlSpec* pls);
@@ -406,11 +411,27 @@ class Computer {
   // A living creature of the player has the crab in its gene: only such builders carry the
   // material that completes an upgrade.
   static BBOOL HasBuilderCreature(UBYTE player);
-  // Wood for the builders can come: a finished sawmill of the player other than the building
-  // upgraded holds some, or stands while a creature with the mule in its gene lives to fell trees
-  // for it and a base's forest is big enough for workers to be sent to it (builders take wood
-  // only from a finished sawmill, or a felled tree).
-  BBOOL WoodCanCome(const Building* upgrading);
+  // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
+  static SLONG UpgradeWorkNeeded(const Building& b);
+  // The build points of the wood the player's finished sawmills other than `except` hold (a disk
+  // of a stage-s sawmill builds 20 s + 20); builders fetch it from the nearest one, whatever its
+  // base.
+  SLONG WoodAtHand(const Building* except);
+  // Workers fell trees for a sawmill: a working sawmill of the player other than `except` stands,
+  // creatures with the mule in the gene serve the work point, and more live trees than the
+  // critical number stand within their reach of it (a worker rests within its turf range of the
+  // point and finds trees within its smarts + 512 of where it stands).
+  BBOOL WorkersFellWood(const Building* except);
+  // The wood for an upgrade of b can come: the sawmills hold all it needs, or workers fell a forest
+  // for them. (Builders take wood only from a finished sawmill, or a felled tree.)
+  BBOOL WoodCanCome(const Building& b);
+  // An upgrade of b may be paid for: a builder lives and its wood can come.
+  BBOOL MayPayForUpgrade(const Building& b);
+  // A builder creature of the player carries wood (a disk or a felled tree) to a building.
+  BBOOL WoodCarried();
+  // An upgrade of b paid for goes on, or is taken up again: some wood is at hand or on its way, or
+  // workers fell a forest for the sawmills.
+  BBOOL WoodStillComes(const Building& b);
   BBOOL PA_FixBuilding(Building* b, PlSpec* pls);
   void PA_BuilderBuild(PlSpec* pls, XY tgt, UBYTE building, UBYTE baseNo, BBOOL store = 1);
   void PA_FarmerCollect(PlSpec* pls, XY tgt, BBOOL store = 1);

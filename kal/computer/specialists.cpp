@@ -184,7 +184,14 @@ void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
   } else if (pls->error != PLSERR_NONE) {
     compSay("Player %d, spec %s, gave up a construction (type %d), error %d, turn %ld\n", int(idx), crewName(pls),
             int(object), int(pls->error), long(control.Turn));
-    if (object >= 0 && object < SBYTE(COMP_BUILDING_TYPES)) buildingInProgress[object] = 0;
+    if (object >= 0 && object < SBYTE(COMP_BUILDING_TYPES)) {
+      buildingInProgress[object] = 0;
+      // The site was refused where he stood (too close to a foundation, wet, overgrown): the site
+      // search would send him to the same place on the next pass, so the type is held off as
+      // after a search that finds nothing, and he takes the next duty.
+      if (pls->error == PLSERR_CLOSE || pls->error == PLSERR_WATER || pls->error == PLSERR_TREES)
+        doNotUpgrade[object] = COMP_SITE_BACK_OFF;
+    }
     pls->error = PLSERR_NONE;
     bi.object = SBYTE(COMP_BUILDING_TYPES);
   }
@@ -194,14 +201,16 @@ void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
 
 // An architect on an upgrade stays until builder creatures have carried the material in; once
 // no builder lives, or no wood for them can come, the job could never end, and he would never
-// build again. He is let go of it: the abort takes back his consent, so the building keeps its
-// upgrade under way, unfinished and waiting for an architect, and the build priorities send one
-// back to it once a builder lives and wood can come again.
+// build again. He is let go of it: the abort takes back his consent. Before he has paid for it
+// (on his way) it needs all its wood to be able to come, as when it was chosen; once paid for,
+// any wood keeps it going. A building left with its upgrade paid for waits, unfinished, for an
+// architect, and the build priorities send one back to it once a builder lives and wood can come
+// again.
 void Computer::LeaveStalledUpgrade(PlSpec* pls) {
   const BBOOL onUpgrade = (pls->ifc.go || (pls->ifcGo & PLSN_SPECIAL)) && pls->ifc.submode == 4;
-  if (!onUpgrade || !pls->IsBusyDoingSomething() ||
-      (HasBuilderCreature(idx) && WoodCanCome(pls->ifc.thingTgt.IsBuilding())))
-    return;
+  if (!onUpgrade || !pls->IsBusyDoingSomething()) return;
+  const Building* b = pls->ifc.thingTgt.IsBuilding();
+  if (b && (b->IsBeingUpgraded() ? HasBuilderCreature(idx) && WoodStillComes(*b) : MayPayForUpgrade(*b))) return;
   compSay("Player %d, spec %s, leaves an upgrade no builder creature can finish, turn %ld\n", int(idx), crewName(pls),
           long(control.Turn));
   PA_AbortAction(pls);
@@ -216,13 +225,18 @@ void Computer::FarmerDuty(PlSpec* pls) {
   // its mules chop for the sawmill.
   if (spec.resolve > 0 && SLONG(spec.currentResolve) <= SLONG(spec.resolve) * personality.minResolve / 100) return;
   const BBOOL haveLauncher = NumOfBuildings(BCID_LAUNCHER, 0) > 0;
-  if (haveLauncher && pls->seeds == 0) {
+  // The ship fills a farmer's pack on his first landing alone, and a farmer on the planet has
+  // made it: sent back for seeds he would land again with none and be sent back again, and never
+  // plant. Without seeds from the ship he collects them, as a farmer without a launcher does.
+  const BBOOL shipGivesSeeds = pls->crewIDX >= 0 && pls->crewIDX < MAX_CREW &&
+                               Me().theShip.crew[pls->crewIDX].landings == 0;
+  if (haveLauncher && pls->seeds == 0 && shipGivesSeeds) {
     Building* launcher = GetBuilding(BCID_LAUNCHER, 0);
     if (launcher && launcher->Valid() && launcher->IsFunctional() && Me().theShip.RocketReadyInTMinus() == 0)
       PA_LaunchSpecialist(pls, launcher);
     return;
   }
-  if (!haveLauncher && pls->seeds < FARMER_PACK_CAPACITY / 2) {
+  if ((!haveLauncher || !shipGivesSeeds) && pls->seeds < FARMER_PACK_CAPACITY / 2) {
     XY at;
     if (BestPlaceToHarvest(pls, at)) PA_FarmerCollect(pls, at, 1);
     return;

@@ -33,7 +33,10 @@ BBOOL Computer::AddBestSpec(UBYTE spClass) {
 }
 
 void Computer::MakeTeam(SLONG buildIdx) {
-  if (Me().theShip.rocketCounter != 0) return;
+  // The landing goes out only while the rocket is ready: with the rocket out (still down for a
+  // member lifting off, or on its way up) it is refused, and the members added would stay on the
+  // ship for good, the team full as wanted.
+  if (Me().theShip.RocketReadyInTMinus() != 0) return;
   BBOOL added = 0;
   for (int pass = 0; pass < 5; ++pass)
     for (UBYTE c = 0; c < 4; ++c)

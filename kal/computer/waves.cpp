@@ -129,5 +129,12 @@ void Computer::UpdateCreatures() {
       AssignCreatureToGuardPoint(c);
     else if (info.MovingToPoint() && cr.state != CR_MOVING)
       info.SetMovingToPoint(0);
+    // A creature under a player order takes no job, and a patrol order has no end of its own: a
+    // worker or builder ordered back to its point (or born of a parent that was, whose order it
+    // takes) would stand guard for good. Once the order's walk is over it is switched off, as the
+    // creature pad's switch does, and the creature goes back to work. Fighters keep theirs.
+    if (cr.cua == CRU_PATROL && !(cr.flags & CRF_PLAYER_ACTIVE) &&
+        (info.Job() == C_JOB_WORK || info.Job() == C_JOB_BUILD))
+      PA_ReleaseCreature(UWORD(c));
   }
 }

@@ -169,6 +169,8 @@ class Building final : public StaticThing {
   SLONG MaxSawmillWood() const { return 6 * (stage + 2) - 1; }
   SLONG MaxGoopStorage() const;
   UBYTE FoundationSize() const { return type < MAX_BUILDINGTYPES ? foundationSizes[type] : 1; }
+  // Whether the tile of `at` is one of the building's footprint (its size a side).
+  BBOOL Covers(XY at) const;
 
   // ---- life ----
   void Init(UBYTE plyr, UBYTE t, XY xy);

@@ -122,6 +122,13 @@ void Building::UserUpgrade() {
   buildToStage = UBYTE(buildToStage + 1);
 }
 
+BBOOL Building::Covers(XY at) const {
+  const UBYTE size = FoundationSize();
+  const XY first = loc.FoundationSiteAt(size).FoundationUpperLeft(size);
+  const SLONG dx = ((at.x >> 8) - (first.x >> 8)) & MAP_MASK, dy = ((at.y >> 8) - (first.y >> 8)) & MAP_MASK;
+  return dx < size && dy < size;
+}
+
 BBOOL Building::IsUpgradable() {
   if (IsBeingUpgraded() && !IsUpgradeOK()) return 1;
   if (!IsBuilt()) return 0;

@@ -23,6 +23,19 @@ void Creature::EveryCR_INLOVE() {
     SetResting(rnd(20) + 10);
     return;
   }
+  // Both partners stand apart with no walk left to bring them together: a walk ends with its
+  // speed taken away, and only the meeting and the places given below set one again, so a
+  // courtship whose partners stopped short of each other (one came to where the other was, or
+  // to the nearest ground it could reach) would last for good. It ends as a kiss does whose
+  // partners drift apart; the partner, left without one, rests on its next turn.
+  const BBOOL met = (flags & CRF_SPITTING) != 0;
+  const BBOOL placing = ((flags & m->flags) & (CRF_SPITTING | CRF_IN_PLACE)) == CRF_SPITTING;
+  if (!(flags & CRF_MOVING) && !(m->flags & CRF_MOVING) &&
+      (met ? !placing && SquareTrueRangeTo(m) > 16384 : m->loc.GridtileAt() != loc.GridtileAt())) {
+    StopWhateverYouWereDoing();
+    SetResting(rnd(20) + 10);
+    return;
+  }
   if (!(flags & CRF_SPITTING)) {
     if (m->loc.GridtileAt() != loc.GridtileAt()) {
       if (TToggle4()) SetMoveToTgt(m->loc);

@@ -82,7 +82,12 @@ void Creature::EveryCR_HUNTING(GridTile* g) {
                                            q->AltAboveGround() <= 1280);
   if (reachable && (q->ttype == TT_PLANT || q->ttype == TT_BUILDING || q->IsDead())) {
     setSpeed = MaxMoveSpeed();
-    if (!IsDoneMovingToTgt() || IsMoving()) {
+    // A hunter whose walk is over stands where it will get to: the movement layer reports an
+    // arrival once, on the turn it comes, and a hunter still settling then (landing from a hop
+    // on uneven ground) would otherwise wait for it for good; one sent back to the chase after a
+    // bout has no walk at all.
+    const BBOOL arrived = IsDoneMovingToTgt() || !IsMovingToTgt();
+    if (!arrived || IsMoving()) {
       HandleSpecialsForHunting(q, SLONG(SquareTrueRangeTo(q)));
       if (q->ttype == TT_PLANT && (flags & CRF_FLEEING) &&
           ((static_cast<Plant*>(q)->flags & PF_BURNING) || energy <= 0)) {

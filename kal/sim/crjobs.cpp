@@ -306,6 +306,11 @@ BBOOL Creature::ZeroJOB_BUILD(GridTile* g) {
 
 void Creature::ZeroCR_BUILDING(GridTile* g) {
   Building* b = g ? g->GetBuilding() : nullptr;
+  // A building two or three tiles a side is listed on one of its tiles only, and a builder
+  // brought to it can stop on another: it stands on the building all the same. (Taken for the
+  // tile's own building, the material was never built in, and the builder carried it back and
+  // forth for good.)
+  if (Building* t = target.IsBuilding(); !b && t && t->Valid() && t->Covers(loc)) b = t;
   if (b && IsDraggingStuff()) {
     Effect* eff = utility.IsEffect();
     if (eff && eff->Valid()) {

@@ -533,9 +533,13 @@ void PlSpec::DoNewFarmer() {
       AbortSpecial(1);
       return;
     }
-    SetMoveInDir(WeightedAngle(scan.bestDir), SWORD(128 + rnd(256)), 0);
-    flags |= PLSF_JOB_MOVE;
-    moveMode = PLSOM_MOVEINDIR;
+    // The direction is drawn before the length (argument order would leave it to the compiler).
+    const SWORD angle = SWORD(WeightedAngle(scan.bestDir));
+    const SWORD length = SWORD(128 + rnd(256));
+    // He walks there at his pace and stops on the spot, a job move to a point like any other: the
+    // walk that brought him to the zone left him standing, and a move in a direction gives no
+    // pace of its own. Where no way leads off he looks again on the next turn.
+    if (SetMoveInDir(angle, length, 1)) SetupMoveToSpecialTgt(tgt);
     return;
   }
   // Felling.

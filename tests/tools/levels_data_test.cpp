@@ -14,6 +14,7 @@
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
 #include "kal/screens/levelfile.h"
+#include "kal/sim/plant.h"
 #include "kal/world/gridtile.h"
 #include "tools/lib/personality_data.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
@@ -178,6 +179,55 @@ TEST_F(LevelsData, EveryRivalHasAStagingPointTowardsPlayerZeroAndABreedingPoint)
     }
     EXPECT_EQ(points, 2 * rivalsOf[n]);
   }
+}
+
+// Every landing zone of every level, campaign and custom, has a forest its workers can reach: two
+// stands of 15 trees from one place 4 to 14 tiles out (7 to 10 where the land allows) on dry land,
+// of a species that grows on the ground there, and once the planet is made from the level as a
+// game starts it, more live trees than the default personalities' critical number (10) within 6
+// tiles of that place. Custom level 16, whose planet's own forests all fall on ground that grows nothing,
+// has its trees too.
+TEST_F(LevelsData, EveryLandingZoneHasAForestItsWorkersCanReach) {
+  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
+  ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+  const PlanetHooks kept = planetHooks;
+  HookPlanetGeneration();
+  const auto tiles = [](SLONG a, SLONG b) {
+    const SLONG d = ((b >> 8) - (a >> 8)) & MAP_MASK;
+    return std::min(d, SLONG(MAP_TILES) - d);
+  };
+  const auto apart = [&](XY a, XY b) { return std::max(tiles(a.x, b.x), tiles(a.y, b.y)); };
+  for (UBYTE type : {UBYTE(MAPTYPE_CONQUEST), UBYTE(MAPTYPE_CUSTOM)}) {
+    const int first = type == MAPTYPE_CUSTOM ? 0 : 1, last = type == MAPTYPE_CUSTOM ? 20 : 24;
+    for (int n = first; n <= last; ++n) {
+      SCOPED_TRACE((type == MAPTYPE_CUSTOM ? "custom " : "campaign ") + std::to_string(n));
+      char file[32];
+      std::snprintf(file, sizeof file, "levels\\%s%03d.dat", type == MAPTYPE_CUSTOM ? "cust" : "conq", n);
+      ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
+      kal.planet.Generate();
+      for (int i = 0; i < NO_PLAYERS; ++i) {
+        const XY site = kal.planet.dropSites[i];
+        const Stuff* forest = nullptr;
+        for (const Stuff& s : kal.planet.stuff)
+          // The planet's own forests (of the species by terrain) are no landing zone's.
+          if (s.type == STUFF_FOREST && s.Species() < MAX_PSPECIES && apart(s.loc, site) >= 4 && apart(s.loc, site) <= 14 &&
+              (!forest || apart(s.loc, site) < apart(forest->loc, site)))
+            forest = &s;
+        ASSERT_NE(forest, nullptr) << "zone " << i;
+        int stands = 0;
+        for (const Stuff& s : kal.planet.stuff)
+          stands += s.type == STUFF_FOREST && s.loc == forest->loc && s.Species() == forest->Species() && s.b7 == 15;
+        EXPECT_EQ(stands, 2) << "zone " << i;
+
+        EXPECT_GT(forest->loc.AltAt(), SLONG(kal.planet.seaLevel) + 1024);
+        EXPECT_GT(pSpecies[forest->Species()].terrain[forest->loc.TerrainAt() & 7], 0) << "zone " << i;
+        int trees = 0;
+        for (Plant& p : kal.plants) trees += p.Valid() && !p.IsDead() && apart(p.loc, forest->loc) <= 6 ? 1 : 0;
+        EXPECT_GT(trees, 10) << "zone " << i;
+      }
+    }
+  }
+  planetHooks = kept;
 }
 
 // Two runs of the writer give the same files byte for byte, whatever the memory the levels were

@@ -11,6 +11,7 @@
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 #include "kal/screens/levelfile.h"
+#include "kal/sim/plant.h"
 #include "kal/world/gridtile.h"
 #include "kal/world/planet.h"
 #include "LIBRARY7/DOS/lqfile.h"
@@ -78,6 +79,84 @@ class InstallationDrive {
   bool ok_ = false;
 };
 
+// The plant species that grows best on a terrain type (the fastest growth there; of equals, the one
+// with the most wood, then the first), of those that never seed onto bare rock, where the mineral
+// deposits lie, unless `anyRock`; 255 when none grows there.
+UBYTE BestPlantFor(UBYTE terrain, bool anyRock = false) {
+  UBYTE best = 255;
+  for (UBYTE k = 0; k < MAX_PSPECIES; ++k) {
+    const PSpecies& a = pSpecies[k];
+    if ((!anyRock && a.terrain[TERRAIN_ROCK] >= 0) || a.terrain[terrain & 7] <= 0) continue;
+    const PSpecies* b = best == 255 ? nullptr : &pSpecies[best];
+    if (!b || a.terrain[terrain & 7] > b->terrain[terrain & 7] ||
+        (a.terrain[terrain & 7] == b->terrain[terrain & 7] && a.wood > b->wood))
+      best = k;
+  }
+  return best;
+}
+
+// A forest item for the landing zone at site (see SettleLandingZones); `free` is the first stuff
+// slot that may be empty. Nothing when no place qualifies.
+template <class DryAround, class Wrapped, class Room>
+void PlantForest(XY site, const DryAround& dryAround, const Wrapped& wrapped, const Room& room, SLONG& free) {
+  const SLONG dry = SLONG(kal.planet.seaLevel) + 1024;
+  const SLONG sx = site.x >> 8, sy = site.y >> 8;
+  const auto tile = [](SLONG tx, SLONG ty) {
+    return XY(SWORD((tx & MAP_MASK) * 256 + 128), SWORD((ty & MAP_MASK) * 256 + 128));
+  };
+  const auto far = [&](SLONG tx, SLONG ty, XY o, SLONG gap) {
+    return std::max(wrapped(tx, o.x >> 8), wrapped(ty, o.y >> 8)) >= gap;
+  };
+  // Dry land all the way from the zone: the workers walk to it.
+  const auto joined = [&](SLONG ox, SLONG oy) {
+    const SLONG n = std::max(std::abs(ox), std::abs(oy));
+    for (SLONG k = 1; k < n; ++k)
+      if (tile(sx + ox * k / n, sy + oy * k / n).AltAt() <= dry) return false;
+    return true;
+  };
+  // The wish eases step by step where land is short: nearer or farther, closer to the zones and
+  // the items, and last of a species that may seed onto rock.
+  struct Wish {
+    SLONG nearest, farthest, zoneGap, itemGap;
+    bool anyRock;
+  };
+  static const Wish wishes[] = {{7, 10, 7, 5, false}, {5, 12, 5, 4, false}, {4, 14, 4, 3, true}};
+  for (const Wish& w : wishes) {
+    const auto fits = [&](SLONG ox, SLONG oy) {
+      const SLONG tx = sx + ox, ty = sy + oy;
+      if (!dryAround(tx, ty, 2) || !joined(ox, oy) || BestPlantFor(tile(tx, ty).TerrainAt(), w.anyRock) == 255)
+        return false;
+      for (SLONG j = 0; j < NO_PLAYERS; ++j)
+        if (!far(tx, ty, kal.planet.dropSites[j], w.zoneGap)) return false;
+      for (const Stuff& s : kal.planet.stuff)
+        if ((s.type == STUFF_MINERALS || s.type == STUFF_COMP_GPOINT || s.type == STUFF_FOREST) &&
+            !far(tx, ty, s.loc, w.itemGap))
+          return false;
+      return true;
+    };
+    // Of the places that fit, the one with the most dry land round it: the base's farm and
+    // sawmill go where the land is best for a forest, and the workers' point lies beyond them.
+    SLONG best = -1, fx = 0, fy = 0;
+    for (SLONG d = w.nearest; d <= w.farthest; ++d)
+      for (SLONG oy = -d; oy <= d; ++oy)
+        for (SLONG ox = -d; ox <= d; ++ox) {
+          if (std::max(std::abs(ox), std::abs(oy)) != d || !fits(ox, oy)) continue;
+          const SLONG land = room(sx + ox, sy + oy);
+          if (land > best) best = land, fx = ox, fy = oy;
+        }
+    if (best < 0) continue;
+    // Two stands of 15 trees grown from the one place: a forest walks outwards as it is planted,
+    // and a single stand of 30 spreads thin where the land is narrow.
+    const XY at = tile(sx + fx, sy + fy);
+    for (int stand = 0; stand < 2; ++stand) {
+      while (free < MAX_STUFF && kal.planet.stuff[free].type != STUFF_NOTHING) ++free;
+      if (free == MAX_STUFF) return;
+      kal.planet.stuff[free] = Stuff{at, STUFF_FOREST, BestPlantFor(at.TerrainAt(), w.anyRock), 0, 15};
+    }
+    return;
+  }
+}
+
 // A level designer lays every landing zone on land with room for a base and minerals within a
 // short walk of it: the terrain of the seed is generated once to see where the land lies (the level
 // is generated again when it is saved). A landing zone moves to the nearest place, going outwards
@@ -90,7 +169,13 @@ class InstallationDrive {
 // 4), where its fighters gather for the attack waves on player 0, a third of the way from its
 // landing zone towards player 0's and at most 16 tiles out, and a breeding point (guard point 5)
 // on the far side of its landing zone, a quarter as far; each on the nearest place dry two tiles
-// all round.
+// all round. Last, every landing zone gets a forest of 30 trees within a worker's walk of the
+// base, as a designer gives each player timber for a sawmill: two stands of 15 from one place 7
+// to 10 tiles out, dry two tiles all round and joined to the zone by dry land, 7 tiles or more
+// from every landing zone and 5 from every item placed before it, where the most dry land lies
+// round it (on a planet with little land: 5 to 12 tiles out, 5 and 4 apart, then 4 to 14, 4 and
+// 3), of the species that grows best on the ground there without seeding onto the deposits'
+// rock (at the last step, any that grows there).
 void SettleLandingZones(int rivals) {
   static const SLONG dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
   kal.planet.Generate();
@@ -196,6 +281,16 @@ void SettleLandingZones(int rivals) {
     // The breeding point lies on the far side of the base, a quarter as far out.
     point(p, 5, GPOINT_BREED, hx - ox / 4, hy - oy / 4);
   }
+  // The forests go on the ground a game started on the level will have: the world is made again
+  // with the deposits, whose rock spreads round each, and with the planet's own trees, which a
+  // deposit's spread passes over (the game makes them; this program alone would not).
+  const GameControl keep = control;
+  const PlanetHooks hooks = planetHooks;
+  HookPlanetGeneration();
+  kal.planet.Generate();
+  planetHooks = hooks;
+  for (SLONG i = 0; i < NO_PLAYERS; ++i) PlantForest(kal.planet.dropSites[i], dryAround, wrapped, room, free);
+  control = keep;
 }
 
 // Whether the installation already holds level n of that type, its file or its header: a level

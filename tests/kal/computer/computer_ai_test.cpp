@@ -221,6 +221,18 @@ class BuildTest : public ComputerTest {
     c.CheckBuildings();
     c.UpdateSpecialists();
   }
+  // A building of player 1 at its full build points for stage 0.
+  static Building* Healthy(UBYTE type, XY at) {
+    Building* b = fixtures::PlaceBuilding(1, type, at);
+    b->build = buildingBMax[type][0];
+    return b;
+  }
+  // One standing in base 1, as a level's buildings are booked.
+  static Building* Stand(UBYTE type, XY at) {
+    Building* b = Healthy(type, at);
+    computers[1].SlapDownBuilding(b);
+    return b;
+  }
   // The orders one pass sends, as they leave for the player's handlers.
   std::vector<Packet> PassCollectingOrders() {
     std::vector<Packet> orders;
@@ -420,75 +432,224 @@ TEST_F(BuildTest, ABuildingUnderWayBelongsToItsBaseBeforeItsArchitectIsIdleAgain
   EXPECT_EQ(Output().find("pwrScan"), std::string::npos);
 }
 
-// Only builder creatures (the crab in the gene) carry in the material of an upgrade, wood from a
-// finished sawmill, and the architect stays on it until it is done: the upgrade is ordered while a
-// builder lives (one the gene lab could breed is no builder yet: the production may never get
-// to it) and wood for it can come (in the sawmill, or from a worker, the mule in the gene, felling
-// a forest bigger than the critical size); otherwise the base builds its best missing type (a
-// farm, 170). With both, the solar collector's upgrade (150 + 30) wins, a wind generator keeping
-// the base powered meanwhile.
-TEST_F(BuildTest, AnUpgradeIsOrderedOnlyWhileABuilderAndWoodCanCome) {
-  Computer& c = computers[1];
-  kal.players[1].techLevel = 5;  // the gene lab, farm and solar collector reach stage 1
-  c.personality.upgrade = 30;
-  c.personality.criticalNumTrees = 10;
-  const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB, BCID_SAWMILL,
-                         BCID_LAUNCHER, BCID_OPERATIONS, BCID_SOLAR};
-  Building* solar = nullptr;
-  Building* mill = nullptr;
-  for (UBYTE k = 0; k < 7; ++k) {
-    Building* b = fixtures::PlaceBuilding(1, types[k], Centre(20 + 5 * k, 50));
-    c.SlapDownBuilding(b);
-    solar = b;
-    if (types[k] == BCID_SAWMILL) mill = b;
+// A base at tech level 5 with a mine, a power station, a gene lab, a sawmill, a launcher, an
+// operations centre and a solar collector (player 1's slot 6), all at their full build points, and
+// a wind generator that keeps the base powered while the solar collector is off line. With an
+// upgrade bonus of 30 the solar collector's upgrade (150 + 30) beats the best missing type, the
+// farm (170), when it may be paid for. Its upgrade needs 200 - 80 = 120 build points: six disks of
+// the stage-0 sawmill's wood at 20 each.
+class PaymentTest : public BuildTest {
+ protected:
+  void SetUp() override {
+    BuildTest::SetUp();
+    Computer& c = computers[1];
+    kal.players[1].techLevel = 5;  // the gene lab, farm and solar collector reach stage 1
+    c.personality.upgrade = 30;
+    c.personality.criticalNumTrees = 10;
+    const UBYTE types[] = {BCID_MINE,     BCID_POWERSTATION, BCID_GENELAB, BCID_SAWMILL,
+                           BCID_LAUNCHER, BCID_OPERATIONS,   BCID_SOLAR,   BCID_WIND};
+    for (UBYTE k = 0; k < 8; ++k) {
+      Building* b = Stand(types[k], Centre(20 + 5 * k, 50));
+      if (types[k] == BCID_SAWMILL) mill = b;
+      if (types[k] == BCID_SOLAR) solar = b;
+      if (types[k] == BCID_MINE) mine = b;
+    }
+    ASSERT_EQ(solar->idx, 64 + 6);
+    kal.players[1].theBase.goop = 1000;
+    kal.players[1].theBase.goopCapacity = 5000;
   }
-  ASSERT_EQ(solar->idx, 64 + 6);
-  c.SlapDownBuilding(fixtures::PlaceBuilding(1, BCID_WIND, Centre(20, 60)));
-  kal.players[1].theBase.goop = 1000;
-  kal.players[1].theBase.goopCapacity = 5000;
-  fixtures::PlaceCreature(Centre(40, 40), 1)->species = CRS_DINO;  // neither builder nor worker
+  // A healthy creature of player 1 of that species, one that lives through the tests' walks.
+  static Creature* Breed(UBYTE species, SLONG tx) { return Creature::Create(1, species, Centre(tx, 44), 60); }
+  static void ExpectSolarUpgrade(const Packet& o, const PlSpec* a) {
+    EXPECT_EQ(o.Action, PA_IFC_GO);
+    EXPECT_EQ(o.X, a->idx);
+    EXPECT_EQ(o.Y, 0x40A);
+    EXPECT_EQ(o.Z, SWORD(70 << 8));  // player 1's slot 6
+  }
+  static void ExpectFarm(const Packet& o) {
+    EXPECT_EQ(o.Action, PA_IFC_MOVE_GO);
+    EXPECT_EQ(o.Y, 10);
+    EXPECT_EQ(o.Z, BCID_FARM << 8);
+  }
+  Building* mill = nullptr;
+  Building* solar = nullptr;
+  Building* mine = nullptr;
+};
+
+// Only builder creatures (the crab in the gene) carry in the material of an upgrade, wood from a
+// finished sawmill or a felled tree, and the building stands off line from its payment until they
+// have. The upgrade is paid for only while a builder lives and its wood can come: the sawmills
+// hold all it needs (what the player's other buildings are short of does not count against it), or
+// a worker (the mule in the gene) at the work point has more trees than the critical number within
+// its reach of the point, twice its smarts and 512 (1536 for a mule). Otherwise the base builds its
+// best missing type, the farm.
+TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndItsWoodCanCome) {
+  Computer& c = computers[1];
+  Breed(CRS_DINO, 40);  // neither builder nor worker
+  Creature* crabs[2] = {Breed(CRS_CRABBOFROG, 41), Breed(CRS_CRAB, 42)};
+  Creature* mule = Breed(CRS_MULE, 43);
+  XY at = Centre(60, 30);
+  c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
+  c.workPointNo = 6;
+  Plant* near[11];
+  Plant* far[11];
+  for (int i = 0; i < 11; ++i) {
+    near[i] = fixtures::PlacePlant(Centre(56 + (i % 4) * 2, 26 + (i / 4) * 2));  // 1024 at most
+    far[i] = fixtures::PlacePlant(Centre(67 + i % 3, 24 + i));                     // 1792 or more
+  }
   const struct {
     const char* what;
-    SWORD creature;    // a living creature of this species, -1 none
-    SLONG crabStudy;   // the player's crab research, in percent
-    UBYTE wood;        // in the sawmill
-    ULONG trees;       // in base 1's forest, at its last awareness scan
-    BBOOL upgrade;
+    int crabs;        // builders alive, of the two
+    UBYTE wood;       // in the sawmill
+    SWORD mineShort;  // build points the mine lacks
+    bool worker;      // the mule serves the work point
+    int nearTrees, farTrees;
+    bool upgrade;
   } cases[] = {
-      {"no builder, none to breed", -1, 0, 1, 0, 0},
-      {"no builder, a crab the lab can breed", -1, 20, 1, 0, 0},
-      {"a crab lives, wood in the sawmill", CRS_CRAB, 0, 1, 0, 1},
-      {"a hybrid with the crab dominant lives", CRS_CRABBOFROG, 0, 1, 0, 1},
-      {"a builder, no wood and no worker", CRS_CRAB, 0, 0, 11, 0},
-      {"a builder and a worker, no wood, a forest of 10 trees", CRS_CRABBOMULE, 0, 0, 10, 0},
-      {"a builder and a worker, no wood, a forest of 11 trees", CRS_CRABBOMULE, 0, 0, 11, 1},
+      {"no builder, the sawmill holds all 120", 0, 6, 0, false, 0, 0, false},
+      {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, false},
+      {"a builder, the sawmill holds 120", 1, 6, 0, false, 0, 0, true},
+      {"two builders, the sawmill holds 120", 2, 6, 0, false, 0, 0, true},
+      {"120 at hand, the mine 20 short", 1, 6, 20, false, 0, 0, true},
+      {"no wood, a worker by 11 trees", 1, 0, 0, true, 11, 0, true},
+      {"no wood, a worker by 10 trees", 1, 0, 0, true, 10, 0, false},
+      {"no wood, a worker, 10 trees by it and 11 beyond its reach", 1, 0, 0, true, 10, 11, false},
+      {"no wood, 11 trees by the point but no worker there", 1, 0, 0, false, 11, 0, false},
+      {"no wood, a worker by 11 trees, no builder", 0, 0, 0, true, 11, 0, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    Creature* creature = nullptr;
-    if (k.creature >= 0) {
-      creature = fixtures::PlaceCreature(Centre(41, 40), 1);
-      creature->species = UBYTE(k.creature);
-    }
-    kal.players[1].grid.aGrid[CRS_CRAB] = k.crabStudy << 11;
-    c.personality.creatureRatios[C_JOB_BUILD] = 20;
+    for (int i = 0; i < 2; ++i) crabs[i]->state = i < k.crabs ? UBYTE(CR_RESTING) : UBYTE(CR_DYING);
     mill->Wood() = k.wood;
-    c.baseAwareness[1].treesInForest = k.trees;
+    mine->build = SWORD(buildingBMax[BCID_MINE][0] - k.mineShort);
+    if (k.worker && !c.gPoints[6].IsHere(SWORD(mule - kal.creatures))) c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
+    if (!k.worker) c.gPoints[6].RemoveCreature(SWORD(mule - kal.creatures));
+    for (int i = 0; i < 11; ++i) near[i]->health = i < k.nearTrees ? 20 : 0;
+    for (int i = 0; i < 11; ++i) far[i]->health = i < k.farTrees ? 20 : 0;
     const std::vector<Packet> orders = PassCollectingOrders();
     ASSERT_EQ(orders.size(), 1u);
-    if (k.upgrade) {
-      EXPECT_EQ(orders[0].Action, PA_IFC_GO);
-      EXPECT_EQ(orders[0].X, arch->idx);
-      EXPECT_EQ(orders[0].Y, 0x40A);
-      EXPECT_EQ(orders[0].Z, SWORD(70 << 8));  // player 1's slot 6
-    } else {
-      EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
-      EXPECT_EQ(orders[0].Y, 10);
-      EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
-    }
+    if (k.upgrade)
+      ExpectSolarUpgrade(orders[0], arch);
+    else
+      ExpectFarm(orders[0]);
     c.buildingInProgress[BCID_FARM] = 0;  // the orders were not carried out
-    if (creature) creature->state = CR_DYING;  // dead: none from now on
   }
+}
+
+// The upgrade waits while the sawmill holds five disks of the six it needs (the architect builds
+// the farm meanwhile); once it holds six the upgrade is paid for, the two builders carry the
+// disks from the sawmill to the solar collector, and it stands at stage 1, built again, with its
+// architect free for the next duty.
+TEST_F(PaymentTest, AnUpgradeWaitsForItsWoodAndIsFinishedOnceTheSawmillHoldsIt) {
+  Computer& c = computers[1];
+  Breed(CRS_CRAB, 36);
+  Breed(CRS_CRAB, 37);
+  mill->Wood() = 5;
+  std::vector<Packet> orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  ExpectFarm(orders[0]);
+  c.buildingInProgress[BCID_FARM] = 0;
+  EXPECT_EQ(solar->buildToStage, 0);
+  mill->Wood() = 6;
+  orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  ExpectSolarUpgrade(orders[0], arch);
+  ExecuteComputerOrder(1, orders[0]);
+  int t = 0;
+  for (; t < 20000 && !(solar->stage == 1 && solar->IsBuilt()); ++t) {
+    simulation_step();
+    ++control.Turn;
+    if (control.Turn % 10 == 0) Pass();
+  }
+  ASSERT_LT(t, 20000) << "the upgrade was not finished; build points " << solar->build;
+  EXPECT_EQ(solar->build, buildingBMax[BCID_SOLAR][1]);
+  EXPECT_EQ(mill->Wood(), 0);
+  EXPECT_EQ(Output().find("leaves an upgrade"), std::string::npos);
+  for (int n = 0; n < 50 && arch->IsBusyDoingSomething(); ++n) {
+    simulation_step();
+    ++control.Turn;
+  }
+  EXPECT_FALSE(arch->ifc.go && arch->ifc.submode == 4);
+}
+
+// One upgrade goes on at a time: a second idle architect is sent neither to the building the first
+// is on his way to nor to another upgrade, but builds the farm, and so again once the first has
+// paid for his. When the first is called off, the upgrade he paid for is taken up again (there is
+// wood at hand and a builder) and the second solar collector's is not paid for meanwhile.
+TEST_F(PaymentTest, OneUpgradeGoesOnAtATimeAndAPaidOneBeforeAnyOther) {
+  Computer& c = computers[1];
+  Breed(CRS_CRAB, 36);
+  Breed(CRS_CRAB, 37);
+  mill->Wood() = 11;
+  Building* other = Stand(BCID_SOLAR, Centre(60, 50));
+  PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
+  ASSERT_NE(second, nullptr);
+  const auto upgrading = [](PlSpec* a) -> Building* {
+    return a->ifc.go && a->ifc.submode == 4 ? a->ifc.thingTgt.IsBuilding() : nullptr;
+  };
+  const auto building = [&](PlSpec* a) {
+    const PacketData d = c.specPackets[a->idx % 5];
+    return d.Action == PA_IFC_MOVE_GO && d.Y == 10 ? UBYTE(UWORD(d.Z) >> 8) : UBYTE(255);
+  };
+  const auto callOff = [&](PlSpec* a) {
+    c.PA_AbortAction(a);
+    a->ifc.builder.object = SBYTE(COMP_BUILDING_TYPES);
+    c.buildingInProgress[BCID_FARM] = 0;
+  };
+  Pass();
+  EXPECT_EQ(upgrading(arch), solar);
+  EXPECT_EQ(upgrading(second), nullptr);
+  EXPECT_EQ(building(second), BCID_FARM);
+  callOff(second);
+  for (int t = 0; t < 3000 && solar->buildToStage == 0; ++t) {
+    simulation_step();
+    ++control.Turn;
+  }
+  ASSERT_EQ(solar->buildToStage, 1);  // paid for
+  Pass();
+  EXPECT_EQ(upgrading(second), nullptr);
+  EXPECT_EQ(building(second), BCID_FARM);
+  callOff(second);
+  callOff(arch);
+  ASSERT_FALSE(solar->IsUpgradeOK());
+  Pass();
+  EXPECT_EQ(upgrading(arch), solar);  // taken up again
+  EXPECT_EQ(upgrading(second), nullptr);
+  EXPECT_EQ(other->buildToStage, 0);
+}
+
+// The foundation check refuses the site where the architect stands (a foundation was laid beside
+// it meanwhile): he gives the construction up, and the type is backed off for 2,000 turns as after
+// a search that finds no site, so the next pass sends him to the next duty, the sawmill (140),
+// instead of to the same refused site. The refusal is reported once.
+TEST_F(BuildTest, ARefusedSiteBacksItsTypeOffAndTheArchitectTakesTheNextDuty) {
+  Computer& c = computers[1];
+  kal.players[1].techLevel = 4;  // the farm (170) and the sawmill (140)
+  const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB};
+  for (UBYTE k = 0; k < 3; ++k) Stand(types[k], Centre(20 + 5 * k, 50));
+  kal.players[1].theBase.goopCapacity = 50000;
+  Pass();
+  ASSERT_EQ(OrderedType(), BCID_FARM);
+  const PacketData d = c.specPackets[arch->idx % 5];
+  const XY site(d.A, d.B);
+  (site - XY(256, 256)).GridtileAt()->SetFoundation();
+  for (int t = 0; t < 3000 && (t == 0 || arch->IsBusyDoingSomething()); ++t) {
+    simulation_step();
+    ++control.Turn;
+  }
+  ASSERT_FALSE(arch->IsBusyDoingSomething());
+  EXPECT_EQ(arch->error, PLSERR_CLOSE);
+  Pass();
+  EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_FARM]), COMP_SITE_BACK_OFF);
+  EXPECT_EQ(OrderedType(), BCID_SAWMILL);
+  const std::string out = Output();
+  const auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("FOUNDATION ERROR=6\n"), 1u);
+  EXPECT_EQ(count("gave up a construction (type 4), error 6"), 1u);
 }
 
 // A gene lab whose upgrade to stage 2 is paid for waits, off line, on builder creatures: its build
@@ -525,9 +686,10 @@ TEST_F(BuildTest, AnUpgradeWaitingOnBuildersIsNotChosenForARepairThatCannotBeOrd
 }
 
 // A base that can upgrade its gene lab and nothing else: a mine, a power station, the lab and a
-// sawmill at tech level 5 (the lab reaches stage 1 at 4; the power station and sawmill need 7 and
-// 8), with an upgrade bonus of 100, so the lab's upgrade (80 + 100) beats the best missing type,
-// the farm (170). Returns the lab (player 1's slot 2).
+// stage-1 sawmill at tech level 5 (the lab reaches stage 1 at 4; the power station and the
+// sawmill's next stage need 7 and 12), all at their full build points, with an upgrade bonus of
+// 100, so the lab's upgrade (80 + 100) beats the best missing type, the farm (170). The lab's
+// upgrade needs 600 - 280 = 320 build points, eight disks of the sawmill's (40 each).
 class UpgradeTest : public BuildTest {
  protected:
   void SetUp() override {
@@ -537,17 +699,24 @@ class UpgradeTest : public BuildTest {
     c.personality.upgrade = 100;
     const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB, BCID_SAWMILL};
     for (UBYTE k = 0; k < 4; ++k) {
-      Building* b = fixtures::PlaceBuilding(1, types[k], Centre(20 + 5 * k, 50));
-      c.SlapDownBuilding(b);
+      Building* b = Stand(types[k], Centre(20 + 5 * k, 50));
       if (types[k] == BCID_GENELAB) lab = b;
       if (types[k] == BCID_SAWMILL) mill = b;
     }
+    mill->stage = mill->buildToStage = 1;
+    mill->build = buildingBMax[BCID_SAWMILL][1];
     kal.players[1].theBase.goop = 1000;
     kal.players[1].theBase.goopCapacity = 5000;
     arch->ifc.builder.object = SBYTE(COMP_BUILDING_TYPES);  // no construction to book, as after any pass
   }
   // A healthy crab of player 1, one that lives through the architect's walk.
   static Creature* Crab(SLONG tx) { return Creature::Create(1, CRS_CRAB, Centre(tx, 40), 60); }
+  // What an upgrade of the lab may be paid for with: two builders and its eight disks of wood.
+  void Supply() {
+    Crab(41);
+    Crab(42);
+    mill->Wood() = 8;
+  }
   // The architect's order as it leaves: an upgrade names him and the building's flat index.
   static void ExpectUpgradeOrder(const Packet& o, const PlSpec* a, const Building* b) {
     EXPECT_EQ(o.Action, PA_IFC_GO);
@@ -582,8 +751,7 @@ class UpgradeTest : public BuildTest {
 // and only bred builder creatures finish it. It is taken only while another lab of the player
 // works, whatever its base; otherwise the architect builds the farm.
 TEST_F(UpgradeTest, AGeneLabIsUpgradedOnlyWhileAnotherGeneLabOfThePlayerWorks) {
-  Crab(41);
-  mill->Wood() = 2;  // material for the builder
+  Supply();
   enum Upgraded { FARM_INSTEAD, FIRST_LAB, SECOND_LAB };
   struct Case {
     const char* other;  // the player's second gene lab
@@ -595,7 +763,7 @@ TEST_F(UpgradeTest, AGeneLabIsUpgradedOnlyWhileAnotherGeneLabOfThePlayerWorks) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.other);
     const std::string other = k.other;
-    Building* second = other == "none" ? nullptr : fixtures::PlaceBuilding(1, BCID_GENELAB, Centre(70, 70));
+    Building* second = other == "none" ? nullptr : Healthy(BCID_GENELAB, Centre(70, 70));
     if (other == "switched off") second->flags |= BF_DISABLED;
     if (other == "a foundation") {
       // Complete but for its finishing: nothing to repair and nothing to upgrade.
@@ -621,9 +789,8 @@ TEST_F(UpgradeTest, AGeneLabIsUpgradedOnlyWhileAnotherGeneLabOfThePlayerWorks) {
 // or fusion generator of the player works; otherwise the architect builds the farm (the lab, the
 // player's only one, is not upgraded either).
 TEST_F(UpgradeTest, AGeneratorIsUpgradedOnlyWhileAnotherGeneratorOfThePlayerWorks) {
-  Crab(41);
-  mill->Wood() = 2;
-  Building* solar = fixtures::PlaceBuilding(1, BCID_SOLAR, Centre(40, 50));
+  Supply();
+  Building* solar = Healthy(BCID_SOLAR, Centre(40, 50));
   computers[1].SlapDownBuilding(solar);
   enum Upgraded { FARM_INSTEAD, FIRST_SOLAR, SECOND };
   struct Case {
@@ -639,7 +806,7 @@ TEST_F(UpgradeTest, AGeneratorIsUpgradedOnlyWhileAnotherGeneratorOfThePlayerWork
     const std::string other = k.other;
     Building* second = nullptr;
     if (other != "none")
-      second = fixtures::PlaceBuilding(1, other == "a working wind generator" ? BCID_WIND : BCID_SOLAR, Centre(70, 70));
+      second = Healthy(other == "a working wind generator" ? BCID_WIND : BCID_SOLAR, Centre(70, 70));
     if (other == "a switched-off solar collector") second->flags |= BF_DISABLED;
     const std::vector<Packet> orders = PassCollectingOrders();
     ASSERT_EQ(orders.size(), 1u);
@@ -659,9 +826,11 @@ TEST_F(UpgradeTest, AGeneratorIsUpgradedOnlyWhileAnotherGeneratorOfThePlayerWork
 TEST_F(UpgradeTest, AnArchitectLeavesAnUpgradeNoBuilderCanFinishAndIsSentBackWhenOneLives) {
   Computer& c = computers[1];
   Creature* crab = Crab(41);
-  mill->Wood() = 2;  // material for the builder
   ASSERT_TRUE(c.PA_UpgradeBuilding(lab, arch));  // the upgrade a second lab would allow
   WalkToWork();
+  // The sawmill is stocked once he is at work: with none at hand during his walk the builder had
+  // nothing to carry in before the crab's end below.
+  mill->Wood() = 2;
   ASSERT_EQ(lab->buildToStage, 1);
   ASSERT_FALSE(lab->IsBuilt());
   ASSERT_TRUE(lab->IsUpgradeOK());
@@ -673,11 +842,11 @@ TEST_F(UpgradeTest, AnArchitectLeavesAnUpgradeNoBuilderCanFinishAndIsSentBackWhe
   EXPECT_NE(Output().find("Player 1, spec Arch, leaves an upgrade no builder creature can finish"), std::string::npos);
   EXPECT_EQ(OrderedType(), BCID_FARM);
   EXPECT_EQ(arch->ifc.submode, 0);
-  // The lab: still bound for stage 1 with its stage-0 points, off line, its architect's consent
-  // taken back, so an architect may be sent to it again.
+  // The lab: still bound for stage 1 with its stage-0 points (280), off line, its architect's
+  // consent taken back, so an architect may be sent to it again.
   EXPECT_EQ(lab->stage, 0);
   EXPECT_EQ(lab->buildToStage, 1);
-  EXPECT_EQ(lab->build, 100);
+  EXPECT_EQ(lab->build, 280);
   EXPECT_FALSE(lab->IsBuilt());
   EXPECT_FALSE(lab->IsUpgradeOK());
   EXPECT_TRUE(lab->IsUpgradable());
@@ -842,6 +1011,46 @@ TEST_F(ComputerTest, AFarmerPlantsAtTheBreedingPointUnlessHisNerveIsDownToThePer
     EXPECT_EQ(plantings, k.plants ? 1u : 0u);
     farmer->Tile()->Remove(farmer);
     farmer->Invalidate();
+  }
+}
+
+// A farmer out of seeds goes back to the ship by the launcher for a full pack only while the ship
+// gives him one, on his first landing; one who has landed (every farmer on the planet has) would
+// come back with none and be sent up again for good. He collects seeds instead, at the nearest
+// plant, as a farmer without a launcher does.
+TEST_F(ComputerTest, AFarmerOutOfSeedsGoesToTheShipOnlyWhileItGivesThem) {
+  Computer& c = computers[1];
+  Player& me = kal.players[1];
+  Building* launcher = fixtures::PlaceBuilding(1, BCID_LAUNCHER, Centre(40, 40));
+  c.SlapDownBuilding(launcher);
+  ASSERT_TRUE(launcher->IsFunctional());
+  const XY bush = Centre(60, 30);
+  fixtures::PlacePlant(bush);
+  Specialist s = Member("Fern", RACE_HUMAN, CLASS_FARMER);
+  s.resolve = s.currentResolve = 0;  // as the ship's crew: never held back for his nerve
+  PlSpec* farmer = Land(1, s, Centre(40, 30));
+  ASSERT_NE(farmer, nullptr);
+  farmer->seeds = 0;
+  for (ULONG landings : {0u, 1u}) {
+    SCOPED_TRACE(testing::Message() << "landings " << landings);
+    me.theShip.crew[farmer->crewIDX].landings = landings;
+    std::vector<Packet> all, orders;
+    computerOrderSink = &all;
+    c.UpdateSpecialists();
+    computerOrderSink = nullptr;
+    for (const Packet& o : all)
+      if (o.X == farmer->idx) orders.push_back(o);
+    ASSERT_EQ(orders.size(), 1u);
+    if (landings == 0) {
+      EXPECT_EQ(orders[0].Action, PA_IFC_GO);  // lift-off by the launcher
+      EXPECT_EQ(orders[0].Y, 0xE00);
+      EXPECT_EQ(orders[0].Z, SWORD(launcher->idx << 8));
+    } else {
+      EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);  // collecting at the plant
+      EXPECT_EQ(orders[0].Y, 8);
+      EXPECT_EQ(orders[0].A, bush.x);
+      EXPECT_EQ(orders[0].B, bush.y);
+    }
   }
 }
 

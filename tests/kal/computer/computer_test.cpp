@@ -129,6 +129,72 @@ TEST_F(ComputerTest, TheTeamTakesTheBestCrewMemberOfEachWantedClassAndLands) {
   EXPECT_NE(Output().find("Landing player 1 turn 0 building -1:"), std::string::npos);
 }
 
+// The landing is refused while the rocket is out (down for a member lifting off, or on its way
+// up): members added then would stay on the ship for good, the team being full as wanted. The
+// team waits until the rocket is ready again, 700 turns after it has left, then takes its members
+// and lands them.
+TEST_F(ComputerTest, TheTeamWaitsForTheRocketToBeReadyBeforeItTakesItsMembers) {
+  Player& p = kal.players[1];
+  p.theShip.AddASpecialist(teamfix::Member("Arch1", 1, CLASS_ARCHITECT, 30, 40));
+  p.theShip.AddASpecialist(teamfix::Member("Farm1", 1, CLASS_FARMER, 20, 20));
+  Computer& c = computers[1];
+  c.personality.wantedSpecTypes[CLASS_ARCHITECT] = 1;
+  c.personality.wantedSpecTypes[CLASS_FARMER] = 1;
+  Effect* rocket = Effect::Create(EF_SMUGGLER, Centre(30, 30), 25600, Vector(0, 1024, 1088));
+  ASSERT_NE(rocket, nullptr);
+  p.theShip.rocket = rocket;  // the rocket is out
+  c.MakeTeam(-1);
+  EXPECT_EQ(p.teamNum, 0);
+  p.theShip.RocketToOrbit();  // gone: 700 turns until it may be called again
+  c.MakeTeam(-1);
+  EXPECT_EQ(p.teamNum, 0);
+  for (int t = 0; t < 699; ++t) p.theShip.Update();
+  c.MakeTeam(-1);
+  EXPECT_EQ(p.teamNum, 0);
+  p.theShip.Update();
+  c.MakeTeam(-1);
+  EXPECT_EQ(p.teamNum, 2);
+  const std::string out = Output();
+  const size_t landing = out.find("Landing player 1 turn 0 building -1:");
+  EXPECT_NE(landing, std::string::npos);
+  EXPECT_EQ(out.find("Landing player 1", landing + 1), std::string::npos);  // that one alone
+  for (UBYTE k = 0; k < 2; ++k) EXPECT_TRUE(p.GetTeam(k)->flags & PLSF_WAITING_ROCKET);  // landing
+}
+
+// A creature under a player order takes no job, and a patrol order has no end of its own. The
+// computer switches it off for a worker or builder of its own once the order has brought it to its
+// point (the order's walk is over, flag 0x0010 clear), or for one born of a parent under such an
+// order, whose order it took. A creature still on its way keeps it, and so do fighters, and a
+// worker on another order.
+TEST_F(ComputerTest, AWorkerOrBuilderOnPatrolIsReleasedOnceItsWalkIsOver) {
+  Computer& c = computers[1];
+  struct Case {
+    const char* what;
+    UBYTE job, order;
+    bool walking, released;
+  } cases[] = {
+      {"a worker at its point", C_JOB_WORK, CRU_PATROL, false, true},
+      {"a builder at its point", C_JOB_BUILD, CRU_PATROL, false, true},
+      {"a builder on its way", C_JOB_BUILD, CRU_PATROL, true, false},
+      {"a fighter at its point", C_JOB_FIGHT, CRU_PATROL, false, false},
+      {"a worker ordered to fell a tree", C_JOB_WORK, CRU_CHOP, false, false},
+  };
+  Creature* made[5];
+  for (int k = 0; k < 5; ++k) {
+    made[k] = Creature::Create(1, CRS_CRABBOMULE, Centre(30 + 4 * k, 40), 60);
+    ASSERT_NE(made[k], nullptr);
+    creatureInfo[made[k]->idx].SetJob(cases[k].job);
+    creatureInfo[made[k]->idx].guardPoint = 0;  // held by a point: no new one is sought
+    made[k]->SetPlayerActive(cases[k].order);
+    if (!cases[k].walking) made[k]->flags = UWORD(made[k]->flags & ~CRF_PLAYER_ACTIVE);
+  }
+  c.UpdateCreatures();
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(cases[k].what);
+    EXPECT_EQ(made[k]->cua, cases[k].released ? UBYTE(CRU_NOTHING) : cases[k].order);
+  }
+}
+
 TEST_F(ComputerTest, SpecialistsOrdersCarryTheirFieldsAndAreStoredWhenAsked) {
   PlSpec* pls = Land(1, teamfix::Member("B1", 1, CLASS_ARCHITECT), Centre(30, 30));
   ASSERT_NE(pls, nullptr);

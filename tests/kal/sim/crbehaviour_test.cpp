@@ -123,6 +123,41 @@ TEST_F(BehaviourTest, AHuntArrivingAtAPlantEatsItUntilItIsGone) {
   EXPECT_EQ(V(c->state), CR_RESTING);
 }
 
+// The movement layer reports an arrival on the turn it comes; a hunter still settling then (a
+// small hop on uneven ground leaves it moving) goes on waiting, and would wait for good, its walk
+// being over. A hunter whose walk is over and that stands still has arrived: it eats the plant it
+// stands on. One sent back to the chase after a bout has no walk at all: when its quarry has died
+// meanwhile, it goes to eat it, and the meal ends at once, the carcass being out of its reach.
+TEST_F(BehaviourTest, AHunterWhoseWalkIsOverHasArrived) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_MULE, at, 50);
+  Plant* p = Plant::Create(WILD_PLAYER, PSP_BULB, at);
+  ASSERT_TRUE(c->SetHunting(p));
+  c->ClearMoveToTgt();  // arrived, the report taken on a turn it was still settling
+  c->vel.Set(0, 0, 12);
+  c->EveryCR_HUNTING(c->Tile());
+  EXPECT_EQ(V(c->state), CR_HUNTING);
+  c->vel.Clear();
+  c->EveryCR_HUNTING(c->Tile());
+  EXPECT_EQ(V(c->state), CR_EATVEGI);
+  EXPECT_TRUE(p->IsBeingEaten());
+
+  Creature* hunter = Creature::Create(WILD_PLAYER, CRS_DINO, at + XY(0, 1024), 50);
+  Creature* prey = Creature::Create(WILD_PLAYER, CRS_MULE, at + XY(1024, 1024), 50);
+  hunter->vel.Clear();
+  hunter->state = CR_HUNTING;  // back to the chase after a bout: no walk
+  hunter->target = prey;
+  hunter->pixCount = 32767;
+  prey->state = CR_BONES1;
+  hunter->EveryCR_HUNTING(hunter->Tile());
+  EXPECT_EQ(V(hunter->state), CR_EATMEAT);
+  UWORD seed = control.Seed;
+  hunter->pixCount = 32752;  // its 16th update
+  hunter->EveryCR_EATMEAT(hunter->Tile());
+  EXPECT_EQ(V(hunter->state), CR_RESTING);
+  EXPECT_EQ(V(hunter->pixCount), simfix::NextDraw(seed, 20) + 10);
+  EXPECT_FALSE(prey->IsBeingEaten());
+}
+
 TEST_F(BehaviourTest, AMeatEaterBitesUntilTheCarcassIsHalfGone) {
   Creature* eater = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);  // energy ceiling 53
   Creature* prey = Creature::Create(WILD_PLAYER, CRS_MULE, at, 50);
@@ -311,6 +346,9 @@ TEST_F(BehaviourTest, CourtingPartnersFollowEachOtherThenTakeTheirCornersThenMee
   a->state = b->state = CR_INLOVE;
   a->target = b;
   b->target = a;
+  // Each walks toward the other at the courter's pace, as the courtship starts.
+  a->SetupMove(a->MaxMoveSpeed());
+  b->SetupMove(a->MaxMoveSpeed());
   // Apart: the partner's place becomes the goal on the creature's every fourth turn only.
   for (SLONG turn = 0; turn < 4; ++turn) {
     control.Turn = turn;
@@ -345,6 +383,59 @@ TEST_F(BehaviourTest, CourtingPartnersFollowEachOtherThenTakeTheirCornersThenMee
   EXPECT_EQ(V(a->setSpeed), 448);
   EXPECT_EQ(V(b->setSpeed), 448);
   EXPECT_EQ(V(a->state), CR_INLOVE);
+}
+
+// A walk ends with its pace taken away, and only the meeting and the places of the courtship give
+// one again: partners that both stand apart (each came to where the other had been, on another
+// tile; or both took their places and stopped farther than 128 from each other) would be in love
+// for good. The one whose turn comes gives up as a kiss does whose partners drift apart, resting
+// rnd(20) + 10, and frees its partner, which rests on its own turn. While either still walks, or
+// once they stand within 128 in their places, the courtship goes on.
+TEST_F(BehaviourTest, ACourtshipWhosePartnersStandApartEnds) {
+  struct Case {
+    const char* what;
+    XY bAt;          // the partner's place from the courter's, at the middle of its tile
+    bool met;        // both took their corners (flag 0x2000) and stand in place (0x0004)
+    bool aWalks, bWalks;
+    bool ends;
+  } cases[] = {
+      {"on tiles side by side, both standing", at + XY(256, 0), false, false, false, true},
+      {"on tiles side by side, the partner walking", at + XY(256, 0), false, false, true, false},
+      {"on tiles side by side, the courter walking", at + XY(256, 0), false, true, false, false},
+      {"in place 160 apart, both standing", at + XY(160, 0), true, false, false, true},
+      {"in place 160 apart, the partner walking", at + XY(160, 0), true, false, true, false},
+      {"in place 128 apart, both standing", at + XY(128, 0), true, false, false, false},
+  };
+  SLONG row = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const XY from = at + XY(0, SWORD(4 * 256 * row++));  // each pair on tiles of its own
+    Creature* a = Adult(WILD_PLAYER, CRS_DINO, from);
+    Creature* b = Adult(WILD_PLAYER, CRS_FROG, from + k.bAt - at);
+    a->state = b->state = CR_INLOVE;
+    a->target = b;
+    b->target = a;
+    if (k.met) a->flags |= CRF_SPITTING | CRF_IN_PLACE, b->flags |= CRF_SPITTING | CRF_IN_PLACE;
+    if (k.aWalks) a->flags |= CRF_MOVING;
+    if (k.bWalks) b->flags |= CRF_MOVING;
+    UWORD seed = control.Seed;
+    const ULONG draws = control.RndCount;
+    a->EveryCR_INLOVE();
+    if (k.ends) {
+      EXPECT_EQ(V(a->state), CR_RESTING);
+      EXPECT_EQ(V(a->pixCount), simfix::NextDraw(seed, 20) + 10);
+      EXPECT_FALSE(a->target.Valid());
+      EXPECT_FALSE(V(a->flags) & (CRF_SPITTING | CRF_IN_PLACE));
+      EXPECT_FALSE(b->target.Valid());  // the partner is free
+      b->EveryCR_INLOVE();
+      EXPECT_EQ(V(b->state), CR_RESTING);
+    } else {
+      EXPECT_EQ(V(control.RndCount), draws);
+      // In place within 128 of each other they kiss.
+      EXPECT_EQ(V(a->state), k.met && !k.bWalks ? UBYTE(CR_KISSING) : UBYTE(CR_INLOVE));
+      EXPECT_EQ(&b->target, a);
+    }
+  }
 }
 
 TEST_F(BehaviourTest, ABirthTakesOneAlleleFromEachGroupAndAQualityBetweenTheParents) {

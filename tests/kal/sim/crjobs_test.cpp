@@ -329,6 +329,37 @@ TEST_F(CreatureJobTest, AWoodDiskIsBuiltInForTwentyPointsAStageAndTwenty) {
   EXPECT_FALSE(crab->IsDraggingStuff());
 }
 
+// A building two or three tiles a side is listed on one of its tiles only; a builder brought to it
+// stops on whichever of them it reaches first, and builds its load in there all the same. A builder
+// beside the building, off its tiles, builds nothing in and keeps its load. A sawmill (two a side)
+// at the corner of tile (40, 40) stands on tiles 39 and 40 each way; an operations centre (three a
+// side) at the middle of tile (50, 40) on 49 to 51 and 39 to 41.
+TEST_F(CreatureJobTest, ABuilderBuildsItsLoadInFromAnyTileOfTheBuilding) {
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, XY(40 * 256, 40 * 256));
+  Building* ops = fixtures::PlaceBuilding(0, BCID_OPERATIONS, Centre(50, 40));
+  Building* store = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(20, 20));
+  store->Wood() = 10;
+  struct Case {
+    Building* b;
+    SLONG tx, ty;
+    bool builds;
+  } cases[] = {{mill, 39, 39, true},  {mill, 40, 39, true},  {mill, 39, 40, true},  {mill, 40, 40, true},
+               {mill, 41, 40, false}, {mill, 40, 38, false}, {ops, 49, 39, true},   {ops, 51, 41, true},
+               {ops, 52, 40, false},  {ops, 50, 42, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "tile (" << k.tx << ", " << k.ty << ")");
+    k.b->build = 10;
+    Creature* crab = Make(0, CRS_CRAB, Centre(k.tx, k.ty));
+    ASSERT_NE(crab->SetDragWoodDisk(*store), nullptr);
+    crab->target = k.b;
+    crab->ZeroCR_BUILDING(crab->Tile());
+    EXPECT_EQ(V(k.b->build), k.builds ? 30 : 10);
+    EXPECT_EQ(crab->IsDraggingStuff(), !k.builds);
+    EXPECT_EQ(crab->state, CR_RESTING);
+    crab->DropWhateverYouWereDragging();
+  }
+}
+
 // A disk fetched from a sawmill carries the mill's stage: its state (the wood it builds in) and
 // the held frame it is drawn with, which stays while it is dragged.
 TEST_F(CreatureJobTest, AWoodDiskShowsAndCarriesTheSawmillsStage) {

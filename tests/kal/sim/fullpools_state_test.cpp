@@ -122,7 +122,7 @@ TEST_P(FullPoolsStateTest, SteppedFifteenHundredTurnsGivesTheSameStateAsEver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, FullPoolsStateTest,
-    ::testing::Values(World{"Flat", [] {}, 0xcbc4bd176add5ddfull, 0x0c86e79729a8192aull},
+    ::testing::Values(World{"Flat", [] {}, 0xc889b6e6ae74ae17ull, 0x45d20ef8f19f5ae7ull},
                       World{"HillsAndLake",
                             [] {
                               fixtures::SlopeEast(40, 1024, 48);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       TERRAIN_TEMPERATE_FLAT);
                               fixtures::WaterRect(70, 70, 12, 9);
                             },
-                            0xa791bfd482dfb8cdull, 0xfec6c6ea8b356064ull}),
+                            0x61d1b941d5182a07ull, 0x04062ee938ea0489ull}),
     [](const ::testing::TestParamInfo<World>& i) { return std::string(i.param.name); });
 
 }  // namespace

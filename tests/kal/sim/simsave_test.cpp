@@ -142,6 +142,25 @@ TEST_F(LivingPlanetTest, AGameSavedLoadedAndSteppedEqualsTheGameSteppedWithoutTh
   EXPECT_GT(V(kal.numPlants), 0);
 }
 
+// A creature hit by an effect (here a flame) remembers it as its attacker, as a blow from a
+// creature does: a game saved then loads, and the creature still names the flame.
+TEST_F(LivingPlanetTest, ACreatureHitByAFlameIsSavedWithItAndLoads) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, XY(50 * 256 + 128, 50 * 256 + 128), 60);
+  ASSERT_NE(c, nullptr);
+  Effect* flame = Effect::Create(EF_FIRE, c->loc, c->Altitude(), zeroVector);
+  ASSERT_NE(flame, nullptr);
+  {
+    simfix::StdoutToFile quiet;
+    c->Damage(20, flame);
+  }
+  ASSERT_EQ(V(c->target.ttype), TT_EFFECT);
+  const SWORD cIdx = c->idx, fIdx = flame->idx;
+  const Bytes saved = savefix::ImageAsLoaded();
+  ASSERT_TRUE(kal.ReadFromMemory(saved.data(), ULONG(saved.size()))) << KalGame::LastError();
+  EXPECT_EQ(V(kal.creatures[cIdx].target.ttype), TT_EFFECT);
+  EXPECT_EQ(V(kal.creatures[cIdx].target.idx), fIdx);
+}
+
 TEST_F(LivingPlanetTest, ADamagedCreaturePlantOrEventRecordIsRefusedOrPlaysSafely) {
   auto run = [](int turns) {
     simfix::StdoutToFile quiet;

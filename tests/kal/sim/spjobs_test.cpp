@@ -155,6 +155,36 @@ TEST_F(SpJobsTest, APlanterWeighsTheGroundAndDrawsHisReachOnlyWhileMoving) {
   }
 }
 
+// A planter whose tile holds a plant already walks off to the next spot, at his pace, as a job
+// move to a point that is left alone while he walks (kind 1, the job's kind: a kind that clears
+// the goal would stop him on the next turn), stops there and plants. He stood, his walk into the
+// zone over, with no pace: left to his own, he never left the spot and never planted again.
+TEST_F(SpJobsTest, APlanterOnAPlantedTileWalksToTheNextSpotAndPlantsThere) {
+  for (SLONG ty = 24; ty <= 36; ++ty)
+    for (SLONG tx = 24; tx <= 36; ++tx) kal.grid[ty][tx].Orientation = TERRAIN_TEMPERATE_FLAT;
+  PlSpec* f = Farmer(60);
+  Job(f, 1);
+  f->StopMoving();
+  f->ifc.farmer.species = 2;
+  f->seeds = UBYTE(2 * pSpecies[2].seeds);
+  fixtures::PlacePlant(Centre(30, 30));
+  const SWORD plants = kal.numPlants;
+  f->newMode = 0;  // no order waiting: he is at his job
+  // Not a turn on which a mover standing on ground it may not stand on (the plant's) is moved off.
+  control.Turn = ULONG((1 - f->idx) & 31);
+  f->Update();
+  ASSERT_TRUE(f->flags & PLSF_JOB_MOVE);
+  EXPECT_EQ(f->moveMode, PLSOM_MOVETOSPECIAL);
+  EXPECT_EQ(V(f->setSpeed), V(f->MaxMoveSpeed()));
+  EXPECT_EQ(V(f->tgt), V(f->sp));
+  int t = 0;
+  for (; t < 1000 && kal.numPlants == plants; ++t, ++control.Turn) f->Update();
+  ASSERT_LT(t, 1000) << "no plant";
+  EXPECT_EQ(f->seeds, pSpecies[2].seeds);
+  EXPECT_NE(f->loc.GridtileAt(), Centre(30, 30).GridtileAt());
+  EXPECT_NE(f->loc.GridtileAt()->GetLivePlant(0), nullptr);
+}
+
 // A shepherd who has come to spare the stunned ends his job when only stunned creatures are about,
 // rather than choosing one of them again every turn.
 TEST_F(SpJobsTest, AShepherdSparingTheStunnedEndsWhenOnlyTheStunnedAreLeft) {
