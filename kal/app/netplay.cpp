@@ -653,6 +653,10 @@ void netplay_update() {
         // is always let go the next frame, whatever came up meanwhile, and the claim is tried
         // again until the win screen opens.
         static bool enterDown = false;
+        static bool boxWasUp = false;
+        static SLONG boxesGone = 0;  // help boxes put away since the goal was reached
+        if (boxWasUp && !request.IsUp()) ++boxesGone;
+        boxWasUp = request.IsUp();
         ++wonFrames;
         if (wonFrames < 10) return;
         if (enterDown) {
@@ -670,10 +674,11 @@ void netplay_update() {
         }
         if (wonFrames % 100 == 0) {
           std::printf("NETPLAY: the won level not claimed after %d frames (help box %d, in-game screen %d, pad %d, "
-                      "pointer %d,%d, buttons %d, held %d, forced help %d, paused %d)\n",
+                      "pointer %d,%d, buttons %d, held %d, forced help %d, paused %d, boxes put away %d, box \"%.40s\")\n",
                       int(wonFrames), int(request.IsUp()), int(ifcPls.IsCurrent()), int(ifcPls.PadNow()),
                       int(_lqDisplay.MMouseX), int(_lqDisplay.MMouseY), int(pc::mouse::buttons()),
-                      int(_lqDisplay.MLeftButton), int(IsForceDisplay()), int(runFlags.Paused));
+                      int(_lqDisplay.MLeftButton), int(IsForceDisplay()), int(runFlags.Paused), int(boxesGone),
+                      request.title);
           std::fflush(stdout);
         }
         return;
