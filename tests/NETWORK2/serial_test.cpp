@@ -25,6 +25,7 @@
 #include "platform/memory.h"
 #include "platform/pc.h"
 #include "platform/ports.h"
+#include "tests/support/free_port.h"
 
 namespace {
 
@@ -35,6 +36,16 @@ constexpr uint32_t kBase = 14, kVector = 16, kIrq = 18, kTxWrite = 20, kRxWrite 
 
 class SerialTest : public ::testing::Test {
  protected:
+  // The two ends of a cable over loopback meet as the system's sockets let them: the virtual clock
+  // alone does not wait for that, so each tick also gives the machine a moment (a bound of some
+  // seconds against a hang; on a busy machine a handshake can take more than no time at all).
+  static void AwaitBothEnds() {
+    for (int i = 0; i < 5000 && !(pc::uart::connected(0) && pc::uart::connected(1)); ++i) {
+      pc::waitTicks(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
   void SetUp() override {
     root = std::filesystem::temp_directory_path() / ("soltarix_serial_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root);
@@ -175,12 +186,12 @@ TEST_F(SerialTest, ACreatorHearingOnlyOldFramesGivesUpNamingTheJoiner) {
 }
 
 TEST_F(SerialTest, AFullReceiveRingDropsBytesInsteadOfOverrunningThem) {
-  const std::string lines[4] = {"listen:" + std::to_string(30000 + ::getpid() % 20000),
-                                "connect:" + std::to_string(30000 + ::getpid() % 20000), "", ""};
+  const std::string port = std::to_string(testsupport::FreePort());
+  const std::string lines[4] = {"listen:" + port, "connect:" + port, "", ""};
   pc::uart::reset(lines);
   uint8_t* d = Open(0);
   Open(1);
-  for (int i = 0; i < 200 && !(pc::uart::connected(0) && pc::uart::connected(1)); ++i) pc::waitTicks(1);
+  AwaitBothEnds();
   ASSERT_TRUE(pc::uart::connected(0));
   // Full: 2048 unread bytes.
   uint32_t w = 5000, r = w - 2048;
@@ -194,11 +205,11 @@ TEST_F(SerialTest, AFullReceiveRingDropsBytesInsteadOfOverrunningThem) {
 }
 
 TEST_F(SerialTest, AFrameThatDoesNotFitBesideUnsentBytesDropsThemWhole) {
-  const std::string lines[4] = {"connect:" + std::to_string(30000 + ::getpid() % 20000 + 1),
-                                "listen:" + std::to_string(30000 + ::getpid() % 20000 + 1), "", ""};
+  const std::string port = std::to_string(testsupport::FreePort());
+  const std::string lines[4] = {"connect:" + port, "listen:" + port, "", ""};
   pc::uart::reset(lines);
   uint8_t* d = Open(0);
-  for (int i = 0; i < 200 && !(pc::uart::connected(0) && pc::uart::connected(1)); ++i) pc::waitTicks(1);
+  AwaitBothEnds();
   ASSERT_TRUE(pc::uart::connected(1));
   // 2040 bytes wait unsent: a frame of 5 data bytes needs 9 and does not fit beside them.
   uint32_t w = 3000, r = w - 2040;

@@ -13,6 +13,7 @@
 #include "platform/pc.h"
 #include "platform/ports.h"
 #include "tests/platform/host/temp_folder.h"
+#include "tests/support/free_port.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class UartLineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     pc::bootHeadless(folder.str());
-    const uint16_t port = uint16_t(30000 + ::getpid() % 20000);
+    const uint16_t port = uint16_t(testsupport::FreePort());
     const std::string settings[4] = {"listen:" + std::to_string(port), "", "", ""};
     pc::uart::reset(settings);
     farEnd = ::socket(AF_INET, SOCK_STREAM, 0);
