@@ -76,6 +76,11 @@ UBYTE LoadLevelForPlay(UWORD customLevel, std::string& why) {
     if (PlayedWithOthers() && ifcCustom.startTechAgreed)
       for (UBYTE i = 0; i < control.NoPlayers && i < NO_PLAYERS; ++i) kal.players[i].techLevel = ifcCustom.startTech;
   }
+  // Nor does any machine's own input source come along: every person of a network game plays with
+  // the mouse, as a player made afresh does, whatever the level's records say (the level editor
+  // writes its players as they stood, not as anyone plays them). The same on every machine.
+  if (PlayedWithOthers())
+    for (UBYTE i = 0; i < control.NoPlayers && i < NO_PLAYERS; ++i) kal.players[i].ControlType = 2;
   kal.etherealVisit = 800;
   screenLock.NestLock();
   GenerateBlockTable();

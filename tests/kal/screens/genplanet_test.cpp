@@ -78,7 +78,8 @@ TEST_F(LoadForPlayTest, TheHeldPlayerIsLaidOverOnlyOnOneMachine) {
 }
 
 // A network game lays no record over the level's, so the people's tech levels come from the host's
-// start order: every person's slot plays at it, the slots nobody plays keep the level's.
+// start order: every person's slot plays at it, the slots nobody plays keep the level's. Every
+// person plays with the mouse, although the level's records name no input source.
 TEST_F(LoadForPlayTest, ANetworkGamePlaysEveryPersonAtTheHostsTechLevel) {
   fixtures::ResetWorld(1);
   localPlayer = 1;
@@ -95,6 +96,8 @@ TEST_F(LoadForPlayTest, ANetworkGamePlaysEveryPersonAtTheHostsTechLevel) {
   ASSERT_TRUE(ok) << why;
   for (int i = 0; i < 3; ++i) EXPECT_EQ(kal.players[i].techLevel, 5) << i;
   EXPECT_EQ(kal.players[3].techLevel, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(kal.players[i].ControlType, 2) << i;
+  EXPECT_EQ(kal.players[3].ControlType, 0);
 }
 
 // A custom level with computer rivals played alone brings its rivals into the game (the count
