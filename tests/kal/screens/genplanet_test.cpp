@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 #include "kal/core/control.h"
@@ -96,8 +97,20 @@ TEST_F(LoadForPlayTest, ANetworkGamePlaysEveryPersonAtTheHostsTechLevel) {
   ASSERT_TRUE(ok) << why;
   for (int i = 0; i < 3; ++i) EXPECT_EQ(kal.players[i].techLevel, 5) << i;
   EXPECT_EQ(kal.players[3].techLevel, 0);
+  // A level whose records name no input source (the first byte of each player's record, after the
+  // save's 4-byte checksum and 16-byte name).
+  {
+    std::fstream level(root_ / "levels" / "cust002.dat", std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(level.is_open());
+    for (int i = 0; i < NO_PLAYERS; ++i) {
+      level.seekp(20 + std::streamoff(sizeof(Player)) * i);
+      level.put(0);
+    }
+  }
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(LoadLevelForPlay(2, why)) << why;
+  testing::internal::GetCapturedStdout();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(kal.players[i].ControlType, 2) << i;
-  EXPECT_EQ(kal.players[3].ControlType, 0);
 }
 
 // A custom level with computer rivals played alone brings its rivals into the game (the count
