@@ -388,6 +388,8 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
   double finished = 0;
   for (auto _ : state) {
     levelrivals::StartAlone(campaign, level);
+    // Another game of the same level: the synchronised draws start from another seed.
+    if (const char* seed = std::getenv("SOLTARIX_SOAK_SEED")) control.Seed = UWORD(control.Seed ^ std::atol(seed));
     if (!passive && !scripted) savessoak::MakePlayerZeroAComputer();
     // Scripted play: player 0 stays a person whose orders the computer opponent's decisions
     // choose, sent one a turn as its packets and checked as a person's are.
@@ -573,6 +575,41 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           }
           std::printf("; wood at hand %d, workers fell wood %d\n", int(computers[p].WoodAtHand(nullptr)),
                       int(computers[p].WorkersFellWood(nullptr)));
+          // The gene labs (built, busted, disabled, ready for an order, steps of the creature
+          // under way, its job, base) and the production's base cycle: the base whose turn it is,
+          // its awareness scan started / finished and how old it is, whether the delay since the
+          // last creature has passed, the creatures counted against the cap.
+          const Computer& cp = computers[p];
+          std::printf("    player %d labs (built busted disabled ready steps job base):", int(p));
+          for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
+            Building& b = kal.buildings[p][s];
+            if (b.Valid() && b.type == BCID_GENELAB)
+              std::printf(" (%d %d %d %d %d %d %d)", int(b.IsBuilt()), int(b.IsBusted()), int(b.IsDisabled()),
+                          int(b.IsGenelabReady()), int(b.geneComplete), int(b.mode), int(cp.buildingInBase[s]));
+          }
+          const UBYTE cb = cp.currentCreatureBase < 6 ? cp.currentCreatureBase : 0;
+          std::printf("; creature base %d scan %d/%d age %u ready %d creatures %d\n", int(cb), int(cp.bScan.started),
+                      int(cp.bScan.finished), unsigned(cp.computerTurn - cp.baseAwareness[cb].finishedTurn),
+                      int(cp.ReadyToMakeNewCreature()), int(kal.players[p].theBase.numCreatures));
+          // The work point: the creatures it holds, the workers among them, the trees within 1,280
+          // of it; and each sawmill's place and whether it works.
+          if (cp.workPointNo >= 0 && cp.workPointNo < COMP_GUARD_POINTS) {
+            const GuardPoint& wp = cp.gPoints[cp.workPointNo];
+            SLONG here = 0, workers = 0, trees = 0;
+            for (SWORD n = 0; n < MAX_CREATURES; ++n) {
+              Creature& cr = kal.creatures[n];
+              if (!wp.IsHere(n) || !cr.Valid() || cr.IsDead()) continue;
+              here += 1;
+              workers += cr.Gene().IsBasicInGene(CRB_MULE) ? 1 : 0;
+            }
+            for (Plant& pl : kal.plants) trees += pl.Valid() && !pl.IsDead() && pl.loc.RangeTo(wp.loc) <= 1280 ? 1 : 0;
+            std::printf("    player %d work point at (%d,%d): creatures %d workers %d trees %d; sawmills", int(p),
+                        int(wp.loc.x), int(wp.loc.y), int(here), int(workers), int(trees));
+            for (Building& b : kal.buildings[p])
+              if (b.Valid() && b.type == BCID_SAWMILL)
+                std::printf(" (%d,%d working %d)", int(b.loc.x), int(b.loc.y), int(b.IsFunctional()));
+            std::printf("\n");
+          }
           std::printf("    player %d under way (type:base):", int(p));
           for (UBYTE ty = 0; ty < COMP_BUILDING_TYPES; ++ty)
             if (computers[p].buildingInProgress[ty]) std::printf(" %d:%d", int(ty), int(computers[p].buildingInProgress[ty]));

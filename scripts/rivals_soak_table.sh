@@ -5,6 +5,10 @@
 # 10,000, 20,000 and 30,000 turns, its upgrades at the end (finished / paid for / half-built for
 # 5,000 turns or more) and its architects on one job for 5,000 turns or more at the end.
 #   scripts/rivals_soak_table.sh [build folder, build-rel by default] [logs folder]
+# LEVELS names other levels ("14 c13"), or "all": every campaign and custom level the generator
+# writes (those without rivals print nothing); SOLTARIX_SOAK_SEED=n plays other games of the same
+# levels (the synchronised draws from another seed). After the totals, each personality's rivals,
+# those that finished an upgrade and the levels they did it on.
 # Build the bench optimised first:
 #   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 #   cmake --build build-rel -j4 --target soltarix_bench
@@ -17,7 +21,11 @@ if [ ! -x "$bench" ]; then
   exit 2
 fi
 mkdir -p "$logs"
-levels="9 14 17 20 c13 c16"
+levels=${LEVELS:-9 14 17 20 c13 c16}
+if [ "$levels" = all ]; then
+  levels=$(seq 1 24; seq 0 20 | sed 's/^/c/')
+  levels=$(echo $levels)
+fi
 
 # One game: its own temporary folder, since each writes the placeholder levels there.
 soak() {
@@ -68,7 +76,7 @@ for l in $levels; do
 done
 # The totals at 30,000 turns over every rival: finished buildings, and upgrades finished, paid for and
 # half-built for 5,000 turns or more.
-cat "$logs"/soak-*.log | awk '
+for l in $levels; do cat "$logs/soak-$l.log"; done | awk '
   $1 == "turn" && $2 == 30000 && $5 == "C" {
     for (i = 6; i < NF; ++i) {
       if ($i == "buildings") b += $(i + 1)
@@ -77,5 +85,17 @@ cat "$logs"/soak-*.log | awk '
     n += 1
   }
   END { printf "\n%d rivals at 30k: %d buildings; upgrades %d finished / %d paid for / %d half-built for 5,000 turns\n", n, b, uf, us, uo }'
+# By personality: its rivals, those that finished an upgrade, and the levels they did it on.
+for l in $levels; do
+  awk -v l="$l" '$1 == "turn" && $2 == 30000 && $5 == "C" {
+      for (i = 6; i < NF; ++i) {
+        if ($i == "upgrades") { split($(i + 1), s, "/"); f = s[1] }
+        if ($i == "personality") pe = $(i + 1)
+      }
+      print pe, l, f
+    }' "$logs/soak-$l.log"
+done | awk '
+  { n[$1] += 1; if ($3 > 0) { some[$1] += 1; on[$1] = on[$1] " " $2 } }
+  END { for (p in n) printf "%s: %d rivals, %d finished an upgrade, on levels%s\n", p, n[p], some[p] + 0, on[p] }' | sort
 
 echo "(logs in $logs)" >&2

@@ -3,6 +3,7 @@
 // its own valid things.
 #include <cstdio>
 #include "LIBRARY7/GENERAL/lqmaths.h"
+#include "kal/computer/compscans.h"
 #include "kal/computer/computer.h"
 #include "kal/computer/scripted.h"
 #include "kal/core/control.h"
@@ -357,6 +358,16 @@ BBOOL Computer::WoodCanCome(const Building& b) {
 }
 
 BBOOL Computer::MayPayForUpgrade(const Building& b) { return HasBuilderCreature(idx) && WoodCanCome(b); }
+
+BBOOL Computer::UpgradeWantsABuilder() {
+  if (HasBuilderCreature(idx)) return 0;
+  for (Building& b : kal.buildings[idx & 3]) {
+    if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
+    if (b.IsBeingUpgraded()) return 1;
+    if (b.stage < 2 && upgradeScores[b.type][b.stage + 1] + personality.upgrade > 0 && b.IsUpgradable()) return 1;
+  }
+  return 0;
+}
 
 BBOOL Computer::WoodCarried() {
   for (Creature& c : kal.creatures) {

@@ -427,6 +427,10 @@ class Computer {
   BBOOL WoodCanCome(const Building& b);
   // An upgrade of b may be paid for: a builder lives and its wood can come.
   BBOOL MayPayForUpgrade(const Building& b);
+  // No builder creature of the player lives while an upgrade waits for one: one paid for and
+  // unfinished, or one its scores take (an upgradable building whose upgrade scores above
+  // nothing) and which may not be paid for without a builder.
+  BBOOL UpgradeWantsABuilder();
   // A builder creature of the player carries wood (a disk or a felled tree) to a building.
   BBOOL WoodCarried();
   // An upgrade of b paid for goes on, or is taken up again: some wood is at hand or on its way, or

@@ -80,6 +80,11 @@ UBYTE mostWanted(const SLONG diff[3], SLONG floor, SLONG skip) {
 void Computer::CreateCreatures() {
   const UBYTE cb = currentCreatureBase < 6 ? currentCreatureBase : 0;
   BaseAwareness& A = baseAwareness[cb];
+  // The labs of the base whose turn it is carry the base cycle on (its awareness scan, then the next
+  // base); before the production has picked a base (base 0) any lab starts its first cycle. A base
+  // without a gene lab would stop the cycle, and with it all production, for good: while its turn
+  // lasts every lab serves it.
+  const BBOOL ownLabsOnly = cb != 0 && NumOfBuildings(BCID_GENELAB, cb) != 0;
   Building* row = kal.buildings[idx & 3];
   for (UBYTE slot = 0; slot < 64; ++slot) {
     Building& lab = row[slot];
@@ -113,8 +118,7 @@ void Computer::CreateCreatures() {
       info.SetBaseNo(buildingInBase[slot]);
       A.myDefence += cInfo[s][C_JOB_DEFENCE];
     }
-    // Before the production has picked a base (base 0) any lab starts its first cycle.
-    if (buildingInBase[slot] != cb && cb != 0) continue;
+    if (buildingInBase[slot] != cb && ownLabsOnly) continue;
     if (bScan.finished) {
       if (computerTurn - baseAwareness[cb].finishedTurn < personality.maxAgeForBaseScan) {
         if (!lab.IsBuilt() || lab.IsBusted() || lab.IsDisabled() || !lab.IsGenelabReady() || !ReadyToMakeNewCreature() ||
@@ -131,7 +135,10 @@ void Computer::CreateCreatures() {
           const ULONG ratio = total == 0 ? 0 : personality.creatureRatios[j] == 0 ? 1000 : count[j] * 100 / total;
           diff[j] = SLONG(personality.creatureRatios[j]) - SLONG(ratio);
         }
-        const UBYTE job = mostWanted(diff, -5, -1);
+        // An upgrade never waits for good on a builder creature: while none lives and one waits
+        // (paid for and unfinished, or chosen by the scores and not paid for without one), the
+        // lab makes a builder before any other job; failing that, the next job as ever.
+        const UBYTE job = UpgradeWantsABuilder() ? UBYTE(C_JOB_BUILD) : mostWanted(diff, -5, -1);
         if (job < 3 && SLONG(personality.maxCreatures) > Me().theBase.numCreatures) {
           if (!CreateBestCreature(job, &lab)) {
             compSay("Did not find suitable creatures for first task.\n");

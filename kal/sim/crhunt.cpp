@@ -11,6 +11,10 @@
 namespace {
 
 constexpr SWORD LONG_WAIT = 32767;
+// The updates a creature spends over a specialist it killed before it rests: as long as the
+// longest meal of a kill. The meal has nothing else to end it, and without a length the creature
+// would stay by the body until something killed it.
+constexpr SWORD SPECIALIST_MEAL = 128;
 
 BBOOL huntable(const Thing* t) {
   if (t == nullptr || !t->Valid()) return 0;
@@ -276,7 +280,7 @@ void Creature::ZeroCR_FIGHTING(GridTile* g) {
       pixCount = LONG_WAIT;
     } else if (qType == TT_PLS) {
       state = CR_EATSPECIALIST;
-      pixCount = LONG_WAIT;
+      pixCount = SPECIALIST_MEAL;
     } else if (qType == TT_BUILDING) {
       SetResting(0, g);
     }

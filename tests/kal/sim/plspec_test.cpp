@@ -96,6 +96,38 @@ TEST_F(PlSpecTest, AKilledSpecialistDiesAndCannotBeHurtFurther) {
   EXPECT_EQ(kal.players[0].theShip.numCrew, 0);
 }
 
+// A creature whose blow kills a specialist eats over the body for 128 of its updates, one every
+// second turn, and then rests: the meal does not hold it there for the 32767 updates it once
+// began with, nor until something else killed it.
+TEST_F(PlSpecTest, ACreatureThatKillsASpecialistEatsFor128UpdatesAndThenRests) {
+  PlSpec* s = Land(0, Member("Hal", RACE_HUMAN, CLASS_ARCHITECT, 50, 1), Centre(30, 30));
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, Centre(30, 30) + XY(40, 0), 100);
+  ASSERT_NE(c, nullptr);
+  c->lifeSpan = SWORD(c->Lifespan() - c->Childhood() - 10);  // a grown dino, fed and unhurt
+  c->adultScale8 = c->AdultScale8();
+  c->UpdateGrowth();
+  c->energy = c->maxEnergy;
+  c->health = c->maxHealth;
+  c->state = CR_FIGHTING;
+  c->target = s;
+  c->ZeroCR_FIGHTING(c->Tile());
+  ASSERT_EQ(V(c->state), CR_EATSPECIALIST);
+  ASSERT_EQ(s->mode, PLSM_DYING);
+  SLONG updates = 0, turns = 0;
+  while (c->state == CR_EATSPECIALIST && turns < 70000) {
+    updates += c->TToggle() ? 1 : 0;
+    c->Update();
+    PlSpec::UpdateAll();
+    ++control.Turn;
+    ++turns;
+  }
+  // 128 updates count the meal down; on the next it is over.
+  EXPECT_EQ(updates, 129);
+  EXPECT_EQ(V(c->state), CR_RESTING);
+  EXPECT_TRUE(c->Valid());
+  EXPECT_FALSE(c->IsDead());
+}
+
 TEST_F(PlSpecTest, AStaleJobModeWithoutAnOrderBecomesWaiting) {
   PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT), Centre(30, 30));
   s->mode = PLSM_ARCHITECT;

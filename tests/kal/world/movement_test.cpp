@@ -462,6 +462,45 @@ TEST_F(MovementTest, WaitingRunsOutAndReportsStuck) {
   EXPECT_EQ(fixtures::Draws(), 0u);
 }
 
+// A walker whose goal's tile holds another creature steps aside to wait for it (a route of 200
+// tries): east is blocked by a tree, so it turns to the north-east or south-east, whichever the
+// draw says. Either way crosses a tile where another creature stands, and it side-steps again, to
+// a point it passes without stopping, at full speed. It waits from the turn it first comes within
+// 64 of that point (before, circling the point, it would wait only once it happened to stop within
+// 32 of it), and its wait runs out as any wait does: 200 turns on, it reports itself stuck.
+TEST_F(MovementTest, AWalkerSteppingAsideOnItsWayToWaitWaitsOnPassingThePoint) {
+  const XY goal(14 * 256 + 128, 11 * 256 + 128);
+  fixtures::PlaceCreature(goal);
+  fixtures::PlacePlant(XY(15 * 256 + 128, 11 * 256 + 128));
+  fixtures::PlaceCreature(XY(14 * 256 + 128, 10 * 256 + 128));
+  fixtures::PlaceCreature(XY(14 * 256 + 128, 12 * 256 + 128));
+  Creature* c = fixtures::PlaceCreature(XY(10 * 256 + 128, 11 * 256 + 128));
+  c->flags |= CRF_MOVING;
+  c->setSpeed = 256;
+  c->SetMoveToTgt(goal);
+  bool routedToWait = false;
+  SLONG passingFrom = -1, nearFrom = -1, waitedFrom = -1, turns = 0;
+  while (turns < 3000 && !(c->mflags & MF_STUCK)) {
+    c->Physics();
+    ++control.Turn;
+    ++turns;
+    const bool route = c->IsAvoidActive() && !c->IsAvoidWaiting() && c->routeTries > 20;
+    routedToWait |= route && !(c->mflags & MF_PASS_THROUGH);
+    if (passingFrom < 0 && route && (c->mflags & MF_PASS_THROUGH)) passingFrom = turns;
+    if (passingFrom >= 0 && nearFrom < 0 && c->loc.SquareRangeTo(c->avoid) <= 4096) nearFrom = turns;
+    if (waitedFrom < 0 && c->IsAvoidWaiting()) waitedFrom = turns;
+  }
+  EXPECT_TRUE(routedToWait);
+  ASSERT_GE(passingFrom, 0);
+  ASSERT_GE(nearFrom, 0);
+  EXPECT_EQ(waitedFrom, nearFrom);
+  ASSERT_TRUE(c->mflags & MF_STUCK) << "at " << c->loc.x << "," << c->loc.y << " after " << turns << " turns";
+  // No turn of the wait finds the goal's tile clear: it counts down from 200, one a turn.
+  EXPECT_EQ(turns - waitedFrom, 200);
+  EXPECT_FALSE(c->IsAvoidActive());
+  EXPECT_TRUE(c->IsMovingToTgt());  // the move stays set: the owner decides
+}
+
 // A flyer 8 above the ground and 10 short of its target is within reach (10² + 8² = 164 <= 400):
 // it is put on the point, stops flying and falls. Gravity's -64 brings it down by 8 onto the
 // ground, where it bounces with (64 * 50) >> 8 = 12; standing still on its goal it then arrives
