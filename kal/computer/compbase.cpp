@@ -332,11 +332,14 @@ SLONG Computer::WoodAtHand(const Building* except) {
   return points;
 }
 
-BBOOL Computer::WorkersFellWood(const Building* except) {
-  BBOOL mill = 0;
-  for (Building& m : kal.buildings[idx & 3])
-    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional()) mill = 1;
-  if (!mill || workPointNo < 0 || workPointNo >= COMP_GUARD_POINTS) return 0;
+static BBOOL workingSawmill(UBYTE player, const Building* except) {
+  for (Building& m : kal.buildings[player & 3])
+    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional()) return 1;
+  return 0;
+}
+
+ULONG Computer::WorkersReach() {
+  if (workPointNo < 0 || workPointNo >= COMP_GUARD_POINTS) return 0;
   const GuardPoint& wp = gPoints[workPointNo];
   if (!wp.Valid() || wp.type != GPOINT_WORK) return 0;
   ULONG reach = 0;
@@ -346,11 +349,44 @@ BBOOL Computer::WorkersFellWood(const Building* except) {
     const ULONG r = ULONG(c.Species().smarts) * 2 + 512;
     if (r > reach) reach = r;
   }
-  if (reach == 0) return 0;
+  return reach;
+}
+
+SLONG Computer::TreesWithin(XY at, ULONG reach) {
   SLONG trees = 0;
   for (Plant& p : kal.plants)
-    if (p.Valid() && !p.IsDead() && p.loc.SquareRangeTo(wp.loc) <= reach * reach) ++trees;
-  return trees > SLONG(personality.criticalNumTrees);
+    if (p.Valid() && !p.IsDead() && p.loc.SquareRangeTo(at) <= reach * reach) ++trees;
+  return trees;
+}
+
+BBOOL Computer::WorkersFellWood(const Building* except) {
+  if (!workingSawmill(idx, except)) return 0;
+  const ULONG reach = WorkersReach();
+  return reach != 0 && TreesWithin(gPoints[workPointNo].loc, reach) > SLONG(personality.criticalNumTrees);
+}
+
+XY Computer::ForestForWorkers(XY at) {
+  const ULONG reach = WorkersReach();
+  const SLONG critical = personality.criticalNumTrees;
+  if (reach == 0 || !workingSawmill(idx, nullptr) || TreesWithin(at, reach) > critical) return at;
+  XY centre[COMP_MAX_BASES + 1];
+  UBYTE bases = 0;
+  for (UBYTE b = 1; b <= numberOfBases && b <= COMP_MAX_BASES; ++b)
+    if (NumOfBuildings(COMP_BUILDING_TYPES, b) > 0) centre[bases++] = CenterOfBase(b, COMP_BUILDING_TYPES);
+  BBOOL found = 0;
+  ULONG nearest = 0;
+  XY best = at;
+  for (Plant& p : kal.plants) {
+    if (!p.Valid() || p.IsDead()) continue;
+    const ULONG d = p.loc.SquareRangeTo(at);
+    if (found && d >= nearest) continue;
+    BBOOL inBase = 0;
+    for (UBYTE k = 0; k < bases && !inBase; ++k)
+      inBase = p.loc.SquareRangeTo(centre[k]) <= COMP_BASE_RANGE * COMP_BASE_RANGE;
+    if (!inBase || TreesWithin(p.loc, reach) <= critical) continue;
+    found = 1, nearest = d, best = p.loc;
+  }
+  return best;
 }
 
 BBOOL Computer::WoodCanCome(const Building& b) {

@@ -33,6 +33,9 @@ constexpr UBYTE COMP_WAYPOINT_REPLAY = 100;  // the detour is walked; replay the
 // The back-off (doNotUpgrade) of a building type for which no site was found or whose site was
 // refused: the basic build choice passes the type over for 2,000 turns.
 constexpr SLONG COMP_SITE_BACK_OFF = 2000;
+// The range of a base's awareness scan about the centre of its buildings: what lies within it,
+// forests too, counts as the base's.
+constexpr ULONG COMP_BASE_RANGE = 5120;
 
 enum GPointType : UBYTE {
   GPOINT_ATTACK = 0,
@@ -422,6 +425,17 @@ class Computer {
   // critical number stand within their reach of it (a worker rests within its turf range of the
   // point and finds trees within its smarts + 512 of where it stands).
   BBOOL WorkersFellWood(const Building* except);
+  // How far from the work point its workers fell trees: the largest turf range and scan of a
+  // creature with the mule in the gene serving it (twice its smarts, and 512); 0 with none.
+  ULONG WorkersReach();
+  // The live plants within `reach` of `at`: the trees a worker there can fell.
+  static SLONG TreesWithin(XY at, ULONG reach);
+  // Where the work point goes instead of `at` so that its workers reach a forest: `at` itself while
+  // more trees than the critical number stand within their reach of it, or while no working
+  // sawmill wants their wood or no worker serves the point; otherwise the tree nearest to `at`
+  // within the range of one of the player's bases with more than the critical number within the
+  // workers' reach of it (`at` when there is none).
+  XY ForestForWorkers(XY at);
   // The wood for an upgrade of b can come: the sawmills hold all it needs, or workers fell a forest
   // for them. (Builders take wood only from a finished sawmill, or a felled tree.)
   BBOOL WoodCanCome(const Building& b);
