@@ -407,17 +407,22 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
     for (SWORD n = 0; n < MAX_CREATURES; ++n) {
       Creature& cr = kal.creatures[n];
       if (!cr.Valid() || cr.IsDead() || cr.player != p) continue;
-      const BBOOL crab = cr.Gene().IsBasicInGene(CRB_CRAB), mule = cr.Gene().IsBasicInGene(CRB_MULE);
+      const BBOOL crab = Computer::IsBuilderCreature(cr), mule = Computer::IsWorkerCreature(cr);
       if (!crab && !mule) continue;
       const Building* tb = cr.target.IsBuilding();
       const Thing* u = &cr.utility;
-      std::printf("trace %6u %s %d at (%d,%d) mode %d state %d flags %04x cua %d gp %d job %d target %d:%d%s utility "
-                  "%d drag %d turf (%d,%d) memory (%d,%d)\n",
+      const SBYTE gp = creatureInfo[n].guardPoint;
+      const int gpType = gp >= 0 && gp < COMP_GUARD_POINTS ? int(computers[p].gPoints[gp].type) : -1;
+      std::printf("trace %6u %s %d at (%d,%d) mode %d state %d flags %04x cua %d gp %d (type %d) job %d target %d:%d%s "
+                  "utility %d drag %d turf (%d,%d) memory (%d,%d) mflags %04x setSpeed %d momentum %d avoid (%d,%d) "
+                  "moveTgt %d:%d\n",
                   unsigned(turn), crab ? "builder" : "worker", int(n), int(cr.loc.x), int(cr.loc.y), int(cr.mode),
-                  int(cr.state), unsigned(cr.flags), int(cr.cua), int(creatureInfo[n].guardPoint),
+                  int(cr.state), unsigned(cr.flags), int(cr.cua), int(gp), gpType,
                   int(creatureInfo[n].Job()), int(cr.target.ttype), int(cr.target.idx),
                   tb ? (tb->IsBeingUpgraded() ? " (upgrade)" : " (building)") : "", u ? int(u->ttype) : -1,
-                  int(cr.IsDraggingStuff()), int(cr.turf.x), int(cr.turf.y), int(cr.memory.x), int(cr.memory.y));
+                  int(cr.IsDraggingStuff()), int(cr.turf.x), int(cr.turf.y), int(cr.memory.x), int(cr.memory.y),
+                  unsigned(cr.mflags), int(cr.setSpeed), int(cr.momentumSpeed), int(cr.avoid.x), int(cr.avoid.y),
+                  int(cr.moveTgt.ttype), int(cr.moveTgt.idx));
     }
   };
   double finished = 0;
@@ -531,7 +536,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           for (Building& b : kal.buildings[p]) upgrading |= b.Valid() && b.IsBeingUpgraded();
           if (!upgrading) continue;
           for (Creature& cr : kal.creatures) {
-            if (!cr.Valid() || cr.IsDead() || cr.player != p || !cr.Gene().IsBasicInGene(CRB_CRAB)) continue;
+            if (!cr.Valid() || cr.IsDead() || cr.player != p || !Computer::IsBuilderCreature(cr)) continue;
             const Building* tb = cr.target.IsBuilding();
             const int k = cr.IsPlayerActive()        ? 4
                           : cr.mode != CRM_BUILD     ? 0
@@ -593,7 +598,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           // a building job now, and the wood the sawmills hold for them.
           SLONG crabs = 0, byJob[4] = {}, building = 0, wood = 0;
           for (Creature& cr : kal.creatures) {
-            if (!cr.Valid() || cr.IsDead() || cr.player != p || !cr.Gene().IsBasicInGene(CRB_CRAB)) continue;
+            if (!cr.Valid() || cr.IsDead() || cr.player != p || !Computer::IsBuilderCreature(cr)) continue;
             crabs += 1;
             byJob[creatureInfo[&cr - kal.creatures].Job()] += 1;
             building += (cr.flags & CRF_BUILDING_JOB) || cr.state == CR_BUILDING ? 1 : 0;
@@ -610,7 +615,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           // the trees each base's last awareness scan counted.
           SLONG mules = 0, muleJob[4] = {}, working = 0, dragging = 0;
           for (Creature& cr : kal.creatures) {
-            if (!cr.Valid() || cr.IsDead() || cr.player != p || !cr.Gene().IsBasicInGene(CRB_MULE)) continue;
+            if (!cr.Valid() || cr.IsDead() || cr.player != p || !Computer::IsWorkerCreature(cr)) continue;
             mules += 1;
             muleJob[creatureInfo[&cr - kal.creatures].Job()] += 1;
             working += cr.mode == CRM_WORK ? 1 : 0;
@@ -659,7 +664,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
               Creature& cr = kal.creatures[n];
               if (!wp.IsHere(n) || !cr.Valid() || cr.IsDead()) continue;
               here += 1;
-              workers += cr.Gene().IsBasicInGene(CRB_MULE) ? 1 : 0;
+              workers += Computer::IsWorkerCreature(cr) ? 1 : 0;
             }
             for (Plant& pl : kal.plants) trees += pl.Valid() && !pl.IsDead() && pl.loc.RangeTo(wp.loc) <= 1280 ? 1 : 0;
             std::printf("    player %d work point at (%d,%d): creatures %d workers %d trees %d; sawmills", int(p),
