@@ -385,6 +385,46 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
   const bool scripted = who && std::strcmp(who, "scripted") == 0;
   const ULONG computerUntil = who && std::atol(who) > 0 ? ULONG(std::atol(who)) : 0;
   const bool probe = std::getenv("SOLTARIX_SOAK_PROBE") != nullptr;
+  // SOLTARIX_SOAK_TRACE=p:from:every: from turn `from`, every `every` turns, a line per builder
+  // and worker creature of player p (where it is, its mode and state, what it works on and
+  // carries) and its upgrades under way.
+  int traceP = 0;
+  ULONG traceFrom = 0, traceEvery = 100;
+  if (const char* tr = std::getenv("SOLTARIX_SOAK_TRACE")) {
+    unsigned long f = 0, e = 100;
+    if (std::sscanf(tr, "%d:%lu:%lu", &traceP, &f, &e) >= 2) traceFrom = ULONG(f), traceEvery = e ? ULONG(e) : 100;
+  }
+  const auto traceBuilders = [&](ULONG turn) {
+    const UBYTE p = UBYTE(traceP & 3);
+    for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
+      Building& b = kal.buildings[p][s];
+      if (b.Valid() && (b.IsBeingUpgraded() || b.IsDamaged()))
+        std::printf("trace %6u building %d type %d at (%d,%d) build %d/%d upgrade %d ok %d\n", unsigned(turn), int(s),
+                    int(b.type), int(b.loc.x), int(b.loc.y), int(b.build),
+                    int(buildingBMax[b.type][b.buildToStage < 3 ? b.buildToStage : 2]), int(b.IsBeingUpgraded()),
+                    int(b.IsUpgradeOK()));
+    }
+    for (SWORD n = 0; n < MAX_CREATURES; ++n) {
+      Creature& cr = kal.creatures[n];
+      if (!cr.Valid() || cr.IsDead() || cr.player != p) continue;
+      const BBOOL crab = Computer::IsBuilderCreature(cr), mule = Computer::IsWorkerCreature(cr);
+      if (!crab && !mule) continue;
+      const Building* tb = cr.target.IsBuilding();
+      const Thing* u = &cr.utility;
+      const SBYTE gp = creatureInfo[n].guardPoint;
+      const int gpType = gp >= 0 && gp < COMP_GUARD_POINTS ? int(computers[p].gPoints[gp].type) : -1;
+      std::printf("trace %6u %s %d at (%d,%d) mode %d state %d flags %04x cua %d gp %d (type %d) job %d target %d:%d%s "
+                  "utility %d drag %d turf (%d,%d) memory (%d,%d) mflags %04x setSpeed %d momentum %d avoid (%d,%d) "
+                  "moveTgt %d:%d\n",
+                  unsigned(turn), crab ? "builder" : "worker", int(n), int(cr.loc.x), int(cr.loc.y), int(cr.mode),
+                  int(cr.state), unsigned(cr.flags), int(cr.cua), int(gp), gpType,
+                  int(creatureInfo[n].Job()), int(cr.target.ttype), int(cr.target.idx),
+                  tb ? (tb->IsBeingUpgraded() ? " (upgrade)" : " (building)") : "", u ? int(u->ttype) : -1,
+                  int(cr.IsDraggingStuff()), int(cr.turf.x), int(cr.turf.y), int(cr.memory.x), int(cr.memory.y),
+                  unsigned(cr.mflags), int(cr.setSpeed), int(cr.momentumSpeed), int(cr.avoid.x), int(cr.avoid.y),
+                  int(cr.moveTgt.ttype), int(cr.moveTgt.idx));
+    }
+  };
   double finished = 0;
   for (auto _ : state) {
     levelrivals::StartAlone(campaign, level);
@@ -412,6 +452,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
     // upgrade under way was paid for (0: none): an upgrade half-built for 5,000 turns is old.
     UBYTE lastStage[NO_PLAYERS][MAX_BUILDINGS] = {}, lastBuildTo[NO_PLAYERS][MAX_BUILDINGS] = {};
     ULONG upgradeSince[NO_PLAYERS][MAX_BUILDINGS] = {};
+    ULONG builderTime[NO_PLAYERS][5] = {};
     BBOOL wasLiving[MAX_CREATURES] = {};
     UBYTE owner[MAX_CREATURES] = {};
     for (ULONG turn = 1; turn <= turns; ++turn) {
@@ -486,6 +527,25 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
                                       (SLONG(s.ifc.builder.object & 0xFF) << 20);
           if (key != jobKey[p][m]) jobKey[p][m] = key, jobSince[p][m] = turn;
         }
+      if (traceFrom && turn >= traceFrom && turn % traceEvery == 0) traceBuilders(turn);
+      // Where the builders' turns go while an upgrade is under way: no job, on the way to wood,
+      // carrying it to the upgrade or to another building, under a player order.
+      if (probe)
+        for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
+          BBOOL upgrading = 0;
+          for (Building& b : kal.buildings[p]) upgrading |= b.Valid() && b.IsBeingUpgraded();
+          if (!upgrading) continue;
+          for (Creature& cr : kal.creatures) {
+            if (!cr.Valid() || cr.IsDead() || cr.player != p || !Computer::IsBuilderCreature(cr)) continue;
+            const Building* tb = cr.target.IsBuilding();
+            const int k = cr.IsPlayerActive()        ? 4
+                          : cr.mode != CRM_BUILD     ? 0
+                          : !cr.IsDraggingStuff()    ? 1
+                          : tb && tb->IsBeingUpgraded() ? 2
+                                                     : 3;
+            builderTime[p][k] += 1;
+          }
+        }
       if (turn % 1000 != 0) continue;
       for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
         SLONG built = 0, creatures = 0, team = 0, idle = 0, upgraded = 0, stuck = 0, oldUpgrades = 0;
@@ -538,21 +598,24 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           // a building job now, and the wood the sawmills hold for them.
           SLONG crabs = 0, byJob[4] = {}, building = 0, wood = 0;
           for (Creature& cr : kal.creatures) {
-            if (!cr.Valid() || cr.IsDead() || cr.player != p || !cr.Gene().IsBasicInGene(CRB_CRAB)) continue;
+            if (!cr.Valid() || cr.IsDead() || cr.player != p || !Computer::IsBuilderCreature(cr)) continue;
             crabs += 1;
             byJob[creatureInfo[&cr - kal.creatures].Job()] += 1;
             building += (cr.flags & CRF_BUILDING_JOB) || cr.state == CR_BUILDING ? 1 : 0;
           }
           for (Building& b : kal.buildings[p])
             if (b.Valid() && b.type == BCID_SAWMILL) wood += b.Wood();
-          std::printf("    player %d builders %d (work %d build %d fight %d) at a building job %d, sawmill wood %d\n",
-                      int(p), int(crabs), int(byJob[0]), int(byJob[1]), int(byJob[2]), int(building), int(wood));
+          std::printf("    player %d builders %d (work %d build %d fight %d) at a building job %d, sawmill wood %d; "
+                      "while upgrading: no job %u, fetching %u, to the upgrade %u, elsewhere %u, ordered %u\n",
+                      int(p), int(crabs), int(byJob[0]), int(byJob[1]), int(byJob[2]), int(building), int(wood),
+                      unsigned(builderTime[p][0]), unsigned(builderTime[p][1]), unsigned(builderTime[p][2]),
+                      unsigned(builderTime[p][3]), unsigned(builderTime[p][4]));
           // The workers (the mule in the gene), who fell the trees a sawmill cuts into the
           // builders' wood: by the computer's job for them, those at work and those dragging, and
           // the trees each base's last awareness scan counted.
           SLONG mules = 0, muleJob[4] = {}, working = 0, dragging = 0;
           for (Creature& cr : kal.creatures) {
-            if (!cr.Valid() || cr.IsDead() || cr.player != p || !cr.Gene().IsBasicInGene(CRB_MULE)) continue;
+            if (!cr.Valid() || cr.IsDead() || cr.player != p || !Computer::IsWorkerCreature(cr)) continue;
             mules += 1;
             muleJob[creatureInfo[&cr - kal.creatures].Job()] += 1;
             working += cr.mode == CRM_WORK ? 1 : 0;
@@ -565,13 +628,14 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
             std::printf(" %u", unsigned(computers[p].baseAwareness[b].treesInForest));
           std::printf("\n");
           // The upgrades paid for (slot, type, build points of the stage they go to, an architect
-          // on it), and whether the wood for one can come: at hand, and workers felling a forest.
-          std::printf("    player %d upgrades (slot type build/target architect):", int(p));
+          // on it, the turn it was paid for), and whether the wood for one can come: at hand, and
+          // workers felling a forest.
+          std::printf("    player %d upgrades (slot type build/target architect paid):", int(p));
           for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
             Building& b = kal.buildings[p][s];
             if (b.Valid() && b.IsBeingUpgraded() && b.type < COMP_BUILDING_TYPES && b.buildToStage < 3)
-              std::printf(" (%d %d %d/%d %d)", int(s), int(b.type), int(b.build), int(buildingBMax[b.type][b.buildToStage]),
-                          int(b.IsUpgradeOK()));
+              std::printf(" (%d %d %d/%d %d %u)", int(s), int(b.type), int(b.build),
+                          int(buildingBMax[b.type][b.buildToStage]), int(b.IsUpgradeOK()), unsigned(upgradeSince[p][s]));
           }
           std::printf("; wood at hand %d, workers fell wood %d\n", int(computers[p].WoodAtHand(nullptr)),
                       int(computers[p].WorkersFellWood(nullptr)));
@@ -600,7 +664,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
               Creature& cr = kal.creatures[n];
               if (!wp.IsHere(n) || !cr.Valid() || cr.IsDead()) continue;
               here += 1;
-              workers += cr.Gene().IsBasicInGene(CRB_MULE) ? 1 : 0;
+              workers += Computer::IsWorkerCreature(cr) ? 1 : 0;
             }
             for (Plant& pl : kal.plants) trees += pl.Valid() && !pl.IsDead() && pl.loc.RangeTo(wp.loc) <= 1280 ? 1 : 0;
             std::printf("    player %d work point at (%d,%d): creatures %d workers %d trees %d; sawmills", int(p),

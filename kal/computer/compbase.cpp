@@ -310,10 +310,20 @@ BBOOL Computer::CanFix(const Building& b) {
   return b.type < COMP_BUILDING_TYPES && b.stage <= 2 && b.build < buildingBMax[b.type][b.stage];
 }
 
-BBOOL Computer::HasBuilderCreature(UBYTE player) {
+BBOOL Computer::IsWorkerCreature(Creature& c) {
+  const ::Gene& g = c.Gene();
+  return g.IsBasicInGene(CRB_MULE) && g.dominant != CRB_CRAB;
+}
+
+BBOOL Computer::IsBuilderCreature(Creature& c) { return c.Gene().IsBasicInGene(CRB_CRAB) && !IsWorkerCreature(c); }
+
+BBOOL Computer::HasBuilderCreature(UBYTE player) { return BuilderCreatures(player) > 0; }
+
+SLONG Computer::BuilderCreatures(UBYTE player) {
+  SLONG n = 0;
   for (Creature& c : kal.creatures)
-    if (c.Valid() && !c.IsDead() && c.player == player && c.Gene().IsBasicInGene(CRB_CRAB)) return 1;
-  return 0;
+    if (c.Valid() && !c.IsDead() && c.player == player && IsBuilderCreature(c)) ++n;
+  return n;
 }
 
 SLONG Computer::UpgradeWorkNeeded(const Building& b) {
@@ -332,46 +342,82 @@ SLONG Computer::WoodAtHand(const Building* except) {
   return points;
 }
 
-BBOOL Computer::WorkersFellWood(const Building* except) {
-  BBOOL mill = 0;
-  for (Building& m : kal.buildings[idx & 3])
-    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional()) mill = 1;
-  if (!mill || workPointNo < 0 || workPointNo >= COMP_GUARD_POINTS) return 0;
+static BBOOL workingSawmill(UBYTE player, const Building* except) {
+  for (Building& m : kal.buildings[player & 3])
+    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional()) return 1;
+  return 0;
+}
+
+ULONG Computer::WorkersReach() {
+  if (workPointNo < 0 || workPointNo >= COMP_GUARD_POINTS) return 0;
   const GuardPoint& wp = gPoints[workPointNo];
   if (!wp.Valid() || wp.type != GPOINT_WORK) return 0;
   ULONG reach = 0;
   for (SWORD n = 0; n < MAX_CREATURES; ++n) {
     Creature& c = kal.creatures[n];
-    if (!wp.IsHere(n) || !c.Valid() || c.IsDead() || !c.Gene().IsBasicInGene(CRB_MULE)) continue;
+    if (!wp.IsHere(n) || !c.Valid() || c.IsDead() || !IsWorkerCreature(c)) continue;
     const ULONG r = ULONG(c.Species().smarts) * 2 + 512;
     if (r > reach) reach = r;
   }
-  if (reach == 0) return 0;
+  return reach;
+}
+
+SLONG Computer::TreesWithin(XY at, ULONG reach) {
   SLONG trees = 0;
   for (Plant& p : kal.plants)
-    if (p.Valid() && !p.IsDead() && p.loc.SquareRangeTo(wp.loc) <= reach * reach) ++trees;
-  return trees > SLONG(personality.criticalNumTrees);
+    if (p.Valid() && !p.IsDead() && p.loc.SquareRangeTo(at) <= reach * reach) ++trees;
+  return trees;
 }
 
-BBOOL Computer::WoodCanCome(const Building& b) {
-  return WoodAtHand(&b) >= UpgradeWorkNeeded(b) || WorkersFellWood(&b);
+BBOOL Computer::WorkersFellWood(const Building* except) {
+  if (!workingSawmill(idx, except)) return 0;
+  const ULONG reach = WorkersReach();
+  return reach != 0 && TreesWithin(gPoints[workPointNo].loc, reach) > SLONG(personality.criticalNumTrees);
 }
 
-BBOOL Computer::MayPayForUpgrade(const Building& b) { return HasBuilderCreature(idx) && WoodCanCome(b); }
+XY Computer::ForestForWorkers(XY at) {
+  const ULONG reach = WorkersReach();
+  const SLONG critical = personality.criticalNumTrees;
+  if (reach == 0 || !workingSawmill(idx, nullptr) || TreesWithin(at, reach) > critical) return at;
+  XY centre[COMP_MAX_BASES + 1];
+  UBYTE bases = 0;
+  for (UBYTE b = 1; b <= numberOfBases && b <= COMP_MAX_BASES; ++b)
+    if (NumOfBuildings(COMP_BUILDING_TYPES, b) > 0) centre[bases++] = CenterOfBase(b, COMP_BUILDING_TYPES);
+  // The best so far: a tree in a base beats one outside every base, then the nearer to `at`.
+  BBOOL found = 0, foundInBase = 0;
+  ULONG nearest = 0;
+  XY best = at;
+  for (Plant& p : kal.plants) {
+    if (!p.Valid() || p.IsDead()) continue;
+    const ULONG d = p.loc.SquareRangeTo(at);
+    BBOOL inBase = 0;
+    for (UBYTE k = 0; k < bases && !inBase; ++k)
+      inBase = p.loc.SquareRangeTo(centre[k]) <= COMP_BASE_RANGE * COMP_BASE_RANGE;
+    if (found && (foundInBase > inBase || (foundInBase == inBase && d >= nearest))) continue;
+    if (TreesWithin(p.loc, reach) <= critical) continue;
+    found = 1, foundInBase = inBase, nearest = d, best = p.loc;
+  }
+  return best;
+}
+
+BBOOL Computer::MayPayForUpgrade(const Building& b) {
+  return HasBuilderCreature(idx) && WoodAtHand(&b) >= UpgradeWorkNeeded(b);
+}
 
 BBOOL Computer::UpgradeWantsABuilder() {
-  if (HasBuilderCreature(idx)) return 0;
+  BBOOL underWay = 0, chosen = 0;
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
-    if (b.IsBeingUpgraded()) return 1;
-    if (b.stage < 2 && upgradeScores[b.type][b.stage + 1] + personality.upgrade > 0 && b.IsUpgradable()) return 1;
+    if (b.IsBeingUpgraded()) underWay = 1;
+    else if (b.stage < 2 && upgradeScores[b.type][b.stage + 1] + personality.upgrade > 0 && b.IsUpgradable()) chosen = 1;
   }
-  return 0;
+  const SLONG wanted = underWay ? COMP_UPGRADE_BUILDERS : chosen ? 1 : 0;
+  return BuilderCreatures(idx) < wanted;
 }
 
 BBOOL Computer::WoodCarried() {
   for (Creature& c : kal.creatures) {
-    if (!c.Valid() || c.IsDead() || c.player != idx || !c.Gene().IsBasicInGene(CRB_CRAB) || !c.IsDraggingStuff())
+    if (!c.Valid() || c.IsDead() || c.player != idx || !IsBuilderCreature(c) || !c.IsDraggingStuff())
       continue;
     const Effect* load = c.utility.IsEffect();
     if (load && load->Valid() && (load->type == EF_DRAGWOODDISK || load->type == EF_DRAGTREE)) return 1;

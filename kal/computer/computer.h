@@ -33,6 +33,12 @@ constexpr UBYTE COMP_WAYPOINT_REPLAY = 100;  // the detour is walked; replay the
 // The back-off (doNotUpgrade) of a building type for which no site was found or whose site was
 // refused: the basic build choice passes the type over for 2,000 turns.
 constexpr SLONG COMP_SITE_BACK_OFF = 2000;
+// The range of a base's awareness scan about the centre of its buildings: what lies within it,
+// forests too, counts as the base's.
+constexpr ULONG COMP_BASE_RANGE = 5120;
+// The builder creatures an upgrade under way wants: each carries one load of wood at a time, and a
+// lone builder takes thousands of turns over the loads of an upgrade.
+constexpr SLONG COMP_UPGRADE_BUILDERS = 3;
 
 enum GPointType : UBYTE {
   GPOINT_ATTACK = 0,
@@ -408,9 +414,18 @@ class Computer {
   // A repair order can go out for b: its build points are short of its stage's full count (an
   // upgrade paid for and waiting on builder creatures has them all, and no architect can help it).
   static BBOOL CanFix(const Building& b);
-  // A living creature of the player has the crab in its gene: only such builders carry the
-  // material that completes an upgrade.
+  // A creature takes a worker's jobs first (fells trees, collects the dead) when the mule is in its
+  // gene, unless the crab is its dominant kind.
+  static BBOOL IsWorkerCreature(Creature& c);
+  // A creature takes a builder's jobs (carries wood into buildings) when the crab is in its gene
+  // and it is no worker: a worker with the crab in its gene fells trees and never builds while
+  // there is a sawmill or a farm to work for.
+  static BBOOL IsBuilderCreature(Creature& c);
+  // A living builder creature of the player: only builders carry the material that completes an
+  // upgrade.
   static BBOOL HasBuilderCreature(UBYTE player);
+  // The living builder creatures of the player.
+  static SLONG BuilderCreatures(UBYTE player);
   // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
   static SLONG UpgradeWorkNeeded(const Building& b);
   // The build points of the wood the player's finished sawmills other than `except` hold (a disk
@@ -422,14 +437,24 @@ class Computer {
   // critical number stand within their reach of it (a worker rests within its turf range of the
   // point and finds trees within its smarts + 512 of where it stands).
   BBOOL WorkersFellWood(const Building* except);
-  // The wood for an upgrade of b can come: the sawmills hold all it needs, or workers fell a forest
-  // for them. (Builders take wood only from a finished sawmill, or a felled tree.)
-  BBOOL WoodCanCome(const Building& b);
-  // An upgrade of b may be paid for: a builder lives and its wood can come.
+  // How far from the work point its workers fell trees: the largest turf range and scan of a
+  // creature with the mule in the gene serving it (twice its smarts, and 512); 0 with none.
+  ULONG WorkersReach();
+  // The live plants within `reach` of `at`: the trees a worker there can fell.
+  static SLONG TreesWithin(XY at, ULONG reach);
+  // Where the work point goes instead of `at` so that its workers reach a forest: `at` itself while
+  // more trees than the critical number stand within their reach of it, or while no working
+  // sawmill wants their wood or no worker serves the point; otherwise the tree nearest to `at` with
+  // more than the critical number within the workers' reach of it, one within the range of one of
+  // the player's bases before any other (`at` when there is none).
+  XY ForestForWorkers(XY at);
+  // An upgrade of b may be paid for: a builder lives and the player's sawmills hold all the wood it
+  // needs. Paying takes the building off line until its wood is carried in, and wood still to be
+  // felled comes too slowly for that: the sawmills must hold it first.
   BBOOL MayPayForUpgrade(const Building& b);
-  // No builder creature of the player lives while an upgrade waits for one: one paid for and
-  // unfinished, or one its scores take (an upgradable building whose upgrade scores above
-  // nothing) and which may not be paid for without a builder.
+  // The gene labs are to breed a builder creature first: fewer than COMP_UPGRADE_BUILDERS live
+  // while an upgrade is under way, or none lives while an upgrade waits to be chosen (an
+  // upgradable building whose upgrade scores above nothing, which may not be paid for without one).
   BBOOL UpgradeWantsABuilder();
   // A builder creature of the player carries wood (a disk or a felled tree) to a building.
   BBOOL WoodCarried();

@@ -165,7 +165,7 @@ void Computer::CreateCreatures() {
       bScan.baseNo = b;
       bScan.center = CenterOfBase(b, COMP_BUILDING_TYPES);
       bScan.tilesPrTurn = 75;
-      bScan.rng = 5120;
+      bScan.rng = COMP_BASE_RANGE;
       bScan.started = 1;
     }
   }
@@ -213,6 +213,12 @@ void Computer::PlaceWorkPoint() {
     haveLoc = s.foundAThing;
     at = s.bestPos;
   }
+  // The workers fell the trees within their reach of the point for the sawmills, and the point
+  // stays where the farm or sawmill puts it while they do. Once those trees are down to the
+  // critical number while a forest of the player's bases stands elsewhere, the point goes to that
+  // forest: left in a felled clearing, the workers would fell nothing more for good, and an
+  // upgrade paid for would wait for its wood for good, its building off line.
+  if (haveLoc) at = ForestForWorkers(at);
   if (workPointNo >= 0 && workPointNo < COMP_GUARD_POINTS) {
     compSay("Moving a valid workpoint. Turn %d.\n", int(control.Turn));
     if (haveLoc) gPoints[workPointNo].MovePoint(at);

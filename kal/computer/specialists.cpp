@@ -202,7 +202,7 @@ void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
 // An architect on an upgrade stays until builder creatures have carried the material in; once
 // no builder lives, or no wood for them can come, the job could never end, and he would never
 // build again. He is let go of it: the abort takes back his consent. Before he has paid for it
-// (on his way) it needs all its wood to be able to come, as when it was chosen; once paid for,
+// (on his way) it needs all its wood in the sawmills, as when it was chosen; once paid for,
 // any wood keeps it going. A building left with its upgrade paid for waits, unfinished, for an
 // architect, and the build priorities send one back to it once a builder lives and wood can come
 // again.

@@ -476,17 +476,20 @@ class PaymentTest : public BuildTest {
   Building* mine = nullptr;
 };
 
-// Only builder creatures (the crab in the gene) carry in the material of an upgrade, wood from a
+// Only builder creatures (the crab in the gene, unless the mule is there too and the crab not
+// dominant: such a creature fells trees first) carry in the material of an upgrade, wood from a
 // finished sawmill or a felled tree, and the building stands off line from its payment until they
-// have. The upgrade is paid for only while a builder lives and its wood can come: the sawmills
-// hold all it needs (what the player's other buildings are short of does not count against it), or
-// a worker (the mule in the gene) at the work point has more trees than the critical number within
-// its reach of the point, twice its smarts and 512 (1536 for a mule). Otherwise the base builds its
-// best missing type, the farm.
-TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndItsWoodCanCome) {
+// have. The upgrade is paid for only while a builder lives and the sawmills hold all the wood it
+// needs (what the player's other buildings are short of does not count against it); wood still to
+// be felled does not count, however many trees stand by the workers. Otherwise the base builds its
+// best missing type, the farm. Workers fell wood for the sawmills (what keeps an upgrade already
+// paid for going) while a worker at the work point has more trees than the critical number within
+// its reach of the point, twice its smarts and 512 (1536 for a mule).
+TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldItsWood) {
   Computer& c = computers[1];
-  Breed(CRS_DINO, 40);  // neither builder nor worker
-  Creature* crabs[2] = {Breed(CRS_CRABBOFROG, 41), Breed(CRS_CRAB, 42)};
+  Breed(CRS_DINO, 40);       // neither builder nor worker
+  Breed(CRS_MULEOCRAB, 39);  // a worker, though the crab is in its gene
+  Creature* crabs[2] = {Breed(CRS_CRABBOMULE, 41), Breed(CRS_CRAB, 42)};
   Creature* mule = Breed(CRS_MULE, 43);
   XY at = Centre(60, 30);
   c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
@@ -504,18 +507,21 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndItsWoodCanCome) {
     SWORD mineShort;  // build points the mine lacks
     bool worker;      // the mule serves the work point
     int nearTrees, farTrees;
+    bool fells;  // workers fell wood for the sawmill
     bool upgrade;
   } cases[] = {
-      {"no builder, the sawmill holds all 120", 0, 6, 0, false, 0, 0, false},
-      {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, false},
-      {"a builder, the sawmill holds 120", 1, 6, 0, false, 0, 0, true},
-      {"two builders, the sawmill holds 120", 2, 6, 0, false, 0, 0, true},
-      {"120 at hand, the mine 20 short", 1, 6, 20, false, 0, 0, true},
-      {"no wood, a worker by 11 trees", 1, 0, 0, true, 11, 0, true},
-      {"no wood, a worker by 10 trees", 1, 0, 0, true, 10, 0, false},
-      {"no wood, a worker, 10 trees by it and 11 beyond its reach", 1, 0, 0, true, 10, 11, false},
-      {"no wood, 11 trees by the point but no worker there", 1, 0, 0, false, 11, 0, false},
-      {"no wood, a worker by 11 trees, no builder", 0, 0, 0, true, 11, 0, false},
+      {"no builder, the sawmill holds all 120", 0, 6, 0, false, 0, 0, false, false},
+      {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, false, false},
+      {"a builder, the sawmill holds 120", 1, 6, 0, false, 0, 0, false, true},
+      {"two builders, the sawmill holds 120", 2, 6, 0, false, 0, 0, false, true},
+      {"120 at hand, the mine 20 short", 1, 6, 20, false, 0, 0, false, true},
+      {"no wood, a worker by 11 trees", 1, 0, 0, true, 11, 0, true, false},
+      {"100 of 120, a worker by 11 trees", 1, 5, 0, true, 11, 0, true, false},
+      {"120, a worker by 11 trees", 1, 6, 0, true, 11, 0, true, true},
+      {"no wood, a worker by 10 trees", 1, 0, 0, true, 10, 0, false, false},
+      {"no wood, a worker, 10 trees by it and 11 beyond its reach", 1, 0, 0, true, 10, 11, false, false},
+      {"no wood, 11 trees by the point but no worker there", 1, 0, 0, false, 11, 0, false, false},
+      {"120, a worker by 11 trees, no builder", 0, 6, 0, true, 11, 0, true, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -526,6 +532,7 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndItsWoodCanCome) {
     if (!k.worker) c.gPoints[6].RemoveCreature(SWORD(mule - kal.creatures));
     for (int i = 0; i < 11; ++i) near[i]->health = i < k.nearTrees ? 20 : 0;
     for (int i = 0; i < 11; ++i) far[i]->health = i < k.farTrees ? 20 : 0;
+    EXPECT_EQ(bool(c.WorkersFellWood(nullptr)), k.fells);
     const std::vector<Packet> orders = PassCollectingOrders();
     ASSERT_EQ(orders.size(), 1u);
     if (k.upgrade)

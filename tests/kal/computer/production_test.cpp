@@ -26,7 +26,7 @@ class ProductionTest : public ComputerTest {
     p.theBase.goop = 2000;
     lab = fixtures::PlaceBuilding(1, BCID_GENELAB, Centre(40, 40));
     lab->creatureMade = -1;  // no creature delivered
-    fixtures::PlaceBuilding(1, BCID_SAWMILL, Centre(46, 40));
+    mill = fixtures::PlaceBuilding(1, BCID_SAWMILL, Centre(46, 40));
     farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(52, 40));
     Computer& c = computers[1];
     c.DoSetupComputerPlayer();
@@ -57,33 +57,39 @@ class ProductionTest : public ComputerTest {
     c.CreateCreatures();
   }
   Building* lab = nullptr;
+  Building* mill = nullptr;
   Building* farm = nullptr;
 };
 
-// While no builder creature lives and an upgrade waits for one, the lab breeds a builder (the
-// crab, the best scored builder at equal study) before the job its shares want: whether the
-// upgrade is paid for and unfinished, or one its scores take (the gene lab's stage 1 at tech level
-// 4 scores 80 + 50; the farm's at tech level 5, 50 + 50). A builder alive, no upgrade its scores
-// take (upgrade -100: 80 - 100 and 50 - 100), or none its tech allows, and the shares choose the
-// worker, the mule. When no species can build, the next job is bred as ever.
-TEST_F(ProductionTest, AnUpgradeWaitingForABuilderMakesTheLabBreedOneFirst) {
+// While fewer than three builder creatures live and an upgrade is paid for and unfinished, or
+// none lives while an upgrade its scores take waits (the gene lab's stage 1 at tech level 4 scores
+// 80 + 50; the farm's at tech level 5, 50 + 50), the lab breeds a builder (the crab, the best
+// scored builder at equal study) before the job its shares want. Enough builders alive, no upgrade
+// its scores take (upgrade -100: 80 - 100 and 50 - 100), or none its tech allows, and the shares
+// choose the worker, the mule. A creature with the mule in its gene over the crab is a worker and
+// no builder. When no species can build, the next job is bred as ever.
+TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
   const struct {
     const char* what;
     SBYTE tech;
     bool paid;     // the farm's upgrade is paid for and unfinished
-    bool builder;  // a crab of player 1 lives
+    int builders;  // crabs of player 1 alive
+    bool muleCrab; // a mule over a crab of player 1 lives
     SBYTE upgrade;
     bool crabsStudied;
     UBYTE job, species;
   } cases[] = {
-      {"nothing to upgrade at tech 3", 3, false, false, 50, true, C_JOB_WORK, CRS_MULE},
-      {"the farm's upgrade paid for, no builder", 3, true, false, 50, true, C_JOB_BUILD, CRS_CRAB},
-      {"the farm's upgrade paid for, a builder alive", 3, true, true, 50, true, C_JOB_WORK, CRS_MULE},
-      {"the gene lab's upgrade scored at tech 4, no builder", 4, false, false, 50, true, C_JOB_BUILD, CRS_CRAB},
-      {"the farm's upgrade scored at tech 5, no builder", 5, false, false, 50, true, C_JOB_BUILD, CRS_CRAB},
-      {"upgrades scored below nothing, no builder", 5, false, false, -100, true, C_JOB_WORK, CRS_MULE},
-      {"upgrades scored, a builder alive", 5, false, true, 50, true, C_JOB_WORK, CRS_MULE},
-      {"the upgrade paid for, no species can build", 3, true, false, 50, false, C_JOB_WORK, CRS_MULE},
+      {"nothing to upgrade at tech 3", 3, false, 0, false, 50, true, C_JOB_WORK, CRS_MULE},
+      {"the farm's upgrade paid for, no builder", 3, true, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
+      {"the farm's upgrade paid for, two builders and a worker with the crab in its gene", 3, true, 2, true, 50, true,
+       C_JOB_BUILD, CRS_CRAB},
+      {"the farm's upgrade paid for, two builders alive", 3, true, 2, false, 50, true, C_JOB_BUILD, CRS_CRAB},
+      {"the farm's upgrade paid for, three builders alive", 3, true, 3, false, 50, true, C_JOB_WORK, CRS_MULE},
+      {"the gene lab's upgrade scored at tech 4, no builder", 4, false, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
+      {"the farm's upgrade scored at tech 5, no builder", 5, false, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
+      {"upgrades scored below nothing, no builder", 5, false, 0, false, -100, true, C_JOB_WORK, CRS_MULE},
+      {"upgrades scored, a builder alive", 5, false, 1, false, 50, true, C_JOB_WORK, CRS_MULE},
+      {"the upgrade paid for, no species can build", 3, true, 0, false, 50, false, C_JOB_WORK, CRS_MULE},
   };
   bool first = true;
   for (const auto& k : cases) {
@@ -93,9 +99,9 @@ TEST_F(ProductionTest, AnUpgradeWaitingForABuilderMakesTheLabBreedOneFirst) {
     Player& p = kal.players[1];
     p.techLevel = k.tech;
     farm->buildToStage = k.paid ? 1 : 0;
-    if (k.builder) {
-      Creature* crab = fixtures::PlaceCreature(Centre(34, 45), 1);
-      crab->species = CRS_CRAB;
+    for (int n = 0; n < k.builders + (k.muleCrab ? 1 : 0); ++n) {
+      Creature* crab = fixtures::PlaceCreature(Centre(30 + 2 * n, 45), 1);
+      crab->species = n < k.builders ? CRS_CRAB : CRS_MULEOCRAB;
       creatureInfo[crab->idx].SetJob(C_JOB_FIGHT);  // its job does not matter, its kind does
     }
     computers[1].personality.upgrade = k.upgrade;
@@ -148,6 +154,62 @@ TEST_F(ProductionTest, ABaseWithoutAGeneLabDoesNotStopProduction) {
   c.CreateCreatures();  // ... and the cycle goes on to base 1
   EXPECT_EQ(c.currentCreatureBase, 1);
   EXPECT_TRUE(c.bScan.started);
+}
+
+// The work point lies 12 tiles beyond the sawmill (the nearest of the farm and the sawmill to the
+// base's centre, (38, 40)) on the line from the power station at (36, 40): at (58, 40). A mule
+// serving it reaches trees within 1536 of it (twice its smarts of 512, and 512), and the critical
+// number of trees is 10. While more than 10 live trees stand within that reach of its place, the
+// point stays there; otherwise it goes to the tree nearest to that place that has more than 10
+// within the reach about it and lies within 5120 of the centre of the base's buildings, tile
+// (43, 40), even when one outside every base is nearer; with none in the base, to the nearest such
+// tree outside. Without a worker at the point, a working sawmill or such a forest, it stays.
+TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
+  const struct {
+    const char* what;
+    int byThePoint;        // trees within the mule's reach of the place
+    int forest, nearer;    // trees of the two forests of the base, 11 tiles and 8 tiles from it
+    int outside;           // trees of a forest 21 tiles from the base's centre, 7 from the point
+    bool worker, working;  // a mule serves the point; the sawmill works
+    XY at;
+  } cases[] = {
+      {"eleven trees within the workers' reach", 11, 11, 0, 0, true, true, Centre(58, 40)},
+      {"ten trees by it, a forest in the base", 10, 11, 0, 0, true, true, Centre(47, 52)},
+      {"no tree by it, two forests in the base: the nearer", 0, 11, 11, 0, true, true, Centre(57, 48)},
+      {"a forest of ten trees", 0, 10, 0, 0, true, true, Centre(58, 40)},
+      {"a forest outside the base only", 0, 0, 0, 11, true, true, Centre(64, 44)},
+      {"forests in and outside the base", 0, 11, 0, 11, true, true, Centre(47, 52)},
+      {"a forest in the base, no worker at the point", 0, 11, 0, 0, false, true, Centre(58, 40)},
+      {"a forest in the base, the sawmill off", 0, 11, 0, 0, true, false, Centre(58, 40)},
+  };
+  bool first = true;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (!first) TearDown(), SetUp();
+    first = false;
+    Computer& c = computers[1];
+    c.personality.criticalNumTrees = 10;
+    Building* ps = fixtures::PlaceBuilding(1, BCID_POWERSTATION, Centre(36, 40));
+    c.SlapDownBuilding(ps);
+    kal.players[1].theBase.center = Centre(38, 40);
+    c.PlaceWorkPoint();
+    ASSERT_EQ(c.workPointNo, 4);
+    ASSERT_EQ(fixtures::V(c.gPoints[4].loc), Centre(58, 40));
+    Creature* mule = fixtures::PlaceCreature(Centre(58, 41), 1);
+    mule->species = CRS_MULE;
+    if (k.worker) c.gPoints[4].AddCreature(SWORD(mule->idx));
+    if (!k.working) mill->flags |= BF_DISABLED;
+    for (int i = 0; i < k.byThePoint; ++i) fixtures::PlacePlant(Centre(56 + i % 4, 42 + i / 4));
+    for (int i = 0; i < k.forest; ++i) fixtures::PlacePlant(Centre(44 + i % 4, 52 + i / 4));
+    for (int i = 0; i < k.nearer; ++i) fixtures::PlacePlant(Centre(54 + i % 4, 48 + i / 4));
+    for (int i = 0; i < k.outside; ++i) fixtures::PlacePlant(Centre(64 + i % 4, 44 + i / 4));
+    c.PlaceWorkPoint();
+    EXPECT_EQ(c.workPointNo, 4);
+    EXPECT_EQ(fixtures::V(c.gPoints[4].loc), k.at);
+    if (k.worker) {
+      EXPECT_EQ(fixtures::V(mule->turf), k.at);  // its worker goes along
+    }
+  }
 }
 
 }  // namespace
