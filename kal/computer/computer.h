@@ -418,8 +418,7 @@ class Computer {
   // gene, unless the crab is its dominant kind.
   static BBOOL IsWorkerCreature(Creature& c);
   // A creature takes a builder's jobs (carries wood into buildings) when the crab is in its gene
-  // and it is no worker: a worker with the crab in its gene fells trees and never builds while
-  // there is a sawmill or a farm to work for.
+  // and it is no worker: a worker with the crab in its gene builds only when it finds no work.
   static BBOOL IsBuilderCreature(Creature& c);
   // A living builder creature of the player: only builders carry the material that completes an
   // upgrade.
@@ -433,12 +432,12 @@ class Computer {
   // base.
   SLONG WoodAtHand(const Building* except);
   // Workers fell trees for a sawmill: a working sawmill of the player other than `except` stands,
-  // creatures with the mule in the gene serve the work point, and more live trees than the
+  // worker creatures serve the work point, and more live trees than the
   // critical number stand within their reach of it (a worker rests within its turf range of the
   // point and finds trees within its smarts + 512 of where it stands).
   BBOOL WorkersFellWood(const Building* except);
   // How far from the work point its workers fell trees: the largest turf range and scan of a
-  // creature with the mule in the gene serving it (twice its smarts, and 512); 0 with none.
+  // worker creature serving it (twice its smarts, and 512); 0 with none.
   ULONG WorkersReach();
   // The live plants within `reach` of `at`: the trees a worker there can fell.
   static SLONG TreesWithin(XY at, ULONG reach);

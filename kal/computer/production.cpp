@@ -135,9 +135,10 @@ void Computer::CreateCreatures() {
           const ULONG ratio = total == 0 ? 0 : personality.creatureRatios[j] == 0 ? 1000 : count[j] * 100 / total;
           diff[j] = SLONG(personality.creatureRatios[j]) - SLONG(ratio);
         }
-        // An upgrade never waits for good on a builder creature: while none lives and one waits
-        // (paid for and unfinished, or chosen by the scores and not paid for without one), the
-        // lab makes a builder before any other job; failing that, the next job as ever.
+        // An upgrade never waits for good on builder creatures: while fewer than three live and one
+        // is paid for and unfinished, or none lives and one the scores choose waits (it is not
+        // paid for without one), the lab makes a builder before any other job; failing that, the
+        // next job as ever.
         const UBYTE job = UpgradeWantsABuilder() ? UBYTE(C_JOB_BUILD) : mostWanted(diff, -5, -1);
         if (job < 3 && SLONG(personality.maxCreatures) > Me().theBase.numCreatures) {
           if (!CreateBestCreature(job, &lab)) {
@@ -215,9 +216,9 @@ void Computer::PlaceWorkPoint() {
   }
   // The workers fell the trees within their reach of the point for the sawmills, and the point
   // stays where the farm or sawmill puts it while they do. Once those trees are down to the
-  // critical number while a forest of the player's bases stands elsewhere, the point goes to that
-  // forest: left in a felled clearing, the workers would fell nothing more for good, and an
-  // upgrade paid for would wait for its wood for good, its building off line.
+  // critical number while a forest stands elsewhere, the point goes to that forest, one of the
+  // player's bases before any other: left in a felled clearing, the workers would fell nothing more
+  // for good, and an upgrade paid for would wait for its wood for good, its building off line.
   if (haveLoc) at = ForestForWorkers(at);
   if (workPointNo >= 0 && workPointNo < COMP_GUARD_POINTS) {
     compSay("Moving a valid workpoint. Turn %d.\n", int(control.Turn));
