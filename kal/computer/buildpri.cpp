@@ -152,7 +152,6 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     if (b.IsBeingUpgraded()) underWay = 1;
     if (architectOnUpgrade(b)) attended = 1;
   }
-  const BBOOL builder = Computer::HasBuilderCreature(idx);
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
     const UBYTE stage = b.stage < 3 ? b.stage : 2;
@@ -168,14 +167,14 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
       if (score > bestScore) chosen = &b, action = COMP_ACTION_WRECK;
     }
     if (b.stage < 2) score = upgradeScores[b.type][b.stage + 1] + c.personality.upgrade;
-    // An upgrade is paid for only when its material can come (Computer::MayPayForUpgrade): paid
+    // An upgrade is paid for only when its material can come (Computer::UpgradeCanGoOn): paid
     // for without, the building would stand off line for good. Never from the last working gene
     // lab nor from the last working generator, the power of the sawmill that cuts the builders'
     // wood. An upgrade already paid for and left by its architect is taken up again once a
     // builder lives and some wood can come.
     if (b.IsUpgradable() && !attended && score > bestScore &&
         ((b.type != BCID_GENELAB && !makesPower(b.type)) || !b.IsBuilt() || anotherWorkingOfItsKind(idx, b)) &&
-        (b.IsBeingUpgraded() ? builder && c.WoodStillComes(b) : !underWay && c.MayPayForUpgrade(b)))
+        (b.IsBeingUpgraded() || !underWay) && c.UpgradeCanGoOn(b))
       bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
   }
   switch (action) {

@@ -425,8 +425,9 @@ BBOOL Computer::WoodCarried() {
   return 0;
 }
 
-BBOOL Computer::WoodStillComes(const Building& b) {
-  return WoodAtHand(&b) > 0 || WoodCarried() || WorkersFellWood(&b);
+BBOOL Computer::UpgradeCanGoOn(const Building& b) {
+  if (!b.IsBeingUpgraded()) return MayPayForUpgrade(b);
+  return HasBuilderCreature(idx) && (WoodAtHand(&b) > 0 || WoodCarried() || WorkersFellWood(&b));
 }
 
 BBOOL Computer::PA_FixBuilding(Building* b, PlSpec* pls) {

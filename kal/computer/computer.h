@@ -457,9 +457,10 @@ class Computer {
   BBOOL UpgradeWantsABuilder();
   // A builder creature of the player carries wood (a disk or a felled tree) to a building.
   BBOOL WoodCarried();
-  // An upgrade of b paid for goes on, or is taken up again: some wood is at hand or on its way, or
-  // workers fell a forest for the sawmills.
-  BBOOL WoodStillComes(const Building& b);
+  // An architect may go on with the upgrade of b, or take it up: one paid for while a builder lives
+  // and some wood is at hand, on its way or felled by workers for the sawmills; one not paid for
+  // yet while it may be paid for (MayPayForUpgrade).
+  BBOOL UpgradeCanGoOn(const Building& b);
   BBOOL PA_FixBuilding(Building* b, PlSpec* pls);
   void PA_BuilderBuild(PlSpec* pls, XY tgt, UBYTE building, UBYTE baseNo, BBOOL store = 1);
   void PA_FarmerCollect(PlSpec* pls, XY tgt, BBOOL store = 1);

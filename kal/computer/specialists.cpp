@@ -210,7 +210,7 @@ void Computer::LeaveStalledUpgrade(PlSpec* pls) {
   const BBOOL onUpgrade = (pls->ifc.go || (pls->ifcGo & PLSN_SPECIAL)) && pls->ifc.submode == 4;
   if (!onUpgrade || !pls->IsBusyDoingSomething()) return;
   const Building* b = pls->ifc.thingTgt.IsBuilding();
-  if (b && (b->IsBeingUpgraded() ? HasBuilderCreature(idx) && WoodStillComes(*b) : MayPayForUpgrade(*b))) return;
+  if (b && UpgradeCanGoOn(*b)) return;
   compSay("Player %d, spec %s, leaves an upgrade no builder creature can finish, turn %ld\n", int(idx), crewName(pls),
           long(control.Turn));
   PA_AbortAction(pls);
