@@ -111,6 +111,27 @@ TEST_F(SaveStreamTest, ReadingASaveReproducesItByteForByte) {
   EXPECT_FALSE(kal.team[0][0].IsDead());
 }
 
+// The largest values the game writes in the fields the load check was made to take: every player
+// holding the won mark (1), and a shepherd told to shoot with his gun byte at 255 (the byte is
+// shared with the other jobs' fields, which leave any value there until the shooting begins).
+// Written, the game loads again byte for byte and keeps them.
+TEST_F(SaveStreamTest, TheWonMarksAndAnyGunByteLoadAgain) {
+  for (Player& p : kal.players) p.wonLevel = 1;
+  PlSpec& shepherd = kal.team[0][0];
+  kal.players[0].theShip.crew[shepherd.crewIDX].specClass = CLASS_SHEPHERD;
+  shepherd.ifc.submode = 1;
+  shepherd.ifc.cowboy.gunType = 255;
+  const Bytes first = savefix::Image();
+  fixtures::ResetWorld(3);
+  for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+  for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
+  ASSERT_TRUE(kal.ReadFromMemory(first.data(), ULONG(first.size())));
+  EXPECT_EQ(savefix::Image(), first);
+  for (const Player& p : kal.players) EXPECT_EQ(p.wonLevel, 1);
+  EXPECT_EQ(kal.team[0][0].ifc.cowboy.gunType, 255);
+  EXPECT_EQ(kal.team[0][0].ifc.submode, 1);
+}
+
 // Saves are compared between machines: the same game saves to the same bytes, also when its
 // computer records were started afresh in between over a stack holding other values.
 TEST_F(SaveStreamTest, TheSameGameSavesToTheSameBytes) {
