@@ -94,6 +94,7 @@ void PlSpec::StartAction(UBYTE, ULONG aux, ULONG aux1) {
         ifc.builder.object = -1;
       } else {
         ifc.builder.object = SBYTE(aux);
+        ifc.builder.phase = BPHASE_NOSITE;
       }
     } else {
       Building* b = buildingAt(aux);

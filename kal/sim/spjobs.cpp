@@ -14,11 +14,6 @@
 
 namespace {
 
-enum : SWORD {
-  BPHASE_START = 0, BPHASE_FLATTEN = 1, BPHASE_FLATTEN2 = 2, BPHASE_MOVETOTOSS = 3, BPHASE_TOSSING = 4,
-  BPHASE_FOUNDATIONDONE = 5
-};
-
 // The line a scientist speaks when a species' study reaches its ceiling.
 const UBYTE xlateToSpeech[MAX_CSPECIES] = {14, 19, 34, 29, 24, 15, 18, 17, 16, 23, 22, 21, 38,
                                            37, 32, 20, 36, 35, 31, 30, 33, 26, 25, 28, 27};
@@ -77,7 +72,8 @@ void PlSpec::BeginArchitect() {
         return;
       }
       ifc.thingTgt.Invalidate();
-      bi.phase = BPHASE_START;
+      // No site is marked until the foundation starts: a refused site leaves every mark alone.
+      bi.phase = BPHASE_NOSITE;
       if (bi.object < 0 || bi.object >= MAX_BUILDINGTYPES) {
         error = PLSERR_NOTARGETS;
         AbortSpecial(1);
@@ -844,10 +840,14 @@ void PlSpec::AbortClassJob() {
           kal.topoMorpher.AbortTopoGrid(UBYTE(bi.wreckSectorAt));
           FadeOutSound(S_EARTHMOV, 4);
         }
-        if (bi.phase < BPHASE_TOSSING && bi.object >= 0 && bi.object < MAX_BUILDINGTYPES) {
+        // Only the marks this job made are cleared: before its foundation starts, the anchor point
+        // is still an earlier job's site, where a building may stand by now.
+        if (bi.phase >= BPHASE_START && bi.phase < BPHASE_TOSSING && bi.object >= 0 &&
+            bi.object < MAX_BUILDINGTYPES) {
           bi.saveOriginalTgt.ClearFoundation(foundationSizes[bi.object]);
           if (bi.object == BCID_LAUNCHER) (bi.saveOriginalTgt + XY(-128, 640)).ClearFoundation(2);
         }
+        bi.phase = BPHASE_NOSITE;
       } else {
         FadeOutSound(S_EARTHMOV, 4);
       }

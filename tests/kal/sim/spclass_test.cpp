@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "kal/sim/species.h"
 #include "kal/sound/soundmanager.h"
@@ -536,6 +537,58 @@ TEST_F(SpClassTest, ALaunchersPadSpotIsMarkedAsFoundationWhileItIsLevelled) {
   const XY tiles[4] = {spot, spot + XY(-256, 0), spot + XY(-256, -256), spot + XY(0, -256)};
   for (const XY& t : tiles) EXPECT_TRUE(t.GridtileAt()->IsFoundation()) << t.x << "," << t.y;
 }
+
+// An architect who gave up a job has only his own foundation marks cleared. His solar's site at
+// (34, 30) was levelled and given up (its mark cleared); another builder then claims the tile.
+// His next job, refused on arrival at that tile (too close) or given up on the way to (40, 30) as
+// a stuck walk gives it up, leaves the other builder's mark standing: neither job marked a site.
+struct GivenUpBuild {
+  const char* name;
+  SLONG nextTx;
+  bool abortOnTheWay;
+  UBYTE error;
+};
+
+class GivenUpBuildTest : public SpClassTest, public ::testing::WithParamInterface<GivenUpBuild> {};
+
+TEST_P(GivenUpBuildTest, ClearsOnlyTheFoundationItMarked) {
+  const GivenUpBuild& c = GetParam();
+  const XY site = Centre(34, 30), next = Centre(c.nextTx, 30);
+  PlSpec* a = OrderArchitect(BCID_SOLAR);
+  ASSERT_NE(a, nullptr);
+  BuildUntilPhase(a, 1);
+  ASSERT_EQ(a->ifc.builder.phase, 1) << "error " << int(a->error);
+  a->AbortSpecial(1);
+  ASSERT_FALSE(site.GridtileAt()->IsFoundation()) << "his own mark goes with his job";
+  site.SetFoundation(1);
+
+  Packet o{};
+  o.SetPacket(PA_IFC_MOVE_GO, 0, 0x000A, SWORD(BCID_SOLAR << 8), next.x, next.y);
+  ASSERT_TRUE(PacketIsLegal(0, o));
+  ExecutePlayerPacket(0, o);
+  if (c.abortOnTheWay) {
+    simulation_step();
+    ++control.Turn;
+    ASSERT_EQ(a->mode, PLSM_WALKING);
+    a->AbortSpecial(1);
+  } else {
+    for (int turns = 0; turns < 8000 && (a->ifc.go || a->newMode); ++turns) {
+      simulation_step();
+      ++control.Turn;
+    }
+  }
+  EXPECT_EQ(a->ifc.go, 0);
+  EXPECT_EQ(a->error, c.error);
+  EXPECT_TRUE(site.GridtileAt()->IsFoundation()) << "the other builder's mark was cleared";
+  if (c.abortOnTheWay) {
+    EXPECT_FALSE(next.GridtileAt()->IsFoundation());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, GivenUpBuildTest,
+                         ::testing::Values(GivenUpBuild{"RefusedOnArrival", 34, false, PLSERR_CLOSE},
+                                           GivenUpBuild{"GivenUpOnTheWay", 40, true, PLSERR_NONE}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SpClassTest, AShepherdWalksToTheZoneAndHerdsThere) {
   PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 64), Centre(30, 30));
