@@ -274,9 +274,7 @@ BBOOL Creature::ZeroJOB_BUILD(GridTile* g) {
   if (IsDraggingStuff()) {
     Building* b = target.IsBuilding();
     if (b && b->Valid() && needsWork(*b)) {
-      state = CR_BUILDING;
-      pixCount = SWORD(rnd(20) + 40);
-      desiredAngle = SWORD(loc.DirTo(b->loc) & 2047);
+      StartBuilding(*b);
       return 1;
     }
   } else {
@@ -302,6 +300,22 @@ BBOOL Creature::ZeroJOB_BUILD(GridTile* g) {
   }
   DropWhateverYouWereDragging();
   return 0;
+}
+
+void Creature::StartBuilding(Building& b) {
+  state = CR_BUILDING;
+  pixCount = SWORD(rnd(20) + 40);
+  desiredAngle = SWORD(loc.DirTo(b.loc) & 2047);
+}
+
+BBOOL Creature::BuildInWhereStuck() {
+  if (!(flags & CRF_BUILDING_JOB) || !IsDraggingStuff()) return 0;
+  Building* b = target.IsBuilding();
+  if (!b || !b->Valid() || !b->Covers(loc) || !needsWork(*b)) return 0;
+  StopMoving();
+  flags = UWORD(flags & ~CRF_BUILDING_JOB);
+  StartBuilding(*b);
+  return 1;
 }
 
 void Creature::ZeroCR_BUILDING(GridTile* g) {

@@ -360,6 +360,54 @@ TEST_F(CreatureJobTest, ABuilderBuildsItsLoadInFromAnyTileOfTheBuilding) {
   }
 }
 
+// A builder's walk with a wood disk that ends stuck (a building's tile refuses every other walker)
+// on a tile of the very building it carries the disk to builds the disk in there, as on arriving:
+// it faces the building and builds; 20 points for a disk of a stage-0 sawmill go in when the
+// building time is over. Stuck beside the building, or on one that needs no work, it drops the
+// disk (freed) and rests. An operations centre at the middle of tile (40, 40) stands on 39 to 41.
+TEST_F(CreatureJobTest, ABuilderStuckOnTheBuildingItCarriesToBuildsItsLoadIn) {
+  Building* ops = fixtures::PlaceBuilding(0, BCID_OPERATIONS, Centre(40, 40));
+  Building* store = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(20, 20));
+  store->Wood() = 10;
+  const struct {
+    SLONG tx;
+    bool built;
+    bool buildsIn;
+  } cases[] = {{41, false, true}, {39, false, true}, {42, false, false}, {41, true, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "tile (" << k.tx << ", 40), built " << k.built);
+    ops->build = 10;
+    if (k.built) ops->FinishBuilding();
+    const SWORD before = ops->build;
+    Creature* crab = Make(0, CRS_CRAB, Centre(k.tx, 40));
+    crab->mode = CRM_BUILD;
+    crab->state = CR_MOVING;
+    crab->pixCount = 100;
+    crab->energy = 100;
+    crab->lifeSpan = 10000;
+    crab->health = crab->maxHealth = 100;
+    ASSERT_NE(crab->SetDragWoodDisk(*store), nullptr);
+    crab->target = ops;
+    crab->flags |= CRF_BUILDING_JOB;
+    const SWORD effects = kal.numEffects;
+    crab->mflags |= MF_STUCK;
+    control.Turn = (crab->idx & 1) ? 0 : 1;  // a thinking turn
+    crab->Update();
+    EXPECT_EQ(crab->IsDraggingStuff(), k.buildsIn);
+    EXPECT_EQ(crab->state, k.buildsIn ? CR_BUILDING : CR_RESTING);
+    EXPECT_EQ(kal.numEffects, k.buildsIn ? effects : effects - 1);
+    if (k.buildsIn) {
+      EXPECT_EQ(crab->desiredAngle, SWORD(crab->loc.DirTo(ops->loc) & 2047));
+      EXPECT_GE(crab->pixCount, 38);
+      crab->ZeroCR_BUILDING(crab->Tile());
+      EXPECT_EQ(V(ops->build), before + 20);
+      EXPECT_FALSE(crab->IsDraggingStuff());
+    } else {
+      EXPECT_EQ(V(ops->build), before);
+    }
+  }
+}
+
 // A disk fetched from a sawmill carries the mill's stage: its state (the wood it builds in) and
 // the held frame it is drawn with, which stays while it is dragged.
 TEST_F(CreatureJobTest, AWoodDiskShowsAndCarriesTheSawmillsStage) {
