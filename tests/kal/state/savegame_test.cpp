@@ -132,6 +132,29 @@ TEST_F(SaveStreamTest, TheWonMarksAndAnyGunByteLoadAgain) {
   EXPECT_EQ(kal.team[0][0].ifc.submode, 1);
 }
 
+// An architect's build ordered, or given up, before its foundation is marked carries the phase
+// -1 (no site of its own): a game saved then loads again byte for byte and keeps it, with the
+// building type and the previous job's anchor point.
+TEST_F(SaveStreamTest, AnArchitectsBuildWithNoSiteYetLoadsAgain) {
+  PlSpec& architect = kal.team[0][0];
+  kal.players[0].theShip.crew[architect.crewIDX].specClass = CLASS_ARCHITECT;
+  architect.ifc.submode = 0;
+  architect.ifc.go = 1;
+  architect.ifc.builder.object = BCID_SOLAR;
+  architect.ifc.builder.phase = BPHASE_NOSITE;
+  architect.ifc.builder.saveOriginalTgt = XY(34 * 256 + 128, 30 * 256 + 128);
+  const Bytes first = savefix::Image();
+  fixtures::ResetWorld(3);
+  for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+  for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
+  ASSERT_TRUE(kal.ReadFromMemory(first.data(), ULONG(first.size())));
+  EXPECT_EQ(savefix::Image(), first);
+  const BuilderIFC& bi = kal.team[0][0].ifc.builder;
+  EXPECT_EQ(bi.phase, BPHASE_NOSITE);
+  EXPECT_EQ(bi.object, BCID_SOLAR);
+  EXPECT_EQ(bi.saveOriginalTgt, XY(34 * 256 + 128, 30 * 256 + 128));
+}
+
 // Saves are compared between machines: the same game saves to the same bytes, also when its
 // computer records were started afresh in between over a stack holding other values.
 TEST_F(SaveStreamTest, TheSameGameSavesToTheSameBytes) {
