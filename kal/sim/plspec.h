@@ -51,8 +51,8 @@ constexpr UBYTE FARMER_PACK_CAPACITY = 40;
 // Sprites of a specialist bank: up to the shepherd's stasis gun in its eight facings.
 constexpr UBYTE PLS_SPRITES = 30;
 
-// The phases of an architect's build job. BPHASE_NOSITE: ordered, or given up, with no foundation
-// of its own marked.
+// The phases of an architect's build job. BPHASE_NOSITE: ordered, with no foundation of its own
+// marked yet (every new build order starts there).
 enum : SWORD {
   BPHASE_NOSITE = -1, BPHASE_START = 0, BPHASE_FLATTEN = 1, BPHASE_FLATTEN2 = 2, BPHASE_MOVETOTOSS = 3,
   BPHASE_TOSSING = 4, BPHASE_FOUNDATIONDONE = 5

@@ -847,7 +847,6 @@ void PlSpec::AbortClassJob() {
           bi.saveOriginalTgt.ClearFoundation(foundationSizes[bi.object]);
           if (bi.object == BCID_LAUNCHER) (bi.saveOriginalTgt + XY(-128, 640)).ClearFoundation(2);
         }
-        bi.phase = BPHASE_NOSITE;
       } else {
         FadeOutSound(S_EARTHMOV, 4);
       }
