@@ -215,6 +215,9 @@ void MovingThing::Physics() {
       SLONG fx, fy;
       projected(fx, fy);
       landStep(*this, fx, fy);
+      // A frozen creature that lands hard shatters and is freed by the landing's damage: the
+      // step of a thing that is gone ends here, with no move to a new tile's list.
+      if (!Valid()) return;
     } else {
       altitude = ground.alt;
       const SWORD set = setSpeed;

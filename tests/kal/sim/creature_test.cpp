@@ -324,3 +324,33 @@ TEST_F(CreatureTest, ACreatureFromOrbitFallsInAtItsOwnersDropSite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A frozen creature that lands hard shatters on the landing: it is gone at once, out of every
+// tile's list, and its step ends there. Flying east at 8,192 (128 units a step) and rising at
+// 3,000 from 10 above flat land at 1,024, it comes down on the slope of a hill whose tile east
+// (41, 40) stands at 4,000: landing damage (3,000 - 64) / 64 / 16 = 2. The step would go on to
+// move it to that tile's list, freed as it is.
+TEST_F(CreatureTest, AFrozenCreatureShatteredByItsLandingEndsItsStep) {
+  for (SLONG y = 40; y <= 41; ++y)
+    for (SLONG x = 41; x <= 42; ++x) kal.grid[y][x].Alt = 4000;
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 0);
+  ASSERT_NE(c, nullptr);
+  GridTile* from = c->Tile();
+  c->state = CR_FROZEN;
+  c->pixCount = 500;
+  c->altitude = SLONG(c->baseAlt) + 10;
+  c->vel.Set(8192, 0, 3000);
+  const SWORD creatures = kal.numCreatures;
+  control.Turn = (c->idx & 1) ? 1 : 0;  // not a thinking turn: the step alone
+  EXPECT_EQ(c->Update(), 0);
+  EXPECT_FALSE(c->Valid());
+  EXPECT_EQ(kal.numCreatures, creatures - 1);
+  SLONG count = 0;
+  for (GridTile* g : {from, &kal.grid[40][41]}) {
+    EXPECT_EQ(g->WalkList(count, c), GridTile::ListWalk::kSound);
+  }
+}
+
+}  // namespace
