@@ -398,11 +398,11 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
     const UBYTE p = UBYTE(traceP & 3);
     for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
       Building& b = kal.buildings[p][s];
-      if (b.Valid() && (b.IsBeingUpgraded() || b.IsDamaged()))
-        std::printf("trace %6u building %d type %d at (%d,%d) build %d/%d upgrade %d ok %d\n", unsigned(turn), int(s),
-                    int(b.type), int(b.loc.x), int(b.loc.y), int(b.build),
+      if (b.Valid() && (b.IsBeingUpgraded() || b.IsDamaged() || b.type == BCID_SAWMILL))
+        std::printf("trace %6u building %d type %d at (%d,%d) build %d/%d upgrade %d ok %d wood %d\n", unsigned(turn),
+                    int(s), int(b.type), int(b.loc.x), int(b.loc.y), int(b.build),
                     int(buildingBMax[b.type][b.buildToStage < 3 ? b.buildToStage : 2]), int(b.IsBeingUpgraded()),
-                    int(b.IsUpgradeOK()));
+                    int(b.IsUpgradeOK()), b.type == BCID_SAWMILL ? int(b.Wood()) : 0);
     }
     for (SWORD n = 0; n < MAX_CREATURES; ++n) {
       Creature& cr = kal.creatures[n];

@@ -366,7 +366,11 @@ constexpr Planet defaultPlanet() {
   Planet p{};
   const char name[] = "Soltarix";
   for (ULONG i = 0; i < sizeof name; ++i) p.name[i] = name[i];
-  p.gravity = 64;
+  // Strong enough that the game's launches come down near where they start: a creature shot out
+  // of a gene lab, a creature a mule kicks away and a building's debris rise some thousands a
+  // turn and land within a few tiles after a dozen or two turns. (At 64 a gene lab's creature
+  // flew for three hundred turns and landed forty tiles from its base.)
+  p.gravity = 1024;
   p.solarEnergy = 100;
   p.meanTemp = 140;
   p.seaLevel = 2048;

@@ -4,9 +4,11 @@
 // synchronised draws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
+#include "kal/world/planet.h"
 #include "tests/kal/world/fixtures.h"
 
 namespace {
@@ -42,6 +44,29 @@ TEST_F(MovementTest, AFallBouncesTwiceAndComesToRest) {
   EXPECT_EQ(e->loc, XY(3000, 3000));
   EXPECT_EQ(e->vel.dx, 0);
   EXPECT_EQ(fixtures::Draws(), 0u);
+}
+
+// The default planet's gravity (1024) brings a gene lab's fastest launch down near the lab: a thing
+// 3840 above the ground at (3000, 3000), moving 3014 southward and 9720 up (speed 10176 tilted 98
+// of 2048 from the vertical), rises to 10015 on turn 9 and lands on turn 21, its altitude falling
+// from 2260 by (-11784 >> 3) to below the ground's 1000, at 21 * 3014 / 64 = 988 units (under four
+// tiles) from where it started. At a gravity of 64 it flew for 306 turns and landed 56 tiles away.
+TEST_F(MovementTest, TheDefaultPlanetsGravityLandsAGeneLabsFastestLaunchNearTheLab) {
+  kal.planet.gravity = ::planet.gravity;
+  Effect* e = fixtures::PlaceEffect(XY(3000, 3000), EF_SMOKE);
+  e->altitude = 1000 + 3840;
+  e->ChangeMove(ComponentVector(0, 3014, 9720));
+  SLONG turn = 0, highest = 0;
+  while (turn < 400 && (turn == 0 || e->altitude > 1000)) {
+    e->Physics();
+    ++turn;
+    ++control.Turn;
+    highest = std::max(highest, e->altitude);
+  }
+  EXPECT_EQ(highest, 10015);
+  EXPECT_EQ(turn, 21);
+  EXPECT_EQ(e->altitude, 1000);
+  EXPECT_EQ(e->loc, XY(3000, 3988));
 }
 
 // An undriven thing at speed 1000 on temperate land (friction 320): the speed 1002 (with the
