@@ -317,7 +317,11 @@ BBOOL Computer::IsWorkerCreature(Creature& c) {
 
 BBOOL Computer::IsBuilderCreature(Creature& c) { return c.Gene().IsBasicInGene(CRB_CRAB) && !IsWorkerCreature(c); }
 
-BBOOL Computer::HasBuilderCreature(UBYTE player) { return BuilderCreatures(player) > 0; }
+BBOOL Computer::HasBuilderCreature(UBYTE player) {
+  for (Creature& c : kal.creatures)
+    if (c.Valid() && !c.IsDead() && c.player == player && IsBuilderCreature(c)) return 1;
+  return 0;
+}
 
 SLONG Computer::BuilderCreatures(UBYTE player) {
   SLONG n = 0;

@@ -40,6 +40,13 @@ void Put(Bytes& b, ULONG offset, T v) {
 class SaveStreamTest : public ::testing::Test {
  protected:
   void SetUp() override { savefix::Populate(); }
+  // Wipes the world, the computer records and the per-creature records, so that what a read of a
+  // save leaves comes from the save alone.
+  static void WipeTheGame() {
+    fixtures::ResetWorld(3);
+    for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
+    for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
+  }
 };
 
 TEST_F(SaveStreamTest, EverySectionStandsAtItsOffset) {
@@ -84,10 +91,8 @@ TEST_F(SaveStreamTest, EverySectionStandsAtItsOffset) {
 
 TEST_F(SaveStreamTest, ReadingASaveReproducesItByteForByte) {
   const Bytes first = savefix::Image();
-  fixtures::ResetWorld(3);
+  WipeTheGame();
   *viewWindow = XY(0, 0);
-  for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
-  for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
   ASSERT_TRUE(kal.ReadFromMemory(first.data(), ULONG(first.size())));
   const Bytes again = savefix::Image();
   ASSERT_EQ(again.size(), first.size());
@@ -122,9 +127,7 @@ TEST_F(SaveStreamTest, TheWonMarksAndAnyGunByteLoadAgain) {
   shepherd.ifc.submode = 1;
   shepherd.ifc.cowboy.gunType = 255;
   const Bytes first = savefix::Image();
-  fixtures::ResetWorld(3);
-  for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
-  for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
+  WipeTheGame();
   ASSERT_TRUE(kal.ReadFromMemory(first.data(), ULONG(first.size())));
   EXPECT_EQ(savefix::Image(), first);
   for (const Player& p : kal.players) EXPECT_EQ(p.wonLevel, 1);
@@ -144,9 +147,7 @@ TEST_F(SaveStreamTest, AnArchitectsBuildWithNoSiteYetLoadsAgain) {
   architect.ifc.builder.phase = BPHASE_NOSITE;
   architect.ifc.builder.saveOriginalTgt = XY(34 * 256 + 128, 30 * 256 + 128);
   const Bytes first = savefix::Image();
-  fixtures::ResetWorld(3);
-  for (UBYTE i = 0; i < 4; ++i) computers[i].Reset(i);
-  for (CreatureInfo& c : creatureInfo) c = CreatureInfo();
+  WipeTheGame();
   ASSERT_TRUE(kal.ReadFromMemory(first.data(), ULONG(first.size())));
   EXPECT_EQ(savefix::Image(), first);
   const BuilderIFC& bi = kal.team[0][0].ifc.builder;
