@@ -415,14 +415,14 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
       const int gpType = gp >= 0 && gp < COMP_GUARD_POINTS ? int(computers[p].gPoints[gp].type) : -1;
       std::printf("trace %6u %s %d at (%d,%d) mode %d state %d flags %04x cua %d gp %d (type %d) job %d target %d:%d%s "
                   "utility %d drag %d turf (%d,%d) memory (%d,%d) mflags %04x setSpeed %d momentum %d avoid (%d,%d) "
-                  "moveTgt %d:%d\n",
+                  "moveTgt %d:%d tgt (%d,%d) alt %d routeTries %d\n",
                   unsigned(turn), crab ? "builder" : "worker", int(n), int(cr.loc.x), int(cr.loc.y), int(cr.mode),
                   int(cr.state), unsigned(cr.flags), int(cr.cua), int(gp), gpType,
                   int(creatureInfo[n].Job()), int(cr.target.ttype), int(cr.target.idx),
                   tb ? (tb->IsBeingUpgraded() ? " (upgrade)" : " (building)") : "", u ? int(u->ttype) : -1,
                   int(cr.IsDraggingStuff()), int(cr.turf.x), int(cr.turf.y), int(cr.memory.x), int(cr.memory.y),
                   unsigned(cr.mflags), int(cr.setSpeed), int(cr.momentumSpeed), int(cr.avoid.x), int(cr.avoid.y),
-                  int(cr.moveTgt.ttype), int(cr.moveTgt.idx));
+                  int(cr.moveTgt.ttype), int(cr.moveTgt.idx), int(cr.tgt.x), int(cr.tgt.y), int(cr.loc.AltAt()), int(cr.routeTries));
     }
   };
   double finished = 0;

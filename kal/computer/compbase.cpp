@@ -338,6 +338,14 @@ SLONG Computer::UpgradeWorkNeeded(const Building& b) {
   return need > 0 ? need : 0;
 }
 
+SLONG Computer::RepairWorkNeeded(const Building& except) {
+  SLONG need = 0;
+  for (Building& m : kal.buildings[idx & 3])
+    if (&m != &except && m.Valid() && m.type < MAX_BUILDINGTYPES && m.IsBuilt() && !m.IsBeingUpgraded() && m.IsDamaged())
+      need += buildingBMax[m.type][m.stage < 3 ? m.stage : 2] - m.build;
+  return need;
+}
+
 SLONG Computer::WoodAtHand(const Building* except) {
   SLONG points = 0;
   for (Building& m : kal.buildings[idx & 3])
@@ -404,8 +412,14 @@ XY Computer::ForestForWorkers(XY at) {
   return best;
 }
 
-BBOOL Computer::MayPayForUpgrade(const Building& b) {
-  return HasBuilderCreature(idx) && WoodAtHand(&b) >= UpgradeWorkNeeded(b);
+BBOOL Computer::WoodAtHandFor(const Building& b) {
+  return WoodAtHand(&b) >= UpgradeWorkNeeded(b) + RepairWorkNeeded(b);
+}
+
+BBOOL Computer::MayPayForUpgrade(const Building& b) { return HasBuilderCreature(idx) && WoodAtHandFor(b); }
+
+BBOOL Computer::UpgradeScored(Building& b) {
+  return b.stage < 2 && upgradeScores[b.type][b.stage + 1] + personality.upgrade > 0 && b.IsUpgradable();
 }
 
 BBOOL Computer::UpgradeWantsABuilder() {
@@ -413,7 +427,7 @@ BBOOL Computer::UpgradeWantsABuilder() {
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
     if (b.IsBeingUpgraded()) underWay = 1;
-    else if (b.stage < 2 && upgradeScores[b.type][b.stage + 1] + personality.upgrade > 0 && b.IsUpgradable()) chosen = 1;
+    else if (UpgradeScored(b)) chosen = 1;
   }
   const SLONG wanted = underWay ? COMP_UPGRADE_BUILDERS : chosen ? 1 : 0;
   return BuilderCreatures(idx) < wanted;
@@ -427,6 +441,50 @@ BBOOL Computer::WoodCarried() {
     if (load && load->Valid() && (load->type == EF_DRAGWOODDISK || load->type == EF_DRAGTREE)) return 1;
   }
   return 0;
+}
+
+BBOOL Computer::UpgradeWantsWood() {
+  BBOOL chosenShort = 0;
+  for (Building& b : kal.buildings[idx & 3]) {
+    if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
+    if (b.IsBeingUpgraded()) return !WoodAtHandFor(b);  // one at a time: the one under way rules
+    if (UpgradeScored(b) && !WoodAtHandFor(b)) chosenShort = 1;
+  }
+  return chosenShort;
+}
+
+BBOOL Computer::UpgradeWantsAWorker() {
+  SLONG workers = 0;
+  for (Creature& c : kal.creatures)
+    if (c.Valid() && !c.IsDead() && c.player == idx && IsWorkerCreature(c)) ++workers;
+  return workers < COMP_UPGRADE_WORKERS && UpgradeWantsWood();
+}
+
+void Computer::CallWorkersForUpgrade(GuardPoint& wp) {
+  SLONG workers = 0;
+  for (SWORD n = 0; n < MAX_CREATURES; ++n) {
+    Creature& c = kal.creatures[n];
+    if (wp.IsHere(n) && c.Valid() && !c.IsDead() && IsWorkerCreature(c)) ++workers;
+  }
+  while (workers < COMP_UPGRADE_WORKERS) {
+    SWORD best = -1;
+    ULONG nearest = 0;
+    for (SWORD n = 0; n < MAX_CREATURES; ++n) {
+      Creature& c = kal.creatures[n];
+      if (!c.Valid() || c.IsDead() || c.player != idx || !c.CanGetOrders() || !IsWorkerCreature(c)) continue;
+      const SBYTE at = creatureInfo[n].guardPoint;
+      if (at >= 0 && at < COMP_GUARD_POINTS && gPoints[at].Valid() && gPoints[at].type != GPOINT_STAGE &&
+          gPoints[at].type != GPOINT_BREED)
+        continue;
+      const ULONG d = c.loc.SquareRangeTo(wp.loc);
+      if (best < 0 || d < nearest) best = n, nearest = d;
+    }
+    if (best < 0) return;
+    const SBYTE from = creatureInfo[best].guardPoint;
+    if (from >= 0 && from < COMP_GUARD_POINTS && gPoints[from].Valid()) gPoints[from].RemoveCreature(best);
+    wp.AddCreature(best);
+    ++workers;
+  }
 }
 
 BBOOL Computer::UpgradeCanGoOn(const Building& b) {

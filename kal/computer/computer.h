@@ -39,6 +39,9 @@ constexpr ULONG COMP_BASE_RANGE = 5120;
 // The builder creatures an upgrade under way wants: each carries one load of wood at a time, and a
 // lone builder takes thousands of turns over the loads of an upgrade.
 constexpr SLONG COMP_UPGRADE_BUILDERS = 3;
+// The worker creatures an upgrade waiting for wood wants at the work point: the gene labs breed
+// workers until as many live, and the point calls in idle ones until as many serve it.
+constexpr SLONG COMP_UPGRADE_WORKERS = 4;
 
 enum GPointType : UBYTE {
   GPOINT_ATTACK = 0,
@@ -427,6 +430,9 @@ class Computer {
   static SLONG BuilderCreatures(UBYTE player);
   // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
   static SLONG UpgradeWorkNeeded(const Building& b);
+  // The build points the player's finished, damaged buildings other than `except` (and other than
+  // one being upgraded) lack.
+  SLONG RepairWorkNeeded(const Building& except);
   // The build points of the wood the player's finished sawmills other than `except` hold (a disk
   // of a stage-s sawmill builds 20 s + 20); builders fetch it from the nearest one, whatever its
   // base.
@@ -447,16 +453,32 @@ class Computer {
   // more than the critical number within the workers' reach of it, one within the range of one of
   // the player's bases before any other (`at` when there is none).
   XY ForestForWorkers(XY at);
-  // An upgrade of b may be paid for: a builder lives and the player's sawmills hold all the wood it
-  // needs. Paying takes the building off line until its wood is carried in, and wood still to be
-  // felled comes too slowly for that: the sawmills must hold it first.
+  // The player's sawmills other than b hold all the wood b's upgrade still needs and all that its
+  // other damaged buildings lack: the builders serve the nearest building needing work, so the
+  // repairs would take the upgrade's wood wherever they stand nearer.
+  BBOOL WoodAtHandFor(const Building& b);
+  // An upgrade of b may be paid for: a builder lives and the wood is at hand (WoodAtHandFor).
+  // Paying takes the building off line until its wood is carried in, and wood still to be felled
+  // comes too slowly for that: the sawmills must hold it first.
   BBOOL MayPayForUpgrade(const Building& b);
+  // The scores take b's upgrade: a next stage scored above nothing, and one b may be upgraded to.
+  BBOOL UpgradeScored(Building& b);
   // The gene labs are to breed a builder creature first: fewer than COMP_UPGRADE_BUILDERS live
   // while an upgrade is under way, or none lives while an upgrade waits to be chosen (an
   // upgradable building whose upgrade scores above nothing, which may not be paid for without one).
   BBOOL UpgradeWantsABuilder();
   // A builder creature of the player carries wood (a disk or a felled tree) to a building.
   BBOOL WoodCarried();
+  // An upgrade wants wood: the one under way, or (none being under way) one the scores take, lacks
+  // its wood at hand (WoodAtHandFor).
+  BBOOL UpgradeWantsWood();
+  // The gene labs are to breed a worker creature (after any builder UpgradeWantsABuilder asks
+  // for): an upgrade wants wood and fewer than COMP_UPGRADE_WORKERS worker creatures live.
+  BBOOL UpgradeWantsAWorker();
+  // Worker creatures waiting at a staging or breeding point (or at none) join the work point wp,
+  // the nearest first, until COMP_UPGRADE_WORKERS workers serve it: served while an upgrade wants
+  // wood, it would otherwise wait on the few its importance draws.
+  void CallWorkersForUpgrade(GuardPoint& wp);
   // An architect may go on with the upgrade of b, or take it up: one paid for while a builder lives
   // and some wood is at hand, on its way or felled by workers for the sawmills; one not paid for
   // yet while it may be paid for (MayPayForUpgrade).

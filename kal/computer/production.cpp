@@ -137,9 +137,12 @@ void Computer::CreateCreatures() {
         }
         // An upgrade never waits for good on builder creatures: while fewer than three live and one
         // is paid for and unfinished, or none lives and one the scores choose waits (it is not
-        // paid for without one), the lab makes a builder before any other job; failing that, the
-        // next job as ever.
-        const UBYTE job = UpgradeWantsABuilder() ? UBYTE(C_JOB_BUILD) : mostWanted(diff, -5, -1);
+        // paid for without one), the lab makes a builder before any other job; then, while an
+        // upgrade wants wood and fewer than four workers live, a worker; failing that, the next
+        // job as ever.
+        const UBYTE job = UpgradeWantsABuilder() ? UBYTE(C_JOB_BUILD)
+                          : UpgradeWantsAWorker() ? UBYTE(C_JOB_WORK)
+                                                  : mostWanted(diff, -5, -1);
         if (job < 3 && SLONG(personality.maxCreatures) > Me().theBase.numCreatures) {
           if (!CreateBestCreature(job, &lab)) {
             compSay("Did not find suitable creatures for first task.\n");

@@ -480,8 +480,9 @@ class PaymentTest : public BuildTest {
 // dominant: such a creature fells trees first) carry in the material of an upgrade, wood from a
 // finished sawmill or a felled tree, and the building stands off line from its payment until they
 // have. The upgrade is paid for only while a builder lives and the sawmills hold all the wood it
-// needs (what the player's other buildings are short of does not count against it); wood still to
-// be felled does not count, however many trees stand by the workers. Otherwise the base builds its
+// needs and all that the player's damaged buildings are short of (the builders serve the nearest
+// building needing work, and the repairs would take the upgrade's wood); wood still to be felled
+// does not count, however many trees stand by the workers. Otherwise the base builds its
 // best missing type, the farm. Workers fell wood for the sawmills (what keeps an upgrade already
 // paid for going) while a worker at the work point has more trees than the critical number within
 // its reach of the point, twice its smarts and 512 (1536 for a mule).
@@ -514,7 +515,8 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
       {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, false, false},
       {"a builder, the sawmill holds 120", 1, 6, 0, false, 0, 0, false, true},
       {"two builders, the sawmill holds 120", 2, 6, 0, false, 0, 0, false, true},
-      {"120 at hand, the mine 20 short", 1, 6, 20, false, 0, 0, false, true},
+      {"120 at hand, the mine 20 short", 1, 6, 20, false, 0, 0, false, false},
+      {"140 at hand, the mine 20 short", 1, 7, 20, false, 0, 0, false, true},
       {"no wood, a worker by 11 trees", 1, 0, 0, true, 11, 0, true, false},
       {"100 of 120, a worker by 11 trees", 1, 5, 0, true, 11, 0, true, false},
       {"120, a worker by 11 trees", 1, 6, 0, true, 11, 0, true, true},

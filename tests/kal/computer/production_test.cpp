@@ -1,5 +1,6 @@
 // The computer player's creature production: the job its gene labs breed for while an upgrade
-// waits for a builder creature, and the base cycle that paces production when a base has no lab.
+// waits for a builder creature or for wood, the base cycle that paces production when a base has
+// no lab, and the work point with the workers it calls in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -116,6 +117,111 @@ TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
                               "Did not find suitable creatures for first task.\nSecond best is working.\n"),
                 std::string::npos);
     }
+  }
+}
+
+// Player 1's three builders are enough for an upgrade (they build by their shares, now 100 %
+// fighters: the shares want a fighter). While an upgrade wants wood the lab breeds a worker, the
+// mule, until four workers live: the farm's upgrade, paid for, needs 480 - 240 = 240 build points,
+// twelve disks of the stage-0 sawmill; not paid for yet, the scores take it at tech 5 (50 + 50),
+// and the gene lab's (80 + 50, 600 - 280 = 320). The wood must cover the upgrade and what the
+// damaged buildings lack. Wood enough at hand, four workers, or no upgrade the scores take, and
+// the shares choose.
+TEST_F(ProductionTest, AnUpgradeWaitingForWoodMakesTheLabBreedAWorker) {
+  const struct {
+    const char* what;
+    SBYTE tech;
+    bool paid;
+    int mules;
+    UBYTE wood;
+    SWORD labShort;
+    SBYTE upgrade;
+    UBYTE job;
+  } cases[] = {
+      {"the farm's upgrade paid for, no wood, no worker", 3, true, 0, 0, 0, 50, C_JOB_WORK},
+      {"paid for, no wood, three workers", 3, true, 3, 0, 0, 50, C_JOB_WORK},
+      {"paid for, no wood, four workers", 3, true, 4, 0, 0, 50, C_JOB_FIGHT},
+      {"paid for, the sawmill holds its 240", 3, true, 0, 12, 0, 50, C_JOB_FIGHT},
+      {"paid for, the sawmill holds its 240 and the lab is 20 short", 3, true, 0, 12, 20, 50, C_JOB_WORK},
+      {"paid for, the sawmill holds 260, the lab 20 short", 3, true, 0, 13, 20, 50, C_JOB_FIGHT},
+      {"two upgrades scored at tech 5, the sawmill holds 300", 5, false, 0, 15, 0, 50, C_JOB_WORK},
+      {"two upgrades scored at tech 5, the sawmill holds 320", 5, false, 0, 16, 0, 50, C_JOB_FIGHT},
+      {"upgrades scored below nothing, no wood", 5, false, 0, 0, 0, -100, C_JOB_FIGHT},
+  };
+  bool first = true;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (!first) TearDown(), SetUp();
+    first = false;
+    Personality& per = computers[1].personality;
+    per.creatureRatios[0] = 0, per.creatureRatios[1] = 0, per.creatureRatios[2] = 100;
+    per.upgrade = k.upgrade;
+    kal.players[1].techLevel = k.tech;
+    lab->build = SWORD(buildingBMax[BCID_GENELAB][0] - k.labShort);
+    mill->build = buildingBMax[BCID_SAWMILL][0];
+    mill->Wood() = k.wood;
+    farm->build = buildingBMax[BCID_FARM][0];
+    farm->buildToStage = k.paid ? 1 : 0;
+    for (int n = 0; n < 3 + k.mules; ++n) {
+      Creature* cr = fixtures::PlaceCreature(Centre(30 + 2 * n, 47), 1);
+      cr->species = n < 3 ? CRS_CRAB : CRS_MULE;
+      creatureInfo[cr->idx].SetJob(n < 3 ? C_JOB_BUILD : C_JOB_FIGHT);
+    }
+    Breed();
+    EXPECT_EQ(lab->mode, k.job);
+    if (k.job == C_JOB_WORK) {
+      EXPECT_EQ(lab->SpeciMake(), CRS_MULE);
+    }
+  }
+}
+
+// The work point at tile (60, 40) and a staging point at (40, 60) with five mules, the nearer to
+// the work point the later, and a dino; a defence point by the work point with a mule. While the
+// farm's upgrade, paid for, waits for its 240 build points of wood, the work point calls in the
+// four mules of the staging point nearest to it when it is served (turn 96: point 6); the fifth
+// mule, the dino and the defender stay. With the wood at hand it calls none.
+TEST_F(ProductionTest, TheWorkPointCallsInWorkersWhileAnUpgradeWaitsForWood) {
+  for (const UBYTE wood : {UBYTE(0), UBYTE(12)}) {
+    SCOPED_TRACE(int(wood));
+    if (wood) TearDown(), SetUp();
+    Computer& c = computers[1];
+    lab->build = buildingBMax[BCID_GENELAB][0];
+    mill->build = buildingBMax[BCID_SAWMILL][0];
+    mill->Wood() = wood;
+    farm->build = buildingBMax[BCID_FARM][0];
+    farm->buildToStage = 1;
+    XY work = Centre(60, 40), stage = Centre(40, 60), defend = Centre(61, 41);
+    c.gPoints[6].SetupPoint(work, 1, GPOINT_WORK, 1);
+    c.gPoints[5].SetupPoint(stage, 1, GPOINT_STAGE);
+    c.gPoints[7].SetupPoint(defend, 1, GPOINT_DEFEND);
+    c.workPointNo = 6;
+    Creature* mules[5];
+    for (int k = 0; k < 5; ++k) {
+      mules[k] = fixtures::PlaceCreature(Centre(40 + 4 * k, 58), 1);
+      mules[k]->species = CRS_MULE;
+      c.gPoints[5].AddCreature(SWORD(mules[k]->idx));
+    }
+    Creature* dino = fixtures::PlaceCreature(Centre(58, 42), 1);
+    c.gPoints[5].AddCreature(SWORD(dino->idx));
+    Creature* defender = fixtures::PlaceCreature(Centre(61, 42), 1);
+    defender->species = CRS_MULE;
+    creatureInfo[defender->idx].SetJob(C_JOB_FIGHT);
+    c.gPoints[7].AddCreature(SWORD(defender->idx));
+    control.Turn = 96;
+    c.UpdateAllGuardPoints();
+    const bool called = wood == 0;
+    for (int k = 0; k < 5; ++k) {
+      const bool joins = called && k > 0;
+      EXPECT_EQ(bool(c.gPoints[6].IsHere(SWORD(mules[k]->idx))), joins) << k;
+      EXPECT_EQ(bool(c.gPoints[5].IsHere(SWORD(mules[k]->idx))), !joins) << k;
+      if (joins) {
+        EXPECT_EQ(fixtures::V(mules[k]->turf), Centre(60, 40)) << k;
+      }
+    }
+    EXPECT_TRUE(c.gPoints[5].IsHere(SWORD(dino->idx)));
+    EXPECT_TRUE(c.gPoints[7].IsHere(SWORD(defender->idx)));
+    EXPECT_EQ(fixtures::V(c.gPoints[6].creaturesHere), called ? 4 : 0);
+    EXPECT_EQ(fixtures::V(c.gPoints[5].creaturesHere), called ? 2 : 6);
   }
 }
 
