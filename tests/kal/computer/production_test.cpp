@@ -120,8 +120,8 @@ TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
   }
 }
 
-// Player 1's three builders are enough for an upgrade (they build by their shares, now 100 %
-// fighters: the shares want a fighter). While an upgrade wants wood the lab breeds a worker, the
+// Player 1 has three builder creatures, enough for an upgrade, and breeds by shares of all
+// fighters, so the shares want a fighter. While an upgrade wants wood the lab breeds a worker, the
 // mule, until four workers live: the farm's upgrade, paid for, needs 480 - 240 = 240 build points,
 // twelve disks of the stage-0 sawmill; not paid for yet, the scores take it at tech 5 (50 + 50),
 // and the gene lab's (80 + 50, 600 - 280 = 320). The wood must cover the upgrade and what the
