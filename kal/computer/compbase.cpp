@@ -323,12 +323,19 @@ BBOOL Computer::HasBuilderCreature(UBYTE player) {
   return 0;
 }
 
-SLONG Computer::BuilderCreatures(UBYTE player) {
+namespace {
+// The living creatures of the player that `is` accepts.
+SLONG livingOfPlayer(UBYTE player, BBOOL (*is)(Creature&)) {
   SLONG n = 0;
   for (Creature& c : kal.creatures)
-    if (c.Valid() && !c.IsDead() && c.player == player && IsBuilderCreature(c)) ++n;
+    if (c.Valid() && !c.IsDead() && c.player == player && is(c)) ++n;
   return n;
 }
+}  // namespace
+
+SLONG Computer::BuilderCreatures(UBYTE player) { return livingOfPlayer(player, IsBuilderCreature); }
+
+SLONG Computer::WorkerCreatures(UBYTE player) { return livingOfPlayer(player, IsWorkerCreature); }
 
 SLONG Computer::UpgradeWorkNeeded(const Building& b) {
   if (b.type >= COMP_BUILDING_TYPES) return 0;
@@ -453,12 +460,7 @@ BBOOL Computer::UpgradeWantsWood() {
   return chosenShort;
 }
 
-BBOOL Computer::UpgradeWantsAWorker() {
-  SLONG workers = 0;
-  for (Creature& c : kal.creatures)
-    if (c.Valid() && !c.IsDead() && c.player == idx && IsWorkerCreature(c)) ++workers;
-  return workers < COMP_UPGRADE_WORKERS && UpgradeWantsWood();
-}
+BBOOL Computer::UpgradeWantsAWorker() { return WorkerCreatures(idx) < COMP_UPGRADE_WORKERS && UpgradeWantsWood(); }
 
 void Computer::CallWorkersForUpgrade(GuardPoint& wp) {
   SLONG workers = 0;

@@ -428,6 +428,8 @@ class Computer {
   static BBOOL HasBuilderCreature(UBYTE player);
   // The living builder creatures of the player.
   static SLONG BuilderCreatures(UBYTE player);
+  // The living worker creatures of the player.
+  static SLONG WorkerCreatures(UBYTE player);
   // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
   static SLONG UpgradeWorkNeeded(const Building& b);
   // The build points the player's finished, damaged buildings other than `except` (and other than
