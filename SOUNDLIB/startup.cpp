@@ -318,7 +318,7 @@ void InitSound() {
   SoundTypeFormat(_SoundType, &_SampleRate, &SixteenBit);
 
   ResetVoicePool();
-  _end_sample_id = &_sample_id[_MaxNumberOfSamples ? _MaxNumberOfSamples - 1 : 0];
+  _end_sample_id = _sample_id + (SLONG(_MaxNumberOfSamples) - 1);
   for (SampleInfo* s = _sample_id; s <= _end_sample_id; ++s) {
     s->SampleHandle = AIL_allocate_sample_handle(_SoundDriver);
     s->FadeState = 0;

@@ -8,8 +8,13 @@
 
 #include "SOUNDLIB/sound.h"
 
-SampleInfo _sample_id[kMaxVoices];
-SampleInfo* _end_sample_id = &_sample_id[0];
+namespace {
+// One record stands before the pool: an empty pool's last voice, the one before its first, is
+// then still an address in this array, and every walk from first to last runs no times.
+SampleInfo samplePool[kMaxVoices + 1];
+}  // namespace
+SampleInfo* const _sample_id = samplePool + 1;
+SampleInfo* _end_sample_id = samplePool;
 HTIMER sample_fade_handle = -1;
 UBYTE samples_currently_fading = 0, switch_off_sample_fade_timer = 0, a_sample_is_fading = 0;
 
@@ -95,8 +100,8 @@ void cb_sample_queue_callback(HSAMPLE h) {
 }  // namespace
 
 void ResetVoicePool() {
-  for (auto& s : _sample_id) s = SampleInfo{};
-  _end_sample_id = &_sample_id[0];
+  for (auto& s : samplePool) s = SampleInfo{};
+  _end_sample_id = samplePool;
   sample_fade_handle = -1;
   samples_currently_fading = 0;
   switch_off_sample_fade_timer = 0;

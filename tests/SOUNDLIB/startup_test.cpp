@@ -170,6 +170,31 @@ TEST_F(SoundTest, StartUpRecordIsBounded) {
   EXPECT_STREQ(_FullDIG_INIPath, "sound/DIG.INI");
 }
 
+// The pool holds the voices the start-up record asks for, none for 0, at most its 32; a pool
+// without voices plays nothing.
+TEST_F(SoundTest, PoolHoldsTheVoicesAskedFor) {
+  struct Case {
+    UBYTE asked;
+    int voices;
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {10, 10}, {32, 32}, {40, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.asked));
+    ResetSoundLibrary();
+    putDriver();
+    putSoundDat();
+    AudioInitOptions o = options();
+    o.MaxSamples = c.asked;
+    start(o);
+    ASSERT_EQ(GetSoundInstalled(), 1);
+    EXPECT_EQ(GetLastSampleInfoStructure() - GetFirstSampleInfoStructure() + 1, c.voices);
+    capture();
+    LoadSounds(0);
+    captured();
+    EXPECT_EQ(PlaySample(1, 1, 127, 64, 100, 0, 1) != nullptr, c.voices > 0);
+  }
+}
+
 TEST_F(SoundTest, DriverChoiceFileIsChecked) {
   putSoundDat();
   put("sound/TEST.DIG", "driver");
