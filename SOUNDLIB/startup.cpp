@@ -279,8 +279,7 @@ void InitSound() {
     bool installed = false;
     if (AIL_read_INI(&_SoundInstallChoice, _FullDIG_INIPath)) {
       SoundProgress("MW11 - Search for DIG.INI - passed   \n");
-      if (strcasecmp(_SoundInstallChoice.driver_name, "None") == 0 ||
-          strcasecmp(_SoundInstallChoice.device_name, "None") == 0) {
+      if (strcasecmp(_SoundInstallChoice.driver_name, "None") == 0) {
         SoundProgress("MW12 - user requests no sound in SETSOUND   \n");
         soundOff();
         return;

@@ -27,6 +27,14 @@ TEST_F(SoundTest, DriverChoicesPrintTheirMessages) {
        "MW11 - Search for DIG.INI - passed   \nMW12 - user requests no sound in SETSOUND   \n"
        "MW54 - MA   0\nMW55 - SA   0\nMW56 - music driver = \nMW57 - sound driver = None\n",
        0},
+      // The user's choice of no sound is the driver named "None"; a device of that name is only a name.
+      {"DIG.INI with a driver for a device named None",
+       [](SoundTest& t) { t.putDriver("None"); t.putSoundDat(); },
+       "MW11 - Search for DIG.INI - passed   \nMW13 - DIG.INI driver installation - passed\n"
+       "MW18 - determine sound type to be loaded\n"
+       "MW19 - 1622  Sound Data size = 22526   - allocation successful\nMW24 - Init sound completed\n"
+       "MW54 - MA   0\nMW55 - SA   1\nMW56 - music driver = \nMW57 - sound driver = None\n",
+       1},
       {"no DIG.INI", [](SoundTest&) {},
        "MW15 - Search for DIG.INI - failed\nMW16 - all dig driver installation attempts failed\n"
        "MW54 - MA   0\nMW55 - SA   0\nMW56 - music driver = \nMW57 - sound driver = none\n",
