@@ -141,7 +141,9 @@ void monitor_mixed_sound_track() {
 
 void InitStreamedSound() {
   if (!_SoundInstalled || !_SoundAble || _StreamedSoundAble) return;
+  // Every stream is flushed first, so that standard output can be made unbuffered mid-run.
   std::fflush(nullptr);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   if (!allocate_buffers()) {
     SoundProgress("MW100 - Cannot allocate buffers for streamed sound\n");
     return;

@@ -1,5 +1,8 @@
 // Streamed sound and Microsoft ADPCM: decoding fixtures against values worked out by hand, the
 // refusal of malformed files, and plain streams with their passes.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 
@@ -38,6 +41,28 @@ class StreamTest : public SoundTest {
     return std::vector<SWORD>(out, out + n / 2);
   }
 };
+
+// Setting the stream up leaves standard output unbuffered: a message written without a flush is
+// at once on the file behind it.
+TEST_F(StreamTest, SettingUpLeavesStandardOutputUnbuffered) {
+  ASSERT_EQ(_StreamedSoundAble, 1);
+  std::fflush(stdout);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int saved = dup(1);
+  dup2(fds[1], 1);
+  std::fputs("MW", stdout);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  char got[8] = {};
+  const ssize_t n = read(fds[0], got, sizeof got);
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(std::string(got), "MW");
+}
 
 TEST_F(StreamTest, DecodesMonoBlocksByThePublishedRules) {
   put("m.wav", tools::adpcmWav(1, 22050, 10, 14, monoBlocks()));
