@@ -77,6 +77,30 @@ TEST_F(StreamTest, DecodesMonoBlocksByThePublishedRules) {
   EXPECT_TRUE(block().empty());
 }
 
+// The chunks are walked in the file's order: a "fact" chunk after the data is found as well, and
+// the file is still read from its data.
+TEST_F(StreamTest, FactChunkAfterTheDataIsFound) {
+  const auto plain = tools::adpcmWav(1, 22050, 10, 14, monoBlocks());
+  // RIFF header 12 bytes, "fmt " chunk 8 + 50, "fact" chunk 12, then the data chunk.
+  std::vector<uint8_t> moved(plain.begin(), plain.begin() + 70);
+  moved.insert(moved.end(), plain.begin() + 82, plain.end());
+  moved.insert(moved.end(), plain.begin() + 70, plain.begin() + 82);
+  ASSERT_EQ(moved.size(), plain.size());
+  put("late.wav", moved);
+  ULONG blockSize = 0, decoded = 0;
+  ASSERT_EQ(open_adpcm_file("late.wav", &blockSize, &decoded), 14u);
+  EXPECT_EQ(block(), (std::vector<SWORD>{50, 100, 116, 148, 132, 4, 52, 95}));
+  EXPECT_EQ(block(), (std::vector<SWORD>{900, 1000, 1240, 1480, 1720, 1923, 0, 0}));
+  EXPECT_TRUE(block().empty());
+  close_adpcm_file();
+
+  // After the data, a chunk running past the file ends the walk: the fact chunk before it counts.
+  auto tail = plain;
+  tail.insert(tail.end(), {'L', 'I', 'S', 'T', 0xFF, 0xFF, 0, 0});
+  put("tail.wav", tail);
+  EXPECT_EQ(open_adpcm_file("tail.wav", &blockSize, &decoded), 14u);
+}
+
 TEST_F(StreamTest, DecodesStereoBlocksLeftOnTheHighNibble) {
   const std::vector<uint8_t> b = {0, 0, 16, 0, 32, 0, 10, 0, 0xF6, 0xFF, 5, 0, 0xFB, 0xFF, 0x1F};
   put("s.wav", tools::adpcmWav(2, 22050, 15, 3, b));
