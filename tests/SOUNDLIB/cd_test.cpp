@@ -112,6 +112,27 @@ TEST_F(CdTest, PauseKeepsTheCountdown) {
   EXPECT_EQ(IsCDPlaying(), 0);
 }
 
+// One play request runs on across the audio tracks it reaches, as a drive plays a disc: from 180
+// seconds into track 2 for 5 seconds ends 3 seconds into track 3.
+TEST_F(CdTest, PlayRequestRunsOnIntoTheNextTrack) {
+  startCd();
+  pc::audio::keepMix(true);
+  PlayCDChunk(CDTime{3, 15, 0}, CDTime{0, 5, 0});  // track 2 starts at 0:15:00
+  seconds(4);
+  EXPECT_EQ(IsCDPlaying(), 1) << "2 seconds into track 3";
+  const CDTime head = CDHeadPosition();  // 1125 + 13500 + 300 sectors
+  EXPECT_EQ(head.minutes, 3);
+  EXPECT_EQ(head.seconds, 19);
+  EXPECT_EQ(head.frames, 0);
+  const auto& mix = pc::audio::keptMix();
+  const size_t third = size_t(22050) * 3 + 2205;  // 3.1 seconds after the request: track 3
+  ASSERT_GT(mix.size(), 2 * third);
+  EXPECT_NEAR(mix[2 * third], 11776, 1);
+  seconds(1);
+  EXPECT_EQ(IsCDPlaying(), 0) << "5 seconds have passed";
+  pc::audio::keepMix(false);
+}
+
 TEST_F(CdTest, DataTrackAndTracksOffTheDiscAreNotPlayed) {
   startCd();
   for (UWORD t : {UWORD(0), UWORD(1), UWORD(4), UWORD(200)}) {
