@@ -61,12 +61,13 @@ void PlayCDChunk(CDTime start, CDTime length) {
   cd_play(cd_first, ULONG(ConvertCDTime(start)), ULONG(ConvertCDTime(length)));
 }
 
+// Plays the first audio track from `track` on, that track alone and without a countdown. Track 0
+// is refused: it would leave no track current, and every later call would start the music again.
 void PlayCDFromTrack(UWORD track) {
   if (!_CDAble || CurrentCDTrack || track == 0) return;
   for (UWORD t = track < cd_lowest_track ? cd_lowest_track : track; t <= cd_highest_track; ++t)
     if (is_da_track[t]) {
-      ULONG end = track_start_sector[cd_highest_track] + track_lengths[cd_highest_track];
-      cd_play(cd_first, track_start_sector[t], end - track_start_sector[t]);
+      cd_play(cd_first, track_start_sector[t], track_lengths[t]);
       CurrentCDTrack = track;
       return;
     }

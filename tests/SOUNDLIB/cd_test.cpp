@@ -133,6 +133,33 @@ TEST_F(CdTest, PlayRequestRunsOnIntoTheNextTrack) {
   pc::audio::keepMix(false);
 }
 
+// Playing from a track plays the first audio track from it on, that track alone and without a
+// countdown, and makes the asked track current; while one is current nothing else starts.
+TEST_F(CdTest, PlayingFromATrackPlaysTheFirstAudioTrackFromThereOn) {
+  startCd();
+  PlayCDFromTrack(0);
+  EXPECT_EQ(CDTrackPlaying(), 0) << "no track would be current: nothing starts";
+  EXPECT_EQ(IsCDPlaying(), 0);
+  PlayCDFromTrack(1);  // track 1 holds the data: track 2 plays
+  EXPECT_EQ(CDTrackPlaying(), 1);
+  EXPECT_EQ(GetCDCountdown(), 0u);
+  EXPECT_EQ(IsCDPlaying(), 1);
+  PlayCDFromTrack(3);
+  EXPECT_EQ(CDTrackPlaying(), 1) << "a track is current";
+  seconds(181);
+  EXPECT_EQ(IsCDPlaying(), 1) << "181 of track 2's 182 seconds";
+  seconds(2);
+  EXPECT_EQ(IsCDPlaying(), 0) << "track 2 has ended; track 3 does not follow";
+  EXPECT_EQ(CDTrackPlaying(), 1) << "without a countdown the track stays current";
+  StopCD();
+  PlayCDFromTrack(3);
+  EXPECT_EQ(CDTrackPlaying(), 3);
+  seconds(9);
+  EXPECT_EQ(IsCDPlaying(), 1);
+  seconds(2);
+  EXPECT_EQ(IsCDPlaying(), 0);
+}
+
 TEST_F(CdTest, DataTrackAndTracksOffTheDiscAreNotPlayed) {
   startCd();
   for (UWORD t : {UWORD(0), UWORD(1), UWORD(4), UWORD(200)}) {
