@@ -273,6 +273,41 @@ void fakeService(pc::Regs& r) {
   h[4] = UBYTE(status >> 8);
 }
 
+// A drive that answers every request with "Drive not ready".
+void notReadyService(pc::Regs& r) {
+  if (r.ah() != 0x15) {
+    r.carry = true;
+    return;
+  }
+  if (r.al() == 0x00) {
+    r.setBx(1);
+    r.setCx(3);
+    return;
+  }
+  if (r.al() != 0x10) return;
+  UBYTE* h = pc::memPtr(uint32_t(r.es) * 16 + r.bx(), 24);
+  h[3] = 0x02;
+  h[4] = 0x81;
+}
+
+// A drive that is not ready is asked for its disc four times, a second apart after each answer:
+// four lines and four seconds, then no CD audio.
+TEST_F(SoundTest, DriveNotReadyIsAskedFourTimesASecondApart) {
+  putDriver();
+  putSoundDat();
+  pc::registerService(0x2F, notReadyService);
+  AudioInitOptions o = options();
+  o.InitRedbookAudio = 1;
+  const int64_t before = host->ticks;
+  capture();
+  InitAudio(&o);
+  const std::string out = captured();
+  EXPECT_EQ(host->ticks - before, 400);
+  const std::string line = "cd error--Drive not ready\n";
+  EXPECT_NE(out.find("MW24 - Init sound completed\n" + line + line + line + line + "MW54"), std::string::npos) << out;
+  EXPECT_EQ(GetCDAble(), 0);
+}
+
 TEST_F(SoundTest, DriveValuesAreChecked) {
   putDriver();
   putSoundDat();
