@@ -100,7 +100,8 @@ ULONG open_adpcm_file(const CBYTE* path, ULONG* blockSize, ULONG* decodedSize, F
   SLONG dataAt = -1;
   ULONG total = 0;
   SLONG at = 12;
-  while (ok && at + 8 <= length && dataAt < 0) {
+  // The walk goes on past the data only while the "fact" chunk is still to be found.
+  while (ok && at + 8 <= length && (dataAt < 0 || !haveFact)) {
     UBYTE ch[8];
     if (LqFileSeek(h, at, Lq_FILE_SEEK_BEGINNING) != at || LqFileRead(h, ch, 8) != 8) {
       ok = false;
@@ -108,7 +109,9 @@ ULONG open_adpcm_file(const CBYTE* path, ULONG* blockSize, ULONG* decodedSize, F
     }
     ULONG size = rd32(ch + 4);
     if (size > ULONG(length - at - 8)) {
-      ok = false;  // a chunk running past the file
+      // A chunk running past the file: before the data the file is damaged; after it, what
+      // follows the sound is not read.
+      if (dataAt < 0) ok = false;
       break;
     }
     if (!std::memcmp(ch, "fmt ", 4)) {
@@ -133,7 +136,7 @@ ULONG open_adpcm_file(const CBYTE* path, ULONG* blockSize, ULONG* decodedSize, F
       }
       total = rd32(f);
       haveFact = true;
-    } else if (!std::memcmp(ch, "data", 4)) {
+    } else if (!std::memcmp(ch, "data", 4) && dataAt < 0) {
       dataAt = at + 8;
     }
     at += 8 + SLONG(size) + SLONG(size & 1);

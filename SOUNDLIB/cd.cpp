@@ -42,7 +42,8 @@ void cbCDCountdown(uint32_t) {
 void PlayCDTrack(UWORD track) {
   if (!_CDAble || track == 0 || track > cd_highest_track || track < cd_lowest_track) return;
   if (track == CurrentCDTrack) return;
-  // A data track, or one without a playable length, is not sent to play.
+  // A data track, or one without a playable length, is not sent to play: the drive would refuse
+  // it, and the countdown would keep a track current that never sounds.
   if (!is_da_track[track] || track_lengths[track] == 0) return;
   releaseCountdown();
   StopCD();
@@ -61,12 +62,13 @@ void PlayCDChunk(CDTime start, CDTime length) {
   cd_play(cd_first, ULONG(ConvertCDTime(start)), ULONG(ConvertCDTime(length)));
 }
 
+// Plays the first audio track from `track` on, that track alone and without a countdown. Track 0
+// is refused: it would leave no track current, and every later call would start the music again.
 void PlayCDFromTrack(UWORD track) {
   if (!_CDAble || CurrentCDTrack || track == 0) return;
   for (UWORD t = track < cd_lowest_track ? cd_lowest_track : track; t <= cd_highest_track; ++t)
     if (is_da_track[t]) {
-      ULONG end = track_start_sector[cd_highest_track] + track_lengths[cd_highest_track];
-      cd_play(cd_first, track_start_sector[t], end - track_start_sector[t]);
+      cd_play(cd_first, track_start_sector[t], track_lengths[t]);
       CurrentCDTrack = track;
       return;
     }
@@ -101,7 +103,8 @@ void CDTrackInfo(UWORD track, CDTime* next, CDTime* start) {
 
 SLONG CDAudioStatus() { return _CDAble ? 0 : -1; }
 
-// Without CD audio nothing plays.
+// Without CD audio nothing plays: the answer is 0, never a true value for a drive that is not
+// there.
 UBYTE IsCDPlaying() {
   if (!_CDAble) return 0;
   const UWORD status = cd_getdevicestatus(cd_first);

@@ -191,8 +191,8 @@ BBOOL cd_init_drive(bool volumeBlock) {
   UWORD st;
   while ((st = cd_getaudiodiscinfo(cd_first)) & 0x8000) {
     SoundProgress("cd error--%s\n", cd_errors[st & 15]);
-    if (++tries == 4) return 0;
     pc::waitTicks(100);
+    if (++tries == 4) return 0;
   }
   if (volumeBlock && !(volumeSegment = VOR_alloc_dos_mem(1))) {
     SoundProgress("could not allocate low memory for cd\n");

@@ -380,8 +380,7 @@ void InitMusic() {
     bool installed = false;
     if (AIL_read_INI(&_MusicInstallChoice, _FullMDI_INIPath)) {
       SoundProgress("MW32 - Search for MDI.INI - passed\n");
-      if (strcasecmp(_MusicInstallChoice.driver_name, "None") == 0 ||
-          strcasecmp(_MusicInstallChoice.device_name, "None") == 0) {
+      if (strcasecmp(_MusicInstallChoice.driver_name, "None") == 0) {
         SoundProgress("MW33 - user requests no music in SETSOUND\n");
         musicOff();
         return;

@@ -197,7 +197,9 @@ struct SampleInfo {
   UBYTE UserFlag;
   UBYTE SampleType;
 };
-extern SampleInfo _sample_id[kMaxVoices];
+// The pool: the voices from _sample_id to _end_sample_id inclusive (room for kMaxVoices); an
+// empty pool ends on the record before its first voice.
+extern SampleInfo* const _sample_id;
 extern SampleInfo* _end_sample_id;
 
 SampleInfo* PlaySample(SoundSourceID SourceID, SWORD SampleNumber, ULONG volume, ULONG pan, UWORD pitch,

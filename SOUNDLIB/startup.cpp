@@ -279,8 +279,7 @@ void InitSound() {
     bool installed = false;
     if (AIL_read_INI(&_SoundInstallChoice, _FullDIG_INIPath)) {
       SoundProgress("MW11 - Search for DIG.INI - passed   \n");
-      if (strcasecmp(_SoundInstallChoice.driver_name, "None") == 0 ||
-          strcasecmp(_SoundInstallChoice.device_name, "None") == 0) {
+      if (strcasecmp(_SoundInstallChoice.driver_name, "None") == 0) {
         SoundProgress("MW12 - user requests no sound in SETSOUND   \n");
         soundOff();
         return;
@@ -318,7 +317,7 @@ void InitSound() {
   SoundTypeFormat(_SoundType, &_SampleRate, &SixteenBit);
 
   ResetVoicePool();
-  _end_sample_id = &_sample_id[_MaxNumberOfSamples ? _MaxNumberOfSamples - 1 : 0];
+  _end_sample_id = _sample_id + (SLONG(_MaxNumberOfSamples) - 1);
   for (SampleInfo* s = _sample_id; s <= _end_sample_id; ++s) {
     s->SampleHandle = AIL_allocate_sample_handle(_SoundDriver);
     s->FadeState = 0;

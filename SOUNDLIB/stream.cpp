@@ -69,6 +69,7 @@ ULONG fillFromFile(UBYTE* out, ULONG size) {
     SLONG n = LqFileRead(sample_file, out + got, size - got);
     if (n > 0) got += ULONG(n);
     if (got == size) break;
+    // An empty file read from its start ends the stream: rewinding it would never end.
     if (loop_count == 0 || n < 0 || (n == 0 && got == 0 && LqFilePosition(sample_file) == 0)) break;
     LqFileSeek(sample_file, 0, Lq_FILE_SEEK_BEGINNING);
     block_count = 0;
@@ -141,7 +142,9 @@ void monitor_mixed_sound_track() {
 
 void InitStreamedSound() {
   if (!_SoundInstalled || !_SoundAble || _StreamedSoundAble) return;
+  // Every stream is flushed first, so that standard output can be made unbuffered mid-run.
   std::fflush(nullptr);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
   if (!allocate_buffers()) {
     SoundProgress("MW100 - Cannot allocate buffers for streamed sound\n");
     return;
@@ -208,6 +211,8 @@ void PlayStreamedSample(const CBYTE* path, UWORD type, SLONG loops, SLONG flags)
       close_adpcm_file();
       return;
     }
+    // The decoded blocks are 16-bit at the file's own rate and channel count, whatever type the
+    // caller named: the voice takes them as they are, rather than playing them at a wrong speed.
     AIL_set_sample_type(sample_handle, format_chunk.channels == 2 ? DIG_F_STEREO_16 : DIG_F_MONO_16, DIG_PCM_SIGN);
     AIL_set_sample_playback_rate(sample_handle, SLONG(format_chunk.sampleRate));
     adpcm_file_open = 1;

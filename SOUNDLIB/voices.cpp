@@ -8,8 +8,13 @@
 
 #include "SOUNDLIB/sound.h"
 
-SampleInfo _sample_id[kMaxVoices];
-SampleInfo* _end_sample_id = &_sample_id[0];
+namespace {
+// One record stands before the pool: an empty pool's last voice, the one before its first, is
+// then still an address in this array, and every walk from first to last runs no times.
+SampleInfo samplePool[kMaxVoices + 1];
+}  // namespace
+SampleInfo* const _sample_id = samplePool + 1;
+SampleInfo* _end_sample_id = samplePool;
 HTIMER sample_fade_handle = -1;
 UBYTE samples_currently_fading = 0, switch_off_sample_fade_timer = 0, a_sample_is_fading = 0;
 
@@ -83,6 +88,7 @@ void cb_sample_queue_callback(HSAMPLE h) {
   if (current_sample_queue_count >= 8) return;
   SWORD n = SWORD(AIL_sample_user_data(h, current_sample_queue_count));
   ULONG length = 0;
+  // A number that is not a sample of the bank ends the list like a 0 entry.
   const UBYTE* image = n ? SampleImage(n, &length) : nullptr;
   if (!image) return;
   AIL_init_sample(h);
@@ -95,8 +101,8 @@ void cb_sample_queue_callback(HSAMPLE h) {
 }  // namespace
 
 void ResetVoicePool() {
-  for (auto& s : _sample_id) s = SampleInfo{};
-  _end_sample_id = &_sample_id[0];
+  for (auto& s : samplePool) s = SampleInfo{};
+  _end_sample_id = samplePool;
   sample_fade_handle = -1;
   samples_currently_fading = 0;
   switch_off_sample_fade_timer = 0;
@@ -119,6 +125,7 @@ SampleInfo* PlaySample(SoundSourceID SourceID, SWORD SampleNumber, ULONG volume,
     ULONG length = 0;
     const UBYTE* image = SampleImage(SampleNumber, &length);
     AIL_init_sample(s->SampleHandle);
+    // An image the kit cannot read (a damaged bank) starts nothing, and the caller is told so.
     if (!image || !AIL_set_sample_file(s->SampleHandle, image, -1, length)) return nullptr;
   }
   // Read as unsigned, so a negative volume or pan becomes 127.
@@ -140,8 +147,10 @@ SampleInfo* PlaySampleFromAddress(SoundSourceID SourceID, SWORD SampleNumber, SL
   SampleInfo* s = chooseVoice(SourceID, SampleNumber, type, restart);
   if (!s) return nullptr;
   AIL_init_sample(s->SampleHandle);
+  // An image the kit cannot read (a damaged speech file) starts nothing, and the caller is told so.
   if (!image || !AIL_set_sample_file(s->SampleHandle, image, 1, length)) return nullptr;
-  // Clamped like the other voice calls.
+  // Clamped like the other voice calls: the kit's volumes run from 0 to 127, and the voice records
+  // the volume it really plays at, which fades start from.
   if (volume < 0) volume = 0;
   if (volume > 127) volume = 127;
   AIL_set_sample_volume(s->SampleHandle, volume);

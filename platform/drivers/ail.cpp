@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 
 #include "platform/dos/files.h"
@@ -82,6 +83,8 @@ struct CdLine {
   int64_t to = 0;
   bool playing = false;
   int left = 255, right = 255;
+  // The tracks that follow within the same play request, each with the frame it ends at.
+  std::deque<std::pair<std::shared_ptr<const std::vector<int16_t>>, int64_t>> next;
 };
 CdLine g_cd;
 Kit g_kit;
@@ -220,7 +223,8 @@ uint32_t mixFrames(uint32_t count) {
   }
   acc.assign(size_t(count) * 2, 0);
   const uint64_t cdStep = (uint64_t(44100) << 16) / uint64_t(g_kit.rate);
-  const int64_t cdFrames = g_cd.pcm ? std::min<int64_t>(g_cd.to, int64_t(g_cd.pcm->size() / 2)) : 0;
+  auto cdEnd = [] { return g_cd.pcm ? std::min<int64_t>(g_cd.to, int64_t(g_cd.pcm->size() / 2)) : 0; };
+  int64_t cdFrames = cdEnd();
   uint32_t done = count;
   for (uint32_t i = 0; i < count; ++i) {
     bool cut = false;
@@ -250,6 +254,15 @@ uint32_t mixFrames(uint32_t count) {
     }
     if (g_cd.playing && g_cd.pcm) {
       int64_t f = int64_t(g_cd.pos >> 16);
+      // At the end of a track the next one of the request follows without a gap.
+      while (f >= cdFrames && !g_cd.next.empty()) {
+        g_cd.pcm = std::move(g_cd.next.front().first);
+        g_cd.to = g_cd.next.front().second;
+        g_cd.next.pop_front();
+        g_cd.pos = 0;
+        f = 0;
+        cdFrames = cdEnd();
+      }
       if (f >= cdFrames) {
         g_cd.playing = false;
       } else {
@@ -428,10 +441,15 @@ void cdPlay(std::shared_ptr<const std::vector<int16_t>> pcm, int64_t fromFrame, 
   g_cd.pos = uint64_t(std::max<int64_t>(0, fromFrame)) << 16;
   g_cd.to = toFrame;
   g_cd.playing = true;
+  g_cd.next.clear();
+}
+void cdQueue(std::shared_ptr<const std::vector<int16_t>> pcm, int64_t toFrame) {
+  g_cd.next.emplace_back(std::move(pcm), toFrame);
 }
 void cdStop() {
   serve();
   g_cd.playing = false;
+  g_cd.next.clear();
 }
 void cdVolume(int left, int right) {
   g_cd.left = std::clamp(left, 0, 255);

@@ -162,8 +162,10 @@ int32_t outputRate();
 // Frames mixed since the driver was installed (where the next started sound will begin).
 int64_t mixedFrames();
 // The CD drive's audio line: interleaved stereo at 44100 frames a second played from one frame
-// to another, and the drive's channel volumes (0..255).
+// to another, and the drive's channel volumes (0..255). cdQueue adds a track that the line plays
+// from its start to `toFrame` once what is before it has ended; cdPlay and cdStop forget the queue.
 void cdPlay(std::shared_ptr<const std::vector<int16_t>> pcm, int64_t fromFrame, int64_t toFrame);
+void cdQueue(std::shared_ptr<const std::vector<int16_t>> pcm, int64_t toFrame);
 void cdStop();
 void cdVolume(int left, int right);
 // The SDL output (implemented beside the SDL host): open, queue and close. Without SDL they fail.

@@ -108,25 +108,39 @@ void updateAudio() {
   audio::cdVolume(g_disc.volume[0], g_disc.volume[1]);
 }
 
-// Starts the audio at an HSG sector, within the audio track that holds it.
+// The decoded sound of audio track i (index into the disc's tracks), decoded at its first play.
+std::shared_ptr<std::vector<int16_t>> decoded(size_t i) {
+  auto& pcm = g_disc.decoded[i];
+  if (!pcm) {
+    pcm = std::make_shared<std::vector<int16_t>>();
+    if (!decodeTrack(g_disc.tracks[i].path, *pcm)) pcm->clear();
+  }
+  return pcm;
+}
+
+// Starts the audio at an HSG sector of an audio track and plays up to the end sector, running on
+// through the audio tracks that follow as a drive does; it stops before a data track.
 bool startAt(int64_t sector, int64_t end) {
-  const int64_t frame = sector + kLeadIn;
+  const int64_t frame = sector + kLeadIn, endFrame = end + kLeadIn;
   for (size_t i = 0; i < g_disc.tracks.size(); ++i) {
     const Track& t = g_disc.tracks[i];
     if (frame < t.start || frame >= t.start + t.frames) continue;
     if (!t.audio) return false;
-    auto& pcm = g_disc.decoded[i];
-    if (!pcm) {
-      pcm = std::make_shared<std::vector<int16_t>>();
-      if (!decodeTrack(t.path, *pcm)) pcm->clear();
-    }
-    const int64_t trackEnd = std::min<int64_t>(end + kLeadIn, t.start + t.frames);
+    size_t last = i;
+    while (last + 1 < g_disc.tracks.size() && g_disc.tracks[last + 1].audio &&
+           g_disc.tracks[last + 1].start < endFrame)
+      ++last;
+    const int64_t stopFrame = std::min<int64_t>(endFrame, g_disc.tracks[last].start + g_disc.tracks[last].frames);
     g_disc.startSector = sector;
-    g_disc.endSector = trackEnd - kLeadIn;
+    g_disc.endSector = stopFrame - kLeadIn;
     g_disc.playFromUs = nowUs();
     g_disc.playing = true;
     g_disc.paused = false;
-    audio::cdPlay(pcm, (frame - t.start) * 588, (trackEnd - t.start) * 588);
+    audio::cdPlay(decoded(i), (frame - t.start) * 588, (std::min(stopFrame, t.start + t.frames) - t.start) * 588);
+    for (size_t n = i + 1; n <= last; ++n) {
+      const Track& u = g_disc.tracks[n];
+      audio::cdQueue(decoded(n), (std::min(stopFrame, u.start + u.frames) - u.start) * 588);
+    }
     updateAudio();
     return true;
   }

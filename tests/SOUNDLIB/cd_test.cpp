@@ -112,6 +112,54 @@ TEST_F(CdTest, PauseKeepsTheCountdown) {
   EXPECT_EQ(IsCDPlaying(), 0);
 }
 
+// One play request runs on across the audio tracks it reaches, as a drive plays a disc: from 180
+// seconds into track 2 for 5 seconds ends 3 seconds into track 3.
+TEST_F(CdTest, PlayRequestRunsOnIntoTheNextTrack) {
+  startCd();
+  pc::audio::keepMix(true);
+  PlayCDChunk(CDTime{3, 15, 0}, CDTime{0, 5, 0});  // track 2 starts at 0:15:00
+  seconds(4);
+  EXPECT_EQ(IsCDPlaying(), 1) << "2 seconds into track 3";
+  const CDTime head = CDHeadPosition();  // 1125 + 13500 + 300 sectors
+  EXPECT_EQ(head.minutes, 3);
+  EXPECT_EQ(head.seconds, 19);
+  EXPECT_EQ(head.frames, 0);
+  const auto& mix = pc::audio::keptMix();
+  const size_t third = size_t(22050) * 3 + 2205;  // 3.1 seconds after the request: track 3
+  ASSERT_GT(mix.size(), 2 * third);
+  EXPECT_NEAR(mix[2 * third], 11776, 1);
+  seconds(1);
+  EXPECT_EQ(IsCDPlaying(), 0) << "5 seconds have passed";
+  pc::audio::keepMix(false);
+}
+
+// Playing from a track plays the first audio track from it on, that track alone and without a
+// countdown, and makes the asked track current; while one is current nothing else starts.
+TEST_F(CdTest, PlayingFromATrackPlaysTheFirstAudioTrackFromThereOn) {
+  startCd();
+  PlayCDFromTrack(0);
+  EXPECT_EQ(CDTrackPlaying(), 0) << "no track would be current: nothing starts";
+  EXPECT_EQ(IsCDPlaying(), 0);
+  PlayCDFromTrack(1);  // track 1 holds the data: track 2 plays
+  EXPECT_EQ(CDTrackPlaying(), 1);
+  EXPECT_EQ(GetCDCountdown(), 0u);
+  EXPECT_EQ(IsCDPlaying(), 1);
+  PlayCDFromTrack(3);
+  EXPECT_EQ(CDTrackPlaying(), 1) << "a track is current";
+  seconds(181);
+  EXPECT_EQ(IsCDPlaying(), 1) << "181 of track 2's 182 seconds";
+  seconds(2);
+  EXPECT_EQ(IsCDPlaying(), 0) << "track 2 has ended; track 3 does not follow";
+  EXPECT_EQ(CDTrackPlaying(), 1) << "without a countdown the track stays current";
+  StopCD();
+  PlayCDFromTrack(3);
+  EXPECT_EQ(CDTrackPlaying(), 3);
+  seconds(9);
+  EXPECT_EQ(IsCDPlaying(), 1);
+  seconds(2);
+  EXPECT_EQ(IsCDPlaying(), 0);
+}
+
 TEST_F(CdTest, DataTrackAndTracksOffTheDiscAreNotPlayed) {
   startCd();
   for (UWORD t : {UWORD(0), UWORD(1), UWORD(4), UWORD(200)}) {
@@ -223,6 +271,41 @@ void fakeService(pc::Regs& r) {
   }
   h[3] = UBYTE(status);
   h[4] = UBYTE(status >> 8);
+}
+
+// A drive that answers every request with "Drive not ready".
+void notReadyService(pc::Regs& r) {
+  if (r.ah() != 0x15) {
+    r.carry = true;
+    return;
+  }
+  if (r.al() == 0x00) {
+    r.setBx(1);
+    r.setCx(3);
+    return;
+  }
+  if (r.al() != 0x10) return;
+  UBYTE* h = pc::memPtr(uint32_t(r.es) * 16 + r.bx(), 24);
+  h[3] = 0x02;
+  h[4] = 0x81;
+}
+
+// A drive that is not ready is asked for its disc four times, a second apart after each answer:
+// four lines and four seconds, then no CD audio.
+TEST_F(SoundTest, DriveNotReadyIsAskedFourTimesASecondApart) {
+  putDriver();
+  putSoundDat();
+  pc::registerService(0x2F, notReadyService);
+  AudioInitOptions o = options();
+  o.InitRedbookAudio = 1;
+  const int64_t before = host->ticks;
+  capture();
+  InitAudio(&o);
+  const std::string out = captured();
+  EXPECT_EQ(host->ticks - before, 400);
+  const std::string line = "cd error--Drive not ready\n";
+  EXPECT_NE(out.find("MW24 - Init sound completed\n" + line + line + line + line + "MW54"), std::string::npos) << out;
+  EXPECT_EQ(GetCDAble(), 0);
 }
 
 TEST_F(SoundTest, DriveValuesAreChecked) {

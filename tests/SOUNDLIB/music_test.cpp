@@ -136,6 +136,8 @@ TEST_F(MusicTest, TheDriverChoiceGivesTheMusicTypeAndItsMessages) {
        passed + "MW38 - awe32 soundfont not found\nMW40 - musicg bank allocation" + ok, 1, "g", "AWE32"},
       {"no music by choice", "None", "None", "",
        "MW32 - Search for MDI.INI - passed\nMW33 - user requests no music in SETSOUND\n", 0, "g", "None"},
+      {"a driver for a device named None", "MPU401.MDI", "None", "d", passed + "MW40 - musicg bank allocation" + ok, 1,
+       "g", "None"},
       {"a missing driver file", "GONE.MDI", "Gone", "",
        "MW32 - Search for MDI.INI - passed\nMW35 - MDI.INI driver installation - failed\n"
        "MW37 - all music driver installation attempts failed\n",

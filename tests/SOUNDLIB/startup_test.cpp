@@ -27,6 +27,14 @@ TEST_F(SoundTest, DriverChoicesPrintTheirMessages) {
        "MW11 - Search for DIG.INI - passed   \nMW12 - user requests no sound in SETSOUND   \n"
        "MW54 - MA   0\nMW55 - SA   0\nMW56 - music driver = \nMW57 - sound driver = None\n",
        0},
+      // The user's choice of no sound is the driver named "None"; a device of that name is only a name.
+      {"DIG.INI with a driver for a device named None",
+       [](SoundTest& t) { t.putDriver("None"); t.putSoundDat(); },
+       "MW11 - Search for DIG.INI - passed   \nMW13 - DIG.INI driver installation - passed\n"
+       "MW18 - determine sound type to be loaded\n"
+       "MW19 - 1622  Sound Data size = 22526   - allocation successful\nMW24 - Init sound completed\n"
+       "MW54 - MA   0\nMW55 - SA   1\nMW56 - music driver = \nMW57 - sound driver = None\n",
+       1},
       {"no DIG.INI", [](SoundTest&) {},
        "MW15 - Search for DIG.INI - failed\nMW16 - all dig driver installation attempts failed\n"
        "MW54 - MA   0\nMW55 - SA   0\nMW56 - music driver = \nMW57 - sound driver = none\n",
@@ -168,6 +176,31 @@ TEST_F(SoundTest, StartUpRecordIsBounded) {
   o.IniPath = longPath.c_str();
   start(o);
   EXPECT_STREQ(_FullDIG_INIPath, "sound/DIG.INI");
+}
+
+// The pool holds the voices the start-up record asks for, none for 0, at most its 32; a pool
+// without voices plays nothing.
+TEST_F(SoundTest, PoolHoldsTheVoicesAskedFor) {
+  struct Case {
+    UBYTE asked;
+    int voices;
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {10, 10}, {32, 32}, {40, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.asked));
+    ResetSoundLibrary();
+    putDriver();
+    putSoundDat();
+    AudioInitOptions o = options();
+    o.MaxSamples = c.asked;
+    start(o);
+    ASSERT_EQ(GetSoundInstalled(), 1);
+    EXPECT_EQ(GetLastSampleInfoStructure() - GetFirstSampleInfoStructure() + 1, c.voices);
+    capture();
+    LoadSounds(0);
+    captured();
+    EXPECT_EQ(PlaySample(1, 1, 127, 64, 100, 0, 1) != nullptr, c.voices > 0);
+  }
 }
 
 TEST_F(SoundTest, DriverChoiceFileIsChecked) {

@@ -1,5 +1,8 @@
 // Streamed sound and Microsoft ADPCM: decoding fixtures against values worked out by hand, the
 // refusal of malformed files, and plain streams with their passes.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 
@@ -39,6 +42,28 @@ class StreamTest : public SoundTest {
   }
 };
 
+// Setting the stream up leaves standard output unbuffered: a message written without a flush is
+// at once on the file behind it.
+TEST_F(StreamTest, SettingUpLeavesStandardOutputUnbuffered) {
+  ASSERT_EQ(_StreamedSoundAble, 1);
+  std::fflush(stdout);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int saved = dup(1);
+  dup2(fds[1], 1);
+  std::fputs("MW", stdout);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  char got[8] = {};
+  const ssize_t n = read(fds[0], got, sizeof got);
+  std::fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  close(fds[0]);
+  close(fds[1]);
+  EXPECT_EQ(n, 2);
+  EXPECT_EQ(std::string(got), "MW");
+}
+
 TEST_F(StreamTest, DecodesMonoBlocksByThePublishedRules) {
   put("m.wav", tools::adpcmWav(1, 22050, 10, 14, monoBlocks()));
   ULONG blockSize = 0, decoded = 0;
@@ -50,6 +75,30 @@ TEST_F(StreamTest, DecodesMonoBlocksByThePublishedRules) {
   // Predictions (2 x 1000 - 900 = 1100, ...) with deltas 20, 47, 42, 37, 33; cut at 14 samples.
   EXPECT_EQ(block(), (std::vector<SWORD>{900, 1000, 1240, 1480, 1720, 1923, 0, 0}));
   EXPECT_TRUE(block().empty());
+}
+
+// The chunks are walked in the file's order: a "fact" chunk after the data is found as well, and
+// the file is still read from its data.
+TEST_F(StreamTest, FactChunkAfterTheDataIsFound) {
+  const auto plain = tools::adpcmWav(1, 22050, 10, 14, monoBlocks());
+  // RIFF header 12 bytes, "fmt " chunk 8 + 50, "fact" chunk 12, then the data chunk.
+  std::vector<uint8_t> moved(plain.begin(), plain.begin() + 70);
+  moved.insert(moved.end(), plain.begin() + 82, plain.end());
+  moved.insert(moved.end(), plain.begin() + 70, plain.begin() + 82);
+  ASSERT_EQ(moved.size(), plain.size());
+  put("late.wav", moved);
+  ULONG blockSize = 0, decoded = 0;
+  ASSERT_EQ(open_adpcm_file("late.wav", &blockSize, &decoded), 14u);
+  EXPECT_EQ(block(), (std::vector<SWORD>{50, 100, 116, 148, 132, 4, 52, 95}));
+  EXPECT_EQ(block(), (std::vector<SWORD>{900, 1000, 1240, 1480, 1720, 1923, 0, 0}));
+  EXPECT_TRUE(block().empty());
+  close_adpcm_file();
+
+  // After the data, a chunk running past the file ends the walk: the fact chunk before it counts.
+  auto tail = plain;
+  tail.insert(tail.end(), {'L', 'I', 'S', 'T', 0xFF, 0xFF, 0, 0});
+  put("tail.wav", tail);
+  EXPECT_EQ(open_adpcm_file("tail.wav", &blockSize, &decoded), 14u);
 }
 
 TEST_F(StreamTest, DecodesStereoBlocksLeftOnTheHighNibble) {
