@@ -278,11 +278,18 @@ void WindowPad::MapDraw() {
   }
 }
 
-// The specialist's bars: ability, and strength with what is left of it drawn over it.
+// The specialist's caption, portrait and bars: ability, and strength with what is left of it
+// drawn over it; the bars' icons go over the bars.
 void WindowPad::Draw(SBYTE) {
   if (!pls) return;
   const Specialist* c = crewOf(*pls);
   if (!c) return;
+  // A crew name may fill its 20 characters without a terminator.
+  CBYTE name[sizeof c->name + 1] = {};
+  std::memcpy(name, c->name, sizeof c->name);
+  CBYTE caption[64];
+  FormatTableText(caption, sizeof caption, "%s\n%s", {name, strings[128 + std::min<UBYTE>(pls->SpecClass(), 3)]});
+  DrawBottomPanelText(caption);
   const UBYTE keptRefresh = setRefreshTo;
   setRefreshTo = 3;
   SetViewerClip();
@@ -291,22 +298,16 @@ void WindowPad::Draw(SBYTE) {
   _lqDisplay.DrawFlags = 0;
   FinishViewerClip();
   setRefreshTo = keptRefresh;
-  ifcPls.DrawPanelSprite(55, 94, 412);
-  if (c->currentStrength > 10 || (control.Turn & 15) < 8) ifcPls.DrawPanelSprite(58, 94, 432);
   DrawRangeHBar(116, 415, 45, 6, c->ability, 100, 232);
   DrawRangeHBar(116, 435, 45, 6, c->strength, 100, 196);
   DrawRangeHBar(116, 435, 45, 6, c->currentStrength, 100, 200);
+  ifcPls.DrawPanelSprite(55, 94, 412);
+  if (c->currentStrength > 10 || (control.Turn & 15) < 8) ifcPls.DrawPanelSprite(58, 94, 432);
   // A farmer also shows how full his seed pack is, its icon flashing when it runs low.
   if (pls->SpecClass() == CLASS_FARMER) {
     DrawRangeHBar(116, 456, 45, 6, pls->seeds, PlSpec::FarmerPackCapacity(), 216);
     if (pls->seeds > 10 || (control.Turn & 15) < 8) ifcPls.DrawPanelSprite(59, 94, 453);
   }
-  // A crew name may fill its 20 characters without a terminator.
-  CBYTE name[sizeof c->name + 1] = {};
-  std::memcpy(name, c->name, sizeof c->name);
-  CBYTE caption[64];
-  FormatTableText(caption, sizeof caption, "%s\n%s", {name, strings[128 + std::min<UBYTE>(pls->SpecClass(), 3)]});
-  DrawBottomPanelText(caption);
   IFCPlanetside::SetBarsRefresh(2);
 }
 

@@ -472,6 +472,40 @@ TEST_F(WindowPadTest, AFarmersSeedPackShowsUnderTheStrength) {
   EXPECT_EQ(px(116, 456), 0) << "a shepherd carries no seeds";
 }
 
+// The bars' icons go over the bars: icons 40 wide from x 94 reach 18 pixels into the bars at
+// x 116, and there the icons show; past them the full bars do.
+TEST_F(WindowPadTest, TheBarIconsGoOverTheBars) {
+  PlSpec& farmer = MakeClass(CLASS_FARMER);
+  Specialist& c = kal.players[0].theShip.crew[0];
+  c.ability = c.strength = c.currentStrength = 100;
+  farmer.seeds = 40;  // a full pack: no icon blinks
+  Tap(K_1);
+  Frame();
+  tools::AnbDescription d;
+  for (int n = 0; n < 60; ++n) d.sprites.push_back(tools::SpriteImage{40, 10, std::vector<uint8_t>(400, 77)});
+  d.elements.push_back({});
+  tools::AnbFrame f;
+  f.numElements = 1;
+  d.frames = {f};
+  d.animations.assign(60, tools::AnbAnimation{});
+  MyAnimBank* icons = simfix::PlaceBank(d);
+  ASSERT_NE(icons, nullptr);
+  MyAnimBank* const kept = ifcPls.panelAnb;
+  ifcPls.panelAnb = icons;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.winPad.Draw(-1);
+  ifcPls.panelAnb = kept;
+  LqMemoryFree(icons);
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  EXPECT_EQ(px(116, 415), 77) << "the ability icon over its bar";
+  EXPECT_EQ(px(133, 415), 77);
+  EXPECT_EQ(px(134, 415), 232) << "the ability bar past its icon";
+  EXPECT_EQ(px(120, 435), 77) << "the strength icon over its bar";
+  EXPECT_EQ(px(140, 435), 200);
+  EXPECT_EQ(px(120, 456), 77) << "the seed icon over its bar";
+  EXPECT_EQ(px(140, 456), 216);
+}
+
 // Opening a pad tells the player about its thing once: the building's stage, the pure species,
 // the specialist's class, the gene lab's stage and the landing.
 TEST_F(PadTest, OpeningAPadLogsTheHelpOfItsThing) {
