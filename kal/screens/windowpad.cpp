@@ -8,6 +8,7 @@
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
+#include "kal/kalassert.h"
 #include "kal/display/assets.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
@@ -325,8 +326,8 @@ void WindowPad::DrawPolyFoundation(XY site, UBYTE size, UBYTE fColor) {
 }
 
 void WindowPad::DrawArchitectFoundation() {
-  if (ifcPls.mainPad != this || !ownThing(pls)) return;
-  if (pls->SpecClass() != CLASS_ARCHITECT || !aPalette.IsSelectActive()) return;
+  if (!pls || pls->SpecClass() != CLASS_ARCHITECT) KalAssertFail("pls->spec->specClass == CLASS_ARCHITECT", "pads", 777);
+  if (ifcPls.mainPad != this || !ownThing(pls) || !aPalette.IsSelectActive()) return;
   const UBYTE sel = UBYTE(aPalette.GetSelected());
   if (sel >= MAX_BUILDINGTYPES) return;
   const UBYTE size = foundationSizes[sel];
@@ -361,31 +362,34 @@ void WindowPad::DrawArchitectFoundation() {
     p = base.JumpToNextPowerStation(p);
     if (p == start) break;
   }
-  if (!canDoAction) return;
-  // The power lines the new building would join: to every station in reach of it, or for a new
-  // station to every building in its reach, running from the generator to the other end.
-  MySprite* lineDot = powerLineDot();
-  SLONG seen = 0;
-  for (SLONG i = 0; i < MAX_BUILDINGS && seen < base.numBuildings; ++i) {
-    Building& o = first[i];
-    if (!o.Valid()) continue;
-    ++seen;
-    if (sel != BCID_POWERSTATION) {
-      if (o.type != BCID_POWERSTATION || o.loc.RangeTo(site) > o.PowerStationRange()) continue;
-      // A new generator feeds the station; anything else is fed by it.
-      if (IsAPowerGenerator(sel))
-        mapDisplay.ProjectLine(site, o.loc, 128, lineDot, &mMs);
-      else
-        mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
-    } else {
-      if (o.loc.RangeTo(site) > newReach) continue;
-      if (IsAPowerGenerator(o.type))
-        mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
-      else
-        mapDisplay.ProjectLine(site, o.loc, 128, lineDot, &mMs);
+  // The power lines the new building would join, on a site where it can stand: to every station
+  // in reach of it, or for a new station to every building in its reach, running from the
+  // generator to the other end. The count of the base's buildings says how many valid slots the
+  // walk meets; one that runs past the last slot is a broken base.
+  if (canDoAction) {
+    MySprite* lineDot = powerLineDot();
+    for (SLONG i = 0, seen = 0; seen < base.numBuildings; ++i) {
+      if (i >= MAX_BUILDINGS) KalAssertFail("b < &kal.buildings[localPlayer][MAX_BUILDINGS]", "pads", 847);
+      Building& o = first[i];
+      if (!o.Valid()) continue;
+      ++seen;
+      if (sel != BCID_POWERSTATION) {
+        if (o.type != BCID_POWERSTATION || o.loc.RangeTo(site) > o.PowerStationRange()) continue;
+        // A new generator feeds the station; anything else is fed by it.
+        if (IsAPowerGenerator(sel))
+          mapDisplay.ProjectLine(site, o.loc, 128, lineDot, &mMs);
+        else
+          mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
+      } else {
+        if (o.loc.RangeTo(site) > newReach) continue;
+        if (IsAPowerGenerator(o.type))
+          mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
+        else
+          mapDisplay.ProjectLine(site, o.loc, 128, lineDot, &mMs);
+      }
     }
   }
-  // The building itself, see-through, where it would stand.
+  // The building itself, see-through, where it would stand, on a red site too.
   auto* bank = reinterpret_cast<MyAnimBank*>(building_anb[sel]);
   if (bank && bank->numMSprites > 1 && bank->mySprites.get()[1].first.get()) {
     SLONG sx, sy;
