@@ -147,7 +147,9 @@ BBOOL WindowPad::UpdateInput(SWORD id) {
   }
   Thing* target = actionThing;
   const XY cursor = mapDisplay.cursor;
-  // The architect's building site under the cursor, and whether a building can stand there.
+  // The architect's building site under the cursor, and whether a building can stand there. Only
+  // a new building's site can be wrong: a repair or an upgrade of the building under the pointer
+  // goes ahead whatever the palette holds, where the chosen building's site on it would refuse it.
   const SWORD sel = aPalette.GetSelected();
   XY site = cursor;
   canDoAction = 1;
