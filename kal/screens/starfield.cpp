@@ -178,7 +178,7 @@ void StarField::init_start_points(UBYTE solarSystem) {
   sun.size = 16;
   startpoints[0] = {SUN_POSITION, SUN_POSITION, SUN_POSITION};
   const cPoint c = startpoints[0];
-  // A player record from a save holds any byte: a system past the table's four flies the first.
+  // The table holds four systems: for any other number the player record may carry, the first.
   const PlanetBody* system = planetInfo[solarSystem < CAMPAIGN_SYSTEMS ? solarSystem : 0];
   for (UWORD i = 1; i <= PLANETS_PER_SYSTEM; ++i) {
     const PlanetBody& pb = system[i - 1];
