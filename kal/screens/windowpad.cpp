@@ -328,7 +328,8 @@ void WindowPad::DrawPolyFoundation(XY site, UBYTE size, UBYTE fColor) {
 }
 
 void WindowPad::DrawArchitectFoundation() {
-  if (!pls || pls->SpecClass() != CLASS_ARCHITECT) KalAssertFail("pls->spec->specClass == CLASS_ARCHITECT", "pads", 777);
+  if (!pls || pls->SpecClass() != CLASS_ARCHITECT)
+    KalAssertFail("pls->spec->specClass == CLASS_ARCHITECT", "pads", 777);
   if (ifcPls.mainPad != this || !ownThing(pls) || !aPalette.IsSelectActive()) return;
   const UBYTE sel = UBYTE(aPalette.GetSelected());
   if (sel >= MAX_BUILDINGTYPES) return;

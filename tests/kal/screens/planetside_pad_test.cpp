@@ -405,7 +405,8 @@ TEST_F(GeneLabSiteTest, TheChosenBuildingShowsOverItsSiteRedOrNot) {
 TEST_F(GeneLabSiteTest, APreviewForAnotherClassOrABrokenBaseStops) {
   Land(TERRAIN_TEMPERATE_FLAT);
   kal.players[0].theBase.numBuildings = 1;
-  EXPECT_DEATH(ifcPls.DrawArchitectFoundation(), "Assertion failed: b < &kal.buildings\\[localPlayer\\]\\[MAX_BUILDINGS\\]");
+  EXPECT_DEATH(ifcPls.DrawArchitectFoundation(),
+               "Assertion failed: b < &kal.buildings\\[localPlayer\\]\\[MAX_BUILDINGS\\]");
   kal.players[0].theBase.numBuildings = 0;
   kal.players[0].theShip.crew[0].specClass = CLASS_FARMER;
   EXPECT_DEATH(ifcPls.DrawArchitectFoundation(), "Assertion failed: pls->spec->specClass == CLASS_ARCHITECT");
