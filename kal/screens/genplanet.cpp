@@ -1,3 +1,5 @@
+// The planet generation screen: the level read into the game, the seed agreed between the machines,
+// every player placed with its goop and crew, then play.
 #include "kal/screens/genplanet.h"
 
 #include <algorithm>
@@ -219,7 +221,9 @@ void IFCGeneratePlanet::Update() {
   for (UBYTE i = 0; i < NO_PLAYERS; ++i) PreparePlayer(i);
   std::fflush(stdout);
   // A new game: the in-game screen chooses its first pad itself (the landing team's choice, or
-  // play at once when the team was set up here).
+  // play at once when the team was set up here), and it clears the pad closed last when it opens.
+  // The pad is cleared whoever set the team: a pad left over from an earlier game would make the
+  // in-game screen take the new game for a return from the options and never start it.
   ifcPls.mainPad = nullptr;
   NewInterface(ifcPls);
 }

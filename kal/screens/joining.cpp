@@ -1,3 +1,5 @@
+// The joining screen: the records of players who join a running game, the game sent to them, and
+// their landing.
 #include "kal/screens/joining.h"
 
 #include <cstdio>

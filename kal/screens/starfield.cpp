@@ -46,7 +46,8 @@ SLONG fm14(SLONG a, SLONG b) { return SLONG((int64_t(a) * b) >> 14); }
 SLONG clear2(SLONG v) { return v & ~3; }
 
 // The turn of a direction (x, y, z) onto the X axis: first about Y by (sy, cy), then about Z by
-// (-sz, cz). False when the direction has no length.
+// (-sz, cz). False when the direction has no length: its angles would divide by zero, so the
+// callers then leave their frame as it is (a frame vector of no length is a broken frame).
 bool directionAngles(SLONG x, SLONG y, SLONG z, SLONG& sy, SLONG& cy, SLONG& sz, SLONG& cz) {
   x = clear2(x);
   y = clear2(y);
@@ -177,6 +178,7 @@ void StarField::init_start_points(UBYTE solarSystem) {
   sun.size = 16;
   startpoints[0] = {SUN_POSITION, SUN_POSITION, SUN_POSITION};
   const cPoint c = startpoints[0];
+  // The table holds four systems: for any other number the player record may carry, the first.
   const PlanetBody* system = planetInfo[solarSystem < CAMPAIGN_SYSTEMS ? solarSystem : 0];
   for (UWORD i = 1; i <= PLANETS_PER_SYSTEM; ++i) {
     const PlanetBody& pb = system[i - 1];

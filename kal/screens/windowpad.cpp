@@ -8,6 +8,7 @@
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "kal/core/control.h"
+#include "kal/kalassert.h"
 #include "kal/display/assets.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
@@ -146,7 +147,9 @@ BBOOL WindowPad::UpdateInput(SWORD id) {
   }
   Thing* target = actionThing;
   const XY cursor = mapDisplay.cursor;
-  // The architect's building site under the cursor, and whether a building can stand there.
+  // The architect's building site under the cursor, and whether a building can stand there. Only
+  // a new building's site can be wrong: a repair or an upgrade of the building under the pointer
+  // goes ahead whatever the palette holds, where the chosen building's site on it would refuse it.
   const SWORD sel = aPalette.GetSelected();
   XY site = cursor;
   canDoAction = 1;
@@ -278,11 +281,18 @@ void WindowPad::MapDraw() {
   }
 }
 
-// The specialist's bars: ability, and strength with what is left of it drawn over it.
+// The specialist's caption, portrait and bars: ability, and strength with what is left of it
+// drawn over it; the bars' icons go over the bars.
 void WindowPad::Draw(SBYTE) {
   if (!pls) return;
   const Specialist* c = crewOf(*pls);
   if (!c) return;
+  // A crew name may fill its 20 characters without a terminator.
+  CBYTE name[sizeof c->name + 1] = {};
+  std::memcpy(name, c->name, sizeof c->name);
+  CBYTE caption[64];
+  FormatTableText(caption, sizeof caption, "%s\n%s", {name, strings[128 + std::min<UBYTE>(pls->SpecClass(), 3)]});
+  DrawBottomPanelText(caption);
   const UBYTE keptRefresh = setRefreshTo;
   setRefreshTo = 3;
   SetViewerClip();
@@ -291,22 +301,16 @@ void WindowPad::Draw(SBYTE) {
   _lqDisplay.DrawFlags = 0;
   FinishViewerClip();
   setRefreshTo = keptRefresh;
-  ifcPls.DrawPanelSprite(55, 94, 412);
-  if (c->currentStrength > 10 || (control.Turn & 15) < 8) ifcPls.DrawPanelSprite(58, 94, 432);
   DrawRangeHBar(116, 415, 45, 6, c->ability, 100, 232);
   DrawRangeHBar(116, 435, 45, 6, c->strength, 100, 196);
   DrawRangeHBar(116, 435, 45, 6, c->currentStrength, 100, 200);
+  ifcPls.DrawPanelSprite(55, 94, 412);
+  if (c->currentStrength > 10 || (control.Turn & 15) < 8) ifcPls.DrawPanelSprite(58, 94, 432);
   // A farmer also shows how full his seed pack is, its icon flashing when it runs low.
   if (pls->SpecClass() == CLASS_FARMER) {
     DrawRangeHBar(116, 456, 45, 6, pls->seeds, PlSpec::FarmerPackCapacity(), 216);
     if (pls->seeds > 10 || (control.Turn & 15) < 8) ifcPls.DrawPanelSprite(59, 94, 453);
   }
-  // A crew name may fill its 20 characters without a terminator.
-  CBYTE name[sizeof c->name + 1] = {};
-  std::memcpy(name, c->name, sizeof c->name);
-  CBYTE caption[64];
-  FormatTableText(caption, sizeof caption, "%s\n%s", {name, strings[128 + std::min<UBYTE>(pls->SpecClass(), 3)]});
-  DrawBottomPanelText(caption);
   IFCPlanetside::SetBarsRefresh(2);
 }
 
@@ -324,8 +328,9 @@ void WindowPad::DrawPolyFoundation(XY site, UBYTE size, UBYTE fColor) {
 }
 
 void WindowPad::DrawArchitectFoundation() {
-  if (ifcPls.mainPad != this || !ownThing(pls)) return;
-  if (pls->SpecClass() != CLASS_ARCHITECT || !aPalette.IsSelectActive()) return;
+  if (!pls || pls->SpecClass() != CLASS_ARCHITECT)
+    KalAssertFail("pls->spec->specClass == CLASS_ARCHITECT", "pads", 777);
+  if (ifcPls.mainPad != this || !ownThing(pls) || !aPalette.IsSelectActive()) return;
   const UBYTE sel = UBYTE(aPalette.GetSelected());
   if (sel >= MAX_BUILDINGTYPES) return;
   const UBYTE size = foundationSizes[sel];
@@ -360,31 +365,34 @@ void WindowPad::DrawArchitectFoundation() {
     p = base.JumpToNextPowerStation(p);
     if (p == start) break;
   }
-  if (!canDoAction) return;
-  // The power lines the new building would join: to every station in reach of it, or for a new
-  // station to every building in its reach, running from the generator to the other end.
-  MySprite* lineDot = powerLineDot();
-  SLONG seen = 0;
-  for (SLONG i = 0; i < MAX_BUILDINGS && seen < base.numBuildings; ++i) {
-    Building& o = first[i];
-    if (!o.Valid()) continue;
-    ++seen;
-    if (sel != BCID_POWERSTATION) {
-      if (o.type != BCID_POWERSTATION || o.loc.RangeTo(site) > o.PowerStationRange()) continue;
-      // A new generator feeds the station; anything else is fed by it.
-      if (IsAPowerGenerator(sel))
-        mapDisplay.ProjectLine(site, o.loc, 128, lineDot, &mMs);
-      else
-        mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
-    } else {
-      if (o.loc.RangeTo(site) > newReach) continue;
-      if (IsAPowerGenerator(o.type))
-        mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
-      else
-        mapDisplay.ProjectLine(site, o.loc, 128, lineDot, &mMs);
+  // The power lines the new building would join, on a site where it can stand: to every station
+  // in reach of it, or for a new station to every building in its reach, running from the
+  // generator to the other end. The count of the base's buildings says how many valid slots the
+  // walk meets; one that runs past the last slot is a broken base.
+  if (canDoAction) {
+    MySprite* lineDot = powerLineDot();
+    for (SLONG i = 0, seen = 0; seen < base.numBuildings; ++i) {
+      if (i >= MAX_BUILDINGS) KalAssertFail("b < &kal.buildings[localPlayer][MAX_BUILDINGS]", "pads", 847);
+      Building& o = first[i];
+      if (!o.Valid()) continue;
+      ++seen;
+      if (sel != BCID_POWERSTATION) {
+        if (o.type != BCID_POWERSTATION || o.loc.RangeTo(site) > o.PowerStationRange()) continue;
+        // A new generator feeds the station; anything else is fed by it.
+        if (IsAPowerGenerator(sel))
+          mapDisplay.ProjectLine(site, o.loc, 128, lineDot, &mMs);
+        else
+          mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
+      } else {
+        if (o.loc.RangeTo(site) > newReach) continue;
+        if (IsAPowerGenerator(o.type))
+          mapDisplay.ProjectLine(o.loc, site, 128, lineDot, &mMs);
+        else
+          mapDisplay.ProjectLine(site, o.loc, 128, lineDot, &mMs);
+      }
     }
   }
-  // The building itself, see-through, where it would stand.
+  // The building itself, see-through, where it would stand, on a red site too.
   auto* bank = reinterpret_cast<MyAnimBank*>(building_anb[sel]);
   if (bank && bank->numMSprites > 1 && bank->mySprites.get()[1].first.get()) {
     SLONG sx, sy;

@@ -327,6 +327,93 @@ TEST_F(WindowPadTest, TheFoundationOutlineIsWhiteWhereAStationReaches) {
   base.builtStuff[BCID_POWERSTATION] = 0;
 }
 
+// The gene lab chosen in an architect's palette over a tile in the view (its screen place px, py in
+// the map area) with explored land of the given terrain 7 x 7 tiles round it; land(0) with
+// explored 0 takes the land away again.
+class GeneLabSiteTest : public WindowPadTest {
+ protected:
+  void SetUp() override {
+    WindowPadTest::SetUp();
+    MakeClass(CLASS_ARCHITECT);
+    TheBase& base = kal.players[0].theBase;
+    base.builtStuff[BCID_POWERSTATION] = 1;  // a gene lab can be built
+    kal.players[0].techLevel = 1;
+    base.goop = 5000;
+    Tap(K_1);
+    Frame();
+    PaletteSelector& palette = ifcPls.actionPalette;
+    for (int i = 0; i < 4 && !palette.open; ++i) Frame();
+    for (UBYTE r = 0; r < palette.listSize; ++r)
+      if (palette.mapTo[r] == BCID_GENELAB) palette.select[PSM_BUILDINGS] = SBYTE(r);
+    ASSERT_EQ(palette.GetSelected(), BCID_GENELAB);
+    point = PointInView(8, 120, 128, 400, px, py);
+    ASSERT_GE(point.x, 0);
+    mapDisplay.cursor = point;
+  }
+  void TearDown() override {
+    Land(0, 0);
+    kal.players[0].theBase.builtStuff[BCID_POWERSTATION] = 0;
+    kal.players[0].theBase.numBuildings = 0;
+    kal.players[0].techLevel = 0;
+    WindowPadTest::TearDown();
+  }
+  void Land(UBYTE type, UBYTE explored = 63) {
+    for (SWORD dy = -3; dy <= 3; ++dy)
+      for (SWORD dx = -3; dx <= 3; ++dx) {
+        GridTile* g = (point + XY(SWORD(256 * dx), SWORD(256 * dy))).GridtileAt();
+        g->Orientation = type;
+        g->explored = explored;
+      }
+  }
+  XY point;
+  SLONG px = 0, py = 0;
+};
+
+// The chosen building stands see-through over its site, where it can be built and where it
+// cannot: a one-pixel picture of colour 250 standing on the site's point (the row above it), drawn
+// after the outline, over the yellow of flat land and over the red of water alike; the outline
+// shows round it.
+TEST_F(GeneLabSiteTest, TheChosenBuildingShowsOverItsSiteRedOrNot) {
+  MyAnimBank* lab = simfix::PlaceBank(simfix::PixelBank(250, 2));
+  ASSERT_NE(lab, nullptr);
+  UBYTE* const keptLab = building_anb[BCID_GENELAB];
+  building_anb[BCID_GENELAB] = reinterpret_cast<UBYTE*>(lab);
+  // Glass shows its own colour, and the see-through picture its own.
+  std::vector<UBYTE> keptGhost(&_ghost_table[0][0], &_ghost_table[0][0] + sizeof _ghost_table);
+  for (int h = 0; h < 256; ++h)
+    for (int l = 0; l < 256; ++l) _ghost_table[h][l] = UBYTE(h == 250 ? 250 : l);
+  LqScreenSetGraphicsWindow(128, 0, 512, 480);  // the map area, as the map view draws it
+  auto at = [&](int dx, int dy) { return work[size_t(py + dy) * 640 + size_t(128 + px + dx)]; };
+  for (UBYTE terrain : {UBYTE(TERRAIN_TEMPERATE_FLAT), UBYTE(TERRAIN_WATER)}) {
+    SCOPED_TRACE(int(terrain));
+    Land(terrain);
+    std::fill(work.begin(), work.end(), UBYTE(0));
+    ifcPls.DrawArchitectFoundation();
+    EXPECT_EQ(at(0, -1), 250);
+    EXPECT_EQ(at(0, 0), terrain == TERRAIN_WATER ? colour_lookup[2] : colour_lookup[5]);
+    EXPECT_EQ(at(4, -1), terrain == TERRAIN_WATER ? colour_lookup[2] : colour_lookup[5]);
+  }
+  LqScreenSetGraphicsWindow(0, 0, 640, 480);
+  std::memcpy(_ghost_table, keptGhost.data(), keptGhost.size());
+  building_anb[BCID_GENELAB] = keptLab;
+  LqMemoryFree(lab);
+}
+
+// The preview is the architect's alone, and its walk over the base's buildings meets as many
+// valid ones as the base counts: a preview for a farmer, or a base counting a building that no
+// slot holds, is a broken pad or base and stops the program naming it.
+TEST_F(GeneLabSiteTest, APreviewForAnotherClassOrABrokenBaseStops) {
+  Land(TERRAIN_TEMPERATE_FLAT);
+  kal.players[0].theBase.numBuildings = 1;
+  EXPECT_DEATH(ifcPls.DrawArchitectFoundation(),
+               "Assertion failed: b < &kal.buildings\\[localPlayer\\]\\[MAX_BUILDINGS\\]");
+  kal.players[0].theBase.numBuildings = 0;
+  kal.players[0].theShip.crew[0].specClass = CLASS_FARMER;
+  EXPECT_DEATH(ifcPls.DrawArchitectFoundation(), "Assertion failed: pls->spec->specClass == CLASS_ARCHITECT");
+  kal.players[0].theShip.crew[0].specClass = CLASS_ARCHITECT;
+  ifcPls.DrawArchitectFoundation();  // a sound base draws
+}
+
 // The power lines of the foundation preview run from the power generator to the other end, their
 // dots creeping 16 units a turn away from the generator, 128 apart. A new building four tiles west
 // of a station is fed by it: on turn 1 the dots stand 16, 144, ... 1008 units west of the station
@@ -470,6 +557,40 @@ TEST_F(WindowPadTest, AFarmersSeedPackShowsUnderTheStrength) {
   std::fill(work.begin(), work.end(), UBYTE(0));
   ifcPls.winPad.Draw(-1);
   EXPECT_EQ(px(116, 456), 0) << "a shepherd carries no seeds";
+}
+
+// The bars' icons go over the bars: icons 40 wide from x 94 reach 18 pixels into the bars at
+// x 116, and there the icons show; past them the full bars do.
+TEST_F(WindowPadTest, TheBarIconsGoOverTheBars) {
+  PlSpec& farmer = MakeClass(CLASS_FARMER);
+  Specialist& c = kal.players[0].theShip.crew[0];
+  c.ability = c.strength = c.currentStrength = 100;
+  farmer.seeds = 40;  // a full pack: no icon blinks
+  Tap(K_1);
+  Frame();
+  tools::AnbDescription d;
+  for (int n = 0; n < 60; ++n) d.sprites.push_back(tools::SpriteImage{40, 10, std::vector<uint8_t>(400, 77)});
+  d.elements.push_back({});
+  tools::AnbFrame f;
+  f.numElements = 1;
+  d.frames = {f};
+  d.animations.assign(60, tools::AnbAnimation{});
+  MyAnimBank* icons = simfix::PlaceBank(d);
+  ASSERT_NE(icons, nullptr);
+  MyAnimBank* const kept = ifcPls.panelAnb;
+  ifcPls.panelAnb = icons;
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcPls.winPad.Draw(-1);
+  ifcPls.panelAnb = kept;
+  LqMemoryFree(icons);
+  auto px = [&](int x, int y) { return int(work[size_t(y) * 640 + x]); };
+  EXPECT_EQ(px(116, 415), 77) << "the ability icon over its bar";
+  EXPECT_EQ(px(133, 415), 77);
+  EXPECT_EQ(px(134, 415), 232) << "the ability bar past its icon";
+  EXPECT_EQ(px(120, 435), 77) << "the strength icon over its bar";
+  EXPECT_EQ(px(140, 435), 200);
+  EXPECT_EQ(px(120, 456), 77) << "the seed icon over its bar";
+  EXPECT_EQ(px(140, 456), 216);
 }
 
 // Opening a pad tells the player about its thing once: the building's stage, the pure species,

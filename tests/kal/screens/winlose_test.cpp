@@ -14,6 +14,7 @@
 #include "kal/screens/levelselect.h"
 #include "kal/display/font.h"
 #include "kal/screens/winlose.h"
+#include "planetside_fixture.h"
 #include "screens_fixture.h"
 #include "tools/lib/frontend_data.h"
 
@@ -76,6 +77,83 @@ TEST_F(EndScreenTest, TheWinScreenTakesTheWholeScreenForItsText) {
   EXPECT_EQ(tw.Top, 0);
   EXPECT_EQ(tw.Width, 640);
   EXPECT_EQ(tw.Height, 480);
+}
+
+// The end screens' texts in a font of plain blocks (every glyph three columns of body pixels, one
+// text of one glyph per statistics label), on a clear background.
+class EndScreenTextTest : public EndScreenTest {
+ protected:
+  void SetUp() override {
+    EndScreenTest::SetUp();
+    std::memcpy(keptFonts, font_info, sizeof keptFonts);
+    font.Build();
+    for (int f : {2, 6}) FontInitialize(&font_info[f], &font.set, nullptr, nullptr);
+    for (int i = 0; i < 5; ++i) {
+      keptLabels[i] = strings[538 + i];
+      strings[538 + i] = const_cast<CBYTE*>("L");
+    }
+  }
+  void TearDown() override {
+    for (int i = 0; i < 5; ++i) strings[538 + i] = keptLabels[i];
+    std::memcpy(font_info, keptFonts, sizeof keptFonts);
+    font.Free();
+    EndScreenTest::TearDown();
+  }
+  // The columns from x on to x + 80 that hold pen colour pen in row y.
+  int LitColumns(int x, int y, UBYTE pen) const {
+    int n = 0;
+    for (int i = x; i < x + 80; ++i) n += work[size_t(y * 640 + i)] == pen;
+    return n;
+  }
+  void ClearBackground() { std::fill(back.begin(), back.end(), UBYTE(0)); }
+  screenstest::FixtureFont font;
+  FontInfo keptFonts[NUM_GAME_FONTS];
+  CBYTE* keptLabels[5] = {};
+};
+
+// The win statistics, label at x 80 and figure at x 320, a line every 20 rows from y 80, in pen
+// colour 2: biomass and buildings after every level, creatures from level 2 on, goop from level 3
+// and points from level 4 (the tech level already raised by one). The biomass of 1000 counts 5 a
+// frame: "15" (two glyphs, six columns) at frame 3, "1000" (twelve columns) from frame 200 on.
+TEST_F(EndScreenTextTest, TheWinStatisticsShowMoreLinesFromLevelToLevel) {
+  struct Case { SBYTE techBefore; int lines; };
+  for (const Case& c : {Case{0, 2}, Case{1, 3}, Case{2, 4}, Case{3, 5}, Case{10, 5}}) {
+    SCOPED_TRACE(int(c.techBefore));
+    kal.players[localPlayer].techLevel = c.techBefore;
+    ifcWinLevel.PlugIn();
+    ClearBackground();
+    kal.planet.biomass = 1000;
+    control.Turn = 3;
+    ifcWinLevel.Draw();
+    for (int line = 0; line < 5; ++line) {
+      const int y = 80 + 20 * line + 2;
+      EXPECT_EQ(LitColumns(80, y, 2), line < c.lines ? 3 : 0) << "label of line " << line;
+      EXPECT_EQ(LitColumns(320, y, 2) > 0, line < c.lines) << "figure of line " << line;
+    }
+    EXPECT_EQ(LitColumns(320, 82, 2), 6);
+    control.Turn = 200;
+    ifcWinLevel.Draw();
+    EXPECT_EQ(LitColumns(320, 82, 2), 12);
+    ifcWinLevel.PullOut();
+  }
+  kal.planet.biomass = 0;
+}
+
+// The statistics screen lists each player in the game with its score, in its own row 32 apart
+// from y 100; a player out of the game has no row and the others keep theirs.
+TEST_F(EndScreenTextTest, TheStatisticsListEveryPlayerStillInTheGameInItsOwnRow) {
+  UBYTE keptDead[NO_PLAYERS];
+  for (int i = 0; i < NO_PLAYERS; ++i) {
+    keptDead[i] = kal.players[i].dead;
+    kal.players[i].dead = i == 2;
+  }
+  ifcStatScreen.PlugIn();
+  ClearBackground();
+  font_info[2].PenColour = 9;
+  ifcStatScreen.Draw();
+  for (int i = 0; i < NO_PLAYERS; ++i)
+    EXPECT_EQ(LitColumns(32, 100 + 32 * i + 2, 9) > 0, i != 2) << "player " << i;
+  for (int i = 0; i < NO_PLAYERS; ++i) kal.players[i].dead = keptDead[i];
 }
 
 // After the last of the 24 levels there is no next planet: the click leads to the title.
