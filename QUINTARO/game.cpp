@@ -203,7 +203,7 @@ SLONG GameHost::Reset() {
   LqIKeyboardClose();
   LqMouseReset();
   QLqScreenReset();
-  QSoundStopCD();
+  QSoundStopMusic();
   QSoundReset();
   SetupFlag = 0;
   return 1;

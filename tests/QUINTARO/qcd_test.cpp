@@ -84,9 +84,31 @@ TEST_F(QcdTest, TrackFiveRestartsAtTheFirstCallAfterItsCountdown) {
   QSetCDVolume(10);
   EXPECT_EQ(raw(), 20);
   QFreeAudio();
-  QStopCD();  // after the release nothing goes to the drive
+  QStopCD();  // after the release the track is forgotten, and nothing goes to the drive
+  EXPECT_EQ(QCurrentCDTrack, 0);
   QPlayCDTrack(5);
+  EXPECT_EQ(QCurrentCDTrack, 0);
+}
+
+// The end of the program: the host's reset stops the music (MIDI, which is off) and releases the
+// audio, whose CD layer stops the drive; the CD stop that follows forgets the track and readies
+// the countdown for a new start.
+TEST_F(QcdTest, TheEndStopsTheMusicReleasesTheDriveAndThenForgetsTheTrack) {
+  machine();
+  ASSERT_EQ(_CDAble, 1);
+  QPlayCDTrack(5);
+  ASSERT_EQ(QCurrentCDTrack, 5);
+  ASSERT_EQ(CD_Audio_Playing, 1);
+  qsoundLog.clear();
+  Game.Host.SetupFlag = 1;
+  Game.Host.Reset();
+  ASSERT_EQ(qsoundLog.size(), 1u);
+  EXPECT_EQ(qsoundLog[0].kind, SoundEvent::MusicStop);
+  EXPECT_EQ(CD_Audio_Playing, 0);
   EXPECT_EQ(QCurrentCDTrack, 5);
+  QSoundStopCD();
+  EXPECT_EQ(QCurrentCDTrack, 0);
+  EXPECT_EQ(QCDCountdown, 1);
 }
 
 // The program keeps the drive's volume on the drive's own 0-255 scale: the start-up reading is
@@ -176,9 +198,9 @@ TEST_F(QcdTest, TheDriveIsSetUpWithoutAVolumeBlockOfItsOwn) {
   FreeCDAudio();
 }
 
-TEST_F(QcdTest, WithoutADriveCDAudioIsOffAndNothingIsRestored) {
+TEST_F(QcdTest, WithoutADriveCDAudioStaysOnButNothingGoesToTheDrive) {
   machine(true);
-  EXPECT_EQ(_CDAble, 0);
+  EXPECT_EQ(_CDAble, 1);
   EXPECT_EQ(QInitialCDVolumeRead, 0);
   QPlayCDTrack(5);
   EXPECT_EQ(QCurrentCDTrack, 0);
