@@ -23,6 +23,7 @@
 #include "QUINTARO/qsound.h"
 #include "QUINTARO/space.h"
 #include "QUINTARO/zone.h"
+#include "SOUNDLIB/sound.h"
 #include "kal/smemory.h"
 #include "platform/pc.h"
 
@@ -182,6 +183,11 @@ SLONG Config::GetConfigsFrom(const CBYTE* name) {
   LqFileClose(f);
   fullInstall = (counted == MAX_CFI && cdDriveNum == installDriveNum) ? 1 : 0;
   return 1;
+}
+
+void SoundConfig::Set() {
+  SetSoundMasterVolume(sfxVolume);
+  QSetCDVolume(UBYTE(musicVolume));
 }
 
 // Every file of the program comes from the folder it was started in, so making the

@@ -90,6 +90,20 @@ TEST_F(QcdTest, TrackFiveRestartsAtTheFirstCallAfterItsCountdown) {
   EXPECT_EQ(QCurrentCDTrack, 0);
 }
 
+// The settings of "sound.ini" as they would be applied: the master volume as read, the CD volume
+// doubled onto the drive's four channels.
+TEST_F(QcdTest, TheSoundSettingsWouldSetTheMasterAndCDVolumes) {
+  machine();
+  ASSERT_EQ(_CDAble, 1);
+  config.sound = SoundConfig{100, 40, 1, 1};
+  config.sound.Set();
+  EXPECT_EQ(GetCurrentSoundMasterVolume(), 100);
+  UBYTE v[4] = {};
+  ASSERT_EQ(cd_audio_channels(cd_first, false, v) & 0x8000, 0);
+  EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{80, 80, 80, 80}));
+  QFreeAudio();
+}
+
 // The end of the program: the host's reset stops the music (MIDI, which is off) and releases the
 // audio, whose CD layer stops the drive; the CD stop that follows forgets the track and readies
 // the countdown for a new start.
