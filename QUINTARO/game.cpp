@@ -46,6 +46,17 @@ CBYTE* game_text;
 ULONG game_text_length;
 CBYTE* strings[kCreditStrings];
 
+// The shooter's fonts and pictures (its Reset frees them).
+TqLoadFiles space_load_files[] = {
+    {"s/data/font0-2.dat", (void**)&space.Font[0].Data, nullptr, 0, 0, 0},
+    {"s/data/font0-2.tab", (void**)&space.Font[0].Start, (void**)&space.Font[0].End, 0, 0, 0},
+    {"s/data/font0-0.dat", (void**)&space.Font[1].Data, nullptr, 0, 0, 0},
+    {"s/data/font0-0.tab", (void**)&space.Font[1].Start, (void**)&space.Font[1].End, 0, 0, 0},
+    {"s/data/spr0-1.dat", (void**)&space.TqSprite.Data, nullptr, 0, 0, 0},
+    {"s/data/spr0-1.tab", (void**)&space.TqSprite.Start, (void**)&space.TqSprite.End, 0, 0, 0},
+    {"!", nullptr, nullptr, 0, 0, 0},
+};
+
 namespace {
 
 CBYTE creditFileName[28];
@@ -61,15 +72,6 @@ TqLoadFiles load_files[] = {
     {"s/data/point0-0.tab", (void**)&Game.Pointer.Start, (void**)&Game.Pointer.End, 0, 0, 0},
     {"s/data/spr0-0.dat", (void**)&Game.TqSprite_.Data, nullptr, 0, 0, 0},
     {"s/data/spr0-0.tab", (void**)&Game.TqSprite_.Start, (void**)&Game.TqSprite_.End, 0, 0, 0},
-    {"!", nullptr, nullptr, 0, 0, 0},
-};
-TqLoadFiles space_load_files[] = {
-    {"s/data/font0-2.dat", (void**)&space.Font[0].Data, nullptr, 0, 0, 0},
-    {"s/data/font0-2.tab", (void**)&space.Font[0].Start, (void**)&space.Font[0].End, 0, 0, 0},
-    {"s/data/font0-0.dat", (void**)&space.Font[1].Data, nullptr, 0, 0, 0},
-    {"s/data/font0-0.tab", (void**)&space.Font[1].Start, (void**)&space.Font[1].End, 0, 0, 0},
-    {"s/data/spr0-1.dat", (void**)&space.TqSprite.Data, nullptr, 0, 0, 0},
-    {"s/data/spr0-1.tab", (void**)&space.TqSprite.Start, (void**)&space.TqSprite.End, 0, 0, 0},
     {"!", nullptr, nullptr, 0, 0, 0},
 };
 TqLoadFiles load_credit_file[] = {

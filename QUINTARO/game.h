@@ -101,6 +101,8 @@ struct Config {
 extern Config config;
 extern const CBYTE* const credit_filenames[6];
 
+extern TqLoadFiles space_load_files[];
+
 constexpr SLONG kCreditStrings = 175;
 
 // Program-wide flags of the frame.

@@ -16,6 +16,7 @@
 #include "QUINTARO/qlibrary.h"
 #include "QUINTARO/qsound.h"
 #include "QUINTARO/zone.h"
+#include "kal/smemory.h"
 
 Space space;
 
@@ -143,6 +144,17 @@ SLONG Space::Setup() {
   LqScreenSetGraphicsWindow(0, 0, 640, 480);
   SetTextWindowAndRefresh(0, 0, 640, 480);
   SetRefreshZones(0, 0, 640, 480, 3);
+  return 1;
+}
+
+SLONG Space::Reset() {
+  LqDataFreeAll(space_load_files);
+  TqSprite = {};
+  Font[0] = Font[1] = {};
+  if (refreshBackground == BScreen) refreshBackground = nullptr;
+  if (BScreen) LqMemoryFree(BScreen);
+  if (Palette) LqMemoryFree(Palette);
+  BScreen = Palette = nullptr;
   return 1;
 }
 
@@ -435,6 +447,10 @@ SLONG SpaceThing::ColideEthereal() {
   // would fly on as a ghost that shots cannot touch.
   if (o->Life > 0) --o->Life;
   return 1;
+}
+
+SLONG SpaceThing::Colide() {
+  return firstHit(*this, [](const SpaceThing&) { return true; }) ? 1 : 0;
 }
 
 SLONG SpaceThing::ColideShip() {
