@@ -113,6 +113,8 @@ void copyField(CBYTE* field, size_t size, const CBYTE* value) {
   field[size - 1] = 0;
 }
 
+// Drive number of a value's first letter (a = 1); a value that starts with no letter names no
+// drive (0) rather than a number far outside the drives.
 ULONG driveOf(const CBYTE* value) {
   const UBYTE c = UBYTE(std::tolower(UBYTE(value[0])));
   return (c >= 'a' && c <= 'z') ? ULONG(c - 96) : 0;
@@ -277,11 +279,15 @@ SLONG GameScreen::ResetMemory() {
 }
 
 SLONG GameScreen::SetMode(TqScreenMode mode) {
+  // Already in the mode counts only with a work screen of our own: the display may keep the mode
+  // of an earlier run whose work screen is gone, and drawing needs one.
   if (_lqDisplay.ScreenMode == UWORD(mode) && Pointer) return 0;
   if (Mode) ResetMemory();
   Mode = mode;
   GetSize(mode, &Size);
+  // Without a work screen the mode is not set: there would be nothing to draw into.
   if (!SetupMemory()) return 1;
+  // A display that refuses the mode is reported rather than drawn on unseen.
   if (QLqScreenSetupAnyMode(mode, Size.X, Size.Y, Palette) != 1) {
     Game.Error.Process("screen", 80, "UNABLE TO SET THE SCREEN MODE");
     return 1;
@@ -587,6 +593,8 @@ int quintaro_main() {
   }
   Game.Reset();
   QSoundStopCD();
+  // A run that ends because the player asked for it reports success; 1 is kept for a run that
+  // could not go on, so that whoever started the program can tell the two apart.
   return 0;
 }
 

@@ -687,6 +687,8 @@ SLONG SpaceThing::Process() {
       }
       if (ColideShip() && !invincible_count && !invulnerable_powerup) {
         space.GetVacant(kExplosion, X, Y, ID, 0, 0);
+        // Five off, but never below 0: below it the mothership would never start dying, shots
+        // could not bring it back to 0, and the level would never end.
         Life = std::max<SLONG>(Life - 5, 0);
         fuel_level -= 10;
       }

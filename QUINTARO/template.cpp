@@ -117,6 +117,8 @@ SLONG SkeletonThing::MapChildUpdate(CoordinateXYZ position) {
     MapChildModify = 0;
     return 1;
   }
+  // Off the old cell's list first, then onto the new one: added first, the unlink would take it
+  // off the new cell and leave it on no list at all.
   MapChildDelete();
   MapChildAdd(position);
   MapChildModify = 1;
