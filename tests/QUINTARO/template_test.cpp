@@ -166,9 +166,11 @@ TEST_F(TemplateTest, PicturesThatDoNotFitTheirBuffersAreRefused) {
   EXPECT_EQ(QLqIffLoad("big.lbm", pixels, 16, work, 32, &info), -1);
   put("area.lbm", iff(8, 8, 1, std::string{char(-15), 5}));
   EXPECT_EQ(QLqIffLoad("area.lbm", pixels, 16, work, 32, &info), -1);
-  // A file that ends inside a chunk header.
+  // A file that ends inside a chunk header, or with no chunk after its header at all.
   put("cut.lbm", iff(4, 4, 0, std::string(16, 1)) + "BO");
   EXPECT_EQ(QLqIffLoad("cut.lbm", pixels, 16, work, 32, &info), -1);
+  put("bare.lbm", iff(4, 4, 0, std::string(16, 1)).substr(0, 40));
+  EXPECT_EQ(QLqIffLoad("bare.lbm", pixels, 16, work, 32, &info), -1);
 }
 
 }  // namespace
