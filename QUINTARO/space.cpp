@@ -596,6 +596,7 @@ SLONG SpaceThing::Process() {
           space.GetVacant(kExplosion, X, Y, ID, 0, 0);
           fuel_level -= Type == kSpreadShot ? 20 : 10;
         }
+        // A shot that has already left the screen is gone: it does not come back as a bounce.
         if (invulnerable_powerup && !gone) {
           DX = -DX;
           DY = -DY;
