@@ -71,7 +71,17 @@ void explode(SLONG k, SLONG j, bool sound = true) {
   if (sound) PlayCreditSound(7, 100);
 }
 
-void launch(SLONG k, SLONG x, SLONG y, SLONG dx, SLONG dy) { spaceship_matrix[k] = {x, y, dx, dy, 0, 1}; }
+// Puts ship k in use at (x, y) with its speed. Its frame counter goes on from where the ship left
+// it (the scenes that want it from 0 say so), so a ship that comes back after an earlier scene
+// changes its speed sooner in a scene that counts its frames.
+void launch(SLONG k, SLONG x, SLONG y, SLONG dx, SLONG dy) {
+  spaceship& s = spaceship_matrix[k];
+  s.x = x;
+  s.y = y;
+  s.dx = dx;
+  s.dy = dy;
+  s.exists = 1;
+}
 
 bool in(ULONG f, ULONG a, ULONG b) { return f >= a && f <= b; }
 
@@ -153,7 +163,7 @@ void spaceBattle(ULONG f) {
   }
   // 3 and 4: four from the right.
   for (SLONG k = 0; k < 4; ++k)
-    if (f == 1560 + 10 * ULONG(k)) launch(k, 640, 0, -8, 6);
+    if (f == 1560 + 10 * ULONG(k)) launch(k, 640, 0, -8, 6), spaceship_matrix[k].count = 0;
   if (in(f, 1561, 1789)) {
     for (SLONG k = 0; k < 6; ++k) {
       spaceship& s = spaceship_matrix[k];
@@ -235,7 +245,7 @@ void spaceBattle(ULONG f) {
   // 10 to 12: six ships that swing down to the middle.
   if (in(f, 2411, 2499)) rocket_X = std::max<SLONG>(rocket_X - 4, 320);
   for (SLONG k = 0; k < 6; ++k)
-    if (f == 2410 + 10 * ULONG(k)) launch(k, (k & 1) ? 640 : 0, 0, (k & 1) ? -7 : 7, 0);
+    if (f == 2410 + 10 * ULONG(k)) launch(k, (k & 1) ? 640 : 0, 0, (k & 1) ? -7 : 7, 0), spaceship_matrix[k].count = 0;
   if (in(f, 2411, 2699)) {
     for (SLONG k = 0; k < 6; ++k) {
       spaceship& s = spaceship_matrix[k];

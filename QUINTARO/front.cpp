@@ -595,7 +595,6 @@ SLONG FrontNetwork::Initialise() {
   Icon[2].NewWindow = &front.NetworkNew;
   Text[0].Initialise(this, 88, 72, 224, 24, "PLAYER NAME");
   Input[0].Initialise(this, 88, 96, 224, 32, front.PlayerName);
-  Input[0].MaximumNumberOfCharacters = 47;
   Text[1].Initialise(this, 384, 72, 224, 24, "TRIBE AND COLOR");
   static const CBYTE* const tribes[4] = {"TRIBE1", "TRIBE2", "TRIBE3", "TRIBE4"};
   static const CBYTE* const colours[4] = {"COLOR1", "COLOR2", "COLOR3", "COLOR4"};

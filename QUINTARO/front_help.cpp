@@ -66,6 +66,7 @@ void waitUntil(Done done) {
 }  // namespace
 
 SLONG FrontHelp::SetObject(SLONG index) {
+  // An index past the table shows its nearest end rather than reading beyond it.
   TextNumber = std::clamp<SLONG>(index, 0, kFrontHelpTexts - 1);
   return Initialise();
 }

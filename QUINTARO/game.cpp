@@ -23,6 +23,7 @@
 #include "QUINTARO/qsound.h"
 #include "QUINTARO/space.h"
 #include "QUINTARO/zone.h"
+#include "SOUNDLIB/sound.h"
 #include "kal/smemory.h"
 #include "platform/pc.h"
 
@@ -45,6 +46,17 @@ CBYTE* game_text;
 ULONG game_text_length;
 CBYTE* strings[kCreditStrings];
 
+// The shooter's fonts and pictures (its Reset frees them).
+TqLoadFiles space_load_files[] = {
+    {"s/data/font0-2.dat", (void**)&space.Font[0].Data, nullptr, 0, 0, 0},
+    {"s/data/font0-2.tab", (void**)&space.Font[0].Start, (void**)&space.Font[0].End, 0, 0, 0},
+    {"s/data/font0-0.dat", (void**)&space.Font[1].Data, nullptr, 0, 0, 0},
+    {"s/data/font0-0.tab", (void**)&space.Font[1].Start, (void**)&space.Font[1].End, 0, 0, 0},
+    {"s/data/spr0-1.dat", (void**)&space.TqSprite.Data, nullptr, 0, 0, 0},
+    {"s/data/spr0-1.tab", (void**)&space.TqSprite.Start, (void**)&space.TqSprite.End, 0, 0, 0},
+    {"!", nullptr, nullptr, 0, 0, 0},
+};
+
 namespace {
 
 CBYTE creditFileName[28];
@@ -60,15 +72,6 @@ TqLoadFiles load_files[] = {
     {"s/data/point0-0.tab", (void**)&Game.Pointer.Start, (void**)&Game.Pointer.End, 0, 0, 0},
     {"s/data/spr0-0.dat", (void**)&Game.TqSprite_.Data, nullptr, 0, 0, 0},
     {"s/data/spr0-0.tab", (void**)&Game.TqSprite_.Start, (void**)&Game.TqSprite_.End, 0, 0, 0},
-    {"!", nullptr, nullptr, 0, 0, 0},
-};
-TqLoadFiles space_load_files[] = {
-    {"s/data/font0-2.dat", (void**)&space.Font[0].Data, nullptr, 0, 0, 0},
-    {"s/data/font0-2.tab", (void**)&space.Font[0].Start, (void**)&space.Font[0].End, 0, 0, 0},
-    {"s/data/font0-0.dat", (void**)&space.Font[1].Data, nullptr, 0, 0, 0},
-    {"s/data/font0-0.tab", (void**)&space.Font[1].Start, (void**)&space.Font[1].End, 0, 0, 0},
-    {"s/data/spr0-1.dat", (void**)&space.TqSprite.Data, nullptr, 0, 0, 0},
-    {"s/data/spr0-1.tab", (void**)&space.TqSprite.Start, (void**)&space.TqSprite.End, 0, 0, 0},
     {"!", nullptr, nullptr, 0, 0, 0},
 };
 TqLoadFiles load_credit_file[] = {
@@ -110,6 +113,8 @@ void copyField(CBYTE* field, size_t size, const CBYTE* value) {
   field[size - 1] = 0;
 }
 
+// Drive number of a value's first letter (a = 1); a value that starts with no letter names no
+// drive (0) rather than a number far outside the drives.
 ULONG driveOf(const CBYTE* value) {
   const UBYTE c = UBYTE(std::tolower(UBYTE(value[0])));
   return (c >= 'a' && c <= 'z') ? ULONG(c - 96) : 0;
@@ -184,6 +189,11 @@ SLONG Config::GetConfigsFrom(const CBYTE* name) {
   return 1;
 }
 
+void SoundConfig::Set() {
+  SetSoundMasterVolume(sfxVolume);
+  QSetCDVolume(UBYTE(musicVolume));
+}
+
 // Every file of the program comes from the folder it was started in, so making the
 // installation drive current changes nothing here.
 void Config::CDToWhereSpaceIs() {}
@@ -203,7 +213,7 @@ SLONG GameHost::Reset() {
   LqIKeyboardClose();
   LqMouseReset();
   QLqScreenReset();
-  QSoundStopCD();
+  QSoundStopMusic();
   QSoundReset();
   SetupFlag = 0;
   return 1;
@@ -269,11 +279,15 @@ SLONG GameScreen::ResetMemory() {
 }
 
 SLONG GameScreen::SetMode(TqScreenMode mode) {
+  // Already in the mode counts only with a work screen of our own: the display may keep the mode
+  // of an earlier run whose work screen is gone, and drawing needs one.
   if (_lqDisplay.ScreenMode == UWORD(mode) && Pointer) return 0;
   if (Mode) ResetMemory();
   Mode = mode;
   GetSize(mode, &Size);
+  // Without a work screen the mode is not set: there would be nothing to draw into.
   if (!SetupMemory()) return 1;
+  // A display that refuses the mode is reported rather than drawn on unseen.
   if (QLqScreenSetupAnyMode(mode, Size.X, Size.Y, Palette) != 1) {
     Game.Error.Process("screen", 80, "UNABLE TO SET THE SCREEN MODE");
     return 1;
@@ -579,6 +593,8 @@ int quintaro_main() {
   }
   Game.Reset();
   QSoundStopCD();
+  // A run that ends because the player asked for it reports success; 1 is kept for a run that
+  // could not go on, so that whoever started the program can tell the two apart.
   return 0;
 }
 

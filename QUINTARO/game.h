@@ -79,6 +79,9 @@ enum ConfigInstall { CFI_INTRO, CFI_ANIMS, CFI_SOUNDS, CFI_LEVELS, CFI_DATA, MAX
 struct SoundConfig {
   SLONG sfxVolume = 127, musicVolume = 50;
   UBYTE sfxOn = 1, musicOn = 1;
+  // The sound library's master volume from sfxVolume and the CD volume from musicVolume; nothing
+  // calls it, so the settings read are never applied.
+  void Set();
 };
 
 struct Config {
@@ -97,6 +100,8 @@ struct Config {
 };
 extern Config config;
 extern const CBYTE* const credit_filenames[6];
+
+extern TqLoadFiles space_load_files[];
 
 constexpr SLONG kCreditStrings = 175;
 

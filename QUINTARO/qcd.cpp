@@ -39,6 +39,7 @@ UBYTE QGetCDAudioVolume() {
 
 BBOOL q_cd_init() {
   if (!cd_init_drive(false)) return 0;
+  driveSetUp = true;
   // The start-up volume is kept on the drive's own 0-255 scale, so that the exit puts back
   // exactly what the drive had. A read that fails (no room for its block) leaves it unknown.
   UBYTE v[4];
@@ -49,13 +50,9 @@ BBOOL q_cd_init() {
   return cd_getqchannelinfo(cd_first) != 0;
 }
 
-void QInitRedbook() {
-  if (!q_cd_init()) {
-    _CDAble = 0;
-    return;
-  }
-  driveSetUp = true;
-}
+// CD audio stays switched on whatever the drive's set-up found; requests then go only to a drive
+// that was set up.
+void QInitRedbook() { q_cd_init(); }
 
 void QcbCDCountdown(uint32_t) {
   if (QCDCountdown <= 0) return;
@@ -82,13 +79,14 @@ void QPlayCDTrack(UWORD track) {
 }
 
 void QStopCD() {
-  if (!cdReady()) return;
+  if (!_CDAble) return;
   if (QCurrentCDTrack) {
     QCurrentCDTrack = 0;
     releaseCountdown();
   }
   QCDCountdown = 1;
-  cd_stop(cd_first);
+  // After the shut-down the drive's request blocks are gone: the stop goes nowhere.
+  if (driveSetUp) cd_stop(cd_first);
 }
 
 void QSetCDVolume(UBYTE volume) {

@@ -14,7 +14,8 @@ extern UBYTE QInitialCDVolumeRead;
 // requests; the drive's start-up volume is read after the track table. The status of the closing
 // Q-channel request (nonzero when the drive answered), 0 when the set-up failed.
 BBOOL q_cd_init();
-// Sets up the drive; without one, CD audio is switched off so no request goes to it.
+// Sets up the drive and nothing else: CD audio stays switched on whatever it finds (a machine
+// without a drive just gets no requests).
 void QInitRedbook();
 void QcbCDCountdown(uint32_t user);
 void QPlayCDTrack(UWORD track);

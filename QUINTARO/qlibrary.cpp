@@ -98,10 +98,11 @@ SLONG iffLoad(TqFileHandle f, UBYTE* pixels, ULONG pixelsSize, UBYTE* work, ULON
   iff->XAspect = h[34];
   iff->YAspect = h[35];
   const ULONG area = ULONG(iff->Width) * iff->Height;
-  for (;;) {
+  // The header must be followed by a chunk; after a chunk the file may end.
+  for (bool first = true;; first = false) {
     UBYTE c[8];
     const SLONG got = LqFileRead(f, c, 8);
-    if (got == 0) return 1;
+    if (got == 0 && !first) return 1;
     if (got != 8) return -1;
     ULONG length = bigLong(c + 4);
     if (length & 1) ++length;

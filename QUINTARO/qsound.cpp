@@ -63,3 +63,8 @@ void QSoundStopCD() {
   note(SoundEvent::CDStop);
   QStopCD();
 }
+
+void QSoundStopMusic() {
+  note(SoundEvent::MusicStop);
+  StopMusic();
+}

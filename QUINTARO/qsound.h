@@ -7,7 +7,7 @@
 #include "LIBRARY7/GENERAL/lqtypes.h"
 
 struct SoundEvent {
-  enum Kind { Play, Stop, StopAll, CDPlay, CDStop, CDVolume } kind;
+  enum Kind { Play, Stop, StopAll, CDPlay, CDStop, CDVolume, MusicStop } kind;
   SLONG sample, source, pan, pitch, loop;
 };
 
@@ -19,6 +19,8 @@ void QSoundStop(SLONG sample, SLONG source);
 void QSoundStopAll();
 void QSoundPlayCDTrack(UWORD track);
 void QSoundStopCD();
+// Stops the song (MIDI music, which the program leaves off).
+void QSoundStopMusic();
 
 // The log: off unless a test turns it on.
 extern bool qsoundLogging;

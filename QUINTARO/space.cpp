@@ -16,6 +16,7 @@
 #include "QUINTARO/qlibrary.h"
 #include "QUINTARO/qsound.h"
 #include "QUINTARO/zone.h"
+#include "kal/smemory.h"
 
 Space space;
 
@@ -143,6 +144,17 @@ SLONG Space::Setup() {
   LqScreenSetGraphicsWindow(0, 0, 640, 480);
   SetTextWindowAndRefresh(0, 0, 640, 480);
   SetRefreshZones(0, 0, 640, 480, 3);
+  return 1;
+}
+
+SLONG Space::Reset() {
+  LqDataFreeAll(space_load_files);
+  TqSprite = {};
+  Font[0] = Font[1] = {};
+  if (refreshBackground == BScreen) refreshBackground = nullptr;
+  if (BScreen) LqMemoryFree(BScreen);
+  if (Palette) LqMemoryFree(Palette);
+  BScreen = Palette = nullptr;
   return 1;
 }
 
@@ -437,6 +449,10 @@ SLONG SpaceThing::ColideEthereal() {
   return 1;
 }
 
+SLONG SpaceThing::Colide() {
+  return firstHit(*this, [](const SpaceThing&) { return true; }) ? 1 : 0;
+}
+
 SLONG SpaceThing::ColideShip() {
   if (set_up_message) return 0;
   return firstHit(*this, [](const SpaceThing& t) { return t.Type == kShip; }) ? 1 : 0;
@@ -580,6 +596,7 @@ SLONG SpaceThing::Process() {
           space.GetVacant(kExplosion, X, Y, ID, 0, 0);
           fuel_level -= Type == kSpreadShot ? 20 : 10;
         }
+        // A shot that has already left the screen is gone: it does not come back as a bounce.
         if (invulnerable_powerup && !gone) {
           DX = -DX;
           DY = -DY;
@@ -671,6 +688,8 @@ SLONG SpaceThing::Process() {
       }
       if (ColideShip() && !invincible_count && !invulnerable_powerup) {
         space.GetVacant(kExplosion, X, Y, ID, 0, 0);
+        // Five off, but never below 0: below it the mothership would never start dying, shots
+        // could not bring it back to 0, and the level would never end.
         Life = std::max<SLONG>(Life - 5, 0);
         fuel_level -= 10;
       }

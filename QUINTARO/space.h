@@ -26,6 +26,8 @@ struct SpaceThing {
   SLONG ColideAndAffect();
   SLONG ColideEthereal();
   SLONG ColideShip();
+  // Whether any thing of another tag overlaps this one (the first found counts); nothing calls it.
+  SLONG Colide();
   SLONG DoWhirlyEtherealClockwise(SLONG speed, SLONG divisor);
   SLONG DoWhirlyEtherealAntiClockwise(SLONG speed, SLONG divisor);
   void Box();
@@ -49,6 +51,9 @@ struct Space {
   SLONG Draw();
   SpaceThing* GetVacant(SLONG type, SLONG x, SLONG y, SLONG id, SLONG dx, SLONG dy);
   SLONG InitialisePlayer(SLONG player);
+  // Frees the shooter's load list (its fonts and pictures), the background and the palette;
+  // nothing calls it.
+  SLONG Reset();
 };
 extern Space space;
 

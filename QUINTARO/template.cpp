@@ -117,6 +117,8 @@ SLONG SkeletonThing::MapChildUpdate(CoordinateXYZ position) {
     MapChildModify = 0;
     return 1;
   }
+  // Off the old cell's list first, then onto the new one: added first, the unlink would take it
+  // off the new cell and leave it on no list at all.
   MapChildDelete();
   MapChildAdd(position);
   MapChildModify = 1;
@@ -304,9 +306,19 @@ SLONG Template::Process() {
     return std::printf("ERROR: ( Template) Allocating/ Open/ Reading iff header or size of 0.\n"), 0;
   const SLONG height = BlockSize * (BlockAmount * BlockAmount * BlockAmount * BlockAmount / (256 / BlockSize) + 1);
   std::printf("width %d, height %d\n", 256, height);
-  // At least the 256 rows that are saved.
-  store[6].assign(size_t(256) * size_t(std::max<SLONG>(height, 256)), 0);
-  Output = {store[6].data(), nullptr, 256, std::max<SLONG>(height, 256)};
+  // At least the 256 rows that are saved; the output lives until it is saved and shown.
+  const SLONG rows = std::max<SLONG>(height, 256);
+  UBYTE* output = static_cast<UBYTE*>(LqMemoryAlloc(ULONG(256 * rows)));
+  if (!output) return std::printf("ERROR: ( Output) Unable to allocate output data.\n"), 0;
+  std::memset(output, 0, size_t(256) * size_t(rows));
+  Output = {output, nullptr, 256, rows};
+  struct Release {
+    TemplateBitmap& b;
+    ~Release() {
+      LqMemoryFree(b.Data);
+      b = {};
+    }
+  } release{Output};
   BlockSolutionAmount = 0;
   bool stop = false;
   for (SLONG i = 0; i < BlockAmount && !stop; ++i)

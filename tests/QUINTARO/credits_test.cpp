@@ -131,6 +131,31 @@ TEST_F(CreditsTest, ShipsTurnClockwiseInStepsOfTwoWithinTheirSpeed) {
   EXPECT_EQ(spaceship_matrix[4].dx, 9);
 }
 
+// Only the scenes from the right (frame 1560 on) and the last dive (frame 2410 on) start their
+// ships' frame counters at 0; the others go on counting. Ship 0: 115 frames of the second scene
+// (5 after counting to 9 and over), 30 of the third (35), so in the pairs' scene it is 36 on
+// its first frame 2155 and reaches 61, where its speed grows to 2, at frame 2180. Ship 1 also
+// moves on the frames it is launched: 111 frames from 1570 (1), 26 from 1860 (27), 28 at 2155,
+// 61 at frame 2188.
+TEST_F(CreditsTest, ShipsLaunchedAgainGoOnCountingTheirFrames) {
+  prepare();
+  credit_setup = 1;
+  credit_count = 0;
+  credit_sequence_flag = 1;
+  std::map<ULONG, std::pair<SLONG, SLONG>> dx;  // frame -> dx of ships 0 and 1 after it
+  for (ULONG f = 0; f <= 2188; ++f) {
+    DoCreditSequence();
+    if (f >= 2155) dx[f] = {spaceship_matrix[0].dx, spaceship_matrix[1].dx};
+  }
+  EXPECT_EQ(dx[2155], std::make_pair(1, -1));
+  EXPECT_EQ(dx[2179], std::make_pair(1, -1));
+  EXPECT_EQ(dx[2180], std::make_pair(2, -1));
+  EXPECT_EQ(dx[2187], std::make_pair(2, -1));
+  EXPECT_EQ(dx[2188], std::make_pair(2, -2));
+  EXPECT_EQ(spaceship_matrix[0].count, 8);  // from 0 at 2180
+  EXPECT_EQ(spaceship_matrix[1].count, 0);
+}
+
 TEST_F(CreditsTest, TheWalkToTheRocketEndsAfterStandingElevenFrames) {
   prepare();
   xpos = 60;

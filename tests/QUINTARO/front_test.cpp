@@ -153,6 +153,15 @@ TEST_F(FrontWindowsTest, TheNetworkWindowsChoicesSetTheirVariables) {
   EXPECT_EQ(front.RaceColor, 3);
   clickAt(330, 290);  // the fourth session
   EXPECT_EQ(front.NetworkGame, 1);
+  // The player's name takes twenty characters, as every input field does.
+  clickAt(100, 110);
+  for (int i = 0; i < 30; ++i) {
+    _lqInkey = 0x1E;  // A
+    front.CurrentWindow->Process();
+  }
+  EXPECT_EQ(std::strlen(front.PlayerName), 20u);
+  _lqInkey = 28;  // Return
+  front.CurrentWindow->Process();
   clickAt(90, 365);  // CANCEL back to the main menu
   EXPECT_EQ(front.CurrentWindow, &front.MainMenu);
   clickAt(210, 365);  // LOAD GAME

@@ -84,9 +84,45 @@ TEST_F(QcdTest, TrackFiveRestartsAtTheFirstCallAfterItsCountdown) {
   QSetCDVolume(10);
   EXPECT_EQ(raw(), 20);
   QFreeAudio();
-  QStopCD();  // after the release nothing goes to the drive
+  QStopCD();  // after the release the track is forgotten, and nothing goes to the drive
+  EXPECT_EQ(QCurrentCDTrack, 0);
   QPlayCDTrack(5);
+  EXPECT_EQ(QCurrentCDTrack, 0);
+}
+
+// The settings of "sound.ini" as they would be applied: the master volume as read, the CD volume
+// doubled onto the drive's four channels.
+TEST_F(QcdTest, TheSoundSettingsWouldSetTheMasterAndCDVolumes) {
+  machine();
+  ASSERT_EQ(_CDAble, 1);
+  config.sound = SoundConfig{100, 40, 1, 1};
+  config.sound.Set();
+  EXPECT_EQ(GetCurrentSoundMasterVolume(), 100);
+  UBYTE v[4] = {};
+  ASSERT_EQ(cd_audio_channels(cd_first, false, v) & 0x8000, 0);
+  EXPECT_EQ(std::vector<int>(v, v + 4), (std::vector<int>{80, 80, 80, 80}));
+  QFreeAudio();
+}
+
+// The end of the program: the host's reset stops the music (MIDI, which is off) and releases the
+// audio, whose CD layer stops the drive; the CD stop that follows forgets the track and readies
+// the countdown for a new start.
+TEST_F(QcdTest, TheEndStopsTheMusicReleasesTheDriveAndThenForgetsTheTrack) {
+  machine();
+  ASSERT_EQ(_CDAble, 1);
+  QPlayCDTrack(5);
+  ASSERT_EQ(QCurrentCDTrack, 5);
+  ASSERT_EQ(CD_Audio_Playing, 1);
+  qsoundLog.clear();
+  Game.Host.SetupFlag = 1;
+  Game.Host.Reset();
+  ASSERT_EQ(qsoundLog.size(), 1u);
+  EXPECT_EQ(qsoundLog[0].kind, SoundEvent::MusicStop);
+  EXPECT_EQ(CD_Audio_Playing, 0);
   EXPECT_EQ(QCurrentCDTrack, 5);
+  QSoundStopCD();
+  EXPECT_EQ(QCurrentCDTrack, 0);
+  EXPECT_EQ(QCDCountdown, 1);
 }
 
 // The program keeps the drive's volume on the drive's own 0-255 scale: the start-up reading is
@@ -176,9 +212,9 @@ TEST_F(QcdTest, TheDriveIsSetUpWithoutAVolumeBlockOfItsOwn) {
   FreeCDAudio();
 }
 
-TEST_F(QcdTest, WithoutADriveCDAudioIsOffAndNothingIsRestored) {
+TEST_F(QcdTest, WithoutADriveCDAudioStaysOnButNothingGoesToTheDrive) {
   machine(true);
-  EXPECT_EQ(_CDAble, 0);
+  EXPECT_EQ(_CDAble, 1);
   EXPECT_EQ(QInitialCDVolumeRead, 0);
   QPlayCDTrack(5);
   EXPECT_EQ(QCurrentCDTrack, 0);

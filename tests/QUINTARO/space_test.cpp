@@ -2,6 +2,7 @@
 // shield, power-ups, the end of a wave and the level change through the tally.
 #include <cstring>
 
+#include "QUINTARO/zone.h"
 #include "quintaro_fixture.h"
 
 namespace {
@@ -186,6 +187,52 @@ TEST_F(SpaceTest, AShotFromAnotherTagPassesThingsOfItsOwnTag) {
   SpaceThing* s = space.GetVacant(1, 300, 116, 2, 0, 0);  // same tag as the Ethereal
   EXPECT_EQ(s->Process(), 1);
   EXPECT_EQ(e->Life, 1);
+}
+
+// The general hit test: the first thing in use of another tag whose box overlaps, whatever it is.
+TEST_F(SpaceTest, AThingCollidesWithAnyOverlappingThingOfAnotherTag) {
+  auto place = [](SLONG slot, SLONG type, SLONG id, SLONG x1, SLONG y1, SLONG x2, SLONG y2) {
+    SpaceThing& t = space.Thing[slot];
+    std::memset(&t, 0, sizeof t);
+    t.Type = type, t.ID = id, t.X1 = x1, t.Y1 = y1, t.X2 = x2, t.Y2 = y2;
+    return &t;
+  };
+  struct Case {
+    SLONG type, id, x1, y1, x2, y2, hit;
+  } cases[] = {
+      {7, 7, 110, 110, 130, 130, 1},  // a POW inside
+      {4, 2, 119, 90, 140, 101, 1},   // an explosion of another tag over one corner
+      {2, 2, 120, 100, 140, 120, 0},  // touching the right edge only: x1 is not below x2
+      {5, 5, 100, 100, 120, 120, 0},  // the same tag, on top of it
+      {2, 2, 60, 60, 100, 100, 0},    // touching the top left corner only
+  };
+  for (const Case& c : cases) {
+    SpaceThing* me = place(10, 5, 5, 100, 100, 120, 120);
+    place(3, c.type, c.id, c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(me->Colide(), c.hit) << "type " << c.type << " tag " << c.id;
+    space.Thing[3].Type = 0;
+    EXPECT_EQ(me->Colide(), 0) << "a free record never hits";
+  }
+}
+
+// The shooter's own reset hands back its fonts, pictures, background and palette.
+TEST_F(SpaceTest, TheShootersResetFreesItsFilesBackgroundAndPalette) {
+  ASSERT_NE(space.BScreen, nullptr);
+  ASSERT_NE(space.TqSprite.Start, nullptr);
+  LqMemoryCheck();
+  const ULONG before = _lqMemoryAvailable.TotalBytesUsed;
+  EXPECT_EQ(space.Reset(), 1);
+  LqMemoryCheck();
+  EXPECT_GE(before - _lqMemoryAvailable.TotalBytesUsed, 640u * 480u + 768u);
+  EXPECT_EQ(space.BScreen, nullptr);
+  EXPECT_EQ(space.Palette, nullptr);
+  EXPECT_EQ(refreshBackground, nullptr);
+  for (const SpritePointers* b : {&space.TqSprite, &space.Font[0], &space.Font[1]}) {
+    EXPECT_EQ(b->Start, nullptr);
+    EXPECT_EQ(b->End, nullptr);
+    EXPECT_EQ(b->Data, nullptr);
+  }
+  RefreshFromBScreenNormal();  // nothing left to restore from: restores nothing
 }
 
 TEST_F(SpaceTest, TheShieldTopsUpTheEnergy) {

@@ -166,9 +166,11 @@ TEST_F(TemplateTest, PicturesThatDoNotFitTheirBuffersAreRefused) {
   EXPECT_EQ(QLqIffLoad("big.lbm", pixels, 16, work, 32, &info), -1);
   put("area.lbm", iff(8, 8, 1, std::string{char(-15), 5}));
   EXPECT_EQ(QLqIffLoad("area.lbm", pixels, 16, work, 32, &info), -1);
-  // A file that ends inside a chunk header.
+  // A file that ends inside a chunk header, or with no chunk after its header at all.
   put("cut.lbm", iff(4, 4, 0, std::string(16, 1)) + "BO");
   EXPECT_EQ(QLqIffLoad("cut.lbm", pixels, 16, work, 32, &info), -1);
+  put("bare.lbm", iff(4, 4, 0, std::string(16, 1)).substr(0, 40));
+  EXPECT_EQ(QLqIffLoad("bare.lbm", pixels, 16, work, 32, &info), -1);
 }
 
 }  // namespace
@@ -216,6 +218,24 @@ TEST_F(TemplateToolTest, TheToolMakesItsFirstTwoTilesAndSavesThem) {
   for (int y = 0; y < 8; ++y)
     for (int x = 64; x < 72; ++x) ones += pixels[y * 256 + x] == 11;
   EXPECT_GT(ones, 0);
+}
+
+// The output picture (256 x 256 bytes for these small blocks) comes from the program's allocator;
+// with no room left for it the tool says so and stops.
+TEST_F(TemplateToolTest, AnOutputWithoutRoomIsReported) {
+  put("block.lbm", iff(64, 8, 0, std::string(64 * 8, 10), 768));
+  put("template.lbm", iff(32, 8, 0, std::string(32 * 8, 1), 768));
+  for (ULONG size : {1u << 20, 1u << 14, 1u << 8})
+    while (LqMemoryAlloc(size)) {
+    }
+  Template t;
+  const char* args[] = {"t", "-s8", "-b4"};
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(t.Setup(3, args), 1);
+  EXPECT_EQ(t.Process(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "64, 8\n32, 8\nwidth 256, height 72\nERROR: ( Output) Unable to allocate output data.\n");
+  EXPECT_FALSE(std::filesystem::exists(root_ / "output.lbm"));
 }
 
 TEST_F(TemplateToolTest, MissingPicturesAreReported) {
