@@ -173,7 +173,9 @@ void IFCEditor::PlugIn() {
   control.Flags.Set(GF_CONQUEST, level.mapType != MAPTYPE_CUSTOM);
   map.FreeMe();
   map.Init(kal.planet, 254, EDITOR_MAP_X, EDITOR_MAP_Y, 0, 0);
-  IFCPaletteSetMode(IFCP_FADE, savePalette);
+  // The game's palette at once, as the personality editor sets it: no fade between the two.
+  IFCPaletteSetMode(IFCP_NOAUTOSET, nullptr);
+  LqPaletteSet(savePalette);
   SetupColorLookups();
   helper.SetColors(234, 228, 227, 232);
   level.generated = 0;
@@ -471,10 +473,8 @@ void IFCEditor::StuffPanel(SWORD id, BBOOL left, BBOOL right) {
       break;
     }
     case EDIT_STUFF_SPECIES_DOWN:
-      if (zone)
-        e->b5 = Clamped(e->b5, right ? -10 : -1, 0, 255);
-      else if (left || right)
-        e->b5 = UBYTE((e->b5 & 0xE0) | std::max(SLONG(e->Species()) - (right ? 10 : 1), SLONG(0)));
+      // The species bits alone, for a zone too: its score's top three bits stay.
+      e->b5 = UBYTE((e->b5 & 0xE0) | std::max(SLONG(e->Species()) - (right ? 10 : 1), SLONG(0)));
       break;
     case EDIT_STUFF_SPECIES_UP: {
       if (zone) {

@@ -353,10 +353,10 @@ void IFCEditor::Draw() {
 // ---- help of the flag areas -------------------------------------------------------------------
 
 void IFCEditor::VictoryHelp(MyGadget* g) {
-  UBYTE inside;
+  // Over the whole flag area, its edge column and row too (the toggle itself wants the pointer
+  // strictly inside); a pointer gone past either side since the gadget was hit shows nothing.
   const SLONG x = _lqDisplay.MMouseX;
-  ifcEditor.FindVictoryCondition(inside);
-  if (inside) HelpDraw::GenericHelpDraw(g, victCondTypes[((x - 232) / 16) & 7]);
+  if (x >= 232 && x < 232 + 16 * 8) HelpDraw::GenericHelpDraw(g, victCondTypes[(x - 232) / 16]);
 }
 
 void IFCEditor::SpecialistTypeHelp(MyGadget* g) {

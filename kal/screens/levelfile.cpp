@@ -170,6 +170,9 @@ UBYTE LevelStore::SaveLevel() {
   kal.planet.levelNumber = levelNumber;
   control.Turn = 0;
   Status("Generating");
+  // The planet is generated now, as by the generate button: herds and minerals may be placed on
+  // it after the save.
+  generated = 1;
   kal.planet.Generate();
   if (redrawMap) redrawMap();
   if (drawScreen) drawScreen();

@@ -10,6 +10,7 @@
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "LIBRARY7/GENERAL/lqdraw.h"
 #include "LIBRARY7/GENERAL/lqsprite.h"
 #include "SOUNDLIB/sound.h"
 #include "kal/core/config.h"
@@ -17,7 +18,6 @@
 #include "kal/core/keys.h"
 #include "kal/display/font.h"
 #include "kal/state/kalgame.h"
-#include "kal/display/font.h"
 #include "kal/screens/genplanet.h"
 #include "kal/screens/helpers.h"
 #include "kal/screens/planetside.h"
@@ -118,7 +118,11 @@ void IFCOptions::PullOut() {
   FreeMyGadgets(gad);
   MyGadgets = nullptr;
   bank.Free();
-  if (plugIn == &ifcPls && !control.Flags.Has(GF_MUSIC_ON)) snd.StopCD();
+  if (plugIn != &ifcPls) {
+    if (!config.IsCurrentDriveCDROM()) config.SetToCDROM();
+  } else if (!control.Flags.Has(GF_MUSIC_ON)) {
+    snd.StopCD();
+  }
   std::memcpy(_ghost_table, keptGhostTable, sizeof keptGhostTable);
   LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
   paletteSet = 0;
@@ -131,38 +135,68 @@ void IFCOptions::PullOut() {
 
 void IFCOptions::Draw() {
   if (b_screen && _lqDisplay.WScreen) std::memcpy(_lqDisplay.WScreen, b_screen, kScreenBytes);
-  MySprite* picker = bank.spr ? &bank.spr[OPTSPR_PICKER] : nullptr;
+  // Font 5 draws its glyphs in their own colours through the text window, whichever screen set
+  // its pen last.
+  font_info[5].ControlFlags |= FONT_CLIP;
+  // The slot names are written inside the list, clear of the picker at either side.
+  SetTxtWindow(kSlotX + 8, kSlotY, kSlotW - 16, kSlotH);
+  MySprite* picker = Animation(OPTSPR_PICKER);
   for (SLONG i = 0; i < 8; ++i) {
-    const SLONG y = kSlotY + 12 * i;
-    if (slotUsed[i]) draw_text(5, kSlotX + 8, y, slotNames[i]);
-    if (i == selectedSlot && picker) {
-      DrawMyMinSprite(kSlotX + 2, y + 6, picker, &mMs);
-      DrawMyMinSprite(kSlotX + kSlotW - 2, y + 6, picker, &mMs);
-    }
-    if (i == selectedSlot && i == saveTextEntrySlot && (control.Turn % 8) < 4 && font_info[5].SpaceSprite) {
-      const SLONG x = kSlotX + 8 + FontStringWidth(&font_info[5], slotNames[i]);
-      const SLONG w = font_info[5].SpaceSprite->SWidth;
-      for (SLONG yy = y; yy < y + 12; ++yy)
-        for (SLONG xx = x; xx < x + w && xx < kSlotX + kSlotW - 8; ++xx) _lqDisplay.WScreen[yy * 640 + xx] = 107;
+    if (slotUsed[i]) draw_text(5, 0, 12 * i, slotNames[i]);
+    if (i != selectedSlot) continue;
+    if (picker) DrawPicker(picker, kSlotY + 12 * i + 6);
+    if (i == saveTextEntrySlot && (control.Turn % 8) < 4 && font_info[5].SpaceSprite) {
+      // The text cursor right after the typed name, clipped to the list like the name.
+      const SLONG gx = _lqDisplay.GraphicsWindowX, gy = _lqDisplay.GraphicsWindowY;
+      const SLONG gw = _lqDisplay.GraphicsWindowWidth, gh = _lqDisplay.GraphicsWindowHeight;
+      SetGraphicsWindowToTextWindow();
+      LqDrawBox(FontStringWidth(&font_info[5], slotNames[i]), 12 * i, font_info[5].SpaceSprite->SWidth, 12, 107);
+      LqScreenSetGraphicsWindow(gx, gy, ULONG(gw), ULONG(gh));
+      SetRefreshZones(kSlotX, kSlotY, kSlotW, kSlotH, 3);
     }
   }
   if (picker) UpdateMyMinSprite2(picker, &mMs);
-  if (bank.sprites) {
-    if (!control.Flags.Has(GF_MUSIC_ON)) LqSpriteDraw(164, 98, &bank.sprites[OPTSPR_SM]);
-    if (!GetSoundActive()) LqSpriteDraw(332, 98, &bank.sprites[OPTSPR_SM]);
-  }
+  SetTxtWindow(0, 0, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenHeight);
+  if (!control.Flags.Has(GF_MUSIC_ON)) DrawOffMark(164, 98);
+  if (!GetSoundActive()) DrawOffMark(332, 98);
   for (const Label& l : kLabels)
     if (l.entry != kLabels[5].entry || !(gad[kAbandon].flags & MYG_DISABLED))
       DrawCentred(5, l.x, l.y, strings[l.entry] ? strings[l.entry] : "");
   if (bank.sprites) {
     DrawRangeHSprite(169, 129, 116, 15, GetCDVolume(), 127, &bank.sprites[OPTSPR_EXIT], nullptr);
     DrawRangeHSprite(338, 129, 116, 15, GetCurrentSoundMasterVolume(), 127, &bank.sprites[OPTSPR_EXIT], nullptr);
+    SetRefreshZones(169, 129, 116, 15, 3);
+    SetRefreshZones(338, 129, 116, 15, 3);
   }
   LqScreenSetGraphicsWindow(0, 0, 640, 480);
   if (*failure) DrawCentred(5, 311, 300, failure);
   helper.SetColors(96, 80, 77, 70);
   DrawAllMyGadgets();
   fullCopyToVRAM = 1;
+}
+
+void IFCOptions::DrawPicker(MySprite* picker, SLONG y) {
+  // The picker's frame as the cursor names it, and its mirror image at the list's right edge:
+  // both copies show the same step, which the screen takes once a frame.
+  MyFrame* first = picker->first.get();
+  if (!first || picker->numFrames == 0) return;
+  MyFrame* frame = first + (mMs.current < picker->numFrames ? mMs.current : 0);
+  DrawMyFrame(SWORD(kSlotX + 2), SWORD(y), frame);
+  const UWORD flags = _lqDisplay.DrawFlags;
+  _lqDisplay.DrawFlags = UWORD(flags | Lq_DRAW_MIRROR_X);
+  DrawMyFrame(SWORD(kSlotX + kSlotW - 2), SWORD(y), frame);
+  _lqDisplay.DrawFlags = flags;
+}
+
+void IFCOptions::DrawOffMark(SLONG x, SLONG y) {
+  // The first frame of the off-mark animation.
+  MySprite* mark = Animation(OPTSPR_SM);
+  if (MyFrame* f = mark ? mark->first.get() : nullptr; f && mark->numFrames) DrawMyFrame(SWORD(x), SWORD(y), f);
+}
+
+MySprite* IFCOptions::Animation(UBYTE n) {
+  // A bank of another installation may hold fewer animations: the missing ones draw nothing.
+  return bank.spr && bank.anb && n < bank.anb->numMSprites ? &bank.spr[n] : nullptr;
 }
 
 void IFCOptions::Load() {

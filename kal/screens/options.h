@@ -39,6 +39,13 @@ class IFCOptions : public IFCBase {
  private:
   void Load();
   void FinishSave();
+  // The slot picker on the line whose middle is at y: its current frame at the list's left edge
+  // and the same frame mirrored at its right edge.
+  void DrawPicker(MySprite* picker, SLONG y);
+  // The mark over a switched-off toggle at (x, y).
+  void DrawOffMark(SLONG x, SLONG y);
+  // Animation n of the bank, null when the bank has none such.
+  MySprite* Animation(UBYTE n);
   // Gives up the running game: alone, the level is lost; with others, this player leaves it.
   void Abandon();
   BBOOL usedBeforeEntry = 0;

@@ -6,6 +6,7 @@
 
 #include "LIBRARY7/DOS/lqpalette.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
+#include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "kal/core/config.h"
@@ -45,6 +46,7 @@ void IFCTitle::PlugIn() {
   IFCPaletteSetMode(IFCP_FADE, pal);
   bank.Load("data/iftitle.anb");
   LoadFrontFile("data/titlescr.pal", pal, sizeof pal);
+  LoadRocket();
   LoadFrontFile("data/titlescr.dat", b_screen, kScreenBytes);
   SetupColorLookups();
   PrepMyGadgets(gad, bank.sprites, bank.spr);
@@ -66,7 +68,13 @@ void IFCTitle::PullOut() {
   MyGadgets = nullptr;
   if (currentIFC == this) currentIFC = nullptr;
   bank.Free();
+  LqDataFree(&rocketFile);
   paletteSet = 0;
+}
+
+void IFCTitle::LoadRocket() {
+  rocketFile = TqLoadFiles{"data/rocket.dat", reinterpret_cast<void**>(&rocketData), nullptr, 0, 0, 0};
+  if (LqDataLoad(&rocketFile) != 1) StopForMissingFile("data/rocket.dat");
 }
 
 void IFCTitle::Draw() {

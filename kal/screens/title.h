@@ -3,6 +3,7 @@
 #pragma once
 #include "kal/screens/frontend.h"
 #include "kal/screens/ifcbase.h"
+#include "LIBRARY7/GENERAL/lqdata.h"
 
 struct MyGadget;
 
@@ -19,5 +20,11 @@ class IFCTitle : public IFCBase {
   MyGadget* gad;
   FrontBank bank;
   UBYTE pal[768] = {};
+  // The rocket's flight over the title, loaded with the screen's pictures and freed with them.
+  UBYTE* rocketData = nullptr;
+
+ private:
+  void LoadRocket();
+  TqLoadFiles rocketFile = {};
 };
 

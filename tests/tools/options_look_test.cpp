@@ -1,6 +1,6 @@
 // The options screen's look: its two shared button pictures, which must show what their pair of
-// buttons does and be opaque wherever a click should hit, and the white of the labels the screen
-// writes under them in the fonts' start-up pen. Checked against positions worked out by hand.
+// buttons does and be opaque wherever a click should hit, the fonts' start-up pen, the off mark's
+// frame and the slot picker's animation. Checked against positions worked out by hand.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -62,15 +62,62 @@ TEST(OptionsLook, TheQuitAndAbandonPictureIsAWhiteCrossOnRed) {
   EXPECT_EQ(At(stop, 31, 21), 100);
 }
 
-// The labels under the buttons are drawn in the game palette's white, 31, which every font takes
-// as its pen at start-up and the options screen does not change: white under the front palette
-// too, while its neighbours stay steps of the grey ramp.
+// A front screen that writes without setting a pen of its own writes in the game palette's white,
+// 31, which every font takes as its pen at start-up: white under the front palette too, while its
+// neighbours stay steps of the grey ramp.
 TEST(OptionsLook, TheFontsPenIsWhiteOnTheFrontScreens) {
   const tools::Palette p = tools::frontPalette();
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(p[size_t(3 * 31 + k)], 63) << k;
     EXPECT_EQ(p[size_t(3 * 30 + k)], 28) << k;
     EXPECT_EQ(p[size_t(3 * 32 + k)], 32) << k;
+  }
+}
+
+// The picker's frames: a yellow (5) arrow pointing right, column j of it covering rows j to 8 - j,
+// starting at column k in frame k. No frame is its own mirror image, so the screen's two copies
+// show which way they point, and each frame differs from the last, so the picker is seen to move.
+TEST(OptionsLook, ThePickerIsAnArrowMovingAPixelAFrame) {
+  const std::vector<tools::SpriteImage> frames = tools::optionsPickerFrames();
+  ASSERT_EQ(frames.size(), 4u);
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const tools::SpriteImage& f = frames[size_t(k)];
+    ASSERT_EQ(f.width, 8);
+    ASSERT_EQ(f.height, 9);
+    bool symmetric = true;
+    for (int y = 0; y < 9; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int j = x - k;
+        EXPECT_EQ(At(f, x, y), j >= 0 && j <= 4 && y >= j && y <= 8 - j ? 5 : 0) << x << "," << y;
+        if (At(f, x, y) != At(f, 7 - x, y)) symmetric = false;
+      }
+    EXPECT_FALSE(symmetric);
+  }
+}
+
+// In the bank: the off mark's frame has its picture's top-left corner on the origin; the picker is
+// the fifth animation, its four frames from frame 4 on, each shown two ticks (delay 1), going there
+// and back, the picture placed 4 pixels left of and above the origin (stored doubled: -8, -8).
+TEST(OptionsLook, TheBanksMarkAndPickerFrames) {
+  const tools::AnbDescription d = tools::optionsBank();
+  ASSERT_EQ(d.animations.size(), 5u);
+  const tools::AnbElement& mark = d.elements[d.frames[d.animations[tools::OPT_MARK].first].firstElement];
+  EXPECT_EQ(mark.x, 0);
+  EXPECT_EQ(mark.y, 0);
+  const tools::AnbAnimation& picker = d.animations[tools::OPT_PICKER];
+  EXPECT_EQ(picker.first, 4);
+  EXPECT_EQ(picker.last, 7);
+  EXPECT_EQ(picker.flags, 1);
+  const std::vector<tools::SpriteImage> frames = tools::optionsPickerFrames();
+  for (int k = 0; k < 4; ++k) {
+    const tools::AnbFrame& f = d.frames[size_t(4 + k)];
+    EXPECT_EQ(f.numElements, 1);
+    EXPECT_EQ(f.delay, 1);
+    const tools::AnbElement& e = d.elements[f.firstElement];
+    EXPECT_EQ(e.x, -8);
+    EXPECT_EQ(e.y, -8);
+    EXPECT_EQ(d.sprites[e.sprite].pixels, frames[size_t(k)].pixels) << k;
   }
 }
 

@@ -36,9 +36,8 @@ Palette frontPalette() {
   for (int i = 0; i < 8; ++i) setColour(p, i, base[i][0], base[i][1], base[i][2]);
   for (int i = 8; i < 256; ++i) setColour(p, i, (i * 13) % 64, (i * 7) % 64, (i / 4) % 64);
   for (int i = 16; i < 48; ++i) setColour(p, i, (i - 16) * 2, (i - 16) * 2, (i - 16) * 2);
-  // The fonts' pen is the game palette's white, 31, from start-up on; the screens that draw
-  // without setting a pen of their own (the options and custom screens' labels and slot names)
-  // write in it, so here it is white too, not a step of the grey ramp.
+  // The fonts' pen is the game palette's white, 31, from start-up on; a screen that draws without
+  // setting a pen of its own writes in it, so here it is white too, not a step of the grey ramp.
   setColour(p, 31, 63, 63, 63);
   // The backdrops' blue ramp stays dark enough for white text at its lightest.
   for (int i = 48; i < 80; ++i) setColour(p, i, 0, (i - 48) * 3 / 4, (i - 48) * 3 / 2);
@@ -159,7 +158,47 @@ std::vector<SpriteImage> optionsButtons() {
   stop.Frame(1, 1, 62, 30, kOptionsRedRim);
   stop.Line(24, 8, 39, 23, 1, 3);
   stop.Line(39, 8, 24, 23, 1, 3);
-  return {disk.Image(), resume.Image(), stop.Image(), box(126, 28, 2, 2), box(6, 6, 5, 5)};
+  return {disk.Image(), resume.Image(), stop.Image(), box(126, 28, 2, 2), optionsPickerFrames()[0]};
+}
+
+// Each frame is an 8 x 9 picture of a yellow arrow, five columns long, pointing right: column j of
+// the arrow covers rows j to 8 - j, and in frame k the arrow starts at column k.
+std::vector<SpriteImage> optionsPickerFrames() {
+  std::vector<SpriteImage> frames;
+  for (int k = 0; k < kPickerFrames; ++k) {
+    Canvas c(8, 9, 0);
+    for (int j = 0; j < 5; ++j) c.Box(k + j, j, 1, 9 - 2 * j, 5);
+    frames.push_back(c.Image());
+  }
+  return frames;
+}
+
+AnbDescription optionsBank() {
+  std::vector<SpriteImage> pictures = optionsButtons();
+  pictures.pop_back();
+  AnbDescription d = simpleAnimBank(pictures);
+  // The off mark's frame has its picture's top-left corner at the origin, where the screen puts
+  // the corner of the switch it covers.
+  d.elements[OPT_MARK].x = d.elements[OPT_MARK].y = 0;
+  AnbAnimation picker;
+  picker.first = uint16_t(d.frames.size());
+  picker.flags = 1;  // ping-pong: there and back
+  for (const SpriteImage& f : optionsPickerFrames()) {
+    // The arrow's middle row at the origin, its fifth column on the origin's column. Positions
+    // and sizes are stored doubled.
+    d.elements.push_back({uint16_t(d.sprites.size()), -8, -8, 0, 0});
+    d.sprites.push_back(f);
+    AnbFrame frame;
+    frame.firstElement = uint16_t(d.elements.size() - 1);
+    frame.numElements = 1;
+    frame.width = int16_t(2 * f.width);
+    frame.height = int16_t(2 * f.height);
+    frame.delay = 1;
+    d.frames.push_back(frame);
+  }
+  picker.last = uint16_t(d.frames.size() - 1);
+  d.animations.push_back(picker);
+  return d;
 }
 
 namespace {
@@ -552,8 +591,7 @@ bool writeFrontEndData(const std::string& folder) {
   const std::vector<uint8_t>& title = titleCanvas.px;
   // The rocket flying over the title: a count and then (x, y) pairs, here empty.
   const std::vector<uint8_t> rocket(4, 0);
-  // Options: load/save button, resume button, quit/abandon button, the off mark, the slot picker.
-  const std::vector<SpriteImage> opt = optionsButtons();
+  // Options: the buttons, the off mark and the slot picker's frames.
   const std::vector<uint8_t> options = background({{169, 102, 117, 20}, {338, 102, 117, 20}, {169, 129, 116, 15},
                                                    {338, 129, 116, 15}, {232, 197, 156, 96}});
   std::vector<uint8_t> gla(256 * 256);
@@ -584,7 +622,7 @@ bool writeFrontEndData(const std::string& folder) {
   return writeAnimBank(file("iftitle.anb"), bank({titleButton()})) && writePalette(file("titlescr.pal"), pal) &&
          writeFile(file("titlescr.dat"), title.data(), title.size()) &&
          writeFile(file("rocket.dat"), rocket.data(), rocket.size()) &&
-         writeAnimBank(file("filescr.anb"), bank(opt)) && writePalette(file("filescr.pal"), pal) &&
+         writeAnimBank(file("filescr.anb"), optionsBank()) && writePalette(file("filescr.pal"), pal) &&
          writeFile(file("filescr.dat"), options.data(), options.size()) &&
          writeFile(file("filescr.gla"), gla.data(), gla.size());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/animbank_writer.h"
 #include "tools/lib/palette_writer.h"
 #include "tools/lib/sprite_writer.h"
 
@@ -28,8 +29,18 @@ std::vector<uint8_t> endScreenBackground(const std::string& screen, const char* 
 inline constexpr uint8_t kOptionsRedPlate = 100, kOptionsRedRim = 101;
 // The options bank "data/filescr.anb" in its sprite order: the Load/Save button (64 x 40, a floppy
 // disk), Resume, the Quit/Abandon button (64 x 32, a white cross on red), the off mark and the
-// slot picker.
+// slot picker's first frame.
 std::vector<SpriteImage> optionsButtons();
+// The slot picker's frames: an arrow pointing right, one pixel further right in each frame.
+inline constexpr int kPickerFrames = 4;
+std::vector<SpriteImage> optionsPickerFrames();
+// Animations of the options bank, in the screen's order.
+enum OptionsAnimation : int { OPT_LOAD_SAVE = 0, OPT_RESUME = 1, OPT_QUIT = 2, OPT_MARK = 3, OPT_PICKER = 4 };
+// The options bank: one animation of one frame for each button and the off mark (the mark's
+// picture with its top-left corner at the frame's origin), then the picker, its frames shown two
+// ticks each, going there and back: the arrow's tip on the origin in the first frame, three pixels
+// right of it in the last.
+AnbDescription optionsBank();
 
 // Writes every file those screens load into folder/data. False, with a message
 // on standard error, when a file cannot be written.

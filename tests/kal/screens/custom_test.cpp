@@ -58,6 +58,9 @@ class CustomTest : public screenstest::ScreensTest {
   void TearDown() override {
     if (currentIFC) currentIFC->PullOut();
     networkPlayerNumberHook = nullptr;
+    // A start order taken here would set every later network game's tech level.
+    ifcCustom.startTech = 0;
+    ifcCustom.startTechAgreed = 0;
     LqNetworkReset();
     _IPXHandler = nullptr;
     nettest::g_net = nullptr;

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "LIBRARY7/DOS/lqpalette.h"
 #include "kal/core/control.h"
+#include "kal/display/assets.h"
+#include "kal/screens/helpers.h"
 #include "kal/core/packet.h"
 #include "kal/state/kalgame.h"
 #include "kal/state/savegame.h"
@@ -441,6 +444,22 @@ TEST_F(EditorTest, ItemControlsStopAtTheirLowEndsAndLeaveOtherKindsAlone) {
   EXPECT_STUFF(stuff[3], {XY(2560, 15360), STUFF_BUILDING, 0, 0x00, 0});
 }
 
+// The species-down button lowers the species bits (0-4) alone, of a zone's score as of a herd's
+// species byte: a score of 64 has none and stays; 40 (32 + 8) less ten stops at 32; 75 (64 + 11)
+// less ten is 65; 255 (224 + 31) less ten is 245; 45 (32 + 13) less one is 44.
+TEST_F(EditorTest, SpeciesDownStepsOnlyTheSpeciesBitsOfAZonesScore) {
+  stuff[0] = Stuff{XY(100 * 256, 10 * 256), STUFF_EZCRAB, 0, 0xFF, 4};
+  EditItemAt(100, 10);
+  ASSERT_EQ(ifcEditor.stuffBeingEdited, 0);
+  struct Case { UBYTE score; bool right; UBYTE want; };
+  for (const Case& c : {Case{64, false, 64}, Case{40, true, 32}, Case{75, true, 65}, Case{255, true, 245},
+                        Case{45, false, 44}, Case{8, true, 0}}) {
+    stuff[0].b5 = c.score;
+    Row(kSpecies, 1, c.right);
+    EXPECT_STUFF(stuff[0], {XY(25600, 2560), STUFF_EZCRAB, c.want, 0xFF, 4});
+  }
+}
+
 TEST_F(EditorTest, GuardPointsAndAnUnchosenItemAreLeftAsTheyAre) {
   stuff[0] = Stuff{XY(10 * 256, 10 * 256), STUFF_COMP_GPOINT, 5, UBYTE(2 << 3 | 1), 10};
   // Edit mode with no item chosen: the controls have nothing to change.
@@ -579,6 +598,38 @@ TEST_F(EditorTest, FlagAreasToggleTheBitUnderThePointer) {
   EXPECT_EQ(p.victoryFlags, 0x04);
 }
 
+// The victory flags' help box names the flag under the pointer anywhere the gadget service finds
+// the pointer over their area (232, 16, 128 x 16), its first column and top row too: x 232 to 247
+// "Summon ethereals", 248 to 263 "Cure disease", 264 to 279 "Level 1 special case", then "Not
+// used" up to x 359. The box shows a text's length (helper.length); a pointer gone past the area
+// since shows none.
+TEST_F(EditorTest, VictoryHelpNamesTheFlagAnywhereOverTheArea) {
+  MyGadget* area = nullptr;
+  for (MyGadget* g = ifcEditor.gad; g->flags; ++g)
+    if (g->id == EDIT_VICTORY_FLAGS) area = g;
+  ASSERT_NE(area, nullptr);
+  UBYTE* keptGlass = _lqDisplay.GlassMap;
+  if (!keptGlass) _lqDisplay.GlassMap = &_ghost_table[0][0];
+  struct Case { SWORD x, y; bool over; const char* help; };
+  const Case cases[] = {
+      {232, 16, true, "Summon ethereals"}, {247, 31, true, "Summon ethereals"}, {248, 16, true, "Cure disease"},
+      {264, 20, true, "Level 1 special case"}, {280, 31, true, "Not used"},   {359, 16, true, "Not used"},
+      {231, 20, false, nullptr},             {360, 20, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    EXPECT_EQ(IsInMyG(area, c.x, c.y), c.over ? 1 : 0) << c.y;
+    helper = HelpDraw{};
+    _lqDisplay.MMouseX = c.x;
+    _lqDisplay.MMouseY = c.y;
+    IFCEditor::VictoryHelp(area);
+    EXPECT_EQ(helper.gad, c.help ? area : nullptr);
+    EXPECT_EQ(helper.length, c.help ? SLONG(std::strlen(c.help)) : 0);
+  }
+  helper = HelpDraw{};
+  _lqDisplay.GlassMap = keptGlass;
+}
+
 TEST_F(EditorTest, LevelNumberTypeAndSeedKeys) {
   EXPECT_STREQ(ifcEditor.level.levelName, "CONQ001.DAT");
   EXPECT_TRUE(control.Flags.Has(GF_CONQUEST));
@@ -671,6 +722,27 @@ TEST_F(EditorTest, SavedHeaderMatchesOneBuiltByHandAndLoadsBack) {
   EXPECT_EQ(ifcEditor.level.generated, 1);
   EXPECT_EQ(std::memcmp(&kal.planet, &want.planet, sizeof(Planet)), 0);
   EXPECT_EQ(ifcEditor.level.compValid, 0x02);
+}
+
+// Saving generates the planet: after a seed change herds and minerals wait for a generation, and a
+// save is one. The herd (species 5) and the minerals are placed as the keys place them.
+TEST_F(EditorTest, HerdsAndMineralsArePlacedAfterASaveRegeneratedThePlanet) {
+  Key(0x2E);  // custom level 1
+  Key(0x1C);  // generate
+  Click(149, 197);  // seed up: to be generated again
+  ASSERT_EQ(ifcEditor.level.generated, 0);
+  ifcEditor.currentSpecies = 5;
+  OverTile(30, 40);
+  Key(0x23);  // H
+  EXPECT_EQ(stuff[0].type, STUFF_NOTHING);
+  Key(0x1F);  // S
+  ASSERT_STREQ(ifcEditor.level.lastStatus, "Saving header") << said << LevelFileError();
+  EXPECT_EQ(ifcEditor.level.generated, 1);
+  Key(0x23);
+  OverTile(50, 40);
+  Key(0x32);  // M
+  EXPECT_STUFF(stuff[0], {XY(30 * 256, 40 * 256), STUFF_HERD, UBYTE(4 << 5 | 5), 4, 10});
+  EXPECT_STUFF(stuff[1], {XY(50 * 256, 40 * 256), STUFF_MINERALS, 0, 4, 10});
 }
 
 // The file buttons and keys: generate, save, load, the levels listing; a level with neither
@@ -796,6 +868,22 @@ TEST_F(EditorTest, PlanetViewAndPersonalityKeysSwitchScreens) {
   IFCBase::plugIn = nullptr;
   Click(560, 105);
   EXPECT_EQ(IFCBase::plugIn, static_cast<IFCBase*>(&ifcComputer));
+}
+
+// Entering sets the game's palette at once: the colour registers hold it as the editor comes up,
+// with no fade from black over the frames after.
+TEST_F(EditorTest, EnteringSetsTheGamesPaletteAtOnce) {
+  std::array<UBYTE, 768> kept;
+  std::memcpy(kept.data(), savePalette, 768);
+  for (int i = 0; i < 768; ++i) savePalette[i] = UBYTE((i * 7) % 64);
+  ifcEditor.PullOut();
+  const UBYTE black[768] = {};
+  LqPaletteSet(black);
+  Quiet([] { ifcEditor.PlugIn(); });
+  UBYTE now[768];
+  LqPaletteGet(now);
+  EXPECT_EQ(std::memcmp(now, savePalette, 768), 0);
+  std::memcpy(savePalette, kept.data(), 768);
 }
 
 TEST_F(EditorTest, MissingBankStopsWithItsName) {

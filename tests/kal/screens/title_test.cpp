@@ -1,6 +1,7 @@
 // The title screen driven by mouse and keys on the generated front-end data: each button leads
 // where it should, the keys of the title act, the buttons are drawn where the table puts them,
-// and a bank that cannot be loaded stops the program with its name.
+// the rocket's flight is loaded with the screen, and a file that cannot be loaded stops the
+// program with its name.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -138,6 +139,19 @@ TEST_F(TitleTest, ThePointerIsTheLocalPlayersOwn) {
   ifcTitle.PlugIn();
   EXPECT_EQ(_lqDisplay.MouseSprite, &pointers.sprites[3]);
   ifcTitle.PullOut();
+}
+
+// The title loads the rocket's flight with its pictures (the generator's: four zero bytes, a count
+// of no points) and frees it when it goes; without the file the program stops naming it.
+TEST_F(TitleTest, TheRocketsFlightComesAndGoesWithTheScreen) {
+  ifcTitle.PlugIn();
+  ASSERT_NE(ifcTitle.rocketData, nullptr);
+  const UBYTE none[4] = {};
+  EXPECT_EQ(std::memcmp(ifcTitle.rocketData, none, 4), 0);
+  ifcTitle.PullOut();
+  EXPECT_EQ(ifcTitle.rocketData, nullptr);
+  std::filesystem::remove(std::filesystem::path(root) / "data" / "rocket.dat");
+  EXPECT_EXIT(ifcTitle.PlugIn(), ::testing::ExitedWithCode(1), "ERROR: cannot load data/rocket.dat");
 }
 
 TEST_F(TitleTest, MissingBankStopsWithItsName) {
