@@ -164,6 +164,8 @@ void makeCorner(EnginePoint& p, SLONG cx, SLONG cy, SLONG row) {
   p.Orientation = g.Orientation;
 }
 
+// A tile's block number is a whole byte, but only NUM_BLOCKS blocks exist: a tile from a level or
+// save naming one past them has no texture, rather than one read from past the pointer table.
 UBYTE* blockImage(SLONG n) { return n >= 0 && n < NUM_BLOCKS ? block_ptrs[n] : nullptr; }
 
 struct HalfCorner {

@@ -102,7 +102,9 @@ SLONG play_smk_direct(const char* name, SLONG, SLONG flags) {
   }
   smackKit.toBuffer(v, (tw - v->Width) >> 1, (th - v->Height) >> 1, tw, th, target, 0);
   for (ULONG f = 0; f < v->Frames; ++f) {
-    // The palette that goes with a frame is the one decoded with it.
+    // The kit takes a frame's palette as it decodes the frame, so the palette is read after the
+    // decode: read before it, every frame would show in the colours of the one before and the
+    // first in black.
     if (!smackKit.doFrame(v)) break;
     takePalette(v);
     if (vram) {

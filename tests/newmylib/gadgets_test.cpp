@@ -176,6 +176,53 @@ INSTANTIATE_TEST_SUITE_P(Tracking, TrackingTest,
                                            TrackCase{"ReleasedBackInside", 0, 10, 4, 8}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// While a tracking button is held: with 2000h it reports every frame (1 added while outside),
+// with 4000h it reports while inside; both report the pointer leaving and coming back, and the
+// held buttons are 2 for the left one and 4 for the right one.
+TEST_F(GadgetTest, HeldTrackingButtonsReportEveryFrameOrWhileInside) {
+  struct Step {
+    SWORD x;
+    UBYTE released;
+    SWORD want;
+    ULONG activate;
+  };
+  const struct {
+    const char* name;
+    ULONG extra;
+    Step steps[4];  // held (6, 6), held outside, held back inside, let go inside
+  } cases[] = {
+      {"every frame", MYG_TRACK_ALL, {{6, 0, 4, 0x2002}, {30, 0, 4, 0x2003}, {10, 0, 4, 0x2002}, {10, 8, 4, 8}}},
+      {"while inside", MYG_TRACK_INSIDE, {{6, 0, 4, 0x4002}, {30, 0, 4, 0x1}, {10, 0, 4, 0x4002}, {10, 8, 4, 8}}},
+      {"hover", MYG_HOVER, {{6, 0, 4, 0x202}, {30, 0, 4, 0x1}, {10, 0, 4, 0x202}, {10, 8, 4, 8}}},
+      {"plain", 0, {{6, 0, -1, 0x2}, {30, 0, 4, 0x1}, {10, 0, 4, 0x2}, {10, 8, 4, 8}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MyGadget list[2] = {area(MYG_LEFT | MYG_RIGHT | MYG_TRACK | c.extra, 0, 0, 20, 20, 4), {}};
+    MyGadgets = list;
+    OverGadget = nullptr;
+    EXPECT_EQ(frame(5, 5, MYGA_LEFT), 4);
+    EXPECT_EQ(MyGActivate, 0u);
+    for (const Step& s : c.steps) {
+      EXPECT_EQ(frame(s.x, 6, 0, s.released, s.released ? UBYTE(0) : UBYTE(MYGA_LEFT)), s.want) << s.x;
+      EXPECT_EQ(MyGActivate, s.activate) << s.x;
+      EXPECT_EQ(list[0].drawFlags & 1, s.x < 20 && !s.released ? 1 : 0) << s.x;
+    }
+    EXPECT_EQ(activeG, nullptr);
+    EXPECT_EQ(OverGadget, c.extra & (MYG_TRACK_INSIDE | MYG_HOVER) ? &list[0] : nullptr);
+  }
+  // Both buttons held: 2 | 4.
+  MyGadget list[2] = {area(MYG_RIGHT | MYG_TRACK | MYG_TRACK_ALL, 0, 0, 20, 20, 4), {}};
+  MyGadgets = list;
+  EXPECT_EQ(frame(5, 5, MYGA_RIGHT), 4);
+  EXPECT_EQ(frame(5, 5, 0, 0, MYGA_LEFT | MYGA_RIGHT), 4);
+  EXPECT_EQ(MyGActivate, 0x2006u);
+  EXPECT_EQ(frame(5, 5, 0, MYGA_LEFT, MYGA_RIGHT), 4);  // the left button was not the one pressed
+  EXPECT_EQ(MyGActivate, 0x2004u);
+  EXPECT_EQ(frame(5, 5, 0, MYGA_RIGHT), 4);
+  EXPECT_EQ(MyGActivate, 0x10u);
+}
+
 TEST_F(GadgetTest, ADragStartsWhenThePointerMovesAndEndsOnTheGadgetUnderIt) {
   MyGadget list[4] = {area(MYG_LEFT | MYG_DRAG, 0, 0, 20, 20, 5), area(0x100 | MYG_LEFT, 100, 100, 20, 20, 6),
                       area(MYG_DISABLED, 200, 100, 20, 20, 8), {}};

@@ -240,6 +240,19 @@ TEST_F(ColumnTest, MineralOverlays) {
   }
 }
 
+// A tile from a save may name a block past the terrain blocks: its half gets no texture and is
+// left as it was, while its mineral overlay and the other tiles draw as ever.
+TEST_F(ColumnTest, ABlockPastTheTerrainBlocksDrawsNoTexture) {
+  for (SLONG b = 157; b < 160; ++b) fillBlock(b, [b](SLONG u, SLONG) { return UBYTE(u < 16 ? b - 100 : 0); });
+  tile(0, 0).Block = 0x1C8;  // low byte 200
+  tile(0, 0).minerals = 2;
+  draw_column(0, 0, kH);
+  EXPECT_EQ(px(16, 16), kBack);  // texel (24, 8): no block, and the overlay shows nothing there
+  EXPECT_EQ(px(3, 3), 57);       // the overlay's left half
+  EXPECT_EQ(px(28, 40), 2);      // left half of tile (1, 0)
+  EXPECT_EQ(px(28, 4), 2);       // left half of tile (0, -1)
+}
+
 TEST_F(ColumnTest, FoundationsDarkenedOnlyWhenShown) {
   tile(0, 0).Block = 5;
   tile(0, 0).flags = GTF_FOUNDATION;

@@ -228,6 +228,89 @@ TEST_F(MapViewTest, CenterOnKeepsTheOriginOnTheMap) {
   EXPECT_EQ(V(mapDisplay.win), XY(122, 3));
 }
 
+// ---- developer overlays ----------------------------------------------------------------------
+
+// R shows where the background's seams lie: a line in colour 1 down column scroll.x and one along
+// row scroll.y from the map area's left edge; with Shift the raw background is shown under them.
+TEST_F(MapViewTest, HoldingRDrawsTheSeamsAndWithShiftTheRawBackground) {
+  mapDisplay.ClearFullScreen();
+  mapDisplay.Draw();
+  localController.PointerX = 320;
+  localController.PointerY = 479;  // down: scroll (128, 0) + (0, 32)
+  ASSERT_EQ(mapDisplay.ScrollHandler(), 1);
+  ASSERT_EQ(V(mapDisplay.scroll), XY(128, 32));
+  localController.PointerY = 240;
+  mapDisplay.Draw();
+  const std::vector<UBYTE> frame(work, work + 640 * 480);
+  auto onSeam = [](SLONG x, SLONG y) { return x == 128 || (y == 32 && x >= 128); };
+  struct Keys {
+    ~Keys() {
+      _lqKeyOn[0x13] = 0;
+      _lqInkeyFlags = 0;
+    }
+  } keys;
+  for (const bool shift : {false, true}) {
+    SCOPED_TRACE(shift ? "Shift and R" : "R");
+    _lqKeyOn[0x13] = 1;
+    _lqInkeyFlags = shift ? Lq_KEY_FLAG_SHIFT : 0;
+    mapDisplay.Draw();
+    const UBYTE* under = shift ? background : frame.data();
+    SLONG seam = 0, differ = 0;
+    for (SLONG y = 0; y < 480; ++y)
+      for (SLONG x = 0; x < 640; ++x) {
+        if (onSeam(x, y)) {
+          ASSERT_EQ(workAt(x, y), 1) << x << "," << y;
+          ++seam;
+        } else {
+          ASSERT_EQ(workAt(x, y), under[y * 640 + x]) << x << "," << y;
+        }
+        if (!onSeam(x, y) && frame[size_t(y) * 640 + size_t(x)] != background[y * 640 + x]) ++differ;
+      }
+    EXPECT_EQ(seam, 480 + 511);
+    // The raw background is another picture than the frame: its rows are 32 off.
+    EXPECT_GT(differ, 10000);
+  }
+}
+
+// Y shows the refresh cells: an 80x60 box in colour 5 at (559, 0), its own cells raised to 1,
+// then a 4x4 box in colour 28 less the value for every marked cell, the box's own included.
+TEST_F(MapViewTest, HoldingYShowsTheRefreshCellsInTheTopRightCorner) {
+  std::memset(work, 0, 640 * 480);
+  refresh_HR[5][3] = 2;
+  refresh_HR[14][19] = 3;
+  refresh_HR[0][18] = 2;  // under the box: keeps its 2
+  _lqDisplay.DrawFlags = 4;
+  LqScreenSetGraphicsWindow(0, 0, 640, 480);
+  mapDisplay.RefreshRadar();  // Y not held: nothing
+  EXPECT_EQ(workAt(560, 1), 0);
+  EXPECT_EQ(refresh_HR[0][17], 0);
+  _lqKeyOn[0x15] = 1;
+  mapDisplay.RefreshRadar();
+  _lqKeyOn[0x15] = 0;
+  EXPECT_EQ(_lqDisplay.DrawFlags, 4);
+  for (SLONG r = 0; r < 15; ++r)
+    for (SLONG c = 0; c < 20; ++c) {
+      const bool boxCell = r <= 1 && c >= 17;
+      const UBYTE want = (r == 5 && c == 3) || (r == 0 && c == 18) ? 2 : r == 14 && c == 19 ? 3 : boxCell ? 1 : 0;
+      ASSERT_EQ(refresh_HR[r][c], want) << r << "," << c;
+    }
+  auto expectCell = [&](SLONG r, SLONG c, UBYTE colour) {
+    for (SLONG y = 4 * r; y < 4 * r + 4; ++y)
+      for (SLONG x = 559 + 4 * c; x < 563 + 4 * c; ++x) ASSERT_EQ(workAt(x, y), colour) << x << "," << y;
+  };
+  expectCell(5, 3, 26);
+  expectCell(14, 19, 25);
+  expectCell(0, 18, 26);
+  expectCell(0, 17, 27);
+  expectCell(1, 19, 27);
+  expectCell(2, 19, 5);
+  expectCell(0, 0, 5);
+  EXPECT_EQ(workAt(620, 59), 5);
+  EXPECT_EQ(workAt(639, 0), 0);
+  EXPECT_EQ(workAt(558, 0), 0);
+  EXPECT_EQ(workAt(600, 60), 0);
+}
+
 // ---- terrain requests ------------------------------------------------------------------------
 
 TEST_F(MapViewTest, APointAtTheMapAreasLeftEdgeRequestsTheColumnsEitherSide) {

@@ -511,7 +511,8 @@ TEST_F(OverlayTest, TheAmbientSoundFollowsTheExploredTerrainInView) {
     for (GridTile& g : row) g.Orientation = 6;  // cold: barren
   for (SLONG tx = 0; tx < 128; ++tx) kal.grid[10][tx].Orientation = 2;  // a row of hot flats
   mapDisplay.SetFullScreen();
-  // The ambient loop of hot flats (sample 4) is asked for under the ambient owner.
+  // The cold ground (barren, sample 4) outnumbers the row of hot flats among the 81 points looked
+  // at: its ambient loop is asked for under the ambient owner.
   const SoundRequest* ambient = snd.GetSoundReq(kAmbientOwner, SampleID(4));
   ASSERT_NE(ambient, nullptr);
   EXPECT_EQ(snd.NumRequests(), 1);
