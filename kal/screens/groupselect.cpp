@@ -27,7 +27,7 @@ BBOOL OrderableCreature(SLONG idx, UBYTE player) {
   if (idx < 0 || idx >= MAX_CREATURES) return 0;
   Creature& c = kal.creatures[idx];
   if (!c.Valid() || c.player != player || c.player >= NO_PLAYERS) return 0;
-  return !c.IsDead() && !c.frozen && c.state != CR_STASIS;
+  return c.CanGetOrders();
 }
 
 void GroupSelect::Init() {

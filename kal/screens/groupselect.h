@@ -87,7 +87,7 @@ class TeamCircles {
   BBOOL red[kCircles] = {};
 };
 
-// Live creature of player that can take orders (not dead, not frozen, not in stasis).
+// A creature of player that can take orders (not dead, not frozen solid, not in stasis).
 BBOOL OrderableCreature(SLONG idx, UBYTE player);
 
 // The group selection, the in-game screen's pad and the team circles hear of things that leave the

@@ -89,6 +89,12 @@ TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
   ASSERT_GE(base.x, 0);
   const XY points[3] = {base, XY(SWORD(base.x + 256), base.y), XY(base.x, SWORD(base.y + 256))};
   for (SWORD i = 0; i < 3; ++i) MakeCreature(SWORD(20 + i), 0, points[i]);
+  // The warmth counts down to 0 in the cold: a creature as born (255) and one whose warmth ran
+  // out just now, not yet frozen solid, both take orders; frozen solid or in stasis, none.
+  kal.creatures[20].frozen = 255;
+  kal.creatures[21].frozen = 0;
+  MakeCreature(23, 0, points[1]).state = CR_FROZEN;
+  MakeCreature(24, 0, points[2]).state = CR_STASIS;
   MakeCreature(40, 1, points[0]);  // another player's: never taken
   SLONG minX = 1 << 20, minY = 1 << 20, maxX = -(1 << 20), maxY = -(1 << 20);
   for (const XY& p : points) {
@@ -114,6 +120,7 @@ TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
   EXPECT_EQ(ifcPls.PadNow(), PAD_GROUP);
   ASSERT_EQ(ifcPls.group.numGroupSelected, 3);
   EXPECT_EQ(ifcPls.group.groupSelectedThings[0], 20);
+  EXPECT_EQ(ifcPls.group.groupSelectedThings[1], 21);
   EXPECT_EQ(ifcPls.group.groupSelectedThings[2], 22);
   EXPECT_TRUE(kal.evHelp.eventLog[EVH_DRAG]) << "the first group explains itself";
   request.Invalidate();
