@@ -258,15 +258,14 @@ void GroupSelect::Draw() {
 // ---- Team circles ----------------------------------------------------------------------------
 
 void TeamCircles::Init() {
-  circleActive = -1;
-  circleFadeLevel = 32;
-  circleFadeDelta = 4;
   for (UBYTE n = 0; n < kCircles; ++n) {
     // Each circle opens afresh, its animation stepping forward every fifth tick.
     modes[n] = TC_OPENING;
     mMs[n] = MyMinSprite{};
     mMs[n].delta = 1;
     mMs[n].fullDelay = 4;
+    // The speech the static showed was closed when the screen was left, and its end will not be
+    // reported: the static stops with it.
     StopStatic(n);
   }
 }

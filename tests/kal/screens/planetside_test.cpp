@@ -26,6 +26,7 @@
 #include "tools/lib/screens_data.h"
 #include "planetside_fixture.h"
 #include "kal/display/assets.h"
+#include "kal/screens/options.h"
 #include "kal/screens/winlose.h"
 #include "tests/kal/support/scan_codes.h"
 
@@ -237,6 +238,29 @@ TEST_F(PlanetsideTest, DraggingABandHoldsTheView) {
   ifcPls.PullOut();
   EXPECT_EQ(mapDisplay.scrollHeld, nullptr);
   ifcPls.PlugIn();
+}
+
+// A return from the options screen finds the chosen member still chosen: its key centres the view
+// on it rather than choosing it anew.
+TEST_F(PlanetsideTest, TheChosenMemberStaysChosenAcrossTheOptionsScreen) {
+  localPlayer = 0;
+  MakeSpecialist(0, XY(0x1000, 0x1000));
+  MakeSpecialist(1, XY(0x4000, 0x3000));
+  Tap(K_2);
+  Frame();
+  ASSERT_EQ(ifcPls.circles.circleActive, 1);
+  IFCBase::plugIn = &ifcOptions;
+  ifcPls.PullOut();
+  IFCBase::plugIn = &ifcPls;
+  ifcPls.PlugIn();
+  IFCBase::plugIn = nullptr;
+  EXPECT_EQ(ifcPls.PadNow(), PAD_WINDOW);
+  EXPECT_EQ(ifcPls.circles.circleActive, 1);
+  mapDisplay.win = XY(64, 64);
+  Tap(K_2);
+  Frame();
+  // On flat ground at height 0 the view's corner lies 12 tiles west and 2 north of its target.
+  EXPECT_EQ(XY(mapDisplay.win), XY(0x40 - 12, 0x30 - 2));
 }
 
 // H walks the local player's power stations in slot order, and without one goes to the base's
