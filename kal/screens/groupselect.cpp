@@ -177,8 +177,8 @@ UBYTE GroupSelect::Update(SWORD& gadID, BBOOL padActive) {
     gadID = -1;
     mapDisplay.ClearCanSelectThing();
     if (controller->Get(CB_LEFT_RELEASED)) {
+      // The band as it was last drawn selects.
       ResetGroup();
-      corner2 = pointer;
       SWORD single = -1;
       const UBYTE picked = GroupSelectThings(single);
       flags = UBYTE(flags & ~GS_SELECTING);

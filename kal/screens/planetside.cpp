@@ -329,7 +329,9 @@ void IFCPlanetside::Update() {
     if (PadNow() == PAD_NONE || (PadNow() == PAD_CLONE && MainInterfacePad::activeThing == nullptr && gameStarted()))
       basicPad.Init(nullptr);
   };
-  // The open requester takes the frame's click; nothing else of the screen is handled.
+  const XY pointer(SWORD(controller->PointerX), SWORD(controller->PointerY));
+  // The open requester takes the frame's click; no gadget or key of the screen is handled, nor
+  // are the pads (their keys would act under the box).
   if (request.Update()) {
     gadID = -1;
     mapPressed = 0;
@@ -337,6 +339,11 @@ void IFCPlanetside::Update() {
     // would stay drawn beside the box wherever the pointer moved.
     if (drawHelpGad == helpOver) drawHelpGad = nullptr;
     helpOver = nullptr;
+    // A band dragged when the box came up ends on its release, as it would without the box.
+    BandStep();
+    RightButtonStep(pointer);
+    // No pad takes the pointer: a pointer that showed the pad's action over the map goes.
+    MainInterfacePad::ClearUserPointer();
     // The palette goes on sliding under the box, and the view goes on scrolling (keys, edges).
     actionPalette.Update(gadID, 0);
     if (planetsideMapView.update) planetsideMapView.update();
@@ -344,7 +351,6 @@ void IFCPlanetside::Update() {
     return;
   }
   // The map gadget: a press on it, and a release of that press.
-  const XY pointer(SWORD(controller->PointerX), SWORD(controller->PointerY));
   const bool onMap = pointer.x >= mapDisplay.leftEdge;
   HoverHelp(pointer.x, pointer.y, onMap);
   gadID = -1;
@@ -403,23 +409,8 @@ void IFCPlanetside::Update() {
     MyGX = pointer.x;
     MyGY = pointer.y;
   }
-  if (group.Update(gadID, PadNow() != PAD_NONE)) OpenPad(PAD_GROUP, nullptr);
-  if (group.lastPick == 1) {
-    circles.Reset();
-    OpenPad(PAD_CREATURE, &kal.creatures[group.lastSingle]);
-  } else if (group.lastPick == 2) {
-    SelectCircle(SBYTE(group.lastSingle));
-  }
-
-  // A right click that did not drag is a right release on the map.
-  bool rightRelease = false;
-  if (controller->Get(CB_RIGHT_PRESSED)) {
-    mapMouseScroll = pointer;
-    mapDisplay.SetRegisteredRightClick();
-  } else if (mapDisplay.IsRegisteredRightClick() && controller->Get(CB_RIGHT_RELEASED)) {
-    rightRelease = true;
-    mapDisplay.ClearRegisteredRightClick();
-  }
+  BandStep();
+  const bool rightRelease = RightButtonStep(pointer);
   if (planetsideMapView.update) planetsideMapView.update();
 
   if (gadID == PLGD_ONOFF || gadID == PLGD_HELP) PanelGadget(gadID, panelRight, MyGY);
@@ -437,6 +428,31 @@ void IFCPlanetside::Update() {
   }
   HandleKeys();
   landingDone();
+}
+
+// The band selection's step: a band that picked a group opens the group pad; one that picked a
+// single creature or specialist opens its pad.
+void IFCPlanetside::BandStep() {
+  if (group.Update(gadID, PadNow() != PAD_NONE)) OpenPad(PAD_GROUP, nullptr);
+  if (group.lastPick == 1) {
+    circles.Reset();
+    OpenPad(PAD_CREATURE, &kal.creatures[group.lastSingle]);
+  } else if (group.lastPick == 2) {
+    SelectCircle(SBYTE(group.lastSingle));
+  }
+}
+
+// A right press is registered with the map view; its release, unless the view took the drag,
+// is a right release on the map (true).
+bool IFCPlanetside::RightButtonStep(XY pointer) {
+  if (controller->Get(CB_RIGHT_PRESSED)) {
+    mapMouseScroll = pointer;
+    mapDisplay.SetRegisteredRightClick();
+  } else if (mapDisplay.IsRegisteredRightClick() && controller->Get(CB_RIGHT_RELEASED)) {
+    mapDisplay.ClearRegisteredRightClick();
+    return true;
+  }
+  return false;
 }
 
 // ---- Keys ----------------------------------------------------------------------------------
