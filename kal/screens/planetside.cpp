@@ -711,6 +711,8 @@ void IFCPlanetside::Draw() {
     if (_lqKeyOn[K_D]) DrawMapProbe();
   }
   request.Draw();
+  // Last, so that the grid shown while Y is held holds every cell this frame marked.
+  mapDisplay.RefreshRadar();
 }
 
 // While U is held: the fade table's 64 rows, the two cyan rows and the 24 ice rows, one colour

@@ -422,6 +422,19 @@ TEST_F(PlanetsideTest, UShowsTheColourTables) {
   std::memcpy(iceTables, kept.data() + sizeof _fade_table + sizeof cyanTables, sizeof iceTables);
 }
 
+// While Y is held the grid of refresh marks stands in the top right corner, drawn last: a cell
+// the requester marked this frame (row 6, column 5, mark 3) shows as a 4 x 4 box of colour 28 - 3.
+TEST_F(PlanetsideTest, YShowsTheRefreshMarksOfTheWholeFrame) {
+  request.Create("Title", "Some text.", nullptr, 0, IFRQ_NORMAL);
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  Press(K_Y);
+  ifcPls.Draw();
+  Release(K_Y);
+  EXPECT_EQ(work[(4 * 6) * 640 + 559 + 4 * 5], 25);
+  EXPECT_EQ(work[(4 * 6 + 3) * 640 + 559 + 4 * 5 + 3], 25);
+  EXPECT_EQ(work[(4 * 12) * 640 + 559 + 4 * 15], 5) << "an unmarked cell shows the grid's ground";
+}
+
 TEST_F(PlanetsideTest, TheRequesterTakesTheClickAndTheKeys) {
   request.Create("Title", "Some text.", nullptr, 0, IFRQ_NORMAL);
   Tap(K_E);
