@@ -125,8 +125,9 @@ TEST_F(GroupTargetTest, AClickOnAnEnemySendsTheAttackAndOnAFriendNothing) {
   EXPECT_EQ(own->cua, CRU_ATTACK);
 }
 
-// A new game's circles: none chosen, each opening with its animation at frame 0, stepping
-// forward (delta 1) every fifth tick (fullDelay 4), no static running.
+// The circles as the in-game screen plugs in: each opening with its animation at frame 0,
+// stepping forward (delta 1) every fifth tick (fullDelay 4), no static running; the chosen member
+// stays chosen (a new game has none: the pads and the end screens reset the circles).
 TEST(TeamCirclesTest, InitOpensEveryCircleAfresh) {
   const auto keptStart = SoundManager::startTeamStatic;
   const auto keptStop = SoundManager::stopTeamStatic;
@@ -138,7 +139,7 @@ TEST(TeamCirclesTest, InitOpensEveryCircleAfresh) {
   }
   c.circleActive = 2;
   c.Init();
-  EXPECT_EQ(c.circleActive, -1);
+  EXPECT_EQ(c.circleActive, 2);
   for (UBYTE n = 0; n < TeamCircles::kCircles; ++n) {
     EXPECT_EQ(c.modes[n], TC_OPENING) << int(n);
     EXPECT_EQ(c.mMs[n].current, 0) << int(n);

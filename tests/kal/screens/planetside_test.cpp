@@ -302,6 +302,9 @@ TEST_F(PlanetsideTest, TheChosenMemberStaysChosenAcrossTheOptionsScreen) {
   Frame();
   // On flat ground at height 0 the view's corner lies 12 tiles west and 2 north of its target.
   EXPECT_EQ(XY(mapDisplay.win), XY(0x40 - 12, 0x30 - 2));
+  // The end of the game forgets it: the next game starts with no member chosen.
+  ifcPls.ResetForNewGame();
+  EXPECT_EQ(ifcPls.circles.circleActive, -1);
 }
 
 // H walks the local player's power stations in slot order, and without one goes to the base's
