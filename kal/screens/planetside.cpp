@@ -389,8 +389,9 @@ void IFCPlanetside::Update() {
           MyGY = pointer.y;
         }
       }
-      // A tracked entry takes only the buttons its flags name.
-      if (controller->Get(CB_RIGHT_PRESSED)) rightGadget = tracked && !(entry->flags & MYG_RIGHT) ? SWORD(-1) : under;
+      // An entry takes only the buttons its flags name.
+      if (controller->Get(CB_RIGHT_PRESSED))
+        rightGadget = entry && entry->id == under && !(entry->flags & MYG_RIGHT) ? SWORD(-1) : under;
       if (controller->Get(CB_LEFT_RELEASED) && under >= 0 && under == pressedGadget) panelGad = under;
       if (controller->Get(CB_RIGHT_RELEASED) && under >= 0 && under == rightGadget) {
         panelGad = under;
@@ -800,6 +801,17 @@ MyGadget WithHelp(MyGadget g, MyGadgetFn help) {
   g.helpFn = help;
   return g;
 }
+// Only the team circles and the mini-map take the right button too; the instruments' help shows
+// even while the gadget help is switched off (F1).
+MyGadget LeftOnly(MyGadget g) {
+  g.flags &= ~ULONG(MYG_RIGHT);
+  return g;
+}
+MyGadget Instrument(MyGadget g, MyGadgetFn help) {
+  g = LeftOnly(WithHelp(g, help));
+  g.flags |= MYG_HELP_ALWAYS;
+  return g;
+}
 }  // namespace
 
 MyGadget ifcPanel_gads[] = {
@@ -809,18 +821,18 @@ MyGadget ifcPanel_gads[] = {
     WithHelp(PanelRectGadget(PLGD_CIRCLES + 3, 19, 299, 35, 35), CircleHelp),
     WithHelp(PanelRectGadget(PLGD_CIRCLES + 4, 19, 339, 35, 35), CircleHelp),
     PanelRectGadget(PLGD_BIGMAP, 50, 19, 88, 88),
-    WithHelp(PanelRectGadget(PLGD_BARS + 0, 116, 415, 45, 6), BarHelp),
-    WithHelp(PanelRectGadget(PLGD_BARS + 1, 116, 435, 45, 6), BarHelp),
-    WithHelp(PanelRectGadget(PLGD_BARS + 2, 116, 456, 45, 6), BarHelp),
-    WithHelp(PanelRectGadget(PLGD_BADOMETER, 9, 44, 21, 69), GeneralGadgetHelp),
-    WithHelp(PanelRectGadget(PLGD_GOOPOMETER, 58, 131, 59, 22), GeneralGadgetHelp),
-    WithHelp(PanelRectGadget(PLGD_GOOPDOT, 39, 131, 20, 22), GeneralGadgetHelp),
-    WithHelp(PanelRectGadget(PLGD_POWERGRAPH, 5, 6, 40, 20), GeneralGadgetHelp),
-    WithHelp(PanelRectGadget(PLGD_ONOFF, 3, 401, 17, 17), GeneralGadgetHelp),
-    WithHelp(PanelRectGadget(PLGD_HELP, 5, 452, 20, 22), GeneralGadgetHelp),
-    PanelRectGadget(PLGD_VIEWPORT, 26, 403, 53, 55),
+    Instrument(PanelRectGadget(PLGD_BARS + 0, 116, 415, 45, 6), BarHelp),
+    Instrument(PanelRectGadget(PLGD_BARS + 1, 116, 435, 45, 6), BarHelp),
+    Instrument(PanelRectGadget(PLGD_BARS + 2, 116, 456, 45, 6), BarHelp),
+    Instrument(PanelRectGadget(PLGD_BADOMETER, 9, 44, 21, 69), GeneralGadgetHelp),
+    Instrument(PanelRectGadget(PLGD_GOOPOMETER, 58, 131, 59, 22), GeneralGadgetHelp),
+    Instrument(PanelRectGadget(PLGD_GOOPDOT, 39, 131, 20, 22), GeneralGadgetHelp),
+    Instrument(PanelRectGadget(PLGD_POWERGRAPH, 5, 6, 40, 20), GeneralGadgetHelp),
+    LeftOnly(WithHelp(PanelRectGadget(PLGD_ONOFF, 3, 401, 17, 17), GeneralGadgetHelp)),
+    LeftOnly(WithHelp(PanelRectGadget(PLGD_HELP, 5, 452, 20, 22), GeneralGadgetHelp)),
+    LeftOnly(PanelRectGadget(PLGD_VIEWPORT, 26, 403, 53, 55)),
     PanelLinkGadget(nullptr),
-    WithHelp(PanelRectGadget(PLGD_ESCOPE, 84, 178, 35, 172), GeneralGadgetHelp),
+    LeftOnly(WithHelp(PanelRectGadget(PLGD_ESCOPE, 84, 178, 35, 172), GeneralGadgetHelp)),
     PanelRectGadget(PLGD_EDGE, 128, 0, 0, 0),  // the edges are drawn, never hit
     PanelRectGadget(PLGD_EDGE, 128, 479, 0, 0),
     PanelLinkGadget(nullptr),
