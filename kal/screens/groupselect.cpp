@@ -58,7 +58,8 @@ void InstallGroupHooks() {
 }
 
 void GroupSelect::AddIdxToGroup(SWORD idx) {
-  if (numGroupSelected >= MAX_IN_GROUP) return;
+  // A band covers at most the 300 creatures, and every band starts from an empty group.
+  KAL_ASSERT(numGroupSelected < MAX_IN_GROUP, "iface", 149);
   groupSelectedThings[numGroupSelected++] = idx;
 }
 

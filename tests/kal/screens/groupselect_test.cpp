@@ -61,6 +61,15 @@ TEST_F(GroupPacketTest, TheThreeGroupOrdersLeaveAsOnePacketKindWithTheMemberList
   ExpectSent(2, 0x05, 0, 3, 0);
 }
 
+// A group holds at most the 300 creatures; a 301st member is a broken selection, and stops the game.
+TEST(GroupSelectTest, AThreeHundredAndFirstMemberStopsTheGame) {
+  GroupSelect group;
+  for (SWORD i = 0; i < MAX_IN_GROUP; ++i) group.AddIdxToGroup(i);
+  EXPECT_EQ(group.numGroupSelected, MAX_IN_GROUP);
+  EXPECT_EQ(group.groupSelectedThings[MAX_IN_GROUP - 1], MAX_IN_GROUP - 1);
+  EXPECT_DEATH(group.AddIdxToGroup(0), "Assertion failed: numGroupSelected < MAX_IN_GROUP, file iface, line 149");
+}
+
 TEST_F(GroupPacketTest, ACreatureLeavingTheGameLeavesTheScreensSelection) {
   GroupSelect* keptGroup = screenGroup;
   const auto keptHook = creatureHooks.leaveGroup;
