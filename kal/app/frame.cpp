@@ -394,6 +394,8 @@ void draw_game() {
     }
     if (runFlags.Paused && ifcPls.IsCurrent()) centredText(2, map_notice_y(2), strings[178] ? strings[178] : "");
     if (won_text_shown()) centredText(1, map_notice_y(1), strings[554] ? strings[554] : "");
+    // A screen that asks for its palette at once gets it here, not only from its own code: the
+    // lose screen's picture needs its own colours, whatever palette its video left behind.
     if (screen->paletteSetMode == IFCP_INSTANT && !screen->paletteSet && screen->palette) {
       screen->paletteSet = 1;
       LqPaletteSet(screen->palette);

@@ -27,7 +27,7 @@ BBOOL OrderableCreature(SLONG idx, UBYTE player) {
   if (idx < 0 || idx >= MAX_CREATURES) return 0;
   Creature& c = kal.creatures[idx];
   if (!c.Valid() || c.player != player || c.player >= NO_PLAYERS) return 0;
-  return !c.IsDead() && !c.frozen && c.state != CR_STASIS;
+  return c.CanGetOrders();
 }
 
 void GroupSelect::Init() {
@@ -58,7 +58,8 @@ void InstallGroupHooks() {
 }
 
 void GroupSelect::AddIdxToGroup(SWORD idx) {
-  if (numGroupSelected >= MAX_IN_GROUP) return;
+  // A band covers at most the 300 creatures, and every band starts from an empty group.
+  KAL_ASSERT(numGroupSelected < MAX_IN_GROUP, "iface", 149);
   groupSelectedThings[numGroupSelected++] = idx;
 }
 
@@ -177,8 +178,8 @@ UBYTE GroupSelect::Update(SWORD& gadID, BBOOL padActive) {
     gadID = -1;
     mapDisplay.ClearCanSelectThing();
     if (controller->Get(CB_LEFT_RELEASED)) {
+      // The band as it was last drawn selects.
       ResetGroup();
-      corner2 = pointer;
       SWORD single = -1;
       const UBYTE picked = GroupSelectThings(single);
       flags = UBYTE(flags & ~GS_SELECTING);
@@ -258,15 +259,14 @@ void GroupSelect::Draw() {
 // ---- Team circles ----------------------------------------------------------------------------
 
 void TeamCircles::Init() {
-  circleActive = -1;
-  circleFadeLevel = 32;
-  circleFadeDelta = 4;
   for (UBYTE n = 0; n < kCircles; ++n) {
     // Each circle opens afresh, its animation stepping forward every fifth tick.
     modes[n] = TC_OPENING;
     mMs[n] = MyMinSprite{};
     mMs[n].delta = 1;
     mMs[n].fullDelay = 4;
+    // The speech the static showed was closed when the screen was left, and its end will not be
+    // reported: the static stops with it.
     StopStatic(n);
   }
 }

@@ -65,8 +65,8 @@ enum TeamCircleMode : UBYTE { TC_OPENING = 0, TC_CLOSING = 1, TC_NORMAL = 2 };
 class TeamCircles {
  public:
   static constexpr UBYTE kCircles = 5;
-  // No member chosen, no static; also has the sound manager start and stop a circle's static
-  // while its member speaks.
+  // The circles open afresh without static; the chosen member stays chosen, so that a return
+  // from the options screen finds it as it was.
   void Init();
   // No member chosen; the map's things pickable again except plants (a farmer's choice).
   void Reset();
@@ -87,7 +87,7 @@ class TeamCircles {
   BBOOL red[kCircles] = {};
 };
 
-// Live creature of player that can take orders (not dead, not frozen, not in stasis).
+// A creature of player that can take orders (not dead, not frozen solid, not in stasis).
 BBOOL OrderableCreature(SLONG idx, UBYTE player);
 
 // The group selection, the in-game screen's pad and the team circles hear of things that leave the

@@ -329,7 +329,9 @@ void IFCPlanetside::Update() {
     if (PadNow() == PAD_NONE || (PadNow() == PAD_CLONE && MainInterfacePad::activeThing == nullptr && gameStarted()))
       basicPad.Init(nullptr);
   };
-  // The open requester takes the frame's click; nothing else of the screen is handled.
+  const XY pointer(SWORD(controller->PointerX), SWORD(controller->PointerY));
+  // The open requester takes the frame's click; no gadget or key of the screen is handled, nor
+  // are the pads (their keys would act under the box).
   if (request.Update()) {
     gadID = -1;
     mapPressed = 0;
@@ -337,6 +339,11 @@ void IFCPlanetside::Update() {
     // would stay drawn beside the box wherever the pointer moved.
     if (drawHelpGad == helpOver) drawHelpGad = nullptr;
     helpOver = nullptr;
+    // A band dragged when the box came up ends on its release, as it would without the box.
+    BandStep();
+    RightButtonStep(pointer);
+    // No pad takes the pointer: a pointer that showed the pad's action over the map goes.
+    MainInterfacePad::ClearUserPointer();
     // The palette goes on sliding under the box, and the view goes on scrolling (keys, edges).
     actionPalette.Update(gadID, 0);
     if (planetsideMapView.update) planetsideMapView.update();
@@ -344,7 +351,6 @@ void IFCPlanetside::Update() {
     return;
   }
   // The map gadget: a press on it, and a release of that press.
-  const XY pointer(SWORD(controller->PointerX), SWORD(controller->PointerY));
   const bool onMap = pointer.x >= mapDisplay.leftEdge;
   HoverHelp(pointer.x, pointer.y, onMap);
   gadID = -1;
@@ -383,8 +389,9 @@ void IFCPlanetside::Update() {
           MyGY = pointer.y;
         }
       }
-      // A tracked entry takes only the buttons its flags name.
-      if (controller->Get(CB_RIGHT_PRESSED)) rightGadget = tracked && !(entry->flags & MYG_RIGHT) ? SWORD(-1) : under;
+      // An entry takes only the buttons its flags name.
+      if (controller->Get(CB_RIGHT_PRESSED))
+        rightGadget = entry && entry->id == under && !(entry->flags & MYG_RIGHT) ? SWORD(-1) : under;
       if (controller->Get(CB_LEFT_RELEASED) && under >= 0 && under == pressedGadget) panelGad = under;
       if (controller->Get(CB_RIGHT_RELEASED) && under >= 0 && under == rightGadget) {
         panelGad = under;
@@ -403,23 +410,8 @@ void IFCPlanetside::Update() {
     MyGX = pointer.x;
     MyGY = pointer.y;
   }
-  if (group.Update(gadID, PadNow() != PAD_NONE)) OpenPad(PAD_GROUP, nullptr);
-  if (group.lastPick == 1) {
-    circles.Reset();
-    OpenPad(PAD_CREATURE, &kal.creatures[group.lastSingle]);
-  } else if (group.lastPick == 2) {
-    SelectCircle(SBYTE(group.lastSingle));
-  }
-
-  // A right click that did not drag is a right release on the map.
-  bool rightRelease = false;
-  if (controller->Get(CB_RIGHT_PRESSED)) {
-    mapMouseScroll = pointer;
-    mapDisplay.SetRegisteredRightClick();
-  } else if (mapDisplay.IsRegisteredRightClick() && controller->Get(CB_RIGHT_RELEASED)) {
-    rightRelease = true;
-    mapDisplay.ClearRegisteredRightClick();
-  }
+  BandStep();
+  const bool rightRelease = RightButtonStep(pointer);
   if (planetsideMapView.update) planetsideMapView.update();
 
   if (gadID == PLGD_ONOFF || gadID == PLGD_HELP) PanelGadget(gadID, panelRight, MyGY);
@@ -437,6 +429,31 @@ void IFCPlanetside::Update() {
   }
   HandleKeys();
   landingDone();
+}
+
+// The band selection's step: a band that picked a group opens the group pad; one that picked a
+// single creature or specialist opens its pad.
+void IFCPlanetside::BandStep() {
+  if (group.Update(gadID, PadNow() != PAD_NONE)) OpenPad(PAD_GROUP, nullptr);
+  if (group.lastPick == 1) {
+    circles.Reset();
+    OpenPad(PAD_CREATURE, &kal.creatures[group.lastSingle]);
+  } else if (group.lastPick == 2) {
+    SelectCircle(SBYTE(group.lastSingle));
+  }
+}
+
+// A right press is registered with the map view; its release, unless the view took the drag,
+// is a right release on the map (true).
+bool IFCPlanetside::RightButtonStep(XY pointer) {
+  if (controller->Get(CB_RIGHT_PRESSED)) {
+    mapMouseScroll = pointer;
+    mapDisplay.SetRegisteredRightClick();
+  } else if (mapDisplay.IsRegisteredRightClick() && controller->Get(CB_RIGHT_RELEASED)) {
+    mapDisplay.ClearRegisteredRightClick();
+    return true;
+  }
+  return false;
 }
 
 // ---- Keys ----------------------------------------------------------------------------------
@@ -695,6 +712,8 @@ void IFCPlanetside::Draw() {
     if (_lqKeyOn[K_D]) DrawMapProbe();
   }
   request.Draw();
+  // Last, so that the grid shown while Y is held holds every cell this frame marked.
+  mapDisplay.RefreshRadar();
 }
 
 // While U is held: the fade table's 64 rows, the two cyan rows and the 24 ice rows, one colour
@@ -782,6 +801,17 @@ MyGadget WithHelp(MyGadget g, MyGadgetFn help) {
   g.helpFn = help;
   return g;
 }
+// Only the team circles and the mini-map take the right button too; the instruments' help shows
+// even while the gadget help is switched off (F1).
+MyGadget LeftOnly(MyGadget g) {
+  g.flags &= ~ULONG(MYG_RIGHT);
+  return g;
+}
+MyGadget Instrument(MyGadget g, MyGadgetFn help) {
+  g = LeftOnly(WithHelp(g, help));
+  g.flags |= MYG_HELP_ALWAYS;
+  return g;
+}
 }  // namespace
 
 MyGadget ifcPanel_gads[] = {
@@ -791,18 +821,18 @@ MyGadget ifcPanel_gads[] = {
     WithHelp(PanelRectGadget(PLGD_CIRCLES + 3, 19, 299, 35, 35), CircleHelp),
     WithHelp(PanelRectGadget(PLGD_CIRCLES + 4, 19, 339, 35, 35), CircleHelp),
     PanelRectGadget(PLGD_BIGMAP, 50, 19, 88, 88),
-    WithHelp(PanelRectGadget(PLGD_BARS + 0, 116, 415, 45, 6), BarHelp),
-    WithHelp(PanelRectGadget(PLGD_BARS + 1, 116, 435, 45, 6), BarHelp),
-    WithHelp(PanelRectGadget(PLGD_BARS + 2, 116, 456, 45, 6), BarHelp),
-    WithHelp(PanelRectGadget(PLGD_BADOMETER, 9, 44, 21, 69), GeneralGadgetHelp),
-    WithHelp(PanelRectGadget(PLGD_GOOPOMETER, 58, 131, 59, 22), GeneralGadgetHelp),
-    WithHelp(PanelRectGadget(PLGD_GOOPDOT, 39, 131, 20, 22), GeneralGadgetHelp),
-    WithHelp(PanelRectGadget(PLGD_POWERGRAPH, 5, 6, 40, 20), GeneralGadgetHelp),
-    WithHelp(PanelRectGadget(PLGD_ONOFF, 3, 401, 17, 17), GeneralGadgetHelp),
-    WithHelp(PanelRectGadget(PLGD_HELP, 5, 452, 20, 22), GeneralGadgetHelp),
-    PanelRectGadget(PLGD_VIEWPORT, 26, 403, 53, 55),
+    Instrument(PanelRectGadget(PLGD_BARS + 0, 116, 415, 45, 6), BarHelp),
+    Instrument(PanelRectGadget(PLGD_BARS + 1, 116, 435, 45, 6), BarHelp),
+    Instrument(PanelRectGadget(PLGD_BARS + 2, 116, 456, 45, 6), BarHelp),
+    Instrument(PanelRectGadget(PLGD_BADOMETER, 9, 44, 21, 69), GeneralGadgetHelp),
+    Instrument(PanelRectGadget(PLGD_GOOPOMETER, 58, 131, 59, 22), GeneralGadgetHelp),
+    Instrument(PanelRectGadget(PLGD_GOOPDOT, 39, 131, 20, 22), GeneralGadgetHelp),
+    Instrument(PanelRectGadget(PLGD_POWERGRAPH, 5, 6, 40, 20), GeneralGadgetHelp),
+    LeftOnly(WithHelp(PanelRectGadget(PLGD_ONOFF, 3, 401, 17, 17), GeneralGadgetHelp)),
+    LeftOnly(WithHelp(PanelRectGadget(PLGD_HELP, 5, 452, 20, 22), GeneralGadgetHelp)),
+    LeftOnly(PanelRectGadget(PLGD_VIEWPORT, 26, 403, 53, 55)),
     PanelLinkGadget(nullptr),
-    WithHelp(PanelRectGadget(PLGD_ESCOPE, 84, 178, 35, 172), GeneralGadgetHelp),
+    LeftOnly(WithHelp(PanelRectGadget(PLGD_ESCOPE, 84, 178, 35, 172), GeneralGadgetHelp)),
     PanelRectGadget(PLGD_EDGE, 128, 0, 0, 0),  // the edges are drawn, never hit
     PanelRectGadget(PLGD_EDGE, 128, 479, 0, 0),
     PanelLinkGadget(nullptr),

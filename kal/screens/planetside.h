@@ -89,6 +89,10 @@ class IFCPlanetside : public IFCBase {
   // A left release on the map (or the mini-map) at point, with what lies under the pointer.
   void MapClick(XY point, Thing* under, BBOOL rightButton);
 
+  // The band selection's step of the frame and the right button's (true: a right release on the
+  // map); both run while the requester is up too.
+  void BandStep();
+  bool RightButtonStep(XY pointer);
   void HandleKeys();
   void ToggleMapGrid();
   // H: the view to the next power station of the local player's base.

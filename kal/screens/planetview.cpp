@@ -75,7 +75,6 @@ void draw() {
     const PixBuffer* pb = mapDisplay.isoMap.pixBuffer;
     SetRefreshZones(pb->x, pb->y, pb->w, pb->h, 3);
   }
-  mapDisplay.RefreshRadar();
 }
 
 bool parseNumber(const std::string& text, long lo, long hi, long& out) {

@@ -148,6 +148,8 @@ void InfoRequester::Draw() {
   }
   LqScreenSetGraphicsWindow(0, 0, ULONG(_lqDisplay.GraphicsScreenWidth), ULONG(_lqDisplay.GraphicsScreenHeight));
   DrawPic(x, y);
+  // The whole box is marked, not only its text: the picture is revealed over the map frame by
+  // frame, and the frame and picture must reach the screen whatever the map marked.
   SetRefreshZones(x, y, w, h, 3);
   SetRefreshZones(186, 195, textWidth, 90, 3);
   SetTxtWindow(0, 0, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenHeight);

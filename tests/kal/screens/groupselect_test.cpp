@@ -61,6 +61,15 @@ TEST_F(GroupPacketTest, TheThreeGroupOrdersLeaveAsOnePacketKindWithTheMemberList
   ExpectSent(2, 0x05, 0, 3, 0);
 }
 
+// A group holds at most the 300 creatures; a 301st member is a broken selection, and stops the game.
+TEST(GroupSelectTest, AThreeHundredAndFirstMemberStopsTheGame) {
+  GroupSelect group;
+  for (SWORD i = 0; i < MAX_IN_GROUP; ++i) group.AddIdxToGroup(i);
+  EXPECT_EQ(group.numGroupSelected, MAX_IN_GROUP);
+  EXPECT_EQ(group.groupSelectedThings[MAX_IN_GROUP - 1], MAX_IN_GROUP - 1);
+  EXPECT_DEATH(group.AddIdxToGroup(0), "Assertion failed: numGroupSelected < MAX_IN_GROUP, file iface, line 149");
+}
+
 TEST_F(GroupPacketTest, ACreatureLeavingTheGameLeavesTheScreensSelection) {
   GroupSelect* keptGroup = screenGroup;
   const auto keptHook = creatureHooks.leaveGroup;
@@ -125,8 +134,9 @@ TEST_F(GroupTargetTest, AClickOnAnEnemySendsTheAttackAndOnAFriendNothing) {
   EXPECT_EQ(own->cua, CRU_ATTACK);
 }
 
-// A new game's circles: none chosen, each opening with its animation at frame 0, stepping
-// forward (delta 1) every fifth tick (fullDelay 4), no static running.
+// The circles as the in-game screen plugs in: each opening with its animation at frame 0,
+// stepping forward (delta 1) every fifth tick (fullDelay 4), no static running; the chosen member
+// stays chosen (a new game has none: the pads and the end screens reset the circles).
 TEST(TeamCirclesTest, InitOpensEveryCircleAfresh) {
   const auto keptStart = SoundManager::startTeamStatic;
   const auto keptStop = SoundManager::stopTeamStatic;
@@ -138,7 +148,7 @@ TEST(TeamCirclesTest, InitOpensEveryCircleAfresh) {
   }
   c.circleActive = 2;
   c.Init();
-  EXPECT_EQ(c.circleActive, -1);
+  EXPECT_EQ(c.circleActive, 2);
   for (UBYTE n = 0; n < TeamCircles::kCircles; ++n) {
     EXPECT_EQ(c.modes[n], TC_OPENING) << int(n);
     EXPECT_EQ(c.mMs[n].current, 0) << int(n);

@@ -414,6 +414,27 @@ TEST_F(PanelHelpTest, RestingOnAGadgetShowsItsHelp) {
   EXPECT_EQ(drawHelpGad, nullptr);
 }
 
+// With the gadget help switched off (F1) the instruments still say what they show; the help
+// button does not.
+TEST_F(PanelHelpTest, TheInstrumentsHelpShowsWithTheGadgetHelpOff) {
+  TheBase& base = kal.players[0].theBase;
+  base.goop = 300;
+  base.goopCapacity = 600;
+  MyGHelpOn = 0;
+  struct Case {
+    int x, y;
+    const char* text;
+  };
+  for (const Case& c : {Case{45, 140, "Store 50% full"}, Case{10, 460, ""}}) {
+    MoveTo(c.x, c.y);
+    for (SLONG i = 0; i <= MyGHelpDelay; ++i) Frame();
+    MapHelp(nullptr);  // no text built yet
+    ifcPls.Draw();
+    EXPECT_STREQ(PanelHelpText(), c.text) << c.x << "," << c.y;
+  }
+  MyGHelpOn = 1;
+}
+
 // The help box of the event help comes up while the goop dot's help is showing (the click that
 // brought it was on the panel): once the pointer has left the dot the help is drawn no more,
 // and the screen under it is the panel as it is without it.

@@ -135,6 +135,32 @@ TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
   strings[286 + 120] = kept[1];
 }
 
+// Only the team circles and the mini-map take the right button: a right click on the help button,
+// the switch, the scope, a bar, the meters, the power graph or the viewer does nothing.
+TEST_F(PadTest, OnlyTheCirclesAndTheMiniMapTakeTheRightButton) {
+  Creature& mine = MakeCreature(7, 0, XY(0x3000, 0x3000));
+  ifcPls.OpenPad(PAD_CREATURE, &mine);
+  std::memset(&kal.evHelp, 0, sizeof kal.evHelp);  // the pad's own help was shown on opening
+  const bool switchBefore = ifcPls.onOffSwitchState;
+  mapDisplay.win = XY(64, 64);
+  const struct {
+    const char* what;
+    int x, y;
+  } places[] = {{"help button", 10, 460}, {"switch", 10, 408},   {"scope", 100, 200},   {"briefing", 100, 330},
+                {"bar", 120, 417},        {"bad-o-meter", 15, 60}, {"goop-o-meter", 80, 140}, {"goop dot", 45, 140},
+                {"power graph", 20, 15},  {"viewer", 50, 430}};
+  for (const auto& p : places) {
+    ClickPanel(p.x, p.y, 1);
+    EXPECT_EQ(ifcPls.helpState, 0) << p.what;
+    EXPECT_EQ(ifcPls.onOffSwitchState, switchBefore) << p.what;
+    EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << p.what;
+    EXPECT_FALSE(request.IsUp()) << p.what;
+    EXPECT_EQ(XY(mapDisplay.win), XY(64, 64)) << p.what;
+  }
+  const EventHelp none{};
+  EXPECT_EQ(std::memcmp(&kal.evHelp, &none, sizeof none), 0) << "no help was asked for";
+}
+
 class WindowPadTest : public PadTest {
  protected:
   // The first point (tx * 256 + at, ty * 256 + at) of the tiles from..to - 1, row by row, that the

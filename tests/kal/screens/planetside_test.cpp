@@ -26,6 +26,7 @@
 #include "tools/lib/screens_data.h"
 #include "planetside_fixture.h"
 #include "kal/display/assets.h"
+#include "kal/screens/options.h"
 #include "kal/screens/winlose.h"
 #include "tests/kal/support/scan_codes.h"
 
@@ -76,45 +77,81 @@ TEST_F(PlanetsideTest, KeyPicksTheSpecialistWhoThenWalksWhereClicked) {
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL));
 }
 
-TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
-  // Creatures at map points whose screen positions lie in the map area.
-  // The view shows some tile: find one well inside the map area, and take two of its neighbours.
-  XY base(-1, -1);
-  for (SWORD ty = 0; ty < 128 && base.x < 0; ++ty)
-    for (SWORD tx = 0; tx < 128 && base.x < 0; ++tx) {
+// Three of the player's creatures, 20 to 22, on neighbouring tiles well inside the map area, and
+// the corners of a band around their screen positions.
+class BandTest : public PlanetsideTest {
+ protected:
+  void SetUp() override {
+    PlanetsideTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The view shows some tile: find one well inside the map area, and take two of its neighbours.
+    XY base(-1, -1);
+    for (SWORD ty = 0; ty < 128 && base.x < 0; ++ty)
+      for (SWORD tx = 0; tx < 128 && base.x < 0; ++tx) {
+        SLONG sx, sy;
+        mapxy_to_screenxy(&sx, &sy, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+        if (sx >= 100 && sx <= 400 && sy >= 100 && sy <= 350) base = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+      }
+    ASSERT_GE(base.x, 0);
+    points[0] = base;
+    points[1] = XY(SWORD(base.x + 256), base.y);
+    points[2] = XY(base.x, SWORD(base.y + 256));
+    for (SWORD i = 0; i < 3; ++i) MakeCreature(SWORD(20 + i), 0, points[i]);
+    SLONG minX = 1 << 20, minY = 1 << 20, maxX = -(1 << 20), maxY = -(1 << 20);
+    for (const XY& p : points) {
       SLONG sx, sy;
-      mapxy_to_screenxy(&sx, &sy, SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
-      if (sx >= 100 && sx <= 400 && sy >= 100 && sy <= 350) base = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128));
+      mapxy_to_screenxy(&sx, &sy, p.x, p.y);
+      minX = std::min(minX, sx), maxX = std::max(maxX, sx), minY = std::min(minY, sy), maxY = std::max(maxY, sy);
     }
-  ASSERT_GE(base.x, 0);
-  const XY points[3] = {base, XY(SWORD(base.x + 256), base.y), XY(base.x, SWORD(base.y + 256))};
-  for (SWORD i = 0; i < 3; ++i) MakeCreature(SWORD(20 + i), 0, points[i]);
-  MakeCreature(40, 1, points[0]);  // another player's: never taken
-  SLONG minX = 1 << 20, minY = 1 << 20, maxX = -(1 << 20), maxY = -(1 << 20);
-  for (const XY& p : points) {
-    SLONG sx, sy;
-    mapxy_to_screenxy(&sx, &sy, p.x, p.y);
-    minX = std::min(minX, sx), maxX = std::max(maxX, sx), minY = std::min(minY, sy), maxY = std::max(maxY, sy);
+    x0 = int(minX + 128 - 3), y0 = int(minY - 3), x1 = int(maxX + 128 + 3), y1 = int(maxY + 3);
+    ASSERT_GE(x0, 128);
+    ASSERT_GE(y0, 0);
+    ASSERT_LT(x1, 640);
+    ASSERT_LT(y1, 480);
+    std::memset(kal.evHelp.eventLog, 0, sizeof kal.evHelp.eventLog);
   }
-  const int x0 = int(minX + 128 - 3), y0 = int(minY - 3), x1 = int(maxX + 128 + 3), y1 = int(maxY + 3);
-  ASSERT_GE(x0, 128);
-  ASSERT_GE(y0, 0);
-  ASSERT_LT(x1, 640);
-  ASSERT_LT(y1, 480);
-  std::memset(kal.evHelp.eventLog, 0, sizeof kal.evHelp.eventLog);
-  MoveTo(x0, y0);
-  Button(true);
-  Frame();
-  MoveTo(x1, y1);
-  Frame();
-  EXPECT_TRUE(ifcPls.group.IsGroupSelecting());
+  // The band pressed at (x0, y0) and dragged to (x1, y1), the button still down.
+  void DragBand() {
+    MoveTo(x0, y0);
+    Button(true);
+    Frame();
+    MoveTo(x1, y1);
+    Frame();
+    ASSERT_TRUE(ifcPls.group.IsGroupSelecting());
+  }
+  void ExpectGroupOf20To22() {
+    EXPECT_FALSE(ifcPls.group.IsGroupSelecting());
+    EXPECT_EQ(ifcPls.PadNow(), PAD_GROUP);
+    ASSERT_EQ(ifcPls.group.numGroupSelected, 3);
+    EXPECT_EQ(ifcPls.group.groupSelectedThings[0], 20);
+    EXPECT_EQ(ifcPls.group.groupSelectedThings[1], 21);
+    EXPECT_EQ(ifcPls.group.groupSelectedThings[2], 22);
+  }
+  XY points[3];
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+TEST_F(BandTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
+  // The warmth counts down to 0 in the cold: a creature as born (255) and one whose warmth ran
+  // out just now, not yet frozen solid, both take orders; frozen solid or in stasis, none.
+  kal.creatures[20].frozen = 255;
+  kal.creatures[21].frozen = 0;
+  MakeCreature(23, 0, points[1]).state = CR_FROZEN;
+  MakeCreature(24, 0, points[2]).state = CR_STASIS;
+  MakeCreature(40, 1, points[0]);  // another player's: never taken
+  // A creature outside the band as drawn, which the pointer passes on the frame of the release.
+  const XY beyond(SWORD(points[1].x + 512), points[1].y);
+  MakeCreature(25, 0, beyond);
+  SLONG bx, by;
+  mapxy_to_screenxy(&bx, &by, beyond.x, beyond.y);
+  ASSERT_TRUE(bx + 128 > x1 || by > y1);
+  ASSERT_LT(bx + 128 + 3, 640);
+  ASSERT_LT(by + 3, 480);
+  DragBand();
+  MoveTo(std::max<int>(x1, int(bx + 128 + 3)), std::max<int>(y1, int(by + 3)));
   Button(false);
   Frame();
-  EXPECT_FALSE(ifcPls.group.IsGroupSelecting());
-  EXPECT_EQ(ifcPls.PadNow(), PAD_GROUP);
-  ASSERT_EQ(ifcPls.group.numGroupSelected, 3);
-  EXPECT_EQ(ifcPls.group.groupSelectedThings[0], 20);
-  EXPECT_EQ(ifcPls.group.groupSelectedThings[2], 22);
+  ExpectGroupOf20To22();
   EXPECT_TRUE(kal.evHelp.eventLog[EVH_DRAG]) << "the first group explains itself";
   request.Invalidate();
 
@@ -122,6 +159,18 @@ TEST_F(PlanetsideTest, ADraggedBandSelectsAGroupThatIsOrderedAsOne) {
   EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_GROUP, 0, 0x3000, 0x3100, 3, 0));
   EXPECT_EQ(Packet::dataBlast, ifcPls.group.groupSelectedThings);
   EXPECT_EQ(Packet::dataBlastSize, 6u);
+}
+
+// A help box that opens while a band is dragged leaves the band to end on the button's release;
+// the box stays up, as only a press closes it.
+TEST_F(BandTest, ABandDraggedWhenTheRequesterOpensEndsOnItsRelease) {
+  kal.evHelp.eventLog[EVH_DRAG] = 1;  // the group's own help was seen before
+  DragBand();
+  request.Create("Title", "Some text.", nullptr, 0, IFRQ_NORMAL);
+  Button(false);
+  Frame();
+  ExpectGroupOf20To22();
+  EXPECT_TRUE(request.IsUp());
 }
 
 TEST_F(PlanetsideTest, GameKeysSendTheirPackets) {
@@ -230,6 +279,32 @@ TEST_F(PlanetsideTest, DraggingABandHoldsTheView) {
   ifcPls.PullOut();
   EXPECT_EQ(mapDisplay.scrollHeld, nullptr);
   ifcPls.PlugIn();
+}
+
+// A return from the options screen finds the chosen member still chosen: its key centres the view
+// on it rather than choosing it anew.
+TEST_F(PlanetsideTest, TheChosenMemberStaysChosenAcrossTheOptionsScreen) {
+  localPlayer = 0;
+  MakeSpecialist(0, XY(0x1000, 0x1000));
+  MakeSpecialist(1, XY(0x4000, 0x3000));
+  Tap(K_2);
+  Frame();
+  ASSERT_EQ(ifcPls.circles.circleActive, 1);
+  IFCBase::plugIn = &ifcOptions;
+  ifcPls.PullOut();
+  IFCBase::plugIn = &ifcPls;
+  ifcPls.PlugIn();
+  IFCBase::plugIn = nullptr;
+  EXPECT_EQ(ifcPls.PadNow(), PAD_WINDOW);
+  EXPECT_EQ(ifcPls.circles.circleActive, 1);
+  mapDisplay.win = XY(64, 64);
+  Tap(K_2);
+  Frame();
+  // On flat ground at height 0 the view's corner lies 12 tiles west and 2 north of its target.
+  EXPECT_EQ(XY(mapDisplay.win), XY(0x40 - 12, 0x30 - 2));
+  // The end of the game forgets it: the next game starts with no member chosen.
+  ifcPls.ResetForNewGame();
+  EXPECT_EQ(ifcPls.circles.circleActive, -1);
 }
 
 // H walks the local player's power stations in slot order, and without one goes to the base's
@@ -348,6 +423,19 @@ TEST_F(PlanetsideTest, UShowsTheColourTables) {
   std::memcpy(_fade_table, kept.data(), sizeof _fade_table);
   std::memcpy(cyanTables, kept.data() + sizeof _fade_table, sizeof cyanTables);
   std::memcpy(iceTables, kept.data() + sizeof _fade_table + sizeof cyanTables, sizeof iceTables);
+}
+
+// While Y is held the grid of refresh marks stands in the top right corner, drawn last: a cell
+// the requester marked this frame (row 6, column 5, mark 3) shows as a 4 x 4 box of colour 28 - 3.
+TEST_F(PlanetsideTest, YShowsTheRefreshMarksOfTheWholeFrame) {
+  request.Create("Title", "Some text.", nullptr, 0, IFRQ_NORMAL);
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  Press(K_Y);
+  ifcPls.Draw();
+  Release(K_Y);
+  EXPECT_EQ(work[(4 * 6) * 640 + 559 + 4 * 5], 25);
+  EXPECT_EQ(work[(4 * 6 + 3) * 640 + 559 + 4 * 5 + 3], 25);
+  EXPECT_EQ(work[(4 * 12) * 640 + 559 + 4 * 15], 5) << "an unmarked cell shows the grid's ground";
 }
 
 TEST_F(PlanetsideTest, TheRequesterTakesTheClickAndTheKeys) {
