@@ -13,6 +13,7 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/keys.h"
+#include "kal/core/seats.h"
 #include "kal/display/font.h"
 #include "kal/display/assets.h"
 #include "kal/state/kalgame.h"
@@ -93,6 +94,8 @@ void IFCCustom::PlugIn() {
   race = 0;
   etherealStrictness = 1;
   startTechAgreed = 0;
+  startSeatsAgreed = 0;
+  if (!runFlags.Network) sessionSeats.Clear();
   std::memset(control.SessionName, 0, sizeof control.SessionName);
   std::strcpy(control.SessionName, "SOLT0");
   SetupColorLookups();
@@ -134,17 +137,35 @@ void IFCCustom::SetupStuff(SWORD gadget, SWORD newLevel) {
 // A machine that joined after the host picked the level shows another level, and each machine's
 // own record holds the tech level its own S key set: the start order carries the host's choice of
 // both, so that every machine loads the same level and plays every person at the same tech level.
-void IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel) {
+// A machine that joined into a seat another player had left may not know every seat taken: the
+// order carries the seats as the host holds them, which every machine takes.
+void IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats) {
   startTechAgreed = 0;
+  startSeatsAgreed = 0;
+  const BBOOL inSession = sessionSeats.open;
+  sessionSeats.Close();
   if (control.Flags.Has(GF_CONQUEST)) return;
   // The order comes from another machine: one that names no custom level or a tech level no player
   // can hold leaves each machine with its own choice, alike on every machine.
   if (startLevel < CUSTOM_FIRST_LEVEL || startLevel > CUSTOM_LAST_LEVEL || startTechLevel < MIN_TECH_LEVEL ||
       startTechLevel > MAX_TECH_LEVEL)
     return;
+  // So does a session without its host, player 0, whose start order alone is taken, or with seats
+  // past the four players.
+  if (inSession && ((seats & ~SWORD(SessionSeats::ALL)) != 0 || (seats & 1) == 0)) return;
   SetupStuff(CUSTOM_NEXT_LEVEL, startLevel);
   startTech = SBYTE(startTechLevel);
   startTechAgreed = 1;
+  if (inSession) {
+    sessionSeats.mask = UBYTE(seats);
+    control.NoPlayers = sessionSeats.Slots();
+    startSeatsAgreed = 1;
+  }
+}
+
+BBOOL IFCCustom::LeftBeforeStart(UBYTE player) const {
+  return startSeatsAgreed && !control.Flags.Has(GF_CONQUEST) && player < control.NoPlayers &&
+         !sessionSeats.Has(player);
 }
 
 void IFCCustom::DrawAvailableSessions(SessionInfo* sessions) {
@@ -187,7 +208,10 @@ void IFCCustom::Draw() {
     font_info[0].PenColour = colour_lookup[1];
     font_info[0].OutlineColour = colour_lookup[4];
     CBYTE line[32];
-    std::snprintf(line, sizeof line, "PLAYERS %d", int(control.NoPlayers));
+    // In a session the players seated: a player between others who left leaves the count of
+    // player records as it was.
+    const SLONG players = runFlags.Network && sessionSeats.open ? sessionSeats.Count() : control.NoPlayers;
+    std::snprintf(line, sizeof line, "PLAYERS %d", int(players));
     draw_text(0, 0, 100, line);
     std::snprintf(line, sizeof line, "TECH LEVEL %d", int(kal.players[localPlayer & 3].techLevel));
     draw_text(0, 0, 108, line);
@@ -200,7 +224,7 @@ void IFCCustom::Draw() {
   fullCopyToVRAM = 1;
 }
 
-BBOOL IFCCustom::EnterSession(SLONG result) {
+BBOOL IFCCustom::EnterSession(SLONG result, BBOOL joined) {
   if (result != 1) return 0;
   const SLONG me = LqNetworkPlayerNumber();
   // The local player number picks one of the four player records.
@@ -212,6 +236,21 @@ BBOOL IFCCustom::EnterSession(SLONG result) {
   runFlags.Network = 1;
   control.PlayerNo = UBYTE(me);
   localPlayer = UBYTE(me);
+  // Every player of a session is a person at a machine of its own: a computer mark left from a
+  // game played alone would have this machine pass over that player's orders while the others
+  // take them.
+  for (Player& p : kal.players) p.computer = 0;
+  // The host sits alone in its new session. A joiner finds seated the players the session names
+  // besides itself; its own join order then seats it on every machine.
+  UBYTE seated = UBYTE(1 << me);
+  if (joined) {
+    seated = 0;
+    CBYTE name[16];
+    for (SLONG n = 0; n < NO_PLAYERS; ++n)
+      if (n != me && LqNetworkPlayerName(name, n) == 1) seated = UBYTE(seated | (1 << n));
+  }
+  sessionSeats.Open(seated);
+  control.NoPlayers = sessionSeats.Slots();
   return 1;
 }
 
@@ -273,17 +312,16 @@ void IFCCustom::Update() {
       session.MaxPlayers = 4;
       if (gadID == CUSTOM_CREATE) {
         std::printf("ATTEMPTING TO CREATE SESSION\n");
-        if (EnterSession(LqNetworkSessionCreate(&session, "KAHUNA")))
+        if (EnterSession(LqNetworkSessionCreate(&session, "KAHUNA"), 0))
           std::printf("****************************************CREATED SESSION\n");
         else
           std::printf("COULDNT CREATE SESSION\n");
       } else {
         std::printf("ATTEMPTING TO JOIN SESSION\n");
-        if (EnterSession(LqNetworkSessionJoin(&t_session[0].Session, "QOBANTIS2"))) {
+        if (EnterSession(LqNetworkSessionJoin(&t_session[0].Session, "QOBANTIS2"), 1)) {
           SetupPacket(&packets[control.PlayerNo]);
           SetPacket(PA_JOINSESSION);
-          control.NoPlayers = localPlayer;
-          std::printf("JOINED SESSION AS %d\n", int(control.NoPlayers));
+          std::printf("JOINED SESSION AS %d\n", int(localPlayer));
         } else {
           std::printf("COULDNT JOIN SESSION\n");
         }
@@ -297,7 +335,7 @@ void IFCCustom::Update() {
       localVictory = victory;
       play(S_BUTTON1);
       if (runFlags.Network)
-        SetPacket(PA_STARTGAME, level, kal.players[localPlayer & 3].techLevel);
+        SetPacket(PA_STARTGAME, level, kal.players[localPlayer & 3].techLevel, sessionSeats.mask);
       else
         StartOnThisMachine();
       break;

@@ -51,9 +51,13 @@ class IFCCustom : public IFCBase {
   // The header of the new level is read; its planet is "Invalid" when it cannot be.
   void SetupStuff(SWORD gadget, SWORD newLevel);
   // The host's start order, seen on every machine on the same turn: X the level, Y the tech
-  // level the host chose. The level is taken and the tech level kept for the people's records
-  // once the level is loaded; an order that names no custom level changes nothing.
-  void TakeStartOrder(SWORD startLevel, SWORD startTechLevel);
+  // level the host chose, Z the players seated in the session (a bit per player). The level is
+  // taken, and the tech level and seats kept for the players' records once the level is loaded;
+  // an order that names no custom level changes nothing. The session is closed from here on.
+  void TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats);
+  // Whether the player's seat was empty when the host started the session's game: a player who
+  // left before the start, out of the game on every machine.
+  BBOOL LeftBeforeStart(UBYTE player) const;
   // Whether the level and Go buttons act here: the session's host in a network game, and this
   // machine itself when it plays alone.
   BBOOL IsHost() const;
@@ -81,12 +85,14 @@ class IFCCustom : public IFCBase {
   // The tech level every person of a network custom game plays at, from the host's start order.
   SBYTE startTech = 0;
   BBOOL startTechAgreed = 0;
+  // The seats of a session's game, from the host's start order (sessionSeats holds them).
+  BBOOL startSeatsAgreed = 0;
 
  private:
   void StartOnThisMachine();
   // A create or join result: in the session as player number n, or left again when n is not
   // one of the four players.
-  BBOOL EnterSession(SLONG result);
+  BBOOL EnterSession(SLONG result, BBOOL joined);
   void Leave();
 };
 

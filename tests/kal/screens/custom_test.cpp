@@ -13,6 +13,7 @@
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
+#include "kal/core/seats.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/genplanet.h"
 #include "kal/screens/planetside.h"
@@ -268,7 +269,7 @@ TEST_F(CustomTest, GoInASessionCarriesTheLevelAndTechLevelToEveryMachine) {
   }
   ASSERT_EQ(kal.players[0].techLevel, 3);
   const std::string go = Click(263, 422);
-  EXPECT_NE(go.find("(2)[p=0]3,3,0,0,0"), std::string::npos) << go;
+  EXPECT_NE(go.find("(2)[p=0]3,3,1,0,0"), std::string::npos) << go;
   EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
   EXPECT_EQ(ifcCustom.level, 3);
   EXPECT_EQ(ifcCustom.startTechAgreed, 1);
@@ -290,7 +291,7 @@ TEST_F(CustomTest, AStartOrderNamingNoCustomLevelChangesNothing) {
     ifcCustom.level = 1;
     ifcCustom.startTechAgreed = 0;
     control.Flags.Set(GF_CONQUEST, c.conquest);
-    ifcCustom.TakeStartOrder(c.x, c.y);
+    ifcCustom.TakeStartOrder(c.x, c.y, 0);
     EXPECT_EQ(ifcCustom.level, c.taken ? c.x : 1) << c.x << "," << c.y;
     EXPECT_EQ(ifcCustom.startTechAgreed, c.taken ? 1 : 0) << c.x << "," << c.y;
     if (c.taken) {
@@ -457,6 +458,104 @@ TEST_F(CustomTest, LeaveTakesThisMachineOutOfTheSession) {
   const std::string cancel = Click(341, 422);
   EXPECT_EQ(cancel.find("DISCONNECTING"), std::string::npos) << cancel;
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+}
+
+// The other machines of a session, as this machine's exchange hears them: each turn the packets
+// set here arrive in their players' slots (with the sync fields of this machine's own), once.
+Packet fromPeers[MAX_PLAYERS];
+SLONG peersExchange(void* pk, SLONG size) {
+  if (size != SLONG(sizeof(Packet))) return -1;
+  Packet* slots = static_cast<Packet*>(pk);
+  for (SLONG i = 0; i < MAX_PLAYERS; ++i) {
+    if (i == localPlayer) continue;
+    slots[i] = fromPeers[i];
+    slots[i].seed = slots[localPlayer].seed;
+    slots[i].turn = slots[localPlayer].turn;
+    fromPeers[i] = Packet{};
+  }
+  return 1;
+}
+std::vector<SLONG> stoppedSessions;
+SLONG recordStop(SLONG player) {
+  stoppedSessions.push_back(player);
+  return 1;
+}
+
+// The host's session takes players 1 and 2 in by their join orders, also player 1 whose record
+// still carries the computer mark of a game played alone. Player 1 then leaves from between the
+// others: its session is stopped and its seat emptied, and the count stays at three player
+// records. Go names the seats the host holds, players 0 and 2, and from that turn the session
+// takes no leave.
+TEST_F(CustomTest, APlayerLeavingFromBetweenTheOthersEmptiesItsSeatOnly) {
+  Enter();
+  kal.players[1].computer = 1;
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  EXPECT_EQ(control.NoPlayers, 1);
+  networkExchangeHook = peersExchange;
+  networkSessionStopHook = recordStop;
+  stoppedSessions.clear();
+  fromPeers[1].Action = PA_JOINSESSION;
+  Turn();
+  EXPECT_EQ(control.NoPlayers, 2);
+  fromPeers[2].Action = PA_JOINSESSION;
+  Turn();
+  EXPECT_EQ(control.NoPlayers, 3);
+  EXPECT_EQ(sessionSeats.mask, 0x7);
+  fromPeers[1].Action = PA_LEAVESESSION;
+  const std::string left = Turn();
+  EXPECT_NE(left.find("LEAVING SESSION @ PACKET"), std::string::npos) << left;
+  EXPECT_EQ(stoppedSessions, std::vector<SLONG>{1});
+  EXPECT_EQ(control.NoPlayers, 3);
+  EXPECT_EQ(sessionSeats.mask, 0x5);
+  EXPECT_EQ(runFlags.Network, 1);
+  const std::string go = Click(263, 422);
+  EXPECT_NE(go.find("(2)[p=0]1,0,5,0,0"), std::string::npos) << go;
+  EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+  EXPECT_EQ(control.NoPlayers, 3);
+  EXPECT_TRUE(ifcCustom.LeftBeforeStart(1));
+  EXPECT_FALSE(ifcCustom.LeftBeforeStart(0));
+  EXPECT_FALSE(ifcCustom.LeftBeforeStart(2));
+  fromPeers[2].Action = PA_LEAVESESSION;
+  const std::string late = Turn();
+  EXPECT_EQ(late.find("LEAVING SESSION"), std::string::npos) << late;
+  EXPECT_EQ(stoppedSessions, std::vector<SLONG>{1});
+  EXPECT_EQ(control.NoPlayers, 3);
+  networkExchangeHook = nullptr;
+  networkSessionStopHook = nullptr;
+}
+
+// In a session the start order's seats are taken only with the host, player 0, among them and
+// none past the fourth player; then the count reaches the highest seat and the empty seats below
+// it are the players who left. A refused order takes neither level nor seats.
+TEST_F(CustomTest, AStartOrdersSeatsAreTakenWithTheHostAndWithinTheFourPlayers) {
+  Enter();
+  struct Case {
+    SWORD seats;
+    bool taken;
+    UBYTE noPlayers;
+    UBYTE left;  // a bit per player who left before the start
+  } const cases[] = {{0x1, true, 1, 0x0},  {0x5, true, 3, 0x2},  {0x9, true, 4, 0x6}, {0xF, true, 4, 0x0},
+                     {0x6, false, 2, 0x0}, {0x0, false, 2, 0x0}, {0x11, false, 2, 0x0}, {-1, false, 2, 0x0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seats);
+    ifcCustom.level = 1;
+    control.NoPlayers = 2;
+    sessionSeats.Open(0x3);
+    ifcCustom.TakeStartOrder(4, 2, c.seats);
+    EXPECT_EQ(sessionSeats.open, 0);
+    EXPECT_EQ(ifcCustom.level, c.taken ? 4 : 1);
+    EXPECT_EQ(ifcCustom.startTechAgreed, c.taken ? 1 : 0);
+    EXPECT_EQ(control.NoPlayers, c.noPlayers);
+    for (UBYTE i = 0; i < 4; ++i) EXPECT_EQ(ifcCustom.LeftBeforeStart(i) != 0, ((c.left >> i) & 1) != 0) << int(i);
+  }
+  // Outside a session the order carries no seats and leaves the count alone.
+  control.NoPlayers = 1;
+  sessionSeats.Clear();
+  ifcCustom.TakeStartOrder(4, 2, 0);
+  EXPECT_EQ(ifcCustom.startTechAgreed, 1);
+  EXPECT_EQ(control.NoPlayers, 1);
+  EXPECT_FALSE(ifcCustom.LeftBeforeStart(0));
 }
 
 // The network start screen makes this machine the session's player it was given and sends the
