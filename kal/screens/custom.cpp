@@ -114,10 +114,7 @@ void IFCCustom::PullOut() {
   paletteSet = 0;
 }
 
-BBOOL IFCCustom::IsHost() const {
-  if (!runFlags.Network) return 1;
-  return LqNetworkHostPlayerNumber() == SLONG(localPlayer) ? 1 : 0;
-}
+BBOOL IFCCustom::IsHost() const { return LqNetworkHostPlayerNumber() == SLONG(localPlayer) ? 1 : 0; }
 
 void IFCCustom::PlanetName(CBYTE out[19]) const {
   if (currentLevelValid)
@@ -260,13 +257,6 @@ void IFCCustom::Leave() {
   std::printf("DISCONNECTING...............");
 }
 
-// On one machine Go starts the game as the level select does: the start order goes round the
-// turn and the planet generation screen reads the chosen level.
-void IFCCustom::StartOnThisMachine() {
-  if (control.NoPlayers == 0) control.NoPlayers = 1;
-  start_game();
-}
-
 void IFCCustom::Update() {
   gadID = CheckMyGadgetsOnly();
   switch (_lqInkey) {
@@ -334,10 +324,7 @@ void IFCCustom::Update() {
       localRace = race;
       localVictory = victory;
       play(S_BUTTON1);
-      if (runFlags.Network)
-        SetPacket(PA_STARTGAME, level, kal.players[localPlayer & 3].techLevel, sessionSeats.mask);
-      else
-        StartOnThisMachine();
+      if (runFlags.Network) SetPacket(PA_STARTGAME, level, kal.players[localPlayer & 3].techLevel, sessionSeats.mask);
       break;
     case CUSTOM_CANCEL:
       Leave();

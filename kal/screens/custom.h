@@ -58,8 +58,8 @@ class IFCCustom : public IFCBase {
   // Whether the player's seat was empty when the host started the session's game: a player who
   // left before the start, out of the game on every machine.
   BBOOL LeftBeforeStart(UBYTE player) const;
-  // Whether the level and Go buttons act here: the session's host in a network game, and this
-  // machine itself when it plays alone.
+  // Whether the level and Go buttons act here: on the session's host alone, and outside a session
+  // nowhere.
   BBOOL IsHost() const;
   // The planet name of the chosen level as shown.
   void PlanetName(CBYTE out[19]) const;
@@ -89,7 +89,6 @@ class IFCCustom : public IFCBase {
   BBOOL startSeatsAgreed = 0;
 
  private:
-  void StartOnThisMachine();
   // A create or join result: in the session as player number n, or left again when n is not
   // one of the four players.
   BBOOL EnterSession(SLONG result, BBOOL joined);

@@ -13,6 +13,7 @@
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
+#include "kal/core/runend.h"
 #include "kal/core/seats.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/genplanet.h"
@@ -126,11 +127,33 @@ TEST_F(CustomTest, EntryChoosesTheFirstLevelAndSlot) {
   EXPECT_EQ(ifcCustom.etherealStrictness, 1);
 }
 
-// The level order goes out in the local packet and every machine's turn takes it: it stays
+// Outside a session no machine is a session's host: the level buttons and Go do nothing and send
+// no order, whatever is pressed.
+TEST_F(CustomTest, OutsideASessionTheLevelAndGoButtonsDoNothing) {
+  Enter();
+  ASSERT_EQ(runFlags.Network, 0);
+  struct Case {
+    const char* what;
+    int x, y;
+  } const cases[] = {{"next level", kNextLevel[0], kNextLevel[1]},
+                     {"previous level", kPrevLevel[0], kPrevLevel[1]},
+                     {"Go", 263, 422}};
+  for (const Case& c : cases) {
+    const std::string out = Click(c.x, c.y);
+    EXPECT_EQ(out.find(")[p="), std::string::npos) << c.what << ": " << out;
+    EXPECT_EQ(ifcCustom.level, 1) << c.what;
+    EXPECT_EQ(IFCBase::plugIn, nullptr) << c.what;
+  }
+  EXPECT_EQ(Planet(), "Tessaly");
+}
+
+// The host's level order goes out in the local packet and every machine's turn takes it: it stays
 // within 1 to 20, is sent also when unchanged, and a level without a header names no planet.
 TEST_F(CustomTest, LevelButtonsStepWithinTheLevelsThroughThePacket) {
   std::filesystem::remove(std::filesystem::path(root) / "levels" / "hdrcu5.dat");
   Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
   Click(kPrevLevel[0], kPrevLevel[1]);
   EXPECT_EQ(ifcCustom.level, 1);
   EXPECT_EQ(Planet(), "Tessaly");
@@ -219,15 +242,17 @@ TEST_F(CustomTest, TheTechLevelKeyStopsAtThirtyAndAtNought) {
   EXPECT_EQ(kal.players[0].techLevel, 0);
 }
 
-// Go on one machine sends the start order round the turn; the planet generation screen then
-// reads the chosen level, places every player at its drop site, gives the playing ones their
-// starting goop and goes to play.
-TEST_F(CustomTest, GoStartsTheChosenLevelOnThisMachine) {
+// Go of a host alone in its session sends the start order round the turn; the planet generation
+// screen then reads the chosen level, places every player at its drop site, gives the playing ones
+// their starting goop and goes to play.
+TEST_F(CustomTest, GoOfAHostAloneStartsTheChosenLevel) {
   Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
   Click(kNextLevel[0], kNextLevel[1]);
   ifcCustom.race = 1;
   const std::string go = Click(263, 422);
-  EXPECT_NE(go.find("(2)[p=0]0,0,0,0,0"), std::string::npos) << go;
+  EXPECT_NE(go.find("(2)[p=0]2,0,1,0,0"), std::string::npos) << go;
   ASSERT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
   EXPECT_EQ(localRace, 1);
   EXPECT_EQ(localVictory, 0);
@@ -305,6 +330,7 @@ TEST_F(CustomTest, AStartOrderNamingNoCustomLevelChangesNothing) {
 TEST_F(CustomTest, GoOnALevelWithoutItsFileReturnsToTheTitle) {
   std::filesystem::remove(std::filesystem::path(root) / "levels" / "cust005.dat");
   Enter();
+  Click(192, 148);
   for (int i = 0; i < 4; ++i) Click(kNextLevel[0], kNextLevel[1]);
   ASSERT_EQ(ifcCustom.level, 5);
   Click(263, 422);
@@ -314,6 +340,10 @@ TEST_F(CustomTest, GoOnALevelWithoutItsFileReturnsToTheTitle) {
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
   EXPECT_NE(out.find("Could not load levels\\cust005.dat: "), std::string::npos) << out;
   EXPECT_FALSE(control.Flags.Has(GF_WORLD_GENERATED));
+  // The session is left, and the run marked as a network game that did not start.
+  EXPECT_EQ(runFlags.Network, 0);
+  EXPECT_EQ(run_exit_code(), int(RUN_END_NOT_STARTED));
+  reset_run_end();
 }
 
 TEST_F(CustomTest, CancelGoesBackToTheTitle) {
