@@ -233,6 +233,9 @@ BBOOL IFCCustom::EnterSession(SLONG result, BBOOL joined) {
   runFlags.Network = 1;
   control.PlayerNo = UBYTE(me);
   localPlayer = UBYTE(me);
+  // The orders of this screen go out in this player's slot, also for a host that was another
+  // session's player before: from another slot its Go would never be seen.
+  SetupPacket(&packets[me]);
   // Every player of a session is a person at a machine of its own: a computer mark left from a
   // game played alone would have this machine pass over that player's orders while the others
   // take them.
@@ -260,7 +263,14 @@ void IFCCustom::Leave() {
 void IFCCustom::Update() {
   gadID = CheckMyGadgetsOnly();
   switch (_lqInkey) {
-    case 0x14: NewInterface(ifcTitle); break;
+    case 0x14:
+      // Off to the title in a session the machine leaves it, as Cancel does: kept in a session it
+      // would not come back to, the others would be dragged into a game it is not at, and entering
+      // this screen again restarts the network service under the session, which the others then
+      // find fallen silent.
+      Leave();
+      NewInterface(ifcTitle);
+      break;
     case 0x1F: {
       // The level stops at either end of the levels a player can hold, so that the game played
       // and every save of it loads again.
@@ -309,7 +319,6 @@ void IFCCustom::Update() {
       } else {
         std::printf("ATTEMPTING TO JOIN SESSION\n");
         if (EnterSession(LqNetworkSessionJoin(&t_session[0].Session, "QOBANTIS2"), 1)) {
-          SetupPacket(&packets[control.PlayerNo]);
           SetPacket(PA_JOINSESSION);
           std::printf("JOINED SESSION AS %d\n", int(localPlayer));
         } else {

@@ -127,6 +127,36 @@ TEST_F(CustomTest, EntryChoosesTheFirstLevelAndSlot) {
   EXPECT_EQ(ifcCustom.etherealStrictness, 1);
 }
 
+// T in a session leaves it on the way to the title, as Cancel does: the leave order goes round
+// and this machine is out of the session before the title comes.
+TEST_F(CustomTest, TInASessionLeavesItOnTheWayToTheTitle) {
+  Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  Tap(0x14);
+  const std::string out = Turn();
+  EXPECT_NE(out.find("DISCONNECTING..............."), std::string::npos) << out;
+  EXPECT_NE(out.find("(27)[p=0]0,0,0,0,0\nLEAVING SESSION @ PACKET"), std::string::npos) << out;
+  EXPECT_EQ(runFlags.Network, 0);
+  EXPECT_EQ(LqNetworkPlayerNumber(), -1);
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+}
+
+// A machine that was player 2 of an earlier session creates a session of its own: it is the host,
+// player 0, and its orders go out in player 0's slot, so that its Go starts the game.
+TEST_F(CustomTest, AHostThatWasAnotherSessionsPlayerGivesItsOrdersAsTheHost) {
+  Enter();
+  localPlayer = 2;
+  control.PlayerNo = 2;
+  IFCBase::SetupPacket(&packets[2]);  // as the earlier session left them
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  EXPECT_EQ(localPlayer, 0);
+  const std::string go = Click(263, 422);
+  EXPECT_NE(go.find("(2)[p=0]1,0,1,0,0"), std::string::npos) << go;
+  EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+}
+
 // Outside a session no machine is a session's host: the level buttons and Go do nothing and send
 // no order, whatever is pressed.
 TEST_F(CustomTest, OutsideASessionTheLevelAndGoButtonsDoNothing) {
