@@ -16,6 +16,7 @@
 #include "kal/core/seats.h"
 #include "kal/display/font.h"
 #include "kal/display/assets.h"
+#include "kal/display/refresh.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
@@ -48,6 +49,14 @@ constexpr SLONG kSlotNameEntry = 266;
 const CBYTE* Entry(SLONG n) { return strings[n] ? strings[n] : ""; }
 
 void play(SampleID s) { snd.Sound(localPlayer, s); }
+// The work screen to video memory now; under the low-resolution emulation shown halved.
+void showAtOnce() {
+  if (!_lqDisplay.WScreen) return;
+  if (_mouseDebug)
+    SwapScreensKal();
+  else
+    LqScreenSwap();
+}
 ULONG now() { return ULONG(pc::clockTicks()); }
 int64_t realNowMs() { return customSessionClockMs ? customSessionClockMs() : pc::monotonicMilliseconds(); }
 
@@ -86,6 +95,7 @@ void IFCCustom::PlugIn() {
   MyGDelay = 1;
   // The screen is shown at once, before its first frame.
   Draw();
+  showAtOnce();
   fullCopyToVRAM = 1;
   level = CUSTOM_FIRST_LEVEL;
   currentLevelValid = currentLevel.LoadHeader(level, MAPTYPE_CUSTOM) ? 1 : currentLevelValid;
@@ -219,6 +229,22 @@ void IFCCustom::Draw() {
   PlanetName(name);
   DrawCentred(5, 432, 103, name);
   fullCopyToVRAM = 1;
+}
+
+void IFCCustom::ScrollChatString(UBYTE line) {
+  if (line < CHAT_LINES) chatString[line][CHAT_LINE_BYTES - 1] = 0;
+}
+
+void IFCCustom::DrawChatStrings() {
+  if (!font_info[5].SpaceSprite) return;
+  for (UBYTE n = 0; n < CHAT_LINES; ++n) {
+    // Measured and drawn as cut: a line whose end is not in its buffer is never read past it.
+    CBYTE line[CHAT_LINE_BYTES];
+    std::memcpy(line, chatString[n], CHAT_LINE_BYTES - 1);
+    line[CHAT_LINE_BYTES - 1] = 0;
+    if (FontStringWidth(&font_info[5], line) > 256) ScrollChatString(n);
+    draw_text(5, 180, 228 + 8 * n, line);
+  }
 }
 
 BBOOL IFCCustom::EnterSession(SLONG result, BBOOL joined) {
@@ -355,6 +381,8 @@ void IFCStartNetwork::PlugIn() {
   LoadFrontFile("data/netscr.dat", b_screen, kScreenBytes);
   LoadFrontFile("data/netscr.pal", pal, sizeof pal);
   if (_lqDisplay.WScreen) std::memcpy(_lqDisplay.WScreen, b_screen, kScreenBytes);
+  // The picture is in video memory before its colours fade in.
+  showAtOnce();
   fullCopyToVRAM = 1;
   LqPaletteFade(pal, 16, Lq_PALETTE_FADE_CLOSED);
 }

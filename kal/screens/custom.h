@@ -17,6 +17,7 @@ enum CustomGadget : SWORD {
 enum : UBYTE { CUSTOM_VICTORY_TOTHEDEATH = 0 };
 constexpr UBYTE CUSTOM_FIRST_LEVEL = 1, CUSTOM_LAST_LEVEL = 20;
 constexpr UBYTE CUSTOM_MAX_SESSIONS = 10;
+constexpr UBYTE CHAT_LINES = 4, CHAT_LINE_BYTES = 64;
 // A session not heard for longer than this (clock ticks, 100 a second) drops off the list. The
 // list counts it in real time: the headless clock advances by reads, not with time, and a host
 // announcing once a second could be dropped between two announcements on a busy machine.
@@ -63,6 +64,11 @@ class IFCCustom : public IFCBase {
   BBOOL IsHost() const;
   // The planet name of the chosen level as shown.
   void PlanetName(CBYTE out[19]) const;
+  // The four chat lines in font 5 at x 180, from y 228 one under the other 8 apart, a line wider
+  // than 256 pixels first cut to 63 characters. Nothing fills the chat lines, nor calls this.
+  void DrawChatStrings();
+  // Cuts chat line `line` to 63 characters, the most its buffer holds with its end.
+  void ScrollChatString(UBYTE line);
 
   MyGadget* gad;
   FrontBank bank;
@@ -75,7 +81,7 @@ class IFCCustom : public IFCBase {
   UBYTE networkSlot = 0;
   LevelHeader currentLevel;
   BBOOL currentLevelValid = 0;
-  char chatString[4][64] = {};
+  char chatString[CHAT_LINES][CHAT_LINE_BYTES] = {};
   TqNetworkService service = {};
   TqNetworkSession session = {};
   TqNetworkSessionList session_list = {};

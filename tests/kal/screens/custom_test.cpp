@@ -22,6 +22,8 @@
 #include "kal/world/planet.h"
 #include "newmylib/gadgets.h"
 #include "platform/clock.h"
+#include "planetside_fixture.h"
+#include "platform/devices/vga.h"
 #include "screens_fixture.h"
 #include "tests/NETWORK2/fake_launcher.h"
 #include "tests/kal/world/fixtures.h"
@@ -127,6 +129,15 @@ TEST_F(CustomTest, EntryChoosesTheFirstLevelAndSlot) {
   EXPECT_EQ(ifcCustom.etherealStrictness, 1);
 }
 
+// Entering the screen shows it at once, before its first frame: video memory already holds the
+// screen as it was drawn on entry.
+TEST_F(CustomTest, EntryShowsTheScreenAtOnce) {
+  Enter();
+  ASSERT_EQ(currentIFC, &ifcCustom);
+  EXPECT_LT(std::count(work.begin(), work.end(), UBYTE(0)), 640 * 480) << "the screen was drawn";
+  EXPECT_EQ(0, std::memcmp(pc::vga::videoMemory(), work.data(), 640 * 480));
+}
+
 // T in a session leaves it on the way to the title, as Cancel does: the leave order goes round
 // and this machine is out of the session before the title comes.
 TEST_F(CustomTest, TInASessionLeavesItOnTheWayToTheTitle) {
@@ -155,6 +166,64 @@ TEST_F(CustomTest, AHostThatWasAnotherSessionsPlayerGivesItsOrdersAsTheHost) {
   const std::string go = Click(263, 422);
   EXPECT_NE(go.find("(2)[p=0]1,0,1,0,0"), std::string::npos) << go;
   EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+}
+
+// The chat lines, drawn although nothing fills them: in font 5, line n from x 180 at y 228 + 8n.
+// A line wider than 256 pixels, here 64 wide letters that fill its buffer to the last byte, is
+// first cut to 63 characters; a short line is left as it is.
+TEST_F(CustomTest, ChatLinesAreDrawnUnderOneAnotherAndAWideOneIsCut) {
+  Enter();
+  const FontInfo kept = font_info[5];
+  screenstest::FixtureFont wide;
+  std::vector<tools::SpriteImage> images;
+  images.push_back({1, 1, {0}});
+  for (int c = 32; c <= 'z'; ++c) {
+    tools::SpriteImage im;
+    im.width = 9;
+    im.height = 8;
+    im.pixels.assign(72, 0);
+    if (c != ' ')
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) im.pixels[size_t(y * 9 + x)] = 1;
+    images.push_back(im);
+  }
+  wide.Upload(images);
+  FontInitialize(&font_info[5], &wide.set, nullptr, nullptr);
+  font_info[5].PenColour = 7;
+  std::strcpy(ifcCustom.chatString[0], "AB");
+  std::memset(ifcCustom.chatString[1], 'W', sizeof ifcCustom.chatString[1]);
+  ifcCustom.chatString[2][0] = 0;
+  std::strcpy(ifcCustom.chatString[3], "Z");
+  SaveTextWindow();
+  SetTxtWindow(0, 0, 640, 480);
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcCustom.DrawChatStrings();
+  RestoreTextWindow();
+  EXPECT_STREQ(ifcCustom.chatString[0], "AB");
+  EXPECT_EQ(ifcCustom.chatString[1][63], 0);
+  EXPECT_EQ(std::string(ifcCustom.chatString[1]), std::string(63, 'W'));
+  // Where each line's pixels lie: its rows, its first and last column.
+  auto span = [this](int y) {
+    int first = -1, last = -1;
+    for (int r = y; r < y + 8; ++r)
+      for (int x = 0; x < 640; ++x)
+        if (work[size_t(r) * 640 + size_t(x)]) {
+          if (first < 0 || x < first) first = x;
+          last = std::max(last, x);
+        }
+    return std::pair<int, int>(first, last);
+  };
+  const auto line0 = span(228), line1 = span(236), line2 = span(244), line3 = span(252);
+  EXPECT_EQ(line0.first, 180);
+  EXPECT_GT(line0.second, 180);
+  EXPECT_EQ(line1.first, 180);
+  EXPECT_GT(line1.second - line1.first, 256) << "63 letters, the line as cut";
+  EXPECT_EQ(line2.first, -1) << "an empty line draws nothing";
+  EXPECT_EQ(line3.first, 180);
+  for (int r = 0; r < 228; ++r)
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(work[size_t(r) * 640 + size_t(x)], 0) << x << "," << r;
+  font_info[5] = kept;
+  wide.Free();
 }
 
 // Outside a session no machine is a session's host: the level buttons and Go do nothing and send
@@ -628,6 +697,8 @@ TEST_F(CustomTest, TheNetworkStartScreenStartsTheGameAsThisSessionsPlayer) {
   kal.players[0].computer = 1;
   ifcStartNetwork.PlugIn();
   ASSERT_EQ(currentIFC, &ifcStartNetwork);
+  // Its picture is in video memory before its colours fade in.
+  EXPECT_EQ(0, std::memcmp(pc::vga::videoMemory(), b_screen, 640 * 480));
   const std::string out = Turn();
   EXPECT_NE(out.find("I am player 0\n"), std::string::npos) << out;
   EXPECT_EQ(kal.players[0].computer, 0);
