@@ -124,6 +124,12 @@ void IFCCustom::PullOut() {
   paletteSet = 0;
 }
 
+// In a session the players seated: a player who left from between others leaves the count of
+// player records as it was.
+SLONG IFCCustom::PlayersShown() const {
+  return runFlags.Network && sessionSeats.open ? sessionSeats.Count() : control.NoPlayers;
+}
+
 BBOOL IFCCustom::IsHost() const { return LqNetworkHostPlayerNumber() == SLONG(localPlayer) ? 1 : 0; }
 
 void IFCCustom::PlanetName(CBYTE out[19]) const {
@@ -215,10 +221,7 @@ void IFCCustom::Draw() {
     font_info[0].PenColour = colour_lookup[1];
     font_info[0].OutlineColour = colour_lookup[4];
     CBYTE line[32];
-    // In a session the players seated: a player between others who left leaves the count of
-    // player records as it was.
-    const SLONG players = runFlags.Network && sessionSeats.open ? sessionSeats.Count() : control.NoPlayers;
-    std::snprintf(line, sizeof line, "PLAYERS %d", int(players));
+    std::snprintf(line, sizeof line, "PLAYERS %d", int(PlayersShown()));
     draw_text(0, 0, 100, line);
     std::snprintf(line, sizeof line, "TECH LEVEL %d", int(kal.players[localPlayer & 3].techLevel));
     draw_text(0, 0, 108, line);
@@ -333,7 +336,7 @@ void IFCCustom::Update() {
       break;
     case CUSTOM_CREATE:
     case CUSTOM_JOIN: {
-      if (runFlags.Network) break;
+      // In a session the network front end refuses both, and the screen says so.
       std::memcpy(session.Name, control.SessionName, sizeof session.Name);
       session.MaxPlayers = 4;
       if (gadID == CUSTOM_CREATE) {

@@ -62,6 +62,8 @@ class IFCCustom : public IFCBase {
   // Whether the level and Go buttons act here: on the session's host alone, and outside a session
   // nowhere.
   BBOOL IsHost() const;
+  // The number of players the screen shows.
+  SLONG PlayersShown() const;
   // The planet name of the chosen level as shown.
   void PlanetName(CBYTE out[19]) const;
   // The four chat lines in font 5 at x 180, from y 228 one under the other 8 apart, a line wider

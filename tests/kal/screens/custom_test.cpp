@@ -569,6 +569,24 @@ TEST_F(CustomTest, ACreateEntersTheSessionAsItsHost) {
   EXPECT_EQ(runFlags.Network, 1);
   EXPECT_EQ(localPlayer, 0);
   EXPECT_TRUE(ifcCustom.IsHost());
+  EXPECT_EQ(ifcCustom.PlayersShown(), 1);
+}
+
+// In a session Create and Join are tried and refused by the network front end, which the screen
+// prints; the machine stays in its session as it was.
+TEST_F(CustomTest, CreateAndJoinInASessionAreRefusedAndSaySo) {
+  Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  const std::string create = Click(192, 148);
+  EXPECT_NE(create.find("ATTEMPTING TO CREATE SESSION\nCOULDNT CREATE SESSION\n"), std::string::npos) << create;
+  const std::string join = Click(304, 146);
+  EXPECT_NE(join.find("ATTEMPTING TO JOIN SESSION\nCOULDNT JOIN SESSION\n"), std::string::npos) << join;
+  EXPECT_EQ(runFlags.Network, 1);
+  EXPECT_EQ(LqNetworkPlayerNumber(), 0);
+  EXPECT_TRUE(ifcCustom.IsHost());
+  EXPECT_EQ(control.NoPlayers, 1);
+  EXPECT_EQ(sessionSeats.mask, 0x1);
 }
 
 // Leave in a session sends the leave order; its turn takes this machine out of the session and
@@ -638,6 +656,7 @@ TEST_F(CustomTest, APlayerLeavingFromBetweenTheOthersEmptiesItsSeatOnly) {
   EXPECT_EQ(control.NoPlayers, 3);
   EXPECT_EQ(sessionSeats.mask, 0x5);
   EXPECT_EQ(runFlags.Network, 1);
+  EXPECT_EQ(ifcCustom.PlayersShown(), 2);
   const std::string go = Click(263, 422);
   EXPECT_NE(go.find("(2)[p=0]1,0,5,0,0"), std::string::npos) << go;
   EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
