@@ -735,6 +735,9 @@ void ipx_stop_network(SLONG player) {
     clear_ipx_info();
     return;
   }
+  // A player already gone has nothing left to stop: counting it out again would take a player
+  // who is still here off the session's count.
+  if (!rowInUse(player)) return;
   ipx_got_player_send_packet_count[player] = 0;
   ipx_send_packet_count[player][player] = 0;
   ipx_send_packet_count[ownPlayer()][player] = 0;

@@ -19,6 +19,7 @@
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/runend.h"
+#include "kal/core/seats.h"
 #include "kal/state/savegame.h"
 #include "NETWORK2/DOS/netwait.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
@@ -72,6 +73,13 @@ bool viaScreen = false;
 SLONG wantedLevel = 1;
 // The tech level the host sets with S before Go (the local record's own when not given).
 SLONG wantedTech = -1;
+// A joiner that leaves at the custom screen once this many players sit in the session, and ends
+// there (0: it stays).
+SLONG leaveWhenSeated = 0;
+// The players the host waits to see leave after its players are in, before it picks the level.
+SLONG leavesAwaited = 0;
+// This machine has left the session at the custom screen as asked: its run ends there.
+bool leftAsAsked = false;
 
 // The local player's decisions: the computer opponent's, sent as this player's packets.
 ScriptedBrain brain;
@@ -238,9 +246,13 @@ void notStarted(const char* why) {
 
 // Gadgets of the custom screen, by their top left corner.
 struct Spot { SLONG x, y; };
-constexpr Spot kCreate = {192, 148}, kJoin = {304, 146}, kNextLevel = {502, 91}, kGo = {263, 422};
+constexpr Spot kCreate = {192, 148}, kJoin = {304, 146}, kLeave = {417, 148}, kNextLevel = {502, 91},
+               kGo = {263, 422};
 
-enum ScreenStep { SS_TITLE, SS_KEY_UP, SS_OPENING, SS_ENTER, SS_ENTERED, SS_GATHER, SS_LEVEL, SS_TECH, SS_GO, SS_STARTING };
+enum ScreenStep {
+  SS_TITLE, SS_KEY_UP, SS_OPENING, SS_ENTER, SS_ENTERED, SS_GATHER, SS_LEAVES, SS_LEVEL, SS_TECH, SS_GO,
+  SS_STARTING, SS_LEAVING
+};
 ScreenStep step = SS_TITLE;
 SLONG stepFrames = 0;   // frames spent on the current step
 SLONG clickStage = 0;  // 0 moving, 1 button down, 2 button up
@@ -337,7 +349,14 @@ bool screenSetUp(bool& started) {
       }
       return true;
     case SS_GATHER: {
-      if (control.NoPlayers >= wantedPlayers && LqNetworkSessionNumberPlayers() >= wantedPlayers) toStep(SS_LEVEL);
+      if (control.NoPlayers >= wantedPlayers && LqNetworkSessionNumberPlayers() >= wantedPlayers)
+        toStep(leavesAwaited > 0 ? SS_LEAVES : SS_LEVEL);
+      return true;
+    }
+    case SS_LEAVES: {
+      // Those who left have given up their seats and their rows of the session.
+      const SLONG staying = wantedPlayers - leavesAwaited;
+      if (sessionSeats.Count() <= staying && LqNetworkSessionNumberPlayers() <= staying) toStep(SS_LEVEL);
       return true;
     }
     case SS_LEVEL:
@@ -368,6 +387,19 @@ bool screenSetUp(bool& started) {
       return true;
     case SS_STARTING:
       if (!runFlags.Network) return setUpFailed("the session was left");
+      if (leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) toStep(SS_LEAVING);
+      return true;
+    case SS_LEAVING:
+      // Leave is clicked; the turn that carries the leave order takes this machine out.
+      if (!runFlags.Network) {
+        std::printf("NETPLAY: player %d left the session\n", int(localPlayer));
+        std::fflush(stdout);
+        leftAsAsked = true;
+        return true;
+      }
+      if (clickStage != 0 || stepFrames > 20) {
+        if (clickOn(kLeave)) stepFrames = 0;
+      }
       return true;
   }
   return true;
@@ -498,6 +530,24 @@ bool netplay_setup() {
       at = end + 1;
     }
   }
+  if (const char* l = env("SOLTARIX_NETPLAY_LEAVE")) {
+    ULONG seated = 0;
+    if (!viaScreen || hosting || !wholeNumber(l, 2, ULONG(NO_PLAYERS), seated)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_LEAVE=%s: expected 2 to %d players for a joiner at the custom screen\n",
+                  l, int(NO_PLAYERS));
+      return false;
+    }
+    leaveWhenSeated = SLONG(seated);
+  }
+  if (const char* l = env("SOLTARIX_NETPLAY_LEAVES")) {
+    ULONG leaves = 0;
+    if (!viaScreen || !hosting || !wholeNumber(l, 1, ULONG(wantedPlayers > 1 ? wantedPlayers - 1 : 0), leaves)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_LEAVES=%s: expected fewer players than the host's at the custom screen\n",
+                  l);
+      return false;
+    }
+    leavesAwaited = SLONG(leaves);
+  }
   if (const char* f = env("SOLTARIX_NETPLAY_SAVE")) saveName = f;
   phase = NP_CONNECT;
   return true;
@@ -532,6 +582,11 @@ void netplay_update() {
         if (!screenSetUp(started)) {
           phase = NP_DONE;
           end_run(RUN_END_NOT_STARTED, "NETPLAY: the game did not start");
+          return;
+        }
+        if (leftAsAsked) {
+          phase = NP_DONE;
+          control.Flags.Set(GF_QUIT_GAME);
           return;
         }
         if (started) phase = NP_START_SENT;
@@ -590,10 +645,12 @@ void netplay_update() {
       // and it has left the session), so it ends here with its lines on the players; the others
       // play on without it.
       static bool began = false;
+      // The turn of the last frame played: the win screen starts its own count of turns afresh.
+      static ULONG turnPlayed = 0;
       const bool playing = control.Flags.Has(GF_GAME_START);
       // This machine's player claimed the won level: it has left the others for its win screen.
       if (began && (currentIFC == &ifcWinLevel || IFCBase::plugIn == &ifcWinLevel)) {
-        std::printf("NETPLAY: player %d won at turn %u\n", int(localPlayer), unsigned(control.Turn));
+        std::printf("NETPLAY: player %d won at turn %u\n", int(localPlayer), unsigned(turnPlayed));
         printPlayers();
         phase = NP_WRITTEN;
         return;
@@ -605,6 +662,7 @@ void netplay_update() {
         return;
       }
       began = began || playing;
+      turnPlayed = control.Turn;
       // A player who quit (its quit order takes every machine out of the network) or a session
       // this machine left does not end the game here: it plays on alone to its turn count.
       if (!control.Flags.Has(GF_GAME_START)) {

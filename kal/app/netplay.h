@@ -12,6 +12,12 @@
 //   SOLTARIX_NETPLAY_SAVE   DOS file the game is written to at the end (default none)
 //   SOLTARIX_NETPLAY_DESYNC a testing aid: at this turn this machine alone changes its game, so
 //                           that every machine finds the game out of sync (default never)
+//   SOLTARIX_NETPLAY_FORGE  a testing aid: "<turn>:<action>[,...]", at each turn this machine sends
+//                           the action with no arguments in place of its player's order
+//   SOLTARIX_NETPLAY_LEAVE  a joiner at the custom screen clicks Leave once this many players
+//                           (2-4) sit in the session, and its run ends there (exit code 0)
+//   SOLTARIX_NETPLAY_LEAVES the host at the custom screen, once its players are in, waits for this
+//                           many of them to leave before it picks the level and presses Go
 // A setting that cannot be used ends the run with exit code 1; a game that does not start ends
 // it with exit code 4.
 // The session name is the game's own (option -x).

@@ -9,6 +9,7 @@
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
 #include "kal/core/runend.h"
+#include "kal/core/seats.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/genplanet.h"
 #include "kal/screens/ifcbase.h"
@@ -88,12 +89,23 @@ static void applyPacket(UBYTE i, Packet& p) {
       control.Flags.Set(GF_QUIT_GAME);
       break;
     case PA_LEAVESESSION:
+      // A leave from the custom screen, before the game starts, of a player seated in the
+      // session; any other is refused like an order its player cannot give.
+      if (!PacketIsLegal(i, p)) break;
       std::printf("LEAVING SESSION @ PACKET!!!!!!!!!!!!!!!");
       std::fflush(stdout);
       LqNetworkSessionStop(i);
-      if (i == localPlayer) runFlags.Network = 0;
-      // A count already at 0 stays there rather than wrapping to 255 players.
-      if (control.NoPlayers > 0) control.NoPlayers -= 1;
+      if (i == localPlayer) {
+        // Out of the session this machine is on its own again, its one player the only one.
+        runFlags.Network = 0;
+        sessionSeats.Clear();
+        control.NoPlayers = 1;
+      } else {
+        // The seat of the player who left is empty; the others keep theirs, so that a player
+        // between them leaving counts out that player and not the highest-numbered one.
+        sessionSeats.Unseat(i);
+        control.NoPlayers = sessionSeats.Slots();
+      }
       break;
     case PA_PAUSE:
       runFlags.Paused = runFlags.Paused ? 0 : 1;
@@ -144,7 +156,7 @@ void process_packets() {
     // A pause left over from the last game ends here, on the same turn on every machine: no
     // screen switch lifts it, since that would happen on one machine only.
     runFlags.Paused = 0;
-    ifcCustom.TakeStartOrder(packets[0].X, packets[0].Y);
+    ifcCustom.TakeStartOrder(packets[0].X, packets[0].Y, packets[0].Z);
     LqNetworkShutDownListeners();
     if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
   }

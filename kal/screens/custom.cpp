@@ -13,8 +13,10 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/core/keys.h"
+#include "kal/core/seats.h"
 #include "kal/display/font.h"
 #include "kal/display/assets.h"
+#include "kal/display/refresh.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/display/font.h"
@@ -47,6 +49,14 @@ constexpr SLONG kSlotNameEntry = 266;
 const CBYTE* Entry(SLONG n) { return strings[n] ? strings[n] : ""; }
 
 void play(SampleID s) { snd.Sound(localPlayer, s); }
+// The work screen to video memory now; under the low-resolution emulation shown halved.
+void showAtOnce() {
+  if (!_lqDisplay.WScreen) return;
+  if (_mouseDebug)
+    SwapScreensKal();
+  else
+    LqScreenSwap();
+}
 ULONG now() { return ULONG(pc::clockTicks()); }
 int64_t realNowMs() { return customSessionClockMs ? customSessionClockMs() : pc::monotonicMilliseconds(); }
 
@@ -85,6 +95,7 @@ void IFCCustom::PlugIn() {
   MyGDelay = 1;
   // The screen is shown at once, before its first frame.
   Draw();
+  showAtOnce();
   fullCopyToVRAM = 1;
   level = CUSTOM_FIRST_LEVEL;
   currentLevelValid = currentLevel.LoadHeader(level, MAPTYPE_CUSTOM) ? 1 : currentLevelValid;
@@ -93,6 +104,8 @@ void IFCCustom::PlugIn() {
   race = 0;
   etherealStrictness = 1;
   startTechAgreed = 0;
+  startSeatsAgreed = 0;
+  if (!runFlags.Network) sessionSeats.Clear();
   std::memset(control.SessionName, 0, sizeof control.SessionName);
   std::strcpy(control.SessionName, "SOLT0");
   SetupColorLookups();
@@ -111,10 +124,13 @@ void IFCCustom::PullOut() {
   paletteSet = 0;
 }
 
-BBOOL IFCCustom::IsHost() const {
-  if (!runFlags.Network) return 1;
-  return LqNetworkHostPlayerNumber() == SLONG(localPlayer) ? 1 : 0;
+// In a session the players seated: a player who left from between others leaves the count of
+// player records as it was.
+SLONG IFCCustom::PlayersShown() const {
+  return runFlags.Network && sessionSeats.open ? sessionSeats.Count() : control.NoPlayers;
 }
+
+BBOOL IFCCustom::IsHost() const { return LqNetworkHostPlayerNumber() == SLONG(localPlayer) ? 1 : 0; }
 
 void IFCCustom::PlanetName(CBYTE out[19]) const {
   if (currentLevelValid)
@@ -134,17 +150,35 @@ void IFCCustom::SetupStuff(SWORD gadget, SWORD newLevel) {
 // A machine that joined after the host picked the level shows another level, and each machine's
 // own record holds the tech level its own S key set: the start order carries the host's choice of
 // both, so that every machine loads the same level and plays every person at the same tech level.
-void IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel) {
+// A machine that joined into a seat another player had left may not know every seat taken: the
+// order carries the seats as the host holds them, which every machine takes.
+void IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats) {
   startTechAgreed = 0;
+  startSeatsAgreed = 0;
+  const BBOOL inSession = sessionSeats.open;
+  sessionSeats.Close();
   if (control.Flags.Has(GF_CONQUEST)) return;
   // The order comes from another machine: one that names no custom level or a tech level no player
   // can hold leaves each machine with its own choice, alike on every machine.
   if (startLevel < CUSTOM_FIRST_LEVEL || startLevel > CUSTOM_LAST_LEVEL || startTechLevel < MIN_TECH_LEVEL ||
       startTechLevel > MAX_TECH_LEVEL)
     return;
+  // So does a session without its host, player 0, whose start order alone is taken, or with seats
+  // past the four players.
+  if (inSession && ((seats & ~SWORD(SessionSeats::ALL)) != 0 || (seats & 1) == 0)) return;
   SetupStuff(CUSTOM_NEXT_LEVEL, startLevel);
   startTech = SBYTE(startTechLevel);
   startTechAgreed = 1;
+  if (inSession) {
+    sessionSeats.mask = UBYTE(seats);
+    control.NoPlayers = sessionSeats.Slots();
+    startSeatsAgreed = 1;
+  }
+}
+
+BBOOL IFCCustom::LeftBeforeStart(UBYTE player) const {
+  return startSeatsAgreed && !control.Flags.Has(GF_CONQUEST) && player < control.NoPlayers &&
+         !sessionSeats.Has(player);
 }
 
 void IFCCustom::DrawAvailableSessions(SessionInfo* sessions) {
@@ -187,7 +221,7 @@ void IFCCustom::Draw() {
     font_info[0].PenColour = colour_lookup[1];
     font_info[0].OutlineColour = colour_lookup[4];
     CBYTE line[32];
-    std::snprintf(line, sizeof line, "PLAYERS %d", int(control.NoPlayers));
+    std::snprintf(line, sizeof line, "PLAYERS %d", int(PlayersShown()));
     draw_text(0, 0, 100, line);
     std::snprintf(line, sizeof line, "TECH LEVEL %d", int(kal.players[localPlayer & 3].techLevel));
     draw_text(0, 0, 108, line);
@@ -200,7 +234,23 @@ void IFCCustom::Draw() {
   fullCopyToVRAM = 1;
 }
 
-BBOOL IFCCustom::EnterSession(SLONG result) {
+void IFCCustom::ScrollChatString(UBYTE line) {
+  if (line < CHAT_LINES) chatString[line][CHAT_LINE_BYTES - 1] = 0;
+}
+
+void IFCCustom::DrawChatStrings() {
+  if (!font_info[5].SpaceSprite) return;
+  for (UBYTE n = 0; n < CHAT_LINES; ++n) {
+    // Measured and drawn as cut: a line whose end is not in its buffer is never read past it.
+    CBYTE line[CHAT_LINE_BYTES];
+    std::memcpy(line, chatString[n], CHAT_LINE_BYTES - 1);
+    line[CHAT_LINE_BYTES - 1] = 0;
+    if (FontStringWidth(&font_info[5], line) > 256) ScrollChatString(n);
+    draw_text(5, 180, 228 + 8 * n, line);
+  }
+}
+
+BBOOL IFCCustom::EnterSession(SLONG result, BBOOL joined) {
   if (result != 1) return 0;
   const SLONG me = LqNetworkPlayerNumber();
   // The local player number picks one of the four player records.
@@ -212,6 +262,24 @@ BBOOL IFCCustom::EnterSession(SLONG result) {
   runFlags.Network = 1;
   control.PlayerNo = UBYTE(me);
   localPlayer = UBYTE(me);
+  // The orders of this screen go out in this player's slot, also for a host that was another
+  // session's player before: from another slot its Go would never be seen.
+  SetupPacket(&packets[me]);
+  // Every player of a session is a person at a machine of its own: a computer mark left from a
+  // game played alone would have this machine pass over that player's orders while the others
+  // take them.
+  for (Player& p : kal.players) p.computer = 0;
+  // The host sits alone in its new session. A joiner finds seated the players the session names
+  // besides itself; its own join order then seats it on every machine.
+  UBYTE seated = UBYTE(1 << me);
+  if (joined) {
+    seated = 0;
+    CBYTE name[16];
+    for (SLONG n = 0; n < NO_PLAYERS; ++n)
+      if (n != me && LqNetworkPlayerName(name, n) == 1) seated = UBYTE(seated | (1 << n));
+  }
+  sessionSeats.Open(seated);
+  control.NoPlayers = sessionSeats.Slots();
   return 1;
 }
 
@@ -221,17 +289,17 @@ void IFCCustom::Leave() {
   std::printf("DISCONNECTING...............");
 }
 
-// On one machine Go starts the game as the level select does: the start order goes round the
-// turn and the planet generation screen reads the chosen level.
-void IFCCustom::StartOnThisMachine() {
-  if (control.NoPlayers == 0) control.NoPlayers = 1;
-  start_game();
-}
-
 void IFCCustom::Update() {
   gadID = CheckMyGadgetsOnly();
   switch (_lqInkey) {
-    case 0x14: NewInterface(ifcTitle); break;
+    case 0x14:
+      // Off to the title in a session the machine leaves it, as Cancel does: kept in a session it
+      // would not come back to, the others would be dragged into a game it is not at, and entering
+      // this screen again restarts the network service under the session, which the others then
+      // find fallen silent.
+      Leave();
+      NewInterface(ifcTitle);
+      break;
     case 0x1F: {
       // The level stops at either end of the levels a player can hold, so that the game played
       // and every save of it loads again.
@@ -268,22 +336,20 @@ void IFCCustom::Update() {
       break;
     case CUSTOM_CREATE:
     case CUSTOM_JOIN: {
-      if (runFlags.Network) break;
+      // In a session the network front end refuses both, and the screen says so.
       std::memcpy(session.Name, control.SessionName, sizeof session.Name);
       session.MaxPlayers = 4;
       if (gadID == CUSTOM_CREATE) {
         std::printf("ATTEMPTING TO CREATE SESSION\n");
-        if (EnterSession(LqNetworkSessionCreate(&session, "KAHUNA")))
+        if (EnterSession(LqNetworkSessionCreate(&session, "KAHUNA"), 0))
           std::printf("****************************************CREATED SESSION\n");
         else
           std::printf("COULDNT CREATE SESSION\n");
       } else {
         std::printf("ATTEMPTING TO JOIN SESSION\n");
-        if (EnterSession(LqNetworkSessionJoin(&t_session[0].Session, "QOBANTIS2"))) {
-          SetupPacket(&packets[control.PlayerNo]);
+        if (EnterSession(LqNetworkSessionJoin(&t_session[0].Session, "QOBANTIS2"), 1)) {
           SetPacket(PA_JOINSESSION);
-          control.NoPlayers = localPlayer;
-          std::printf("JOINED SESSION AS %d\n", int(control.NoPlayers));
+          std::printf("JOINED SESSION AS %d\n", int(localPlayer));
         } else {
           std::printf("COULDNT JOIN SESSION\n");
         }
@@ -296,10 +362,7 @@ void IFCCustom::Update() {
       localRace = race;
       localVictory = victory;
       play(S_BUTTON1);
-      if (runFlags.Network)
-        SetPacket(PA_STARTGAME, level, kal.players[localPlayer & 3].techLevel);
-      else
-        StartOnThisMachine();
+      if (runFlags.Network) SetPacket(PA_STARTGAME, level, kal.players[localPlayer & 3].techLevel, sessionSeats.mask);
       break;
     case CUSTOM_CANCEL:
       Leave();
@@ -321,6 +384,8 @@ void IFCStartNetwork::PlugIn() {
   LoadFrontFile("data/netscr.dat", b_screen, kScreenBytes);
   LoadFrontFile("data/netscr.pal", pal, sizeof pal);
   if (_lqDisplay.WScreen) std::memcpy(_lqDisplay.WScreen, b_screen, kScreenBytes);
+  // The picture is in video memory before its colours fade in.
+  showAtOnce();
   fullCopyToVRAM = 1;
   LqPaletteFade(pal, 16, Lq_PALETTE_FADE_CLOSED);
 }

@@ -17,6 +17,7 @@ enum CustomGadget : SWORD {
 enum : UBYTE { CUSTOM_VICTORY_TOTHEDEATH = 0 };
 constexpr UBYTE CUSTOM_FIRST_LEVEL = 1, CUSTOM_LAST_LEVEL = 20;
 constexpr UBYTE CUSTOM_MAX_SESSIONS = 10;
+constexpr UBYTE CHAT_LINES = 4, CHAT_LINE_BYTES = 64;
 // A session not heard for longer than this (clock ticks, 100 a second) drops off the list. The
 // list counts it in real time: the headless clock advances by reads, not with time, and a host
 // announcing once a second could be dropped between two announcements on a busy machine.
@@ -51,14 +52,25 @@ class IFCCustom : public IFCBase {
   // The header of the new level is read; its planet is "Invalid" when it cannot be.
   void SetupStuff(SWORD gadget, SWORD newLevel);
   // The host's start order, seen on every machine on the same turn: X the level, Y the tech
-  // level the host chose. The level is taken and the tech level kept for the people's records
-  // once the level is loaded; an order that names no custom level changes nothing.
-  void TakeStartOrder(SWORD startLevel, SWORD startTechLevel);
-  // Whether the level and Go buttons act here: the session's host in a network game, and this
-  // machine itself when it plays alone.
+  // level the host chose, Z the players seated in the session (a bit per player). The level is
+  // taken, and the tech level and seats kept for the players' records once the level is loaded;
+  // an order that names no custom level changes nothing. The session is closed from here on.
+  void TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats);
+  // Whether the player's seat was empty when the host started the session's game: a player who
+  // left before the start, out of the game on every machine.
+  BBOOL LeftBeforeStart(UBYTE player) const;
+  // Whether the level and Go buttons act here: on the session's host alone, and outside a session
+  // nowhere.
   BBOOL IsHost() const;
+  // The number of players the screen shows.
+  SLONG PlayersShown() const;
   // The planet name of the chosen level as shown.
   void PlanetName(CBYTE out[19]) const;
+  // The four chat lines in font 5 at x 180, from y 228 one under the other 8 apart, a line wider
+  // than 256 pixels first cut to 63 characters. Nothing fills the chat lines, nor calls this.
+  void DrawChatStrings();
+  // Cuts chat line `line` to 63 characters, the most its buffer holds with its end.
+  void ScrollChatString(UBYTE line);
 
   MyGadget* gad;
   FrontBank bank;
@@ -71,7 +83,7 @@ class IFCCustom : public IFCBase {
   UBYTE networkSlot = 0;
   LevelHeader currentLevel;
   BBOOL currentLevelValid = 0;
-  char chatString[4][64] = {};
+  char chatString[CHAT_LINES][CHAT_LINE_BYTES] = {};
   TqNetworkService service = {};
   TqNetworkSession session = {};
   TqNetworkSessionList session_list = {};
@@ -81,12 +93,13 @@ class IFCCustom : public IFCBase {
   // The tech level every person of a network custom game plays at, from the host's start order.
   SBYTE startTech = 0;
   BBOOL startTechAgreed = 0;
+  // The seats of a session's game, from the host's start order (sessionSeats holds them).
+  BBOOL startSeatsAgreed = 0;
 
  private:
-  void StartOnThisMachine();
   // A create or join result: in the session as player number n, or left again when n is not
   // one of the four players.
-  BBOOL EnterSession(SLONG result);
+  BBOOL EnterSession(SLONG result, BBOOL joined);
   void Leave();
 };
 

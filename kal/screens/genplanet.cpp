@@ -191,6 +191,12 @@ void IFCGeneratePlanet::PreparePlayer(UBYTE i) {
   p.MakeValid();
   p.dropSite = kal.planet.dropSites[i];
   if (PlayedWithOthers()) p.computer = 0;
+  // A player who left the session before the host started has no machine in the game: out of it
+  // on every machine from the first turn, with neither goop nor crew, it is not waited for.
+  if (PlayedWithOthers() && ifcCustom.LeftBeforeStart(i)) {
+    p.Invalidate();
+    return;
+  }
   if (i < control.NoPlayers) {
     std::printf("p(%d)c=%d\n", int(i), int(p.computer));
     p.theBase.startingGoop = 2000;

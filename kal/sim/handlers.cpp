@@ -10,6 +10,7 @@
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/random.h"
+#include "kal/core/seats.h"
 #include "kal/sim/species.h"
 #include "kal/world/gridtile.h"
 #include "SOUNDLIB/sound.h"
@@ -172,7 +173,12 @@ BBOOL packetIsLegal(UBYTE sender, const Packet& p, BBOOL person) {
       return b && b->type == BCID_SHIELD;
     }
     case PA_CREATURE_ACTION: return ownCreature(sender, p.X) != nullptr;
-    case PA_JOINSESSION: return !control.Flags.Has(GF_GAME_START) && control.NoPlayers < NO_PLAYERS;
+    // The custom screen's session orders, taken only while the session is being set up (from
+    // entering it to the host's start order): a join from a player not yet seated, a leave from
+    // one who is. In play a leave would stop a machine's turns on the others and drop a player
+    // who never left from the count.
+    case PA_JOINSESSION: return sessionSeats.open && !sessionSeats.Has(sender);
+    case PA_LEAVESESSION: return sessionSeats.open && sessionSeats.Has(sender);
     case PA_SETUPSTUFF: return screenHooks.customScreenShown && screenHooks.customScreenShown();
     case PA_SESSIONINFOREQUEST: return p.X == 0 && SLONG(sender) != LqNetworkHostPlayerNumber();
     // Only a player who has reached the level's goal claims the level.
@@ -485,7 +491,12 @@ void Player::pPA_GROUP(Packet* p) {
 
 void Player::pPA_RANDOM_SEED(Packet* p) { control.Seed = UWORD(p->X); }
 
-void Player::pPA_JOINSESSION(Packet*) { control.NoPlayers += 1; }
+// The joining player takes its seat; the count reaches the highest player seated, so that a
+// player who joins into a seat left empty does not count a player twice.
+void Player::pPA_JOINSESSION(Packet*) {
+  sessionSeats.Seat(idx);
+  control.NoPlayers = sessionSeats.Slots();
+}
 
 void Player::pPA_SETUPSTUFF(Packet* p) {
   if (screenHooks.customSetupStuff) screenHooks.customSetupStuff(p->X, p->Y);

@@ -232,10 +232,12 @@ void KalGame::ClearExplorationMapAndReshadeThings() {
 }
 
 // Every machine runs this on the same turn and must leave the same shared state, whichever
-// player sits at it: each player is looked at, and each person's goal judged, on every machine,
-// and a person who reaches it gets its mark there (a computer rival reaching a goal wins nothing).
-// Only the local player's own mark shows as a won level, and only the local player's loss switches
-// the screen.
+// player sits at it: each player in the game is looked at, and each person's goal judged, on every
+// machine, and a person who reaches it gets its mark there (a computer rival reaching a goal wins
+// nothing). Only the local player's own mark shows as a won level, and only the local player's loss
+// switches the screen. A player out of the game (wiped out, quit, or gone to its win screen) is
+// judged no more: its base may still stand and its goop still meet the goal, but it is neither
+// marked again nor counted among those standing, so that the last one left in the game wins.
 void KalGame::CheckForVictory() {
   const BBOOL allStarted = planet.AllComputersStarted();
   SLONG alive = 0;
@@ -244,21 +246,20 @@ void KalGame::CheckForVictory() {
   const SLONG count = control.NoPlayers < NO_PLAYERS ? control.NoPlayers : NO_PLAYERS;
   for (SLONG j = 0; j < count; ++j) {
     Player& p = players[j];
+    if (!p.Valid()) continue;
     const BBOOL noBase = p.theBase.numBuildings == 0 &&
                          (p.computer ? p.theBase.buildingTypesBuilt != 0 : p.teamNum == 0) &&
                          p.theShip.rocketLandings != 0;
     if (noBase) {
-      if (p.Valid()) {
-        std::printf("************PLAYER %d WIPED OUT!!!!!!!!!!!\n", int(j));
-        std::fflush(stdout);
-        p.Invalidate();
-        // A player wiped out has won nothing, whatever it reached before.
-        p.wonLevel = 0;
-        if (j == localPlayer)
-          localLost = 1;
-        else
-          PlayerLeft(UBYTE(j));
-      }
+      std::printf("************PLAYER %d WIPED OUT!!!!!!!!!!!\n", int(j));
+      std::fflush(stdout);
+      p.Invalidate();
+      // A player wiped out has won nothing, whatever it reached before.
+      p.wonLevel = 0;
+      if (j == localPlayer)
+        localLost = 1;
+      else
+        PlayerLeft(UBYTE(j));
       continue;
     }
     ++alive;

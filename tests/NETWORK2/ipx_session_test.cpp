@@ -479,6 +479,20 @@ TEST_F(NetFixture, AHostBusyWithATransferSendsTheLastTurnAgainToAPlayerStillWait
   EXPECT_EQ(net.sent[1].node[5], 3);
 }
 
+// A player who has left is stopped once: stopping it again, or a row never in use, leaves the
+// players still there counted and their rows as they are.
+TEST_F(NetFixture, StoppingAPlayerAlreadyGoneChangesNothing) {
+  join(1, {{0, row(0, "HOST")}, {2, row(2, "TWO")}, {3, row(3, "THREE")}}, 9);
+  ASSERT_EQ(LqNetworkSessionNumberPlayers(), 4);
+  LqNetworkSessionStop(2);
+  EXPECT_EQ(LqNetworkSessionNumberPlayers(), 3);
+  LqNetworkSessionStop(2);
+  LqNetworkSessionStop(5);
+  EXPECT_EQ(LqNetworkSessionNumberPlayers(), 3);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[3].inUse, 1);
+  EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
+}
+
 TEST_F(NetFixture, WhenTheHostLeavesTheFirstRowInUseHostsAndStepsItsTurnBack) {
   join(1, {{0, row(0, "HOST")}, {2, row(2, "TWO")}}, 9);
   LqNetworkSessionStop(0);

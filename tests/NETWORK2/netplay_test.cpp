@@ -704,11 +704,16 @@ TEST_F(CustomScreenNetplayTest, OnlyTheWinnersMachineLeavesAndTheOthersPlayOnInS
     const size_t shown = winner.find("NETPLAY: LEVEL COMPLETE shown at turn ");
     ASSERT_NE(shown, std::string::npos) << Tail(winner);
     EXPECT_EQ(std::atoi(winner.c_str() + shown + 38), 2001) << "the goal is judged at the end of turn 2000";
-    const size_t won = winner.find("NETPLAY: player " + std::to_string(w) + " won at turn ");
+    const std::string wonAt = "NETPLAY: player " + std::to_string(w) + " won at turn ";
+    const size_t won = winner.find(wonAt);
     ASSERT_NE(won, std::string::npos) << Tail(winner);
     EXPECT_GT(won, shown);
-    EXPECT_NE(winner.find(":(33)[p=" + std::to_string(w) + "]0,0,0,0,0\n", shown), std::string::npos)
-        << "its win order went round";
+    // The line names the turn its win order went round, after the goal was reached.
+    const int wonTurn = std::atoi(winner.c_str() + won + wonAt.size());
+    EXPECT_GT(wonTurn, 2000);
+    EXPECT_NE(winner.find(std::to_string(wonTurn) + ":(33)[p=" + std::to_string(w) + "]0,0,0,0,0\n", shown),
+              std::string::npos)
+        << "its win order went round at turn " << wonTurn;
     EXPECT_EQ(winner.find("NETWORK GAME WRITTEN"), std::string::npos) << Tail(winner);
     EXPECT_EQ(winner.find("NETWORK GAME ENDED"), std::string::npos) << Tail(winner);
 
@@ -731,6 +736,95 @@ TEST_F(CustomScreenNetplayTest, OnlyTheWinnersMachineLeavesAndTheOthersPlayOnInS
     }
     EXPECT_EQ(gameTrace(Log(2)), gameTrace(first)) << firstDifference(gameTrace(Log(2)), gameTrace(first));
   }
+}
+
+// Three machines set up at the custom screen; at turn 300 of the game a joiner sends the custom
+// screen's leave order, as a forger at its machine could, once as player 1 and once as player 2.
+// In play the order is refused on every machine: no session is stopped, no player is counted out,
+// and all three play on in step to the turn count and write identical games of three players.
+TEST_F(CustomScreenNetplayTest, ALeaveOrderForgedInPlayChangesNothing) {
+  const int n = 3;
+  const long turns = 600;
+  for (const int forger : {1, 2}) {
+    SCOPED_TRACE("player " + std::to_string(forger) + " forges the leave");
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+    std::vector<pid_t> pids;
+    for (int i = 0; i < n; ++i) {
+      extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:3:3" : "custom:join"}};
+      if (i == forger) extraEnv[i].push_back({"SOLTARIX_NETPLAY_FORGE", "300:27"});
+      pids.push_back(Start(i, n, "FORGE", turns, 20, 0, 0));
+      ASSERT_TRUE(AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0")) << Tail(Log(i));
+    }
+    for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+    const std::string save = readFile(root / "save" / "net0.sav");
+    ASSERT_GT(save.size(), 0u) << Tail(Log(0));
+    const std::string ends = endLines(Log(0));
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), '\n'), n) << Tail(Log(0));
+    for (int i = 0; i < n; ++i) {
+      const std::string log = Log(i);
+      const size_t started = log.find("NETWORK GAME STARTED WITH 3 PLAYERS");
+      ASSERT_NE(started, std::string::npos) << Tail(log);
+      EXPECT_NE(log.find("300:(27)[p=" + std::to_string(forger) + "]0,0,0,0,0\n", started), std::string::npos)
+          << Tail(log);
+      EXPECT_EQ(log.find("LEAVING SESSION", started), std::string::npos) << Tail(log);
+      EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos)
+          << Tail(log);
+      EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
+      EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
+      EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+      EXPECT_EQ(endLines(log), ends) << "machine " << i;
+      EXPECT_EQ(gameTrace(log), gameTrace(Log(0))) << firstDifference(gameTrace(log), gameTrace(Log(0)));
+    }
+  }
+}
+
+// Three machines gather at the custom screen; the middle player, 1, clicks Leave before the host
+// starts. Its machine is out of the session and ends there. The host and player 2 count player 1
+// out and keep their own seats: the host's Go starts a game of three player records on both, in
+// which player 1 is out from the first turn (not waited for at the landing, with neither goop nor
+// crew) and player 2 plays as player 2; both play in step to the turn count and write identical
+// games.
+TEST_F(CustomScreenNetplayTest, TheMiddlePlayerLeavingAtTheCustomScreenLeavesTheOthersInStep) {
+  const int n = 3;
+  const long turns = 600;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < n; ++i) {
+    extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:3:3" : "custom:join"}};
+    if (i == 0) extraEnv[i].push_back({"SOLTARIX_NETPLAY_LEAVES", "1"});
+    if (i == 1) extraEnv[i].push_back({"SOLTARIX_NETPLAY_LEAVE", "3"});
+    pids.push_back(Start(i, n, "LEAVE", turns, 20, 0, 0));
+    ASSERT_TRUE(AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0")) << Tail(Log(i));
+  }
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+  const std::string leaver = Log(1);
+  EXPECT_NE(leaver.find("DISCONNECTING..............."), std::string::npos) << Tail(leaver);
+  EXPECT_NE(leaver.find("NETPLAY: player 1 left the session\n"), std::string::npos) << Tail(leaver);
+  EXPECT_EQ(leaver.find("NETWORK GAME STARTED"), std::string::npos) << Tail(leaver);
+  const std::string save = readFile(root / "save" / "net0.sav");
+  ASSERT_GT(save.size(), 0u) << Tail(Log(0));
+  for (int i : {0, 2}) {
+    const std::string log = Log(i);
+    EXPECT_NE(log.find("(27)[p=1]0,0,0,0,0\nLEAVING SESSION @ PACKET"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("done (players=3) (I am " + std::to_string(i) + ")\n"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("p(0)c=0\n"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("p(1)c="), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("p(2)c=0\n"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("player 2 ready (PlayersReady="), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("(PlayersReady=2)\nGAME START ON "), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos)
+        << Tail(log);
+    EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
+    EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+    // Player 1 is in the game's records with nothing to play with; player 2 has played.
+    EXPECT_NE(endLines(log).find("NETPLAY END player 1 buildings 0 goop 0 creatures 0 specialists 0 "),
+              std::string::npos)
+        << endLines(log);
+    EXPECT_EQ(endLines(log), endLines(Log(0))) << "machine " << i;
+  }
+  EXPECT_EQ(gameTrace(Log(2)), gameTrace(Log(0))) << firstDifference(gameTrace(Log(2)), gameTrace(Log(0)));
+  EXPECT_NE(gameTrace(Log(0)).find("[p=2]"), std::string::npos) << gameTrace(Log(0));
 }
 
 // A host has gone, but one advertisement of its session is still heard: the test replays it

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "../core/core_fixture.h"
+#include "kal/core/seats.h"
 #include "tests/kal/support/idle_screen.h"
+#include "tests/kal/support/lockstep_harness.h"
 #include "NETWORK2/DOS/lqnetwork.h"
 #include "kal/app/turn.h"
 #include "kal/sim/handlers.h"
@@ -185,18 +187,79 @@ TEST_F(PacketTest, NetworkQuitOfAnotherPlayerMarksItDead) {
   EXPECT_TRUE(control.Flags.Has(GF_QUIT_GAME));
 }
 
-TEST_F(PacketTest, LeavingTheSessionLowersThePlayerCount) {
-  runFlags.Network = 1;
-  control.NoPlayers = 3;
-  packets[2].Action = PA_LEAVESESSION;
-  std::string out = RunTurnCapturingOutput();
-  EXPECT_EQ(control.NoPlayers, 2);
-  EXPECT_EQ(runFlags.Network, 1);
-  EXPECT_NE(out.find("LEAVING SESSION @ PACKET!!!!!!!!!!!!!!!"), std::string::npos);
-  packets[0].Action = PA_LEAVESESSION;
-  RunTurnCapturingOutput();
-  EXPECT_EQ(control.NoPlayers, 1);
-  EXPECT_EQ(runFlags.Network, 0);
+// Three machines in a session of players 0, 1 and 2, each machine the player of its number. One
+// player's leave order goes round. Before the game starts it is taken on every machine: its
+// machine is out of the session, alone again, and the others count it out and keep their own
+// seats. In play it is refused everywhere and changes nothing.
+struct LeaveCase {
+  const char* what;
+  int leaver;
+  bool playing;
+  UBYTE noPlayers;  // on the machines that stay
+  UBYTE seats;
+};
+
+TEST_F(PacketTest, ASessionLeaveCountsOutThePlayerWhoLeftAndOnlyBeforeTheGame) {
+  RecordAllStages();
+  const LeaveCase cases[] = {
+      {"the middle player leaves", 1, false, 3, 0x5},
+      {"the last player leaves", 2, false, 2, 0x3},
+      {"the host leaves", 0, false, 3, 0x6},
+      {"the middle player's leave in play", 1, true, 3, 0x7},
+      {"the last player's leave in play", 2, true, 3, 0x7},
+  };
+  for (const LeaveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetCoreGlobals();
+    sessionSeats.Open(0x7);
+    if (c.playing) {
+      sessionSeats.Close();
+      control.Flags.Set(GF_GAME_START);
+    }
+    lockstep::Harness h(3);
+    h.AddRegion(&sessionSeats, sizeof sessionSeats, "sessionSeats");
+    ::testing::internal::CaptureStdout();
+    h.RunTurn([&c](int m, ULONG, Packet& local) {
+      if (m == c.leaver) local.Action = PA_LEAVESESSION;
+    });
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string trace = "0:(27)[p=" + std::to_string(c.leaver) + "]0,0,0,0,0\n";
+    size_t traces = 0, leaves = 0;
+    for (size_t at = out.find(trace); at != std::string::npos; at = out.find(trace, at + 1)) ++traces;
+    for (size_t at = out.find("LEAVING SESSION @ PACKET!!!!!!!!!!!!!!!"); at != std::string::npos;
+         at = out.find("LEAVING SESSION @ PACKET", at + 1))
+      ++leaves;
+    EXPECT_EQ(traces, 3u) << out;
+    EXPECT_EQ(leaves, c.playing ? 0u : 3u) << out;
+    std::vector<int> staying;
+    for (int m = 0; m < 3; ++m)
+      if (c.playing || m != c.leaver) staying.push_back(m);
+    EXPECT_EQ(h.Compare(staying), "");
+    for (int m : staying) {
+      h.With(m, [&c, m] {
+        EXPECT_EQ(control.NoPlayers, c.noPlayers) << "machine " << m;
+        EXPECT_EQ(sessionSeats.mask, c.seats) << "machine " << m;
+        EXPECT_EQ(runFlags.Network, 1) << "machine " << m;
+      });
+      for (int j = 0; j < 3; ++j) {
+        if (j == m) continue;
+        EXPECT_EQ(h.InSession(m, j), c.playing || j != c.leaver) << m << " with " << j;
+      }
+    }
+    if (!c.playing) {
+      h.With(c.leaver, [] {
+        EXPECT_EQ(runFlags.Network, 0);
+        EXPECT_EQ(control.NoPlayers, 1) << "alone again, never none";
+        EXPECT_EQ(sessionSeats.mask, 0);
+        EXPECT_EQ(sessionSeats.open, 0);
+      });
+      for (int j = 0; j < 3; ++j) {
+        if (j == c.leaver) continue;
+        EXPECT_FALSE(h.InSession(c.leaver, j));
+      }
+    }
+  }
+  sessionSeats.Clear();
 }
 
 // The other machine's packet for the network tests: set by each test, handed over by the

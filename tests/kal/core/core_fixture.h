@@ -14,6 +14,7 @@
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/random.h"
+#include "kal/core/seats.h"
 #include "kal/display/mapdisplay.h"
 #include "platform/pc.h"
 #include "NETWORK2/DOS/lqnetwork.h"
@@ -70,6 +71,7 @@ inline void resetCoreGlobals() {
   IFCBase::plugIn = IFCBase::pullOut = nullptr;
   IFCBase::packet = &packets[0];
   currentIFC = nullptr;
+  sessionSeats.Clear();
 }
 
 class CoreTest : public ::testing::Test {

@@ -13,6 +13,8 @@
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
+#include "kal/core/runend.h"
+#include "kal/core/seats.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/genplanet.h"
 #include "kal/screens/planetside.h"
@@ -20,6 +22,8 @@
 #include "kal/world/planet.h"
 #include "newmylib/gadgets.h"
 #include "platform/clock.h"
+#include "planetside_fixture.h"
+#include "platform/devices/vga.h"
 #include "screens_fixture.h"
 #include "tests/NETWORK2/fake_launcher.h"
 #include "tests/kal/world/fixtures.h"
@@ -128,11 +132,130 @@ TEST_F(CustomTest, EntryChoosesTheFirstLevelAndSlot) {
   EXPECT_EQ(ifcCustom.etherealStrictness, 1);
 }
 
-// The level order goes out in the local packet and every machine's turn takes it: it stays
+// Entering the screen shows it at once, before its first frame: video memory already holds the
+// screen as it was drawn on entry.
+TEST_F(CustomTest, EntryShowsTheScreenAtOnce) {
+  Enter();
+  ASSERT_EQ(currentIFC, &ifcCustom);
+  EXPECT_LT(std::count(work.begin(), work.end(), UBYTE(0)), 640 * 480) << "the screen was drawn";
+  EXPECT_EQ(0, std::memcmp(pc::vga::videoMemory(), work.data(), 640 * 480));
+}
+
+// T in a session leaves it on the way to the title, as Cancel does: the leave order goes round
+// and this machine is out of the session before the title comes.
+TEST_F(CustomTest, TInASessionLeavesItOnTheWayToTheTitle) {
+  Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  Tap(0x14);
+  const std::string out = Turn();
+  EXPECT_NE(out.find("DISCONNECTING..............."), std::string::npos) << out;
+  EXPECT_NE(out.find("(27)[p=0]0,0,0,0,0\nLEAVING SESSION @ PACKET"), std::string::npos) << out;
+  EXPECT_EQ(runFlags.Network, 0);
+  EXPECT_EQ(LqNetworkPlayerNumber(), -1);
+  EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
+}
+
+// A machine that was player 2 of an earlier session creates a session of its own: it is the host,
+// player 0, and its orders go out in player 0's slot, so that its Go starts the game.
+TEST_F(CustomTest, AHostThatWasAnotherSessionsPlayerGivesItsOrdersAsTheHost) {
+  Enter();
+  localPlayer = 2;
+  control.PlayerNo = 2;
+  IFCBase::SetupPacket(&packets[2]);  // as the earlier session left them
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  EXPECT_EQ(localPlayer, 0);
+  const std::string go = Click(263, 422);
+  EXPECT_NE(go.find("(2)[p=0]1,0,1,0,0"), std::string::npos) << go;
+  EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+}
+
+// The chat lines, drawn although nothing fills them: in font 5, line n from x 180 at y 228 + 8n.
+// A line wider than 256 pixels, here 64 wide letters that fill its buffer to the last byte, is
+// first cut to 63 characters; a short line is left as it is.
+TEST_F(CustomTest, ChatLinesAreDrawnUnderOneAnotherAndAWideOneIsCut) {
+  Enter();
+  const FontInfo kept = font_info[5];
+  screenstest::FixtureFont wide;
+  std::vector<tools::SpriteImage> images;
+  images.push_back({1, 1, {0}});
+  for (int c = 32; c <= 'z'; ++c) {
+    tools::SpriteImage im;
+    im.width = 9;
+    im.height = 8;
+    im.pixels.assign(72, 0);
+    if (c != ' ')
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) im.pixels[size_t(y * 9 + x)] = 1;
+    images.push_back(im);
+  }
+  wide.Upload(images);
+  FontInitialize(&font_info[5], &wide.set, nullptr, nullptr);
+  font_info[5].PenColour = 7;
+  std::strcpy(ifcCustom.chatString[0], "AB");
+  std::memset(ifcCustom.chatString[1], 'W', sizeof ifcCustom.chatString[1]);
+  ifcCustom.chatString[2][0] = 0;
+  std::strcpy(ifcCustom.chatString[3], "Z");
+  SaveTextWindow();
+  SetTxtWindow(0, 0, 640, 480);
+  std::fill(work.begin(), work.end(), UBYTE(0));
+  ifcCustom.DrawChatStrings();
+  RestoreTextWindow();
+  EXPECT_STREQ(ifcCustom.chatString[0], "AB");
+  EXPECT_EQ(ifcCustom.chatString[1][63], 0);
+  EXPECT_EQ(std::string(ifcCustom.chatString[1]), std::string(63, 'W'));
+  // Where each line's pixels lie: its rows, its first and last column.
+  auto span = [this](int y) {
+    int first = -1, last = -1;
+    for (int r = y; r < y + 8; ++r)
+      for (int x = 0; x < 640; ++x)
+        if (work[size_t(r) * 640 + size_t(x)]) {
+          if (first < 0 || x < first) first = x;
+          last = std::max(last, x);
+        }
+    return std::pair<int, int>(first, last);
+  };
+  const auto line0 = span(228), line1 = span(236), line2 = span(244), line3 = span(252);
+  EXPECT_EQ(line0.first, 180);
+  EXPECT_GT(line0.second, 180);
+  EXPECT_EQ(line1.first, 180);
+  EXPECT_GT(line1.second - line1.first, 256) << "63 letters, the line as cut";
+  EXPECT_EQ(line2.first, -1) << "an empty line draws nothing";
+  EXPECT_EQ(line3.first, 180);
+  for (int r = 0; r < 228; ++r)
+    for (int x = 0; x < 640; ++x) ASSERT_EQ(work[size_t(r) * 640 + size_t(x)], 0) << x << "," << r;
+  font_info[5] = kept;
+  wide.Free();
+}
+
+// Outside a session no machine is a session's host: the level buttons and Go do nothing and send
+// no order, whatever is pressed.
+TEST_F(CustomTest, OutsideASessionTheLevelAndGoButtonsDoNothing) {
+  Enter();
+  ASSERT_EQ(runFlags.Network, 0);
+  struct Case {
+    const char* what;
+    int x, y;
+  } const cases[] = {{"next level", kNextLevel[0], kNextLevel[1]},
+                     {"previous level", kPrevLevel[0], kPrevLevel[1]},
+                     {"Go", 263, 422}};
+  for (const Case& c : cases) {
+    const std::string out = Click(c.x, c.y);
+    EXPECT_EQ(out.find(")[p="), std::string::npos) << c.what << ": " << out;
+    EXPECT_EQ(ifcCustom.level, 1) << c.what;
+    EXPECT_EQ(IFCBase::plugIn, nullptr) << c.what;
+  }
+  EXPECT_EQ(Planet(), "Tessaly");
+}
+
+// The host's level order goes out in the local packet and every machine's turn takes it: it stays
 // within 1 to 20, is sent also when unchanged, and a level without a header names no planet.
 TEST_F(CustomTest, LevelButtonsStepWithinTheLevelsThroughThePacket) {
   std::filesystem::remove(std::filesystem::path(root) / "levels" / "hdrcu5.dat");
   Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
   Click(kPrevLevel[0], kPrevLevel[1]);
   EXPECT_EQ(ifcCustom.level, 1);
   EXPECT_EQ(Planet(), "Tessaly");
@@ -221,15 +344,17 @@ TEST_F(CustomTest, TheTechLevelKeyStopsAtThirtyAndAtNought) {
   EXPECT_EQ(kal.players[0].techLevel, 0);
 }
 
-// Go on one machine sends the start order round the turn; the planet generation screen then
-// reads the chosen level, places every player at its drop site, gives the playing ones their
-// starting goop and goes to play.
-TEST_F(CustomTest, GoStartsTheChosenLevelOnThisMachine) {
+// Go of a host alone in its session sends the start order round the turn; the planet generation
+// screen then reads the chosen level, places every player at its drop site, gives the playing ones
+// their starting goop and goes to play.
+TEST_F(CustomTest, GoOfAHostAloneStartsTheChosenLevel) {
   Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
   Click(kNextLevel[0], kNextLevel[1]);
   ifcCustom.race = 1;
   const std::string go = Click(263, 422);
-  EXPECT_NE(go.find("(2)[p=0]0,0,0,0,0"), std::string::npos) << go;
+  EXPECT_NE(go.find("(2)[p=0]2,0,1,0,0"), std::string::npos) << go;
   ASSERT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
   EXPECT_EQ(localRace, 1);
   EXPECT_EQ(localVictory, 0);
@@ -271,7 +396,7 @@ TEST_F(CustomTest, GoInASessionCarriesTheLevelAndTechLevelToEveryMachine) {
   }
   ASSERT_EQ(kal.players[0].techLevel, 3);
   const std::string go = Click(263, 422);
-  EXPECT_NE(go.find("(2)[p=0]3,3,0,0,0"), std::string::npos) << go;
+  EXPECT_NE(go.find("(2)[p=0]3,3,1,0,0"), std::string::npos) << go;
   EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
   EXPECT_EQ(ifcCustom.level, 3);
   EXPECT_EQ(ifcCustom.startTechAgreed, 1);
@@ -293,7 +418,7 @@ TEST_F(CustomTest, AStartOrderNamingNoCustomLevelChangesNothing) {
     ifcCustom.level = 1;
     ifcCustom.startTechAgreed = 0;
     control.Flags.Set(GF_CONQUEST, c.conquest);
-    ifcCustom.TakeStartOrder(c.x, c.y);
+    ifcCustom.TakeStartOrder(c.x, c.y, 0);
     EXPECT_EQ(ifcCustom.level, c.taken ? c.x : 1) << c.x << "," << c.y;
     EXPECT_EQ(ifcCustom.startTechAgreed, c.taken ? 1 : 0) << c.x << "," << c.y;
     if (c.taken) {
@@ -307,6 +432,7 @@ TEST_F(CustomTest, AStartOrderNamingNoCustomLevelChangesNothing) {
 TEST_F(CustomTest, GoOnALevelWithoutItsFileReturnsToTheTitle) {
   std::filesystem::remove(std::filesystem::path(root) / "levels" / "cust005.dat");
   Enter();
+  Click(192, 148);
   for (int i = 0; i < 4; ++i) Click(kNextLevel[0], kNextLevel[1]);
   ASSERT_EQ(ifcCustom.level, 5);
   Click(263, 422);
@@ -316,6 +442,10 @@ TEST_F(CustomTest, GoOnALevelWithoutItsFileReturnsToTheTitle) {
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
   EXPECT_NE(out.find("Could not load levels\\cust005.dat: "), std::string::npos) << out;
   EXPECT_FALSE(control.Flags.Has(GF_WORLD_GENERATED));
+  // The session is left, and the run marked as a network game that did not start.
+  EXPECT_EQ(runFlags.Network, 0);
+  EXPECT_EQ(run_exit_code(), int(RUN_END_NOT_STARTED));
+  reset_run_end();
 }
 
 TEST_F(CustomTest, CancelGoesBackToTheTitle) {
@@ -442,6 +572,24 @@ TEST_F(CustomTest, ACreateEntersTheSessionAsItsHost) {
   EXPECT_EQ(runFlags.Network, 1);
   EXPECT_EQ(localPlayer, 0);
   EXPECT_TRUE(ifcCustom.IsHost());
+  EXPECT_EQ(ifcCustom.PlayersShown(), 1);
+}
+
+// In a session Create and Join are tried and refused by the network front end, which the screen
+// prints; the machine stays in its session as it was.
+TEST_F(CustomTest, CreateAndJoinInASessionAreRefusedAndSaySo) {
+  Enter();
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  const std::string create = Click(192, 148);
+  EXPECT_NE(create.find("ATTEMPTING TO CREATE SESSION\nCOULDNT CREATE SESSION\n"), std::string::npos) << create;
+  const std::string join = Click(304, 146);
+  EXPECT_NE(join.find("ATTEMPTING TO JOIN SESSION\nCOULDNT JOIN SESSION\n"), std::string::npos) << join;
+  EXPECT_EQ(runFlags.Network, 1);
+  EXPECT_EQ(LqNetworkPlayerNumber(), 0);
+  EXPECT_TRUE(ifcCustom.IsHost());
+  EXPECT_EQ(control.NoPlayers, 1);
+  EXPECT_EQ(sessionSeats.mask, 0x1);
 }
 
 // Leave in a session sends the leave order; its turn takes this machine out of the session and
@@ -462,6 +610,105 @@ TEST_F(CustomTest, LeaveTakesThisMachineOutOfTheSession) {
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
 }
 
+// The other machines of a session, as this machine's exchange hears them: each turn the packets
+// set here arrive in their players' slots (with the sync fields of this machine's own), once.
+Packet fromPeers[MAX_PLAYERS];
+SLONG peersExchange(void* pk, SLONG size) {
+  if (size != SLONG(sizeof(Packet))) return -1;
+  Packet* slots = static_cast<Packet*>(pk);
+  for (SLONG i = 0; i < MAX_PLAYERS; ++i) {
+    if (i == localPlayer) continue;
+    slots[i] = fromPeers[i];
+    slots[i].seed = slots[localPlayer].seed;
+    slots[i].turn = slots[localPlayer].turn;
+    fromPeers[i] = Packet{};
+  }
+  return 1;
+}
+std::vector<SLONG> stoppedSessions;
+SLONG recordStop(SLONG player) {
+  stoppedSessions.push_back(player);
+  return 1;
+}
+
+// The host's session takes players 1 and 2 in by their join orders, also player 1 whose record
+// still carries the computer mark of a game played alone. Player 1 then leaves from between the
+// others: its session is stopped and its seat emptied, and the count stays at three player
+// records. Go names the seats the host holds, players 0 and 2, and from that turn the session
+// takes no leave.
+TEST_F(CustomTest, APlayerLeavingFromBetweenTheOthersEmptiesItsSeatOnly) {
+  Enter();
+  kal.players[1].computer = 1;
+  Click(192, 148);
+  ASSERT_EQ(runFlags.Network, 1);
+  EXPECT_EQ(control.NoPlayers, 1);
+  networkExchangeHook = peersExchange;
+  networkSessionStopHook = recordStop;
+  stoppedSessions.clear();
+  fromPeers[1].Action = PA_JOINSESSION;
+  Turn();
+  EXPECT_EQ(control.NoPlayers, 2);
+  fromPeers[2].Action = PA_JOINSESSION;
+  Turn();
+  EXPECT_EQ(control.NoPlayers, 3);
+  EXPECT_EQ(sessionSeats.mask, 0x7);
+  fromPeers[1].Action = PA_LEAVESESSION;
+  const std::string left = Turn();
+  EXPECT_NE(left.find("LEAVING SESSION @ PACKET"), std::string::npos) << left;
+  EXPECT_EQ(stoppedSessions, std::vector<SLONG>{1});
+  EXPECT_EQ(control.NoPlayers, 3);
+  EXPECT_EQ(sessionSeats.mask, 0x5);
+  EXPECT_EQ(runFlags.Network, 1);
+  EXPECT_EQ(ifcCustom.PlayersShown(), 2);
+  const std::string go = Click(263, 422);
+  EXPECT_NE(go.find("(2)[p=0]1,0,5,0,0"), std::string::npos) << go;
+  EXPECT_EQ(IFCBase::plugIn, &ifcGeneratePlanet);
+  EXPECT_EQ(control.NoPlayers, 3);
+  EXPECT_TRUE(ifcCustom.LeftBeforeStart(1));
+  EXPECT_FALSE(ifcCustom.LeftBeforeStart(0));
+  EXPECT_FALSE(ifcCustom.LeftBeforeStart(2));
+  fromPeers[2].Action = PA_LEAVESESSION;
+  const std::string late = Turn();
+  EXPECT_EQ(late.find("LEAVING SESSION"), std::string::npos) << late;
+  EXPECT_EQ(stoppedSessions, std::vector<SLONG>{1});
+  EXPECT_EQ(control.NoPlayers, 3);
+  networkExchangeHook = nullptr;
+  networkSessionStopHook = nullptr;
+}
+
+// In a session the start order's seats are taken only with the host, player 0, among them and
+// none past the fourth player; then the count reaches the highest seat and the empty seats below
+// it are the players who left. A refused order takes neither level nor seats.
+TEST_F(CustomTest, AStartOrdersSeatsAreTakenWithTheHostAndWithinTheFourPlayers) {
+  Enter();
+  struct Case {
+    SWORD seats;
+    bool taken;
+    UBYTE noPlayers;
+    UBYTE left;  // a bit per player who left before the start
+  } const cases[] = {{0x1, true, 1, 0x0},  {0x5, true, 3, 0x2},  {0x9, true, 4, 0x6}, {0xF, true, 4, 0x0},
+                     {0x6, false, 2, 0x0}, {0x0, false, 2, 0x0}, {0x11, false, 2, 0x0}, {-1, false, 2, 0x0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seats);
+    ifcCustom.level = 1;
+    control.NoPlayers = 2;
+    sessionSeats.Open(0x3);
+    ifcCustom.TakeStartOrder(4, 2, c.seats);
+    EXPECT_EQ(sessionSeats.open, 0);
+    EXPECT_EQ(ifcCustom.level, c.taken ? 4 : 1);
+    EXPECT_EQ(ifcCustom.startTechAgreed, c.taken ? 1 : 0);
+    EXPECT_EQ(control.NoPlayers, c.noPlayers);
+    for (UBYTE i = 0; i < 4; ++i) EXPECT_EQ(ifcCustom.LeftBeforeStart(i) != 0, ((c.left >> i) & 1) != 0) << int(i);
+  }
+  // Outside a session the order carries no seats and leaves the count alone.
+  control.NoPlayers = 1;
+  sessionSeats.Clear();
+  ifcCustom.TakeStartOrder(4, 2, 0);
+  EXPECT_EQ(ifcCustom.startTechAgreed, 1);
+  EXPECT_EQ(control.NoPlayers, 1);
+  EXPECT_FALSE(ifcCustom.LeftBeforeStart(0));
+}
+
 // The network start screen makes this machine the session's player it was given and sends the
 // start order, which leads to the planet generation; outside a session it goes back to the title.
 TEST_F(CustomTest, TheNetworkStartScreenStartsTheGameAsThisSessionsPlayer) {
@@ -472,6 +719,8 @@ TEST_F(CustomTest, TheNetworkStartScreenStartsTheGameAsThisSessionsPlayer) {
   kal.players[0].computer = 1;
   ifcStartNetwork.PlugIn();
   ASSERT_EQ(currentIFC, &ifcStartNetwork);
+  // Its picture is in video memory before its colours fade in.
+  EXPECT_EQ(0, std::memcmp(pc::vga::videoMemory(), b_screen, 640 * 480));
   const std::string out = Turn();
   EXPECT_NE(out.find("I am player 0\n"), std::string::npos) << out;
   EXPECT_EQ(kal.players[0].computer, 0);

@@ -6,6 +6,7 @@
 #include "tests/kal/sim/team_fixture.h"
 #include "tests/kal/sound/heard_everywhere.h"
 #include "NETWORK2/DOS/lqnetwork.h"
+#include "kal/core/seats.h"
 
 using fixtures::V;
 using teamfix::Centre;
@@ -336,7 +337,9 @@ TEST_F(HandlerTest, SessionAndDeveloperOrdersAreRefusedWhereTheyWouldSplitTheGam
   ExpectRefused(1, P(PA_LEAVE_STAT_SCREEN), "the same in a network game");
   runFlags.Network = 0;
   control.Flags.Clear(GF_GAME_START);
-  ExpectRefused(0, P(PA_JOINSESSION), "four players already");
+  sessionSeats.Open(0x1);
+  ExpectRefused(0, P(PA_JOINSESSION), "a join of a player already seated");
+  sessionSeats.Clear();
   runFlags.Network = 1;
   ExpectRefused(0, P(PA_CHEAT, 0, 1), "more goop in a network game");
   ExpectRefused(0, P(PA_CHEAT, 10), "a tech level in a network game");
@@ -479,10 +482,50 @@ TEST_F(HandlerTest, SeedsJoinsAndDropZones) {
   EXPECT_EQ(V(control.Seed), 0x1235);
   control.Flags.Clear(GF_GAME_START);
   control.NoPlayers = 2;
+  sessionSeats.Open(0x3);
+  Run(2, P(PA_JOINSESSION));
+  EXPECT_EQ(control.NoPlayers, 3);
+  EXPECT_EQ(sessionSeats.mask, 0x7);
+  // Into a seat left empty between two others: the count stays.
+  sessionSeats.Unseat(1);
   Run(1, P(PA_JOINSESSION));
   EXPECT_EQ(control.NoPlayers, 3);
+  EXPECT_EQ(sessionSeats.mask, 0x7);
+  sessionSeats.Clear();
   Run(3, P(PA_SET_DROP_ZONE, -200, 31000));
   EXPECT_EQ(V(kal.players[3].dropSite), XY(-200, 31000));
+}
+
+// The session orders of the custom screen pass only while the session is being set up, before the
+// host's start order: a join from a player not seated yet, a leave from one who is. Once the game
+// has started (the session closed) neither passes, whoever sends it.
+TEST_F(HandlerTest, SessionOrdersPassOnlyWhileTheSessionIsSetUp) {
+  struct Case {
+    const char* what;
+    bool open;
+    UBYTE seats;
+    UBYTE sender;
+    UBYTE action;
+    bool legal;
+  } const cases[] = {
+      {"a leave of a seated joiner before the start", true, 0x7, 1, PA_LEAVESESSION, true},
+      {"a leave of the host before the start", true, 0x7, 0, PA_LEAVESESSION, true},
+      {"a leave of a player not seated", true, 0x5, 1, PA_LEAVESESSION, false},
+      {"a leave of a player who never came", true, 0x3, 3, PA_LEAVESESSION, false},
+      {"a leave after the start", false, 0x7, 1, PA_LEAVESESSION, false},
+      {"the host's leave after the start", false, 0x7, 0, PA_LEAVESESSION, false},
+      {"a join before the start", true, 0x3, 2, PA_JOINSESSION, true},
+      {"a join into a seat left empty", true, 0x5, 1, PA_JOINSESSION, true},
+      {"a join of a player already seated", true, 0x3, 1, PA_JOINSESSION, false},
+      {"a join after the start", false, 0x3, 2, PA_JOINSESSION, false},
+  };
+  for (const Case& c : cases) {
+    sessionSeats.Open(c.seats);
+    if (!c.open) sessionSeats.Close();
+    control.Flags.Set(GF_GAME_START, !c.open);
+    EXPECT_EQ(PacketIsLegal(c.sender, P(c.action)) != 0, c.legal) << c.what;
+  }
+  sessionSeats.Clear();
 }
 
 }  // namespace

@@ -498,6 +498,41 @@ TEST_F(KalGameTest, TheMachineWhosePlayerIsLostNeverShowsTheLevelWon) {
   }
 }
 
+// Three people on a goop level. Player 1 reaches the goal, goes to its win screen and leaves the
+// game; its base still stands and its goop still meets the goal. It is not marked as won again,
+// nor counted among those standing: once player 2's base has fallen, player 0 is the last one in
+// the game and wins.
+TEST_F(KalGameTest, AWinnerWhoLeftIsNeitherMarkedAgainNorCountedAsStanding) {
+  control.NoPlayers = 3;
+  control.Flags.Clear(GF_CONQUEST);
+  kal.planet.victoryGoop = 500;
+  for (SLONG j = 0; j < 3; ++j) {
+    Player& p = kal.players[j];
+    p.computer = 0;
+    p.teamNum = 0;
+    p.theShip.rocketLandings = 1;
+    p.theBase.numBuildings = 1;
+    p.theBase.goop = j == 1 ? 900 : 100;
+  }
+  kal.CheckForVictory();
+  EXPECT_EQ(kal.players[1].wonLevel, 1);
+  kal.PlayerLeft(1);
+  for (int turn = 0; turn < 2; ++turn) {
+    kal.CheckForVictory();
+    EXPECT_EQ(kal.players[1].wonLevel, 0) << "turn " << turn;
+    EXPECT_FALSE(kal.players[1].Valid());
+    EXPECT_EQ(kal.players[0].wonLevel, 0) << "players 0 and 2 still stand";
+  }
+  kal.players[2].theBase.numBuildings = 0;
+  testing::internal::CaptureStdout();
+  kal.CheckForVictory();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "************PLAYER 2 WIPED OUT!!!!!!!!!!!\n");
+  EXPECT_EQ(kal.players[0].wonLevel, 1) << "the last one in the game";
+  EXPECT_TRUE(KalGame::WonHere());
+  EXPECT_EQ(kal.players[1].wonLevel, 0);
+  EXPECT_EQ(kal.players[2].wonLevel, 0);
+}
+
 TEST_F(VictoryTest, EnoughGoopWins) {
   kal.planet.victoryGoop = 500;
   kal.players[0].theBase.goop = 499;

@@ -58,13 +58,13 @@ const Setter kSetters[] = {
     {"Shift+S pressed 40 times at the custom screen", 0, 30, [](UBYTE) { PressTechKey(40, true); }, 0},
     {"a start order at the host setting's top, taken by every person", 1, 5,
      [](UBYTE p) {
-       ifcCustom.TakeStartOrder(7, 30);
+       ifcCustom.TakeStartOrder(7, 30, 0);
        if (ifcCustom.startTechAgreed) kal.players[p].techLevel = ifcCustom.startTech;
      },
      30},
     {"a start order past the top, left by every machine", 1, 30,
      [](UBYTE p) {
-       ifcCustom.TakeStartOrder(7, 127);
+       ifcCustom.TakeStartOrder(7, 127, 0);
        if (ifcCustom.startTechAgreed) kal.players[p].techLevel = ifcCustom.startTech;
      },
      30},
