@@ -206,7 +206,12 @@ SLONG release(bool resetDriver) {
 
 SLONG LqMouseSetup(TqSprite* MouseSprite, UBYTE x_ratio, UBYTE y_ratio) {
   if (_lqMouseInstalled) return -1;
-  if (!mouse_initialised && UWORD(callDriver(0x0000)) != 0xFFFF) return -1;
+  if (!mouse_initialised) {
+    if (UWORD(callDriver(0x0000)) != 0xFFFF) return -1;
+    // The reset starts the driver's mickey counts again from 0: measured against the counts of
+    // before it, the first motion would throw the pointer back by everything moved until then.
+    mouse_mickey_x = mouse_mickey_y = 0;
+  }
   _lqMouseInstalled = 1;
   minfo.XMoveRatio = minfo.YMoveRatio = 1;
   minfo.XSpriteOffset = minfo.YSpriteOffset = 0;
