@@ -241,6 +241,8 @@ SLONG LqMouseChangeSprite(TqSprite* pointer) {
   if (!_lqMouseInstalled) return -1;
   if (pointer == _lqDisplay.MouseSprite) return 1;
   if (pointer && (pointer->SWidth > kMouseSpriteMax || pointer->SHeight > kMouseSpriteMax)) return -1;
+  // Handed back as it was: called between LqMousePlace and LqMouseRemove, clearing it would let
+  // the call-back draw into video memory in the middle of the frame's copy.
   const UBYTE outer = redraw_active;
   redraw_active = 1;
   if (!_lqScreenDirectAccessActive) screen_remove(true);
@@ -285,6 +287,8 @@ SLONG LqMouseSetWindow(SLONG x, SLONG y, SLONG width, SLONG height) {
 
 SLONG LqMouseSetPosition(SLONG x, SLONG y) {
   if (!_lqMouseInstalled) return -1;
+  // Handed back as it was: called between LqMousePlace and LqMouseRemove, clearing it would let
+  // the call-back draw into video memory in the middle of the frame's copy.
   const UBYTE outer = redraw_active;
   redraw_active = 1;
   if (!_lqScreenDirectAccessActive) screen_remove(true);
