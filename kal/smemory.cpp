@@ -142,7 +142,8 @@ bool readyForUse() {
   return LqMemorySetup() == 1;
 }
 
-// Sizes round up to whole words (or paragraphs); a size whose rounding wraps gives 0.
+// Sizes round up to whole words (or paragraphs); a size whose rounding wraps gives 0. A size of
+// 0 gets one unit: an arena of no size would read as a spare row and be handed out twice.
 ULONG roundUp(ULONG size, ULONG unit) {
   if (size > 0xFFFFFFFFu - (unit - 1)) return 0;
   size = (size + unit - 1) & ~(unit - 1);
@@ -294,7 +295,9 @@ SLONG LqMemoryShrink(void* p, ULONG size) {
   // The tail is split off as in an allocation, then a free arena after it in the same system
   // block joins it and its row becomes spare.
   mem_arena* tail = findSpare();
-  if (!tail) return -1;  // no row to describe the freed tail: the block keeps its size
+  // No row to describe the freed tail: the block keeps its size, and says so, rather than have
+  // its caller count memory it still holds as given back.
+  if (!tail) return -1;
   split(a, want, tail);
   mem_arena* next = tail->Child;
   if (next && !next->Used && next->Section == tail->Section) {

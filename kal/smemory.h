@@ -37,6 +37,9 @@ extern TqMemoryAvailable _lqMemoryAvailable;
 
 // How much machine memory the set-up takes: extended memory up to this many bytes in blocks of at
 // most kMemoryExtendedBlock, and DOS blocks (at most kMemoryDosBlocks) leaving the reserve free.
+// A fixed budget rather than all there is: far more than the game asks for, and the rest of
+// extended memory stays with the extender's heap for code that places its own data in machine
+// memory (tools, test fixtures, benchmarks).
 constexpr ULONG kMemoryExtendedTotal = 32u << 20;
 constexpr ULONG kMemoryExtendedBlock = 16u << 20;
 constexpr ULONG kMemoryDosBlocks = 8;

@@ -206,7 +206,12 @@ SLONG release(bool resetDriver) {
 
 SLONG LqMouseSetup(TqSprite* MouseSprite, UBYTE x_ratio, UBYTE y_ratio) {
   if (_lqMouseInstalled) return -1;
-  if (!mouse_initialised && UWORD(callDriver(0x0000)) != 0xFFFF) return -1;
+  if (!mouse_initialised) {
+    if (UWORD(callDriver(0x0000)) != 0xFFFF) return -1;
+    // The reset starts the driver's mickey counts again from 0: measured against the counts of
+    // before it, the first motion would throw the pointer back by everything moved until then.
+    mouse_mickey_x = mouse_mickey_y = 0;
+  }
   _lqMouseInstalled = 1;
   minfo.XMoveRatio = minfo.YMoveRatio = 1;
   minfo.XSpriteOffset = minfo.YSpriteOffset = 0;
@@ -236,6 +241,8 @@ SLONG LqMouseChangeSprite(TqSprite* pointer) {
   if (!_lqMouseInstalled) return -1;
   if (pointer == _lqDisplay.MouseSprite) return 1;
   if (pointer && (pointer->SWidth > kMouseSpriteMax || pointer->SHeight > kMouseSpriteMax)) return -1;
+  // Handed back as it was: called between LqMousePlace and LqMouseRemove, clearing it would let
+  // the call-back draw into video memory in the middle of the frame's copy.
   const UBYTE outer = redraw_active;
   redraw_active = 1;
   if (!_lqScreenDirectAccessActive) screen_remove(true);
@@ -280,6 +287,8 @@ SLONG LqMouseSetWindow(SLONG x, SLONG y, SLONG width, SLONG height) {
 
 SLONG LqMouseSetPosition(SLONG x, SLONG y) {
   if (!_lqMouseInstalled) return -1;
+  // Handed back as it was: called between LqMousePlace and LqMouseRemove, clearing it would let
+  // the call-back draw into video memory in the middle of the frame's copy.
   const UBYTE outer = redraw_active;
   redraw_active = 1;
   if (!_lqScreenDirectAccessActive) screen_remove(true);

@@ -373,6 +373,7 @@ SLONG LqScreenDrawHVLineDirect(SLONG X1, SLONG Y1, SLONG X2, SLONG Y2) {
   const bool vertical = X1 == X2;
   SLONG a, b;  // the range along the line
   SLONG at;    // the fixed coordinate
+  // Up to the window's last column and row: one further is the first pixel of the next row.
   if (vertical) {
     a = std::min(Y1, Y2), b = std::max(Y1, Y2), at = X1;
     if (b < 0 || a >= h || at < 0 || at >= w) return -1;

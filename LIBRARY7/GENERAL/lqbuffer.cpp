@@ -198,6 +198,7 @@ SLONG LqFileMakeFullPath(BOOL appendCurDir, const CBYTE* directory, const CBYTE*
     CBYTE cwd[256];
     if (LqDirectoryCurrent(cwd, sizeof cwd) < 0 || !add(cwd) || !add("\\")) return -1;
   }
+  // An empty directory adds nothing: a lone backslash would turn the name into one at the root.
   if (directory && directory[0]) {
     if (!add(directory)) return -1;
     if (directory[std::strlen(directory) - 1] != '\\' && !add("\\")) return -1;

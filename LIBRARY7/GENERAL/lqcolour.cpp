@@ -147,6 +147,8 @@ SLONG LqGhostTableGenerate(const UBYTE* palette, UBYTE percent, const CBYTE* fil
     }
     if (!saveTable(filename, _ghost_table, sizeof _ghost_table)) result = -1;
   }
+  // Pointed at whether or not the cache file was written: the table in memory is good, and
+  // without it the drawers would copy where they are asked to blend.
   _lqDisplay.GlassMap = &_ghost_table[0][0];
   return result;
 }

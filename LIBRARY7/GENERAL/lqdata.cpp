@@ -49,6 +49,7 @@ SLONG LqDataLoad(TqLoadFiles* entry) {
     SLONG length = LqFileLengthRnc(name);
     SLONG fileLength = LqFileLength(name);
     if (length <= 0 || fileLength < 0) {
+      // A missing file has no length: 0, never the -1 of the length call read as 4 GB.
       entry->SLength = 0;
       return Lq_DATA_ERROR_FILE;
     }
@@ -59,6 +60,8 @@ SLONG LqDataLoad(TqLoadFiles* entry) {
     buffer = static_cast<UBYTE*>(allocate(capacity, entry->Flags));
     if (!buffer) return Lq_DATA_ERROR_ALLOCATION;
     if (LqFileLoadAt(name, buffer, capacity) != length) {
+      // The caller's pointers are cleared (Start by the free above, SEnd at the top); the entry's
+      // own Start field stays, since a null one would end the list for every later load and free.
       LqMemoryFree(buffer);
       entry->SLength = 0;
       return Lq_DATA_ERROR_FILE;

@@ -113,6 +113,7 @@ void moveEnd(int64_t& pMain, int64_t& pOther, int64_t oMain, int64_t oOther, int
 }  // namespace
 
 void LqDrawPixel(SLONG x, SLONG y, UBYTE colour) {
+  // Kept inside the window like every other primitive: a pixel past it may lie past the screen.
   if (inWindow(x, y)) *windowPixel(x, y) = colour;
 }
 

@@ -30,7 +30,8 @@ bool writeAll(TqFileHandle handle, const void* data, ULONG size) {
   return LqFileWrite(handle, data, size) == SLONG(size);
 }
 
-// The BODY chunk: header, pixels, and the pad byte that keeps an odd-sized chunk even.
+// The BODY chunk: header, pixels, and the pad byte that keeps an odd-sized chunk even: IFF
+// readers expect every chunk to start on an even offset, and the FORM length counts the pad.
 SLONG write_body(const UBYTE* buffer, TqFileHandle handle, SLONG encoding, const TqIff* iff) {
   const ULONG size = ULONG(iff->Width) * iff->Height;
   const ChunkHeader body = chunk("BODY", size);

@@ -389,6 +389,8 @@ SLONG UnpackM1(const UBYTE* source, UBYTE* destination, ULONG sourceCapacity, UL
     bool overlap = below(source, destination + destCapacity) && below(destination, source + sourceCapacity);
     if (overlap && destCapacity && sourceCapacity) return -1;
   }
+  // Both checksums are checked: a file damaged on the disc would otherwise unpack to garbage that
+  // the game takes for its pictures and tables.
   if (RncCrc(in, packed) != packedCrc) return -1;
 
   BitReader bits(in, packed);

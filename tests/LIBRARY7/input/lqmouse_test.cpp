@@ -334,6 +334,12 @@ TEST_F(MouseTest, ResetDropsTheDriversCallBack) {
   ASSERT_EQ(LqMouseSetup(nullptr, 1, 1), 1);
   motion(1, 0);
   EXPECT_EQ(_lqDisplay.MMouseX, 321);
+  // The reset starts the driver's counts again from 0, and the next set-up measures from there:
+  // the 58 mickeys counted before it are no jump back.
+  ASSERT_EQ(LqMouseReset(), 1);
+  ASSERT_EQ(LqMouseSetup(nullptr, 1, 1), 1);
+  motion(7, 0);
+  EXPECT_EQ(_lqDisplay.MMouseX, 327);
 }
 
 }  // namespace
