@@ -148,6 +148,20 @@ int wrappedLines(const std::string& text, int width) {
   return lines;
 }
 
+// The in-game requester shows a briefing in the description font, 16 pixels a line, in a window
+// 159 pixels wide and 90 high under the planet's name: five lines. Each campaign briefing, and the
+// goal formats filled with the largest figures the level editor allows, say it in those.
+TEST(TextTableTest, BriefingsFitTheRequestersFiveLines) {
+  const std::vector<std::string> t = tools::textEntries();
+  for (int l = 451; l <= 455; ++l) EXPECT_LE(wrappedLines(t[size_t(l)], 159), 5) << l << ": " << t[size_t(l)];
+  char filled[512];
+  std::snprintf(filled, sizeof filled, t[551].c_str(), 63050);
+  EXPECT_LE(wrappedLines(filled, 159), 5) << filled;
+  std::snprintf(filled, sizeof filled, t[552].c_str(), 32000);
+  EXPECT_LE(wrappedLines(filled, 159), 5) << filled;
+  EXPECT_LE(wrappedLines(t[553], 159), 5) << t[553];
+}
+
 TEST(TextTableTest, EventHelpFitsTheHelpBox) {
   // The help box shows its text in a window 159 pixels wide and 90 high: ten lines of the font.
   const std::vector<std::string> t = tools::textEntries();
@@ -192,8 +206,8 @@ TEST_F(LoadedTextTable, BriefingsNameWhatWinsTheLevel) {
   EXPECT_NE(std::strstr(p.GetMissionBriefingString(out, 0, sizeof out), "three solar panels"), nullptr);
   p.victoryGoop = 750;
   EXPECT_STREQ(p.GetMissionBriefingString(out, 7, sizeof out),
-               "Goop is everything here. Store 750 goop in your base to win this planet; where rival colonies "
-               "share it, the last base standing wins too.");
+               "Store 750 goop in your base to win this planet, or be the last base standing where rival colonies "
+               "share it.");
   p.victoryGoop = 0;
   p.victoryEnemyBuildings = 1;
   EXPECT_NE(std::strstr(p.GetMissionBriefingString(out, 9, sizeof out), "Destroy every enemy building"), nullptr);

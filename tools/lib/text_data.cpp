@@ -129,8 +129,8 @@ struct EventHelpText {
 constexpr EventHelpText kEventHelp[83] = {
     // Building stages, in the order of the event types. A stage is called by its building's name,
     // an upgrade by the name and the stage, as the building pad's caption counts them.
-    {"Mine", "The mine digs the minerals under and around it into goop and holds 600 of it. Put it on a deposit's "
-             "violet crystals and in a power station's reach (a white site; yellow is out of reach): without power "
+    {"Mine", "The mine digs the minerals within three tiles of it into goop and holds 600 of it. Put it on a "
+             "deposit's violet crystals and in a power station's reach (a white site; yellow is out of reach): without power "
              "it stands idle under a P."},
     {"Power Station", "A power station collects power from your generators and sends it to the buildings in its "
                       "range. Build solar panels near it."},
@@ -240,41 +240,22 @@ const char* const kPlanets[24] = {"Arrakor", "Belthane", "Corvo",     "Dunmere",
                                   "Sarkand", "Tolvar",   "Umbrel",    "Vashti",  "Wendril", "Xantho"};
 
 // The briefings of the first five campaign levels, each naming what wins its level as the level
-// file sets it; the later levels' briefing is a format filled with the level's goop goal.
+// file sets it; the later levels' briefing is a format filled with the level's goop goal. The
+// in-game requester shows five lines of its 159-pixel window, so each says it in that.
 std::string briefing(int level) {
-  static const char* const kRivals[4] = {"", "one rival colony", "two rival colonies", "three rival colonies"};
-  char buf[400];
-  const int goop = campaignGoopGoal(level), rivals = campaignRivals(level);
-  switch (level) {
-    case 1:
-      return "Arrakor is empty and waiting. Land your crew and have the architect build a mine on the violet "
-             "crystals of the deposit, a power station and three solar panels in its reach. Three solar panels "
-             "win this planet.";
-    case 2:
-      std::snprintf(buf, sizeof buf,
-                    "Belthane is shared with %s. Two goals win it: %d goop in your base's stores, or the last base "
-                    "standing. Mines dig the goop and hold 600 each; the goop you land with does not count.",
-                    kRivals[rivals], goop);
-      break;
-    case 3:
-      std::snprintf(buf, sizeof buf,
-                    "Corvo is shared with %s. Store %d goop to win, or wipe out the rival base: the last base "
-                    "standing wins too. Farms and goop vats now hold goop as well as mines.",
-                    kRivals[rivals], goop);
-      break;
-    case 4:
-      std::snprintf(buf, sizeof buf,
-                    "Dunmere is shared with %s. Store %d goop to win, or destroy both rival bases: the last base "
-                    "standing wins too. Breed creatures to guard your mines.",
-                    kRivals[rivals], goop);
-      break;
-    default:
-      std::snprintf(buf, sizeof buf,
-                    "Essik is shared with %s. Store %d goop to win, or crush both rivals: the last base standing "
-                    "wins too. Land a shepherd to lead your creatures.",
-                    kRivals[rivals], goop);
-      break;
-  }
+  static const char* const kRivals[4] = {"no rival colony", "one rival colony", "two rival colonies",
+                                         "three rival colonies"};
+  static const char* const kPlanet[6] = {"", "Arrakor", "Belthane", "Corvo", "Dunmere", "Essik"};
+  static const char* const kHint[6] = {"", "", "Mines dig goop and store 600 each.",
+                                       "Goop vats and farms now store goop too.", "Breed creatures to guard your mines.",
+                                       "Land a shepherd to lead your creatures."};
+  if (level <= 1)
+    return "Arrakor is yours alone. Build a mine on the deposit's violet crystals, a power station, then three "
+           "solar panels in its reach: they win it.";
+  char buf[320];
+  std::snprintf(buf, sizeof buf, "%s has %s. Store %d goop, or be the last base standing, to win. %s",
+                kPlanet[level < 6 ? level : 5], kRivals[campaignRivals(level) & 3], campaignGoopGoal(level),
+                kHint[level < 6 ? level : 5]);
   return buf;
 }
 
@@ -339,10 +320,10 @@ std::vector<std::string> textEntries() {
   t[540] = "Creatures";
   t[541] = "Goop";
   t[542] = "Ethereal points";
-  t[551] = "The Ethereals will judge this planet. When every Ethereal zone has been scored, the colony with the "
-           "most Ethereal points wins. Aim for %d points: fill the zones and keep your bad points low.";
-  t[552] = "Goop is everything here. Store %d goop in your base to win this planet; where rival colonies share "
-           "it, the last base standing wins too.";
+  t[551] = "The Ethereals judge this planet. When every zone is scored, the most Ethereal points win. Aim for %d "
+           "points and keep your bad points low.";
+  t[552] = "Store %d goop in your base to win this planet, or be the last base standing where rival colonies "
+           "share it.";
   t[553] = "Rival colonies hold this planet. Destroy every enemy building: the last base standing wins.";
   t[554] = "LEVEL COMPLETE";
   return t;
