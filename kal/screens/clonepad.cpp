@@ -586,16 +586,21 @@ BBOOL LabPad::Update(SWORD id) {
   return 1;
 }
 
-// The species shown and the progress of the work.
+// The species shown and the progress of the work. The name and the figures are typed in the
+// interface's own text colours, the pale cyan of the help box and the pad captions with its dark
+// teal outline, which read on the window's black and over the study wave; the owners' colour
+// ranges (a dark olive there) vanish on it. The name stands at the top; the figures follow from y
+// 10 in lines of the description font, the middle ones short enough to end left of the creature,
+// whose picture stands on (70, 55) twice its size, from x 46 and y 19 on.
 namespace {
-constexpr UBYTE kLabNameHilite[3][2] = {{235, 237}, {233, 238}, {231, 239}};
-constexpr UBYTE kLabHilite[3][2] = {{234, 236}, {232, 237}, {230, 238}};
+constexpr UBYTE kLabNameHilite[3][2] = {{239, 131}, {131, 129}, {131, 128}};
+constexpr UBYTE kLabHilite[3][2] = {{239, 131}, {131, 129}, {130, 128}};
 }  // namespace
 
 LabPad::LabPad()
     : MainInterfacePad(PAD_LAB, PADBMP_GENELAB, 0, 0),
-      nameTpi(2, 2, 0, 2, kLabNameHilite, 229, 240, nameDraw, sizeof nameDraw),
-      tpi(2, 14, 0, 2, kLabHilite, 228, 239, mainDraw, sizeof mainDraw) {}
+      nameTpi(2, 2, 0, 2, kLabNameHilite, 131, 128, nameDraw, sizeof nameDraw),
+      tpi(2, 10, 0, 2, kLabHilite, 130, 128, mainDraw, sizeof mainDraw) {}
 
 void LabPad::KickOffNewSpeciesStuff() {
   const SBYTE pos = ListPosition();

@@ -27,6 +27,7 @@
 #include "kal/display/nibble.h"
 #include "kal/smemory.h"
 #include "kal/screens/genplanet.h"
+#include "kal/screens/goalline.h"
 #include "kal/screens/custom.h"
 #include "kal/state/eventhelp.h"
 #include "kal/screens/helpers.h"
@@ -703,6 +704,7 @@ void IFCPlanetside::Draw() {
     DrawFont(&font_info[1], 550, 0, text);
     SetRefreshZones(550, 0, 90, 16, 3);
   }
+  DrawGoalProgress();
   // The gadgets of the chain, and the help of the one the pointer rests on.
   _lqDisplay.DrawFlags = 0;
   setRefreshTo = 3;

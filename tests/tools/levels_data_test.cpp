@@ -17,6 +17,8 @@
 #include "kal/sim/plant.h"
 #include "kal/world/gridtile.h"
 #include "tools/lib/personality_data.h"
+#include "tools/lib/text_data.h"
+#include "kal/app/game.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/core/core_fixture.h"
 #include "support/stack_fill.h"
@@ -122,6 +124,46 @@ TEST_F(LevelsData, CampaignPlanetsAfterTheFirstHaveAGoopGoal) {
     EXPECT_EQ(int(kal.planet.victoryGoop), goal[n]) << n;
     EXPECT_EQ(int(kal.planet.victoryEnemyBuildings), 0) << n;
   }
+}
+
+// The briefing of every campaign level, as the game makes it from the installation's text table
+// for the player's tech level (the level's number less one), names what the level file sets to win
+// it: the goop goal with its figure, the rival colonies to drive off with their number on the
+// planets whose own briefing is written for them, and the Ethereal zones only where the level has
+// any (no generated level has). The first planet is won by three solar panels alone.
+TEST_F(LevelsData, EveryCampaignBriefingNamesTheGoalsItsLevelSets) {
+  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
+  const std::vector<uint8_t> bytes = tools::textTable();
+  std::vector<CBYTE> raw(bytes.begin(), bytes.end());
+  CBYTE* saved[MAX_STRINGS];
+  std::memcpy(saved, strings, sizeof saved);
+  ASSERT_EQ(setup_strings(raw.data(), ULONG(raw.size()), strings, MAX_STRINGS), MAX_STRINGS);
+  const char* const count[4] = {"", "one rival", "two rival", "three rival"};
+  for (int n = 1; n <= tools::kPlaceholderCampaignLevels; ++n) {
+    char file[32];
+    std::snprintf(file, sizeof file, "levels\\conq%03d.dat", n);
+    ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
+    int rivals = 0, zones = 0;
+    for (int k = 1; k < 4; ++k) rivals += kal.players[k].computer ? 1 : 0;
+    for (const Stuff& st : kal.planet.stuff) zones += st.type >= STUFF_EZBIOMASS && st.type <= STUFF_EZTEMPLE ? 1 : 0;
+    char out[512];
+    const std::string b = kal.planet.GetMissionBriefingString(out, UBYTE(n - 1), 256);
+    SCOPED_TRACE("campaign " + std::to_string(n) + ": " + b);
+    EXPECT_LT(b.size(), 255u) << "the whole briefing fits the in-game requester's 256 bytes";
+    if (n == 1) {
+      EXPECT_NE(b.find("three solar panels"), std::string::npos);
+      EXPECT_EQ(b.find("rival"), std::string::npos);
+    } else {
+      ASSERT_GT(kal.planet.victoryGoop, 0);
+      EXPECT_NE(b.find(std::to_string(kal.planet.victoryGoop) + " goop"), std::string::npos);
+    }
+    EXPECT_EQ(rivals > 0, b.find("last base standing") != std::string::npos) << rivals << " rivals";
+    if (n <= 5 && rivals > 0) {
+      EXPECT_NE(b.find(count[rivals]), std::string::npos) << rivals << " rivals";
+    }
+    EXPECT_EQ(zones > 0, b.find("zone") != std::string::npos) << zones << " zones";
+  }
+  std::memcpy(strings, saved, sizeof saved);
 }
 
 // Every player of a level finds a mineral deposit within twelve tiles of its drop site.

@@ -148,6 +148,20 @@ int wrappedLines(const std::string& text, int width) {
   return lines;
 }
 
+// The in-game requester shows a briefing in the description font, 16 pixels a line, in a window
+// 159 pixels wide and 90 high under the planet's name: five lines. Each campaign briefing, and the
+// goal formats filled with the largest figures the level editor allows, say it in those.
+TEST(TextTableTest, BriefingsFitTheRequestersFiveLines) {
+  const std::vector<std::string> t = tools::textEntries();
+  for (int l = 451; l <= 455; ++l) EXPECT_LE(wrappedLines(t[size_t(l)], 159), 5) << l << ": " << t[size_t(l)];
+  char filled[512];
+  std::snprintf(filled, sizeof filled, t[551].c_str(), 63050);
+  EXPECT_LE(wrappedLines(filled, 159), 5) << filled;
+  std::snprintf(filled, sizeof filled, t[552].c_str(), 32000);
+  EXPECT_LE(wrappedLines(filled, 159), 5) << filled;
+  EXPECT_LE(wrappedLines(t[553], 159), 5) << t[553];
+}
+
 TEST(TextTableTest, EventHelpFitsTheHelpBox) {
   // The help box shows its text in a window 159 pixels wide and 90 high: ten lines of the font.
   const std::vector<std::string> t = tools::textEntries();
@@ -192,13 +206,111 @@ TEST_F(LoadedTextTable, BriefingsNameWhatWinsTheLevel) {
   EXPECT_NE(std::strstr(p.GetMissionBriefingString(out, 0, sizeof out), "three solar panels"), nullptr);
   p.victoryGoop = 750;
   EXPECT_STREQ(p.GetMissionBriefingString(out, 7, sizeof out),
-               "Goop is everything here. Gather 750 units of goop in your base to win this planet.");
+               "Store 750 goop in your base to win this planet, or be the last base standing where rival colonies "
+               "share it.");
   p.victoryGoop = 0;
   p.victoryEnemyBuildings = 1;
   EXPECT_NE(std::strstr(p.GetMissionBriefingString(out, 9, sizeof out), "Destroy every enemy building"), nullptr);
   p.victoryEnemyBuildings = 0;
   p.victoryEPoints = 1200;
   EXPECT_NE(std::strstr(p.GetMissionBriefingString(out, 9, sizeof out), "Aim for 1200 points"), nullptr);
+}
+
+// One name for each building, species, specialist and panel instrument in every text of the
+// table: the names the building pad, the build menu, the help boxes and the briefings share, and
+// for each the other names it must not go by.
+struct Naming {
+  const char* name;
+  std::vector<const char*> others;
+};
+const Naming kNames[] = {
+    {"Mine", {"Extractor", "drill"}},
+    {"Power Station", {"Distributor", "power distributor"}},
+    {"Solar Panel", {"Photon Processor", "Spectral Sponge", "EM Trap", "solar collector"}},
+    {"Launcher", {"Landing Pad", "launch pad", "clone pad"}},
+    {"Wind Generator", {"Rotator", "Wind Processor", "Atmospheric Generator", "wind turbine"}},
+    {"Sawmill", {"Pulper", "Pulveriser", "Mass Pulveriser"}},
+    {"Farm", {"Recycling Plant", "Recyclotron", "Goop Factory"}},
+    {"Operations", {"Tech Facility", "operations centre"}},
+    {"Fusion Plant", {"Fusion Battery", "Fusion Generator", "nuclear"}},
+    {"Shield", {"Shield Generator", "Sanctuary Generator", "Denial Dome"}},
+    {"Observatory", {"Ethereal Detector", "Ethereal Observatory"}},
+    {"Turret", {"Stunner Turret", "Zap Turret", "Blaster Turret"}},
+    {"Goop Vat", {"goop tank", "goop store building"}},
+    {"Gene Lab", {"Gene Pod", "Gene Machine", "genelab", "gene pod"}},
+    {"Architect", {"builder specialist", "engineer"}},
+    {"Scientist", {"researcher", "doctor"}},
+    {"Farmer", {"gardener"}},
+    {"Shepherd", {"herder", "herdsman"}},
+};
+
+bool containsWord(const std::string& text, const std::string& word) {
+  std::string a = text, b = word;
+  for (char& c : a) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : b) c = char(std::tolower(static_cast<unsigned char>(c)));
+  for (size_t at = a.find(b); at != std::string::npos; at = a.find(b, at + 1)) {
+    const bool before = at == 0 || !std::isalpha(static_cast<unsigned char>(a[at - 1]));
+    const size_t end = at + b.size();
+    const bool after = end >= a.size() || !std::isalpha(static_cast<unsigned char>(a[end]));
+    if (before && after) return true;
+  }
+  return false;
+}
+
+TEST(TextTableTest, EveryThingGoesByOneNameInEveryText) {
+  const std::vector<std::string> t = tools::textEntries();
+  for (const Naming& n : kNames)
+    for (size_t k = 0; k < t.size(); ++k)
+      for (const char* other : n.others)
+        EXPECT_FALSE(containsWord(t[k], other)) << k << " calls the " << n.name << " \"" << other << "\": " << t[k];
+  // The building names (139 + type) are the table's names, and each building stage's help is
+  // titled with its building's name, its upgrades with the stage as the building pad counts it.
+  const char* const byType[14] = {"Gene Lab", "Turret",         "Sawmill",      "Power Station", "Farm",
+                                  "Launcher", "Solar Panel",    "Observatory",  "Wind Generator", "Fusion Plant",
+                                  "Operations", "Mine",         "Shield",       "Goop Vat"};
+  for (int b = 0; b < 14; ++b) EXPECT_EQ(t[size_t(139 + b)], byType[b]) << b;
+  // Event types 1 to 33: the building stages in the event table's order.
+  const std::vector<std::string> stages = {
+      "Mine",           "Power Station",    "Power Station 2", "Power Station 3", "Solar Panel",    "Solar Panel 2",
+      "Solar Panel 3",  "Launcher",         "Wind Generator",  "Wind Generator 2", "Wind Generator 3", "Sawmill",
+      "Sawmill 2",      "Sawmill 3",        "Farm",            "Farm 2",           "Farm 3",           "Operations",
+      "Fusion Plant",   "Fusion Plant 2",   "Shield",          "Shield 2",         "Shield 3",         "Observatory",
+      "Observatory 2",  "Observatory 3",    "Turret",          "Turret 2",         "Turret 3",         "Goop Vat",
+      "Gene Lab",       "Gene Lab 2",       "Gene Lab 3"};
+  for (size_t e = 0; e < stages.size(); ++e) EXPECT_EQ(t[285 + 2 * e], stages[e]) << "event " << e + 1;
+  // The specialists' and the base species' help is titled with the names the pads show.
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(t[size_t(285 + 2 * (33 + c))], t[size_t(128 + c)]) << "class " << c;
+  for (int s = 0; s < 5; ++s) EXPECT_EQ(t[size_t(285 + 2 * (37 + s))], t[size_t(153 + s)]) << "species " << s;
+  // The check finds a stray name whole, in any case, and not inside another word.
+  EXPECT_TRUE(containsWord("Build a Gene Pod here", "gene pod"));
+  EXPECT_FALSE(containsWord("Minerals", "mine"));
+}
+
+// The gene lab's figures (283) beside the creature in its 91 x 73 window: four lines of the
+// description font from x 2, the middle two ending left of the picture (column 46), the others
+// inside the window (column 91), with the widest values any species has.
+TEST(TextTableTest, TheGeneLabsFiguresFitBesideTheCreature) {
+  const std::string format = tools::textEntries()[283];
+  char filled[128];
+  // The species table's largest: cost 250, strength 50, defence 17, speed 1664 / 64, smarts 1536 / 256.
+  std::snprintf(filled, sizeof filled, format.c_str(), 250, 50, 17, 1664 >> 6, 1536 >> 8);
+  static const std::vector<tools::SpriteImage> glyphs = tools::fontImages(16);
+  std::vector<int> widths;
+  int w = 0;
+  for (const char* c = filled;; ++c) {
+    if (*c == 0 || *c == '\n') {
+      widths.push_back(w);
+      w = 0;
+      if (*c == 0) break;
+      continue;
+    }
+    w += *c > 31 && *c < 127 ? glyphs[size_t(*c - 31)].width : 0;
+  }
+  ASSERT_EQ(widths.size(), 4u) << filled;
+  EXPECT_LE(2 + widths[0], 91) << filled;
+  EXPECT_LE(2 + widths[1], 46) << filled;
+  EXPECT_LE(2 + widths[2], 46) << filled;
+  EXPECT_LE(2 + widths[3], 91) << filled;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "kal/world/planet.h"
 #include "LIBRARY7/DOS/lqfile.h"
 #include "platform/dos/files.h"
+#include "tools/lib/campaign_goals.h"
 #include "tools/lib/file_writer.h"
 #include "tools/lib/personality_data.h"
 
@@ -33,13 +34,11 @@ const char* const kCustomNames[kPlaceholderCustomLevels] = {
     "Pellucid", "Dunmarrow", "Greywater", "Thornvale", "Lumen",    "Saltpan",  "Emberfall", "Quillon", "Frostmere",
     "Rookstone", "Vesper",  "Last Light"};
 
-// The computer rivals of each level: the campaign's first planet is the player's alone, the next
-// two have one rival, the rest of the first two systems two and the last two systems three; the
-// first half of the custom levels (and the editor's level 0) have none, the rest one, two or three
-// in turn.
+// The computer rivals of each level: the campaign's as its goals say; the first half of the
+// custom levels (and the editor's level 0) have none, the rest one, two or three in turn.
 int rivals(UBYTE type, int n) {
   if (type == MAPTYPE_CUSTOM) return n <= 10 ? 0 : 1 + (n - 11) % 3;
-  return n == 1 ? 0 : n <= 3 ? 1 : n <= 12 ? 2 : 3;
+  return campaignRivals(n);
 }
 
 // The levels are written through the editor's own save, which reads the personality files and
@@ -321,10 +320,7 @@ bool writeLevel(UBYTE type, int n, const char* name) {
   RegisterComputerRecords();
   for (UBYTE i = 0; i < NO_PLAYERS; ++i) computers[i].Reset(i);
   kal.planet = planned;
-  // Past the first planet (won by three solar panels) a campaign level needs a goal of its own: a
-  // level without one, and without Ethereal zones, would be decided on its first turn. The player
-  // makes goop, a little more on each planet.
-  if (type == MAPTYPE_CONQUEST && n >= 2) kal.planet.victoryGoop = UWORD(2000 + 500 * (n - 2));
+  if (type == MAPTYPE_CONQUEST) kal.planet.victoryGoop = UWORD(campaignGoopGoal(n));
   LevelStore store;
   store.levelNumber = UBYTE(n);
   store.mapType = type;

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "tools/lib/campaign_goals.h"
 #include "tools/lib/specialist_data.h"
 
 namespace tools {
@@ -13,8 +14,9 @@ namespace {
 const char* const kClassNames[4] = {"Architect", "Farmer", "Scientist", "Shepherd"};
 const char* const kRaceNames[4] = {"Human", "Saurian", "Bohemian", "Schnozzoid"};
 
-// By building type: gene lab, turret, sawmill, power distributor, farm, launcher, solar
-// collector, observatory, wind generator, fusion plant, operations centre, mine, shield, goop vat.
+// By building type, the one name each goes by in every text: the type's order in the game's
+// tables (gene lab, turret, sawmill, power station, farm, launcher, solar panel, observatory, wind
+// generator, fusion plant, operations, mine, shield, goop vat).
 const char* const kBuildingNames[14] = {"Gene Lab",    "Turret",      "Sawmill",    "Power Station", "Farm",
                                         "Launcher",    "Solar Panel", "Observatory", "Wind Generator",
                                         "Fusion Plant", "Operations",  "Mine",       "Shield",        "Goop Vat"};
@@ -71,7 +73,7 @@ constexpr Entry kHelpTexts[] = {
     {221, "Ability"},
     {222, "Goop stored"},
     {223, "Goop to start with"},
-    {224, "%s: %d|Goop is what every building and creature costs"},
+    {224, "%s: %d|It is spent first; a goop goal counts the goop in store"},
     {225, "Goop store %d%% full"},
     {226, "Power"},
     {227, "%s now %d|lowest %d, highest %d"},
@@ -125,44 +127,47 @@ struct EventHelpText {
   const char* text;
 };
 constexpr EventHelpText kEventHelp[83] = {
-    // Building stages, in the order of the event types.
-    {"Extractor", "The mine digs the minerals within three tiles of it into goop. Put it by a deposit and in a power "
-                  "station's reach (a white site; yellow is out of reach): without power it stands idle under a P."},
+    // Building stages, in the order of the event types. A stage is called by its building's name,
+    // an upgrade by the name and the stage, as the building pad's caption counts them.
+    {"Mine", "The mine digs the minerals within three tiles of it into goop and holds 600 of it. Put it on a "
+             "deposit's violet crystals and in a power station's reach (a white site; yellow is out of reach): without power "
+             "it stands idle under a P."},
     {"Power Station", "A power station collects power from your generators and sends it to the buildings in its "
-                      "range. Build generators near it."},
-    {"Power Station II", "Your power station now reaches further and holds more power. More buildings can hang on "
-                         "one station."},
-    {"Power Station III", "The last stage of the power station: the widest reach and the biggest store."},
-    {"Photon Processor", "A solar panel makes power from sunlight. Put it within reach of a power station."},
-    {"Spectral Sponge", "The upgraded solar panel soaks up more light and makes more power."},
-    {"EM Trap", "The best solar panel: it catches power from the whole sky."},
-    {"Landing Pad", "The launcher brings new crew down from the ship and sends tired crew back up. Pick the team, "
-                    "then press the launch button."},
-    {"Rotator", "A wind generator turns the wind into power. Windy high ground suits it best."},
-    {"Wind Processor", "The upgraded wind generator makes more power from the same wind."},
-    {"Atmospheric Generator", "The last wind generator draws power from the air itself."},
-    {"Pulper", "The sawmill cuts the plants next to it into wood. Farmers grow plants for it."},
-    {"Pulveriser", "The upgraded sawmill cuts faster and reaches plants further away."},
-    {"Mass Pulveriser", "The best sawmill: the fastest cutting and the largest reach."},
-    {"Recycling Plant", "The farm turns bones and dead plants into goop. Creatures that die feed it."},
-    {"Recyclotron", "The upgraded farm recycles faster and reaches further."},
-    {"Goop Factory", "The best farm: it even takes living plants to make goop."},
-    {"Tech Facility", "The operations centre lets you see every player's Ethereal points on the bad-o-meter."},
-    {"Fusion Battery", "The fusion plant makes a lot of power. If it is wrecked it leaks radiation, so guard it."},
-    {"Fusion Generator", "The upgraded fusion plant makes even more power. Keep enemies away from it."},
-    {"Shield Generator", "The shield throws back shots and creatures that try to cross it. It needs a lot of power."},
-    {"Sanctuary Generator", "The upgraded shield covers more ground and takes more hits."},
-    {"Denial Dome", "The strongest shield. Too many hits overload it, so keep the power up."},
-    {"Ethereal Detector", "The observatory warns you before the Ethereals visit. The Ethereals like to see it."},
-    {"Ethereal Scope", "The upgraded observatory warns you earlier of a visit."},
-    {"Ethereal Observatory", "The best observatory: the earliest warning, and a temple zone scores it."},
-    {"Stunner Turret", "The turret shoots at enemy creatures in its range. It turns slowly without power."},
-    {"Zap Turret", "The upgraded turret hits harder and turns faster."},
-    {"Blaster Turret", "The best turret: the longest reach and the heaviest shots."},
-    {"Goop Vat", "The vat stores goop. Without power it slowly leaks, so keep it in a power station's range."},
-    {"Gene Pod", "The gene lab breeds creatures for goop. A pod makes only the five pure species."},
-    {"Gene Machine", "The upgraded lab can breed the hybrids your scientists have studied."},
-    {"Gene Lab", "The full gene lab breeds every species you know, faster."},
+                      "range. Build solar panels near it."},
+    {"Power Station 2", "Your power station now reaches further and holds more power. More buildings can hang on "
+                        "one station."},
+    {"Power Station 3", "The last stage of the power station: the widest reach and the biggest store."},
+    {"Solar Panel", "A solar panel makes power from sunlight. Put it within reach of a power station."},
+    {"Solar Panel 2", "The upgraded solar panel soaks up more light and makes more power."},
+    {"Solar Panel 3", "The best solar panel: it catches power from the whole sky."},
+    {"Launcher", "The launcher brings new crew down from the ship and sends tired crew back up. Pick the team, "
+                 "then press the launch button."},
+    {"Wind Generator", "A wind generator turns the wind into power. Windy high ground suits it best."},
+    {"Wind Generator 2", "The upgraded wind generator makes more power from the same wind."},
+    {"Wind Generator 3", "The last wind generator draws power from the air itself."},
+    {"Sawmill", "The sawmill cuts the plants next to it into wood. Farmers grow plants for it."},
+    {"Sawmill 2", "The upgraded sawmill cuts faster and reaches plants further away."},
+    {"Sawmill 3", "The best sawmill: the fastest cutting and the largest reach."},
+    {"Farm", "The farm turns bones and dead plants into goop and holds 400 of it. Creatures that die feed it."},
+    {"Farm 2", "The upgraded farm recycles faster, reaches further and holds 800 goop."},
+    {"Farm 3", "The best farm: it even takes living plants to make goop, and holds 1200."},
+    {"Operations", "The operations building lets you see every player's Ethereal points on the bad-o-meter."},
+    {"Fusion Plant", "The fusion plant makes a lot of power. If it is wrecked it leaks radiation, so guard it."},
+    {"Fusion Plant 2", "The upgraded fusion plant makes even more power. Keep enemies away from it."},
+    {"Shield", "The shield throws back shots and creatures that try to cross it. It needs a lot of power."},
+    {"Shield 2", "The upgraded shield covers more ground and takes more hits."},
+    {"Shield 3", "The strongest shield. Too many hits overload it, so keep the power up."},
+    {"Observatory", "The observatory warns you before the Ethereals visit. The Ethereals like to see it."},
+    {"Observatory 2", "The upgraded observatory warns you earlier of a visit."},
+    {"Observatory 3", "The best observatory: the earliest warning, and a temple zone scores it."},
+    {"Turret", "The turret shoots at enemy creatures in its range. It turns slowly without power."},
+    {"Turret 2", "The upgraded turret hits harder and turns faster."},
+    {"Turret 3", "The best turret: the longest reach and the heaviest shots."},
+    {"Goop Vat", "The goop vat stores 500 goop. Without power it slowly leaks, so keep it in a power station's "
+                 "range."},
+    {"Gene Lab", "The gene lab breeds creatures for goop. At first it makes only the five pure species."},
+    {"Gene Lab 2", "The upgraded gene lab can breed the hybrids your scientists have studied."},
+    {"Gene Lab 3", "The best gene lab breeds every species your scientists have studied."},
     // The specialist classes.
     {"Architect", "Architects build, upgrade and wreck buildings. Pick a building from the menu and click where it "
                   "should stand."},
@@ -176,8 +181,8 @@ constexpr EventHelpText kEventHelp[83] = {
     {"Frog", "Frogs are quick to breed and notice everything, but they are weak."},
     {"Bird", "Birds fly fast and far and see a long way. They are poor fighters."},
     {"Mule", "Mules are hard workers that live long. They carry and build without fuss."},
-    {"Hybrids", "Only species your scientists have studied can be bred. Study a hybrid in the wild to add it to "
-                "the lab's list."},
+    {"Hybrids", "A gene lab at its first stage breeds only the five pure species. Upgrade it to breed the "
+                "hybrids your scientists have studied."},
     // The twelve plants.
     {"Bulb", "Bulbs grow on grassland. Farmers plant them; creatures eat them; the sawmill cuts them."},
     {"Root", "Roots grow in dry ground. They spread slowly but last a long time."},
@@ -234,20 +239,25 @@ const char* const kPlanets[24] = {"Arrakor", "Belthane", "Corvo",     "Dunmere",
                                   "Morrow",  "Nesk",     "Ophira",    "Prell",   "Quillon", "Rhesa",
                                   "Sarkand", "Tolvar",   "Umbrel",    "Vashti",  "Wendril", "Xantho"};
 
-// The briefings of the first five campaign levels; the later levels' briefings are formats
-// filled with the level's goal.
-const char* const kBriefings[5] = {
-    "Arrakor is empty and waiting. Land your crew, have the architect build a power station, and put up three "
-    "solar panels in its reach. Three working solar panels win this planet.",
-    "A rival colony has landed on Belthane. Build up your base, breed creatures to guard it and drive the rival "
-    "off the planet. The last base standing wins.",
-    "Corvo has one rival and little goop. Dig a mine on a deposit early, guard it with a turret, then wipe out "
-    "the rival base to win.",
-    "Two rivals share Dunmere with you. Keep the Ethereals pleased, breed an army and destroy both bases. The "
-    "last base standing wins.",
-    "Essik is crowded and hostile. Protect your power with a shield, study the local hybrids and crush both "
-    "rivals. The last base standing wins.",
-};
+// The briefings of the first five campaign levels, each naming what wins its level as the level
+// file sets it; the later levels' briefing is a format filled with the level's goop goal. The
+// in-game requester shows five lines of its 159-pixel window, so each says it in that.
+std::string briefing(int level) {
+  static const char* const kRivals[4] = {"no rival colony", "one rival colony", "two rival colonies",
+                                         "three rival colonies"};
+  static const char* const kPlanet[6] = {"", "Arrakor", "Belthane", "Corvo", "Dunmere", "Essik"};
+  static const char* const kHint[6] = {"", "", "Mines dig goop and store 600 each.",
+                                       "Goop vats and farms now store goop too.", "Breed creatures to guard your mines.",
+                                       "Land a shepherd to lead your creatures."};
+  if (level <= 1)
+    return "Arrakor is yours alone. Build a mine on the deposit's violet crystals, a power station, then three "
+           "solar panels in its reach: they win it.";
+  char buf[320];
+  std::snprintf(buf, sizeof buf, "%s has %s. Store %d goop, or be the last base standing, to win. %s",
+                kPlanet[level < 6 ? level : 5], kRivals[campaignRivals(level) & 3], campaignGoopGoal(level),
+                kHint[level < 6 ? level : 5]);
+  return buf;
+}
 
 std::string winMessage(int level) {
   char buf[320];
@@ -291,13 +301,14 @@ std::vector<std::string> textEntries() {
   for (int a = 0; a < 14; ++a) t[size_t(179 + a)] = kActionTexts[a];
   for (const Entry& e : kHelpTexts) t[size_t(e.index)] = e.text;
   for (const Entry& e : kCaptions) t[size_t(e.index)] = e.text;
-  t[283] = "Cost %d goop\nStrength %d  Defence %d\nSpeed %d  Smarts %d";
+  // Four lines of the description font beside the creature's picture: the middle two end left of it.
+  t[283] = "Cost %d goop\nStr %d\nDef %d\nSpeed %d Smarts %d";
   t[284] = "Making it now...";
   for (int e = 0; e < 83; ++e) {
     t[size_t(285 + 2 * e)] = kEventHelp[e].title;
     t[size_t(286 + 2 * e)] = kEventHelp[e].text;
   }
-  for (int l = 0; l < 5; ++l) t[size_t(451 + l)] = kBriefings[l];
+  for (int l = 0; l < 5; ++l) t[size_t(451 + l)] = briefing(l + 1);
   // The win screen shows 476 + the level just won (the tech level after it has been raised).
   t[476] = "Well done! The planet is yours. Click to go on.";
   for (int l = 1; l <= 24; ++l) t[size_t(476 + l)] = winMessage(l);
@@ -309,9 +320,10 @@ std::vector<std::string> textEntries() {
   t[540] = "Creatures";
   t[541] = "Goop";
   t[542] = "Ethereal points";
-  t[551] = "The Ethereals will judge this planet. When every Ethereal zone has been scored, the colony with the "
-           "most Ethereal points wins. Aim for %d points: fill the zones and keep your bad points low.";
-  t[552] = "Goop is everything here. Gather %d units of goop in your base to win this planet.";
+  t[551] = "The Ethereals judge this planet. When every zone is scored, the most Ethereal points win. Aim for %d "
+           "points and keep your bad points low.";
+  t[552] = "Store %d goop in your base to win this planet, or be the last base standing where rival colonies "
+           "share it.";
   t[553] = "Rival colonies hold this planet. Destroy every enemy building: the last base standing wins.";
   t[554] = "LEVEL COMPLETE";
   return t;

@@ -1,8 +1,11 @@
 // The gene lab's pad (the discovered species, the make order and its price, the list's static,
-// the study wave and the typed description) and the landing choice's crew stacks.
+// the study wave and the typed description, its colours and its place beside the creature) and
+// the landing choice's crew stacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 #include "LIBRARY7/DOS/lqscreen.h"
 #include "LIBRARY7/GENERAL/lqcolour.h"
@@ -23,6 +26,8 @@
 #include "render/trig.h"
 #include "newmylib/drawers.h"
 #include "tools/lib/screens_data.h"
+#include "tools/lib/startup_data.h"
+#include "tools/lib/text_data.h"
 #include "planetside_fixture.h"
 #include "kal/sound/soundmanager.h"
 #include "tests/kal/sound/heard_everywhere.h"
@@ -431,6 +436,72 @@ TEST_F(ClonePadTest, TheCrewStacksHelpNamesTheSpecialistUnderThePointer) {
   frame();
   EXPECT_EQ(helper.gad, nullptr);
   MyGHelpDelay = keptDelay;
+}
+
+// The name and the figures are typed in the interface's text colours (the name in pale cyan 131,
+// the figures in 130, both outlined in dark teal 128), which the generated palette makes stand
+// out from the window's black, and they stay clear of the creature's picture: the installation's
+// creatures are 48 x 36 on the screen with their feet on (70, 55), so the picture covers window
+// columns 46 to 90 and rows 19 to 54. Drawn with the installation's own glyphs (font 0 eight rows,
+// font 4 sixteen) and the widest figures of the species table, the name stands on rows 2 to 9,
+// the figures' four lines from row 10 at 16 a line; the middle two end before column 46 and the
+// last lies below the picture.
+TEST_F(LabPadTest, TheNameAndFiguresStandOutAndKeepClearOfThePicture) {
+  Building& lab = kal.buildings[0][3];
+  lab.flags = UWORD(lab.flags | BF_BUILT);
+  FontInfo keptFonts[NUM_GAME_FONTS];
+  std::memcpy(keptFonts, font_info, sizeof keptFonts);
+  screenstest::FixtureFont small, tall;
+  small.Upload(tools::fontImages(8));
+  tall.Upload(tools::fontImages(16));
+  FontInitialize(&font_info[0], &small.set, nullptr, nullptr);
+  FontInitialize(&font_info[4], &tall.set, nullptr, nullptr);
+  const std::vector<std::string> table = tools::textEntries();
+  CBYTE* const kept[2] = {strings[283], strings[157]};
+  std::vector<CBYTE> format(table[283].begin(), table[283].end()), name(table[157].begin(), table[157].end());
+  format.push_back(0);
+  name.push_back(0);
+  strings[283] = format.data();
+  strings[157] = name.data();
+  const ASpecies keptSpecies = aSpecies[4];
+  // The records are packed: their fields are copied, never bound to references.
+  const auto most = [](auto a, auto b) { return a > b ? a : b; };
+  for (const ASpecies& a : aSpecies) {
+    aSpecies[4].costInGoop = most(aSpecies[4].costInGoop, a.costInGoop);
+    aSpecies[4].strength = most(aSpecies[4].strength, a.strength);
+    aSpecies[4].defense = most(aSpecies[4].defense, a.defense);
+    aSpecies[4].speed = most(aSpecies[4].speed, a.speed);
+    aSpecies[4].smarts = most(aSpecies[4].smarts, a.smarts);
+  }
+  const UBYTE keptLookup[8] = {colour_lookup[0], colour_lookup[1], colour_lookup[2], colour_lookup[3],
+                               colour_lookup[4], colour_lookup[5], colour_lookup[6], colour_lookup[7]};
+  colour_lookup[3] = 33;
+  colour_lookup[4] = 44;
+  ifcPls.OpenPad(PAD_LAB, &lab);
+  for (int f = 0; f < 200 && ifcPls.labPad.tpi.drawing < 2; ++f) ifcPls.labPad.Draw(-1);
+  ASSERT_EQ(ifcPls.labPad.tpi.drawing, 2u) << "the figures are typed out";
+  auto px = [&](int x, int y) { return int(work[size_t(185 + y) * 640 + size_t(18 + x)]); };
+  auto text = [](int p) { return p == 128 || p == 129 || p == 130 || p == 131 || p == 239; };
+  int namePen = 0, figurePen[4] = {};
+  for (int y = 0; y < 73; ++y)
+    for (int x = 0; x < 91; ++x) {
+      const int p = px(x, y);
+      if (x >= 46 && y >= 19 && y <= 54) {
+        EXPECT_FALSE(text(p)) << "text over the creature at (" << x << ", " << y << ")";
+      }
+      if (p == 131 && y >= 2 && y <= 9) ++namePen;
+      if (p == 130 && y >= 10) ++figurePen[std::min((y - 10) / 16, 3)];
+      EXPECT_NE(p, 229) << "the old dark olive pen at (" << x << ", " << y << ")";
+    }
+  EXPECT_GT(namePen, 0) << "the species name in pale cyan";
+  for (int l = 0; l < 4; ++l) EXPECT_GT(figurePen[l], 0) << "figure line " << l + 1;
+  std::memcpy(colour_lookup, keptLookup, sizeof keptLookup);
+  aSpecies[4] = keptSpecies;
+  strings[283] = kept[0];
+  strings[157] = kept[1];
+  std::memcpy(font_info, keptFonts, sizeof keptFonts);
+  small.Free();
+  tall.Free();
 }
 
 }  // namespace
