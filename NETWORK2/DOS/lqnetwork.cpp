@@ -47,24 +47,18 @@ SLONG LqNetworkServiceStart(const TqNetworkService* service) {
   if (!service) return -1;
   NetworkServicePtr = *service;
   NetworkServicePtr.Id = nullptr;
+  // A start that fails keeps the descriptor as the current service; every IPX call checks for the
+  // block, and every serial call for the port's device, before using it.
   if (isIpx()) {
-    // A start that fails selects no service, so no later call reaches an absent block.
-    if (!_IPXHandler) {
-      NetworkServicePtr.Type = NST_NONE;
-      return -1;
-    }
+    if (!_IPXHandler) return -1;
     ipx_clear_session_record(service->GameId);
     NetworkServicePtr.Id = &_IPXPlayerHeader;
     return 1;
   }
   if (isSerial()) {
     TqSerialDev* d = LqCommInit(port());
-    if (!d) {
-      NetworkServicePtr.Type = NST_NONE;
-      return -1;
-    }
     NetworkServicePtr.Id = d;
-    return 1;
+    return d ? 1 : -1;
   }
   return 1;
 }

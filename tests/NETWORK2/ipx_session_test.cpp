@@ -12,18 +12,33 @@ using namespace nettest;
 
 Bytes turnData(uint8_t fill, size_t n = 19) { return Bytes(n, fill); }
 
-TEST_F(NetFixture, AServiceStartWithoutABlockSelectsNoService) {
+// Without the launcher's block the IPX start fails, but the descriptor stays the current service:
+// every later call answers as the IPX column does while no block is known, and none reaches one.
+TEST_F(NetFixture, AServiceStartWithoutABlockFailsAndItsCallsAnswerWithoutTheBlock) {
   EXPECT_EQ(LqNetworkServiceList(), 5);
   TqNetworkService s{nullptr, 7, NST_IPX, 2};
   EXPECT_EQ(LqNetworkServiceStart(&s), -1);
-  EXPECT_EQ(NetworkServicePtr.Type, NST_NONE);
-  // Nothing afterwards reaches an absent block.
+  EXPECT_EQ(NetworkServicePtr.Type, NST_IPX);
+  EXPECT_EQ(NetworkServicePtr.GameId, 7);
+  EXPECT_EQ(NetworkServicePtr.Flags, 2);
   EXPECT_EQ(LqNetworkPlayerNumber(), -1);
+  EXPECT_EQ(LqNetworkHostPlayerNumber(), -1);
   EXPECT_EQ(LqNetworkSessionActive(), 0);
+  TqNetworkSessionList list[1];
+  EXPECT_EQ(LqNetworkSessionList(list, 1), 0);
   Bytes slots(8 * 19, 0xAB);
   EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
   EXPECT_EQ(slots, Bytes(8 * 19, 0xAB));
+  EXPECT_EQ(LqNetworkSessionStop(0), 1);
+  EXPECT_EQ(LqNetworkShutDownListeners(), 1);
+  EXPECT_EQ(LqNetworkOpenUpListeners(), 1);
+  EXPECT_EQ(LqNetworkUpdate(), 1);
+  EXPECT_EQ(LqNetworkReadConfig("modem.cfg"), 1);
+  EXPECT_EQ(LqNetworkInit(), -1);
+  EXPECT_EQ(net.polls, 0);
   EXPECT_TRUE(net.sent.empty());
+  EXPECT_EQ(LqNetworkReset(), -1);
+  EXPECT_EQ(NetworkServicePtr.Type, NST_NONE);
 }
 
 TEST_F(NetFixture, TheBlockAddressMustLieWholeInConventionalMemory) {

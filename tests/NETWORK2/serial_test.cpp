@@ -113,6 +113,28 @@ TEST_F(SerialTest, OpeningCom2FillsTheDeviceHooksVectorBAndUnmasksIrq3) {
   EXPECT_EQ(LqCommInit(4), nullptr);
 }
 
+// With no conventional memory left for the device COM4 cannot be opened: the start fails and the
+// port stays the current service, whose calls answer as the serial column does.
+TEST_F(SerialTest, AStartWithoutMemoryForThePortFailsAndKeepsTheSerialService) {
+  uint16_t segment = 0, selector = 0, largest = 0;
+  ASSERT_FALSE(pc::dosAllocParagraphs(0xFFFF, segment, selector, largest));
+  ASSERT_TRUE(pc::dosAllocParagraphs(largest, segment, selector, largest));
+  TqNetworkService s{nullptr, 7, NST_COM4, 1};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LqNetworkServiceStart(&s), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FAILED ALLOCATION\n");
+  pc::dosFreeSelector(selector);
+  EXPECT_EQ(NetworkServicePtr.Type, NST_COM4);
+  EXPECT_EQ(NetworkServicePtr.Id, nullptr);
+  EXPECT_EQ(LqNetworkSessionStop(0), -1);
+  EXPECT_EQ(LqNetworkSetBaud(9600), -1);
+  EXPECT_EQ(LqNetworkSessionNumberPlayers(), -1);
+  TqNetworkSession session{};
+  EXPECT_EQ(LqNetworkSessionCreate(&session, "HOST"), -1);
+  EXPECT_EQ(LqNetworkReset(), -1);
+  EXPECT_EQ(NetworkServicePtr.Type, NST_NONE);
+}
+
 TEST_F(SerialTest, SpeedsAreLimitedTo300And115200) {
   uint8_t* d = Open(0);
   EXPECT_EQ(LqCommSetBaud(50, 0), 1);
