@@ -163,7 +163,11 @@ void write_packet(TqSerialDev* d, const UBYTE* data, SLONG n) {
   write_char(d, xorOf(data, n));
   write_char(d, d->sequence);
   for (SLONG i = 0; i < n; ++i) write_char(d, data[i]);
-  if ((pc::inp(UWORD(d->base + 5)) & 0x40) && d->txRead != d->txWrite) sendTx(d);
+  // An idle transmitter is started with one byte; its interrupts send the rest.
+  if ((pc::inp(UWORD(d->base + 5)) & 0x40) && d->txRead != d->txWrite) {
+    pc::outp(d->base, d->tx[d->txRead % kRing]);
+    d->txRead += 1;
+  }
 }
 
 void backup_packet(TqSerialDev* d, const UBYTE* data, SLONG n) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "NETWORK2/DOS/lqnetwork.h"
 #include "NETWORK2/DOS/netwait.h"
@@ -246,6 +247,43 @@ TEST_F(SerialTest, AFrameThatDoesNotFitBesideUnsentBytesDropsThemWhole) {
   for (int i = 0; i < 100 && heard.size() < 9; ++i)
     if (pc::inp(0x2FD) & 1) heard += char(pc::inp(0x2F8));
   EXPECT_EQ(heard.substr(0, 9), Frame('k', 1, std::string("\x01\x02\x03\x04\x05", 5)));
+}
+
+// A UART in place of COM1's whose transmitter holding register is busy while a frame is written
+// (line status 00h) and idle at the status read after it (60h), with no interrupt pending.
+namespace busyuart {
+int lsrReads = 0, busyReads = 0;
+std::vector<std::pair<int, uint8_t>> sent;  // (line status reads so far, byte)
+uint8_t read(uint16_t port) {
+  if (port == 0x3FD) return ++lsrReads <= busyReads ? 0x00 : 0x60;
+  return port == 0x3FA ? 0xC1 : 0x00;
+}
+void write(uint16_t port, uint8_t v) {
+  if (port == 0x3F8) sent.emplace_back(lsrReads, v);
+}
+}  // namespace busyuart
+
+// Every byte of a frame finds the transmitter busy and waits in the ring; the status read after
+// the frame finds it idle, and one byte is sent to start it; the interrupts send the rest.
+TEST_F(SerialTest, AFrameStartsAnIdleTransmitterWithOneByte) {
+  uint8_t* d = Open(0);
+  d[kCreator] = 0;
+  busyuart::lsrReads = 0;
+  busyuart::busyReads = 5 + 4;  // one status read for each of the 9 bytes
+  busyuart::sent.clear();
+  for (uint16_t p = 0x3F8; p < 0x400; ++p) pc::registerPort(p, busyuart::read, busyuart::write);
+  net_set_time_limit_ms(20);
+  uint8_t own[5] = {1, 2, 3, 4, 5}, got[5];
+  const uint32_t tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqCommSend(dev, own, 5, got), Lq_NETWORK_GIVEN_UP);  // nobody answers
+  EXPECT_GE(get32(d + kTxWrite) - tx, 9u);
+  int kick = 0;
+  for (auto& [reads, byte] : busyuart::sent)
+    if (reads <= busyuart::busyReads + 1) {
+      ++kick;
+      EXPECT_EQ(byte, 'P');
+    }
+  EXPECT_EQ(kick, 1);
 }
 
 TEST_F(SerialTest, ModemAnswersAreMatchedByPrefixFromLinesOfAtMost79Characters) {
