@@ -96,6 +96,8 @@ SLONG LqNetworkSessionList(TqNetworkSessionList* list, SLONG n) {
 SLONG LqNetworkSessionCreate(TqNetworkSession* session, const CBYTE* playerName) {
   if (!session || !playerName) return -1;
   if (isIpx()) {
+    // The limit is advertised to every listener: one outside 1 to 8 players is taken as the
+    // nearest one a session can hold.
     SWORD m = session->MaxPlayers;
     _IPXPlayerHeader.maxPlayers = UBYTE(m < 1 ? 1 : m > 8 ? 8 : m);
     return ipx_create_session(session->Name, playerName);
@@ -126,6 +128,8 @@ SLONG LqNetworkSessionJoin(TqNetworkSession* session, const CBYTE* playerName) {
   return -1;
 }
 
+// A turn exchange given up (a peer silent past the time limit, or a call-back) answers -7 rather
+// than 1, so that the game never plays a turn whose packets did not all come.
 SLONG LqNetworkExchange(void* packets, SLONG size) {
   if (networkExchangeHook) return networkExchangeHook(packets, size);
   if (isIpx()) {

@@ -462,6 +462,7 @@ SLONG LqCommSetBaud(SLONG rate, SLONG port) {
 }
 
 SLONG LqCommSend(TqSerialDev* d, const UBYTE* own, SLONG n, UBYTE* received) {
+  // A frame of more than 40 data bytes would not fit the 40 bytes its backup keeps for resends.
   if (!d || n <= 0 || n > 40) return -1;
   d->sequence = UBYTE(d->sequence + 1);
   if (!d->creator) {
