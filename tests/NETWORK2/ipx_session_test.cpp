@@ -41,6 +41,61 @@ TEST_F(NetFixture, AServiceStartWithoutABlockFailsAndItsCallsAnswerWithoutTheBlo
   EXPECT_EQ(NetworkServicePtr.Type, NST_NONE);
 }
 
+// A service of a type the library does not know (0, or 9) starts without doing anything, and
+// every operation then answers with its fixed result, reaching neither back end.
+TEST_F(NetFixture, WithoutAKnownServiceEveryOperationGivesItsFixedAnswer) {
+  ASSERT_EQ(LqNetworkSetupIPXAddress(net.block), 1);
+  for (UWORD type : {UWORD(0), UWORD(9)}) {
+    SCOPED_TRACE(type);
+    TqNetworkService s{nullptr, 7, type, 0};
+    EXPECT_EQ(LqNetworkServiceStart(&s), 1);
+    EXPECT_EQ(NetworkServicePtr.Type, type);
+    TqNetworkSession session{};
+    std::strcpy(session.Name, "GAME");
+    TqNetworkSessionList list[1];
+    CBYTE name[16];
+    UBYTE data[4] = {};
+    Bytes slots(8 * 19, 0xAB);
+    const std::pair<const char*, std::function<SLONG()>> calls[] = {
+        {"ServiceList", [] { return LqNetworkServiceList(); }},
+        {"SessionList", [&] { return LqNetworkSessionList(list, 1); }},
+        {"SessionCreate", [&] { return LqNetworkSessionCreate(&session, "ME"); }},
+        {"SessionJoin", [&] { return LqNetworkSessionJoin(&session, "ME"); }},
+        {"Exchange", [&] { return LqNetworkExchange(slots.data(), 19); }},
+        {"SessionStop", [] { return LqNetworkSessionStop(0); }},
+        {"SessionActive", [] { return LqNetworkSessionActive(); }},
+        {"ShutDownListeners", [] { return LqNetworkShutDownListeners(); }},
+        {"OpenUpListeners", [] { return LqNetworkOpenUpListeners(); }},
+        {"HostPlayerNumber", [] { return LqNetworkHostPlayerNumber(); }},
+        {"PlayerNumber", [] { return LqNetworkPlayerNumber(); }},
+        {"PlayerName", [&] { return LqNetworkPlayerName(name, 0); }},
+        {"SessionNumberPlayers", [] { return LqNetworkSessionNumberPlayers(); }},
+        {"Send", [&] { return LqNetworkSend(1, data, 4); }},
+        {"Receive", [&] { return LqNetworkReceive(1, data, 4); }},
+        {"MessageSend", [&] { return LqNetworkMessageSend(0xFFFF, data, 4); }},
+        {"MessageReceive", [&] { return LqNetworkMessageReceive(1, data, 4); }},
+        {"SendNoWait", [&] { return LqNetworkSendNoWait(1, data, 4); }},
+        {"ReceiveNoWait", [&] { return LqNetworkReceiveNoWait(1, data, 4); }},
+        {"Init", [] { return LqNetworkInit(); }},
+        {"Dial", [] { return LqNetworkDial("555"); }},
+        {"Answer", [] { return LqNetworkAnswer(); }},
+        {"HangUp", [] { return LqNetworkHangUp(); }},
+        {"ReadConfig", [] { return LqNetworkReadConfig("modem.cfg"); }},
+        {"SetBaud", [] { return LqNetworkSetBaud(9600); }},
+        {"Update", [] { return LqNetworkUpdate(); }},
+    };
+    const SLONG expected[] = {5, 0, -1, -1, 1, -1, 0, 1, 1, -1, -1, -1, -1,
+                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1};
+    static_assert(std::size(expected) == std::size(calls));
+    for (size_t i = 0; i < std::size(calls); ++i) EXPECT_EQ(calls[i].second(), expected[i]) << calls[i].first;
+    EXPECT_EQ(slots, Bytes(8 * 19, 0xAB));
+    EXPECT_EQ(net.polls, 0);
+    EXPECT_TRUE(net.sent.empty());
+    EXPECT_EQ(LqNetworkReset(), -1);
+    EXPECT_EQ(NetworkServicePtr.Type, NST_NONE);
+  }
+}
+
 TEST_F(NetFixture, TheBlockAddressMustLieWholeInConventionalMemory) {
   EXPECT_EQ(LqNetworkSetupIPXAddress(nullptr), -1);
   uint32_t high = pc::xmsAlloc(sizeof(IPXServiceBlock));

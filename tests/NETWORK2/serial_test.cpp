@@ -165,6 +165,49 @@ TEST_F(SerialTest, TheCreatorTakesTheFrameWithTheRightChecksumAndAnswersInKind) 
   EXPECT_EQ(sent, Frame('h', 1, "abcdefghijk"));
 }
 
+// The creator's turn exchange: each slot goes in frames of at most 11 data bytes, one sequence
+// number each; once stopped, an exchange sends nothing, and the front end's stop answers -1.
+TEST_F(SerialTest, AnExchangeGoesInFramesOf11BytesAndAStoppedOneSendsNothing) {
+  TqNetworkService s{nullptr, 7, NST_COM1, 1};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(LqNetworkServiceStart(&s), 1);
+  testing::internal::GetCapturedStdout();
+  dev = static_cast<TqSerialDev*>(NetworkServicePtr.Id);
+  uint8_t* d = reinterpret_cast<uint8_t*>(dev);
+  d[kCreator] = 1;
+  const std::string host19 = "ABCDEFGHIJKLMNOPQRS", join19 = "abcdefghijklmnopqrs";
+  Receive(d, Frame('k', 1, join19.substr(0, 11)) + Frame('k', 2, join19.substr(11)));
+  std::string slots = host19 + std::string(19, 0);
+  uint32_t tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  EXPECT_EQ(slots.substr(19), join19);
+  auto sentSince = [&](uint32_t from) {
+    std::string out;
+    for (uint32_t i = from; i != get32(d + kTxWrite); ++i) out += char(d[kTx + i % 2048]);
+    return out;
+  };
+  EXPECT_EQ(sentSince(tx), Frame('h', 1, "ABCDEFGHIJK") + Frame('h', 2, "LMNOPQRS"));
+
+  // 22 bytes: two frames of 11 and no third.
+  const std::string host22 = "0123456789abcdefghijkl", join22 = "ZYXWVUTSRQPONMLKJIHGFE";
+  Receive(d, Frame('k', 3, join22.substr(0, 11)) + Frame('k', 4, join22.substr(11)));
+  slots = host22 + std::string(22, 0);
+  tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 22), 1);
+  EXPECT_EQ(slots.substr(22), join22);
+  EXPECT_EQ(sentSince(tx), Frame('h', 3, "0123456789a") + Frame('h', 4, "bcdefghijkl"));
+  EXPECT_EQ(d[kSequence], 4);
+
+  EXPECT_EQ(LqNetworkSessionStop(0), -1);
+  EXPECT_EQ(d[kState], 1);
+  EXPECT_EQ(d[kSequence], 0);
+  tx = get32(d + kTxWrite);
+  slots = host19 + std::string(19, 'x');
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  EXPECT_EQ(get32(d + kTxWrite), tx);
+  EXPECT_EQ(slots.substr(19), std::string(19, 'x'));
+}
+
 TEST_F(SerialTest, AJoinerWithNoAnswerGivesUpNamingTheCreator) {
   uint8_t* d = Open(0);
   d[kCreator] = 0;
