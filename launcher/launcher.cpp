@@ -12,6 +12,7 @@
 #include "platform/drivers/ipx.h"
 #include "platform/interrupts.h"
 #include "platform/memory.h"
+#include "platform/ports.h"
 
 namespace {
 
@@ -134,6 +135,8 @@ void send_to(const uint8_t network[4], const uint8_t node[6]) {
   std::memcpy(header + pc::ipx::hdr::kDestNode, node, 6);
   e[pc::ipx::ecb::kInUse] = 1;
   ipx_send_ecb(0);
+  // The wait for the driver to finish the send is bounded, so that a send the driver never
+  // completes cannot hold the program for ever; its completion code is not looked at either way.
   for (int guard = 0; e[pc::ipx::ecb::kInUse] != 0 && guard < 1000; ++guard) ipx_relinquish();
 }
 
@@ -154,8 +157,11 @@ void send_rows(IPXServiceBlock* b, bool counted) {
   }
 }
 
+// The interrupt routine: the command, then a non-specific end of interrupt (20h to port 20h) as
+// every call of it ends, whatever the command was.
 void ipx_handler(pc::Regs&) {
   if (IPXServiceBlock* b = launcher_block()) ipx_handler_command(b);
+  pc::outp(0x20, 0x20);
 }
 
 // A vector is free when it points nowhere or at a bare IRET, and nothing else serves it.
@@ -323,6 +329,7 @@ void ipx_handler_command(IPXServiceBlock* b) {
       break;
     case IPXC_SEND_ROWS:
     case IPXC_SEND_ROWS_COUNTED:
+      // A session has at most seven other players: more rows than eight are no destinations.
       if (b->length > IPX_SLOT_SIZE || b->rowCount > IPX_MAX_SEND_ROWS) break;
       send_rows(b, b->command == IPXC_SEND_ROWS_COUNTED);
       break;
@@ -351,5 +358,7 @@ int launcher_main(int argc, char** argv, ProgramEntry program) {
   args.push_back(nullptr);
   int rc = program(int(list.size()), args.data());
   launcher_release();
+  // The program's own exit code is handed back rather than 0, so that a run that failed (a network
+  // game lost, an address or a recording that could not be used) is not reported as a success.
   return rc;
 }

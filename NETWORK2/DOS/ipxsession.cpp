@@ -535,7 +535,9 @@ SLONG ipx_session_list(IPXSession* buffer, SLONG limit) {
 
 SLONG ipx_create_session(CBYTE* sessionName, const CBYTE* playerName) {
   if (!_IPXHandler || inSession()) return -1;
-  sessionName[7] = 0;  // the name travels in 8 bytes with its terminator
+  // The name travels in 8 bytes with its terminator. It is cut before the search, so that the
+  // search looks for the very name the session will carry and no second session takes it.
+  sessionName[7] = 0;
   const SLONG start = net_ticks();
   while (net_ticks() - start <= 300) {
     poll();

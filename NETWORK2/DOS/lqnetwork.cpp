@@ -47,24 +47,18 @@ SLONG LqNetworkServiceStart(const TqNetworkService* service) {
   if (!service) return -1;
   NetworkServicePtr = *service;
   NetworkServicePtr.Id = nullptr;
+  // A start that fails keeps the descriptor as the current service; every IPX call checks for the
+  // block, and every serial call for the port's device, before using it.
   if (isIpx()) {
-    // A start that fails selects no service, so no later call reaches an absent block.
-    if (!_IPXHandler) {
-      NetworkServicePtr.Type = NST_NONE;
-      return -1;
-    }
+    if (!_IPXHandler) return -1;
     ipx_clear_session_record(service->GameId);
     NetworkServicePtr.Id = &_IPXPlayerHeader;
     return 1;
   }
   if (isSerial()) {
     TqSerialDev* d = LqCommInit(port());
-    if (!d) {
-      NetworkServicePtr.Type = NST_NONE;
-      return -1;
-    }
     NetworkServicePtr.Id = d;
-    return 1;
+    return d ? 1 : -1;
   }
   return 1;
 }
@@ -102,6 +96,8 @@ SLONG LqNetworkSessionList(TqNetworkSessionList* list, SLONG n) {
 SLONG LqNetworkSessionCreate(TqNetworkSession* session, const CBYTE* playerName) {
   if (!session || !playerName) return -1;
   if (isIpx()) {
+    // The limit is advertised to every listener: one outside 1 to 8 players is taken as the
+    // nearest one a session can hold.
     SWORD m = session->MaxPlayers;
     _IPXPlayerHeader.maxPlayers = UBYTE(m < 1 ? 1 : m > 8 ? 8 : m);
     return ipx_create_session(session->Name, playerName);
@@ -132,6 +128,8 @@ SLONG LqNetworkSessionJoin(TqNetworkSession* session, const CBYTE* playerName) {
   return -1;
 }
 
+// A turn exchange given up (a peer silent past the time limit, or a call-back) answers -7 rather
+// than 1, so that the game never plays a turn whose packets did not all come.
 SLONG LqNetworkExchange(void* packets, SLONG size) {
   if (networkExchangeHook) return networkExchangeHook(packets, size);
   if (isIpx()) {

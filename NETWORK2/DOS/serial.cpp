@@ -163,7 +163,11 @@ void write_packet(TqSerialDev* d, const UBYTE* data, SLONG n) {
   write_char(d, xorOf(data, n));
   write_char(d, d->sequence);
   for (SLONG i = 0; i < n; ++i) write_char(d, data[i]);
-  if ((pc::inp(UWORD(d->base + 5)) & 0x40) && d->txRead != d->txWrite) sendTx(d);
+  // An idle transmitter is started with one byte; its interrupts send the rest.
+  if ((pc::inp(UWORD(d->base + 5)) & 0x40) && d->txRead != d->txWrite) {
+    pc::outp(d->base, d->tx[d->txRead % kRing]);
+    d->txRead += 1;
+  }
 }
 
 void backup_packet(TqSerialDev* d, const UBYTE* data, SLONG n) {
@@ -458,6 +462,7 @@ SLONG LqCommSetBaud(SLONG rate, SLONG port) {
 }
 
 SLONG LqCommSend(TqSerialDev* d, const UBYTE* own, SLONG n, UBYTE* received) {
+  // A frame of more than 40 data bytes would not fit the 40 bytes its backup keeps for resends.
   if (!d || n <= 0 || n > 40) return -1;
   d->sequence = UBYTE(d->sequence + 1);
   if (!d->creator) {

@@ -12,18 +12,88 @@ using namespace nettest;
 
 Bytes turnData(uint8_t fill, size_t n = 19) { return Bytes(n, fill); }
 
-TEST_F(NetFixture, AServiceStartWithoutABlockSelectsNoService) {
+// Without the launcher's block the IPX start fails, but the descriptor stays the current service:
+// every later call answers as the IPX column does while no block is known, and none reaches one.
+TEST_F(NetFixture, AServiceStartWithoutABlockFailsAndItsCallsAnswerWithoutTheBlock) {
   EXPECT_EQ(LqNetworkServiceList(), 5);
   TqNetworkService s{nullptr, 7, NST_IPX, 2};
   EXPECT_EQ(LqNetworkServiceStart(&s), -1);
-  EXPECT_EQ(NetworkServicePtr.Type, NST_NONE);
-  // Nothing afterwards reaches an absent block.
+  EXPECT_EQ(NetworkServicePtr.Type, NST_IPX);
+  EXPECT_EQ(NetworkServicePtr.GameId, 7);
+  EXPECT_EQ(NetworkServicePtr.Flags, 2);
   EXPECT_EQ(LqNetworkPlayerNumber(), -1);
+  EXPECT_EQ(LqNetworkHostPlayerNumber(), -1);
   EXPECT_EQ(LqNetworkSessionActive(), 0);
+  TqNetworkSessionList list[1];
+  EXPECT_EQ(LqNetworkSessionList(list, 1), 0);
   Bytes slots(8 * 19, 0xAB);
   EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
   EXPECT_EQ(slots, Bytes(8 * 19, 0xAB));
+  EXPECT_EQ(LqNetworkSessionStop(0), 1);
+  EXPECT_EQ(LqNetworkShutDownListeners(), 1);
+  EXPECT_EQ(LqNetworkOpenUpListeners(), 1);
+  EXPECT_EQ(LqNetworkUpdate(), 1);
+  EXPECT_EQ(LqNetworkReadConfig("modem.cfg"), 1);
+  EXPECT_EQ(LqNetworkInit(), -1);
+  EXPECT_EQ(net.polls, 0);
   EXPECT_TRUE(net.sent.empty());
+  EXPECT_EQ(LqNetworkReset(), -1);
+  EXPECT_EQ(NetworkServicePtr.Type, NST_NONE);
+}
+
+// A service of a type the library does not know (0, or 9) starts without doing anything, and
+// every operation then answers with its fixed result, reaching neither back end.
+TEST_F(NetFixture, WithoutAKnownServiceEveryOperationGivesItsFixedAnswer) {
+  ASSERT_EQ(LqNetworkSetupIPXAddress(net.block), 1);
+  for (UWORD type : {UWORD(0), UWORD(9)}) {
+    SCOPED_TRACE(type);
+    TqNetworkService s{nullptr, 7, type, 0};
+    EXPECT_EQ(LqNetworkServiceStart(&s), 1);
+    EXPECT_EQ(NetworkServicePtr.Type, type);
+    TqNetworkSession session{};
+    std::strcpy(session.Name, "GAME");
+    TqNetworkSessionList list[1];
+    CBYTE name[16];
+    UBYTE data[4] = {};
+    Bytes slots(8 * 19, 0xAB);
+    const std::pair<const char*, std::function<SLONG()>> calls[] = {
+        {"ServiceList", [] { return LqNetworkServiceList(); }},
+        {"SessionList", [&] { return LqNetworkSessionList(list, 1); }},
+        {"SessionCreate", [&] { return LqNetworkSessionCreate(&session, "ME"); }},
+        {"SessionJoin", [&] { return LqNetworkSessionJoin(&session, "ME"); }},
+        {"Exchange", [&] { return LqNetworkExchange(slots.data(), 19); }},
+        {"SessionStop", [] { return LqNetworkSessionStop(0); }},
+        {"SessionActive", [] { return LqNetworkSessionActive(); }},
+        {"ShutDownListeners", [] { return LqNetworkShutDownListeners(); }},
+        {"OpenUpListeners", [] { return LqNetworkOpenUpListeners(); }},
+        {"HostPlayerNumber", [] { return LqNetworkHostPlayerNumber(); }},
+        {"PlayerNumber", [] { return LqNetworkPlayerNumber(); }},
+        {"PlayerName", [&] { return LqNetworkPlayerName(name, 0); }},
+        {"SessionNumberPlayers", [] { return LqNetworkSessionNumberPlayers(); }},
+        {"Send", [&] { return LqNetworkSend(1, data, 4); }},
+        {"Receive", [&] { return LqNetworkReceive(1, data, 4); }},
+        {"MessageSend", [&] { return LqNetworkMessageSend(0xFFFF, data, 4); }},
+        {"MessageReceive", [&] { return LqNetworkMessageReceive(1, data, 4); }},
+        {"SendNoWait", [&] { return LqNetworkSendNoWait(1, data, 4); }},
+        {"ReceiveNoWait", [&] { return LqNetworkReceiveNoWait(1, data, 4); }},
+        {"Init", [] { return LqNetworkInit(); }},
+        {"Dial", [] { return LqNetworkDial("555"); }},
+        {"Answer", [] { return LqNetworkAnswer(); }},
+        {"HangUp", [] { return LqNetworkHangUp(); }},
+        {"ReadConfig", [] { return LqNetworkReadConfig("modem.cfg"); }},
+        {"SetBaud", [] { return LqNetworkSetBaud(9600); }},
+        {"Update", [] { return LqNetworkUpdate(); }},
+    };
+    const SLONG expected[] = {5, 0, -1, -1, 1, -1, 0, 1, 1, -1, -1, -1, -1,
+                              -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1};
+    static_assert(std::size(expected) == std::size(calls));
+    for (size_t i = 0; i < std::size(calls); ++i) EXPECT_EQ(calls[i].second(), expected[i]) << calls[i].first;
+    EXPECT_EQ(slots, Bytes(8 * 19, 0xAB));
+    EXPECT_EQ(net.polls, 0);
+    EXPECT_TRUE(net.sent.empty());
+    EXPECT_EQ(LqNetworkReset(), -1);
+    EXPECT_EQ(NetworkServicePtr.Type, NST_NONE);
+  }
 }
 
 TEST_F(NetFixture, TheBlockAddressMustLieWholeInConventionalMemory) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "NETWORK2/DOS/lqnetwork.h"
 #include "NETWORK2/DOS/netwait.h"
@@ -113,6 +114,28 @@ TEST_F(SerialTest, OpeningCom2FillsTheDeviceHooksVectorBAndUnmasksIrq3) {
   EXPECT_EQ(LqCommInit(4), nullptr);
 }
 
+// With no conventional memory left for the device COM4 cannot be opened: the start fails and the
+// port stays the current service, whose calls answer as the serial column does.
+TEST_F(SerialTest, AStartWithoutMemoryForThePortFailsAndKeepsTheSerialService) {
+  uint16_t segment = 0, selector = 0, largest = 0;
+  ASSERT_FALSE(pc::dosAllocParagraphs(0xFFFF, segment, selector, largest));
+  ASSERT_TRUE(pc::dosAllocParagraphs(largest, segment, selector, largest));
+  TqNetworkService s{nullptr, 7, NST_COM4, 1};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LqNetworkServiceStart(&s), -1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "FAILED ALLOCATION\n");
+  pc::dosFreeSelector(selector);
+  EXPECT_EQ(NetworkServicePtr.Type, NST_COM4);
+  EXPECT_EQ(NetworkServicePtr.Id, nullptr);
+  EXPECT_EQ(LqNetworkSessionStop(0), -1);
+  EXPECT_EQ(LqNetworkSetBaud(9600), -1);
+  EXPECT_EQ(LqNetworkSessionNumberPlayers(), -1);
+  TqNetworkSession session{};
+  EXPECT_EQ(LqNetworkSessionCreate(&session, "HOST"), -1);
+  EXPECT_EQ(LqNetworkReset(), -1);
+  EXPECT_EQ(NetworkServicePtr.Type, NST_NONE);
+}
+
 TEST_F(SerialTest, SpeedsAreLimitedTo300And115200) {
   uint8_t* d = Open(0);
   EXPECT_EQ(LqCommSetBaud(50, 0), 1);
@@ -140,6 +163,49 @@ TEST_F(SerialTest, TheCreatorTakesTheFrameWithTheRightChecksumAndAnswersInKind) 
   EXPECT_EQ(d[kSequence], 1);
   std::string sent(reinterpret_cast<char*>(d + kTx + tx), get32(d + kTxWrite) - tx);
   EXPECT_EQ(sent, Frame('h', 1, "abcdefghijk"));
+}
+
+// The creator's turn exchange: each slot goes in frames of at most 11 data bytes, one sequence
+// number each; once stopped, an exchange sends nothing, and the front end's stop answers -1.
+TEST_F(SerialTest, AnExchangeGoesInFramesOf11BytesAndAStoppedOneSendsNothing) {
+  TqNetworkService s{nullptr, 7, NST_COM1, 1};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(LqNetworkServiceStart(&s), 1);
+  testing::internal::GetCapturedStdout();
+  dev = static_cast<TqSerialDev*>(NetworkServicePtr.Id);
+  uint8_t* d = reinterpret_cast<uint8_t*>(dev);
+  d[kCreator] = 1;
+  const std::string host19 = "ABCDEFGHIJKLMNOPQRS", join19 = "abcdefghijklmnopqrs";
+  Receive(d, Frame('k', 1, join19.substr(0, 11)) + Frame('k', 2, join19.substr(11)));
+  std::string slots = host19 + std::string(19, 0);
+  uint32_t tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  EXPECT_EQ(slots.substr(19), join19);
+  auto sentSince = [&](uint32_t from) {
+    std::string out;
+    for (uint32_t i = from; i != get32(d + kTxWrite); ++i) out += char(d[kTx + i % 2048]);
+    return out;
+  };
+  EXPECT_EQ(sentSince(tx), Frame('h', 1, "ABCDEFGHIJK") + Frame('h', 2, "LMNOPQRS"));
+
+  // 22 bytes: two frames of 11 and no third.
+  const std::string host22 = "0123456789abcdefghijkl", join22 = "ZYXWVUTSRQPONMLKJIHGFE";
+  Receive(d, Frame('k', 3, join22.substr(0, 11)) + Frame('k', 4, join22.substr(11)));
+  slots = host22 + std::string(22, 0);
+  tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 22), 1);
+  EXPECT_EQ(slots.substr(22), join22);
+  EXPECT_EQ(sentSince(tx), Frame('h', 3, "0123456789a") + Frame('h', 4, "bcdefghijkl"));
+  EXPECT_EQ(d[kSequence], 4);
+
+  EXPECT_EQ(LqNetworkSessionStop(0), -1);
+  EXPECT_EQ(d[kState], 1);
+  EXPECT_EQ(d[kSequence], 0);
+  tx = get32(d + kTxWrite);
+  slots = host19 + std::string(19, 'x');
+  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  EXPECT_EQ(get32(d + kTxWrite), tx);
+  EXPECT_EQ(slots.substr(19), std::string(19, 'x'));
 }
 
 TEST_F(SerialTest, AJoinerWithNoAnswerGivesUpNamingTheCreator) {
@@ -224,6 +290,43 @@ TEST_F(SerialTest, AFrameThatDoesNotFitBesideUnsentBytesDropsThemWhole) {
   for (int i = 0; i < 100 && heard.size() < 9; ++i)
     if (pc::inp(0x2FD) & 1) heard += char(pc::inp(0x2F8));
   EXPECT_EQ(heard.substr(0, 9), Frame('k', 1, std::string("\x01\x02\x03\x04\x05", 5)));
+}
+
+// A UART in place of COM1's whose transmitter holding register is busy while a frame is written
+// (line status 00h) and idle at the status read after it (60h), with no interrupt pending.
+namespace busyuart {
+int lsrReads = 0, busyReads = 0;
+std::vector<std::pair<int, uint8_t>> sent;  // (line status reads so far, byte)
+uint8_t read(uint16_t port) {
+  if (port == 0x3FD) return ++lsrReads <= busyReads ? 0x00 : 0x60;
+  return port == 0x3FA ? 0xC1 : 0x00;
+}
+void write(uint16_t port, uint8_t v) {
+  if (port == 0x3F8) sent.emplace_back(lsrReads, v);
+}
+}  // namespace busyuart
+
+// Every byte of a frame finds the transmitter busy and waits in the ring; the status read after
+// the frame finds it idle, and one byte is sent to start it; the interrupts send the rest.
+TEST_F(SerialTest, AFrameStartsAnIdleTransmitterWithOneByte) {
+  uint8_t* d = Open(0);
+  d[kCreator] = 0;
+  busyuart::lsrReads = 0;
+  busyuart::busyReads = 5 + 4;  // one status read for each of the 9 bytes
+  busyuart::sent.clear();
+  for (uint16_t p = 0x3F8; p < 0x400; ++p) pc::registerPort(p, busyuart::read, busyuart::write);
+  net_set_time_limit_ms(20);
+  uint8_t own[5] = {1, 2, 3, 4, 5}, got[5];
+  const uint32_t tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqCommSend(dev, own, 5, got), Lq_NETWORK_GIVEN_UP);  // nobody answers
+  EXPECT_GE(get32(d + kTxWrite) - tx, 9u);
+  int kick = 0;
+  for (auto& [reads, byte] : busyuart::sent)
+    if (reads <= busyuart::busyReads + 1) {
+      ++kick;
+      EXPECT_EQ(byte, 'P');
+    }
+  EXPECT_EQ(kick, 1);
 }
 
 TEST_F(SerialTest, ModemAnswersAreMatchedByPrefixFromLinesOfAtMost79Characters) {

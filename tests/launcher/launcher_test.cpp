@@ -15,6 +15,7 @@
 
 #include "launcher/launcher.h"
 #include "platform/clock.h"
+#include "platform/devices/pic.h"
 #include "platform/drivers/ipx.h"
 #include "platform/interrupts.h"
 #include "platform/memory.h"
@@ -180,6 +181,40 @@ TEST_F(LauncherTest, SendsRefuseOverlongBlocksAndABroadcastSetsAllOnes) {
   std::memcpy(b->destNode, b->ownNode, 6);
   ipx_handler_command(b);
   EXPECT_EQ(pc::ipx::refusedSends(), refused + 2);
+}
+
+// The handler, called as the 32-bit side calls it (DPMI 0300h on its vector), ends as an interrupt
+// routine does: with a non-specific end of interrupt, which frees the interrupt controller's line
+// of highest priority still in service, whatever the command was.
+TEST_F(LauncherTest, EveryHandlerCallEndsWithANonSpecificEndOfInterrupt) {
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(ipx_detect());
+  testing::internal::GetCapturedStdout();
+  IPXServiceBlock* b = launcher_block();
+  uint16_t segment = 0, selector = 0, largest = 0;
+  ASSERT_TRUE(pc::dosAllocParagraphs(4, segment, selector, largest));
+  auto callHandler = [&](uint16_t command) {
+    b->command = command;
+    std::memset(pc::memPtr(uint32_t(segment) * 16u, 50), 0, 50);
+    pc::Regs r;
+    r.setAx(0x0300);
+    r.setBl(uint8_t(b->vector));
+    r.edi = uint32_t(segment) * 16u;
+    pc::int386(0x31, r);
+    EXPECT_FALSE(r.carry);
+  };
+  // Lines 5 and 7 (both masked, so no poll point delivers them again) in service: each call
+  // frees the one of highest priority, 5 before 7; the unknown command 9 too.
+  for (int irq : {5, 7}) {
+    pc::pic::request(irq);
+    pc::pic::acknowledge(irq);
+  }
+  ASSERT_EQ(pc::pic::inServiceRegister(), 0xA0);
+  callHandler(9);
+  EXPECT_EQ(pc::pic::inServiceRegister(), 0x80);
+  callHandler(IPXC_POLL);
+  EXPECT_EQ(pc::pic::inServiceRegister(), 0x00);
+  pc::dosFreeSelector(selector);
 }
 
 // A poll gives the network a moment: one that hears nothing counts a tick of idle time on the
