@@ -147,6 +147,8 @@ class PolarRangeScan : public RangeScan {
   virtual ~PolarRangeScan() = default;
   virtual void PerGrid() = 0;
   void Do();
+  // A development aid nothing calls: counts a visited point in no and shows the count at the
+  // point's screen position in the game font.
   void displayDebug(XY at, ULONG& no);
 
  protected:
@@ -171,6 +173,8 @@ class PolarSliceScan : public RangeScan {
   virtual ~PolarSliceScan() = default;
   virtual void PerGrid() = 0;
   void Do();
+  // As PolarRangeScan's, also showing the octant `area` at the point, the count then 8 pixels
+  // right and 2 up in the second font.
   void displayDebug(XY at, UBYTE area, ULONG& no);
 
  protected:
