@@ -108,7 +108,8 @@ class WeightedRangeScanner : public RangeScanner {
   // A remembered point biases its sector by memBonus.
   WeightedRangeScanner(XY xy, ULONG rng, XY* mem, SLONG memBonus);
   void Do();
-  // The sector of a direction (any SLONG, taken modulo 2048).
+  // The sector of a direction (any SLONG, taken modulo 2048): a direction of 2048, just left of
+  // straight up, is sector 0 rather than one past the table.
   static UBYTE SectorOf(SLONG dir) { return UBYTE(((dir & 2047) >> 7) & 15); }
 };
 
