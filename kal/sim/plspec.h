@@ -178,6 +178,11 @@ class PlSpec final : public SmartMovingThing {
   void Write(UBYTE*& mem) override;
   void Resync() override;
   BBOOL IsDead() override;
+  // A specialist held by a saucer is not thrown about (by blasts) until it is let go.
+  BBOOL IsMovable() override { return mode != PLSM_ABDUCTED; }
+  // Whether the screen point (sx, sy) lies in the box of the current frame where DrawOnMap draws
+  // it for the ground point (x, y): lifted by the height, mirrored as drawn.
+  BBOOL IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) override;
 
   UBYTE SpecClass() const;
   // How many seeds a farmer's pack holds.

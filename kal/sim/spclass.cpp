@@ -462,6 +462,14 @@ UWORD PlSpec::DrawFlagsFor() const {
 
 void PlSpec::SetDrawFlags() { _lqDisplay.DrawFlags = DrawFlagsFor(); }
 
+BBOOL PlSpec::IsScreenPointInside(SWORD x, SWORD y, SWORD sx, SWORD sy) {
+  MyFrame* frame = GetFrame();
+  if (!frame) return 0;
+  // A frame mirrored about its origin covers the point that the unmirrored one covers mirrored.
+  if (DrawFlagsFor() & 0x01) sx = SWORD(2 * SLONG(x) - 1 - sx);
+  return InMyFrameBox(frame, x, SWORD(y - (AltAboveGround() >> 6)), sx, sy) != -1;
+}
+
 namespace {
 // The key (G) that shows the specialists' developer labels while it is held.
 constexpr UBYTE kSpecialistLabelKey = 0x22;

@@ -89,7 +89,8 @@ void GridTile::DumpList() {
   for (Thing* t = resolve(things); t != nullptr && n < 127; t = resolve(t->next), ++n) {
     std::printf("t:%d(0x%x) p(t:%d i:%d) n(t:%d i:%d) ", t->ttype, unsigned(reinterpret_cast<uintptr_t>(t)),
                 t->prev.ttype, t->prev.idx, t->next.ttype, t->next.idx);
-    // Record bytes are shown for creatures, plants, specialists, buildings, effects and events.
+    // Record bytes are shown for creatures, plants, specialists, buildings, effects and events: the
+    // saved record, which is the thing's state without the host's pointers and table.
     UBYTE record[160];
     UBYTE* cursor = record;
     switch (t->ttype) {
@@ -152,7 +153,9 @@ void GridTile::Remove(Thing* aThing) {
     return;
   }
   // The thing is not where the caller thinks: report it and take it out of whatever list its own
-  // handles name, so that the lists stay consistent.
+  // handles name, so that the lists stay consistent. The game goes on as it was: the thing keeps
+  // its owner, the player count stays and nothing pauses, since handing the thing to player 1 and
+  // cutting the game to two players would spoil a running game that the unlinking has mended.
   std::printf("debug=%d Can't find type %d (idx=%d) from Remove()!\n", int(globalDebug), int(aThing->ttype),
               int(aThing->idx));
   std::fflush(stdout);

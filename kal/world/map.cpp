@@ -591,6 +591,8 @@ SWORD GridTile::EffectAlt(XY xy, SWORD tgtAlt) {
 
 BBOOL GridTile::Flatten(XY xy, SWORD tgtAlt, SWORD maxDev) {
   GridTile* g = GetRealGrid(xy);
+  // A negative step (a caller's width cut to 16 bits) would drive the corners away from the
+  // height on every call: it moves them nothing instead.
   const SLONG dev = maxDev < 0 ? 0 : maxDev;
   static const SBYTE corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   SLONG total = 0;

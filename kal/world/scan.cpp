@@ -2,6 +2,10 @@
 // ring-by-ring polar scans and the resumable time-sliced scan.
 #include "kal/world/scan.h"
 
+#include <cstdio>
+#include "kal/display/engine.h"
+#include "kal/display/font.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/state/kalgame.h"
 #include "kal/world/gridtile.h"
 #include "kal/core/random.h"
@@ -66,6 +70,22 @@ SWORD WeightedAngle(UBYTE dirWeight) { return SWORD(((SLONG(dirWeight) << 7) & 0
 
 namespace {
 
+// A development aid: a number at the screen position of a map point, in one of the game fonts.
+void drawNumberAt(XY at, SLONG dx, SLONG dy, SLONG font, SLONG n) {
+  SLONG sx, sy;
+  mapxy_to_screenxy(&sx, &sy, at.x, at.y);
+  CBYTE text[16];
+  std::snprintf(text, sizeof text, "%d", int(n));
+  draw_text(font, sx + mapDisplay.leftEdge + dx, sy + dy, text);
+}
+
+// The slice scans' aid: the area at the point in the game font, and the count 8 pixels right and
+// 2 up in the second font.
+void drawAreaAndCount(XY at, UBYTE area, ULONG no) {
+  drawNumberAt(at, 0, 0, 0, area);
+  drawNumberAt(at, 8, -2, 1, SLONG(no));
+}
+
 XY polarCentre(XY xy, UBYTE foundationSize) { return foundationSize != 0 ? xy.FoundationSiteAt(foundationSize) : xy; }
 
 ULONG clampRing(ULONG tiles) { return tiles > MAX_POLAR_RING ? MAX_POLAR_RING : tiles; }
@@ -112,7 +132,7 @@ void PolarRangeScan::Do() {
   }
 }
 
-void PolarRangeScan::displayDebug(XY at, ULONG& no) { ++no; }
+void PolarRangeScan::displayDebug(XY at, ULONG& no) { drawNumberAt(at, 0, 0, 0, SLONG(++no)); }
 
 PolarSliceScan::PolarSliceScan(XY xy, ULONG rng, UBYTE fSize, UBYTE Slices)
     : RangeScan(xy, rng, 0),
@@ -181,7 +201,7 @@ void PolarSliceScan::Do() {
   for (ULONG r = 1; r <= last && !satisfied; ++r) Ring(c, r);
 }
 
-void PolarSliceScan::displayDebug(XY at, UBYTE area, ULONG& no) { ++no; }
+void PolarSliceScan::displayDebug(XY at, UBYTE area, ULONG& no) { drawAreaAndCount(at, area, ++no); }
 
 PolarEverythingScan::PolarEverythingScan(XY xy, ULONG rng, ULONG innerRng, UBYTE fSize, UBYTE Slices,
                                          BBOOL fromcenter)
@@ -218,7 +238,7 @@ void PolarEverythingScan::Do() {
   }
 }
 
-void PolarEverythingScan::displayDebug(XY at, UBYTE area, ULONG& no) { ++no; }
+void PolarEverythingScan::displayDebug(XY at, UBYTE area, ULONG& no) { drawAreaAndCount(at, area, ++no); }
 
 // ---- time-sliced scan ------------------------------------------------------------------------
 

@@ -108,7 +108,8 @@ class WeightedRangeScanner : public RangeScanner {
   // A remembered point biases its sector by memBonus.
   WeightedRangeScanner(XY xy, ULONG rng, XY* mem, SLONG memBonus);
   void Do();
-  // The sector of a direction (any SLONG, taken modulo 2048).
+  // The sector of a direction (any SLONG, taken modulo 2048): a direction of 2048, just left of
+  // straight up, is sector 0 rather than one past the table.
   static UBYTE SectorOf(SLONG dir) { return UBYTE(((dir & 2047) >> 7) & 15); }
 };
 
@@ -147,6 +148,8 @@ class PolarRangeScan : public RangeScan {
   virtual ~PolarRangeScan() = default;
   virtual void PerGrid() = 0;
   void Do();
+  // A development aid nothing calls: counts a visited point in no and shows the count at the
+  // point's screen position in the game font.
   void displayDebug(XY at, ULONG& no);
 
  protected:
@@ -171,6 +174,8 @@ class PolarSliceScan : public RangeScan {
   virtual ~PolarSliceScan() = default;
   virtual void PerGrid() = 0;
   void Do();
+  // As PolarRangeScan's, also showing the octant `area` at the point, the count then 8 pixels
+  // right and 2 up in the second font.
   void displayDebug(XY at, UBYTE area, ULONG& no);
 
  protected:

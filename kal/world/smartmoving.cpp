@@ -150,7 +150,7 @@ BBOOL SmartMovingThing::SetMoveToTgtTest(XY t) {
 
 BBOOL SmartMovingThing::SetMoveInDir(SWORD angle, SWORD length, BBOOL stop) {
   const SLONG side = rnd(2);
-  SLONG a = angle & 2047;
+  SLONG a = angle & 2047;  // any heading, taken modulo a turn so that the sine table is read inside
   for (SLONG n = 0; n < 16; ++n) {
     const XY p(loc.x + ((_lqSinTable[a] * length) >> 16), loc.y + ((_lqSinTable[(a - 512) & 2047] * length) >> 16));
     if (p.IsPassable(impassableBits, this)) {

@@ -160,6 +160,9 @@ inline SLONG SmartMovingThing::SquareTrueRangeToWhereGoingTo(int64_t beyond) {
 
 // Inline: every walker's step sets its speed through it.
 inline void SmartMovingThing::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
+  // A mover of no mass (a damaged save) stops as one of mass 1, so the stopping distance stays
+  // defined; its square is taken in 64 bits, so that a fast light mover's does not wrap and brake
+  // it at random.
   const SLONG m = mass != 0 ? mass : 1;
   auto brake = [&] { momentumSpeed = momentumSpeed <= SLONG(mass) ? SWORD(0) : SWORD(momentumSpeed - mass); };
   if (mflags & MF_BRAKING) {

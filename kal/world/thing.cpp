@@ -104,7 +104,7 @@ void Thing::DrawFrameShaded(SWORD x, SWORD y, MyFrame* frame, SLONG s) {
   if ((tflags & TF_SEE_THROUGH) && TToggle()) _lqDisplay.DrawFlags |= Lq_DRAW_GLASS;
   if ((tflags & TF_SELF_LIT) || s >= 30)
     DrawMyFrameHR(x, y, frame);
-  else
+  else  // a thing below the ground has a negative light: it takes the darkest row, not one before it
     DrawMyFrameRemapHR(x, y, frame, &_fade_table[s < 0 ? 0 : s][0]);
   _lqDisplay.DrawFlags = saved;
 }
@@ -308,6 +308,7 @@ void StaticThing::DrawOnMap(SWORD x, SWORD y) {
 
 void StaticThing::DrawNoDraw(SWORD x, SWORD y) {
   if (!oldFrame) return;
+  // The caller's marking level comes back after, so that what it draws next is marked as it meant.
   const UBYTE keptLevel = setRefreshTo;
   reallyDraw = 0;
   setRefreshTo = 2;

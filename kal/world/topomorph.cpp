@@ -366,7 +366,7 @@ TopoGrid* TopoMorpher::NewSlot() {
 }
 
 TopoGrid* TopoMorpher::Create(XY loc, UBYTE size, SLONG centerDelta, SLONG deviation) {
-  if (size > 2) return nullptr;
+  if (size > 2) return nullptr;  // the size tables have three rows: a larger size makes no morph
   TopoGrid* t = NewSlot();
   if (t != nullptr) t->Create(loc, size, centerDelta, deviation);
   return t;
@@ -379,7 +379,7 @@ TopoGrid* TopoMorpher::Crater(XY loc, UBYTE size) {
 }
 
 TopoGrid* TopoMorpher::Flat(XY loc, UBYTE size, SLONG alt, SLONG dev) {
-  if (size > 2) return nullptr;
+  if (size > 2) return nullptr;  // as Create: no row for a larger size
   TopoGrid* t = NewSlot();
   if (t != nullptr) t->Flat(loc, size, alt, dev);
   return t;

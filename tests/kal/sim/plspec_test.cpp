@@ -151,6 +151,30 @@ TEST_F(PlSpecTest, StrengthComesBackEvery256TurnsAndFasterForBohemians) {
   (void)b;
 }
 
+// A blast throws the things near it upward, drawing the throw's pitch for a thing on the ground.
+// A specialist a saucer is abducting stays in its hold: no throw and no draw for one.
+TEST_F(PlSpecTest, ABlastDoesNotThrowASpecialistASaucerHolds) {
+  PlSpec* held = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  PlSpec* standing = Land(1, Member("Bob", RACE_HUMAN, CLASS_FARMER), Centre(50, 30));
+  held->mode = PLSM_ABDUCTED;
+  EXPECT_EQ(held->IsMovable(), 0);
+  EXPECT_EQ(standing->IsMovable(), 1);
+  const Vector still(0, 0, 0);
+  // The draws of a blast with nothing near it.
+  const XY nowhere = Centre(60, 40);
+  ULONG before = control.RndCount;
+  Effect::Create(EF_EXPLOSION_6, nowhere, nowhere.AltAt(), still);
+  const ULONG alone = control.RndCount - before;
+  held->ChangeMove(still);
+  const XY at(SWORD(held->loc.x + 100), held->loc.y);  // 100 from him, inside the reach of 383
+  before = control.RndCount;
+  Effect::Create(EF_EXPLOSION_6, at, at.AltAt(), still);
+  EXPECT_EQ(V(control.RndCount) - before, alone);
+  EXPECT_EQ(V(held->vel.dx), 0);
+  EXPECT_EQ(V(held->vel.dy), 0);
+  EXPECT_EQ(V(held->vel.dz), 0);
+}
+
 TEST_F(PlSpecTest, ASpecialistOffThePlanetDoesNothing) {
   Player& p = kal.players[0];
   p.theShip.AddASpecialist(Member("Ann", RACE_HUMAN, CLASS_ARCHITECT));

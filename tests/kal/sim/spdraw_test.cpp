@@ -14,21 +14,10 @@ class SpecialistDrawTest : public MapViewTest {
   void SetUp() override {
     MapViewTest::SetUp();
     // One 4x4 frame: the top row in band colour 200, the rest in colour 10.
-    tools::AnbDescription d;
     std::vector<uint8_t> pixels(16, 10);
     for (int i = 0; i < 4; ++i) pixels[i] = 200;
-    d.sprites.push_back(tools::SpriteImage{4, 4, pixels});
-    d.elements.push_back({0, 0, 0, 0, 0});
-    tools::AnbFrame f;
-    f.numElements = 1;
-    d.frames = {f};
-    d.animations.push_back({0, 0, 0});
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(tools::buildAnimBank(d, bytes, &error)) << error;
-    bank = static_cast<MyAnimBank*>(LqMemoryAlloc(ULONG(bytes.size())));
-    std::memcpy(bank, bytes.data(), bytes.size());
-    ASSERT_NE(InitMyAnimBankChecked(bank, ULONG(bytes.size()), "test.anb"), nullptr);
+    UseBank(pixels);
+    ASSERT_NE(bank, nullptr);
     LqScreenSetGraphicsWindow(0, 0, 640, 480);
     _lqDisplay.DrawFlags = 0;
     setRefreshTo = 3;
@@ -46,6 +35,24 @@ class SpecialistDrawTest : public MapViewTest {
   void TearDown() override {
     for (UBYTE p = 0; p < 2; ++p) kal.team[p][0].Invalidate();
     MapViewTest::TearDown();
+  }
+  // A bank of one 4x4 frame of these pixels (0 transparent) at the ground point, in `bank`.
+  void UseBank(const std::vector<uint8_t>& pixels) {
+    tools::AnbDescription d;
+    d.sprites.push_back(tools::SpriteImage{4, 4, pixels});
+    d.elements.push_back({0, 0, 0, 0, 0});
+    tools::AnbFrame f;
+    f.numElements = 1;
+    d.frames = {f};
+    d.animations.push_back({0, 0, 0});
+    std::vector<uint8_t> bytes;
+    std::string error;
+    bank = nullptr;
+    ASSERT_TRUE(tools::buildAnimBank(d, bytes, &error)) << error;
+    MyAnimBank* b = static_cast<MyAnimBank*>(LqMemoryAlloc(ULONG(bytes.size())));
+    std::memcpy(b, bytes.data(), bytes.size());
+    ASSERT_NE(InitMyAnimBankChecked(b, ULONG(bytes.size()), "test.anb"), nullptr);
+    bank = b;
   }
   PlSpec& Dress(UBYTE player, UBYTE shade, SLONG above) {
     PlSpec& s = kal.team[player][0];
@@ -104,6 +111,44 @@ TEST_F(SpecialistDrawTest, TheDeveloperLabelShowsModeOrdersSpeedsAndHeading) {
   CBYTE label[64];
   s.FormatDeveloperLabel(label, sizeof label);
   EXPECT_STREQ(label, "5(120) ff,13 48(40),1536");
+}
+
+// Picking a specialist tests the box of his frame where it is drawn: a gap in the image still
+// picks him, a lifted one is picked where he hangs, and a mirrored frame covers the four columns
+// left of the ground point.
+TEST_F(SpecialistDrawTest, APointPicksTheSpecialistInsideTheBoxOfTheFrameAsDrawn) {
+  std::vector<uint8_t> pixels(16, 10);
+  pixels[2 * 4 + 1] = 0;  // a gap at column 1 of row 2
+  UseBank(pixels);
+  ASSERT_NE(bank, nullptr);
+  struct Case {
+    const char* what;
+    SLONG above;
+    bool mirrored;
+    SWORD sx, sy;
+    bool inside;
+  };
+  // Ground point (100, 200): the box spans x 100..103 and y 200..203, 10 rows higher for a
+  // specialist 640 above the ground, and x 96..99 mirrored.
+  const Case cases[] = {
+      {"the gap in the image", 0, false, 101, 202, true},
+      {"the top-left pixel", 0, false, 100, 200, true},
+      {"the bottom-right pixel", 0, false, 103, 203, true},
+      {"right of the box", 0, false, 104, 200, false},
+      {"below the box", 0, false, 100, 204, false},
+      {"left of the box", 0, false, 99, 200, false},
+      {"lifted: its top row", 640, false, 100, 190, true},
+      {"lifted: where it would stand", 640, false, 100, 200, false},
+      {"mirrored: the leftmost column", 0, true, 96, 200, true},
+      {"mirrored: the rightmost column", 0, true, 99, 203, true},
+      {"mirrored: the ground point", 0, true, 100, 200, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PlSpec& s = Dress(0, 5, k.above);
+    s.flags = k.mirrored ? UWORD(PLSF_MIRROR) : UWORD(0);  // waiting: mirrored by the flag alone
+    EXPECT_EQ(s.IsScreenPointInside(100, 200, k.sx, k.sy), k.inside ? 1 : 0);
+  }
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/random.h"
+#include "kal/display/font.h"
+#include "tests/kal/display/mapview_fixture.h"
 #include "tests/kal/world/fixtures.h"
+#include "tools/lib/sprite_writer.h"
 
 namespace {
 
@@ -259,6 +262,91 @@ TEST_F(ScanTest, TimeSliceScanRestartsFromAResumePointOffItsWalk) {
   s.seen = &seen;
   EXPECT_TRUE(s.Do());
   EXPECT_EQ(seen, (Points{A, B, C, D, E}));
+}
+
+// The polar scans' development aid draws its numbers on the work screen: fonts 0 and 1 get the
+// same glyphs (column 0 outline, columns 1 and 2 body, column 3 clear, 8 rows) in pens 77 and 88.
+class ScanDebugTest : public mapview_test::MapViewTest {
+ protected:
+  static constexpr UBYTE kRim = 66, kPen0 = 77, kPen1 = 88;
+  void SetUp() override {
+    MapViewTest::SetUp();
+    std::vector<tools::SpriteImage> images;
+    images.push_back({1, 1, {0}});  // record 0, unused
+    for (int c = 32; c <= 'z'; ++c) {
+      tools::SpriteImage im;
+      im.width = 4;
+      im.height = c == ' ' ? 10 : 8;
+      im.pixels.assign(size_t(im.width) * im.height, 0);
+      if (c != ' ')
+        for (int y = 0; y < 8; ++y)
+          for (int x = 0; x < 3; ++x) im.pixels[size_t(y) * 4 + x] = x == 0 ? 4 : 1;
+      images.push_back(im);
+    }
+    tools::SpriteSetFiles files;
+    ASSERT_TRUE(tools::buildSpriteSet(images, {}, files));
+    auto* tab = static_cast<TqSprite*>(LqMemoryAlloc(ULONG(files.tab.size())));
+    auto* dat = static_cast<SBYTE*>(LqMemoryAlloc(ULONG(files.dat.size())));
+    ASSERT_TRUE(tab && dat);
+    std::memcpy(tab, files.tab.data(), files.tab.size());
+    std::memcpy(dat, files.dat.data(), files.dat.size());
+    set = {tab, tab + files.tab.size() / sizeof(TqSprite), dat};
+    for (int f = 0; f < 2; ++f) {
+      saved[f] = font_info[f];
+      FontInitialize(&font_info[f], &set, nullptr, nullptr);
+      font_info[f].PenColour = f == 0 ? kPen0 : kPen1;
+      font_info[f].OutlineColour = kRim;
+    }
+    restore = true;
+    SetTxtWindow(0, 0, 640, 480);
+    std::memset(work, 0, 640 * 480);
+  }
+  void TearDown() override {
+    if (restore)
+      for (int f = 0; f < 2; ++f) font_info[f] = saved[f];
+    MapViewTest::TearDown();
+  }
+  TqSpriteData set{};
+  FontInfo saved[2]{};
+  bool restore = false;
+};
+
+// A polar scan shows its count in font 0 with the glyph's corner on the point's screen position;
+// the slice scans show the octant there and the count 8 right and 2 up in font 1.
+TEST_F(ScanDebugTest, TheRingScansShowTheirCountsAtThePointsScreenPosition) {
+  const XY p(10 * 256, 2 * 256);
+  SLONG sx, sy;
+  mapxy_to_screenxy(&sx, &sy, p.x, p.y);
+  const SLONG x = sx + mapDisplay.leftEdge, y = sy;
+  ASSERT_TRUE(x >= 10 && x < 620 && y >= 10 && y < 460) << x << "," << y;
+
+  Recorder<PolarRangeScan> ring(p, 512, 0);
+  ULONG no = 6;
+  ring.displayDebug(p, no);
+  EXPECT_EQ(no, 7u);
+  EXPECT_EQ(workAt(x, y), kRim);
+  EXPECT_EQ(workAt(x + 1, y + 7), kPen0);
+  EXPECT_EQ(workAt(x + 3, y), 0) << "one glyph: \"7\"";
+  EXPECT_EQ(workAt(x + 4, y), 0);
+
+  Recorder<PolarSliceScan> slice(p, 512, 0, 0xFF);
+  Recorder<PolarEverythingScan> band(p, 512, 0, 0, 0xFF, 1);
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k == 0 ? "slice" : "everything");
+    std::memset(work, 0, 640 * 480);
+    no = 41;
+    if (k == 0)
+      slice.displayDebug(p, 3, no);
+    else
+      band.displayDebug(p, 3, no);
+    EXPECT_EQ(no, 42u);
+    EXPECT_EQ(workAt(x, y), kRim);           // the area "3" in font 0
+    EXPECT_EQ(workAt(x + 1, y), kPen0);
+    EXPECT_EQ(workAt(x + 8, y - 2), kRim);   // "42" in font 1, two glyphs sharing a column
+    EXPECT_EQ(workAt(x + 9, y - 2), kPen1);
+    EXPECT_EQ(workAt(x + 12, y - 2), kPen1);
+    EXPECT_EQ(workAt(x + 9, y - 3), 0);
+  }
 }
 
 }  // namespace
