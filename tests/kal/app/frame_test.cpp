@@ -12,6 +12,7 @@
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "../core/core_fixture.h"
+#include "kal/core/config.h"
 #include "kal/display/font.h"
 #include "kal/app/frame.h"
 #include "kal/display/engine.h"
@@ -244,6 +245,43 @@ TEST_F(FrameTest, PauseKeySendsAPacketOnlyOnAPausableScreen) {
   _lqInkey = KEY_P;
   Frame();
   EXPECT_EQ(packets[0].Action, PA_NULL);
+}
+
+// Pausing silences the game and says so for this machine's player; the key that resumes says
+// nothing.
+TEST_F(FrameTest, PausingSilencesTheGameAndSaysSoAndResumingSaysNothing) {
+  ifcPls.PlugIn();
+  auto alarmPlaying = [] {
+    snd.Reset();
+    SoundRequest alarm{};
+    alarm.id = 1;
+    alarm.sampleNum = S_ALARM;
+    alarm.volume = 127;
+    snd.SubmitSoundRequest(alarm);
+    ASSERT_EQ(snd.NumRequests(), 1);
+  };
+  alarmPlaying();
+  _lqInkey = KEY_P;
+  Frame();
+  EXPECT_EQ(packets[0].Action, PA_PAUSE);
+  EXPECT_EQ(snd.NumRequests(), 1) << "the alarm is stopped; the narration alone is requested";
+  EXPECT_EQ(std::string(snd.sampleToLoadInBuffer), std::string(config.installDir) + "speech\\misc13.wav");
+  ASSERT_NE(snd.bufferReq, nullptr);
+  EXPECT_EQ(snd.bufferReq->type, 2);
+  EXPECT_EQ(snd.bufferReq->loop, 0);
+  EXPECT_EQ(snd.bufferReq->volume, 127);
+  EXPECT_EQ(snd.bufferReq->pitch, 100u);
+  EXPECT_EQ(snd.bufferReq->pan, 64);
+
+  runFlags.Paused = 1;
+  alarmPlaying();
+  _lqInkey = KEY_P;
+  Frame();
+  EXPECT_EQ(packets[0].Action, PA_PAUSE);
+  EXPECT_EQ(snd.NumRequests(), 1) << "the alarm plays on";
+  EXPECT_EQ(snd.bufferReq, nullptr);
+  runFlags.Paused = 0;
+  snd.Reset();
 }
 
 // A host that changes one key after a number of presented frames, as a player would, or never.
@@ -583,6 +621,16 @@ TEST_F(FrameTest, TheStatusLineIsWrittenInThePlainPens) {
   EXPECT_GT(std::count(screen.begin(), top, UBYTE(9)), 0);
   EXPECT_EQ(std::count(screen.begin(), screen.end(), UBYTE(77)), 0);
   EXPECT_EQ(std::count(screen.begin(), screen.end(), UBYTE(78)), 0);
+  // Its second line names the kind of game.
+  const auto second = screen.begin() + 640 * 16;
+  EXPECT_GT(std::count(top, second, UBYTE(15)), 0);
+
+  // With the screenshot option (-g) neither line is drawn.
+  std::fill(screen.begin(), screen.end(), 0);
+  runFlags.ScreenShots = 1;
+  draw_game();
+  runFlags.ScreenShots = 0;
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), UBYTE(0)), std::ptrdiff_t(screen.size()));
 
   currentIFC = nullptr;
   colour_lookup[0] = savedLookup0;
