@@ -637,6 +637,47 @@ TEST_F(FrameTest, TheStatusLineIsWrittenInThePlainPens) {
   colour_lookup[1] = savedLookup1;
 }
 
+// Holding V shows the banner and the sizes of the memory arenas in use, and marks the top-left
+// 320 x 300 pixels for the copy; while text is being typed V is a letter.
+TEST_F(FrameTest, HoldingVShowsTheMemoryInUse) {
+  PlaceholderFont0 font;
+  font.Install();
+  if (HasFatalFailure()) return;
+  const UBYTE savedLookup1 = colour_lookup[1];
+  colour_lookup[1] = 15;
+  std::vector<UBYTE> screen(640 * 480, 0);
+  const OwnScreen own(screen.data(), 640, 480);
+  SetTxtWindow(0, 0, 640, 480);
+  runFlags.ScreenShots = 1;  // no status line: what is drawn and marked is the overlay's
+  idleScreen.PlugIn();
+  auto pensIn = [&](SLONG y0, SLONG y1, SLONG x1) {
+    std::ptrdiff_t n = 0;
+    for (SLONG y = y0; y < y1; ++y) n += std::count(&screen[size_t(y) * 640], &screen[size_t(y) * 640 + x1], UBYTE(15));
+    return n;
+  };
+
+  textEntry.status = TXT_ENTERING;
+  _lqKeyOn[KEY_V] = 1;
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  draw_game();
+  EXPECT_EQ(pensIn(0, 480, 640), 0);
+  textEntry.status = TXT_NOT_ACTIVE;
+
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  draw_game();
+  _lqKeyOn[KEY_V] = 0;
+  EXPECT_GT(pensIn(12, 116, 640), 0) << "the banner from y 12";
+  EXPECT_GT(pensIn(116, 124, 100), 0) << "the first arena's size at 2, 116";
+  EXPECT_EQ(pensIn(0, 12, 640), 0);
+  // Cells of rows 0 to 9 and columns 0 to 9 (pixels 0-319, 0-299), and no others.
+  for (SLONG r = 0; r < kRefreshRows; ++r)
+    for (SLONG c = 0; c < kRefreshColumns; ++c)
+      EXPECT_EQ(refresh_HR[r][c], r < 10 && c < 10 ? 3 : 0) << r << "," << c;
+  runFlags.ScreenShots = 0;
+  colour_lookup[1] = savedLookup1;
+  currentIFC = nullptr;
+}
+
 TEST_F(FrameTest, RefreshZonesRaiseTheCoveredCellsOnly) {
   const SLONG w = _lqDisplay.GraphicsScreenWidth, h = _lqDisplay.GraphicsScreenHeight;
   _lqDisplay.GraphicsScreenWidth = 640;
