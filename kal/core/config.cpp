@@ -153,6 +153,8 @@ UBYTE Config::GetConfigs() {
     return 0;
   }
 
+  // Counted by segment, not by line: a segment named twice is one segment on the disk, and a
+  // segment moved to the CD by a later line is on the CD.
   bool allInstalled = true;
   for (int s = 0; s < MAX_CFI; ++s)
     if (!installedSegments[s]) allInstalled = false;

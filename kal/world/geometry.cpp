@@ -138,6 +138,8 @@ constexpr ULONG kNoCell = 1u << 16;
 // The straight walk shared by the two clear-path tests. `passable(p, lasting)` tests a point and
 // sets `lasting` when its answer holds for every point of the point's half-tile cell (a building
 // stands on part of a foundation tile only); the walk asks again only in another cell.
+// The developer's walk-through key (Z held) is not read here: the paths decide where things go in
+// the lockstep turn, and one machine's keyboard would move its world away from the others'.
 template <typename P>
 BBOOL clearWalk(XY from, XY tgt, XY& obstructedXY, P passable) {
   BBOOL lasting = 0;

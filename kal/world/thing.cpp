@@ -16,10 +16,10 @@
 
 // ---- ThingIDX --------------------------------------------------------------------------------
 
-SWORD ThingIDX::operator=(Thing* t) {
-  KAL_ASSERT(t, "inline", 200);
-  idx = t->idx;
-  ttype = t->ttype;
+SWORD ThingIDX::operator=(Thing* thing) {
+  KAL_ASSERT(thing, "inline", 200);
+  idx = thing->idx;
+  ttype = thing->ttype;
   return idx;
 }
 

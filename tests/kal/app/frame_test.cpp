@@ -12,6 +12,7 @@
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "../core/core_fixture.h"
+#include "kal/core/config.h"
 #include "kal/display/font.h"
 #include "kal/app/frame.h"
 #include "kal/display/engine.h"
@@ -244,6 +245,43 @@ TEST_F(FrameTest, PauseKeySendsAPacketOnlyOnAPausableScreen) {
   _lqInkey = KEY_P;
   Frame();
   EXPECT_EQ(packets[0].Action, PA_NULL);
+}
+
+// Pausing silences the game and says so for this machine's player; the key that resumes says
+// nothing.
+TEST_F(FrameTest, PausingSilencesTheGameAndSaysSoAndResumingSaysNothing) {
+  ifcPls.PlugIn();
+  auto alarmPlaying = [] {
+    snd.Reset();
+    SoundRequest alarm{};
+    alarm.id = 1;
+    alarm.sampleNum = S_ALARM;
+    alarm.volume = 127;
+    snd.SubmitSoundRequest(alarm);
+    ASSERT_EQ(snd.NumRequests(), 1);
+  };
+  alarmPlaying();
+  _lqInkey = KEY_P;
+  Frame();
+  EXPECT_EQ(packets[0].Action, PA_PAUSE);
+  EXPECT_EQ(snd.NumRequests(), 1) << "the alarm is stopped; the narration alone is requested";
+  EXPECT_EQ(std::string(snd.sampleToLoadInBuffer), std::string(config.installDir) + "speech\\misc13.wav");
+  ASSERT_NE(snd.bufferReq, nullptr);
+  EXPECT_EQ(snd.bufferReq->type, 2);
+  EXPECT_EQ(snd.bufferReq->loop, 0);
+  EXPECT_EQ(snd.bufferReq->volume, 127);
+  EXPECT_EQ(snd.bufferReq->pitch, 100u);
+  EXPECT_EQ(snd.bufferReq->pan, 64);
+
+  runFlags.Paused = 1;
+  alarmPlaying();
+  _lqInkey = KEY_P;
+  Frame();
+  EXPECT_EQ(packets[0].Action, PA_PAUSE);
+  EXPECT_EQ(snd.NumRequests(), 1) << "the alarm plays on";
+  EXPECT_EQ(snd.bufferReq, nullptr);
+  runFlags.Paused = 0;
+  snd.Reset();
 }
 
 // A host that changes one key after a number of presented frames, as a player would, or never.
@@ -583,10 +621,61 @@ TEST_F(FrameTest, TheStatusLineIsWrittenInThePlainPens) {
   EXPECT_GT(std::count(screen.begin(), top, UBYTE(9)), 0);
   EXPECT_EQ(std::count(screen.begin(), screen.end(), UBYTE(77)), 0);
   EXPECT_EQ(std::count(screen.begin(), screen.end(), UBYTE(78)), 0);
+  // Its second line names the kind of game.
+  const auto second = screen.begin() + 640 * 16;
+  EXPECT_GT(std::count(top, second, UBYTE(15)), 0);
+
+  // With the screenshot option (-g) neither line is drawn.
+  std::fill(screen.begin(), screen.end(), 0);
+  runFlags.ScreenShots = 1;
+  draw_game();
+  runFlags.ScreenShots = 0;
+  EXPECT_EQ(std::count(screen.begin(), screen.end(), UBYTE(0)), std::ptrdiff_t(screen.size()));
 
   currentIFC = nullptr;
   colour_lookup[0] = savedLookup0;
   colour_lookup[1] = savedLookup1;
+}
+
+// Holding V shows the banner and the sizes of the memory arenas in use, and marks the top-left
+// 320 x 300 pixels for the copy; while text is being typed V is a letter.
+TEST_F(FrameTest, HoldingVShowsTheMemoryInUse) {
+  PlaceholderFont0 font;
+  font.Install();
+  if (HasFatalFailure()) return;
+  const UBYTE savedLookup1 = colour_lookup[1];
+  colour_lookup[1] = 15;
+  std::vector<UBYTE> screen(640 * 480, 0);
+  const OwnScreen own(screen.data(), 640, 480);
+  SetTxtWindow(0, 0, 640, 480);
+  runFlags.ScreenShots = 1;  // no status line: what is drawn and marked is the overlay's
+  idleScreen.PlugIn();
+  auto pensIn = [&](SLONG y0, SLONG y1, SLONG x1) {
+    std::ptrdiff_t n = 0;
+    for (SLONG y = y0; y < y1; ++y) n += std::count(&screen[size_t(y) * 640], &screen[size_t(y) * 640 + x1], UBYTE(15));
+    return n;
+  };
+
+  textEntry.status = TXT_ENTERING;
+  _lqKeyOn[KEY_V] = 1;
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  draw_game();
+  EXPECT_EQ(pensIn(0, 480, 640), 0);
+  textEntry.status = TXT_NOT_ACTIVE;
+
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+  draw_game();
+  _lqKeyOn[KEY_V] = 0;
+  EXPECT_GT(pensIn(12, 116, 640), 0) << "the banner from y 12";
+  EXPECT_GT(pensIn(116, 124, 100), 0) << "the first arena's size at 2, 116";
+  EXPECT_EQ(pensIn(0, 12, 640), 0);
+  // Cells of rows 0 to 9 and columns 0 to 9 (pixels 0-319, 0-299), and no others.
+  for (SLONG r = 0; r < kRefreshRows; ++r)
+    for (SLONG c = 0; c < kRefreshColumns; ++c)
+      EXPECT_EQ(refresh_HR[r][c], r < 10 && c < 10 ? 3 : 0) << r << "," << c;
+  runFlags.ScreenShots = 0;
+  colour_lookup[1] = savedLookup1;
+  currentIFC = nullptr;
 }
 
 TEST_F(FrameTest, RefreshZonesRaiseTheCoveredCellsOnly) {

@@ -147,6 +147,23 @@ TEST_F(ConfigTest, GetConfigsReadsBothFilesAndSetsTheDirectories) {
   EXPECT_STREQ(cfg.InstalledFile("save\\save7.sav"), "C:\\SOLT\\save\\save7.sav");
 }
 
+// The CD's folder on the installation drive: the data left on the CD is read from it, also when a
+// segment on the disk is named twice and so makes five lines that put data on the disk.
+TEST_F(ConfigTest, DataOnTheCDFolderOfTheSameDriveIsReadFromThere) {
+  std::filesystem::create_directories(root + "/SOLT");
+  std::filesystem::create_directories(root + "/CDDIR");
+  coretest::writeHostFile(root + "/config.ini",
+                          "InstallDrive=\"C:\\SOLT\\\"\nCD=\"C:\\CDDIR\\\"\nIntro=\"ALL\"\nIntro=\"ALL\"\n"
+                          "Anims=\"ALL\"\nSounds=\"ALL\"\nLevels=\"ALL\"\nData=\"CD\"\n");
+  ::testing::internal::CaptureStdout();
+  ASSERT_EQ(cfg.GetConfigs(), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(cfg.installedSegments[CFI_DATA], 0);
+  char cwd[160];
+  ASSERT_EQ(pc::dos::getcwd(cwd, sizeof cwd), 0);
+  EXPECT_STREQ(cwd, "C:\\CDDIR");
+}
+
 TEST_F(ConfigTest, SoundIniMustBeExactlyTenBytes) {
   SoundConfig s{};
   const std::string good("\x10\0\0\0\x05\0\0\0\x01\x00", 10);

@@ -262,4 +262,12 @@ TEST(ThingIDX, PackedHandle) {
   EXPECT_EQ(TT_PROBE, 9);
 }
 
+// A handle is only ever made from a thing: a null one stops the game with the assertion that
+// names it.
+TEST(ThingIDXDeathTest, AHandleOfNoThingStopsTheGame) {
+  ThingIDX h{};
+  Thing* none = nullptr;
+  EXPECT_DEATH(h = none, "Assertion failed: thing, file inline, line 200");
+}
+
 }  // namespace

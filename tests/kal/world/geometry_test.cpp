@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <vector>
+#include "LIBRARY7/DOS/lqkeyboard.h"
 #include "kal/core/control.h"
 #include "kal/world/geometry.h"
 #include "kal/state/kalgame.h"
@@ -243,6 +244,11 @@ TEST_F(GeometryTest, AStraightPathStopsOneStepBeforeAnObstacle) {
   EXPECT_EQ(hit, XY(20 * 256 - 64, 10 * 256 + 128));  // 64-unit steps from 2688: 5120 is blocked
   EXPECT_TRUE(from.IsClearToMoveTo(XY(15 * 256, 10 * 256 + 128), 0, hit, nullptr, nullptr));
   EXPECT_TRUE(Centre(20, 10).IsClearToMoveTo(to, 0, hit, nullptr, nullptr));  // leaving a blocked tile
+  // This machine's keys open no path: the walk is part of the lockstep turn.
+  _lqKeyOn[44] = 1;  // Z
+  EXPECT_FALSE(from.IsClearToMoveTo(to, 0, hit, nullptr, nullptr));
+  EXPECT_FALSE(from.IsClearToMoveToIgnoringBuildings(to, 0, hit, nullptr));
+  _lqKeyOn[44] = 0;
 }
 
 TEST_F(GeometryTest, OnlyTheBuildingTestSeesAFoundation) {
