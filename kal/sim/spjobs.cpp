@@ -802,9 +802,15 @@ void PlSpec::DoShepherd() {
 void PlSpec::DoCowboy() {
   const SLONG a = Ability();
   if ((control.Turn & 3) == 0 && ifc.submode == 1 && kal.etherealVisit == 0 && rnd(100) < a) ifc.submode = 2;
-  Creature* c = ifc.thingTgt.IsCreature();
-  if (c && c->Valid() && !c->IsDead() && !(ifc.submode == 2 && c->IsStasis())) {
-    CowboyRanging(c, TrueRangeTo(c));
+  // His target may be a creature or a specialist standing on the planet; once he spares the
+  // stunned, only one not in stasis.
+  MovingThing* target = nullptr;
+  if (Creature* c = ifc.thingTgt.IsCreature(); c && c->Valid())
+    target = c;
+  else if (PlSpec* s = ifc.thingTgt.IsPls(); s && s->Valid() && (s->flags & PLSF_ON_PLANET))
+    target = s;
+  if (target && !target->IsDead() && !(ifc.submode == 2 && target->IsStasis())) {
+    CowboyRanging(target, TrueRangeTo(target));
     return;
   }
   // Once he spares the stunned, a stunned creature is no next target either: picking it would

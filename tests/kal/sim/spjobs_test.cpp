@@ -208,6 +208,30 @@ TEST_F(SpJobsTest, AShepherdSparingTheStunnedEndsWhenOnlyTheStunnedAreLeft) {
   EXPECT_EQ(s->ifc.thingTgt.IsCreature(), c);
 }
 
+// A shepherd of ability 50 (gun (50 - 1) / 25 = 1, the second gun) ordered to shoot at an enemy
+// specialist 512 away fires at him, each shot costing his player 2 x 400 bad points; once that
+// specialist has left the planet he is no target, and with no creature about the job ends.
+TEST_F(SpJobsTest, AShepherdShootsAtASpecialistOnThePlanet) {
+  PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 50), Centre(30, 30));
+  PlSpec* foe = Land(1, Member("Foe", RACE_HUMAN, CLASS_FARMER, 50), Centre(32, 30));
+  Packet o{};
+  o.SetPacket(PA_IFC_GO, SWORD(s->FlatIndex()), 0x0103, SWORD(foe->FlatIndex()), TT_PLS);
+  ASSERT_TRUE(PacketIsLegal(0, o));
+  ExecutePlayerPacket(0, o);
+  const Player& p = kal.players[0];
+  for (int t = 0; t < 60 && s->ifc.cowboy.shots == 0; ++t, ++control.Turn) s->Update();
+  ASSERT_GE(V(s->ifc.cowboy.shots), 1) << "go " << int(s->ifc.go) << " mode " << int(s->mode);
+  EXPECT_EQ(V(s->ifc.cowboy.gunType), 1);
+  EXPECT_EQ(V(p.ePointsGoodBad), -800 * SLONG(s->ifc.cowboy.shots));
+  EXPECT_EQ(s->ifc.thingTgt.IsPls(), foe);
+  // Waiting for the rocket, the foe is off the map.
+  foe->flags = UWORD((foe->flags & ~PLSF_ON_PLANET) | PLSF_WAITING_ROCKET);
+  s->flags = UWORD(s->flags & ~PLSF_WORKING);  // his shot's animation over
+  control.Turn = 1;  // not a turn on which he may come to spare the stunned
+  s->DoCowboy();
+  EXPECT_EQ(s->ifc.go, 0);
+}
+
 // A healer whose patient specialist has died gives up and does not raise him.
 TEST_F(SpJobsTest, AHealerGivesUpADeadSpecialist) {
   PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 80), Centre(30, 30));
