@@ -68,6 +68,13 @@ PlSpec* teamMemberOfCrew(UBYTE sender, SLONG crewNum) {
   return nullptr;
 }
 
+// A creature or a specialist to study, heal or shoot at; never the specialist himself, which
+// no pointer can offer.
+BBOOL thingToStudyOrShoot(const Packet& p) {
+  if (p.A == TT_PLS && p.Z == p.X) return 0;
+  return (p.A == TT_CREATURE || p.A == TT_PLS) && thingAt(p.Z, UBYTE(p.A)) != nullptr;
+}
+
 BBOOL specialActionLegal(UBYTE sender, const Packet& p) {
   PlSpec* s = ownLandedSpecialist(sender, p.X);
   if (!s) return 0;
@@ -93,11 +100,11 @@ BBOOL specialActionLegal(UBYTE sender, const Packet& p) {
       return submode == 0 || submode == 2;
     case CLASS_SCIENTIST:
       if (submode > 1) return 0;
-      return (p.A == TT_CREATURE || p.A == TT_PLS) && thingAt(p.Z, UBYTE(p.A)) != nullptr;
+      return thingToStudyOrShoot(p);
     case CLASS_SHEPHERD:
       if (submode == 0) return lo(p.Z) < HERD_MODES;
       if (submode > 2) return 0;
-      return (p.A == TT_CREATURE || p.A == TT_PLS) && thingAt(p.Z, UBYTE(p.A)) != nullptr;
+      return thingToStudyOrShoot(p);
     default: return 0;
   }
 }

@@ -128,6 +128,8 @@ TEST_F(HandlerTest, SpecialActionsWithIllegalSubmodesOrArgumentsAreRefused) {
       {P(PA_IFC_MOVE_GO, 3, 0x0006, 3, 100, 100), "herd mode 3"},
       {P(PA_IFC_GO, 3, 0x0303, 0, TT_CREATURE), "shepherd submode 3"},
       {P(PA_IFC_GO, 3, 0x0103, -1, TT_CREATURE), "shooting at creature -1"},
+      {P(PA_IFC_GO, 3, 0x0103, 3, TT_PLS), "a shepherd shooting at himself"},
+      {P(PA_IFC_GO, 2, 0x0103, 2, TT_PLS), "a scientist healing himself"},
   };
   for (const Case& c : cases) ExpectRefused(0, c.p, c.why);
 }
