@@ -490,7 +490,7 @@ void PlSpec::DoNewFarmer() {
     } else if (flags & PLSF_JOB_MOVE) {
       if (walking(*this)) return;
       GridTile* g = loc.GridtileAt();
-      if (!g->GetLivePlant(0) && (g->Orientation & 7) > 1 && !g->IsFoundation()) {
+      if (!g->GetAnyPlant(0) && (g->Orientation & 7) > 1 && !g->IsFoundation()) {
         flags |= PLSF_WORKING;
         specialShp = FARM_SPR_PLANT;
         pixCount = 105 - a;

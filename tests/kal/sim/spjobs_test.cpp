@@ -155,6 +155,36 @@ TEST_F(SpJobsTest, APlanterWeighsTheGroundAndDrawsHisReachOnlyWhileMoving) {
   }
 }
 
+// A planter who has walked to his spot plants there only when the tile holds no plant at all: a
+// dead one counts as much as a living one, and he looks for the next spot instead. On a bare tile
+// a farmer of ability 60 plants for 105 - 60 = 45 turns.
+TEST_F(SpJobsTest, APlanterPlantsOnlyOnATileWithoutAnyPlant) {
+  for (SLONG ty = 24; ty <= 36; ++ty)
+    for (SLONG tx = 24; tx <= 36; ++tx) kal.grid[ty][tx].Orientation = TERRAIN_TEMPERATE_FLAT;
+  PlSpec* f = Farmer(60);
+  for (BBOOL deadPlant : {BBOOL(0), BBOOL(1)}) {
+    Job(f, 1);
+    f->ifc.farmer.species = 2;
+    f->seeds = UBYTE(2 * pSpecies[2].seeds);
+    Plant* dead = deadPlant ? fixtures::PlacePlant(Centre(30, 30), 0) : nullptr;
+    const XY start = f->loc;
+    f->SetupMoveToSpecialTgt(start);  // arriving where he stands
+    for (int t = 0; t < 20 && (f->flags & PLSF_JOB_MOVE) && f->sp == start; ++t, ++control.Turn) {
+      f->Physics();
+      f->DoNewFarmer();
+    }
+    if (deadPlant) {
+      EXPECT_FALSE(f->flags & PLSF_WORKING);
+      EXPECT_FALSE(f->sp == start) << "off to the next spot";
+    } else {
+      EXPECT_TRUE(f->flags & PLSF_WORKING);
+      EXPECT_EQ(V(f->specialShp), FARM_SPR_PLANT);
+      EXPECT_EQ(V(f->pixCount), 45);
+    }
+    if (dead) dead->Free();
+  }
+}
+
 // A planter whose tile holds a plant already walks off to the next spot, at his pace, as a job
 // move to a point that is left alone while he walks (kind 1, the job's kind: a kind that clears
 // the goal would stop him on the next turn), stops there and plants. He stood, his walk into the
