@@ -593,8 +593,9 @@ static BBOOL threat(PlSpec& p, Creature& c) { return !c.IsDead() && !c.IsStasis(
 static BBOOL ofStudySpecies(PlSpec& p, Creature& c) { return c.species == p.ifc.cowboy.studySpecies; }
 static BBOOL ownHurt(PlSpec& p, Creature& c) { return !c.IsDead() && !p.IsEnemy(&c) && c.health < c.maxHealth; }
 
-void PlSpec::ShootAtMovingThing(MovingThing* target, ULONG range, UBYTE gun) {
-  KAL_ASSERT(target != nullptr, "mThing", 0);
+void PlSpec::ShootAtMovingThing(MovingThing* mThing, ULONG range, UBYTE gun) {
+  KAL_ASSERT(mThing, "plspec", 0);
+  MovingThing* const target = mThing;
   const GunSpec& g = gunSpec[gun <= 6 ? gun : 0];
   const Vector aim = PredictTargetShot(target, g.shotSpeed * 64, 1280, range);
   Effect* e = Effect::Create(g.shotEffect, loc, altitude + 1280, aim, 32, player, 0, this);
@@ -711,7 +712,8 @@ void PlSpec::DoScientist() {
     return;
   }
   // With the study at its ceiling, a stunned or dead subject sends him after the nearest threat;
-  // with none about he says so and stops.
+  // with none about he says so and stops. Only a study does this: a healer's patient is stunned by
+  // his own stasis bolt, often of a species studied in full, and he heals it rather than leave.
   if (ifc.submode == 0 && c && (c->IsDead() || c->IsStasis()) && grid.IsAGridStudyAtMax(ifc.cowboy.studySpecies)) {
     StopBeams();
     NearestCreatureScan scan(*this, ULONG(a * 16 + 256), threat);
@@ -758,6 +760,8 @@ void PlSpec::DoScientist() {
     } else if (c) {
       Sound(S_HEALBEAM, 2, 255);
       if (((ULONG(FlatIndex()) + control.Turn) & 7) == 0) {
+        // At least one point a step: a healer of little ability (below 10) would otherwise heal
+        // nothing and never end his job.
         const SLONG add = a / 10 < c->maxHealth - c->health ? a / 10 : c->maxHealth - c->health;
         c->health = SWORD(c->health + (add > 1 ? add : 1));
       }
@@ -770,6 +774,7 @@ void PlSpec::DoScientist() {
       }
       Sound(S_HEALBEAM, 2, 255);
       if (((ULONG(FlatIndex()) + control.Turn) & 7) == 0) {
+        // At least one point a step, as for a creature.
         const SLONG missing = sc.strength - sc.currentStrength;
         const SLONG add = a / 20 < missing ? a / 20 : missing;
         sc.currentStrength = SBYTE(sc.currentStrength + (add > 1 ? add : 1));
