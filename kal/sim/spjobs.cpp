@@ -434,7 +434,7 @@ class LumberjackScan : public RangeScanner {
 
 // Where he stands to fell the tree: just west of it, mirrored, when it lies from north-west round
 // through north and east to south-east of him; else just north of it, unmirrored.
-XY XYToChopTreeDown(PlSpec& p, Plant* tree) {
+XY GetXYToChopTreeDown(PlSpec& p, Plant* tree) {
   const SLONG d = p.DirTo(tree);
   if (d < 768 || d > 1792) {
     p.flags |= PLSF_MIRROR;
@@ -442,6 +442,18 @@ XY XYToChopTreeDown(PlSpec& p, Plant* tree) {
   }
   p.flags = UWORD(p.flags & ~PLSF_MIRROR);
   return tree->loc + XY(0, -32);
+}
+
+// He has reached the tree and starts chopping: a dead tree takes a few turns at random, a living
+// one the longer the sounder it is and the abler he is.
+void StartLumberjackChopping(PlSpec& p, Plant* tree) {
+  const SLONG a = p.Ability();
+  p.specialShp = FARM_SPR_CHOP;
+  p.flags = UWORD((p.flags & ~PLSF_JOB_MOVE) | PLSF_WORKING);
+  SLONG t = tree && tree->IsDead() ? rnd(21 - a / 5) + 5 : a / 3 + (tree ? tree->health : 0) / 2 + 60;
+  if (t < 1) t = 1;
+  p.pixCount = t;
+  p.ifc.farmer.freqCount = SWORD(t);
 }
 
 }  // namespace
@@ -556,17 +568,12 @@ void PlSpec::DoNewFarmer() {
     tree = scan.best;
     ifc.thingTgt = tree;
     tree->flags |= PF_MARKED;
-    SetupMoveToSpecialTgt(XYToChopTreeDown(*this, tree));
+    SetupMoveToSpecialTgt(GetXYToChopTreeDown(*this, tree));
     return;
   }
   if (flags & PLSF_JOB_MOVE) {
     if (walking(*this)) return;
-    specialShp = FARM_SPR_CHOP;
-    flags = UWORD((flags & ~PLSF_JOB_MOVE) | PLSF_WORKING);
-    SLONG t = tree && tree->IsDead() ? rnd(21 - a / 5) + 5 : a / 3 + (tree ? tree->health : 0) / 2 + 60;
-    if (t < 1) t = 1;
-    pixCount = t;
-    f.freqCount = SWORD(t);
+    StartLumberjackChopping(*this, tree);
     return;
   }
   if (flags & PLSF_WORKING) {
