@@ -68,11 +68,15 @@ PlSpec* teamMemberOfCrew(UBYTE sender, SLONG crewNum) {
   return nullptr;
 }
 
-// A creature or a specialist to study, heal or shoot at; never the specialist himself, which
-// no pointer can offer.
-BBOOL thingToStudyOrShoot(const Packet& p) {
-  if (p.A == TT_PLS && p.Z == p.X) return 0;
-  return (p.A == TT_CREATURE || p.A == TT_PLS) && thingAt(p.Z, UBYTE(p.A)) != nullptr;
+// The things the pointer offers a scientist or a shepherd: any creature to study or shoot at; an
+// own creature or another own specialist to heal.
+BBOOL thingToStudyHealOrShoot(UBYTE sender, const Packet& p, BBOOL heal) {
+  if (p.A != TT_CREATURE && p.A != TT_PLS) return 0;
+  Thing* t = thingAt(p.Z, UBYTE(p.A));
+  if (!t) return 0;
+  if (!heal) return t->ttype == TT_CREATURE;
+  if (t->player != sender) return 0;
+  return t->ttype == TT_CREATURE || (t->ttype == TT_PLS && p.Z != p.X);
 }
 
 BBOOL specialActionLegal(UBYTE sender, const Packet& p) {
@@ -100,11 +104,11 @@ BBOOL specialActionLegal(UBYTE sender, const Packet& p) {
       return submode == 0 || submode == 2;
     case CLASS_SCIENTIST:
       if (submode > 1) return 0;
-      return thingToStudyOrShoot(p);
+      return thingToStudyHealOrShoot(sender, p, submode == 1);
     case CLASS_SHEPHERD:
       if (submode == 0) return lo(p.Z) < HERD_MODES;
       if (submode > 2) return 0;
-      return thingToStudyOrShoot(p);
+      return thingToStudyHealOrShoot(sender, p, 0);
     default: return 0;
   }
 }

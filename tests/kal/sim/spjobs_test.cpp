@@ -238,16 +238,17 @@ TEST_F(SpJobsTest, AShepherdSparingTheStunnedEndsWhenOnlyTheStunnedAreLeft) {
   EXPECT_EQ(s->ifc.thingTgt.IsCreature(), c);
 }
 
-// A shepherd of ability 50 (gun (50 - 1) / 25 = 1, the second gun) ordered to shoot at an enemy
+// A shepherd of ability 50 (gun (50 - 1) / 25 = 1, the second gun) whose target is an enemy
 // specialist 512 away fires at him, each shot costing his player 2 x 400 bad points; once that
-// specialist has left the planet he is no target, and with no creature about the job ends.
+// specialist has left the planet he is no target, and with no creature about the job ends. (No
+// order names a specialist for a shepherd: the pointer offers him creatures only.)
 TEST_F(SpJobsTest, AShepherdShootsAtASpecialistOnThePlanet) {
   PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 50), Centre(30, 30));
   PlSpec* foe = Land(1, Member("Foe", RACE_HUMAN, CLASS_FARMER, 50), Centre(32, 30));
-  Packet o{};
-  o.SetPacket(PA_IFC_GO, SWORD(s->FlatIndex()), 0x0103, SWORD(foe->FlatIndex()), TT_PLS);
-  ASSERT_TRUE(PacketIsLegal(0, o));
-  ExecutePlayerPacket(0, o);
+  s->ifc.submode = 1;
+  s->StartAction(3, ULONG(foe->FlatIndex()), TT_PLS);
+  s->ifc.go = 1;
+  s->newMode = PLSN_SPECIAL;
   const Player& p = kal.players[0];
   for (int t = 0; t < 60 && s->ifc.cowboy.shots == 0; ++t, ++control.Turn) s->Update();
   ASSERT_GE(V(s->ifc.cowboy.shots), 1) << "go " << int(s->ifc.go) << " mode " << int(s->mode);
