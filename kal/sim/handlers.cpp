@@ -69,6 +69,17 @@ PlSpec* teamMemberOfCrew(UBYTE sender, SLONG crewNum) {
   return nullptr;
 }
 
+// The things the pointer offers a scientist or a shepherd: any creature to study or shoot at; an
+// own creature or another own specialist to heal.
+BBOOL thingToStudyHealOrShoot(UBYTE sender, const Packet& p, BBOOL heal) {
+  if (p.A != TT_CREATURE && p.A != TT_PLS) return 0;
+  Thing* t = thingAt(p.Z, UBYTE(p.A));
+  if (!t) return 0;
+  if (!heal) return t->ttype == TT_CREATURE;
+  if (t->player != sender) return 0;
+  return t->ttype == TT_CREATURE || (t->ttype == TT_PLS && p.Z != p.X);
+}
+
 BBOOL specialActionLegal(UBYTE sender, const Packet& p) {
   PlSpec* s = ownLandedSpecialist(sender, p.X);
   if (!s) return 0;
@@ -94,11 +105,11 @@ BBOOL specialActionLegal(UBYTE sender, const Packet& p) {
       return submode == 0 || submode == 2;
     case CLASS_SCIENTIST:
       if (submode > 1) return 0;
-      return (p.A == TT_CREATURE || p.A == TT_PLS) && thingAt(p.Z, UBYTE(p.A)) != nullptr;
+      return thingToStudyHealOrShoot(sender, p, submode == 1);
     case CLASS_SHEPHERD:
       if (submode == 0) return lo(p.Z) < HERD_MODES;
       if (submode > 2) return 0;
-      return (p.A == TT_CREATURE || p.A == TT_PLS) && thingAt(p.Z, UBYTE(p.A)) != nullptr;
+      return thingToStudyHealOrShoot(sender, p, 0);
     default: return 0;
   }
 }

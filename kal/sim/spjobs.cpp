@@ -434,7 +434,7 @@ class LumberjackScan : public RangeScanner {
 
 // Where he stands to fell the tree: just west of it, mirrored, when it lies from north-west round
 // through north and east to south-east of him; else just north of it, unmirrored.
-XY XYToChopTreeDown(PlSpec& p, Plant* tree) {
+XY GetXYToChopTreeDown(PlSpec& p, Plant* tree) {
   const SLONG d = p.DirTo(tree);
   if (d < 768 || d > 1792) {
     p.flags |= PLSF_MIRROR;
@@ -442,6 +442,18 @@ XY XYToChopTreeDown(PlSpec& p, Plant* tree) {
   }
   p.flags = UWORD(p.flags & ~PLSF_MIRROR);
   return tree->loc + XY(0, -32);
+}
+
+// He has reached the tree and starts chopping: a dead tree takes a few turns at random, a living
+// one the longer the sounder it is and the abler he is.
+void StartLumberjackChopping(PlSpec& p, Plant* tree) {
+  const SLONG a = p.Ability();
+  p.specialShp = FARM_SPR_CHOP;
+  p.flags = UWORD((p.flags & ~PLSF_JOB_MOVE) | PLSF_WORKING);
+  SLONG t = tree && tree->IsDead() ? rnd(21 - a / 5) + 5 : a / 3 + (tree ? tree->health : 0) / 2 + 60;
+  if (t < 1) t = 1;
+  p.pixCount = t;
+  p.ifc.farmer.freqCount = SWORD(t);
 }
 
 }  // namespace
@@ -490,7 +502,7 @@ void PlSpec::DoNewFarmer() {
     } else if (flags & PLSF_JOB_MOVE) {
       if (walking(*this)) return;
       GridTile* g = loc.GridtileAt();
-      if (!g->GetLivePlant(0) && (g->Orientation & 7) > 1 && !g->IsFoundation()) {
+      if (!g->GetAnyPlant(0) && (g->Orientation & 7) > 1 && !g->IsFoundation()) {
         flags |= PLSF_WORKING;
         specialShp = FARM_SPR_PLANT;
         pixCount = 105 - a;
@@ -556,17 +568,12 @@ void PlSpec::DoNewFarmer() {
     tree = scan.best;
     ifc.thingTgt = tree;
     tree->flags |= PF_MARKED;
-    SetupMoveToSpecialTgt(XYToChopTreeDown(*this, tree));
+    SetupMoveToSpecialTgt(GetXYToChopTreeDown(*this, tree));
     return;
   }
   if (flags & PLSF_JOB_MOVE) {
     if (walking(*this)) return;
-    specialShp = FARM_SPR_CHOP;
-    flags = UWORD((flags & ~PLSF_JOB_MOVE) | PLSF_WORKING);
-    SLONG t = tree && tree->IsDead() ? rnd(21 - a / 5) + 5 : a / 3 + (tree ? tree->health : 0) / 2 + 60;
-    if (t < 1) t = 1;
-    pixCount = t;
-    f.freqCount = SWORD(t);
+    StartLumberjackChopping(*this, tree);
     return;
   }
   if (flags & PLSF_WORKING) {
@@ -593,8 +600,9 @@ static BBOOL threat(PlSpec& p, Creature& c) { return !c.IsDead() && !c.IsStasis(
 static BBOOL ofStudySpecies(PlSpec& p, Creature& c) { return c.species == p.ifc.cowboy.studySpecies; }
 static BBOOL ownHurt(PlSpec& p, Creature& c) { return !c.IsDead() && !p.IsEnemy(&c) && c.health < c.maxHealth; }
 
-void PlSpec::ShootAtMovingThing(MovingThing* target, ULONG range, UBYTE gun) {
-  KAL_ASSERT(target != nullptr, "mThing", 0);
+void PlSpec::ShootAtMovingThing(MovingThing* mThing, ULONG range, UBYTE gun) {
+  KAL_ASSERT(mThing, "plspec", 0);
+  MovingThing* const target = mThing;
   const GunSpec& g = gunSpec[gun <= 6 ? gun : 0];
   const Vector aim = PredictTargetShot(target, g.shotSpeed * 64, 1280, range);
   Effect* e = Effect::Create(g.shotEffect, loc, altitude + 1280, aim, 32, player, 0, this);
@@ -711,7 +719,8 @@ void PlSpec::DoScientist() {
     return;
   }
   // With the study at its ceiling, a stunned or dead subject sends him after the nearest threat;
-  // with none about he says so and stops.
+  // with none about he says so and stops. Only a study does this: a healer's patient is stunned by
+  // his own stasis bolt, often of a species studied in full, and he heals it rather than leave.
   if (ifc.submode == 0 && c && (c->IsDead() || c->IsStasis()) && grid.IsAGridStudyAtMax(ifc.cowboy.studySpecies)) {
     StopBeams();
     NearestCreatureScan scan(*this, ULONG(a * 16 + 256), threat);
@@ -758,6 +767,8 @@ void PlSpec::DoScientist() {
     } else if (c) {
       Sound(S_HEALBEAM, 2, 255);
       if (((ULONG(FlatIndex()) + control.Turn) & 7) == 0) {
+        // At least one point a step: a healer of little ability (below 10) would otherwise heal
+        // nothing and never end his job.
         const SLONG add = a / 10 < c->maxHealth - c->health ? a / 10 : c->maxHealth - c->health;
         c->health = SWORD(c->health + (add > 1 ? add : 1));
       }
@@ -770,6 +781,7 @@ void PlSpec::DoScientist() {
       }
       Sound(S_HEALBEAM, 2, 255);
       if (((ULONG(FlatIndex()) + control.Turn) & 7) == 0) {
+        // At least one point a step, as for a creature.
         const SLONG missing = sc.strength - sc.currentStrength;
         const SLONG add = a / 20 < missing ? a / 20 : missing;
         sc.currentStrength = SBYTE(sc.currentStrength + (add > 1 ? add : 1));
@@ -802,9 +814,15 @@ void PlSpec::DoShepherd() {
 void PlSpec::DoCowboy() {
   const SLONG a = Ability();
   if ((control.Turn & 3) == 0 && ifc.submode == 1 && kal.etherealVisit == 0 && rnd(100) < a) ifc.submode = 2;
-  Creature* c = ifc.thingTgt.IsCreature();
-  if (c && c->Valid() && !c->IsDead() && !(ifc.submode == 2 && c->IsStasis())) {
-    CowboyRanging(c, TrueRangeTo(c));
+  // His target may be a creature or a specialist standing on the planet; once he spares the
+  // stunned, only one not in stasis.
+  MovingThing* target = nullptr;
+  if (Creature* c = ifc.thingTgt.IsCreature(); c && c->Valid())
+    target = c;
+  else if (PlSpec* s = ifc.thingTgt.IsPls(); s && s->Valid() && (s->flags & PLSF_ON_PLANET))
+    target = s;
+  if (target && !target->IsDead() && !(ifc.submode == 2 && target->IsStasis())) {
+    CowboyRanging(target, TrueRangeTo(target));
     return;
   }
   // Once he spares the stunned, a stunned creature is no next target either: picking it would

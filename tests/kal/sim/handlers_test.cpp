@@ -129,8 +129,26 @@ TEST_F(HandlerTest, SpecialActionsWithIllegalSubmodesOrArgumentsAreRefused) {
       {P(PA_IFC_MOVE_GO, 3, 0x0006, 3, 100, 100), "herd mode 3"},
       {P(PA_IFC_GO, 3, 0x0303, 0, TT_CREATURE), "shepherd submode 3"},
       {P(PA_IFC_GO, 3, 0x0103, -1, TT_CREATURE), "shooting at creature -1"},
+      {P(PA_IFC_GO, 3, 0x0103, 3, TT_PLS), "a shepherd shooting at himself"},
+      {P(PA_IFC_GO, 3, 0x0203, 5, TT_PLS), "shooting at a specialist"},
+      {P(PA_IFC_GO, 2, 0x0003, 1, TT_PLS), "study of a specialist"},
+      {P(PA_IFC_GO, 2, 0x0103, 2, TT_PLS), "a scientist healing himself"},
+      {P(PA_IFC_GO, 2, 0x0103, 5, TT_PLS), "healing another's specialist"},
+      {P(PA_IFC_GO, 2, 0x0103, theirs->idx, TT_CREATURE), "healing another's creature"},
+      {P(PA_IFC_GO, 2, 0x0103, wild->idx, TT_CREATURE), "healing a wild creature"},
   };
   for (const Case& c : cases) ExpectRefused(0, c.p, c.why);
+}
+
+// What the pointer offers: any creature to study or shoot at, an own creature or another own
+// specialist to heal.
+TEST_F(HandlerTest, ScientistsAndShepherdsTakeWhatThePointerOffers) {
+  const Packet legal[] = {
+      P(PA_IFC_GO, 2, 0x0003, theirs->idx, TT_CREATURE), P(PA_IFC_GO, 2, 0x0003, own->idx, TT_CREATURE),
+      P(PA_IFC_GO, 2, 0x0103, own->idx, TT_CREATURE),    P(PA_IFC_GO, 2, 0x0103, 0, TT_PLS),
+      P(PA_IFC_GO, 3, 0x0103, wild->idx, TT_CREATURE),   P(PA_IFC_GO, 3, 0x0203, own->idx, TT_CREATURE),
+  };
+  for (const Packet& p : legal) EXPECT_TRUE(PacketIsLegal(0, p)) << "Y " << p.Y << " Z " << p.Z << " A " << p.A;
 }
 
 TEST_F(HandlerTest, TeamChangesOfCrewNotFreeForThemAreRefused) {

@@ -345,6 +345,38 @@ TEST_F(SpClassTest, AHealStepAlwaysAddsAtLeastOne) {
   EXPECT_EQ(V(c->health), 11);  // 5 / 10 = 0, raised to 1 on the one turn in eight
 }
 
+// A healer of ability 50 whose patient lies stunned by his bolt heals it by 50 / 10 = 5 on the one
+// turn in eight, even when its species is studied in full and no threat is about: only a study
+// turns from such a subject to a threat or ends.
+TEST_F(SpClassTest, AHealerStaysWithAStunnedPatientOfAFullyStudiedSpecies) {
+  PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 50), Centre(30, 30));
+  Creature* c = fixtures::PlaceCreature(Centre(30, 30), 0);
+  c->species = CRS_FROG;
+  c->maxHealth = 50;
+  c->health = 10;
+  c->state = CR_STASIS;
+  c->pixCount = 200;
+  kal.players[0].grid.aGrid[CRS_FROG] = kal.players[0].grid.ResearchCeiling();
+  s->ifc.submode = 1;
+  s->ifc.go = 1;
+  s->mode = PLSM_SCIENTIST;
+  s->ifc.thingTgt = c;
+  s->ifc.cowboy.studySpecies = CRS_FROG;
+  for (ULONG t = 0; t < 8; ++t) {
+    control.Turn = t;
+    s->DoScientist();
+  }
+  EXPECT_EQ(s->ifc.go, 1);
+  EXPECT_EQ(s->ifc.thingTgt.IsCreature(), c);
+  EXPECT_EQ(V(c->health), 15);
+}
+
+// Shooting at nothing stops the game with the assertion "mThing".
+TEST_F(SpClassTest, AShotAtNothingIsAnAssertion) {
+  PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 50), Centre(30, 30));
+  EXPECT_DEATH(s->ShootAtMovingThing(nullptr, 512, 0), "Assertion failed: mThing, ");
+}
+
 TEST_F(SpClassTest, AShotCostsBadPointsByGunAndTarget) {
   PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 1), Centre(30, 30));
   PlSpec* foe = Land(1, Member("Foe", RACE_HUMAN, CLASS_SHEPHERD), Centre(32, 30));

@@ -155,6 +155,36 @@ TEST_F(SpJobsTest, APlanterWeighsTheGroundAndDrawsHisReachOnlyWhileMoving) {
   }
 }
 
+// A planter who has walked to his spot plants there only when the tile holds no plant at all: a
+// dead one counts as much as a living one, and he looks for the next spot instead. On a bare tile
+// a farmer of ability 60 plants for 105 - 60 = 45 turns.
+TEST_F(SpJobsTest, APlanterPlantsOnlyOnATileWithoutAnyPlant) {
+  for (SLONG ty = 24; ty <= 36; ++ty)
+    for (SLONG tx = 24; tx <= 36; ++tx) kal.grid[ty][tx].Orientation = TERRAIN_TEMPERATE_FLAT;
+  PlSpec* f = Farmer(60);
+  for (BBOOL deadPlant : {BBOOL(0), BBOOL(1)}) {
+    Job(f, 1);
+    f->ifc.farmer.species = 2;
+    f->seeds = UBYTE(2 * pSpecies[2].seeds);
+    Plant* dead = deadPlant ? fixtures::PlacePlant(Centre(30, 30), 0) : nullptr;
+    const XY start = f->loc;
+    f->SetupMoveToSpecialTgt(start);  // arriving where he stands
+    for (int t = 0; t < 20 && (f->flags & PLSF_JOB_MOVE) && f->sp == start; ++t, ++control.Turn) {
+      f->Physics();
+      f->DoNewFarmer();
+    }
+    if (deadPlant) {
+      EXPECT_FALSE(f->flags & PLSF_WORKING);
+      EXPECT_FALSE(f->sp == start) << "off to the next spot";
+    } else {
+      EXPECT_TRUE(f->flags & PLSF_WORKING);
+      EXPECT_EQ(V(f->specialShp), FARM_SPR_PLANT);
+      EXPECT_EQ(V(f->pixCount), 45);
+    }
+    if (dead) dead->Free();
+  }
+}
+
 // A planter whose tile holds a plant already walks off to the next spot, at his pace, as a job
 // move to a point that is left alone while he walks (kind 1, the job's kind: a kind that clears
 // the goal would stop him on the next turn), stops there and plants. He stood, his walk into the
@@ -206,6 +236,31 @@ TEST_F(SpJobsTest, AShepherdSparingTheStunnedEndsWhenOnlyTheStunnedAreLeft) {
   s->ifc.submode = 1;
   s->DoCowboy();
   EXPECT_EQ(s->ifc.thingTgt.IsCreature(), c);
+}
+
+// A shepherd of ability 50 (gun (50 - 1) / 25 = 1, the second gun) whose target is an enemy
+// specialist 512 away fires at him, each shot costing his player 2 x 400 bad points; once that
+// specialist has left the planet he is no target, and with no creature about the job ends. (No
+// order names a specialist for a shepherd: the pointer offers him creatures only.)
+TEST_F(SpJobsTest, AShepherdShootsAtASpecialistOnThePlanet) {
+  PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 50), Centre(30, 30));
+  PlSpec* foe = Land(1, Member("Foe", RACE_HUMAN, CLASS_FARMER, 50), Centre(32, 30));
+  s->ifc.submode = 1;
+  s->StartAction(3, ULONG(foe->FlatIndex()), TT_PLS);
+  s->ifc.go = 1;
+  s->newMode = PLSN_SPECIAL;
+  const Player& p = kal.players[0];
+  for (int t = 0; t < 60 && s->ifc.cowboy.shots == 0; ++t, ++control.Turn) s->Update();
+  ASSERT_GE(V(s->ifc.cowboy.shots), 1) << "go " << int(s->ifc.go) << " mode " << int(s->mode);
+  EXPECT_EQ(V(s->ifc.cowboy.gunType), 1);
+  EXPECT_EQ(V(p.ePointsGoodBad), -800 * SLONG(s->ifc.cowboy.shots));
+  EXPECT_EQ(s->ifc.thingTgt.IsPls(), foe);
+  // Waiting for the rocket, the foe is off the map.
+  foe->flags = UWORD((foe->flags & ~PLSF_ON_PLANET) | PLSF_WAITING_ROCKET);
+  s->flags = UWORD(s->flags & ~PLSF_WORKING);  // his shot's animation over
+  control.Turn = 1;  // not a turn on which he may come to spare the stunned
+  s->DoCowboy();
+  EXPECT_EQ(s->ifc.go, 0);
 }
 
 // A healer whose patient specialist has died gives up and does not raise him.
