@@ -226,6 +226,10 @@ Creature* Creature::Create(UBYTE plyr, UBYTE spci, XY xy, UBYTE quality, Creatur
   c->species = spci;
   c->Init(TT_CREATURE, xy, plyr, SWORD(c - kal.creatures), alt, v);
   c->tflags = TF_FRICTION | TF_DISCOVERS;
+  // A newborn starts with no movement state of the slot's last occupant: a dinosaur born where a
+  // bird was blown up in the air would fly, and one where a walker died stuck would give up its
+  // first walk.
+  c->mflags = 0;
   c->flags = 0;
   c->vec = v;
   c->mass = UWORD(aSpecies[spci].mass);

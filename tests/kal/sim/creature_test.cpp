@@ -85,6 +85,8 @@ TEST_F(CreatureTest, AReusedSlotKeepsNothingOfItsLastOccupant) {
   old->plTarget = other;
   old->utility = other;
   old->SetTurf(XY(100, 100));
+  old->SetIsFlying();  // it went in the air, its last walk stuck
+  old->mflags |= MF_STUCK | MF_ARRIVED;
   old->Tile()->Remove(old);
   old->Free();
   const XY here(50 * 256, 60 * 256);
@@ -95,6 +97,8 @@ TEST_F(CreatureTest, AReusedSlotKeepsNothingOfItsLastOccupant) {
   EXPECT_FALSE(c->utility.Valid());
   EXPECT_EQ(V(c->turf), here);
   EXPECT_FALSE(c->IsTurfSet());
+  EXPECT_FALSE(c->IsFlying());  // a dinosaur walks
+  EXPECT_EQ(V(c->mflags), 0);
 }
 
 TEST_F(CreatureTest, GrowthCutsAdultLifeIntoBreedingPeriods) {
