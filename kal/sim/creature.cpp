@@ -409,9 +409,10 @@ UBYTE Creature::Update() {
 }
 
 void Creature::UpdateFrozen(GridTile* tile) {
-  // The turn phase is asked first: it rules out most turns, and costs less than the species.
+  // The turn phase is asked first: it rules out most turns. Only a creature in the air is spared:
+  // a bird standing on cold ground chills like any other.
   if (((ULONG(UWORD(idx)) + control.Turn) & 15) > 1) return;
-  if (CanFly()) return;
+  if (IsFlying()) return;
   const SLONG temp = kal.planet.meanTemp + tile->tempDiff;
   if (temp > 25) {
     const SLONG w = frozen + (temp > 85 ? 2 : 1);

@@ -232,6 +232,39 @@ TEST_F(CreatureTest, ColdFreezesAGroundCreatureAndItShattersAfterFiveHundredUpda
   EXPECT_FALSE(c->Valid());
 }
 
+// Cold reaches whatever stands on the ground, birds too, by the warmth each allele loses; a
+// creature in the air, of any kind, is spared the check.
+TEST_F(CreatureTest, ColdChillsEveryGroundedCreatureByItsAllelesAndSparesThoseInTheAir) {
+  kal.planet.meanTemp = 0;
+  control.Turn = 0;  // (0 + 0) & 15 is 0: a cold check
+  struct Case {
+    UBYTE species;
+    bool flying;
+    int warmth;  // after one check, from 7
+  } cases[] = {
+      {CRS_BIRD, false, 6},         // recessive bird 0 + dominant bird 1
+      {CRS_BIRDDOSAUR, false, 4},   // recessive dino 2 + dominant bird 1
+      {CRS_BIRD, true, 7},
+      {CRS_DINO, true, 7},          // a thrown dinosaur is in the air as well
+      {CRS_DINO, false, 2},         // 2 + 3
+  };
+  for (const Case& k : cases) {
+    Creature* c = Creature::Create(WILD_PLAYER, k.species, at, 50);
+    ASSERT_EQ(c->idx, 0);
+    if (k.flying) c->SetIsFlying();
+    c->frozen = 7;
+    c->UpdateFrozen(c->Tile());
+    EXPECT_EQ(V(c->frozen), k.warmth) << int(k.species) << (k.flying ? " flying" : " grounded");
+    c->Tile()->Remove(c);
+    c->Free();
+  }
+  Creature* bird = Creature::Create(WILD_PLAYER, CRS_BIRD, at, 50);
+  bird->frozen = 1;
+  bird->UpdateFrozen(bird->Tile());
+  EXPECT_EQ(V(bird->state), CR_FROZEN);
+  EXPECT_EQ(V(bird->pixCount), 500);
+}
+
 TEST_F(CreatureTest, ACarcassRotsThroughItsThreeStages) {
   Creature* c = Creature::Create(WILD_PLAYER, CRS_CRAB, at, 0);
   c->state = CR_BONES1;
