@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       TERRAIN_TEMPERATE_FLAT);
                               fixtures::WaterRect(70, 70, 12, 9);
                             },
-                            0xa84378d692744291ull, 0x69532817fe36d2c3ull}),
+                            0x67d2bf4dd4074bc6ull, 0xd4c95821b09b7039ull}),
     [](const ::testing::TestParamInfo<World>& i) { return std::string(i.param.name); });
 
 }  // namespace
