@@ -110,11 +110,11 @@ void Creature::EveryCR_HUNTING(GridTile* g) {
       if (p->IsDead()) {
         StopWhateverYouWereDoing();
         SetResting(rnd(20) + 10, g);
-        return;
+      } else {
+        p->flags |= PF_BEING_EATEN;
+        state = CR_EATVEGI;
+        pixCount = LONG_WAIT;
       }
-      p->flags |= PF_BEING_EATEN;
-      state = CR_EATVEGI;
-      pixCount = LONG_WAIT;
     } else {
       StartFightWith(q);
     }

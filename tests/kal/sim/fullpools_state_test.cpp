@@ -122,7 +122,7 @@ TEST_P(FullPoolsStateTest, SteppedFifteenHundredTurnsGivesTheSameStateAsEver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, FullPoolsStateTest,
-    ::testing::Values(World{"Flat", [] {}, 0x7965793a7e863b35ull, 0x5b3637174876b4c6ull},
+    ::testing::Values(World{"Flat", [] {}, 0x7965793a7e863b35ull, 0xddc1af10b0bb20d7ull},
                       World{"HillsAndLake",
                             [] {
                               fixtures::SlopeEast(40, 1024, 48);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       TERRAIN_TEMPERATE_FLAT);
                               fixtures::WaterRect(70, 70, 12, 9);
                             },
-                            0xcdc26c43d837b941ull, 0x91169864b7e9f83dull}),
+                            0xcdc26c43d837b941ull, 0xceecc8ca7ccb24cfull}),
     [](const ::testing::TestParamInfo<World>& i) { return std::string(i.param.name); });
 
 }  // namespace
