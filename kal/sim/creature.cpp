@@ -32,9 +32,13 @@ BBOOL isChunkyDeath(Thing* attacker) {
   return t <= EF_EXPLOSION_6 || t == EF_SPIT_HIT;
 }
 
+void tellComputer(UBYTE owner, Creature& c) {
+  if (owner < NO_PLAYERS && kal.players[owner].computer && creatureHooks.registerDeath) creatureHooks.registerDeath(c);
+}
+
 void deathNotices(UBYTE owner, SWORD idx, Creature& c) {
   if (owner == localPlayer && creatureHooks.leaveGroup) creatureHooks.leaveGroup(idx);
-  if (owner < NO_PLAYERS && kal.players[owner].computer && creatureHooks.registerDeath) creatureHooks.registerDeath(c);
+  tellComputer(owner, c);
 }
 
 }  // namespace
@@ -537,7 +541,11 @@ void Creature::DropWhateverYouWereDragging() {
 BBOOL Creature::Damage(SLONG damage, Thing* attacker) {
   if (IsDead()) return 1;
   if (IsFrozen()) {
+    // Its owner's computer player is told as of every other death, so that the creature leaves
+    // its guard point; the group selection it left when it froze.
+    const UBYTE owner = player;
     ShatterFrozen();
+    tellComputer(owner, *this);
     return 1;
   }
   damage -= Defense();

@@ -219,6 +219,32 @@ TEST_F(CreatureTest, AFrozenCreatureShattersWhenHitAndItsSlotIsNotTouchedAgain) 
   creatureHooks = wired;
 }
 
+// A computer player hears of every death of its creatures: one frozen and broken by a blow as well
+// as one that thaws no more and breaks on its own.
+TEST_F(CreatureTest, AComputerPlayersFrozenCreatureBrokenByABlowIsReportedDead) {
+  static int died = 0;
+  died = 0;
+  const CreatureHooks wired = creatureHooks;
+  creatureHooks.registerDeath = [](Creature&) { ++died; };
+  kal.players[0].computer = 1;
+  Creature* c = Creature::Create(0, CRS_DINO, at, 0);
+  c->state = CR_FROZEN;
+  EXPECT_TRUE(c->Damage(10, nullptr));
+  EXPECT_FALSE(c->Valid());
+  EXPECT_EQ(died, 1);
+  Creature* d = Creature::Create(0, CRS_DINO, at, 0);
+  d->state = CR_FROZEN;
+  d->Kill(0);
+  EXPECT_FALSE(d->Valid());
+  EXPECT_EQ(died, 2);
+  Creature* w = Creature::Create(WILD_PLAYER, CRS_DINO, at, 0);
+  w->state = CR_FROZEN;
+  EXPECT_TRUE(w->Damage(10, nullptr));
+  EXPECT_EQ(died, 2);  // the wild have no computer to tell
+  kal.players[0].computer = 0;
+  creatureHooks = wired;
+}
+
 TEST_F(CreatureTest, ColdFreezesAGroundCreatureAndItShattersAfterFiveHundredUpdates) {
   kal.planet.meanTemp = 0;
   Creature* c = idle(at, CRS_FROG);  // loses 3 + 4 warmth per check
