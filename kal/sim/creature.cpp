@@ -27,9 +27,7 @@ Effect* makeEffect(UBYTE type, XY loc, SLONG alt, const Vector& v) {
 
 // Explosions and the spit's splash tear a body apart.
 BBOOL isChunkyDeath(Thing* attacker) {
-  if (attacker == nullptr || attacker->ttype != TT_EFFECT) return 0;
-  const UBYTE t = static_cast<Effect*>(attacker)->type;
-  return t <= EF_EXPLOSION_6 || t == EF_SPIT_HIT;
+  return attacker != nullptr && attacker->ttype == TT_EFFECT && static_cast<Effect*>(attacker)->IsChunkyDeath();
 }
 
 void tellComputer(UBYTE owner, Creature& c) {
@@ -200,6 +198,8 @@ SLONG Creature::ViewScale8() const {
 const UBYTE* Creature::FoodValues() const { return Species().food; }
 
 const char* Creature::GetName() const {
+  // The species names lie from entry 153 of the text table on, where the gene lab, the level
+  // editor and the computer player's messages read them too: every screen names a species alike.
   const SLONG e = 153 + species;
   return e < MAX_STRINGS && strings[e] ? strings[e] : "";
 }
