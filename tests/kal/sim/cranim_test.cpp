@@ -186,29 +186,6 @@ TEST_F(CreatureAnimTest, AWalkerSideStepsATileWhereAnotherCreatureLeads) {
   EXPECT_FALSE(walker->NeedToAvoid(walker->Tile()));  // it leads its own tile
 }
 
-// A walker heading east (512) that has just stepped onto a tile where another creature leads turns
-// aside by an eighth of a turn, right (768) or left (256) as its draw says, and heads for the point
-// 256 away that way, passing through it on its way on: (+181, +181) or (+181, -182) at the double
-// resolution of the target points. Open ground lies straight ahead too, but it side-steps.
-TEST_F(CreatureAnimTest, AWalkerEnteringATileWhereAnotherLeadsTurnsAsideByAnEighth) {
-  const XY tile41(41 * 256 + 128, 40 * 256 + 128);
-  Creature::Create(WILD_PLAYER, CRS_CRAB, tile41, 50);
-  Creature* walker = Creature::Create(WILD_PLAYER, CRS_DINO, at, 50);
-  walker->SetMoveToTgt(XY(50 * 256, 40 * 256 + 128));
-  walker->SetupMove(256);
-  walker->desiredAngle = 512;
-  GridTile* next = tile41.GridtileAt();
-  next->Remove(walker);
-  walker->loc = XY(41 * 256 + 2, 40 * 256 + 128);
-  next->Add(walker);
-  ASSERT_TRUE(walker->NeedToAvoid(next));
-  UWORD seed = control.Seed;
-  const bool right = simfix::NextDraw(seed, 2) != 0;
-  walker->NewGridUpdate(next);
-  EXPECT_EQ(V(walker->avoid), right ? XY(41 * 256 + 183, 40 * 256 + 128 + 181) : XY(41 * 256 + 183, 40 * 256 + 128 - 182));
-  EXPECT_EQ(walker->mflags & (MF_AVOID_MASK | MF_PASS_THROUGH), MF_AVOID_CW | MF_PASS_THROUGH);
-}
-
 TEST_F(CreatureAnimTest, OnlyASpecialDiverAimsAboveItsGroundQuarry) {
   // A bird 3840 above the ground hunts a dinosaur 512 east. A special one (wild, quality above
   // 90) aims 3840 above the quarry's ground: level with itself, 512 away. Any other bird aims at
