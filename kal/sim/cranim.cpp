@@ -263,6 +263,9 @@ BBOOL Creature::NeedToAvoid(GridTile* g) {
 
 void Creature::NewGridUpdate(GridTile* g) {
   if (!(flags & CRF_MOVING) || !NeedToAvoid(g)) return;
+  // The way straight on is looked at first: a walker crossing a crowded tile goes on through it when
+  // it can, and turns aside only from what blocks its way. Turning aside first held up the work
+  // creatures do about crowded bases, and more upgrades stalled half-built.
   const SLONG turn = rnd(2) ? 256 : -256;
   SLONG a = desiredAngle;
   for (SLONG n = 0; n < 8; ++n) {

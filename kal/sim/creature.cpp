@@ -27,14 +27,16 @@ Effect* makeEffect(UBYTE type, XY loc, SLONG alt, const Vector& v) {
 
 // Explosions and the spit's splash tear a body apart.
 BBOOL isChunkyDeath(Thing* attacker) {
-  if (attacker == nullptr || attacker->ttype != TT_EFFECT) return 0;
-  const UBYTE t = static_cast<Effect*>(attacker)->type;
-  return t <= EF_EXPLOSION_6 || t == EF_SPIT_HIT;
+  return attacker != nullptr && attacker->ttype == TT_EFFECT && static_cast<Effect*>(attacker)->IsChunkyDeath();
+}
+
+void tellComputer(UBYTE owner, Creature& c) {
+  if (owner < NO_PLAYERS && kal.players[owner].computer && creatureHooks.registerDeath) creatureHooks.registerDeath(c);
 }
 
 void deathNotices(UBYTE owner, SWORD idx, Creature& c) {
   if (owner == localPlayer && creatureHooks.leaveGroup) creatureHooks.leaveGroup(idx);
-  if (owner < NO_PLAYERS && kal.players[owner].computer && creatureHooks.registerDeath) creatureHooks.registerDeath(c);
+  tellComputer(owner, c);
 }
 
 }  // namespace
@@ -196,6 +198,8 @@ SLONG Creature::ViewScale8() const {
 const UBYTE* Creature::FoodValues() const { return Species().food; }
 
 const char* Creature::GetName() const {
+  // The species names lie from entry 153 of the text table on, where the gene lab, the level
+  // editor and the computer player's messages read them too: every screen names a species alike.
   const SLONG e = 153 + species;
   return e < MAX_STRINGS && strings[e] ? strings[e] : "";
 }
@@ -226,6 +230,10 @@ Creature* Creature::Create(UBYTE plyr, UBYTE spci, XY xy, UBYTE quality, Creatur
   c->species = spci;
   c->Init(TT_CREATURE, xy, plyr, SWORD(c - kal.creatures), alt, v);
   c->tflags = TF_FRICTION | TF_DISCOVERS;
+  // A newborn starts with no movement state of the slot's last occupant: a dinosaur born where a
+  // bird was blown up in the air would fly, and one where a walker died stuck would give up its
+  // first walk.
+  c->mflags = 0;
   c->flags = 0;
   c->vec = v;
   c->mass = UWORD(aSpecies[spci].mass);
@@ -405,9 +413,10 @@ UBYTE Creature::Update() {
 }
 
 void Creature::UpdateFrozen(GridTile* tile) {
-  // The turn phase is asked first: it rules out most turns, and costs less than the species.
+  // The turn phase is asked first: it rules out most turns. Only a creature in the air is spared:
+  // a bird standing on cold ground chills like any other.
   if (((ULONG(UWORD(idx)) + control.Turn) & 15) > 1) return;
-  if (CanFly()) return;
+  if (IsFlying()) return;
   const SLONG temp = kal.planet.meanTemp + tile->tempDiff;
   if (temp > 25) {
     const SLONG w = frozen + (temp > 85 ? 2 : 1);
@@ -532,7 +541,11 @@ void Creature::DropWhateverYouWereDragging() {
 BBOOL Creature::Damage(SLONG damage, Thing* attacker) {
   if (IsDead()) return 1;
   if (IsFrozen()) {
+    // Its owner's computer player is told as of every other death, so that the creature leaves
+    // its guard point; the group selection it left when it froze.
+    const UBYTE owner = player;
     ShatterFrozen();
+    tellComputer(owner, *this);
     return 1;
   }
   damage -= Defense();

@@ -16,6 +16,9 @@ constexpr SWORD LONG_WAIT = 32767;
 // would stay by the body until something killed it.
 constexpr SWORD SPECIALIST_MEAL = 128;
 
+// A quarry is a thing a creature can walk up to and bite, fight or eat. An effect that hurt it (a
+// bolt, a blast, fire) is remembered as its attacker but is no quarry: a creature coming to
+// from a blow by one rests instead of going after it.
 BBOOL huntable(const Thing* t) {
   if (t == nullptr || !t->Valid()) return 0;
   switch (t->ttype) {
@@ -110,11 +113,11 @@ void Creature::EveryCR_HUNTING(GridTile* g) {
       if (p->IsDead()) {
         StopWhateverYouWereDoing();
         SetResting(rnd(20) + 10, g);
-        return;
+      } else {
+        p->flags |= PF_BEING_EATEN;
+        state = CR_EATVEGI;
+        pixCount = LONG_WAIT;
       }
-      p->flags |= PF_BEING_EATEN;
-      state = CR_EATVEGI;
-      pixCount = LONG_WAIT;
     } else {
       StartFightWith(q);
     }

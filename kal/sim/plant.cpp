@@ -195,21 +195,23 @@ UBYTE Plant::Update() {
       } else {
         const SLONG h = health + sp.terrain[loc.TerrainAt() & 7];
         health = SWORD(h > 32 ? 32 : h);
-        const SLONG limit = player < NO_PLAYERS ? MAX_PLANTS : WILD_PLANT_LIMIT;
-        if (sp.seedTime != 0 && age % sp.seedTime == 0 && kal.numPlants < limit) {
-          XY at = loc;
-          for (SLONG i = 0; i < sp.range; ++i) at += hdxy[rnd(9)];
-          GridTile* sg = at.GridtileAt();
-          const BBOOL onMap = at.x >= 0 && at.y >= 0 && (at.x >> 8) < MAP_TILES && (at.y >> 8) < MAP_TILES;
-          if (onMap && sp.terrain[at.TerrainAt() & 7] >= 0 && sg->GetAnyPlant(0) == nullptr && !sg->IsFoundation()) {
-            const SLONG dy = rnd(255) - 128;
-            const SLONG dx = rnd(255) - 128;
-            const XY spot = at.BaseTile() + XY((at.x + dx) & 255, (at.y + dy) & 255);
-            if (spot.AltAt() > kal.planet.seaLevel + 512) {
-              if (Plant* s = Create(player, species, spot)) {
-                s->tflags |= TF_NEW;
-                ++made;
-              }
+      }
+      // A crowded plant seeds on its seeding update all the same, as it dies: its seed lands on a
+      // tile free of plants.
+      const SLONG limit = player < NO_PLAYERS ? MAX_PLANTS : WILD_PLANT_LIMIT;
+      if (sp.seedTime != 0 && age % sp.seedTime == 0 && kal.numPlants < limit) {
+        XY at = loc;
+        for (SLONG i = 0; i < sp.range; ++i) at += hdxy[rnd(9)];
+        GridTile* sg = at.GridtileAt();
+        const BBOOL onMap = at.x >= 0 && at.y >= 0 && (at.x >> 8) < MAP_TILES && (at.y >> 8) < MAP_TILES;
+        if (onMap && sp.terrain[at.TerrainAt() & 7] >= 0 && sg->GetAnyPlant(0) == nullptr && !sg->IsFoundation()) {
+          const SLONG dy = rnd(255) - 128;
+          const SLONG dx = rnd(255) - 128;
+          const XY spot = at.BaseTile() + XY((at.x + dx) & 255, (at.y + dy) & 255);
+          if (spot.AltAt() > kal.planet.seaLevel + 512) {
+            if (Plant* s = Create(player, species, spot)) {
+              s->tflags |= TF_NEW;
+              ++made;
             }
           }
         }

@@ -123,6 +123,33 @@ TEST_F(BehaviourTest, AHuntArrivingAtAPlantEatsItUntilItIsGone) {
   EXPECT_EQ(V(c->state), CR_RESTING);
 }
 
+// A hunter that arrives at a plant that has withered meanwhile rests rnd(20) + 10, and a wild one
+// makes the place its home all the same, as on every arrival; an owned one keeps its home unset.
+TEST_F(BehaviourTest, AHunterArrivingAtAWitheredPlantRestsAndAWildOneSettlesThere) {
+  for (UBYTE owner : {UBYTE(WILD_PLAYER), UBYTE(0)}) {
+    Creature* c = Creature::Create(owner, CRS_MULE, at, 50);
+    Plant* p = Plant::Create(WILD_PLAYER, PSP_WAXLEAF, at);
+    ASSERT_TRUE(c->SetHunting(p));
+    p->Die();  // 8 wood: it stands withered, keeping 4
+    ASSERT_TRUE(p->Valid());
+    c->mflags |= MF_ARRIVED;
+    c->vel.Clear();
+    UWORD seed = control.Seed;
+    c->EveryCR_HUNTING(c->Tile());
+    EXPECT_EQ(V(c->state), CR_RESTING);
+    EXPECT_EQ(V(c->pixCount), simfix::NextDraw(seed, 20) + 10);
+    EXPECT_FALSE(V(c->flags) & CRF_WORKING);
+    EXPECT_EQ(c->IsTurfSet(), owner == WILD_PLAYER) << int(owner);
+    if (owner == WILD_PLAYER) {
+      EXPECT_EQ(V(c->turf), V(c->loc));
+    }
+    c->Tile()->Remove(c);
+    c->Free();
+    p->Tile()->Remove(p);
+    p->Free();
+  }
+}
+
 // The movement layer reports an arrival on the turn it comes; a hunter still settling then (a
 // small hop on uneven ground leaves it moving) goes on waiting, and would wait for good, its walk
 // being over. A hunter whose walk is over and that stands still has arrived: it eats the plant it

@@ -85,6 +85,8 @@ TEST_F(CreatureTest, AReusedSlotKeepsNothingOfItsLastOccupant) {
   old->plTarget = other;
   old->utility = other;
   old->SetTurf(XY(100, 100));
+  old->SetIsFlying();  // it went in the air, its last walk stuck
+  old->mflags |= MF_STUCK | MF_ARRIVED;
   old->Tile()->Remove(old);
   old->Free();
   const XY here(50 * 256, 60 * 256);
@@ -95,6 +97,8 @@ TEST_F(CreatureTest, AReusedSlotKeepsNothingOfItsLastOccupant) {
   EXPECT_FALSE(c->utility.Valid());
   EXPECT_EQ(V(c->turf), here);
   EXPECT_FALSE(c->IsTurfSet());
+  EXPECT_FALSE(c->IsFlying());  // a dinosaur walks
+  EXPECT_EQ(V(c->mflags), 0);
 }
 
 TEST_F(CreatureTest, GrowthCutsAdultLifeIntoBreedingPeriods) {
@@ -215,6 +219,32 @@ TEST_F(CreatureTest, AFrozenCreatureShattersWhenHitAndItsSlotIsNotTouchedAgain) 
   creatureHooks = wired;
 }
 
+// A computer player hears of every death of its creatures: one frozen and broken by a blow as well
+// as one that thaws no more and breaks on its own.
+TEST_F(CreatureTest, AComputerPlayersFrozenCreatureBrokenByABlowIsReportedDead) {
+  static int died = 0;
+  died = 0;
+  const CreatureHooks wired = creatureHooks;
+  creatureHooks.registerDeath = [](Creature&) { ++died; };
+  kal.players[0].computer = 1;
+  Creature* c = Creature::Create(0, CRS_DINO, at, 0);
+  c->state = CR_FROZEN;
+  EXPECT_TRUE(c->Damage(10, nullptr));
+  EXPECT_FALSE(c->Valid());
+  EXPECT_EQ(died, 1);
+  Creature* d = Creature::Create(0, CRS_DINO, at, 0);
+  d->state = CR_FROZEN;
+  d->Kill(0);
+  EXPECT_FALSE(d->Valid());
+  EXPECT_EQ(died, 2);
+  Creature* w = Creature::Create(WILD_PLAYER, CRS_DINO, at, 0);
+  w->state = CR_FROZEN;
+  EXPECT_TRUE(w->Damage(10, nullptr));
+  EXPECT_EQ(died, 2);  // the wild have no computer to tell
+  kal.players[0].computer = 0;
+  creatureHooks = wired;
+}
+
 TEST_F(CreatureTest, ColdFreezesAGroundCreatureAndItShattersAfterFiveHundredUpdates) {
   kal.planet.meanTemp = 0;
   Creature* c = idle(at, CRS_FROG);  // loses 3 + 4 warmth per check
@@ -226,6 +256,39 @@ TEST_F(CreatureTest, ColdFreezesAGroundCreatureAndItShattersAfterFiveHundredUpda
   c->pixCount = 0;  // its time is up: the next thinking turn breaks it
   Steps(2);
   EXPECT_FALSE(c->Valid());
+}
+
+// Cold reaches whatever stands on the ground, birds too, by the warmth each allele loses; a
+// creature in the air, of any kind, is spared the check.
+TEST_F(CreatureTest, ColdChillsEveryGroundedCreatureByItsAllelesAndSparesThoseInTheAir) {
+  kal.planet.meanTemp = 0;
+  control.Turn = 0;  // (0 + 0) & 15 is 0: a cold check
+  struct Case {
+    UBYTE species;
+    bool flying;
+    int warmth;  // after one check, from 7
+  } cases[] = {
+      {CRS_BIRD, false, 6},         // recessive bird 0 + dominant bird 1
+      {CRS_BIRDDOSAUR, false, 4},   // recessive dino 2 + dominant bird 1
+      {CRS_BIRD, true, 7},
+      {CRS_DINO, true, 7},          // a thrown dinosaur is in the air as well
+      {CRS_DINO, false, 2},         // 2 + 3
+  };
+  for (const Case& k : cases) {
+    Creature* c = Creature::Create(WILD_PLAYER, k.species, at, 50);
+    ASSERT_EQ(c->idx, 0);
+    if (k.flying) c->SetIsFlying();
+    c->frozen = 7;
+    c->UpdateFrozen(c->Tile());
+    EXPECT_EQ(V(c->frozen), k.warmth) << int(k.species) << (k.flying ? " flying" : " grounded");
+    c->Tile()->Remove(c);
+    c->Free();
+  }
+  Creature* bird = Creature::Create(WILD_PLAYER, CRS_BIRD, at, 50);
+  bird->frozen = 1;
+  bird->UpdateFrozen(bird->Tile());
+  EXPECT_EQ(V(bird->state), CR_FROZEN);
+  EXPECT_EQ(V(bird->pixCount), 500);
 }
 
 TEST_F(CreatureTest, ACarcassRotsThroughItsThreeStages) {

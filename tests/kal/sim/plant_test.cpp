@@ -93,6 +93,30 @@ TEST_F(PlantTest, TheFirstOfTenCrowdedBulbsToGrowDies) {
   EXPECT_EQ(V(kal.grid[11][11].minerals), 42);
 }
 
+// A bulb with three bulbs in the row above it (four in its 3x3, more than its 3) dies of the crowd,
+// but on a seeding update it still seeds first: the walk's one step south, to a free tile, is taken.
+TEST_F(PlantTest, ACrowdedPlantStillSeedsOnItsSeedingUpdateAsItDies) {
+  Plant* p = Plant::Create(WILD_PLAYER, PSP_BULB, XY(20 * 256, 20 * 256));
+  for (int dx = -1; dx <= 1; ++dx) Plant::Create(WILD_PLAYER, PSP_BULB, XY((20 + dx) * 256, 19 * 256));
+  p->age = 3;  // the next update is a seeding one (every 4)
+  UWORD seed = 1;
+  for (UWORD s = 1;; ++s) {
+    UWORD t = s;
+    if (simfix::NextDraw(t, 9) == 4) {  // hdxy[4]: (0, 256), one tile south
+      seed = s;
+      break;
+    }
+  }
+  control.Seed = seed;
+  UpdateOnly(p);
+  EXPECT_FALSE(p->Valid());  // 2 wood: it withers and goes at once
+  EXPECT_EQ(V(kal.numPlants), 4);
+  Plant* s = kal.grid[21][20].GetAnyPlant(0);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(V(s->health), 4);
+  EXPECT_EQ(V(s->age), 0);
+}
+
 TEST_F(PlantTest, AWildPlantDoesNotSeedAtFourHundredAndTwelvePlantsButAnOwnedOneDoes) {
   Plant* p = Plant::Create(WILD_PLAYER, PSP_BULB, XY(2560, 2560));
   p->age = 3;  // the next update is a seeding one (every 4)
