@@ -84,7 +84,8 @@ class StasisBoltScan : public EffectScan {
     for (SLONG i = 0; i < list.n; ++i) {
       if (list.t[i]->ttype != TT_CREATURE) continue;
       Creature* c = static_cast<Creature*>(list.t[i]);
-      if (!c->Valid() || c->IsDead() || c->frozen || e.SquareTrueRangeTo(c) > radiusSq) continue;
+      // `frozen` is the creature's warmth (255 warm); the bolt passes over only those frozen solid.
+      if (!c->Valid() || c->IsDead() || c->IsFrozen() || e.SquareTrueRangeTo(c) > radiusSq) continue;
       c->Damage(1, &e);
       SWORD time = 64;
       if (PlSpec* s = e.thing.IsPls()) {

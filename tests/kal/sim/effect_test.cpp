@@ -440,6 +440,50 @@ TEST_F(EffectTest, TheRocketCrewIsHeardOnlyWhenNothingIsSpoken) {
   soundtest::ExpectSaidOnlyWhenQuiet("speech\\narr85.wav", standing);
 }
 
+// A bolt's blast stuns every living creature within 64 that is not frozen solid, however warm:
+// 1 damage and 64 turns of stasis for a bolt of no specialist. Creatures are born warm (255).
+// A creature frozen solid is left alone (a hit would shatter it).
+TEST_F(EffectTest, ABoltBlastStunsUnfrozenCreaturesWithin64) {
+  const struct {
+    const char* what;
+    UBYTE warmth;
+    UBYTE state;
+    SLONG dx;  // from the blast
+    bool stunned;
+  } cases[] = {
+      {"warm, as born", 255, CR_RESTING, 0, true},
+      {"chilled but not frozen", 1, CR_RESTING, 0, true},
+      {"warm, at the edge", 255, CR_RESTING, 64, true},
+      {"warm, just outside", 255, CR_RESTING, 65, false},
+      {"frozen solid", 0, CR_FROZEN, 0, false},
+  };
+  SLONG tx = 10;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    tx += 10;
+    const XY blast = At(tx, 20, 60, 128);
+    Creature* c = fixtures::PlaceCreature(blast + XY(SWORD(k.dx), 0), 0);
+    ASSERT_NE(c, nullptr);
+    c->frozen = k.warmth;
+    c->state = k.state;
+    c->pixCount = 500;
+    c->maxHealth = c->health = 100;
+    Effect* b = Effect::Create(EF_BOLT_BLAST, blast, blast.AltAt(), still);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(c->Valid());
+    if (k.stunned) {
+      EXPECT_EQ(V(c->state), CR_STASIS);
+      EXPECT_EQ(V(c->pixCount), 64);
+      EXPECT_EQ(V(c->health), 99);
+    } else {
+      EXPECT_EQ(V(c->state), k.state);
+      EXPECT_EQ(V(c->pixCount), 500);
+      EXPECT_EQ(V(c->health), 100);
+    }
+    b->Free();
+  }
+}
+
 // A flicker stands at the mean of its four ring points and shows while all are above ground.
 TEST_F(EffectTest, AShieldFlickerFollowsItsRingSlice) {
   flickerHandler.Reset();
