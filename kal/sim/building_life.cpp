@@ -116,6 +116,8 @@ void Building::FinishBuilding() {
 }
 
 void Building::UserUpgrade() {
+  // Started once, and only towards a stage the tables hold and the base may reach: an architect
+  // who arrives after another began the upgrade, or after the last sawmill fell, starts none.
   if (IsBeingUpgraded() || !OwnerBase().IsUpgradable(type, UBYTE(stage + 1))) return;
   flags = UWORD(flags & ~BF_BUILT);
   tflags |= TF_VIEW1;
