@@ -484,6 +484,85 @@ TEST_F(EffectTest, ABoltBlastStunsUnfrozenCreaturesWithin64) {
   }
 }
 
+// A fire counts down by two a turn. Made with 200 it stands at 100 after its 50th turn and then
+// lights a standing plant on a neighbouring tile (a fire of 999 there); it ends on its 101st
+// turn, when the common count goes below 0. Made with no time (999) it stands only on odd counts,
+// never spreads and ends on its 501st turn. The plant lies beyond the fire's reach of 256, so that
+// it is not already burning when the fire spreads.
+TEST_F(EffectTest, AFireOfEvenTimeSpreadsAtOneHundredAndOneOfNoTimeNever) {
+  const struct {
+    SWORD time;
+    int spreadsOnTurn;  // 0: never
+    int endsOnTurn;
+  } cases[] = {{200, 50, 101}, {0, 0, 501}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.time);
+    fixtures::ResetWorld(11);
+    fixtures::FlatLand(1024);
+    Plant* p = fixtures::PlacePlant(At(21, 21, 250, 250));
+    Effect* f = Effect::Create(EF_FIRE, At(20, 20), At(20, 20).AltAt(), still, k.time);
+    ASSERT_NE(f, nullptr);
+    int spreadOn = 0, endedOn = 0;
+    for (int turn = 1; turn <= 600 && !endedOn; ++turn, ++control.Turn) {
+      f->Update();
+      if (!f->Valid()) endedOn = turn;
+      for (Effect& e : kal.effects)
+        if (&e != f && e.Valid() && e.type == EF_FIRE && !spreadOn) {
+          spreadOn = turn;
+          EXPECT_TRUE(e.loc == p->loc);
+          EXPECT_EQ(V(e.pixCount), 999);
+        }
+    }
+    EXPECT_EQ(spreadOn, k.spreadsOnTurn);
+    EXPECT_EQ(endedOn, k.endsOnTurn);
+  }
+}
+
+// A shot bounces off an enemy creature that is special and can armour (a crab whose species
+// touched the monolith), keeping its speed and turned by multiples of 8 up and 16 around; any
+// other creature takes the shot's blast.
+TEST_F(EffectTest, AShotBouncesOnlyOffAnArmouredSpecialEnemy) {
+  const struct {
+    const char* what;
+    UBYTE owner, species;
+    bool special, bounces;
+  } cases[] = {
+      {"special enemy crab", 1, CRS_CRAB, true, true},
+      {"special crab of the shooter's side", 0, CRS_CRAB, true, false},
+      {"ordinary enemy crab", 1, CRS_CRAB, false, false},
+      {"special enemy frog", 1, CRS_FROG, true, false},
+  };
+  SLONG tx = 10;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    tx += 10;
+    Creature* c = fixtures::PlaceCreature(At(tx, 20), k.owner);
+    ASSERT_NE(c, nullptr);
+    c->species = k.species;
+    kal.players[k.owner].grid.monoTouches[k.species] = k.special ? 1 : 0;
+    // 48 east of it, 160 up, flying west at 16 a turn.
+    Effect* s = Effect::Create(EF_GUNSHOT1, c->loc + XY(48, 0), c->altitude + 160, Vector(1536, 512, 1024), 128);
+    ASSERT_NE(s, nullptr);
+    const SWORD before = kal.numEffects;
+    s->Update();
+    if (k.bounces) {
+      ASSERT_TRUE(s->Valid());
+      EXPECT_EQ(V(kal.numEffects), before);
+      EXPECT_EQ(V(s->vec.length), 1024);
+      EXPECT_EQ(s->vec.angleZ % 8, 0);
+      EXPECT_EQ(s->vec.angle % 16, 0);
+      s->Free();
+    } else {
+      EXPECT_FALSE(s->Valid());
+      SLONG blasts = 0;
+      for (Effect& e : kal.effects) blasts += e.Valid() && e.type == EF_EXPLOSION_1;
+      EXPECT_EQ(blasts, 1);
+      for (Effect& e : kal.effects)
+        if (e.Valid()) e.Free();
+    }
+  }
+}
+
 // A flicker stands at the mean of its four ring points and shows while all are above ground.
 TEST_F(EffectTest, AShieldFlickerFollowsItsRingSlice) {
   flickerHandler.Reset();
