@@ -484,6 +484,35 @@ TEST_F(EffectTest, ABoltBlastStunsUnfrozenCreaturesWithin64) {
   }
 }
 
+// An EF_EXPLOSION_6 (k = 5) hits creatures within 383: 24k + 40 = 160 when a specialist made it,
+// 4k + 12 = 32 otherwise, less the same defence, so the specialist's costs 128 more. The
+// specialist's target stands on the centre tile, walked last of the nine: eight misses, then a
+// hit.
+TEST_F(EffectTest, ASpecialistsExplosionHurtsCreaturesMoreAndCountsItsHit) {
+  auto placed = [](XY at) {
+    Creature* c = fixtures::PlaceCreature(at, 1);
+    c->species = CRS_DINO;
+    c->quality = 0;
+    c->maxHealth = c->health = 1000;
+    return c;
+  };
+  PlSpec& s = kal.team[0][0];
+  s.Thing::Init(TT_PLS, At(40, 40), 0, 0);
+  Creature* aimed = placed(At(20, 20));
+  s.ifc.thingTgt = aimed;
+  Effect::Create(EF_EXPLOSION_6, At(20, 20), aimed->altitude, still, 0, 0, 0, &s);
+  Creature* plain = placed(At(30, 20));
+  Creature* edge = placed(At(30, 20, 128 + 383, 128));
+  Creature* beyond = placed(At(30, 20, 128 - 384, 128));
+  Effect::Create(EF_EXPLOSION_6, At(30, 20), plain->altitude, still);
+  EXPECT_EQ((1000 - aimed->health) - (1000 - plain->health), 128);
+  EXPECT_LT(V(plain->health), 1000);
+  EXPECT_EQ(V(edge->health), V(plain->health));
+  EXPECT_EQ(V(beyond->health), 1000);
+  EXPECT_EQ(V(s.ifc.cowboy.hits), 1);
+  EXPECT_EQ(V(s.ifc.cowboy.misses), 8);
+}
+
 // A fire counts down by two a turn. Made with 200 it stands at 100 after its 50th turn and then
 // lights a standing plant on a neighbouring tile (a fire of 999 there); it ends on its 101st
 // turn, when the common count goes below 0. Made with no time (999) it stands only on odd counts,
