@@ -116,6 +116,8 @@ void Building::FinishBuilding() {
 }
 
 void Building::UserUpgrade() {
+  // Started once, and only towards a stage the tables hold and the base may reach: an architect
+  // who arrives after another began the upgrade, or after the last sawmill fell, starts none.
   if (IsBeingUpgraded() || !OwnerBase().IsUpgradable(type, UBYTE(stage + 1))) return;
   flags = UWORD(flags & ~BF_BUILT);
   tflags |= TF_VIEW1;
@@ -231,7 +233,8 @@ void Building::Free() {
   if (CompletedOnce() && base.builtStuff[t] > 0) base.builtStuff[t] = UBYTE(base.builtStuff[t] - 1);
   if (t == BCID_FARM) (loc + XY(-256, 0)).GridtileAt()->ClearAtDropOff(1);
   if (t == BCID_SAWMILL) (loc + XY(-256, 0)).GridtileAt()->ClearAtDropOff(0);
-  if (t == BCID_GOOPVAT) base.goop -= StoredGoop();
+  // While a vat is demolished its goop field holds the shrinking scale, which is no goop.
+  if (t == BCID_GOOPVAT && !IsWrecking()) base.goop -= StoredGoop();
   GridTile* g = Tile();
   if (g->IsThingHere(*this)) g->Remove(this);
   kal.RemoveTargetReferencesTo(this);

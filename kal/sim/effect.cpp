@@ -255,6 +255,7 @@ Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD tim
   const SWORD index = SWORD(e - kal.effects);
   e->MovingThing::Init(TT_EFFECT, loc, owner, index, alt, v);
   e->ChangeMove(v);
+  // A reused record keeps nothing of its last effect: a stale link or load would act on another.
   e->momentumSpeed = 0;
   e->fracX = e->fracY = 0;
   e->type = type;

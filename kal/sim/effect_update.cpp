@@ -84,7 +84,8 @@ class StasisBoltScan : public EffectScan {
     for (SLONG i = 0; i < list.n; ++i) {
       if (list.t[i]->ttype != TT_CREATURE) continue;
       Creature* c = static_cast<Creature*>(list.t[i]);
-      if (!c->Valid() || c->IsDead() || c->frozen || e.SquareTrueRangeTo(c) > radiusSq) continue;
+      // `frozen` is the creature's warmth (255 warm); the bolt passes over only those frozen solid.
+      if (!c->Valid() || c->IsDead() || c->IsFrozen() || e.SquareTrueRangeTo(c) > radiusSq) continue;
       c->Damage(1, &e);
       SWORD time = 64;
       if (PlSpec* s = e.thing.IsPls()) {
@@ -174,6 +175,8 @@ void Effect::UpdateAll() {
       updating = nullptr;
       --created;
     }
+    // Whatever is still new (made in the second pass, or by others beyond the count) has its first
+    // turn next time; a mark left standing would keep it out of every later pass.
     for (Effect& e : kal.effects)
       if (e.Valid()) e.tflags = UWORD(e.tflags & ~TF_NEW);
   }
@@ -271,6 +274,7 @@ UBYTE Effect::Behave() {
       return 0;
     }
     const FlickerStuff& f = flickerHandler.flickers[state];
+    // A slice number from a saved game is held to the ring's points.
     const SLONG n = pixCount & (FLICKER_POINTS - 1), m = (n + 1) % FLICKER_POINTS;
     loc = XY((f.uppers[n].X + f.uppers[m].X + f.lowers[n].X + f.lowers[m].X) / 4,
              (f.uppers[n].Y + f.uppers[m].Y + f.lowers[n].Y + f.lowers[m].Y) / 4);
@@ -365,6 +369,8 @@ UBYTE Effect::BehaveOther() {
         Free();
         return made;
       }
+      // Napalm steps its own animation, as the end rules leave those of lasting effects alone:
+      // napalm that never lands would otherwise burn on for ever.
       if (!AtRowEnd(RowOf(*this), mMs, effectAnimFrames[type])) {
         StepOnRow(RowOf(*this), mMs, effectAnimFrames[type]);
         return 0;
@@ -440,6 +446,7 @@ UBYTE Effect::Spark() {
     b->power = SWORD(p > cap ? cap : p);
     b->flags |= BF_POWERED;
     if (b->type == BCID_SHIELD && (b->mode & 4)) {
+      // The rings rise at the shield's radius: the arcs are the shield's, not the spark's.
       Event::Create(EV_SHIELDARCUP, b->loc, b->player, b);
       Event::Create(EV_SHIELDARCUP, b->loc, b->player, b);
       b->mode = UBYTE(b->mode & ~4);

@@ -167,6 +167,26 @@ TEST_F(BaseTest, ADestroyedStoreLeavesTheCapacityAndTheCount) {
   EXPECT_FALSE(XY(20 * 256, 20 * 256).GridtileAt()->IsFoundation());
 }
 
+// A goop vat freed takes the goop it stores from the base: 120 of 700 leaves 580. While it is
+// demolished the same four bytes hold its shrinking scale (128 half-way), which is no goop: one
+// destroyed half-way takes nothing.
+TEST_F(BaseTest, AFreedGoopVatTakesItsStoredGoopButNotItsWreckScale) {
+  TheBase& base = Base();
+  Building* vat = Completed(BCID_GOOPVAT, XY(20 * 256, 20 * 256));
+  base.goop = 700;
+  vat->StoredGoop() = 120;
+  vat->Free();
+  EXPECT_EQ(V(base.goop), 580);
+  Building* wrecked = Completed(BCID_GOOPVAT, XY(30 * 256, 20 * 256));
+  base.goop = 700;
+  wrecked->StartWreck(nullptr);
+  for (int i = 0; i < 16; ++i) wrecked->Update();
+  ASSERT_EQ(wrecked->WreckScale(), 128);
+  EXPECT_EQ(wrecked->Damage(5000, nullptr), 1);
+  EXPECT_FALSE(wrecked->Valid());
+  EXPECT_EQ(V(base.goop), 700);
+}
+
 TEST_F(BaseTest, NearestBuildingMatchesItsConditionWordExactly) {
   TheBase& base = Base();
   Building* a = Completed(BCID_FARM, XY(20 * 256, 20 * 256));

@@ -440,6 +440,158 @@ TEST_F(EffectTest, TheRocketCrewIsHeardOnlyWhenNothingIsSpoken) {
   soundtest::ExpectSaidOnlyWhenQuiet("speech\\narr85.wav", standing);
 }
 
+// A bolt's blast stuns every living creature within 64 that is not frozen solid, however warm:
+// 1 damage and 64 turns of stasis for a bolt of no specialist. Creatures are born warm (255).
+// A creature frozen solid is left alone (a hit would shatter it).
+TEST_F(EffectTest, ABoltBlastStunsUnfrozenCreaturesWithin64) {
+  const struct {
+    const char* what;
+    UBYTE warmth;
+    UBYTE state;
+    SLONG dx;  // from the blast
+    bool stunned;
+  } cases[] = {
+      {"warm, as born", 255, CR_RESTING, 0, true},
+      {"chilled but not frozen", 1, CR_RESTING, 0, true},
+      {"warm, at the edge", 255, CR_RESTING, 64, true},
+      {"warm, just outside", 255, CR_RESTING, 65, false},
+      {"frozen solid", 0, CR_FROZEN, 0, false},
+  };
+  SLONG tx = 10;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    tx += 10;
+    const XY blast = At(tx, 20, 60, 128);
+    Creature* c = fixtures::PlaceCreature(blast + XY(SWORD(k.dx), 0), 0);
+    ASSERT_NE(c, nullptr);
+    c->frozen = k.warmth;
+    c->state = k.state;
+    c->pixCount = 500;
+    c->maxHealth = c->health = 100;
+    Effect* b = Effect::Create(EF_BOLT_BLAST, blast, blast.AltAt(), still);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(c->Valid());
+    if (k.stunned) {
+      EXPECT_EQ(V(c->state), CR_STASIS);
+      EXPECT_EQ(V(c->pixCount), 64);
+      EXPECT_EQ(V(c->health), 99);
+    } else {
+      EXPECT_EQ(V(c->state), k.state);
+      EXPECT_EQ(V(c->pixCount), 500);
+      EXPECT_EQ(V(c->health), 100);
+    }
+    b->Free();
+  }
+}
+
+// An EF_EXPLOSION_6 (k = 5) hits creatures within 383: 24k + 40 = 160 when a specialist made it,
+// 4k + 12 = 32 otherwise, less the same defence, so the specialist's costs 128 more. The
+// specialist's target stands on the centre tile, walked last of the nine: eight misses, then a
+// hit.
+TEST_F(EffectTest, ASpecialistsExplosionHurtsCreaturesMoreAndCountsItsHit) {
+  auto placed = [](XY at) {
+    Creature* c = fixtures::PlaceCreature(at, 1);
+    c->species = CRS_DINO;
+    c->quality = 0;
+    c->maxHealth = c->health = 1000;
+    return c;
+  };
+  PlSpec& s = kal.team[0][0];
+  s.Thing::Init(TT_PLS, At(40, 40), 0, 0);
+  Creature* aimed = placed(At(20, 20));
+  s.ifc.thingTgt = aimed;
+  Effect::Create(EF_EXPLOSION_6, At(20, 20), aimed->altitude, still, 0, 0, 0, &s);
+  Creature* plain = placed(At(30, 20));
+  Creature* edge = placed(At(30, 20, 128 + 383, 128));
+  Creature* beyond = placed(At(30, 20, 128 - 384, 128));
+  Effect::Create(EF_EXPLOSION_6, At(30, 20), plain->altitude, still);
+  EXPECT_EQ((1000 - aimed->health) - (1000 - plain->health), 128);
+  EXPECT_LT(V(plain->health), 1000);
+  EXPECT_EQ(V(edge->health), V(plain->health));
+  EXPECT_EQ(V(beyond->health), 1000);
+  EXPECT_EQ(V(s.ifc.cowboy.hits), 1);
+  EXPECT_EQ(V(s.ifc.cowboy.misses), 8);
+}
+
+// A fire counts down by two a turn. Made with 200 it stands at 100 after its 50th turn and then
+// lights a standing plant on a neighbouring tile (a fire of 999 there); it ends on its 101st
+// turn, when the common count goes below 0. Made with no time (999) it stands only on odd counts,
+// never spreads and ends on its 501st turn. The plant lies beyond the fire's reach of 256, so that
+// it is not already burning when the fire spreads.
+TEST_F(EffectTest, AFireOfEvenTimeSpreadsAtOneHundredAndOneOfNoTimeNever) {
+  const struct {
+    SWORD time;
+    int spreadsOnTurn;  // 0: never
+    int endsOnTurn;
+  } cases[] = {{200, 50, 101}, {0, 0, 501}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.time);
+    fixtures::ResetWorld(11);
+    fixtures::FlatLand(1024);
+    Plant* p = fixtures::PlacePlant(At(21, 21, 250, 250));
+    Effect* f = Effect::Create(EF_FIRE, At(20, 20), At(20, 20).AltAt(), still, k.time);
+    ASSERT_NE(f, nullptr);
+    int spreadOn = 0, endedOn = 0;
+    for (int turn = 1; turn <= 600 && !endedOn; ++turn, ++control.Turn) {
+      f->Update();
+      if (!f->Valid()) endedOn = turn;
+      for (Effect& e : kal.effects)
+        if (&e != f && e.Valid() && e.type == EF_FIRE && !spreadOn) {
+          spreadOn = turn;
+          EXPECT_TRUE(e.loc == p->loc);
+          EXPECT_EQ(V(e.pixCount), 999);
+        }
+    }
+    EXPECT_EQ(spreadOn, k.spreadsOnTurn);
+    EXPECT_EQ(endedOn, k.endsOnTurn);
+  }
+}
+
+// A shot bounces off an enemy creature that is special and can armour (a crab whose species
+// touched the monolith), keeping its speed and turned by multiples of 8 up and 16 around; any
+// other creature takes the shot's blast.
+TEST_F(EffectTest, AShotBouncesOnlyOffAnArmouredSpecialEnemy) {
+  const struct {
+    const char* what;
+    UBYTE owner, species;
+    bool special, bounces;
+  } cases[] = {
+      {"special enemy crab", 1, CRS_CRAB, true, true},
+      {"special crab of the shooter's side", 0, CRS_CRAB, true, false},
+      {"ordinary enemy crab", 1, CRS_CRAB, false, false},
+      {"special enemy frog", 1, CRS_FROG, true, false},
+  };
+  SLONG tx = 10;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    tx += 10;
+    Creature* c = fixtures::PlaceCreature(At(tx, 20), k.owner);
+    ASSERT_NE(c, nullptr);
+    c->species = k.species;
+    kal.players[k.owner].grid.monoTouches[k.species] = k.special ? 1 : 0;
+    // 48 east of it, 160 up, flying west at 16 a turn.
+    Effect* s = Effect::Create(EF_GUNSHOT1, c->loc + XY(48, 0), c->altitude + 160, Vector(1536, 512, 1024), 128);
+    ASSERT_NE(s, nullptr);
+    const SWORD before = kal.numEffects;
+    s->Update();
+    if (k.bounces) {
+      ASSERT_TRUE(s->Valid());
+      EXPECT_EQ(V(kal.numEffects), before);
+      EXPECT_EQ(V(s->vec.length), 1024);
+      EXPECT_EQ(s->vec.angleZ % 8, 0);
+      EXPECT_EQ(s->vec.angle % 16, 0);
+      s->Free();
+    } else {
+      EXPECT_FALSE(s->Valid());
+      SLONG blasts = 0;
+      for (Effect& e : kal.effects) blasts += e.Valid() && e.type == EF_EXPLOSION_1;
+      EXPECT_EQ(blasts, 1);
+      for (Effect& e : kal.effects)
+        if (e.Valid()) e.Free();
+    }
+  }
+}
+
 // A flicker stands at the mean of its four ring points and shows while all are above ground.
 TEST_F(EffectTest, AShieldFlickerFollowsItsRingSlice) {
   flickerHandler.Reset();
