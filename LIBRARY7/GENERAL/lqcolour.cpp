@@ -154,6 +154,8 @@ SLONG LqGhostTableGenerate(const UBYTE* palette, UBYTE percent, const CBYTE* fil
 }
 
 SLONG BuildColourTables(const UBYTE* palette) {
+  // The tables' 8-bit differences hold only for the VGA's 6-bit components: a palette beyond them
+  // would give tables that shade to nonsense and then be cached as if they were good.
   for (int n = 0; n < 768; ++n) {
     if (palette[n] > 63) {
       std::fprintf(stderr, "ERROR: the game palette's colour %d has a component of %d, above 63.\n",
