@@ -315,6 +315,38 @@ TEST_F(MouseTest, ClearingCopiesShowThePointerAndClearUnderItToo) {
   EXPECT_EQ(work[100 * kW + 130], patternPixel(100 * kW + 130));
 }
 
+// While a drawer writes video memory itself, the pointer stays out of it: the call-back and the
+// set-up only record where it is, and the frame's copy alone shows it.
+TEST_F(MouseTest, WhileADrawerHoldsVideoMemoryThePointerIsOnlyRecorded) {
+  ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, kW, kH, nullptr), 1);
+  fillPattern();
+  LqScreenSwap();
+  sprite = loadSprites({pointerImage()}, kClear);
+  _lqScreenDirectAccessActive = 1;
+  ASSERT_EQ(LqMouseSetup(sprite, 1, 1), 1);
+  LqMouseSetPosition(100, 100);
+  motion(5, 3);
+  EXPECT_EQ(_lqDisplay.MMouseX, 100) << "recorded, not applied";
+  EXPECT_EQ(_lqDisplay.MMouseY, 100);
+  expectVideo(-100, -100, 104, 101);  // the picture alone
+  LqMouseUpdatePosition();
+  EXPECT_EQ(_lqDisplay.MMouseX, 105);
+  EXPECT_EQ(_lqDisplay.MMouseY, 103);
+  expectVideo(-100, -100, 108, 104);
+
+  // The frame's copy shows it; a move during the copy is applied after it, not drawn.
+  LqMousePlace();
+  motion(-5, -3);
+  LqScreenVideoWrite(0, work, ULONG(kW) * kH);
+  LqMouseRemove();
+  EXPECT_EQ(_lqDisplay.MMouseX, 100);
+  expectVideo(105, 103, 108, 104);
+  for (size_t i = 0; i < size_t(kW) * kH; ++i) ASSERT_EQ(work[i], patternPixel(i)) << i;
+  ASSERT_EQ(LqMouseSuspend(), 1);
+  expectVideo(105, 103, 108, 104);  // not taken out either
+  _lqScreenDirectAccessActive = 0;
+}
+
 TEST_F(MouseTest, PointerOffTheLeftEdgeDrawsAndRestoresOnlyItsVisibleColumns) {
   showPictureWithPointer();
   LqScreenSwap();
