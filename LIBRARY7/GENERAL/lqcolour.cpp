@@ -165,6 +165,8 @@ SLONG BuildColourTables(const UBYTE* palette) {
   }
   SLONG result = 1;
   loadOrBuild("data/fade.dat", _fade_table, sizeof _fade_table, buildFadeTable, palette);
+  // The translucency table is only ever loaded, never built: without it every blend would draw
+  // through a table of zeros, so a missing or damaged file is reported for the start-up to stop.
   if (!loadTable("data/main.gla", _ghost_table, sizeof _ghost_table)) {
     const SLONG length = LqFileLengthRnc("data/main.gla");
     if (length < 0)
