@@ -126,6 +126,7 @@ SLONG LqIKeyboardOpen() {
 }
 
 SLONG LqIKeyboardClose() {
+  // Without an open there is no vector kept: interrupt 9 stays as it is rather than point nowhere.
   if (g_hooked) {
     pc::setVector(9, g_oldVector);
     g_hooked = false;

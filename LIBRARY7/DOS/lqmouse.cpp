@@ -103,6 +103,9 @@ SLONG screen_place() {
 SLONG screen_remove(bool force) {
   if (!_lqMouseInstalled) return -1;
   if (!mbuffer.Valid) return 1;
+  // Compared with where the pointer would be drawn now (its position plus the sprite offset): the
+  // bare position can equal the old drawing position after a move, and the old pointer would
+  // stay in video memory beside the new one.
   if (!force && _lqDisplay.MMouseX + minfo.XSpriteOffset == mbuffer.X &&
       _lqDisplay.MMouseY + minfo.YSpriteOffset == mbuffer.Y)
     return 1;
@@ -219,6 +222,8 @@ SLONG LqMouseSetup(TqSprite* MouseSprite, UBYTE x_ratio, UBYTE y_ratio) {
   _lqDisplay.MouseSprite = nullptr;
   redraw_active = 0;
   mbuffer = mouse_buffer{};
+  // No movement is owed to the new set-up: one recorded before it was measured at the old ratios
+  // from the old position, and would throw the freshly centred pointer off.
   mouse_dx = mouse_dy = 0;
   mouse_pos_change_saved = 0;
   old_rx = old_ry = 0;

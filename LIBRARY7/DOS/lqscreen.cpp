@@ -78,7 +78,8 @@ ULONG selectPiece(ULONG offset, ULONG length) {
   return std::min(length, kBank - offset % kBank);
 }
 
-// A box of the work-screen-wide buffer `source` to video memory, clipped to both screens.
+// A box of the work-screen-wide buffer `source` to video memory, clipped to both screens: a box
+// reaching past either would read past the buffer or write past the mode's picture.
 void boxToVideo(const UBYTE* source, SLONG sx, SLONG sy, SLONG dx, SLONG dy, int64_t w, int64_t h) {
   const TqDisplayStruct& d = _lqDisplay;
   if (!source || w <= 0 || h <= 0) return;
@@ -249,6 +250,8 @@ SLONG LqScreenSetupAnyMode(TqScreenMode mode, ULONG width, ULONG height, UBYTE* 
     biosSetMode(UWORD(row.VideoMode));
     _lqDisplay.VesaIsSetUp = 0;
   } else {
+    // A mode the controller lists but then refuses is reported, not taken as set: the display
+    // state stays that of the mode still on the screen.
     if (LqVesaSetMode(UWORD(row.VideoMode)) != 1) return -1;
     _lqDisplay.VesaIsSetUp = 1;
   }
@@ -286,6 +289,8 @@ SLONG LqScreenReset() {
   if (!g_screenInitialised) return -1;
   LqMouseSuspend();
   biosSetMode(_lqDisplay.OldVideoMode);
+  // The mode put back is a BIOS mode, and the flag tells of the current mode: a copy after the
+  // reset must not ask the BIOS for banks the mode does not have.
   _lqDisplay.VesaIsSetUp = 0;
   g_screenInitialised = 0;
   return 1;
@@ -355,6 +360,8 @@ SLONG LqScreenSwapBox(UBYTE* source_screen, SLONG SourceX, SLONG SourceY, SLONG 
 
 SLONG LqScreenSwapBoxClear(UBYTE* source_screen, SLONG SourceX, SLONG SourceY, SLONG DestinationX,
                            SLONG DestinationY, ULONG width, ULONG height, UBYTE colour) {
+  // Cleared after the pointer is out again, as in LqScreenSwapClear: cleared inside the copy, a
+  // source that is the work screen would get back the old pixels under the pointer.
   LqScreenSwapBox(source_screen, SourceX, SourceY, DestinationX, DestinationY, width, height);
   const TqDisplayStruct& d = _lqDisplay;
   if (!source_screen) return 1;
@@ -385,6 +392,8 @@ SLONG LqScreenDrawHVLineDirect(SLONG X1, SLONG Y1, SLONG X2, SLONG Y2) {
   }
   _lqScreenDirectAccessActive = 1;
   const LqScreenVideoBatch batch;
+  // A work screen wider than the mode (640 in the 320x200 mode) steps a vertical line past the
+  // mode's picture, and in a BIOS mode past the window: those pixels are not touched.
   const int64_t limit = int64_t(d.PhysicalScreenWidth) * d.PhysicalScreenHeight;
   for (SLONG i = a; i <= b; ++i) {
     // The window is taken as the whole screen (rows GraphicsWindowWidth long) and a vertical

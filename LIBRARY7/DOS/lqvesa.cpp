@@ -73,6 +73,8 @@ bool realModeVesaCall(UWORD function, UWORD cx) {
 }  // namespace
 
 SLONG LqVesaGetInfo() {
+  // A BIOS that did not answer 004Fh has written nothing: the buffer may still hold an older
+  // block, which says nothing of this controller.
   if (!realModeVesaCall(0x4F00, 0)) return -1;
   return std::memcmp(_lqVesaData, "VESA", 4) == 0 ? 1 : -1;
 }
@@ -96,6 +98,8 @@ SLONG LqVesaSetMode(UWORD mode) {
   r.eax = 0x4F02;
   r.ebx = mode;
   pc::int386(0x10, r);
+  // Refused, the old mode stays: a success here would send the copies through banks of a mode
+  // that is not there.
   if (r.ax() != kVesaOk) return -1;
   // A mode set puts the window back at the start of video memory, whatever bank was selected
   // before; the library's note of the bank must say so too, or the next copy would skip bank 0.
@@ -104,6 +108,8 @@ SLONG LqVesaSetMode(UWORD mode) {
 }
 
 SLONG LqVesaGetGran(UWORD mode) {
+  // Without an answer the buffer holds no mode information: the globals keep the last good ones
+  // rather than take a granularity from whatever lies there.
   if (!realModeVesaCall(0x4F01, mode)) return -1;
   _lqVesaGran = get16(_lqVesaData + 4);
   _lqVesaBytesPerLine = get16(_lqVesaData + 16);
@@ -115,7 +121,7 @@ SLONG LqVesaGetGran(UWORD mode) {
 SLONG LqVesaSetPage(SWORD page) {
   if (page == _lqVesaPage) return 1;
   // The window moves in granularity units; a BIOS that reported none (or more than the window)
-  // gives no position that means anything.
+  // gives no position that means anything, and a bank before the first has no position at all.
   if (_lqVesaGran == 0 || _lqVesaGran > 64 || page < 0) return -1;
   UWORD position = UWORD(SLONG(page) * 64 / _lqVesaGran);
   // Window A is the one the library reads and writes through: once it has moved, the note of

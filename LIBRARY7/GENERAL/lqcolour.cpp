@@ -154,6 +154,8 @@ SLONG LqGhostTableGenerate(const UBYTE* palette, UBYTE percent, const CBYTE* fil
 }
 
 SLONG BuildColourTables(const UBYTE* palette) {
+  // The tables' 8-bit differences hold only for the VGA's 6-bit components: a palette beyond them
+  // would give tables that shade to nonsense and then be cached as if they were good.
   for (int n = 0; n < 768; ++n) {
     if (palette[n] > 63) {
       std::fprintf(stderr, "ERROR: the game palette's colour %d has a component of %d, above 63.\n",
@@ -163,6 +165,8 @@ SLONG BuildColourTables(const UBYTE* palette) {
   }
   SLONG result = 1;
   loadOrBuild("data/fade.dat", _fade_table, sizeof _fade_table, buildFadeTable, palette);
+  // The translucency table is only ever loaded, never built: without it every blend would draw
+  // through a table of zeros, so a missing or damaged file is reported for the start-up to stop.
   if (!loadTable("data/main.gla", _ghost_table, sizeof _ghost_table)) {
     const SLONG length = LqFileLengthRnc("data/main.gla");
     if (length < 0)

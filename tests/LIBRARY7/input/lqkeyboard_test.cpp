@@ -156,6 +156,10 @@ TEST_F(KeyboardTest, OpenClearsTheTableAndCloseRestoresTheVectorFoundFirst) {
   press(kB);
   EXPECT_EQ(_lqKeyOn[48], 0);
   EXPECT_EQ(pc::bios::keysBuffered(), 1);
+  // Closed on a fresh start, with no vector kept: the BIOS's handler stays.
+  LqKeyboardResetState();
+  EXPECT_EQ(LqIKeyboardClose(), 1);
+  EXPECT_EQ(pc::getVector(9), pc::bios::keyboardIsr);
 }
 
 TEST_F(KeyboardTest, BiosPollReadsTheWaitingKeyAndTheShiftState) {

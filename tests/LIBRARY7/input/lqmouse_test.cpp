@@ -260,6 +260,12 @@ TEST_F(MouseTest, FrameCopyShowsThePointerAndLeavesTheWorkScreenUnchanged) {
   motion(5, 3);
   EXPECT_EQ(_lqDisplay.MMouseX, 305);
   expectVideo(303, 202, 300, 200);
+  // Moved by its own sprite offset, the position lands on the old drawing corner (303, 202): the
+  // pointer still moves, drawn from (301, 201), and none of it stays behind.
+  motion(-2, -1);
+  EXPECT_EQ(_lqDisplay.MMouseX, 303);
+  EXPECT_EQ(_lqDisplay.MMouseY, 202);
+  expectVideo(301, 201, 303, 202);
 
   // Taken off the screen, video memory is the picture again.
   ASSERT_EQ(LqMouseSuspend(), 1);
@@ -287,6 +293,58 @@ TEST_F(MouseTest, MovementDuringTheFrameCopyIsAppliedWholeAfterIt) {
   LqMouseUpdatePosition();
   EXPECT_EQ(_lqDisplay.MMouseX, 100);
   EXPECT_EQ(_lqDisplay.MMouseY, 100);
+}
+
+// The clearing copies clear under the pointer too: the pixels saved under it go back before the
+// clear, never after it.
+TEST_F(MouseTest, ClearingCopiesShowThePointerAndClearUnderItToo) {
+  showPictureWithPointer();
+  LqMouseSetPosition(100, 100);
+  LqScreenSwapClear(0x33);
+  expectVideo(100, 100, 104, 101);
+  for (size_t i = 0; i < size_t(kW) * kH; ++i) ASSERT_EQ(work[i], 0x33) << i;
+
+  fillPattern();
+  LqScreenSwap();
+  // A box of rows 90 to 119, columns 90 to 129 of the work screen to the same place.
+  LqScreenSwapBoxClear(work, 90, 90, 90, 90, 40, 30, 0x44);
+  expectVideo(100, 100, 104, 101);
+  for (int y = 90; y < 120; ++y)
+    for (int x = 90; x < 130; ++x) ASSERT_EQ(work[y * kW + x], 0x44) << x << "," << y;
+  EXPECT_EQ(work[89 * kW + 100], patternPixel(89 * kW + 100));
+  EXPECT_EQ(work[100 * kW + 130], patternPixel(100 * kW + 130));
+}
+
+// While a drawer writes video memory itself, the pointer stays out of it: the call-back and the
+// set-up only record where it is, and the frame's copy alone shows it.
+TEST_F(MouseTest, WhileADrawerHoldsVideoMemoryThePointerIsOnlyRecorded) {
+  ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_640_480_8, kW, kH, nullptr), 1);
+  fillPattern();
+  LqScreenSwap();
+  sprite = loadSprites({pointerImage()}, kClear);
+  _lqScreenDirectAccessActive = 1;
+  ASSERT_EQ(LqMouseSetup(sprite, 1, 1), 1);
+  LqMouseSetPosition(100, 100);
+  motion(5, 3);
+  EXPECT_EQ(_lqDisplay.MMouseX, 100) << "recorded, not applied";
+  EXPECT_EQ(_lqDisplay.MMouseY, 100);
+  expectVideo(-100, -100, 104, 101);  // the picture alone
+  LqMouseUpdatePosition();
+  EXPECT_EQ(_lqDisplay.MMouseX, 105);
+  EXPECT_EQ(_lqDisplay.MMouseY, 103);
+  expectVideo(-100, -100, 108, 104);
+
+  // The frame's copy shows it; a move during the copy is applied after it, not drawn.
+  LqMousePlace();
+  motion(-5, -3);
+  LqScreenVideoWrite(0, work, ULONG(kW) * kH);
+  LqMouseRemove();
+  EXPECT_EQ(_lqDisplay.MMouseX, 100);
+  expectVideo(105, 103, 108, 104);
+  for (size_t i = 0; i < size_t(kW) * kH; ++i) ASSERT_EQ(work[i], patternPixel(i)) << i;
+  ASSERT_EQ(LqMouseSuspend(), 1);
+  expectVideo(105, 103, 108, 104);  // not taken out either
+  _lqScreenDirectAccessActive = 0;
 }
 
 TEST_F(MouseTest, PointerOffTheLeftEdgeDrawsAndRestoresOnlyItsVisibleColumns) {
