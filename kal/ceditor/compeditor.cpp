@@ -232,7 +232,13 @@ const PairRow kTriggerPairs[] = {
     {CEDIT_TRIGGER_PLAYER_UP, CEDIT_TRIGGER_PLAYER_DOWN, 80, kPlain, "Player to trigger on", "Player to trigger on"},
 };
 
+}  // namespace
+
 // ---- the gadget table and help texts ------------------------------------------------------
+
+const char* ceditor_help[CEDIT_GADGETS] = {};
+
+namespace {
 
 MyGadget Frame(ULONG flags, SWORD x, SWORD y, SWORD id, UBYTE image) {
   MyGadget g = MyGadgetFromImage(flags, x, y, id, image);
@@ -247,13 +253,11 @@ MyGadget Area(ULONG flags, SWORD x, SWORD y, SWORD w, SWORD h, SWORD id) {
   return g;
 }
 
-const char* gHelp[CEDIT_GADGETS] = {};
-
 void BuildGadgets(MyGadget* out) {
   SLONG n = 0;
   auto add = [&](const MyGadget& g, const char* help) {
     out[n++] = g;
-    gHelp[g.id] = help;
+    ceditor_help[g.id] = help;
   };
   add(Frame(kNameField, 16, 16, CEDIT_NAME, CEDSPR_NAME), "Enter computer player's name (does nothing yet)");
   for (const FieldRow& r : kFields) {
@@ -278,7 +282,7 @@ void BuildGadgets(MyGadget* out) {
   add(Area(kColumnBar, M, 144, 160, 16, CEDIT_ATTACK_VOLUME),
       "Whether player attacks few times with\nmany creatures or the other way around");
   add(Area(kColumnBar, R, 144, 160, 16, CEDIT_GO_FOR_SCORE), "How important scoring is");
-  gHelp[CEDIT_TESTING] = "Testing testing";
+  ceditor_help[CEDIT_TESTING] = "Testing testing";
   out[n] = MyGadget{};  // the end of the table
 }
 
@@ -340,7 +344,7 @@ void IFCCompEditor::PlugIn() {
   currentIFC = this;
   MyGDelay = 1;
   fullCopyToVRAM = 1;
-  MyGHelpText = const_cast<char**>(gHelp);
+  MyGHelpText = const_cast<char**>(ceditor_help);
   LqPaletteSet(savePalette);
   UpdateCreatureBar();
 }

@@ -109,6 +109,8 @@ class IFCCompEditor : public virtual IFCBase {
 
 extern IFCCompEditor ifcCompEditor;
 extern MyGadget ifcCompEditor_gads[CEDIT_GADGETS];
+// The gadgets' help texts by gadget id, shown while the editor is current.
+extern const char* ceditor_help[CEDIT_GADGETS];
 extern const char* const triggerType[5];
 // The name a trigger type is shown by: "Invalid" for the empty trigger and anything beyond it.
 const char* TriggerTypeName(UBYTE type);

@@ -564,6 +564,127 @@ TEST_F(CompEditorTest, KeysSwitchFilesAndLeaveTowardTheLevelEditor) {
   EXPECT_EQ(IFCBase::plugIn, &ifcEditor);
 }
 
+// While the editor is current the gadget library shows its help texts, each gadget's by its id.
+TEST_F(CompEditorTest, EveryGadgetShowsItsOwnHelpText) {
+  struct Help {
+    SWORD id;
+    const char* text;
+  } const texts[] = {
+      {CEDIT_NAME, "Enter computer player's name (does nothing yet)"},
+      {CEDIT_AGGRESSIVE_UP, "Make computer player more aggressive (does nothing yet)"},
+      {CEDIT_AGGRESSIVE_DOWN, "Make computer player less aggressive (does nothing yet)"},
+      {CEDIT_RESOLVE_UP, "Increase minimum resolve for specialists"},
+      {CEDIT_RESOLVE_DOWN, "Decrease minimum resolve for specialists"},
+      {CEDIT_CRITICAL_UP, "Increase critical health for specialists"},
+      {CEDIT_CRITICAL_DOWN, "Decrease critical health for specialists"},
+      {CEDIT_BASES_UP, "Increase ideal number of bases"},
+      {CEDIT_BASES_DOWN, "Decrease ideal number of bases"},
+      {CEDIT_MIN_DIST_NMY_UP, "Increase minimum distance to enemy base"},
+      {CEDIT_MIN_DIST_NMY_DOWN, "Decrease minimum distance to enemy base"},
+      {CEDIT_MIN_DIST_OWN_UP, "Increase minimum distance to own base"},
+      {CEDIT_MIN_DIST_OWN_DOWN, "Decrease minimum distance to own base"},
+      {CEDIT_LOC_AWARE_UP, "Increase location awareness"},
+      {CEDIT_LOC_AWARE_DOWN, "Decrease location awareness"},
+      {CEDIT_PWR_WANTED_UP, "Increase power wanted"},
+      {CEDIT_PWR_WANTED_DOWN, "Decrease power wanted"},
+      {CEDIT_UPGRADE_UP, "Increase upgrade (does nothing yet)"},
+      {CEDIT_UPGRADE_DOWN, "Decrease upgrade (does nothing yet)"},
+      {CEDIT_TIME_IN_BASE_UP, "Increase time in base"},
+      {CEDIT_TIME_IN_BASE_DOWN, "Decrease time in base"},
+      {CEDIT_MAX_PROBE_STEPS_UP, "Increase range to look for new base (does nothing yet)"},
+      {CEDIT_MAX_PROBE_STEPS_DOWN, "Decrease range to look for new base (does nothing yet)"},
+      {CEDIT_DEFENCE_UP, "Increase making of defensive creatures"},
+      {CEDIT_DEFENCE_DOWN, "Decrease making of defensive creatures"},
+      {CEDIT_MIN_GOOP_FOR_CREATURES_UP, "Increase goop threshold for making new creatures"},
+      {CEDIT_MIN_GOOP_FOR_CREATURES_DOWN, "Decrease goop threshold for making new creatures"},
+      {CEDIT_MAX_AGE_BASE_SCAN_UP, "Increase max age for base scan"},
+      {CEDIT_MAX_AGE_BASE_SCAN_DOWN, "Decrease max age for base scan"},
+      {CEDIT_CRITICAL_FOREST_UP, "Increase minimum forest for chopping"},
+      {CEDIT_CRITICAL_FOREST_DOWN, "Decrease minimum forest for chopping"},
+      {CEDIT_BUILDER_RATIO_UP, "Empty space"},
+      {CEDIT_BUILDER_RATIO_DOWN, "Empty space"},
+      {CEDIT_DINO_UP, "Increase preference for dino"},
+      {CEDIT_DINO_DOWN, "Decrease preference for dino"},
+      {CEDIT_CRAB_UP, "Increase preference for crab"},
+      {CEDIT_CRAB_DOWN, "Decrease preference for crab"},
+      {CEDIT_FROG_UP, "Increase preference for frog"},
+      {CEDIT_FROG_DOWN, "Decrease preference for frog"},
+      {CEDIT_BIRD_UP, "Increase preference for bird"},
+      {CEDIT_BIRD_DOWN, "Decrease preference for bird"},
+      {CEDIT_MULE_UP, "Increase preference for mule"},
+      {CEDIT_MULE_DOWN, "Decrease preference for mule"},
+      {CEDIT_FLAG_1 + 1, "Advanced option 2 (does nothing yet)"},
+      {CEDIT_FLAG_1 + 2, "Advanced option 3 (does nothing yet)"},
+      {CEDIT_FLAG_1 + 3, "Advanced option 4 (does nothing yet)"},
+      {CEDIT_FLAG_1 + 4, "Advanced option 5 (does nothing yet)"},
+      {CEDIT_FLAG_1 + 5, "Advanced option 6 (does nothing yet)"},
+      {CEDIT_FLAG_1 + 6, "Advanced option 7 (does nothing yet)"},
+      {CEDIT_FLAG_8, "Advanced option 8 (does nothing yet)"},
+      {CEDIT_PREV_PLAYER, "Edit previous player"},
+      {CEDIT_NEXT_PLAYER, "Edit next player"},
+      {CEDIT_LOAD, "Load player"},
+      {CEDIT_SAVE, "Save player"},
+      {CEDIT_LEVEL_EDITOR, "Go back to level editor"},
+      {CEDIT_CREATURE_BAR, "Change creature ratios"},
+      {CEDIT_TESTING, "Testing testing"},
+      {CEDIT_TECH_LEVEL_UP, "Tech up"},
+      {CEDIT_TECH_LEVEL_DOWN, "Tech down"},
+      {CEDIT_CR_PERCENTAGE_UP, "Creature percentage up"},
+      {CEDIT_CR_PERCENTAGE_DOWN, "Creature percentage down"},
+      {CEDIT_CR_PERCEPTION_UP, "Guess what :)"},
+      {CEDIT_CR_PERCEPTION_DOWN, "Guess what :)"},
+      {CEDIT_NEW_BASE_POINTS_UP, "How many points are checked\nwhen making new base"},
+      {CEDIT_NEW_BASE_POINTS_DOWN, "How many points are checked\nwhen making new base"},
+      {CEDIT_NEW_BASE_LOOK_RANGE_DOWN, "How far to look at each point\nwhen checking for new base"},
+      {CEDIT_NEW_BASE_LOOK_RANGE_UP, "How far to look at each point\nwhen checking for new base"},
+      {CEDIT_ATTACK_VOLUME, "Whether player attacks few times with\nmany creatures or the other way around"},
+      {CEDIT_ARCHITECT_UP, "More architects on team"},
+      {CEDIT_FARMER_UP, "More farmers on team"},
+      {CEDIT_SCIENTIST_UP, "More scientists on team"},
+      {CEDIT_SHEPHERD_UP, "More shepherds on team"},
+      {CEDIT_ARCHITECT_DOWN, "Less architects on team"},
+      {CEDIT_FARMER_DOWN, "Less farmers on team"},
+      {CEDIT_SCIENTIST_DOWN, "Less scientists on team"},
+      {CEDIT_SHEPHERD_DOWN, "Less shepherds on team"},
+      {CEDIT_BUILD_DELAY_UP, "How long time between each building"},
+      {CEDIT_BUILD_DELAY_DOWN, "How long time between each building"},
+      {CEDIT_CR_PER_POINT_UP, "Max creatures per guardpoint"},
+      {CEDIT_CR_PER_POINT_DOWN, "Max creatures per guardpoint"},
+      {CEDIT_DELAY_MAKING_CREATURES_UP, "Delay between each creature"},
+      {CEDIT_DELAY_MAKING_CREATURES_DOWN, "Delay between each creature"},
+      {CEDIT_MAX_CREATURES_UP, "Max creatures in game"},
+      {CEDIT_MAX_CREATURES_DOWN, "Max creatures in game"},
+      {CEDIT_TRIGGER_NUMBER_UP, "Trigger number"},
+      {CEDIT_TRIGGER_NUMBER_DOWN, "Trigger number"},
+      {CEDIT_TRIGGER_TYPE_UP, "Trigger type up"},
+      {CEDIT_TRIGGER_TYPE_DOWN, "Trigger type down"},
+      {CEDIT_TRIGGER_SPECIES_UP, "Trigger species up"},
+      {CEDIT_TRIGGER_SPECIES_DOWN, "Trigger species down"},
+      {CEDIT_TRIGGER_AMOUNT_UP, "Trigger amount up"},
+      {CEDIT_TRIGGER_AMOUNT_DOWN, "Trigger amount down"},
+      {CEDIT_TRIGGER_PLAYER_UP, "Player to trigger on"},
+      {CEDIT_TRIGGER_PLAYER_DOWN, "Player to trigger on"},
+      {CEDIT_GO_FOR_SCORE, "How important scoring is"},
+      {CEDIT_FAV_BUILDING_UP, "Favourite building to attack"},
+      {CEDIT_FAV_BUILDING_DOWN, "Favourite building to attack"},
+      {CEDIT_FAV_SPEC_UP, "Favourite specialist to attack"},
+      {CEDIT_FAV_SPEC_DOWN, "Favourite specialist to attack"},
+      {CEDIT_ATTACK_DELAY_UP, "Delay between attack waves"},
+      {CEDIT_ATTACK_DELAY_DOWN, "Delay between attack waves"},
+  };
+  ASSERT_EQ(MyGHelpText, const_cast<char**>(ceditor_help));
+  for (const Help& h : texts) EXPECT_STREQ(MyGHelpText[h.id], h.text) << "gadget " << h.id;
+  // The first flag's text is a short label of its own; every gadget's help index is its id.
+  ASSERT_NE(MyGHelpText[CEDIT_FLAG_1], nullptr);
+  EXPECT_STRNE(MyGHelpText[CEDIT_FLAG_1], "");
+  size_t gadgets = 0;
+  for (const MyGadget* g = ifcCompEditor_gads; g->flags; ++g, ++gadgets) EXPECT_EQ(g->helpIndex, ULONG(g->id));
+  EXPECT_EQ(gadgets, 101u);
+  // Leaving gives the game's text table back.
+  ed.PullOut();
+  EXPECT_EQ(MyGHelpText, strings);
+}
+
 TEST(CompEditorBank, AMissingBankStopsTheProgramNamingIt) {
   ceditortest::ExpectMissingBankStops(ifcCompEditor, "cannot load data.ifcedit\\.anb");
 }
