@@ -300,6 +300,11 @@ void Print(SLONG x, SLONG y, const char* fmt, auto... args) {
   draw_text(1, x, y, text);
 }
 
+SLONG ColumnValue(SWORD x, SLONG lowerBound, SLONG upperBound) {
+  const SLONG px = std::clamp(SLONG(MyGX), SLONG(x), SLONG(x + 160));
+  return (px - x) * (upperBound - lowerBound) / 160;
+}
+
 // One click on a value row.
 int64_t Stepped(int64_t v, const Step& s, bool up, int64_t lo, int64_t hi) {
   const int64_t limit = s.bound != kRowLimit ? s.bound : (up ? hi : lo);
@@ -380,9 +385,12 @@ void IFCCompEditor::UpdateCreatureBar() {
   rightNotch = UWORD(std::max(SLONG(leftNotch), 160 - cPersonality.creatureRatios[2] * 160 / 100));
 }
 
-SLONG IFCCompEditor::ColumnValue(SWORD x, SLONG lowerBound, SLONG upperBound) {
-  const SLONG px = std::clamp(SLONG(MyGX), SLONG(x), SLONG(x + 160));
-  return (px - x) * (upperBound - lowerBound) / 160;
+void IFCCompEditor::UpdateColumnGadget(SWORD x, UBYTE& value, SLONG lowerBound, SLONG upperBound) {
+  value = UBYTE(ColumnValue(x, lowerBound, upperBound));
+}
+
+void IFCCompEditor::UpdateColumnGadget(SWORD x, SBYTE& value, SLONG lowerBound, SLONG upperBound) {
+  value = SBYTE(ColumnValue(x, lowerBound, upperBound));
 }
 
 BBOOL IFCCompEditor::Read() {
@@ -522,10 +530,10 @@ void IFCCompEditor::Update() {
       break;
     }
     case CEDIT_ATTACK_VOLUME:
-      if (left) cPersonality.attackVolume = UBYTE(ColumnValue(CEDIT_BAR_X, 0, 100));
+      if (left) UpdateColumnGadget(CEDIT_BAR_X, cPersonality.attackVolume, 0, 100);
       break;
     case CEDIT_GO_FOR_SCORE:
-      if (left) cPersonality.goForScore = SBYTE(ColumnValue(CEDIT_SCORE_X, 0, 100));
+      if (left) UpdateColumnGadget(CEDIT_SCORE_X, cPersonality.goForScore, 0, 100);
       break;
     default:
       if (id >= CEDIT_FLAG_1 && id <= CEDIT_FLAG_8 && (MyGActivate & 0x1E))

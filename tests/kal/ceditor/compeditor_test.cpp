@@ -263,6 +263,30 @@ TEST_F(CompEditorTest, CreatureBarAndColumnsFollowThePointer) {
   Frame();
 }
 
+// A column gives (pointer x - column x) * (upper - lower) / 160, the pointer held to the column's
+// ends; the lower bound is not added back.
+TEST_F(CompEditorTest, AColumnsValueFollowsThePointerFromItsLeftEnd) {
+  const SWORD keptX = MyGX;
+  struct Case {
+    SWORD pointer;
+    SLONG lower, upper;
+    int want;
+  } const cases[] = {
+      {384, 0, 100, 0},   {424, 0, 100, 25},  {543, 0, 100, 99},   {544, 0, 100, 100}, {300, 0, 100, 0},
+      {639, 0, 100, 100}, {464, -50, 50, 50}, {404, -30, 30, 7},  {385, 0, 100, 0},
+  };
+  for (const Case& c : cases) {
+    MyGX = c.pointer;
+    UBYTE u = 77;
+    SBYTE s = 77;
+    ed.UpdateColumnGadget(CEDIT_SCORE_X, u, c.lower, c.upper);
+    ed.UpdateColumnGadget(CEDIT_SCORE_X, s, c.lower, c.upper);
+    EXPECT_EQ(u, c.want) << c.pointer << " " << c.lower << ".." << c.upper;
+    EXPECT_EQ(s, c.want) << c.pointer << " " << c.lower << ".." << c.upper;
+  }
+  MyGX = keptX;
+}
+
 TEST_F(CompEditorTest, FlagsToggleTheirBits) {
   Click(232 + 32 + 5, 21);
   EXPECT_EQ(ed.cPersonality.advancedOptions, 0x04);
