@@ -511,6 +511,26 @@ TEST_F(CompEditorTest, TheListingHasOneLinePerReadableFile) {
   EXPECT_EQ(text.find("plr 255"), std::string::npos);
 }
 
+// The listing is rewritten whole; when it cannot be created the console says so and nothing is
+// written.
+TEST_F(CompEditorTest, TheListingIsRewrittenWholeOrSaysItCannotBe) {
+  const std::string header =
+      "Player       aggr Res Str base Nmy Own locAw pwr upgr time steps def goop maxAge work buil fght dino crab "
+      "frog bird mule\n";
+  coretest::writeHostFile(Host("levels/players.txt"), std::string(4000, 'x'));
+  Tap(17);  // W, no personality file there
+  Frame();
+  const std::vector<unsigned char> bytes = coretest::readHostFile(Host("levels/players.txt"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), header);
+
+  fs::remove(Host("levels/players.txt"));
+  fs::create_directories(Host("levels/players.txt"));  // a folder in its place: it cannot be created
+  ASSERT_TRUE(tools::writePersonalities(root));
+  Tap(17);
+  EXPECT_EQ(Frame(), "Couldn't open file levelsplayers.txt for writing\n");
+  EXPECT_TRUE(fs::is_empty(Host("levels/players.txt")));
+}
+
 TEST_F(CompEditorTest, TheNameEntryKeepsItsTerminatorInsideTheName) {
   std::memset(ed.cPersonality.name, 'A', sizeof ed.cPersonality.name);  // unterminated, from a file
   ed.cPersonality.advancedOptions = 0x42;
