@@ -466,6 +466,9 @@ void IFCCompEditor::TriggerButton(SWORD id, BBOOL left, BBOOL right) {
         if (up && t.type < 3 && t.amount < below[t.type]) ++t.amount;
         if (!up && t.amount > 0) --t.amount;
       }
+      // The game's time rule reads the turn byte, not the amount the editor shows: without this a
+      // time trigger made here would never fire. The byte holds 255 thousand turns at most.
+      if (t.type == TRIGGER_TIME) t.speciesOrTurn = UBYTE(t.amount < 255 ? t.amount : 255);
       return;
     }
     case CEDIT_TRIGGER_PLAYER_DOWN:

@@ -208,9 +208,9 @@ TEST_F(CompEditorTest, TriggerButtonsFollowTheTriggersType) {
   EXPECT_EQ(+t.amount, 299);
   t.type = TRIGGER_TIME, t.speciesOrTurn = 0, t.amount = 499;
   ClickPair(384, 48, true);  // no species for time
-  ClickPair(384, 64, true);
-  ClickPair(384, 64, true);
   EXPECT_EQ(t.speciesOrTurn, 0);
+  ClickPair(384, 64, true);
+  ClickPair(384, 64, true);
   EXPECT_EQ(+t.amount, 500);
   t.type = TRIGGER_POINTS, t.amount = 49995;
   ClickPair(384, 64, true);
@@ -228,6 +228,44 @@ TEST_F(CompEditorTest, TriggerButtonsFollowTheTriggersType) {
   // Other triggers were not touched.
   EXPECT_EQ(ed.cPersonality.triggers[1].type, 4);
   EXPECT_EQ(ed.cPersonality.triggers[3].type, 4);
+}
+
+// A time trigger's amount, shown in thousands of turns, is also its turn byte, which the game's
+// time rule reads (it fires while the computer player's turn count is below that many thousand):
+// up to 255, the most the byte holds.
+TEST_F(CompEditorTest, ATimeTriggersAmountIsTheTurnTheGameReads) {
+  ed.triggerNo = 5;
+  Trigger& t = ed.cPersonality.triggers[5];
+  t.type = TRIGGER_CREATURES;
+  ClickPair(384, 32, true);  // to time: amount and turn 0
+  ASSERT_EQ(t.type, TRIGGER_TIME);
+  EXPECT_EQ(t.speciesOrTurn, 0);
+  for (int i = 0; i < 3; ++i) ClickPair(384, 64, true);
+  EXPECT_EQ(+t.amount, 3);
+  EXPECT_EQ(t.speciesOrTurn, 3);
+  // In the game: on while fewer than 3000 of the computer player's turns have gone.
+  const ULONG kept = computers[1].computerTurn;
+  computers[1].computerTurn = 2999;
+  EXPECT_TRUE(t.Update(1));
+  computers[1].computerTurn = 3000;
+  EXPECT_FALSE(t.Update(1));
+  computers[1].computerTurn = kept;
+  ClickPair(384, 64, false);
+  EXPECT_EQ(+t.amount, 2);
+  EXPECT_EQ(t.speciesOrTurn, 2);
+  t.amount = 255;
+  ClickPair(384, 64, true);
+  EXPECT_EQ(+t.amount, 256);
+  EXPECT_EQ(t.speciesOrTurn, 255);
+  t.amount = 500;
+  ClickPair(384, 64, true);  // at its top: the amount stays, the turn follows it
+  EXPECT_EQ(+t.amount, 500);
+  EXPECT_EQ(t.speciesOrTurn, 255);
+  // The other types keep what they count.
+  t.type = TRIGGER_BUILDINGS, t.speciesOrTurn = 6, t.amount = 9;
+  ClickPair(384, 64, true);
+  EXPECT_EQ(t.speciesOrTurn, 6);
+  EXPECT_EQ(+t.amount, 10);
 }
 
 TEST_F(CompEditorTest, CreatureBarAndColumnsFollowThePointer) {
