@@ -517,7 +517,9 @@ void IFCCompEditor::Update() {
   switch (id) {
     case CEDIT_NAME:
       if (left) {
-        // The entry keeps the terminator inside the name, so a saved name is always terminated.
+        // The entry keeps the terminator inside the name (19 characters at most): a 20-character
+        // entry would write it over the flags byte after the name, and a saved name is always
+        // terminated.
         cPersonality.name[sizeof cPersonality.name - 1] = 0;
         textEntry.SetupText(cPersonality.name, sizeof cPersonality.name - 1, 0);
       }
