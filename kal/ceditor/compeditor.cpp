@@ -232,7 +232,13 @@ const PairRow kTriggerPairs[] = {
     {CEDIT_TRIGGER_PLAYER_UP, CEDIT_TRIGGER_PLAYER_DOWN, 80, kPlain, "Player to trigger on", "Player to trigger on"},
 };
 
+}  // namespace
+
 // ---- the gadget table and help texts ------------------------------------------------------
+
+const char* ceditor_help[CEDIT_GADGETS] = {};
+
+namespace {
 
 MyGadget Frame(ULONG flags, SWORD x, SWORD y, SWORD id, UBYTE image) {
   MyGadget g = MyGadgetFromImage(flags, x, y, id, image);
@@ -247,13 +253,11 @@ MyGadget Area(ULONG flags, SWORD x, SWORD y, SWORD w, SWORD h, SWORD id) {
   return g;
 }
 
-const char* gHelp[CEDIT_GADGETS] = {};
-
 void BuildGadgets(MyGadget* out) {
   SLONG n = 0;
   auto add = [&](const MyGadget& g, const char* help) {
     out[n++] = g;
-    gHelp[g.id] = help;
+    ceditor_help[g.id] = help;
   };
   add(Frame(kNameField, 16, 16, CEDIT_NAME, CEDSPR_NAME), "Enter computer player's name (does nothing yet)");
   for (const FieldRow& r : kFields) {
@@ -278,7 +282,7 @@ void BuildGadgets(MyGadget* out) {
   add(Area(kColumnBar, M, 144, 160, 16, CEDIT_ATTACK_VOLUME),
       "Whether player attacks few times with\nmany creatures or the other way around");
   add(Area(kColumnBar, R, 144, 160, 16, CEDIT_GO_FOR_SCORE), "How important scoring is");
-  gHelp[CEDIT_TESTING] = "Testing testing";
+  ceditor_help[CEDIT_TESTING] = "Testing testing";
   out[n] = MyGadget{};  // the end of the table
 }
 
@@ -294,6 +298,11 @@ void Print(SLONG x, SLONG y, const char* fmt, auto... args) {
   char text[64];
   std::snprintf(text, sizeof text, fmt, args...);
   draw_text(1, x, y, text);
+}
+
+SLONG ColumnValue(SWORD x, SLONG lowerBound, SLONG upperBound) {
+  const SLONG px = std::clamp(SLONG(MyGX), SLONG(x), SLONG(x + 160));
+  return (px - x) * (upperBound - lowerBound) / 160;
 }
 
 // One click on a value row.
@@ -340,7 +349,7 @@ void IFCCompEditor::PlugIn() {
   currentIFC = this;
   MyGDelay = 1;
   fullCopyToVRAM = 1;
-  MyGHelpText = const_cast<char**>(gHelp);
+  MyGHelpText = const_cast<char**>(ceditor_help);
   LqPaletteSet(savePalette);
   UpdateCreatureBar();
 }
@@ -376,9 +385,12 @@ void IFCCompEditor::UpdateCreatureBar() {
   rightNotch = UWORD(std::max(SLONG(leftNotch), 160 - cPersonality.creatureRatios[2] * 160 / 100));
 }
 
-SLONG IFCCompEditor::ColumnValue(SWORD x, SLONG lowerBound, SLONG upperBound) {
-  const SLONG px = std::clamp(SLONG(MyGX), SLONG(x), SLONG(x + 160));
-  return (px - x) * (upperBound - lowerBound) / 160;
+void IFCCompEditor::UpdateColumnGadget(SWORD x, UBYTE& value, SLONG lowerBound, SLONG upperBound) {
+  value = UBYTE(ColumnValue(x, lowerBound, upperBound));
+}
+
+void IFCCompEditor::UpdateColumnGadget(SWORD x, SBYTE& value, SLONG lowerBound, SLONG upperBound) {
+  value = SBYTE(ColumnValue(x, lowerBound, upperBound));
 }
 
 BBOOL IFCCompEditor::Read() {
@@ -454,6 +466,9 @@ void IFCCompEditor::TriggerButton(SWORD id, BBOOL left, BBOOL right) {
         if (up && t.type < 3 && t.amount < below[t.type]) ++t.amount;
         if (!up && t.amount > 0) --t.amount;
       }
+      // The game's time rule reads the turn byte, not the amount the editor shows: without this a
+      // time trigger made here would never fire. The byte holds 255 thousand turns at most.
+      if (t.type == TRIGGER_TIME) t.speciesOrTurn = UBYTE(t.amount < 255 ? t.amount : 255);
       return;
     }
     case CEDIT_TRIGGER_PLAYER_DOWN:
@@ -502,7 +517,9 @@ void IFCCompEditor::Update() {
   switch (id) {
     case CEDIT_NAME:
       if (left) {
-        // The entry keeps the terminator inside the name, so a saved name is always terminated.
+        // The entry keeps the terminator inside the name (19 characters at most): a 20-character
+        // entry would write it over the flags byte after the name, and a saved name is always
+        // terminated.
         cPersonality.name[sizeof cPersonality.name - 1] = 0;
         textEntry.SetupText(cPersonality.name, sizeof cPersonality.name - 1, 0);
       }
@@ -518,10 +535,10 @@ void IFCCompEditor::Update() {
       break;
     }
     case CEDIT_ATTACK_VOLUME:
-      if (left) cPersonality.attackVolume = UBYTE(ColumnValue(CEDIT_BAR_X, 0, 100));
+      if (left) UpdateColumnGadget(CEDIT_BAR_X, cPersonality.attackVolume, 0, 100);
       break;
     case CEDIT_GO_FOR_SCORE:
-      if (left) cPersonality.goForScore = SBYTE(ColumnValue(CEDIT_SCORE_X, 0, 100));
+      if (left) UpdateColumnGadget(CEDIT_SCORE_X, cPersonality.goForScore, 0, 100);
       break;
     default:
       if (id >= CEDIT_FLAG_1 && id <= CEDIT_FLAG_8 && (MyGActivate & 0x1E))

@@ -85,9 +85,10 @@ class IFCCompEditor : public virtual IFCBase {
   void UpdateCreatureValues();
   void UpdateCreatureBar();
   void DrawCreatureBar();
-  // A column's value for the pointer: (MyGX - x) * (upper - lower) / 160, held to the column's
-  // ends when the pointer is beyond them.
-  static SLONG ColumnValue(SWORD x, SLONG lowerBound, SLONG upperBound);
+  // A column's value for the pointer: (MyGX - x) * (upper - lower) / 160, the pointer held to the
+  // column's ends when it is beyond them. The lower bound is not added: the columns start at 0.
+  void UpdateColumnGadget(SWORD x, UBYTE& value, SLONG lowerBound, SLONG upperBound);
+  void UpdateColumnGadget(SWORD x, SBYTE& value, SLONG lowerBound, SLONG upperBound);
   void DrawColumnGadget(SWORD x, SWORD y, ULONG width, SLONG value, SLONG lowerBound, SLONG upperBound, UBYTE colour,
                         BBOOL bar);
 
@@ -109,6 +110,8 @@ class IFCCompEditor : public virtual IFCBase {
 
 extern IFCCompEditor ifcCompEditor;
 extern MyGadget ifcCompEditor_gads[CEDIT_GADGETS];
+// The gadgets' help texts by gadget id, shown while the editor is current.
+extern const char* ceditor_help[CEDIT_GADGETS];
 extern const char* const triggerType[5];
 // The name a trigger type is shown by: "Invalid" for the empty trigger and anything beyond it.
 const char* TriggerTypeName(UBYTE type);

@@ -173,8 +173,9 @@ void IFCEditor::PlugIn() {
   control.Flags.Set(GF_CONQUEST, level.mapType != MAPTYPE_CUSTOM);
   map.FreeMe();
   map.Init(kal.planet, 254, EDITOR_MAP_X, EDITOR_MAP_Y, 0, 0);
-  // The game's palette at once, as the personality editor sets it: no fade between the two.
-  IFCPaletteSetMode(IFCP_NOAUTOSET, nullptr);
+  // The game's palette at once, as the personality editor sets it: no fade between the two. The
+  // screen still names it, so that the interface colours below are found in it.
+  IFCPaletteSetMode(IFCP_NOAUTOSET, savePalette);
   LqPaletteSet(savePalette);
   SetupColorLookups();
   helper.SetColors(234, 228, 227, 232);

@@ -208,9 +208,9 @@ TEST_F(CompEditorTest, TriggerButtonsFollowTheTriggersType) {
   EXPECT_EQ(+t.amount, 299);
   t.type = TRIGGER_TIME, t.speciesOrTurn = 0, t.amount = 499;
   ClickPair(384, 48, true);  // no species for time
-  ClickPair(384, 64, true);
-  ClickPair(384, 64, true);
   EXPECT_EQ(t.speciesOrTurn, 0);
+  ClickPair(384, 64, true);
+  ClickPair(384, 64, true);
   EXPECT_EQ(+t.amount, 500);
   t.type = TRIGGER_POINTS, t.amount = 49995;
   ClickPair(384, 64, true);
@@ -228,6 +228,44 @@ TEST_F(CompEditorTest, TriggerButtonsFollowTheTriggersType) {
   // Other triggers were not touched.
   EXPECT_EQ(ed.cPersonality.triggers[1].type, 4);
   EXPECT_EQ(ed.cPersonality.triggers[3].type, 4);
+}
+
+// A time trigger's amount, shown in thousands of turns, is also its turn byte, which the game's
+// time rule reads (it fires while the computer player's turn count is below that many thousand):
+// up to 255, the most the byte holds.
+TEST_F(CompEditorTest, ATimeTriggersAmountIsTheTurnTheGameReads) {
+  ed.triggerNo = 5;
+  Trigger& t = ed.cPersonality.triggers[5];
+  t.type = TRIGGER_CREATURES;
+  ClickPair(384, 32, true);  // to time: amount and turn 0
+  ASSERT_EQ(t.type, TRIGGER_TIME);
+  EXPECT_EQ(t.speciesOrTurn, 0);
+  for (int i = 0; i < 3; ++i) ClickPair(384, 64, true);
+  EXPECT_EQ(+t.amount, 3);
+  EXPECT_EQ(t.speciesOrTurn, 3);
+  // In the game: on while fewer than 3000 of the computer player's turns have gone.
+  const ULONG kept = computers[1].computerTurn;
+  computers[1].computerTurn = 2999;
+  EXPECT_TRUE(t.Update(1));
+  computers[1].computerTurn = 3000;
+  EXPECT_FALSE(t.Update(1));
+  computers[1].computerTurn = kept;
+  ClickPair(384, 64, false);
+  EXPECT_EQ(+t.amount, 2);
+  EXPECT_EQ(t.speciesOrTurn, 2);
+  t.amount = 255;
+  ClickPair(384, 64, true);
+  EXPECT_EQ(+t.amount, 256);
+  EXPECT_EQ(t.speciesOrTurn, 255);
+  t.amount = 500;
+  ClickPair(384, 64, true);  // at its top: the amount stays, the turn follows it
+  EXPECT_EQ(+t.amount, 500);
+  EXPECT_EQ(t.speciesOrTurn, 255);
+  // The other types keep what they count.
+  t.type = TRIGGER_BUILDINGS, t.speciesOrTurn = 6, t.amount = 9;
+  ClickPair(384, 64, true);
+  EXPECT_EQ(t.speciesOrTurn, 6);
+  EXPECT_EQ(+t.amount, 10);
 }
 
 TEST_F(CompEditorTest, CreatureBarAndColumnsFollowThePointer) {
@@ -261,6 +299,30 @@ TEST_F(CompEditorTest, CreatureBarAndColumnsFollowThePointer) {
   EXPECT_EQ(ed.cPersonality.goForScore, 100);
   Button(false);
   Frame();
+}
+
+// A column gives (pointer x - column x) * (upper - lower) / 160, the pointer held to the column's
+// ends; the lower bound is not added back.
+TEST_F(CompEditorTest, AColumnsValueFollowsThePointerFromItsLeftEnd) {
+  const SWORD keptX = MyGX;
+  struct Case {
+    SWORD pointer;
+    SLONG lower, upper;
+    int want;
+  } const cases[] = {
+      {384, 0, 100, 0},   {424, 0, 100, 25},  {543, 0, 100, 99},   {544, 0, 100, 100}, {300, 0, 100, 0},
+      {639, 0, 100, 100}, {464, -50, 50, 50}, {404, -30, 30, 7},  {385, 0, 100, 0},
+  };
+  for (const Case& c : cases) {
+    MyGX = c.pointer;
+    UBYTE u = 77;
+    SBYTE s = 77;
+    ed.UpdateColumnGadget(CEDIT_SCORE_X, u, c.lower, c.upper);
+    ed.UpdateColumnGadget(CEDIT_SCORE_X, s, c.lower, c.upper);
+    EXPECT_EQ(u, c.want) << c.pointer << " " << c.lower << ".." << c.upper;
+    EXPECT_EQ(s, c.want) << c.pointer << " " << c.lower << ".." << c.upper;
+  }
+  MyGX = keptX;
 }
 
 TEST_F(CompEditorTest, FlagsToggleTheirBits) {
@@ -487,6 +549,26 @@ TEST_F(CompEditorTest, TheListingHasOneLinePerReadableFile) {
   EXPECT_EQ(text.find("plr 255"), std::string::npos);
 }
 
+// The listing is rewritten whole; when it cannot be created the console says so and nothing is
+// written.
+TEST_F(CompEditorTest, TheListingIsRewrittenWholeOrSaysItCannotBe) {
+  const std::string header =
+      "Player       aggr Res Str base Nmy Own locAw pwr upgr time steps def goop maxAge work buil fght dino crab "
+      "frog bird mule\n";
+  coretest::writeHostFile(Host("levels/players.txt"), std::string(4000, 'x'));
+  Tap(17);  // W, no personality file there
+  Frame();
+  const std::vector<unsigned char> bytes = coretest::readHostFile(Host("levels/players.txt"));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), header);
+
+  fs::remove(Host("levels/players.txt"));
+  fs::create_directories(Host("levels/players.txt"));  // a folder in its place: it cannot be created
+  ASSERT_TRUE(tools::writePersonalities(root));
+  Tap(17);
+  EXPECT_EQ(Frame(), "Couldn't open file levelsplayers.txt for writing\n");
+  EXPECT_TRUE(fs::is_empty(Host("levels/players.txt")));
+}
+
 TEST_F(CompEditorTest, TheNameEntryKeepsItsTerminatorInsideTheName) {
   std::memset(ed.cPersonality.name, 'A', sizeof ed.cPersonality.name);  // unterminated, from a file
   ed.cPersonality.advancedOptions = 0x42;
@@ -562,6 +644,127 @@ TEST_F(CompEditorTest, KeysSwitchFilesAndLeaveTowardTheLevelEditor) {
   Tap(57);  // Space
   Frame();
   EXPECT_EQ(IFCBase::plugIn, &ifcEditor);
+}
+
+// While the editor is current the gadget library shows its help texts, each gadget's by its id.
+TEST_F(CompEditorTest, EveryGadgetShowsItsOwnHelpText) {
+  struct Help {
+    SWORD id;
+    const char* text;
+  } const texts[] = {
+      {CEDIT_NAME, "Enter computer player's name (does nothing yet)"},
+      {CEDIT_AGGRESSIVE_UP, "Make computer player more aggressive (does nothing yet)"},
+      {CEDIT_AGGRESSIVE_DOWN, "Make computer player less aggressive (does nothing yet)"},
+      {CEDIT_RESOLVE_UP, "Increase minimum resolve for specialists"},
+      {CEDIT_RESOLVE_DOWN, "Decrease minimum resolve for specialists"},
+      {CEDIT_CRITICAL_UP, "Increase critical health for specialists"},
+      {CEDIT_CRITICAL_DOWN, "Decrease critical health for specialists"},
+      {CEDIT_BASES_UP, "Increase ideal number of bases"},
+      {CEDIT_BASES_DOWN, "Decrease ideal number of bases"},
+      {CEDIT_MIN_DIST_NMY_UP, "Increase minimum distance to enemy base"},
+      {CEDIT_MIN_DIST_NMY_DOWN, "Decrease minimum distance to enemy base"},
+      {CEDIT_MIN_DIST_OWN_UP, "Increase minimum distance to own base"},
+      {CEDIT_MIN_DIST_OWN_DOWN, "Decrease minimum distance to own base"},
+      {CEDIT_LOC_AWARE_UP, "Increase location awareness"},
+      {CEDIT_LOC_AWARE_DOWN, "Decrease location awareness"},
+      {CEDIT_PWR_WANTED_UP, "Increase power wanted"},
+      {CEDIT_PWR_WANTED_DOWN, "Decrease power wanted"},
+      {CEDIT_UPGRADE_UP, "Increase upgrade (does nothing yet)"},
+      {CEDIT_UPGRADE_DOWN, "Decrease upgrade (does nothing yet)"},
+      {CEDIT_TIME_IN_BASE_UP, "Increase time in base"},
+      {CEDIT_TIME_IN_BASE_DOWN, "Decrease time in base"},
+      {CEDIT_MAX_PROBE_STEPS_UP, "Increase range to look for new base (does nothing yet)"},
+      {CEDIT_MAX_PROBE_STEPS_DOWN, "Decrease range to look for new base (does nothing yet)"},
+      {CEDIT_DEFENCE_UP, "Increase making of defensive creatures"},
+      {CEDIT_DEFENCE_DOWN, "Decrease making of defensive creatures"},
+      {CEDIT_MIN_GOOP_FOR_CREATURES_UP, "Increase goop threshold for making new creatures"},
+      {CEDIT_MIN_GOOP_FOR_CREATURES_DOWN, "Decrease goop threshold for making new creatures"},
+      {CEDIT_MAX_AGE_BASE_SCAN_UP, "Increase max age for base scan"},
+      {CEDIT_MAX_AGE_BASE_SCAN_DOWN, "Decrease max age for base scan"},
+      {CEDIT_CRITICAL_FOREST_UP, "Increase minimum forest for chopping"},
+      {CEDIT_CRITICAL_FOREST_DOWN, "Decrease minimum forest for chopping"},
+      {CEDIT_BUILDER_RATIO_UP, "Empty space"},
+      {CEDIT_BUILDER_RATIO_DOWN, "Empty space"},
+      {CEDIT_DINO_UP, "Increase preference for dino"},
+      {CEDIT_DINO_DOWN, "Decrease preference for dino"},
+      {CEDIT_CRAB_UP, "Increase preference for crab"},
+      {CEDIT_CRAB_DOWN, "Decrease preference for crab"},
+      {CEDIT_FROG_UP, "Increase preference for frog"},
+      {CEDIT_FROG_DOWN, "Decrease preference for frog"},
+      {CEDIT_BIRD_UP, "Increase preference for bird"},
+      {CEDIT_BIRD_DOWN, "Decrease preference for bird"},
+      {CEDIT_MULE_UP, "Increase preference for mule"},
+      {CEDIT_MULE_DOWN, "Decrease preference for mule"},
+      {CEDIT_FLAG_1 + 1, "Advanced option 2 (does nothing yet)"},
+      {CEDIT_FLAG_1 + 2, "Advanced option 3 (does nothing yet)"},
+      {CEDIT_FLAG_1 + 3, "Advanced option 4 (does nothing yet)"},
+      {CEDIT_FLAG_1 + 4, "Advanced option 5 (does nothing yet)"},
+      {CEDIT_FLAG_1 + 5, "Advanced option 6 (does nothing yet)"},
+      {CEDIT_FLAG_1 + 6, "Advanced option 7 (does nothing yet)"},
+      {CEDIT_FLAG_8, "Advanced option 8 (does nothing yet)"},
+      {CEDIT_PREV_PLAYER, "Edit previous player"},
+      {CEDIT_NEXT_PLAYER, "Edit next player"},
+      {CEDIT_LOAD, "Load player"},
+      {CEDIT_SAVE, "Save player"},
+      {CEDIT_LEVEL_EDITOR, "Go back to level editor"},
+      {CEDIT_CREATURE_BAR, "Change creature ratios"},
+      {CEDIT_TESTING, "Testing testing"},
+      {CEDIT_TECH_LEVEL_UP, "Tech up"},
+      {CEDIT_TECH_LEVEL_DOWN, "Tech down"},
+      {CEDIT_CR_PERCENTAGE_UP, "Creature percentage up"},
+      {CEDIT_CR_PERCENTAGE_DOWN, "Creature percentage down"},
+      {CEDIT_CR_PERCEPTION_UP, "Guess what :)"},
+      {CEDIT_CR_PERCEPTION_DOWN, "Guess what :)"},
+      {CEDIT_NEW_BASE_POINTS_UP, "How many points are checked\nwhen making new base"},
+      {CEDIT_NEW_BASE_POINTS_DOWN, "How many points are checked\nwhen making new base"},
+      {CEDIT_NEW_BASE_LOOK_RANGE_DOWN, "How far to look at each point\nwhen checking for new base"},
+      {CEDIT_NEW_BASE_LOOK_RANGE_UP, "How far to look at each point\nwhen checking for new base"},
+      {CEDIT_ATTACK_VOLUME, "Whether player attacks few times with\nmany creatures or the other way around"},
+      {CEDIT_ARCHITECT_UP, "More architects on team"},
+      {CEDIT_FARMER_UP, "More farmers on team"},
+      {CEDIT_SCIENTIST_UP, "More scientists on team"},
+      {CEDIT_SHEPHERD_UP, "More shepherds on team"},
+      {CEDIT_ARCHITECT_DOWN, "Less architects on team"},
+      {CEDIT_FARMER_DOWN, "Less farmers on team"},
+      {CEDIT_SCIENTIST_DOWN, "Less scientists on team"},
+      {CEDIT_SHEPHERD_DOWN, "Less shepherds on team"},
+      {CEDIT_BUILD_DELAY_UP, "How long time between each building"},
+      {CEDIT_BUILD_DELAY_DOWN, "How long time between each building"},
+      {CEDIT_CR_PER_POINT_UP, "Max creatures per guardpoint"},
+      {CEDIT_CR_PER_POINT_DOWN, "Max creatures per guardpoint"},
+      {CEDIT_DELAY_MAKING_CREATURES_UP, "Delay between each creature"},
+      {CEDIT_DELAY_MAKING_CREATURES_DOWN, "Delay between each creature"},
+      {CEDIT_MAX_CREATURES_UP, "Max creatures in game"},
+      {CEDIT_MAX_CREATURES_DOWN, "Max creatures in game"},
+      {CEDIT_TRIGGER_NUMBER_UP, "Trigger number"},
+      {CEDIT_TRIGGER_NUMBER_DOWN, "Trigger number"},
+      {CEDIT_TRIGGER_TYPE_UP, "Trigger type up"},
+      {CEDIT_TRIGGER_TYPE_DOWN, "Trigger type down"},
+      {CEDIT_TRIGGER_SPECIES_UP, "Trigger species up"},
+      {CEDIT_TRIGGER_SPECIES_DOWN, "Trigger species down"},
+      {CEDIT_TRIGGER_AMOUNT_UP, "Trigger amount up"},
+      {CEDIT_TRIGGER_AMOUNT_DOWN, "Trigger amount down"},
+      {CEDIT_TRIGGER_PLAYER_UP, "Player to trigger on"},
+      {CEDIT_TRIGGER_PLAYER_DOWN, "Player to trigger on"},
+      {CEDIT_GO_FOR_SCORE, "How important scoring is"},
+      {CEDIT_FAV_BUILDING_UP, "Favourite building to attack"},
+      {CEDIT_FAV_BUILDING_DOWN, "Favourite building to attack"},
+      {CEDIT_FAV_SPEC_UP, "Favourite specialist to attack"},
+      {CEDIT_FAV_SPEC_DOWN, "Favourite specialist to attack"},
+      {CEDIT_ATTACK_DELAY_UP, "Delay between attack waves"},
+      {CEDIT_ATTACK_DELAY_DOWN, "Delay between attack waves"},
+  };
+  ASSERT_EQ(MyGHelpText, const_cast<char**>(ceditor_help));
+  for (const Help& h : texts) EXPECT_STREQ(MyGHelpText[h.id], h.text) << "gadget " << h.id;
+  // The first flag's text is a short label of its own; every gadget's help index is its id.
+  ASSERT_NE(MyGHelpText[CEDIT_FLAG_1], nullptr);
+  EXPECT_STRNE(MyGHelpText[CEDIT_FLAG_1], "");
+  size_t gadgets = 0;
+  for (const MyGadget* g = ifcCompEditor_gads; g->flags; ++g, ++gadgets) EXPECT_EQ(g->helpIndex, ULONG(g->id));
+  EXPECT_EQ(gadgets, 101u);
+  // Leaving gives the game's text table back.
+  ed.PullOut();
+  EXPECT_EQ(MyGHelpText, strings);
 }
 
 TEST(CompEditorBank, AMissingBankStopsTheProgramNamingIt) {

@@ -886,6 +886,23 @@ TEST_F(EditorTest, EnteringSetsTheGamesPaletteAtOnce) {
   std::memcpy(savePalette, kept.data(), 768);
 }
 
+// The interface colours are found in the palette the editor sets: the personality editor, entered
+// from here, draws its ratio bar and its text in them.
+TEST_F(EditorTest, EnteringFindsTheInterfaceColoursInTheGamesPalette) {
+  std::array<UBYTE, 768> kept;
+  std::memcpy(kept.data(), savePalette, 768);
+  for (int i = 0; i < 768; ++i) savePalette[i] = 32;  // mid-grey everywhere
+  const UBYTE pure[8][3] = {{0, 0, 0},  {63, 63, 63}, {63, 0, 0},  {0, 63, 0},
+                            {0, 0, 63}, {63, 63, 0},  {0, 63, 63}, {63, 0, 63}};
+  const UBYTE at[8] = {9, 200, 201, 202, 203, 204, 205, 206};  // black, white, red, green, ...
+  for (int c = 0; c < 8; ++c) std::memcpy(savePalette + 3 * at[c], pure[c], 3);
+  ifcEditor.PullOut();
+  std::memset(colour_lookup, 0, 8);
+  Quiet([] { ifcEditor.PlugIn(); });
+  for (int c = 0; c < 8; ++c) EXPECT_EQ(colour_lookup[c], at[c]) << c;
+  std::memcpy(savePalette, kept.data(), 768);
+}
+
 TEST_F(EditorTest, MissingBankStopsWithItsName) {
   ifcEditor.PullOut();
   std::filesystem::remove(std::filesystem::path(root) / "data" / "ifeditor.anb");
