@@ -391,7 +391,8 @@ void GeneralGadgetHelp(MyGadget* mg) {
       Thing* t = MainInterfacePad::activeThing;
       if (pad && !pad->onOffLocked && (kind == PAD_BUILDING || kind == PAD_LAB) && t && t->ttype == TT_BUILDING) {
         const UBYTE type = static_cast<Building*>(t)->type;
-        FormatTableText(helpText, sizeof helpText, entry(ifcPls.onOffSwitchState ? 235 : 236),
+        // How the building stands: entry 236 while the switch is on, 235 while it is off.
+        FormatTableText(helpText, sizeof helpText, entry(ifcPls.onOffSwitchState ? 236 : 235),
                         {entry(139 + std::min<UBYTE>(type, 13))});
       }
       break;
