@@ -20,6 +20,7 @@
 #include "kal/display/mapdisplay.h"
 #include "kal/display/nibble.h"
 #include "kal/screens/planetside.h"
+#include "kal/kalassert.h"
 #include "kal/smemory.h"
 #include "newmylib/drawers.h"
 #include "newmylib/gadgets.h"
@@ -61,20 +62,20 @@ MyFrame* IFCPlanetside::PanelFrame(SLONG n, SLONG frame) const {
 void IFCPlanetside::DrawGameMap() {
   IsoMapBuffer& radar = mapDisplay.isoMap;  // without a radar buffer nothing is plotted
   const UBYTE fade = UBYTE(std::clamp<SLONG>(radar.fadeLevel, 0, kFadeLevels - 1));
-  // The walks stop at the end of the arrays whatever the counters say.
   SLONG seen = 0;
-  for (SLONG i = 0; i < MAX_CREATURES && seen < kal.numCreatures; ++i) {
-    Creature& c = kal.creatures[i];
-    if (!c.Valid()) continue;
+  for (Creature* c = &kal.creatures[0]; seen < kal.numCreatures; ++c) {
+    KAL_ASSERT(c < &kal.creatures[MAX_CREATURES], "iface", __LINE__);
+    if (!c->Valid()) continue;
     ++seen;
-    if (c.IsDead() || !visibleAt(c.loc)) continue;
-    const UBYTE k = c.IsIndy() ? 40 : UBYTE(c.player * 16 + 199);
-    radar.ProjectPixelOnWScreen(c.loc, _fade_table[fade][k]);
+    if (c->IsDead() || !visibleAt(c->loc)) continue;
+    const UBYTE k = c->IsIndy() ? 40 : UBYTE(c->player * 16 + 199);
+    radar.ProjectPixelOnWScreen(c->loc, _fade_table[fade][k]);
   }
   const UWORD kept = _lqDisplay.DrawFlags;
   _lqDisplay.DrawFlags = 0;
   for (SLONG p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
     const UBYTE colour = UBYTE(p * 16 + 199);
+    // A base's walk ends at its last slot: a count past it would walk on into the next base's.
     SLONG found = 0;
     for (SLONG i = 0; i < MAX_BUILDINGS && found < kal.players[p].theBase.numBuildings; ++i) {
       Building& b = kal.buildings[p][i];
@@ -391,7 +392,8 @@ void GeneralGadgetHelp(MyGadget* mg) {
       Thing* t = MainInterfacePad::activeThing;
       if (pad && !pad->onOffLocked && (kind == PAD_BUILDING || kind == PAD_LAB) && t && t->ttype == TT_BUILDING) {
         const UBYTE type = static_cast<Building*>(t)->type;
-        FormatTableText(helpText, sizeof helpText, entry(ifcPls.onOffSwitchState ? 235 : 236),
+        // How the building stands: entry 236 while the switch is on, 235 while it is off.
+        FormatTableText(helpText, sizeof helpText, entry(ifcPls.onOffSwitchState ? 236 : 235),
                         {entry(139 + std::min<UBYTE>(type, 13))});
       }
       break;

@@ -91,6 +91,8 @@ void IFCPlanetside::PlugIn() {
     else
       snd.PlayCDTrack(UBYTE((localPlayer < NO_PLAYERS ? kal.players[localPlayer].techLevel : 0) % 3 + 2));
   }
+  // The game palette fades in on the first frame drawn: the start-up gave this screen that
+  // palette and the fade, and every PullOut marks the palette as not yet set.
   // Only a new game (no pad yet) starts with the basic pad; a return from the options finds
   // its pad again.
   LoadPanelArt();
@@ -183,6 +185,7 @@ void IFCPlanetside::CloseActivePad() {
 
 void IFCPlanetside::ClearInterfaceReferencesTo(Thing* thing) {
   if (!thing) return;
+  // The pad no longer shows a thing that has left the game: nothing keeps a pointer to its slot.
   if (MainInterfacePad::activeThing == thing) MainInterfacePad::activeThing = nullptr;
   // The action a pad still offers was the action on that thing: it goes with it, so that a click
   // soon after neither names the freed slot nor gives the action to the bare ground instead.
@@ -204,6 +207,8 @@ void IFCPlanetside::ResetForNewGame() {
   if (mainPad) mainPad->Close();
   mainPad = nullptr;
   MainInterfacePad::activeThing = nullptr;
+  // The next game starts with the palette slid shut and no team member chosen: neither the last
+  // game's specialist nor the circle chosen in it belongs to the next.
   actionPalette.Close();
   actionPalette.Init();
   group.ResetGroup();
@@ -323,6 +328,7 @@ void IFCPlanetside::Update() {
   // A new game's effects come up by one step a frame to the configured volume.
   if (masterSoundVolume < config.sound.sfxVolume) SetSoundMasterVolume(++masterSoundVolume);
   circles.Update();
+  noSwitch = 0;
   // Once the game runs, the landing choice gives way to the basic pad (also in a frame whose
   // gadget the requester, the palette or the pad took, so that the launch's own landing order
   // stands).
@@ -709,6 +715,7 @@ void IFCPlanetside::Draw() {
   _lqDisplay.DrawFlags = 0;
   setRefreshTo = 3;
   if (_lqDisplay.WScreen) DrawAllMyGadgets();
+  // U and D are letters while a name is typed, not the views.
   if (_lqDisplay.WScreen && !textEntry.IsActive()) {
     if (_lqKeyOn[K_U]) DrawColourTables();
     if (_lqKeyOn[K_D]) DrawMapProbe();

@@ -152,6 +152,7 @@ class IFCPlanetside : public IFCBase {
   CreaturePad creaturePad{actionPalette};
   ClonePad clonePad;
   GroupPad groupPad{group};
+  BBOOL noSwitch = 0;  // cleared at the start of every frame; no pad sets it
   BBOOL onOffSwitchState = 0;
   BBOOL helpState = 0;
   XY tgtFlagXY;

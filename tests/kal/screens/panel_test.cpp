@@ -294,8 +294,8 @@ class PanelHelpTest : public PanelTest {
     SetText(225, "Store %d%% full");
     SetText(226, "Power");
     SetText(227, "%s now %d, low %d, high %d");
-    SetText(235, "Switch the %s off");
-    SetText(236, "Switch the %s on");
+    SetText(235, "The %s is off");
+    SetText(236, "The %s is working");
     SetText(238, "Centre on %s the %s");
     SetText(242, "Health %d of %d");
     SetText(243, "Energy %d of %d");
@@ -367,10 +367,12 @@ TEST_F(PanelHelpTest, BuildingAndCreaturePadsSayTheirBars) {
   EXPECT_EQ(Help(BarHelp, PLGD_BARS + 0), built);
   EXPECT_EQ(Help(BarHelp, PLGD_BARS + 1), "Power: 140");
   EXPECT_EQ(Help(BarHelp, PLGD_BARS + 2), "Wood: 9");
+  // The switch's help says how the building stands: entry 236 while the switch is on, 235 while
+  // it is off.
   ifcPls.SetOnOffSwitch(1);
-  EXPECT_EQ(Help(GeneralGadgetHelp, PLGD_ONOFF), "Switch the Sawmill off");
+  EXPECT_EQ(Help(GeneralGadgetHelp, PLGD_ONOFF), "The Sawmill is working");
   ifcPls.SetOnOffSwitch(0);
-  EXPECT_EQ(Help(GeneralGadgetHelp, PLGD_ONOFF), "Switch the Sawmill on");
+  EXPECT_EQ(Help(GeneralGadgetHelp, PLGD_ONOFF), "The Sawmill is off");
 
   Creature& c = kal.creatures[4];
   c.Thing::Init(TT_CREATURE, XY(0x1200, 0x1000), 0, 4);

@@ -489,10 +489,14 @@ TEST_F(PlanetsideTest, BadOMeterWithoutALimitDrawsNoGauge) {
   EXPECT_EQ(refresh_HR[3][0], 2);
 }
 
+// A creature count that claims more live creatures than the array holds is an internal fault:
+// the mini-map's walk stops the game naming it. A building count past a base's 64 slots ends
+// that base's walk at its last slot.
 TEST_F(PlanetsideTest, MiniMapWalksStopAtTheEndOfTheArrays) {
-  // Counters that claim more than the arrays hold.
   MakeCreature(299, 0, XY(0x1000, 0x1000));
-  kal.numCreatures = 5000;
+  kal.numCreatures = 2;
+  EXPECT_DEATH(ifcPls.DrawGameMap(), "Assertion failed: c < &kal.creatures\\[MAX_CREATURES\\], file iface");
+  kal.numCreatures = 1;
   kal.players[0].theBase.numBuildings = 100;
   ifcPls.DrawGameMap();
   EXPECT_EQ(refresh_HR[0][1], 1);
