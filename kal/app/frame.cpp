@@ -321,14 +321,19 @@ static void memoryOverlay() {
   SetRefreshZones(0, 0, 320, 300, 3);
 }
 
-// Blinks between two pen and outline pairs from turn to turn.
+// Blinks between two pen and outline pairs from turn to turn. The notice is always drawn in those
+// pens: the title leaves font 2 clipping to the text window, and a font with that bit draws its
+// glyphs' own pixel codes (1 and 2, nearly black on the map), so the text goes through a copy of
+// the font without it, and the title's font stays as the title set it.
 static void centredText(SLONG font, SLONG y, const CBYTE* text) {
   FontInfo& f = font_info[font];
   const bool odd = control.Turn & 1;
   f.PenColour = colour_lookup[odd ? 1 : 2];
   f.OutlineColour = colour_lookup[odd ? 0 : 5];
+  FontInfo pens = f;
+  pens.ControlFlags &= ~ULONG(FONT_CLIP);
   SLONG w = f.SpaceSprite ? FontStringWidth(&f, text) : 0;
-  draw_text(font, _lqDisplay.GraphicsScreenWidth / 2 - w / 2, y, text);
+  if (_lqDisplay.WScreen) DrawFont(&pens, _lqDisplay.GraphicsScreenWidth / 2 - w / 2, y, text);
   SetRefreshZones(_lqDisplay.GraphicsScreenWidth / 2 - w / 2, y, w, 32, 3);
 }
 

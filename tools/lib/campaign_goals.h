@@ -1,5 +1,6 @@
-// What each campaign level sets out to be won by: its computer rivals and its goop goal. The level
-// writer puts them in the level files and the text table's briefings name them, from this one rule.
+// What each level the generator writes sets out to be won by: the campaign's computer rivals and
+// goop goals, and the custom levels' goop goals. The level writer puts them in the level files and
+// the text table's briefings name them, from this one rule.
 #pragma once
 
 namespace tools {
@@ -12,5 +13,13 @@ constexpr int campaignRivals(int n) { return n <= 1 ? 0 : n <= 3 ? 1 : n <= 12 ?
 // three solar panels), 2000 on the second and 500 more on each after it. A level without a goal
 // of its own, and without Ethereal zones, would be decided on its first turn.
 constexpr int campaignGoopGoal(int n) { return n >= 2 ? 2000 + 500 * (n - 2) : 0; }
+
+// The goop a player's stores must hold to win custom level n (0, the level editor's, to 20): 1500
+// and 100 more on each level, 3500 on the last. A custom level has no solar panels to win it and,
+// without Ethereal zones, nothing else to end it when no rival shares it: the goal is what wins it
+// alone, at every tech level. It is in reach from the lowest, where mines are the only stores (600
+// each; six hold the largest goal), and the goop the player lands with does not count towards it,
+// so that it is never reached on the first turn.
+constexpr int customGoopGoal(int n) { return 1500 + 100 * n; }
 
 }  // namespace tools

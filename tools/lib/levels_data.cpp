@@ -302,8 +302,8 @@ bool levelThere(UBYTE type, int n) {
   return LqFileExists(header) == 1 || LqFileExists(file) == 1;
 }
 
-// One level: the planet generated from its seed with its computer rivals, saved as the editor
-// saves it (a whole game state and its header).
+// One level: the planet generated from its seed with its computer rivals and its goop goal, saved
+// as the editor saves it (a whole game state and its header).
 bool writeLevel(UBYTE type, int n, const char* name) {
   if (keepingExistingFiles() && levelThere(type, n)) return true;
   kal.ResetGameAndControl();
@@ -320,7 +320,7 @@ bool writeLevel(UBYTE type, int n, const char* name) {
   RegisterComputerRecords();
   for (UBYTE i = 0; i < NO_PLAYERS; ++i) computers[i].Reset(i);
   kal.planet = planned;
-  if (type == MAPTYPE_CONQUEST) kal.planet.victoryGoop = UWORD(campaignGoopGoal(n));
+  kal.planet.victoryGoop = UWORD(type == MAPTYPE_CONQUEST ? campaignGoopGoal(n) : customGoopGoal(n));
   LevelStore store;
   store.levelNumber = UBYTE(n);
   store.mapType = type;

@@ -103,6 +103,8 @@ class FrameTest : public CoreTest {
   void TearDown() override {
     coretest::clearInputs();
     ifcComputer.saveIFC = nullptr;
+    // An acknowledged out-of-sync report marks the run as failed; the next test's run starts clean.
+    reset_run_end();
     CoreTest::TearDown();
   }
   // The bits of one button as (pressed, released, held).

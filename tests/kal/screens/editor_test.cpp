@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LIBRARY7/DOS/lqpalette.h"
+#include "LIBRARY7/GENERAL/lqcolour.h"
 #include "kal/core/control.h"
 #include "kal/display/assets.h"
 #include "kal/screens/helpers.h"

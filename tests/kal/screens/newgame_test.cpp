@@ -11,7 +11,9 @@
 #include "kal/app/frame.h"
 #include "kal/display/font.h"
 #include "kal/screens/custom.h"
+#include "kal/screens/goalline.h"
 #include "kal/screens/options.h"
+#include "kal/screens/title.h"
 #include "kal/screens/winlose.h"
 #include "kal/sim/building.h"
 #include "campaign_fixture.h"
@@ -143,6 +145,76 @@ TEST_F(NewGameTest, ACustomGameAfterAWonCampaignLevelStartsClean) {
   }
   EXPECT_EQ(currentIFC, &ifcPls);
   EXPECT_FALSE(runFlags.Paused);
+}
+
+// A custom level played alone, through the real screens and turns at tech levels 0, 1 and 5 (the
+// win of each round raises the player's tech level by one, S on the custom screen by one more):
+// custom level 1 as the generator writes it has no rivals and no Ethereal zones, and its goal is
+// 1600 goop in the base's stores. It is not won on the first turns, nor with the 2000 goop the
+// team lands with, nor with 1599 stored in three mines; it is won on the turn its stores hold 1600,
+// which the goal line counts, and Enter and a click take the player by the win screen back to the
+// title.
+TEST_F(NewGameTest, ACustomLevelAloneIsWonByItsGoopGoalAtEveryTechLevel) {
+  kal.players[localPlayer].ControlType = 2;
+  kal.players[localPlayer].techLevel = 0;
+  ifcTitle.PlugIn();
+  MainLoopFrame();
+  for (const int tech : {0, 1, 5}) {
+    SCOPED_TRACE("tech level " + std::to_string(tech));
+    ASSERT_EQ(currentIFC, &ifcTitle);
+    Click(150, 166);  // Multi Player
+    RunUntilCurrent(&ifcCustom);
+    ASSERT_EQ(currentIFC, &ifcCustom);
+    while (kal.players[localPlayer].techLevel < tech) Key(K_S);
+    ASSERT_EQ(kal.players[localPlayer].techLevel, tech);
+    Click(197, 153);  // Create
+    ASSERT_EQ(runFlags.Network, 1);
+    Click(268, 427);  // Go: level 1
+    RunUntilCurrent(&ifcPls, 40);
+    ASSERT_EQ(currentIFC, &ifcPls);
+    ASSERT_STREQ(kal.planet.name, "Tessaly");
+    EXPECT_EQ(control.NoPlayers, 1);
+    EXPECT_EQ(kal.ezHandler.numZones, 0);
+    Player& me = kal.players[localPlayer];
+    me.PrepTeamForPlanetside(-1);
+    MainLoopFrame();
+    ASSERT_TRUE(control.Flags.Has(GF_GAME_START));
+    EXPECT_EQ(me.techLevel, tech);
+    EXPECT_EQ(me.theBase.Goop(), 2000);
+    for (int i = 0; i < 30; ++i) {
+      MainLoopFrame();
+      ASSERT_FALSE(KalGame::WonHere()) << "frame " << i;
+    }
+    CBYTE line[48];
+    FormatGoalProgress(line, sizeof line);
+    EXPECT_STREQ(line, "Goop stored 0/1600");
+    // Three mines stand by the landing zone: stores for 1800.
+    const XY site = me.dropSite;
+    for (const SWORD d : {SWORD(-1280), SWORD(1280)})
+      for (const SWORD e : {SWORD(-1280), SWORD(1280)})
+        if (me.theBase.numBuildings < 3) kal.planet.SlapBuildingDown(site + XY(d, e), BCID_MINE, 0, 100, localPlayer);
+    ASSERT_EQ(me.theBase.numBuildings, 3);
+    me.theBase.goop = 1599;
+    for (int i = 0; i < 3; ++i) MainLoopFrame();
+    EXPECT_FALSE(KalGame::WonHere());
+    me.theBase.goop = 1600;
+    MainLoopFrame();
+    ASSERT_TRUE(KalGame::WonHere());
+    FormatGoalProgress(line, sizeof line);
+    EXPECT_STREQ(line, "Goop stored 1600/1600");
+    MainLoopFrame();
+    EXPECT_TRUE(won_text_shown());
+    EXPECT_GT(WonTextCoverage(map_notice_y(1)), 0.95);
+    // Enter (a help box that is up put away first) to the win screen, a click on to the title.
+    for (int i = 0; i < 4 && request.IsUp(); ++i) Click(600, 400);
+    Key(K_ENTER);
+    RunUntilCurrent(&ifcWinLevel);
+    ASSERT_EQ(currentIFC, &ifcWinLevel);
+    for (int i = 0; i < 10; ++i) MainLoopFrame();
+    Click(300, 300);
+    RunUntilCurrent(&ifcTitle);
+  }
+  ASSERT_EQ(currentIFC, &ifcTitle);
 }
 
 // The won notice and the requester both stand in the middle of the screen. While an event help is
