@@ -122,6 +122,7 @@ void TheShip::MakeNewSpecialist(Specialist& spec, UBYTE race, UBYTE specClass, U
     case RACE_BOHEMIAN: strength = 5 * order + 10 + rnd(15); break;
     case RACE_SCHNOZZOID: strength = 5 * order + 30 + rnd(20); break;
     default:
+      // The race tables hold four rows: a record of another race is left as it was, with no draws.
       std::printf("Trying to make a specialist that doesn't belong to a defined race. (%d)\n", int(race));
       return;
   }
@@ -179,6 +180,9 @@ void TheShip::GetMoreSpecialists(UBYTE race, int count) {
       if (s.specClass < MAX_CLASSES) weight[s.specClass] -= 1;
       sum -= 1;
     }
+  // The draw falls to the class whose share of the weights holds it: r takes each weight off while
+  // it is not below it. Stopping once r falls below one would hand the first value of each share to
+  // the class before, even to a class whose weight is spent (six of it in the crew already).
   while (count > 0 && sum > 0) {
     SLONG r = rnd(sum);
     std::printf("New spec, going for weight number %d of %d.\n", int(r), int(sum));

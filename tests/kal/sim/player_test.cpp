@@ -94,6 +94,18 @@ TEST_F(PlayerTest, AbilityAndStrengthAreCappedByRace) {
   EXPECT_EQ(s.strength, 65);
 }
 
+TEST_F(PlayerTest, ASpecialistOfNoKnownRaceIsLeftAsItWasWithoutADraw) {
+  Specialist s = Member("Kept", RACE_HUMAN, CLASS_SHEPHERD, 33, 44);
+  const ULONG before = control.RndCount;
+  kal.players[0].theShip.MakeNewSpecialist(s, MAX_RACES, CLASS_FARMER, 2);
+  EXPECT_EQ(V(control.RndCount), before);
+  EXPECT_STREQ(s.name, "Kept");
+  EXPECT_EQ(s.race, RACE_HUMAN);
+  EXPECT_EQ(s.specClass, CLASS_SHEPHERD);
+  EXPECT_EQ(s.ability, 33);
+  EXPECT_EQ(s.strength, 44);
+}
+
 TEST_F(PlayerTest, WithEveryNameHeldTheRacesFirstNameServesAfterTheDraw) {
   TheShip& ship = kal.players[0].theShip;
   for (int i = 0; i < 32; ++i) ship.AddASpecialist(Member(("H" + std::to_string(i)).c_str(), RACE_HUMAN, CLASS_FARMER));
@@ -128,6 +140,35 @@ TEST_F(PlayerTest, TheInitialCrewHasFiveOfEachClassWithRotatingRaces) {
   // No name twice.
   for (int a = 0; a < 20; ++a)
     for (int b = a + 1; b < 20; ++b) EXPECT_STRNE(ship.crew[a].name, ship.crew[b].name);
+}
+
+TEST_F(PlayerTest, MoreSpecialistsAreDrawnByTheWeightsTheCrewLeaves) {
+  struct Case {
+    SLONG held[MAX_CLASSES];  // crew members of each class before the call
+    UWORD seed;
+    UBYTE chosen;
+  } cases[] = {
+      // An empty crew: weights 6 each, sum 24. Seed 5 draws 126 % 24 = 6, the first value of the
+      // farmers' share (6..11); seed 6 draws 101 % 24 = 5, the architects' last (0..5).
+      {{0, 0, 0, 0}, 5, CLASS_FARMER},
+      {{0, 0, 0, 0}, 6, CLASS_ARCHITECT},
+      // Six of each class but the shepherds: weights 0, 0, 0, 1, so the one draw (0) is theirs.
+      {{6, 6, 6, 5}, 5, CLASS_SHEPHERD},
+  };
+  for (const Case& c : cases) {
+    TheShip& ship = kal.players[0].theShip;
+    ship.ClearCrew();
+    for (UBYTE cls = 0; cls < MAX_CLASSES; ++cls)
+      for (SLONG k = 0; k < c.held[cls]; ++k)
+        ship.AddASpecialist(Member(("X" + std::to_string(cls * 10 + k)).c_str(), RACE_BOHEMIAN, cls));
+    const UBYTE before = ship.numCrew;
+    control.Seed = c.seed;
+    // Two asked for; the spent weights of the last case let only one come.
+    ship.GetMoreSpecialists(RACE_HUMAN, c.held[0] == 6 ? 2 : 1);
+    ASSERT_EQ(ship.numCrew, before + 1) << c.seed;
+    EXPECT_EQ(ship.crew[before].specClass, c.chosen) << c.seed;
+    EXPECT_EQ(ship.crew[before].race, RACE_HUMAN);
+  }
 }
 
 // ---- the landing team ----
