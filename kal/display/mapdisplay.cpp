@@ -715,7 +715,7 @@ void MapDisplay::Draw() {
   DrawRefreshColumns();
 
   if (IsScrolling()) {
-    FragCopyBScreenToWScreenMap(scroll, leftEdge);
+    FragCopyBScreenToWScreen();
     center = GetDisplayCenter();
     SelectAmbientSound();
     if (leftEdge == 0)
@@ -723,9 +723,9 @@ void MapDisplay::Draw() {
     else
       for (SLONG r = 0; r < kRefreshRows; ++r)
         for (SLONG c = 4; c < kRefreshColumns; ++c) refresh_HR[r][c] = 0;
-    RefreshFromBScreenMap(scroll, leftEdge);
+    RefreshFromBScreen();
   } else {
-    RefreshFromBScreenMap(scroll, leftEdge);
+    RefreshFromBScreen();
     StaticSetZones();
   }
 
@@ -743,6 +743,10 @@ void MapDisplay::Draw() {
     LqDrawHVLine(leftEdge, scroll.y, kSW, scroll.y, 1);
   }
 }
+
+void MapDisplay::RefreshFromBScreen() { RefreshFromBScreenMap(scroll, leftEdge); }
+
+void MapDisplay::FragCopyBScreenToWScreen() { FragCopyBScreenToWScreenMap(scroll, leftEdge); }
 
 void MapDisplay::SelectAmbientSound() {
   SLONG counts[8] = {};

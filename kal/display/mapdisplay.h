@@ -142,6 +142,11 @@ class MapDisplay {
 
   // ---- frame ----
   void Draw();
+  // Restore pass of the view's screen: the panel's cells straight from b_screen, the map area's
+  // from the wrap-around background.
+  void RefreshFromBScreen();
+  // The whole map area from the wrap-around background into the work screen.
+  void FragCopyBScreenToWScreen();
   void SelectAmbientSound();
   void RefreshRadar();
 

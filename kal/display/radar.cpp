@@ -23,6 +23,8 @@ UBYTE RadarTileColour(const GridTile& g, BBOOL useExplored) {
 namespace {
 
 SLONG tileIndex(const GridTile* g) { return SLONG(g - &kal.grid[0][0]); }
+// A tile pointer from elsewhere than kal.grid has no pixel: it is left out rather than written
+// past the buffer.
 bool onGrid(const GridTile* g) { return g >= &kal.grid[0][0] && g < &kal.grid[0][0] + MAP_TILES * MAP_TILES; }
 
 // floor(d / 2) for a signed d.
@@ -67,6 +69,7 @@ GridTile* FlatMap::XYOn(SWORD mx, SWORD my, XY& hex) {
 void FlatMap::CopyRegionFrom(SLONG x, SLONG y, SLONG w, SLONG h, SLONG tgtX, SLONG tgtY) {
   if (!pixBuffer || !(w < pixBuffer->w && h < pixBuffer->h))
     KalAssertFail("(w < pixBuffer->w) && (h < pixBuffer->h)", "flatmap", 120);
+  // The target is cut to the work screen: a region placed past its edge would write outside it.
   const SLONG sw = _lqDisplay.GraphicsScreenWidth, sh = _lqDisplay.GraphicsScreenHeight;
   for (SLONG r = 0; r < h; ++r) {
     const SLONG ty = tgtY + r;
@@ -138,6 +141,7 @@ void IsoMapBuffer::UpdateXY(XY point) {
 void IsoMapBuffer::ProjectPixelOnWScreen(XY point, UBYTE color) {
   XY at;
   if (!GetXYFromMap(point, at)) return;
+  // A radar placed partly off the screen plots nothing outside it.
   if (at.x < 0 || at.y < 0 || at.x >= _lqDisplay.GraphicsScreenWidth || at.y >= _lqDisplay.GraphicsScreenHeight) return;
   _lqDisplay.WScreen[at.y * 640 + at.x] = color;
 }

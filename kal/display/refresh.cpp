@@ -86,7 +86,8 @@ class BankWriter {
   SLONG selected_ = -1;
 };
 
-// Clamps a wrap-around scroll into the background: x from `left` to 639, y from 0 to 479.
+// Clamps a wrap-around scroll into the background: x from `left` to 639, y from 0 to 479, so
+// that no piece of a copy starts outside the 640x480 buffer.
 XY clampScroll(XY scroll, SLONG left) {
   return XY(std::clamp<SLONG>(scroll.x, left, kW - 1), std::clamp<SLONG>(scroll.y, 0, kH - 1));
 }
@@ -119,6 +120,7 @@ void RefreshFromBScreenHR() {
 
 void RefreshFromBScreenMap(XY scroll, SLONG leftEdge) {
   const bool copy = workScreenIs640x480() && b_screen;
+  // The panel ends on a cell's edge inside the screen, so that the panel's runs stop at a cell.
   leftEdge = std::clamp<SLONG>(leftEdge, 0, kW - kRefreshCellSize) & ~(kRefreshCellSize - 1);
   const SLONG panelCols = leftEdge / kRefreshCellSize;
   scroll = clampScroll(scroll, leftEdge);
@@ -210,6 +212,8 @@ void SwapScreensKal() {
     for (SLONG x = 0; x < 320; ++x) out[y * 320 + x] = in[(2 * y) * kW + 2 * x];
 }
 
+// `other` is worked out from scroll rather than read: a pair that disagreed would make a line
+// longer than 640 bytes and copy past the end of the row, or of the screen on the last line.
 void FragCopyBScreenToWScreen(XY scroll, XY) {
   if (!workScreenIs640x480() || !b_screen) return;
   scroll = clampScroll(scroll, 0);
@@ -217,6 +221,7 @@ void FragCopyBScreenToWScreen(XY scroll, XY) {
     wrapLine(b_screen + ((line + scroll.y) % kH) * kW, _lqDisplay.WScreen + line * kW, scroll.x, 0);
 }
 
+// `other` is worked out from scroll, as for FragCopyBScreenToWScreen.
 void FragCopyWScreenToVRAM(XY scroll, XY) {
   if (!workScreenIs640x480() || !bankedVideo()) return;
   scroll = clampScroll(scroll, 0);
@@ -231,7 +236,8 @@ void FragCopyWScreenToVRAM(XY scroll, XY) {
 void CopyRegion(SWORD srcX, SWORD srcY, SWORD destX, SWORD destY, SWORD w, SWORD h) {
   if (!workScreenIs640x480() || !b_screen) return;
   SLONG sx = srcX, sy = srcY, dx = destX, dy = destY, cw = w, ch = h;
-  // Both rectangles are kept inside the screen, moving them together.
+  // Both rectangles are kept inside the screen, moving them together: a rectangle reaching past
+  // an edge would otherwise read or write outside the two screens.
   const SLONG cutL = std::max<SLONG>({0, -sx, -dx}), cutT = std::max<SLONG>({0, -sy, -dy});
   sx += cutL, dx += cutL, cw -= cutL;
   sy += cutT, dy += cutT, ch -= cutT;
@@ -243,6 +249,7 @@ void CopyRegion(SWORD srcX, SWORD srcY, SWORD destX, SWORD destY, SWORD w, SWORD
 
 void copy_svga_box(UWORD x, UWORD y, UWORD width, UWORD height) {
   if (!workScreenIs640x480() || !bankedVideo() || x >= kW || y >= kH) return;
+  // Cut to the screen: a box past its edge would read past the work screen.
   const SLONG w = std::min<SLONG>(width, kW - x), h = std::min<SLONG>(height, kH - y);
   BankWriter out;
   for (SLONG line = 0; line < h; ++line) {

@@ -2,6 +2,9 @@
 // the updates that follow a terrain change.
 #include "kal/display/radar.h"
 
+#include <vector>
+
+#include "kal/smemory.h"
 #include "newmylib/pixbuf.h"
 #include "tests/kal/display/mapview_fixture.h"
 
@@ -91,6 +94,95 @@ TEST_F(RadarTest, ATerrainChangeReachesBothRadarsAtOnce) {
   const UBYTE want = 109 + ((4096 * 63) >> 14);
   EXPECT_EQ(mapDisplay.flatMap.pixBuffer->pBuf[10 * 128 + 10], want);
   EXPECT_EQ(mapDisplay.isoMap.pixBuffer->pBuf[4 * 88 + 43], want);  // d = 0: (43, 10 - 6)
+}
+
+// Machine memory taken until none is left, given back at the end of the test.
+class MemoryHeld {
+ public:
+  void TakeAll() {
+    for (;;) {
+      LqMemoryCheck();
+      const ULONG largest = _lqMemoryAvailable.LargestBlock;
+      void* p = largest ? LqMemoryAlloc(largest) : nullptr;
+      if (!p && largest >= 16) p = LqMemoryAlloc(largest & ~ULONG(15));
+      if (!p) break;
+      held_.push_back(p);
+    }
+  }
+  void* Take(ULONG n) {
+    void* p = LqMemoryAlloc(n);
+    if (p) held_.push_back(p);
+    return p;
+  }
+  void Give(void* p) {
+    std::erase(held_, p);
+    LqMemoryFree(p);
+  }
+  ~MemoryHeld() {
+    for (void* p : held_) LqMemoryFree(p);
+  }
+
+ private:
+  std::vector<void*> held_;
+};
+
+// Without memory for the radars the view has neither map, also when the flat map's 16384 bytes
+// were there and only the isometric radar's 88 x 89 were not; the view still requests and draws
+// its terrain.
+TEST_F(RadarTest, WithoutMemoryForTheRadarsTheViewGoesOnWithNeither) {
+  MemoryHeld memory;
+  void* flatRoom = memory.Take(128 * 128);
+  ASSERT_NE(flatRoom, nullptr);
+  memory.TakeAll();
+  ASSERT_EQ(LqMemoryAlloc(88 * 89), nullptr);
+  mapDisplay.SetFullScreen();
+  mapDisplay.Init();
+  EXPECT_FALSE(mapDisplay.flatMap.Valid());
+  EXPECT_EQ(mapDisplay.isoMap.pixBuffer, nullptr);
+
+  memory.Give(flatRoom);
+  mapDisplay.Init();
+  EXPECT_FALSE(mapDisplay.flatMap.Valid()) << "a flat map without its isometric radar is given back";
+  EXPECT_EQ(mapDisplay.isoMap.pixBuffer, nullptr);
+  ASSERT_NE(memory.Take(128 * 128), nullptr) << "its room is free again";
+
+  mapDisplay.ForceRedraw();
+  mapDisplay.Draw();
+  // Map-area (300, 200) at origin (0, 0) lies on tile ((8 * 200 + 4 * 300) >> 8,
+  // (8 * 200 - 4 * 300) >> 8) = (10, 1).
+  EXPECT_EQ(workAt(300, 200), blockOf(10, 1) + 1);
+  for (UBYTE& c : mapDisplay.refreshColumns) c = RC_NODRAW;
+  // Tile corner (5, 1) projects to ((5 - 1) * 32, (5 + 1) * 16) = (128, 96): columns 3 and 4.
+  EXPECT_EQ(mapDisplay.RegisterPoint(XY(5 * 256, 256), 0), 1);
+  EXPECT_EQ(mapDisplay.refreshColumns[3], RC_FLAGS);
+  EXPECT_EQ(mapDisplay.refreshColumns[4], RC_FLAGS);
+  mapDisplay.Free();
+}
+
+// A flat map its owner draws (map mode not 0) is left alone by the topography drawers; a screen
+// point on it names the tile under it and that tile's corner.
+TEST_F(RadarTest, AnOwnerDrawnFlatMapIsLeftAloneAndNamesTheTileUnderAPoint) {
+  FlatMap map;
+  ASSERT_NE(map.Init(kal.planet, 7, 200, 100, 1), nullptr);
+  EXPECT_EQ(map.useExplored, 0);
+  kal.grid[3][2].Orientation = 3;
+  map.ReDraw(1);
+  map.UpdateGridTile(&kal.grid[3][2]);
+  for (SLONG i = 0; i < 128 * 128; ++i) ASSERT_EQ(map.pixBuffer->pBuf[i], 7) << i;
+  map.mapMode = 0;
+  map.UpdateGridTile(&kal.grid[3][2]);
+  EXPECT_EQ(map.pixBuffer->pBuf[3 * 128 + 2], 120) << "terrain 3 through fade row 0";
+  EXPECT_EQ(map.pixBuffer->pBuf[3 * 128 + 3], 7);
+  XY hex(1, 1);
+  EXPECT_EQ(map.XYOn(202, 103, hex), &kal.grid[3][2]);
+  EXPECT_EQ(V(hex), XY(2 * 256, 3 * 256));
+  EXPECT_EQ(map.XYOn(327, 227, hex), &kal.grid[127][127]);
+  EXPECT_EQ(map.XYOn(199, 103, hex), nullptr);
+  EXPECT_EQ(map.XYOn(328, 227, hex), nullptr);
+  EXPECT_EQ(map.XYOn(327, 228, hex), nullptr);
+  EXPECT_EQ(V(hex), XY(127 * 256, 127 * 256)) << "untouched when the point is off the map";
+  map.FreeMe();
+  EXPECT_FALSE(map.Valid());
 }
 
 TEST_F(RadarTest, TheMarkerPulseStaysBetween8And56) {
