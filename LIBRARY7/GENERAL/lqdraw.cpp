@@ -190,7 +190,8 @@ void LqDrawBoxClip(SLONG x, SLONG y, SLONG width, SLONG height, UBYTE colour) {
 }
 
 void LqDrawBoxNoClip(SLONG x, SLONG y, SLONG width, SLONG height, UBYTE colour) {
-  // The caller promises a box inside the window; it is only kept inside the work screen.
+  // The caller promises a box inside the window, so the window is not clipped to; the box is still
+  // cut to the work screen, since a wrong promise would otherwise write past the screen's buffer.
   int64_t ax = int64_t(_lqDisplay.GraphicsWindowX) + x, ay = int64_t(_lqDisplay.GraphicsWindowY) + y;
   int64_t w = width, h = height;
   if (ax < 0) { w += ax; ax = 0; }

@@ -128,7 +128,8 @@ class WeightedTgtRangeScanner : public WeightedRangeScanner {
 // A random direction inside sector dirWeight (one synchronised draw).
 SWORD WeightedAngle(UBYTE dirWeight);
 
-// The highest ring a polar scan visits: ring numbers are 8-bit.
+// The highest ring a polar scan visits. Ring numbers are 8-bit: a walk out to ring 255 would wrap
+// back to ring 0 and never end, so a longer range stops at ring 254.
 constexpr ULONG MAX_POLAR_RING = 254;
 
 // Visits ring 0 (the centre), then ring 1, 2, ... out to tileRange, until PerGrid is satisfied.

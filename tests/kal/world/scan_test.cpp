@@ -207,6 +207,20 @@ TEST_F(ScanTest, EverythingScanOverTheWholeByteRangeEnds) {
   EXPECT_EQ(in.seen.size(), out.seen.size());
 }
 
+// A range of 255 tiles or more ends at ring 254: every point of the wrapped map lies within
+// 65535, so the ring scan visits 1 + 8 * (1 + ... + 254) = 259081 points and the octant 0x01 of
+// the slice scan r points of each ring r, 1 + 32385.
+TEST_F(ScanTest, PolarScansPastTheLastRingEndAtRing254) {
+  PolarScan ring(XY(100, 100), 65535, 0);
+  ring.Do();
+  EXPECT_EQ(ring.seen.size(), 259081u);
+  EXPECT_EQ(ring.ringRange, 254u);
+  Recorder<PolarSliceScan> slice(XY(100, 100), 65535, 0, 0x01);
+  slice.Do();
+  EXPECT_EQ(slice.seen.size(), 32386u);
+  EXPECT_EQ(slice.seen.back(), XY(100 + 253 * 256, 100 + 254 * 256));
+}
+
 struct Sliced : TimeSliceScan {
   using TimeSliceScan::TimeSliceScan;
   Points* seen;
