@@ -917,6 +917,52 @@ TEST_F(UpgradeTest, AnArchitectWhosePodIsCollectedTakesTheNextDuty) {
   ExpectFarmOrder(orders[0]);
 }
 
+// An architect's walk to a point ends stuck, or the computer player calls him off it (as when he
+// is hurt on his way); then he wrecks the spent mine, and his job ends at the pod as above. The
+// next pass gives him the next duty, the farm. (The walk's order bit outlived the walk: once the
+// wreck ended he stood in the architect's job mode with no job running, busy for good, and no
+// pass ordered him again.)
+TEST_F(UpgradeTest, AnArchitectWhoseWalkEndedOtherwiseThanOnArrivalIsOrderedAgain) {
+  bool first = true;
+  for (const bool stuck : {true, false}) {
+    SCOPED_TRACE(stuck ? "his walk ends stuck" : "he is called off his walk");
+    if (!first) TearDown(), SetUp();
+    first = false;
+    Computer& c = computers[1];
+    XY to = Centre(60, 30);
+    c.PA_MoveTo(&to, arch, 0);
+    simulation_step();
+    ++control.Turn;
+    ASSERT_EQ(arch->mode, PLSM_WALKING);
+    if (stuck) {
+      // Avoiding an obstacle with one route try left: the walk is stuck on the next step.
+      while (arch->TToggle4()) ++control.Turn;
+      arch->mflags |= 0x0003;
+      arch->routeTries = 1;
+      simulation_step();
+      ++control.Turn;
+    } else {
+      c.PA_AbortAll(arch);
+    }
+    ASSERT_EQ(arch->mode, PLSM_WAITING);
+    Building* spent = fixtures::PlaceBuilding(1, BCID_MINE, Centre(40, 40));
+    c.SlapDownBuilding(spent);
+    c.PA_WreckBuilding(spent, arch);
+    ASSERT_TRUE(spent->IsBeingWrecked());
+    int t = 0;
+    for (; t < 3000 && (t == 0 || arch->IsBusyDoingSomething()); ++t) {
+      simulation_step();
+      ++control.Turn;
+    }
+    ASSERT_LT(t, 3000) << "the architect stayed in mode " << int(arch->mode) << " with orders " << int(arch->ifcGo);
+    EXPECT_FALSE(spent->Valid());
+    kal.players[1].theBase.goopCapacity = 5000;
+    const std::vector<Packet> orders = PassCollectingOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    ExpectFarmOrder(orders[0]);
+  }
+}
+
 // A scripted player's brain books a finished solar collector (clearing the architect's
 // construction type) and orders the next one: the order's handler writes the same type back, and
 // the brain must see it as the architect's job, not as its own cleared value, or the construction
