@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <vector>
@@ -264,6 +265,53 @@ TEST_F(BuildTest, AnArchitectBuildsAMineThenAPowerStationThenAGeneLabThenAFarm) 
   ASSERT_EQ(OrderedType(), BCID_FARM);  // 170 beats everything else buildable at tech level 2
   EXPECT_EQ(c.buildingInProgress[BCID_FARM], 1);
   EXPECT_NE(Output().find("Player 1, spec Arch, is building a"), std::string::npos);
+}
+
+// A computer player wiped out (its buildings all gone), or whose player left the game, is out of
+// it: its turn does nothing more. In the game, over 200 turns its idle architect is sent to build
+// the mine and its attack waves take the three fighters of its staging point to player 0; out of
+// it, over the same turns, no order leaves it, no wave goes, and nothing of its record or of its
+// creatures moves. (A rival razed by its neighbours sent a wave every thousand turns to the end.)
+TEST_F(BuildTest, AComputerPlayerOutOfTheGameDoesNothingMore) {
+  bool first = true;
+  for (const bool out : {false, true}) {
+    SCOPED_TRACE(out ? "out of the game" : "in the game");
+    if (!first) TearDown(), SetUp();
+    first = false;
+    Computer& c = computers[1];
+    kal.planet.computerStartOnTurn[0] = 0;
+    c.oneTimeSteps = Computer::SET_UP | Computer::INITIAL_ACTIONS | Computer::INITIAL_CREATURE_ACTIONS;
+    c.personality.creaturesPerGuardPoint = 3;
+    c.personality.delayBetweenAttacks = 1;
+    XY stage = Centre(30, 40);
+    c.gPoints[5].SetupPoint(stage, 1, GPOINT_STAGE);
+    for (int k = 0; k < 3; ++k) {
+      Creature* f = fixtures::PlaceCreature(Centre(30 + k, 42), 1);
+      creatureInfo[f->idx].SetJob(C_JOB_FIGHT);
+      c.gPoints[5].AddCreature(SWORD(f->idx));
+    }
+    c.AttackHumanPlayer();
+    if (out) kal.players[1].Invalidate();
+    std::vector<UBYTE> before(sizeof c);
+    std::memcpy(before.data(), static_cast<const void*>(&c), sizeof c);
+    const std::vector<UBYTE> world = Image();
+    std::vector<Packet> orders;
+    computerOrderSink = &orders;
+    for (control.Turn = 0; control.Turn < 200; ++control.Turn) c.Update();
+    computerOrderSink = nullptr;
+    if (out) {
+      EXPECT_TRUE(orders.empty());
+      EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(&c), sizeof c), 0);
+      control.Turn = 0;
+      EXPECT_TRUE(Image() == world);
+    } else {
+      ASSERT_FALSE(orders.empty());
+      EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+      EXPECT_EQ(orders[0].Z, BCID_MINE << 8);
+      EXPECT_NE(fixtures::V(c.lastAttackLaunched), 0u);
+      EXPECT_EQ(fixtures::V(c.gPoints[0].creaturesHere), 3);
+    }
+  }
 }
 
 // With no mine site anywhere the player can build nothing but a mine: no power station is ordered
