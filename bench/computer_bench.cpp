@@ -531,6 +531,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
     UBYTE lastStage[NO_PLAYERS][MAX_BUILDINGS] = {}, lastBuildTo[NO_PLAYERS][MAX_BUILDINGS] = {};
     ULONG upgradeSince[NO_PLAYERS][MAX_BUILDINGS] = {};
     ULONG builderTime[NO_PLAYERS][5] = {};
+    SWORD buildHistory[NO_PLAYERS][MAX_BUILDINGS][8] = {};
     BBOOL wasLiving[MAX_CREATURES] = {};
     UBYTE owner[MAX_CREATURES] = {};
     static EffectPoolTally effects;
@@ -675,6 +676,38 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           if (k.lostCreatures[by])
             std::printf(" %c:%u", by < NO_PLAYERS ? '0' + by : by == NO_PLAYERS ? 'w' : '-', unsigned(k.lostCreatures[by]));
         std::printf(" kinds %s personality %.20s\n", letters, kal.players[p].computer ? c.personality.name : "-");
+        // Each upgrade half-built for 5,000 turns or more: its build points and those it gained in
+        // the last 5,000 turns, whether an architect is on it, the wood at hand, carried and felled
+        // for it, and the player's builder creatures (those the computer keeps as fighters apart).
+        for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
+          Building& b = kal.buildings[p][s];
+          if (turn % 1000 == 0) buildHistory[p][s][(turn / 1000) % 8] = b.Valid() ? b.build : SWORD(0);
+          if (!b.Valid() || upgradeSince[p][s] == 0 || turn - upgradeSince[p][s] < 5000 || b.type >= COMP_BUILDING_TYPES)
+            continue;
+          SLONG crabs = 0, fighting = 0, mills = 0;
+          for (Building& m : kal.buildings[p]) mills += m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional() ? 1 : 0;
+          for (SWORD n = 0; n < MAX_CREATURES; ++n) {
+            Creature& cr = kal.creatures[n];
+            if (!cr.Valid() || cr.IsDead() || cr.player != p || !Computer::IsBuilderCreature(cr)) continue;
+            crabs += 1;
+            fighting += creatureInfo[n].Job() == C_JOB_FIGHT ? 1 : 0;
+          }
+          Computer& cp = computers[p];
+          std::printf("old upgrade turn %u player %d slot %d type %d build %d/%d age %u gained %d architect %d wood %d "
+                      "carried %d fell %d builders %d fighters %d workers' reach %u trees %d known %u sawmills %d\n",
+                      unsigned(turn), int(p), int(s), int(b.type), int(b.build),
+                      int(buildingBMax[b.type][b.buildToStage < 3 ? b.buildToStage : 2]), unsigned(turn - upgradeSince[p][s]),
+                      int(b.build - buildHistory[p][s][(turn / 1000 + 3) % 8]), int(b.IsUpgradeOK()),
+                      int(cp.WoodAtHand(&b)), int(cp.WoodCarried()), int(cp.WorkersFellWood(&b)), int(crabs),
+                      int(fighting), unsigned(cp.WorkersReach()),
+                      int(cp.workPointNo >= 0 && cp.workPointNo < COMP_GUARD_POINTS
+                              ? Computer::TreesWithin(cp.gPoints[cp.workPointNo].loc, cp.WorkersReach())
+                              : -1),
+                      unsigned(cp.workPointNo >= 0 && cp.workPointNo < COMP_GUARD_POINTS
+                                   ? cp.baseAwareness[UBYTE(cp.ClosestBase(cp.gPoints[cp.workPointNo].loc)) % 6].treesInForest
+                                   : 0),
+                      int(mills));
+        }
         if (probe) {
           probeArchitect(p);
           std::printf("    player %d buildings (type built stage power build):", int(p));
