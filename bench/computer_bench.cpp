@@ -419,7 +419,10 @@ bool SoakLevel(bool& campaign, int& level) {
 // (stuck) and the specialists in a job mode with no job running for 1,000 turns or more (frozen),
 // the waves launched (and how many took creatures along),
 // the creatures at its attack point on player 0, and what it lost so far and to whom (the owner
-// of the creatures that last went for it; "-" nobody's). Run it alone, in an optimised build:
+// of the creatures that last went for it; "-" nobody's); then a line for each upgrade half-built
+// for 5,000 turns or more ("old upgrade": its build points, those gained in the last 5,000 turns,
+// its architect, its wood at hand, carried and felled, the builders, the workers' forest and the
+// trees its base knows of). Run it alone, in an optimised build:
 //   SOLTARIX_SOAK_LEVEL=14 SOLTARIX_SOAK_TURNS=30000 build-rel/bench/soltarix_bench
 //     --benchmark_filter=RivalsOverALongGame
 void BM_RivalsOverALongGame(benchmark::State& state) {
