@@ -374,8 +374,22 @@ struct EffectPoolTally {
         now[type[i]] += 1;
         if (turn - born[i] > oldest[type[i]]) oldest[type[i]] = turn - born[i];
       }
-    std::printf("effects turn %6u live %d full %u/%u; type made/average live/live now/oldest:", unsigned(turn),
-                int(kal.numEffects), unsigned(fullTurns), unsigned(turns));
+    // A dragged load (a wood disk or a trunk on its way) that no creature drags any more.
+    SLONG loose = 0;
+    ULONG looseOldest = 0;
+    for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
+      const Effect& e = kal.effects[i];
+      if (!live[i] || (e.type != EF_DRAGWOODDISK && e.type != EF_DRAGTREE)) continue;
+      BBOOL dragged = 0;
+      for (Creature& c : kal.creatures)
+        dragged |= c.Valid() && c.IsDraggingStuff() && c.utility.IsEffect() == &e;
+      if (dragged) continue;
+      loose += 1;
+      if (turn - born[i] > looseOldest) looseOldest = turn - born[i];
+    }
+    std::printf("effects turn %6u live %d full %u/%u loose loads %d (oldest %u); type made/average live/live now/oldest:",
+                unsigned(turn), int(kal.numEffects), unsigned(fullTurns), unsigned(turns), int(loose),
+                unsigned(looseOldest));
     for (UBYTE t = 0; t < MAX_EFFECT_TYPES; ++t)
       if (made[t] || now[t])
         std::printf(" %d:%u/%.1f/%d/%u", int(t), unsigned(made[t]), turns ? double(liveTurns[t]) / turns : 0.0,
