@@ -331,6 +331,73 @@ struct LastAttacker {
   }
 };
 
+// A specialist on the planet in a job mode (lift-off or his class's job) with no job running: his
+// per-turn step sets him waiting only once no order at all runs, and the computer player orders
+// only a specialist who waits.
+BBOOL SpecialistFrozen(const PlSpec& s) {
+  const BBOOL jobMode = s.mode == PLSM_LIFTOFF || (s.mode >= PLSM_ARCHITECT && s.mode <= PLSM_SHEPHERD);
+  return jobMode && !(s.ifcGo & PLSN_SPECIAL) && !s.ifc.go;
+}
+
+// What fills the effect pool over a game, from a look at every slot after each turn: the effects
+// made by type (a slot newly live, or live with another type; one freed and made again with the
+// same type within a turn is not seen), the live ones by type on average, the turns the pool
+// stood full, and the oldest live effect of each type. The pool's own trace ("Kicked out") names
+// the effects given up for new ones.
+struct EffectPoolTally {
+  UBYTE type[MAX_EFFECTS] = {};
+  BBOOL live[MAX_EFFECTS] = {};
+  ULONG born[MAX_EFFECTS] = {};
+  ULONG made[MAX_EFFECT_TYPES] = {};
+  ULONG liveTurns[MAX_EFFECT_TYPES] = {};
+  ULONG turns = 0, fullTurns = 0;
+  void Note(ULONG turn) {
+    ++turns;
+    fullTurns += kal.numEffects >= MAX_EFFECTS ? 1 : 0;
+    for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
+      const Effect& e = kal.effects[i];
+      if (!e.Valid() || e.type >= MAX_EFFECT_TYPES) {
+        live[i] = 0;
+        continue;
+      }
+      if (!live[i] || type[i] != e.type) made[e.type] += 1, born[i] = turn;
+      live[i] = 1;
+      type[i] = e.type;
+      liveTurns[e.type] += 1;
+    }
+  }
+  void Print(ULONG turn) const {
+    SLONG now[MAX_EFFECT_TYPES] = {};
+    ULONG oldest[MAX_EFFECT_TYPES] = {};
+    for (SLONG i = 0; i < MAX_EFFECTS; ++i)
+      if (live[i]) {
+        now[type[i]] += 1;
+        if (turn - born[i] > oldest[type[i]]) oldest[type[i]] = turn - born[i];
+      }
+    // A dragged load (a wood disk or a trunk on its way) that no creature drags any more.
+    SLONG loose = 0;
+    ULONG looseOldest = 0;
+    for (SLONG i = 0; i < MAX_EFFECTS; ++i) {
+      const Effect& e = kal.effects[i];
+      if (!live[i] || (e.type != EF_DRAGWOODDISK && e.type != EF_DRAGTREE)) continue;
+      BBOOL dragged = 0;
+      for (Creature& c : kal.creatures)
+        dragged |= c.Valid() && c.IsDraggingStuff() && c.utility.IsEffect() == &e;
+      if (dragged) continue;
+      loose += 1;
+      if (turn - born[i] > looseOldest) looseOldest = turn - born[i];
+    }
+    std::printf("effects turn %6u live %d full %u/%u loose loads %d (oldest %u); type made/average live/live now/oldest:",
+                unsigned(turn), int(kal.numEffects), unsigned(fullTurns), unsigned(turns), int(loose),
+                unsigned(looseOldest));
+    for (UBYTE t = 0; t < MAX_EFFECT_TYPES; ++t)
+      if (made[t] || now[t])
+        std::printf(" %d:%u/%.1f/%d/%u", int(t), unsigned(made[t]), turns ? double(liveTurns[t]) / turns : 0.0,
+                    int(now[t]), unsigned(oldest[t]));
+    std::printf("\n");
+  }
+};
+
 // Reads SOLTARIX_SOAK_LEVEL: "N" is campaign level N, "cN" custom level N.
 bool SoakLevel(bool& campaign, int& level) {
   const char* l = std::getenv("SOLTARIX_SOAK_LEVEL");
@@ -356,11 +423,20 @@ bool SoakLevel(bool& campaign, int& level) {
 //                         "scripted" (a person played as SOLTARIX_NETPLAY plays it: the computer
 //                         opponent's decisions sent as its packets, one a turn)
 //   SOLTARIX_SOAK_PROBE=1 also prints what each first architect would decide
+//   SOLTARIX_SOAK_TECH    the person's tech level, each rival's on it plus its personality's
+//                         (the level's by default)
+//   SOLTARIX_SOAK_EFFECTS=n every n turns a line on the effect pool: the effects made by type so
+//                         far, their average and present numbers and the oldest of each type
 // Every 1,000 turns a line per player: finished buildings (and their kinds), upgraded buildings,
 // upgrades finished / paid for so far / half-built for 5,000 turns or more, bases, goop, living
-// creatures, team and idle specialists, the waves launched (and how many took creatures along),
+// creatures, team and idle specialists, the architects on one job for 5,000 turns or more
+// (stuck) and the specialists in a job mode with no job running for 1,000 turns or more (frozen),
+// the waves launched (and how many took creatures along),
 // the creatures at its attack point on player 0, and what it lost so far and to whom (the owner
-// of the creatures that last went for it; "-" nobody's). Run it alone, in an optimised build:
+// of the creatures that last went for it; "-" nobody's); then a line for each upgrade half-built
+// for 5,000 turns or more ("old upgrade": its build points, those gained in the last 5,000 turns,
+// its architect, its wood at hand, carried and felled, the builders, the workers' forest and the
+// trees its base knows of). Run it alone, in an optimised build:
 //   SOLTARIX_SOAK_LEVEL=14 SOLTARIX_SOAK_TURNS=30000 build-rel/bench/soltarix_bench
 //     --benchmark_filter=RivalsOverALongGame
 void BM_RivalsOverALongGame(benchmark::State& state) {
@@ -385,6 +461,14 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
   const bool scripted = who && std::strcmp(who, "scripted") == 0;
   const ULONG computerUntil = who && std::atol(who) > 0 ? ULONG(std::atol(who)) : 0;
   const bool probe = std::getenv("SOLTARIX_SOAK_PROBE") != nullptr;
+  const char* effectsText = std::getenv("SOLTARIX_SOAK_EFFECTS");
+  const ULONG effectsEvery = effectsText && std::atol(effectsText) > 0 ? ULONG(std::atol(effectsText)) : 0;
+  const char* techText = std::getenv("SOLTARIX_SOAK_TECH");
+  const long tech = techText ? std::atol(techText) : -1;
+  if (techText && (tech < MIN_TECH_LEVEL || tech > MAX_TECH_LEVEL)) {
+    state.SkipWithError("SOLTARIX_SOAK_TECH names no tech level");
+    return;
+  }
   // SOLTARIX_SOAK_TRACE=p:from:every: from turn `from`, every `every` turns, a line per builder
   // and worker creature of player p (where it is, its mode and state, what it works on and
   // carries) and its upgrades under way.
@@ -430,6 +514,13 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
     levelrivals::StartAlone(campaign, level);
     // Another game of the same level: the synchronised draws start from another seed.
     if (const char* seed = std::getenv("SOLTARIX_SOAK_SEED")) control.Seed = UWORD(control.Seed ^ std::atol(seed));
+    // Another tech level: the person's, and each rival's on it plus its personality's.
+    if (tech >= 0) {
+      kal.players[0].techLevel = SBYTE(tech);
+      for (UBYTE p = 1; p < NO_PLAYERS; ++p)
+        if (kal.players[p].computer)
+          kal.players[p].techLevel = ComputerTechLevel(SBYTE(tech), computers[p].personality.techLevel);
+    }
     if (!passive && !scripted) savessoak::MakePlayerZeroAComputer();
     // Scripted play: player 0 stays a person whose orders the computer opponent's decisions
     // choose, sent one a turn as its packets and checked as a person's are.
@@ -447,14 +538,21 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
     // began: an architect on one job for 5,000 turns counts as stuck.
     SLONG jobKey[NO_PLAYERS][MAX_TEAM] = {};
     ULONG jobSince[NO_PLAYERS][MAX_TEAM] = {};
+    // The turn since which each specialist has stood in a job or walking mode with no order
+    // running (0: it has one, or is in another mode): one so for 1,000 turns counts as frozen, for
+    // nothing he does can end it and the computer player gives no order to a busy specialist.
+    ULONG frozenSince[NO_PLAYERS][MAX_TEAM] = {};
     BBOOL wasBuilding[NO_PLAYERS][MAX_BUILDINGS] = {};
     // Each building's stage and the stage it is being built to as last seen, and the turn its
     // upgrade under way was paid for (0: none): an upgrade half-built for 5,000 turns is old.
     UBYTE lastStage[NO_PLAYERS][MAX_BUILDINGS] = {}, lastBuildTo[NO_PLAYERS][MAX_BUILDINGS] = {};
     ULONG upgradeSince[NO_PLAYERS][MAX_BUILDINGS] = {};
     ULONG builderTime[NO_PLAYERS][5] = {};
+    SWORD buildHistory[NO_PLAYERS][MAX_BUILDINGS][8] = {};
     BBOOL wasLiving[MAX_CREATURES] = {};
     UBYTE owner[MAX_CREATURES] = {};
+    static EffectPoolTally effects;
+    effects = EffectPoolTally{};
     for (ULONG turn = 1; turn <= turns; ++turn) {
       if (computerUntil && turn == computerUntil + 1) {
         kal.players[0].computer = 0;
@@ -526,7 +624,14 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
                                       (SLONG(s.ifc.thingTgt.ttype) << 12) ^ SLONG(s.ifc.thingTgt.idx) ^
                                       (SLONG(s.ifc.builder.object & 0xFF) << 20);
           if (key != jobKey[p][m]) jobKey[p][m] = key, jobSince[p][m] = turn;
+          const BBOOL frozen = s.Valid() && !s.IsDead() && (s.flags & PLSF_ON_PLANET) && SpecialistFrozen(s);
+          if (!frozen)
+            frozenSince[p][m] = 0;
+          else if (frozenSince[p][m] == 0)
+            frozenSince[p][m] = turn;
         }
+      if (effectsEvery) effects.Note(turn);
+      if (effectsEvery && turn % effectsEvery == 0) effects.Print(turn);
       if (traceFrom && turn >= traceFrom && turn % traceEvery == 0) traceBuilders(turn);
       // Where the builders' turns go while an upgrade is under way: no job, on the way to wood,
       // carrying it to the upgrade or to another building, under a player order.
@@ -548,7 +653,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
         }
       if (turn % 1000 != 0) continue;
       for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
-        SLONG built = 0, creatures = 0, team = 0, idle = 0, upgraded = 0, stuck = 0, oldUpgrades = 0;
+        SLONG built = 0, creatures = 0, team = 0, idle = 0, upgraded = 0, stuck = 0, oldUpgrades = 0, frozen = 0;
         for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
           const Building& b = kal.buildings[p][s];
           built += b.Valid() && b.IsBuilt() ? 1 : 0;
@@ -562,6 +667,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           team += 1;
           idle += s.IsBusyDoingSomething() ? 0 : 1;
           stuck += jobKey[p][m] >= 0 && s.SpecClass() == CLASS_ARCHITECT && turn - jobSince[p][m] >= 5000 ? 1 : 0;
+          frozen += frozenSince[p][m] != 0 && turn - frozenSince[p][m] >= 1000 ? 1 : 0;
         }
         // The finished buildings by kind (a letter per type: Genelab, Turret, Sawmill, Power,
         // Farm, Launcher, sOlar, observAtory, Wind, Nuclear, opeRations, Mine, sHield, goopVat).
@@ -573,11 +679,11 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
         const SoakTally& k = tally[p];
         const SWORD atPoint = p != 0 && c.gPoints[0].Valid() ? c.gPoints[0].creaturesHere : SWORD(0);
         std::printf("turn %6u player %d %s buildings %2d upgraded %d upgrades %u/%u/%d bases %d/%d goop %5d/%5d "
-                    "creatures %3d specialists %d idle %d stuck %d waves %u filled %u atAttackPoint %d war %d",
+                    "creatures %3d specialists %d idle %d stuck %d frozen %d waves %u filled %u atAttackPoint %d war %d",
                     unsigned(turn), int(p), kal.players[p].computer ? "C" : "P", int(built), int(upgraded),
                     unsigned(k.upgradesFinished), unsigned(k.upgradesStarted), int(oldUpgrades),
                     int(c.numberOfBases), int(c.personality.idealNoBases), int(kal.players[p].theBase.Goop()),
-                    int(kal.players[p].theBase.goopCapacity), int(creatures), int(team), int(idle), int(stuck),
+                    int(kal.players[p].theBase.goopCapacity), int(creatures), int(team), int(idle), int(stuck), int(frozen),
                     unsigned(k.waves), unsigned(k.filledWaves), int(atPoint), int(c.IsAtWarWith(0)));
         std::printf(" lostBuildings");
         for (UBYTE by = 0; by <= NO_PLAYERS; ++by)
@@ -587,6 +693,38 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           if (k.lostCreatures[by])
             std::printf(" %c:%u", by < NO_PLAYERS ? '0' + by : by == NO_PLAYERS ? 'w' : '-', unsigned(k.lostCreatures[by]));
         std::printf(" kinds %s personality %.20s\n", letters, kal.players[p].computer ? c.personality.name : "-");
+        // Each upgrade half-built for 5,000 turns or more: its build points and those it gained in
+        // the last 5,000 turns, whether an architect is on it, the wood at hand, carried and felled
+        // for it, and the player's builder creatures (those the computer keeps as fighters apart).
+        for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
+          Building& b = kal.buildings[p][s];
+          if (turn % 1000 == 0) buildHistory[p][s][(turn / 1000) % 8] = b.Valid() ? b.build : SWORD(0);
+          if (!b.Valid() || upgradeSince[p][s] == 0 || turn - upgradeSince[p][s] < 5000 || b.type >= COMP_BUILDING_TYPES)
+            continue;
+          SLONG crabs = 0, fighting = 0, mills = 0;
+          for (Building& m : kal.buildings[p]) mills += m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional() ? 1 : 0;
+          for (SWORD n = 0; n < MAX_CREATURES; ++n) {
+            Creature& cr = kal.creatures[n];
+            if (!cr.Valid() || cr.IsDead() || cr.player != p || !Computer::IsBuilderCreature(cr)) continue;
+            crabs += 1;
+            fighting += creatureInfo[n].Job() == C_JOB_FIGHT ? 1 : 0;
+          }
+          Computer& cp = computers[p];
+          std::printf("old upgrade turn %u player %d slot %d type %d build %d/%d age %u gained %d architect %d wood %d "
+                      "carried %d fell %d builders %d fighters %d workers' reach %u trees %d known %u sawmills %d\n",
+                      unsigned(turn), int(p), int(s), int(b.type), int(b.build),
+                      int(buildingBMax[b.type][b.buildToStage < 3 ? b.buildToStage : 2]), unsigned(turn - upgradeSince[p][s]),
+                      int(b.build - buildHistory[p][s][(turn / 1000 + 3) % 8]), int(b.IsUpgradeOK()),
+                      int(cp.WoodAtHand(&b)), int(cp.WoodCarried()), int(cp.WorkersFellWood(&b)), int(crabs),
+                      int(fighting), unsigned(cp.WorkersReach()),
+                      int(cp.workPointNo >= 0 && cp.workPointNo < COMP_GUARD_POINTS
+                              ? Computer::TreesWithin(cp.gPoints[cp.workPointNo].loc, cp.WorkersReach())
+                              : -1),
+                      unsigned(cp.workPointNo >= 0 && cp.workPointNo < COMP_GUARD_POINTS
+                                   ? cp.baseAwareness[UBYTE(cp.ClosestBase(cp.gPoints[cp.workPointNo].loc)) % 6].treesInForest
+                                   : 0),
+                      int(mills));
+        }
         if (probe) {
           probeArchitect(p);
           std::printf("    player %d buildings (type built stage power build):", int(p));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A scripted custom game, set up at the custom screen by one host and players-1 joiners on this
 # machine, each player played by the computer opponent's decisions; prints every machine's
-# NETPLAY END lines and whether the written games agree. Outside the test suite (a soak).
+# NETPLAY END lines and whether the written games agree, and for a machine that wrote none why
+# (its player won, or was wiped out). Outside the test suite (a soak).
 #   scripts/netplay_custom.sh [players (1-4)] [level (1-20)] [turns] [build folder]
 # With KEEP set, the installation and the machines' logs stay in the folder /tmp/soltarix-netplay-custom.*.
 set -euo pipefail
@@ -34,7 +35,27 @@ for ((i = 0; i < players; i++)); do
   echo "machine $i exit code $code"
   grep "NETPLAY END" "$root/machine$i.log" || { echo "machine $i: no end lines"; tail -5 "$root/machine$i.log"; status=1; }
 done
-for ((i = 1; i < players; i++)); do
-  if cmp -s "$root/save/net0.sav" "$root/save/net$i.sav"; then echo "save $i equals save 0"; else echo "save $i DIFFERS"; status=1; fi
+# The written games agree. A machine whose player won (it left for its win screen) or was wiped
+# out writes none; it says so in its log, and the others are compared with the first that wrote.
+ref=""
+for ((i = 0; i < players; i++)); do
+  if [ -f "$root/save/net$i.sav" ]; then
+    if [ -z "$ref" ]; then
+      ref=$i
+    elif cmp -s "$root/save/net$ref.sav" "$root/save/net$i.sav"; then
+      echo "save $i equals save $ref"
+    else
+      echo "save $i DIFFERS from save $ref"
+      status=1
+    fi
+    continue
+  fi
+  why=$(grep -o "NETPLAY: player [0-9]* \(won\|wiped out\) at turn [0-9]*" "$root/machine$i.log" | head -1 || true)
+  if [ -n "$why" ]; then
+    echo "machine $i wrote no save: ${why#NETPLAY: }"
+  else
+    echo "machine $i wrote no save and says not why"
+    status=1
+  fi
 done
 exit $status

@@ -6,9 +6,13 @@
 # 5,000 turns or more) and its architects on one job for 5,000 turns or more at the end.
 #   scripts/rivals_soak_table.sh [build folder, build-rel by default] [logs folder]
 # LEVELS names other levels ("14 c13"), or "all": every campaign and custom level the generator
-# writes (those without rivals print nothing); SOLTARIX_SOAK_SEED=n plays other games of the same
-# levels (the synchronised draws from another seed). After the totals, each personality's rivals,
-# those that finished an upgrade and the levels they did it on.
+# writes (those without rivals print nothing); a level written "14@5000" is played with player 0 a
+# computer player until turn 5,000 and a passive person after, who keeps what stands by then.
+# SOLTARIX_SOAK_SEED=n plays other games of the same levels (the synchronised draws from another
+# seed); JOBS sets how many games run at once (3 by default). The totals give the rivals'
+# buildings, their upgrades, the architects on one job for 5,000 turns or more and the specialists
+# frozen (in a job mode with no job running for 1,000 turns or more) at turn 30,000. After them,
+# each personality's rivals, those that finished an upgrade and the levels they did it on.
 # Build the bench optimised first:
 #   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 #   cmake --build build-rel -j4 --target soltarix_bench
@@ -28,15 +32,19 @@ if [ "$levels" = all ]; then
 fi
 
 # One game: its own temporary folder, since each writes the placeholder levels there.
+# A level "N@T" has player 0 a computer player until turn T.
 soak() {
   mkdir -p "$logs/tmp-$1"
-  TMPDIR="$logs/tmp-$1" SOLTARIX_SOAK_LEVEL=$1 SOLTARIX_SOAK_TURNS=30000 SOLTARIX_SOAK_PERSON=passive \
+  case $1 in *@*) person=${1#*@} ;; *) person=passive ;; esac
+  TMPDIR="$logs/tmp-$1" SOLTARIX_SOAK_LEVEL=${1%@*} SOLTARIX_SOAK_TURNS=30000 SOLTARIX_SOAK_PERSON=$person \
     "$bench" --benchmark_filter=RivalsOverALongGame >"$logs/soak-$1.log" 2>&1
+  rm -rf "$logs/tmp-$1"
 }
+jobs=${JOBS:-3}
 set -- $levels
 while [ $# -gt 0 ]; do
   pids=""
-  for n in 1 2 3; do
+  for n in $(seq "$jobs"); do
     [ $# -gt 0 ] || break
     soak "$1" &
     pids="$pids $!"
@@ -48,7 +56,9 @@ done
 echo "| level | rival | buildings | bases | upgraded | upgrades at 30k | creatures | waves | stuck at 30k |"
 echo "|---|---|---|---|---|---|---|---|---|"
 for l in $levels; do
-  case $l in c*) name="custom ${l#c}" ;; *) name="campaign $l" ;; esac
+  n=${l%@*}
+  case $n in c*) name="custom ${n#c}" ;; *) name="campaign $n" ;; esac
+  case $l in *@*) name="$name, player 0 a computer until ${l#*@}" ;; esac
   awk -v name="$name" '
     $1 == "turn" && ($2 == 10000 || $2 == 20000 || $2 == 30000) && $5 == "C" {
       p = $4; k = $2 / 10000
@@ -81,10 +91,15 @@ for l in $levels; do cat "$logs/soak-$l.log"; done | awk '
     for (i = 6; i < NF; ++i) {
       if ($i == "buildings") b += $(i + 1)
       if ($i == "upgrades") { split($(i + 1), s, "/"); uf += s[1]; us += s[2]; uo += s[3] }
+      if ($i == "stuck") st += $(i + 1)
+      if ($i == "frozen") fr += $(i + 1)
     }
     n += 1
   }
-  END { printf "\n%d rivals at 30k: %d buildings; upgrades %d finished / %d paid for / %d half-built for 5,000 turns\n", n, b, uf, us, uo }'
+  END {
+    printf "\n%d rivals at 30k: %d buildings; upgrades %d finished / %d paid for / %d half-built for 5,000 turns; ", n, b, uf, us, uo
+    printf "%d architects on one job for 5,000 turns, %d specialists frozen\n", st, fr
+  }'
 # By personality: its rivals, those that finished an upgrade, and the levels they did it on.
 for l in $levels; do
   awk -v l="$l" '$1 == "turn" && $2 == 30000 && $5 == "C" {

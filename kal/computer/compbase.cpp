@@ -388,16 +388,24 @@ SLONG Computer::TreesWithin(XY at, ULONG reach) {
   return trees;
 }
 
+BBOOL Computer::WorkersMayFellAt(XY at) {
+  const SBYTE b = ClosestBase(at);
+  return personality.criticalNumTrees < baseAwareness[b >= 0 && b < 6 ? b : 0].treesInForest;
+}
+
 BBOOL Computer::WorkersFellWood(const Building* except) {
   if (!workingSawmill(idx, except)) return 0;
   const ULONG reach = WorkersReach();
-  return reach != 0 && TreesWithin(gPoints[workPointNo].loc, reach) > SLONG(personality.criticalNumTrees);
+  if (reach == 0) return 0;
+  const XY at = gPoints[workPointNo].loc;
+  return TreesWithin(at, reach) > SLONG(personality.criticalNumTrees) && WorkersMayFellAt(at);
 }
 
 XY Computer::ForestForWorkers(XY at) {
   const ULONG reach = WorkersReach();
   const SLONG critical = personality.criticalNumTrees;
-  if (reach == 0 || !workingSawmill(idx, nullptr) || TreesWithin(at, reach) > critical) return at;
+  if (reach == 0 || !workingSawmill(idx, nullptr) || (TreesWithin(at, reach) > critical && WorkersMayFellAt(at)))
+    return at;
   XY centre[COMP_MAX_BASES + 1];
   UBYTE bases = 0;
   for (UBYTE b = 1; b <= numberOfBases && b <= COMP_MAX_BASES; ++b)
@@ -413,7 +421,7 @@ XY Computer::ForestForWorkers(XY at) {
     for (UBYTE k = 0; k < bases && !inBase; ++k)
       inBase = p.loc.SquareRangeTo(centre[k]) <= COMP_BASE_RANGE * COMP_BASE_RANGE;
     if (found && (foundInBase > inBase || (foundInBase == inBase && d >= nearest))) continue;
-    if (TreesWithin(p.loc, reach) <= critical) continue;
+    if (TreesWithin(p.loc, reach) <= critical || !WorkersMayFellAt(p.loc)) continue;
     found = 1, foundInBase = inBase, nearest = d, best = p.loc;
   }
   return best;

@@ -91,7 +91,9 @@ ULONG Computer::StartTurn() const {
 }
 
 void Computer::Update() {
-  if (!Me().computer) return;
+  // A player wiped out, or gone from the game, is out of it: its record stays as it was left, and
+  // it sends no more waves or orders and moves no creature of its own.
+  if (!Me().computer || !Me().Valid()) return;
   ++computerTurn;
   if (!(oneTimeSteps & SET_UP)) DoSetupComputerPlayer();
   if (!(oneTimeSteps & INITIAL_CREATURE_ACTIONS)) DoInitialCreatureActions();

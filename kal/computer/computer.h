@@ -439,21 +439,26 @@ class Computer {
   // of a stage-s sawmill builds 20 s + 20); builders fetch it from the nearest one, whatever its
   // base.
   SLONG WoodAtHand(const Building* except);
+  // The felling rule: workers at `at` are sent to its trees while the base closest to it knows of
+  // more trees than the critical number in its forests (its last awareness scan). CreatureWork
+  // sends them by it, and the upgrade's wood tests and the work point's move ask it too.
+  BBOOL WorkersMayFellAt(XY at);
   // Workers fell trees for a sawmill: a working sawmill of the player other than `except` stands,
-  // worker creatures serve the work point, and more live trees than the
-  // critical number stand within their reach of it (a worker rests within its turf range of the
-  // point and finds trees within its smarts + 512 of where it stands).
+  // worker creatures serve the work point, more live trees than the critical number stand within
+  // their reach of it (a worker rests within its turf range of the point and finds trees within
+  // its smarts + 512 of where it stands), and the felling rule sends them there.
   BBOOL WorkersFellWood(const Building* except);
   // How far from the work point its workers fell trees: the largest turf range and scan of a
   // worker creature serving it (twice its smarts, and 512); 0 with none.
   ULONG WorkersReach();
   // The live plants within `reach` of `at`: the trees a worker there can fell.
   static SLONG TreesWithin(XY at, ULONG reach);
-  // Where the work point goes instead of `at` so that its workers reach a forest: `at` itself while
-  // more trees than the critical number stand within their reach of it, or while no working
-  // sawmill wants their wood or no worker serves the point; otherwise the tree nearest to `at` with
-  // more than the critical number within the workers' reach of it, one within the range of one of
-  // the player's bases before any other (`at` when there is none).
+  // Where the work point goes instead of `at` so that its workers reach a forest they fell: `at`
+  // itself while more trees than the critical number stand within their reach of it and the
+  // felling rule sends them there, or while no working sawmill wants their wood or no worker serves
+  // the point; otherwise the tree nearest to `at` with more than the critical number within the
+  // workers' reach of it and where the felling rule sends them, one within the range of one of the
+  // player's bases before any other (`at` when there is none).
   XY ForestForWorkers(XY at);
   // The player's sawmills other than b hold all the wood b's upgrade still needs and all that its
   // other damaged buildings lack: the builders serve the nearest building needing work, so the
@@ -507,6 +512,7 @@ class Computer {
   void DamageReaction(PlSpec* pls);
   void ArchitectDuty(PlSpec* pls, BuildPriority& bp);
   void LeaveStalledUpgrade(PlSpec* pls);
+  BBOOL TakeUpLeftUpgrade(PlSpec* pls);
   void FarmerDuty(PlSpec* pls);
   void ForgetAbandonedConstructions();
   // A specialist's order: X is the specialist, the rest as given; stored first when asked.

@@ -251,8 +251,7 @@ BBOOL Computer::CreatureWork(Creature* c, XY startLoc) {
     if (s.foundAThing && c->SetWorkingOn(s.closestDeadCreature)) return 1;
   }
   if (room || mill) {
-    const SBYTE b = ClosestBase(startLoc);
-    if (personality.criticalNumTrees < baseAwareness[b >= 0 && b < 6 ? b : 0].treesInForest) {
+    if (WorkersMayFellAt(startLoc)) {
       ClosestTree s(startLoc, personality.creaturePerception);
       s.Do();
       if (s.foundAThing && c->SetWorkingOn(s.closestPlant)) return 1;

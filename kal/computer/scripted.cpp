@@ -71,7 +71,8 @@ void ScriptedBrain::Start(UBYTE player, const Personality& p) {
 }
 
 void ScriptedBrain::Frame(Packet& out) {
-  if (!started_) return;
+  // A player out of the game (wiped out, or gone) decides nothing more.
+  if (!started_ || !kal.players[player_].Valid()) return;
   Decide();
   if (out.Action != PA_NULL || queue_.empty()) return;
   const Packet q = queue_.front();

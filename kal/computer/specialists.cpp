@@ -196,7 +196,26 @@ void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
     bi.object = SBYTE(COMP_BUILDING_TYPES);
   }
   compDebug.location = 3;
+  if (TakeUpLeftUpgrade(pls)) return;
   if (ReadyToBuildNewBuilding()) bp.BuildHighestPri(pls);
+}
+
+// An upgrade paid for and left by its architect stands off line, and builder creatures carry no
+// wood to it until an architect is on it again: an idle architect takes it up before any new
+// duty (the first such building in slot order), whenever its wood can come.
+BBOOL Computer::TakeUpLeftUpgrade(PlSpec* pls) {
+  for (Building& b : kal.buildings[idx & 3]) {
+    if (!b.Valid() || b.type >= COMP_BUILDING_TYPES || !b.IsBeingUpgraded() || b.IsUpgradeOK()) continue;
+    // A scripted player's order to take it up may wait to be sent.
+    BBOOL queued = 0;
+    if (computerOrderSink)
+      for (const Packet& q : *computerOrderSink)
+        queued |= q.Action == PA_IFC_GO && q.Y == 0x40A && q.Z == SWORD(b.idx << 8);
+    if (queued || !UpgradeCanGoOn(b)) continue;
+    compSay("Player %d, spec %s, takes up a left upgrade, turn %ld\n", int(idx), crewName(pls), long(control.Turn));
+    return PA_UpgradeBuilding(&b, pls);
+  }
+  return 0;
 }
 
 // An architect on an upgrade stays until builder creatures have carried the material in; once

@@ -23,15 +23,24 @@ BBOOL canChopTrees(const Gene& g) { return g.IsBasicInGene(CRB_MULE) || g.IsBasi
 // A building needing a builder's material: unfinished, damaged, or upgradable.
 BBOOL needsWork(Building& b) { return !b.IsBuilt() || b.IsDamaged() || b.IsUpgradable(); }
 
-// Keeps the best thing of each direction sector by its score.
+// Adds the thing's score to its direction sector, and keeps the best thing of each sector: the
+// scan heads for the sector that holds most, and takes the best thing there.
 void Offer(WeightedTgtRangeScanner& s, Thing* t, SLONG w) {
   const UBYTE sector = WeightedRangeScanner::SectorOf(s.xy.DirTo(t->loc));
+  s.dirWeights[sector] += w;
   if (!s.bestThings[sector] || w > s.bestPerSector[sector]) {
     s.bestThings[sector] = t;
     s.bestPerSector[sector] = w;
-    if (w > s.dirWeights[sector]) s.dirWeights[sector] = w;
   }
   s.foundAThing = 1;
+}
+
+// A felled tree or carcass another creature is already dragging has left its tile: it is no
+// longer there to be picked up, though it keeps the place it was taken from.
+BBOOL beingDragged(Thing& t) {
+  if (t.ttype == TT_PLANT) return (static_cast<Plant&>(t).flags & PF_DRAGGED) != 0;
+  if (t.ttype == TT_CREATURE) return (static_cast<Creature&>(t).flags & CRF_BEING_DRAGGED) != 0;
+  return 0;
 }
 
 SLONG closeness(const RangeScanner& s) { return SLONG(s.maxRange) - SLONG(LqSqrL(s.squareRange)); }
@@ -199,7 +208,8 @@ Thing* Creature::SetDraggingStuff(Thing& t, GridTile* g) {
     }
     case TT_PLANT: {
       Plant& p = static_cast<Plant&>(t);
-      Effect* e = Effect::Create(EF_DRAGTREE, loc, altitude, vec, 0, player, 0, this);
+      // The drag effect is nobody's (the effect defaults): nothing asks whose a trunk on its way is.
+      Effect* e = Effect::Create(EF_DRAGTREE, loc, altitude, vec);
       if (!e) return nullptr;
       if (!p.IsDead()) p.ChopDown();
       e->thing = &p;
@@ -281,7 +291,7 @@ BBOOL Creature::ZeroJOB_BUILD(GridTile* g) {
     Thing* u = &utility;
     if (u && u->Valid() && u->ttype == TT_PLANT) {
       Plant* p = static_cast<Plant*>(u);
-      if (p->IsFallen() && p->Tile() == g) {
+      if (p->IsFallen() && p->Tile() == g && !beingDragged(*p)) {
         SetDraggingStuff(*p, g);
         SetResting(rnd(10) + 10, g);
         return 1;
@@ -405,7 +415,8 @@ BBOOL Creature::ZeroJOB_WORK(GridTile* g) {
   Thing* u = &utility;
   if (u && u->Valid() && (IsDoneMovingToTgt() || IsStuck())) {
     if (Building* to = ChooseNewDragToBuilding(base, mill, farm)) {
-      if (u->Tile() == g && ((u->ttype == TT_CREATURE && u->IsDead()) || (u->ttype == TT_PLANT && u->IsDead()))) {
+      if (u->Tile() == g && !beingDragged(*u) &&
+          ((u->ttype == TT_CREATURE && u->IsDead()) || (u->ttype == TT_PLANT && u->IsDead()))) {
         if (u->ttype == TT_PLANT) SetMemory(loc);
         if (SetDraggingStuff(*u, g)) {
           target = to;

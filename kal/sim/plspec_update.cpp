@@ -179,13 +179,22 @@ UBYTE PlSpec::Update() {
   if ((cls == CLASS_SCIENTIST || cls == CLASS_SHEPHERD) && reload > 0) reload -= 1;
   const ULONG m = s.race == RACE_BOHEMIAN ? 127 : 255;
   if (((ULONG(FlatIndex()) + control.Turn) & m) == 0 && s.currentStrength < s.strength) s.currentStrength += 1;
+  // The walk's bit outlives a walk that ended some other way than on arrival: he was carried off
+  // and put down, or his job was called off on the way. Not walking and with no walk pending, he
+  // has none running; kept, the bit would hold him in the mode of his next job once it ended, and
+  // the computer player gives no order to a specialist who is busy.
+  // (Carried, abducted, dying or stunned, he is left as he is: a stunned walker walks on.)
+  if ((ifcGo & PLSN_MOVE) && !(newMode & PLSN_MOVE) && mode != PLSM_WALKING &&
+      (mode < PLSM_CARRIED || mode > PLSM_STUNNED))
+    ifcGo = SBYTE(ifcGo & ~PLSN_MOVE);
   if (ifcGo == 0 && (mode < PLSM_WAITING || mode > PLSM_STUNNED)) SetWaiting();
 
   if (mode == PLSM_WALKING) {
     // A shepherd sent to herd a zone herds on his way there.
     if (ifc.go && cls == CLASS_SHEPHERD) DoAnySpecialWhileMoving();
     if (IsStuck()) {
-      StopMoving();
+      // The walk is over: its bit goes with it, as when a walk is interrupted.
+      InterruptMove();
       AbortSpecial(1);
       SetWaiting();
       Speech(8, BSM_QUEUED);

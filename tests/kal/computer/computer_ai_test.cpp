@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <vector>
@@ -266,6 +267,53 @@ TEST_F(BuildTest, AnArchitectBuildsAMineThenAPowerStationThenAGeneLabThenAFarm) 
   EXPECT_NE(Output().find("Player 1, spec Arch, is building a"), std::string::npos);
 }
 
+// A computer player wiped out (its buildings all gone), or whose player left the game, is out of
+// it: its turn does nothing more. In the game, over 200 turns its idle architect is sent to build
+// the mine and its attack waves take the three fighters of its staging point to player 0; out of
+// it, over the same turns, no order leaves it, no wave goes, and nothing of its record or of its
+// creatures moves. (A rival razed by its neighbours sent a wave every thousand turns to the end.)
+TEST_F(BuildTest, AComputerPlayerOutOfTheGameDoesNothingMore) {
+  bool first = true;
+  for (const bool out : {false, true}) {
+    SCOPED_TRACE(out ? "out of the game" : "in the game");
+    if (!first) TearDown(), SetUp();
+    first = false;
+    Computer& c = computers[1];
+    kal.planet.computerStartOnTurn[0] = 0;
+    c.oneTimeSteps = Computer::SET_UP | Computer::INITIAL_ACTIONS | Computer::INITIAL_CREATURE_ACTIONS;
+    c.personality.creaturesPerGuardPoint = 3;
+    c.personality.delayBetweenAttacks = 1;
+    XY stage = Centre(30, 40);
+    c.gPoints[5].SetupPoint(stage, 1, GPOINT_STAGE);
+    for (int k = 0; k < 3; ++k) {
+      Creature* f = fixtures::PlaceCreature(Centre(30 + k, 42), 1);
+      creatureInfo[f->idx].SetJob(C_JOB_FIGHT);
+      c.gPoints[5].AddCreature(SWORD(f->idx));
+    }
+    c.AttackHumanPlayer();
+    if (out) kal.players[1].Invalidate();
+    std::vector<UBYTE> before(sizeof c);
+    std::memcpy(before.data(), static_cast<const void*>(&c), sizeof c);
+    const std::vector<UBYTE> world = Image();
+    std::vector<Packet> orders;
+    computerOrderSink = &orders;
+    for (control.Turn = 0; control.Turn < 200; ++control.Turn) c.Update();
+    computerOrderSink = nullptr;
+    if (out) {
+      EXPECT_TRUE(orders.empty());
+      EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(&c), sizeof c), 0);
+      control.Turn = 0;
+      EXPECT_TRUE(Image() == world);
+    } else {
+      ASSERT_FALSE(orders.empty());
+      EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+      EXPECT_EQ(orders[0].Z, BCID_MINE << 8);
+      EXPECT_NE(fixtures::V(c.lastAttackLaunched), 0u);
+      EXPECT_EQ(fixtures::V(c.gPoints[0].creaturesHere), 3);
+    }
+  }
+}
+
 // With no mine site anywhere the player can build nothing but a mine: no power station is ordered
 // (the order check would refuse it) and no site is sought for one, pass after pass.
 TEST_F(BuildTest, NoSiteIsSoughtForATypeThePlayerCannotBuildYet) {
@@ -485,7 +533,8 @@ class PaymentTest : public BuildTest {
 // does not count, however many trees stand by the workers. Otherwise the base builds its
 // best missing type, the farm. Workers fell wood for the sawmills (what keeps an upgrade already
 // paid for going) while a worker at the work point has more trees than the critical number within
-// its reach of the point, twice its smarts and 512 (1536 for a mule).
+// its reach of the point, twice its smarts and 512 (1536 for a mule), and the point's nearest
+// base, base 1, knows of more than the critical number (the rule workers are sent to fell by).
 TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldItsWood) {
   Computer& c = computers[1];
   Breed(CRS_DINO, 40);       // neither builder nor worker
@@ -508,22 +557,25 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     SWORD mineShort;  // build points the mine lacks
     bool worker;      // the mule serves the work point
     int nearTrees, farTrees;
-    bool fells;  // workers fell wood for the sawmill
+    ULONG known;  // the trees base 1's awareness counts
+    bool fells;   // workers fell wood for the sawmill
     bool upgrade;
   } cases[] = {
-      {"no builder, the sawmill holds all 120", 0, 6, 0, false, 0, 0, false, false},
-      {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, false, false},
-      {"a builder, the sawmill holds 120", 1, 6, 0, false, 0, 0, false, true},
-      {"two builders, the sawmill holds 120", 2, 6, 0, false, 0, 0, false, true},
-      {"120 at hand, the mine 20 short", 1, 6, 20, false, 0, 0, false, false},
-      {"140 at hand, the mine 20 short", 1, 7, 20, false, 0, 0, false, true},
-      {"no wood, a worker by 11 trees", 1, 0, 0, true, 11, 0, true, false},
-      {"100 of 120, a worker by 11 trees", 1, 5, 0, true, 11, 0, true, false},
-      {"120, a worker by 11 trees", 1, 6, 0, true, 11, 0, true, true},
-      {"no wood, a worker by 10 trees", 1, 0, 0, true, 10, 0, false, false},
-      {"no wood, a worker, 10 trees by it and 11 beyond its reach", 1, 0, 0, true, 10, 11, false, false},
-      {"no wood, 11 trees by the point but no worker there", 1, 0, 0, false, 11, 0, false, false},
-      {"120, a worker by 11 trees, no builder", 0, 6, 0, true, 11, 0, true, false},
+      {"no builder, the sawmill holds all 120", 0, 6, 0, false, 0, 0, 22, false, false},
+      {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, 22, false, false},
+      {"a builder, the sawmill holds 120", 1, 6, 0, false, 0, 0, 22, false, true},
+      {"two builders, the sawmill holds 120", 2, 6, 0, false, 0, 0, 22, false, true},
+      {"120 at hand, the mine 20 short", 1, 6, 20, false, 0, 0, 22, false, false},
+      {"140 at hand, the mine 20 short", 1, 7, 20, false, 0, 0, 22, false, true},
+      {"no wood, a worker by 11 trees", 1, 0, 0, true, 11, 0, 22, true, false},
+      {"100 of 120, a worker by 11 trees", 1, 5, 0, true, 11, 0, 22, true, false},
+      {"120, a worker by 11 trees", 1, 6, 0, true, 11, 0, 22, true, true},
+      {"no wood, a worker by 10 trees", 1, 0, 0, true, 10, 0, 22, false, false},
+      {"no wood, a worker, 10 trees by it and 11 beyond its reach", 1, 0, 0, true, 10, 11, 22, false, false},
+      {"no wood, 11 trees by the point but no worker there", 1, 0, 0, false, 11, 0, 22, false, false},
+      {"120, a worker by 11 trees, no builder", 0, 6, 0, true, 11, 0, 22, true, false},
+      {"no wood, a worker by 11 trees its base knows as 11", 1, 0, 0, true, 11, 0, 11, true, false},
+      {"no wood, a worker by 11 trees its base knows as 10", 1, 0, 0, true, 11, 0, 10, false, false},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -534,6 +586,7 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     if (!k.worker) c.gPoints[6].RemoveCreature(SWORD(mule - kal.creatures));
     for (int i = 0; i < 11; ++i) near[i]->health = i < k.nearTrees ? 20 : 0;
     for (int i = 0; i < 11; ++i) far[i]->health = i < k.farTrees ? 20 : 0;
+    c.baseAwareness[1].treesInForest = k.known;
     EXPECT_EQ(bool(c.WorkersFellWood(nullptr)), k.fells);
     const std::vector<Packet> orders = PassCollectingOrders();
     ASSERT_EQ(orders.size(), 1u);
@@ -892,6 +945,67 @@ TEST_F(UpgradeTest, AnArchitectIsLetGoOfAnUpgradeOnceNoWoodCanCome) {
   EXPECT_EQ(OrderedType(), BCID_FARM);
 }
 
+// The lab's upgrade is paid for and left by its architect: the lab stands off line, and builders
+// carry no wood to it until an architect is on it again. With no upgrade bonus the scores would
+// take the farm (170) over the lab's next stage (80), but an idle architect takes the left upgrade
+// up before any new duty, even before the building delay is over, whenever its wood can come: at
+// hand in the sawmill, carried by a builder, or felled by workers at the work point whose nearest
+// base knows of more trees than the critical number (10); and a builder must live to carry it.
+TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
+  const struct {
+    const char* what;
+    UBYTE wood;     // in the sawmill
+    bool builder;   // a crab lives
+    bool carried;   // the crab carries a wood disk
+    ULONG known;    // trees base 1 knows of, with a mule by 11 trees at the work point (0: no mule)
+    bool delayed;   // the building delay is not over
+    bool takenUp;
+  } cases[] = {
+      {"wood at hand", 2, true, false, 0, false, true},
+      {"wood at hand, the building delay not over", 2, true, false, 0, true, true},
+      {"wood carried", 0, true, true, 0, false, true},
+      {"workers fell wood", 0, true, false, 11, false, true},
+      {"workers by trees their base knows as ten", 0, true, false, 10, false, false},
+      {"no wood", 0, true, false, 0, false, false},
+      {"wood at hand, no builder", 2, false, false, 0, false, false},
+  };
+  bool first = true;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (!first) TearDown(), SetUp();
+    first = false;
+    Computer& c = computers[1];
+    c.personality.upgrade = 0;
+    c.personality.criticalNumTrees = 10;
+    lab->UserUpgrade();  // paid for; no architect's consent on it
+    ASSERT_TRUE(lab->IsBeingUpgraded());
+    ASSERT_FALSE(lab->IsUpgradeOK());
+    mill->Wood() = k.wood;
+    if (k.builder) {
+      Creature* crab = Crab(41);
+      if (k.carried) {
+        ASSERT_NE(crab->SetDragWoodDisk(*mill), nullptr);
+      }
+    }
+    if (k.known) {
+      XY at = Centre(60, 30);
+      c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
+      c.workPointNo = 6;
+      Creature* mule = Creature::Create(1, CRS_MULE, Centre(60, 31), 60);
+      c.gPoints[6].AddCreature(SWORD(mule->idx));
+      for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(58 + i % 4, 26 + i / 4));
+      c.baseAwareness[1].treesInForest = k.known;
+    }
+    if (k.delayed) c.lastBuildingBuilt = c.computerTurn + 1000;  // a building finished this pass
+    const std::vector<Packet> orders = PassCollectingOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    if (k.takenUp)
+      ExpectUpgradeOrder(orders[0], arch, lab);
+    else
+      ExpectFarmOrder(orders[0]);
+  }
+}
+
 // An architect that wrecks a building walks to the pod the wreck leaves, and the pod is taken on
 // its tile: his job ends there (the goop of a mine, 375 at his ability 50, carried as 187 / 16 =
 // 11, is paid out as 176), and the next pass gives him the next duty, the farm (170; the lab's
@@ -915,6 +1029,52 @@ TEST_F(UpgradeTest, AnArchitectWhosePodIsCollectedTakesTheNextDuty) {
   const std::vector<Packet> orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   ExpectFarmOrder(orders[0]);
+}
+
+// An architect's walk to a point ends stuck, or the computer player calls him off it (as when he
+// is hurt on his way); then he wrecks the spent mine, and his job ends at the pod as above. The
+// next pass gives him the next duty, the farm. (The walk's order bit outlived the walk: once the
+// wreck ended he stood in the architect's job mode with no job running, busy for good, and no
+// pass ordered him again.)
+TEST_F(UpgradeTest, AnArchitectWhoseWalkEndedOtherwiseThanOnArrivalIsOrderedAgain) {
+  bool first = true;
+  for (const bool stuck : {true, false}) {
+    SCOPED_TRACE(stuck ? "his walk ends stuck" : "he is called off his walk");
+    if (!first) TearDown(), SetUp();
+    first = false;
+    Computer& c = computers[1];
+    XY to = Centre(60, 30);
+    c.PA_MoveTo(&to, arch, 0);
+    simulation_step();
+    ++control.Turn;
+    ASSERT_EQ(arch->mode, PLSM_WALKING);
+    if (stuck) {
+      // Avoiding an obstacle with one route try left: the walk is stuck on the next step.
+      while (arch->TToggle4()) ++control.Turn;
+      arch->mflags |= 0x0003;
+      arch->routeTries = 1;
+      simulation_step();
+      ++control.Turn;
+    } else {
+      c.PA_AbortAll(arch);
+    }
+    ASSERT_EQ(arch->mode, PLSM_WAITING);
+    Building* spent = fixtures::PlaceBuilding(1, BCID_MINE, Centre(40, 40));
+    c.SlapDownBuilding(spent);
+    c.PA_WreckBuilding(spent, arch);
+    ASSERT_TRUE(spent->IsBeingWrecked());
+    int t = 0;
+    for (; t < 3000 && (t == 0 || arch->IsBusyDoingSomething()); ++t) {
+      simulation_step();
+      ++control.Turn;
+    }
+    ASSERT_LT(t, 3000) << "the architect stayed in mode " << int(arch->mode) << " with orders " << int(arch->ifcGo);
+    EXPECT_FALSE(spent->Valid());
+    kal.players[1].theBase.goopCapacity = 5000;
+    const std::vector<Packet> orders = PassCollectingOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    ExpectFarmOrder(orders[0]);
+  }
 }
 
 // A scripted player's brain books a finished solar collector (clearing the architect's

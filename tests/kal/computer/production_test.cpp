@@ -265,11 +265,15 @@ TEST_F(ProductionTest, ABaseWithoutAGeneLabDoesNotStopProduction) {
 // The work point lies 12 tiles beyond the sawmill (the nearest of the farm and the sawmill to the
 // base's centre, (38, 40)) on the line from the power station at (36, 40): at (58, 40). A mule
 // serving it reaches trees within 1536 of it (twice its smarts of 512, and 512), and the critical
-// number of trees is 10. While more than 10 live trees stand within that reach of its place, the
-// point stays there; otherwise it goes to the tree nearest to that place that has more than 10
-// within the reach about it and lies within 5120 of the centre of the base's buildings, tile
-// (43, 40), even when one outside every base is nearer; with none in the base, to the nearest such
-// tree outside. Without a worker at the point, a working sawmill or such a forest, it stays.
+// number of trees is 10. Workers are sent to fell where the base nearest the place knows of more
+// than 10 trees (its awareness). While more than 10 live trees stand within that reach of its
+// place and its base knows of more than 10, the point stays there; otherwise it goes to the tree
+// nearest to that place that has more than 10 within the reach about it and whose nearest base
+// knows of more than 10, one within 5120 of the centre of a base's buildings before any other
+// (base 1's: tile (43, 40)), even when one outside every base is nearer; with none in a base, to
+// the nearest such tree outside. Without a worker at the point, a working sawmill or such a
+// forest, it stays. A second base is a turret at (80, 40), with a forest of its own at (77-80,
+// 46-48), whose tree nearest the point is at (77, 46).
 TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
   const struct {
     const char* what;
@@ -277,16 +281,22 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
     int forest, nearer;    // trees of the two forests of the base, 11 tiles and 8 tiles from it
     int outside;           // trees of a forest 21 tiles from the base's centre, 7 from the point
     bool worker, working;  // a mule serves the point; the sawmill works
+    ULONG known;           // the trees base 1's awareness counts
+    int second;            // with a second base: the trees of its forest, and as many known there
     XY at;
   } cases[] = {
-      {"eleven trees within the workers' reach", 11, 11, 0, 0, true, true, Centre(58, 40)},
-      {"ten trees by it, a forest in the base", 10, 11, 0, 0, true, true, Centre(47, 52)},
-      {"no tree by it, two forests in the base: the nearer", 0, 11, 11, 0, true, true, Centre(57, 48)},
-      {"a forest of ten trees", 0, 10, 0, 0, true, true, Centre(58, 40)},
-      {"a forest outside the base only", 0, 0, 0, 11, true, true, Centre(64, 44)},
-      {"forests in and outside the base", 0, 11, 0, 11, true, true, Centre(47, 52)},
-      {"a forest in the base, no worker at the point", 0, 11, 0, 0, false, true, Centre(58, 40)},
-      {"a forest in the base, the sawmill off", 0, 11, 0, 0, true, false, Centre(58, 40)},
+      {"eleven trees within the workers' reach", 11, 11, 0, 0, true, true, 11, 0, Centre(58, 40)},
+      {"ten trees by it, a forest in the base", 10, 11, 0, 0, true, true, 11, 0, Centre(47, 52)},
+      {"no tree by it, two forests in the base: the nearer", 0, 11, 11, 0, true, true, 11, 0, Centre(57, 48)},
+      {"a forest of ten trees", 0, 10, 0, 0, true, true, 11, 0, Centre(58, 40)},
+      {"a forest outside the base only", 0, 0, 0, 11, true, true, 11, 0, Centre(64, 44)},
+      {"forests in and outside the base", 0, 11, 0, 11, true, true, 11, 0, Centre(47, 52)},
+      {"a forest in the base, no worker at the point", 0, 11, 0, 0, false, true, 11, 0, Centre(58, 40)},
+      {"a forest in the base, the sawmill off", 0, 11, 0, 0, true, false, 11, 0, Centre(58, 40)},
+      {"eleven trees by it, ten known to its base", 11, 11, 0, 11, true, true, 10, 0, Centre(58, 40)},
+      {"ten known to base 1, eleven to a second base", 0, 11, 0, 0, true, true, 10, 11, Centre(77, 46)},
+      {"eleven known to base 1 and to a second base: the nearer", 0, 11, 0, 0, true, true, 11, 11, Centre(47, 52)},
+      {"ten known to base 1 and to a second base", 0, 11, 0, 0, true, true, 10, 10, Centre(58, 40)},
   };
   bool first = true;
   for (const auto& k : cases) {
@@ -309,6 +319,14 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
     for (int i = 0; i < k.forest; ++i) fixtures::PlacePlant(Centre(44 + i % 4, 52 + i / 4));
     for (int i = 0; i < k.nearer; ++i) fixtures::PlacePlant(Centre(54 + i % 4, 48 + i / 4));
     for (int i = 0; i < k.outside; ++i) fixtures::PlacePlant(Centre(64 + i % 4, 44 + i / 4));
+    c.baseAwareness[1].treesInForest = k.known;
+    if (k.second) {
+      Building* turret = fixtures::PlaceBuilding(1, BCID_TURRET, Centre(80, 40));
+      c.buildingInBase[turret->idx % 64] = 2;
+      c.numberOfBases = 2;
+      for (int i = 0; i < k.second; ++i) fixtures::PlacePlant(Centre(77 + i % 4, 46 + i / 4));
+      c.baseAwareness[2].treesInForest = ULONG(k.second);
+    }
     c.PlaceWorkPoint();
     EXPECT_EQ(c.workPointNo, 4);
     EXPECT_EQ(fixtures::V(c.gPoints[4].loc), k.at);

@@ -217,6 +217,86 @@ TEST_F(CreatureJobTest, AFelledTreeOnTheMulesTileIsDraggedToTheSawmill) {
   EXPECT_EQ(tree->flags & PF_DRAGGED, PF_DRAGGED);
 }
 
+// Two creatures that chose the same felled tree (or carcass) both walk to it; the first to
+// arrive drags it off, and for the second it is gone: it leaves it to the first, with no second
+// drag of the same load. A collector forgets it, as a load that has vanished, and looks for other
+// work (here none: it rests); a builder gives the fetch up. The trunk's drag effect is nobody's (player 0, the effect defaults), whose
+// ever creature drags it.
+TEST_F(CreatureJobTest, ALoadIsDraggedByOneCreatureAtATime) {
+  struct Case {
+    const char* what;
+    UBYTE species;  // of both creatures
+    bool carcass;   // the load is a dead creature, not a felled tree
+  };
+  const Case cases[] = {{"two collectors, a trunk", CRS_MULE, false},
+                        {"two builders, a trunk", CRS_CRAB, false},
+                        {"two collectors, a carcass", CRS_MULE, true}};
+  bool first = true;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (!first) TearDown(), SetUp();
+    first = false;
+    fixtures::PlaceBuilding(1, BCID_SAWMILL, Centre(40, 30));
+    fixtures::PlaceBuilding(1, BCID_FARM, Centre(40, 36));
+    kal.players[1].theBase.goopCapacity = 5000;
+    const XY at = Centre(34, 30);
+    Thing* load = nullptr;
+    if (k.carcass) {
+      Creature* dead = Make(WILD_PLAYER, CRS_FROG, at);
+      dead->state = CR_BONES1;
+      load = dead;
+    } else {
+      load = FelledTree(at);
+    }
+    Creature* both[2] = {Make(1, k.species, at), Make(1, k.species, at)};
+    for (Creature* c : both) {
+      c->utility = load;
+      c->mflags |= MF_ARRIVED;
+      if (k.species == CRS_CRAB) c->flags |= CRF_BUILDING_JOB;
+    }
+    const auto job = [&](Creature* c) {
+      return k.species == CRS_CRAB ? c->ZeroJOB_BUILD(c->Tile()) : c->ZeroJOB_WORK(c->Tile());
+    };
+    EXPECT_TRUE(job(both[0]));
+    ASSERT_TRUE(both[0]->IsDraggingStuff());
+    EXPECT_FALSE(job(both[1]));
+    EXPECT_FALSE(both[1]->IsDraggingStuff());
+    if (k.species != CRS_CRAB) {
+      EXPECT_NE(&both[1]->utility, load);  // forgotten, as a vanished load is
+      EXPECT_EQ(both[1]->state, CR_RESTING);
+    }
+    int drags = 0;
+    for (Effect& e : kal.effects)
+      if (e.Valid() && e.type == EF_DRAGTREE) {
+        ++drags;
+        EXPECT_EQ(e.player, 0);
+        EXPECT_EQ(&both[0]->utility, &e);
+      }
+    EXPECT_EQ(drags, k.carcass ? 0 : 1);
+    if (k.carcass) {
+      EXPECT_EQ(&both[0]->utility, load);
+    }
+  }
+}
+
+// A collector heads for the direction in which the most is to be had, and takes the best of it
+// there. A mule (smarts 512: a scan of 1024) stands at (40, 40) with no felled tree on its tile;
+// one lies a tile east of it (256 away: 1024 - 256 = 768 and the scan's plant bonus), two lie on
+// the tile two west of it (512 away: 512 and the bonus each). The west sector weighs
+// 2 x 512 + 2 x bonus against 768 + bonus: the mule takes a western one, where the best single
+// tree would have sent it east.
+TEST_F(CreatureJobTest, ACollectorHeadsWhereTheMostIsToBeHad) {
+  fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(50, 40));
+  Creature* mule = Make(0, CRS_MULE, Centre(40, 40));
+  ASSERT_FALSE(mule->IsMemoryValid());
+  Plant* east = FelledTree(Centre(41, 40));
+  Plant* west[2] = {FelledTree(Centre(38, 40)), FelledTree(Centre(38, 40))};
+  EXPECT_TRUE(mule->ZeroJOB_WORK(mule->Tile()));
+  Plant* chosen = mule->utility.IsPlant();
+  EXPECT_NE(chosen, east);
+  EXPECT_TRUE(chosen == west[0] || chosen == west[1]);
+}
+
 // A picked-up trunk is walked into an undamaged destination at the offset (second draw - 192,
 // first draw + 64). Seed 1 gives 0xE6 % 128 = 102, then 0xE3 % 128 = 99: (-93, 166).
 TEST_F(CreatureJobTest, APickedUpTrunkIsWalkedIntoTheDestinationAtTwoDrawnOffsets) {

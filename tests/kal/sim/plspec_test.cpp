@@ -368,6 +368,62 @@ TEST_F(PlSpecStepTest, AJobWhoseWalkGetsStuckIsGivenUpAndNothingBegins) {
   EXPECT_EQ(s->mode, PLSM_WAITING);
 }
 
+// A walk that ends some other way than on arrival takes its order bit with it: its walk ended
+// stuck, his job was called off on the way, or a creature carried him off and put him down. A
+// job he then takes and that ends on its own (a farmer ordered to plant with no seeds gives it
+// up at once) leaves him waiting, ready for the next order. (The bit kept held him in the
+// farmer's job mode for good, with no job running: never waiting, never ordered again.)
+TEST_F(PlSpecStepTest, AWalkEndedOtherwiseThanOnArrivalLeavesNoOrderRunning) {
+  bool first = true;
+  for (const char* how : {"stuck", "called off", "carried"}) {
+    SCOPED_TRACE(how);
+    if (!first) TearDown(), SetUp();
+    first = false;
+    const std::string way = how;
+    PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+    ASSERT_NE(s, nullptr);
+    if (way == "called off") {
+      OrderJob(0x0008, 0, Centre(44, 30));  // harvest seeds in a distant zone: a walk first
+    } else {
+      Packet p{};
+      p.SetPacket(PA_MOVE_TO, Centre(44, 30).x, Centre(44, 30).y, 0);
+      Order(0, p);
+    }
+    Turns(1);
+    ASSERT_EQ(s->mode, PLSM_WALKING);
+    ASSERT_EQ(s->ifcGo & PLSN_MOVE, PLSN_MOVE);
+    if (way == "stuck") {
+      // As when a job's walk gets stuck: avoiding with one route try left.
+      while (s->TToggle4()) ++control.Turn;
+      s->mflags |= 0x0003;
+      s->routeTries = 1;
+    } else if (way == "called off") {
+      Packet p{};
+      p.SetPacket(PA_IFC_ABORT_SPECIAL, 0);
+      Order(0, p);
+    } else {
+      Creature* carrier = fixtures::PlaceCreature(s->loc, 0);
+      ASSERT_EQ(carrier->SetDraggingStuff(*s, s->Tile()), s);
+      ASSERT_EQ(s->mode, PLSM_CARRIED);
+      carrier->DropWhateverYouWereDragging();
+    }
+    Turns(1);
+    EXPECT_EQ(s->mode, PLSM_WAITING);
+    EXPECT_EQ(s->ifcGo, 0);
+    s->seeds = 0;
+    Packet plant{};
+    plant.SetPacket(PA_IFC_GO, 0, 0x0107, 0, 0, 0);
+    ASSERT_TRUE(PacketIsLegal(0, plant));
+    Order(0, plant);
+    Turns(1);
+    EXPECT_EQ(s->ifc.go, 0);  // no seeds: the job is given up
+    Turns(1);
+    EXPECT_EQ(s->mode, PLSM_WAITING);
+    EXPECT_EQ(s->ifcGo, 0);
+    EXPECT_FALSE(s->IsBusyDoingSomething());
+  }
+}
+
 // The sync check compares the common part and the specialist's own bytes and traces both.
 TEST_F(PlSpecStepTest, TheSyncCheckTracesBothParts) {
   PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
