@@ -550,6 +550,26 @@ TEST_F(EffectTest, AStasisShotHoldsItsCreatureForTheSpecialistWhoFiredIt) {
   }
 }
 
+// Through the gun itself: a specialist of ability 50 fires his first stasis gun (gun 4, an
+// EF_STASISSHOT1) at a creature a tile away; the shot flies in the effects' turns, and the
+// creature it hits is held for him for 4 * 50 + 32 = 232 turns.
+TEST_F(EffectTest, ASpecialistsStasisGunHoldsHisQuarryForHim) {
+  PlSpec& s = kal.team[0][1];
+  s.Thing::Init(TT_PLS, At(20, 20), 0, 1);
+  s.altitude = s.baseAlt = s.loc.AltAt();
+  s.crewIDX = 3;
+  kal.players[0].theShip.crew[3].ability = 50;
+  Creature* c = fixtures::PlaceCreature(At(21, 20), WILD_PLAYER);
+  ASSERT_NE(c, nullptr);
+  c->species = CRS_DINO;
+  s.ShootAtMovingThing(c, s.loc.TrueRangeTo(c->loc), 4);
+  ASSERT_EQ(V(kal.numEffects), 1);
+  for (int turn = 0; turn < 40 && !c->IsStasis(); ++turn, ++control.Turn) Effect::UpdateAll();
+  ASSERT_TRUE(c->IsStasis());
+  EXPECT_EQ(V(c->pixCount), 232);
+  EXPECT_TRUE(c->plTarget == &s);
+}
+
 // An EF_EXPLOSION_6 (k = 5) hits creatures within 383: 24k + 40 = 160 when a specialist made it,
 // 4k + 12 = 32 otherwise, less the same defence, so the specialist's costs 128 more. The
 // specialist's target stands on the centre tile, walked last of the nine: eight misses, then a
