@@ -329,7 +329,12 @@ void Effect::TypeCreated(Thing* creator, SBYTE fullDelay) {
       }
       if (type == EF_DRAGTREE) state = 0;
       break;
-    case EF_BOLT_BLAST: Sound(StasisBolt(*this, 64) ? S_STUNNED : S_LASERSHIELD); break;
+    case EF_BOLT_BLAST:
+      // The blast of a gun's stasis shot keeps the shot's shooter: a specialist's creatures are
+      // held for as long as his ability gives, and he is who they are held for.
+      if (creator) thing = creator;
+      Sound(StasisBolt(*this, 64) ? S_STUNNED : S_LASERSHIELD);
+      break;
     case EF_TURRET_SHOT_1: case EF_TURRET_SHOT_2: case EF_TURRET_SHOT_3:
       Sound(type == EF_TURRET_SHOT_1 ? S_LASSMALL : S_LASMED);
       if (creator) thing = creator;

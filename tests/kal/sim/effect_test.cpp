@@ -484,6 +484,92 @@ TEST_F(EffectTest, ABoltBlastStunsUnfrozenCreaturesWithin64) {
   }
 }
 
+// A stasis shot that hits a warm creature ends in a bolt blast that carries the shot's shooter.
+// Fired by a specialist, the creature is held for 4 * ability + 32 turns (37: 180; 100: 432)
+// and its plTarget names him, and the blast's save record keeps him at bytes 63-65 (index, then
+// type). Fired by a turret (its stage 0 stasis shot, or its first shot type, both ending in a
+// bolt blast) or by a specialist who left the game while the shot flew: 64 turns and no plTarget.
+TEST_F(EffectTest, AStasisShotHoldsItsCreatureForTheSpecialistWhoFiredIt) {
+  enum Shooter { SPECIALIST, TURRET, SPECIALIST_GONE };
+  const struct {
+    const char* what;
+    Shooter shooter;
+    SBYTE ability;
+    UBYTE shot;
+    SWORD held;
+  } cases[] = {
+      {"a specialist of ability 37", SPECIALIST, 37, EF_STASISSHOT1, 180},
+      {"a specialist of ability 100", SPECIALIST, 100, EF_STASISSHOT3, 432},
+      {"a turret's stasis shot", TURRET, 0, EF_STASISSHOT2, 64},
+      {"a turret's first shot type", TURRET, 0, EF_TURRET_SHOT_1, 64},
+      {"a specialist gone before it hit", SPECIALIST_GONE, 37, EF_STASISSHOT1, 64},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    fixtures::ResetWorld(11);
+    fixtures::FlatLand(1024);
+    PlSpec& s = kal.team[0][2];
+    s.Thing::Init(TT_PLS, At(40, 40), 0, 2);
+    s.crewIDX = 5;
+    kal.players[0].theShip.crew[5].ability = k.ability;
+    Thing* shooter = &s;
+    if (k.shooter == TURRET) shooter = fixtures::PlaceBuilding(0, BCID_TURRET, At(24, 20));
+    ASSERT_NE(shooter, nullptr);
+    Creature* c = fixtures::PlaceCreature(At(20, 20), WILD_PLAYER);
+    ASSERT_NE(c, nullptr);
+    c->species = CRS_DINO;
+    c->maxHealth = c->health = 100;
+    // 16 east of it and 160 up, standing still: its first turn finds the creature.
+    Effect* shot = Effect::Create(k.shot, c->loc + XY(16, 0), c->altitude + 160, still, 32, 0, 0, shooter);
+    ASSERT_NE(shot, nullptr);
+    if (k.shooter == SPECIALIST_GONE) {
+      kal.RemoveTargetReferencesTo(&s);
+      s.Invalidate();
+    }
+    shot->Update();
+    EXPECT_FALSE(shot->Valid());
+    EXPECT_EQ(V(c->state), CR_STASIS);
+    EXPECT_EQ(V(c->pixCount), k.held);
+    if (k.shooter == SPECIALIST) {
+      EXPECT_TRUE(c->plTarget == &s);
+      Effect* blast = nullptr;
+      for (Effect& e : kal.effects)
+        if (e.Valid() && e.type == EF_BOLT_BLAST) blast = &e;
+      ASSERT_NE(blast, nullptr);
+      UBYTE record[Effect::RECORD_SIZE];
+      UBYTE* at = record;
+      blast->Write(at);
+      EXPECT_EQ(at - record, 73);
+      EXPECT_EQ(int(record[61]), EF_BOLT_BLAST);
+      EXPECT_EQ(int(record[63]), 2);  // the team slot 2 of player 0
+      EXPECT_EQ(int(record[64]), 0);
+      EXPECT_EQ(int(record[65]), TT_PLS);
+    } else {
+      EXPECT_FALSE(c->plTarget.Valid());
+    }
+  }
+}
+
+// Through the gun itself: a specialist of ability 50 fires his first stasis gun (gun 4, an
+// EF_STASISSHOT1) at a creature a tile away; the shot flies in the effects' turns, and the
+// creature it hits is held for him for 4 * 50 + 32 = 232 turns.
+TEST_F(EffectTest, ASpecialistsStasisGunHoldsHisQuarryForHim) {
+  PlSpec& s = kal.team[0][1];
+  s.Thing::Init(TT_PLS, At(20, 20), 0, 1);
+  s.altitude = s.baseAlt = s.loc.AltAt();
+  s.crewIDX = 3;
+  kal.players[0].theShip.crew[3].ability = 50;
+  Creature* c = fixtures::PlaceCreature(At(21, 20), WILD_PLAYER);
+  ASSERT_NE(c, nullptr);
+  c->species = CRS_DINO;
+  s.ShootAtMovingThing(c, s.loc.TrueRangeTo(c->loc), 4);
+  ASSERT_EQ(V(kal.numEffects), 1);
+  for (int turn = 0; turn < 40 && !c->IsStasis(); ++turn, ++control.Turn) Effect::UpdateAll();
+  ASSERT_TRUE(c->IsStasis());
+  EXPECT_EQ(V(c->pixCount), 232);
+  EXPECT_TRUE(c->plTarget == &s);
+}
+
 // An EF_EXPLOSION_6 (k = 5) hits creatures within 383: 24k + 40 = 160 when a specialist made it,
 // 4k + 12 = 32 otherwise, less the same defence, so the specialist's costs 128 more. The
 // specialist's target stands on the centre tile, walked last of the nine: eight misses, then a
