@@ -256,8 +256,8 @@ void spaceBattle(ULONG f) {
         s.dy = std::min<SLONG>(s.dy + 1, 8);
         if (s.dx) s.dx += s.dx > 0 ? -1 : 1;
       }
-      if (s.dx < 0 && s.x < 300) s.x = 300;
-      if (s.dx > 0 && s.x > 300) s.x = 300;
+      if (s.dx < 0 && s.x < 300) s.x = 300, s.dx = 0;
+      if (s.dx > 0 && s.x > 300) s.x = 300, s.dx = 0;
     }
     if (f == 2470) end_wipe_flag = 0;
     fireAtFrames(f, {2470, 2480, 2490, 2500, 2505, 2510});
@@ -698,6 +698,7 @@ void limitShip(spaceship& s, SLONG speed) {
 }  // namespace
 
 SLONG DoLoopEtherealClockwise(SBYTE speed, UBYTE divisor) {
+  // A divisor of 0 turns nothing instead of dividing by zero; the script always passes 8.
   const SLONG step = divisor ? speed / divisor : 0;
   for (spaceship& s : spaceship_matrix) {
     if (!s.exists) continue;
@@ -715,6 +716,7 @@ SLONG DoLoopEtherealClockwise(SBYTE speed, UBYTE divisor) {
 }
 
 SLONG DoLoopEtherealAntiClockwise(SBYTE speed, UBYTE divisor) {
+  // A divisor of 0 turns nothing, as in the clockwise turn.
   const SLONG step = divisor ? speed / divisor : 0;
   for (spaceship& s : spaceship_matrix) {
     if (!s.exists) continue;

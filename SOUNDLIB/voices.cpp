@@ -149,8 +149,9 @@ SampleInfo* PlaySampleFromAddress(SoundSourceID SourceID, SWORD SampleNumber, SL
   AIL_init_sample(s->SampleHandle);
   // An image the kit cannot read (a damaged speech file) starts nothing, and the caller is told so.
   if (!image || !AIL_set_sample_file(s->SampleHandle, image, 1, length)) return nullptr;
-  // Clamped like the other voice calls: the kit's volumes run from 0 to 127, and the voice records
-  // the volume it really plays at, which fades start from.
+  // Clamped like the other voice calls: the kit's volumes and pans run from 0 to 127, and the voice
+  // records the volume it really plays at, which fades start from, and a pan in the same range
+  // (a negative one would read back as a pan of 65535).
   if (volume < 0) volume = 0;
   if (volume > 127) volume = 127;
   AIL_set_sample_volume(s->SampleHandle, volume);
@@ -288,11 +289,14 @@ void PlaySampleList(SWORD s1, SWORD s2, SWORD s3, SWORD s4, SWORD s5, SWORD s6, 
     if (!sample_queue_handle) return;
     sample_queue_handle_initiated = 1;
   }
+  // The kit calls a voice's end-of-sample call-back when the voice is ended; taken off first, so
+  // ending the old list does not start the old list's next sample.
   AIL_register_EOS_callback(sample_queue_handle, nullptr);
   AIL_end_sample(sample_queue_handle);
   const SWORD list[8] = {s1, s2, s3, s4, s5, s6, s7, s8};
   for (uint32_t i = 0; i < 8; ++i) AIL_set_sample_user_data(sample_queue_handle, i, list[i]);
   current_sample_queue_count = 0;
+  // The stopped mark starts set; a new list clears it, or no list would ever play.
   sample_queue_handle_stopped = 0;
   cb_sample_queue_callback(sample_queue_handle);
 }

@@ -156,6 +156,31 @@ TEST_F(CreditsTest, ShipsLaunchedAgainGoOnCountingTheirFrames) {
   EXPECT_EQ(spaceship_matrix[1].count, 0);
 }
 
+// The last dive (frames 2410 on): a ship from the left flies 7 a frame for 40 frames, then slows
+// by 1 a frame: 280, 287, 293, 298, 302, where it stops at 300 and stays there till it explodes.
+// One from the right (360, 353, ..., 333, 332) slows to a halt before it reaches 300.
+TEST_F(CreditsTest, TheLastDiveStopsShipsFromTheLeftAtTheMiddle) {
+  prepare();
+  credit_setup = 1;
+  credit_count = 0;
+  credit_sequence_flag = 1;
+  std::map<ULONG, SLONG> blastX;  // frame -> x of the explosion it starts
+  const std::pair<ULONG, SLONG> hits[] = {{2485, 0}, {2495, 1}, {2505, 2}, {2515, 3}, {2520, 4}};
+  for (ULONG f = 0; f <= 2520; ++f) {
+    DoCreditSequence();
+    if (f == 2454 || f == 2470) {
+      EXPECT_EQ(spaceship_matrix[0].x, 300) << "frame " << f;
+    }
+    for (const auto& [at, j] : hits)
+      if (f == at) blastX[f] = explosion_matrix[j].x;
+  }
+  EXPECT_EQ(blastX[2485], 300);  // ship 0
+  EXPECT_EQ(blastX[2495], 332);  // ship 1
+  EXPECT_EQ(blastX[2505], 300);  // ship 2
+  EXPECT_EQ(blastX[2515], 332);  // ship 3
+  EXPECT_EQ(blastX[2520], 300);  // ship 4
+}
+
 TEST_F(CreditsTest, TheWalkToTheRocketEndsAfterStandingElevenFrames) {
   prepare();
   xpos = 60;
