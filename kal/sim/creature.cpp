@@ -284,7 +284,8 @@ void Creature::InitArray() {
 }
 
 void Creature::UpdateAll() {
-  // Every player's count, present or not, is taken afresh each turn.
+  // Every player's count, present or not, is taken afresh each turn: a creature owned by a player
+  // past the game's count is counted too, and that count would otherwise grow on every turn.
   for (::Player& p : kal.players) p.theBase.numCreatures = 0;
   control.Checksum = control.Turn;
   const SLONG count = kal.numCreatures;
@@ -391,6 +392,8 @@ UBYTE Creature::Update() {
     if (UpdateCriticalStuff(g)) {
       EndUpdateCheck();
       if (pixCount <= 0) ZeroState(g);
+      // A creature freed by its state (rotted away, shattered) is not touched again: its slot
+      // may be taken by the next creature made.
       if (!Valid()) return 0;
       EveryState(g);
       if (!Valid()) return 0;
@@ -446,9 +449,10 @@ void Creature::EndUpdateChecks(bool waitsForAnim) {
   }
   if (waitsForAnim && AtAnimEnd()) pixCount = 0;
   if (IsDraggingStuff()) {
-    Thing* d = &utility;
-    KAL_ASSERT(d, "creature.cpp", 0);
-    if (d->IsMovingThing()) static_cast<MovingThing*>(d)->BindItWith(*this);
+    Thing* dragThing = &utility;
+    if (dragThing != nullptr && !dragThing->Valid()) dragThing = nullptr;
+    KAL_ASSERT(dragThing, "creature.cpp", 0);
+    if (dragThing->IsMovingThing()) static_cast<MovingThing*>(dragThing)->BindItWith(*this);
   }
 }
 
@@ -480,7 +484,6 @@ void Creature::StartAMove(XY xy) {
 void Creature::StopWhateverYouWereDoing() {
   if (state == CR_STASIS) return;
   DropWhateverYouWereDragging();
-  Thing* t = &target;
   switch (state) {
     case CR_HUNTING:
     case CR_CHOPPING:
@@ -499,7 +502,6 @@ void Creature::StopWhateverYouWereDoing() {
     default:
       break;
   }
-  (void)t;
   flags &= 0xD71A;
   utility.Invalidate();
   target.Invalidate();
@@ -508,10 +510,11 @@ void Creature::StopWhateverYouWereDoing() {
 
 void Creature::DropWhateverYouWereDragging() {
   if (!IsDraggingStuff()) return;
-  Thing* d = &utility;
-  KAL_ASSERT(d && d->Valid(), "creature.cpp", 0);
-  if (d->ttype == TT_CREATURE) {
-    Creature* c = static_cast<Creature*>(d);
+  Thing* mDrag = &utility;
+  if (mDrag != nullptr && !mDrag->Valid()) mDrag = nullptr;
+  KAL_ASSERT(mDrag, "creature.cpp", 0);
+  if (mDrag->ttype == TT_CREATURE) {
+    Creature* c = static_cast<Creature*>(mDrag);
     c->flags = UWORD(c->flags & ~CRF_BEING_DRAGGED);
     c->ClearIsFlying();
     if (c->IsDead()) {
@@ -520,12 +523,12 @@ void Creature::DropWhateverYouWereDragging() {
     } else {
       c->SetResting(rnd(5) + 5);
     }
-  } else if (d->ttype == TT_PLS) {
-    PlSpec* p = static_cast<PlSpec*>(d);
+  } else if (mDrag->ttype == TT_PLS) {
+    PlSpec* p = static_cast<PlSpec*>(mDrag);
     p->mode = 1;
     p->ClearIsFlying();
-  } else if (d->ttype == TT_EFFECT) {
-    Effect* e = static_cast<Effect*>(d);
+  } else if (mDrag->ttype == TT_EFFECT) {
+    Effect* e = static_cast<Effect*>(mDrag);
     if (e->type == EF_DRAGWOODDISK) {
       e->Free();
     } else if (e->type == EF_DRAGTREE) {
@@ -646,7 +649,9 @@ void Creature::ZeroState(GridTile* g) {
       ZeroCR_RESTING(g);
       break;
     case CR_PICKUP: ZeroCR_PICKUP(g); break;
-    case CR_EATSPECIALIST: SetResting(0, g); break;  // the meal is over
+    // The meal of a specialist is given a length (see the fight's end): without this end the
+    // creature would stand by the body for ever.
+    case CR_EATSPECIALIST: SetResting(0, g); break;
     case CR_RESTING: ZeroCR_RESTING(g); break;
     case CR_KISSING: ZeroCR_KISSING(); break;
     case CR_CHOPPING: ZeroCR_CHOPPING(g); break;
@@ -687,6 +692,7 @@ void Creature::ZeroCR_STUNNED(GridTile* g) {
     Kill(0);
     return;
   }
+  // A wild creature has no owner to give its order as.
   if (IsPlayerActive() && !IsAvoidWaiting() && player < NO_PLAYERS) {
     Packet p{};
     if (cua == CRU_PATROL) {
@@ -727,6 +733,7 @@ void Creature::ZeroCR_ORBIT() {
   // A creature in orbit stands on no tile; one that a level left linked is taken off first.
   GridTile* was = loc.GridtileAt();
   if (was->IsThingHere(*this)) was->Remove(this);
+  // A wild creature has no drop site: it falls in where it is.
   loc = player < NO_PLAYERS ? kal.players[player].dropSite : loc;
   loc.GridtileAt()->Add(this);
   loc.EverythingAt(baseAlt, shade);

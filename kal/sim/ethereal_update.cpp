@@ -91,7 +91,8 @@ Ethereal* Ethereal::Create(UBYTE type, XY place, SLONG altitude, UBYTE player) {
     et->mass = 32;
     et->mode = ETPM_ENTRY;
     et->SetMoveToAlt(ground + 4800);
-    // Its descent needs a speed to reach.
+    // Its descent needs a speed: with none (a fresh slot holds 0) the probe would hang under its
+    // saucer, which would wait for it, and no visit would ever end.
     et->setSpeed = et->MaxMoveSpeed();
     et->momentumSpeed = 0;
     et->vec.angleZ = 1024;
@@ -132,8 +133,10 @@ void Ethereal::UpdateAll() {
       snd.Sound(localPlayer, S_WARNING);
       NarrateTo(localPlayer, "speech\\narr071.wav");
     }
-  } else if (kal.numEthereals == 0 && kal.planet.etherealVisit > 0) {
-    // A level without visits schedules none.
+  }
+  // A countdown that ended without a saucer (no player left in the game) starts again at once.
+  // A level without visits schedules none: it would announce the next visit on every turn.
+  if (kal.etherealVisit == 0 && kal.numEthereals == 0 && kal.planet.etherealVisit > 0) {
     kal.etherealVisit = kal.planet.etherealVisit;
     NarrateTo(localPlayer, "speech\\narr072.wav");
   }
@@ -280,7 +283,6 @@ void Ethereal::UpdateSaucer() {
         if (e.Valid() && e.type == ET_SAUCER && e.mode != ETSM_WAITINGTOGO) all = 0;
       if (all) {
         mode = ETSM_EXIT;
-        ClearMoveToTgt();
         acc.Set(0, 0, 640);
         setSpeed = -1;
         desiredAngle = SWORD(rnd(128) * 16);
@@ -308,6 +310,8 @@ void Ethereal::UpdateSaucer() {
 UBYTE Ethereal::SelectPunishment() {
   const SLONG limit = kal.planet.etherealBadLimit;
   const SLONG gb = Owner().ePointsGoodBad;
+  // A limit of 0 would divide by nothing, and a deep debt times 256 would wrap in 32 bits and
+  // read as credit: the level is worked out in 64 bits.
   if (limit <= 0) return gb < 0 ? ETP_POTSHOTS : ETP_NONE;
   const int64_t level = (-int64_t(gb) * 256) / limit;
   if (level < 16) return gb < 0 ? ETP_POTSHOTS : ETP_NONE;
@@ -558,6 +562,8 @@ void Ethereal::UpdatePutt() {
       } else if (phase == 1) {
         if (IsDoneMovingToTgt()) {
           SetMoveToAlt(mother->altitude);
+          // The arrival took its speed away: without a new one it would not climb, its saucer
+          // would wait for it for ever and no visit would end.
           setSpeed = MaxMoveSpeed();
           ClearAvoidActive();
           phase = 2;
@@ -630,6 +636,8 @@ BBOOL Ethereal::GetNextPuttTarget() {
     for (SLONG i = phase < 0 ? 0 : phase; i < ez.numZones && i < MAX_EZONES; ++i) {
       if (!ez.eZones[i].IsActive()) continue;
       targetXY = ez.eZones[i].loc;
+      // The index kept is a zone's where the search began, not a thing's: the handle must name no
+      // thing (the last building toured would otherwise be named by a zone number).
       target.ttype = TT_INVALID;
       target.idx = phase;
       phase = SBYTE(i);

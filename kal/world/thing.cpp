@@ -100,6 +100,8 @@ void BoundMmsToMySprite(MyMinSprite& mms, MySprite& spr) {
 }
 
 void Thing::DrawFrameShaded(SWORD x, SWORD y, MyFrame* frame, SLONG s) {
+  // The caller's flags come back afterwards rather than losing the blend bit: a caller drawing
+  // see-through already would otherwise draw the rest of its things solid.
   const UWORD saved = _lqDisplay.DrawFlags;
   if ((tflags & TF_SEE_THROUGH) && TToggle()) _lqDisplay.DrawFlags |= Lq_DRAW_GLASS;
   if ((tflags & TF_SELF_LIT) || s >= 30)

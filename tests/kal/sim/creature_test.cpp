@@ -318,6 +318,20 @@ TEST_F(CreatureTest, ACarcassRotsThroughItsThreeStages) {
   EXPECT_EQ(V(kal.planet.biomass), 0);
 }
 
+// A load that is gone while the creature still drags it is an internal fault (every freed thing is
+// taken from its dragger): the game stops naming the dragged thing, when it is dropped and when the
+// turn's end would bind it on.
+TEST_F(CreatureTest, ALoadGoneFromUnderItsDraggerStopsTheGameNamingIt) {
+  Creature* c = Creature::Create(WILD_PLAYER, CRS_MULE, at, 0);
+  c->flags |= CRF_DRAGGING;
+  c->utility = ThingIDX{5, TT_CREATURE};  // a free slot
+  EXPECT_DEATH(c->DropWhateverYouWereDragging(), "Assertion failed: mDrag, file creature.cpp");
+  control.Turn = 0;  // not its thinking turn: only the end-of-update check runs
+  EXPECT_DEATH(c->Update(), "Assertion failed: dragThing, file creature.cpp");
+  c->utility.Invalidate();
+  EXPECT_DEATH(c->Update(), "Assertion failed: dragThing, file creature.cpp");
+}
+
 TEST_F(CreatureTest, DyingEndsWithItsAnimationAndLeavesAFreshCarcass) {
   Creature* c = Creature::Create(WILD_PLAYER, CRS_DINO, at, 0);
   c->energy = 5;

@@ -127,6 +127,16 @@ TEST_F(EtherealTest, ThePunishmentIsAnnouncedOnlyWhenNothingIsSpoken) {
   soundtest::ExpectSaidOnlyWhenQuiet("speech\\misc07.wav", judge);
 }
 
+// The countdown reaching 0 with no player left in the game makes no saucer: with no Ethereal
+// about, the next visit is scheduled on the same turn.
+TEST_F(EtherealTest, ACountdownEndingWithoutSaucersStartsAgainAtOnce) {
+  kal.players[0].dead = 1;
+  kal.etherealVisit = 1;
+  Ethereal::UpdateAll();
+  EXPECT_EQ(V(kal.numEthereals), 0);
+  EXPECT_EQ(V(kal.etherealVisit), 300);
+}
+
 TEST_F(EtherealTest, ALevelWithoutVisitsSchedulesNone) {
   kal.planet.etherealVisit = 0;
   for (int i = 0; i < 5; ++i) Ethereal::UpdateAll();
@@ -283,6 +293,27 @@ TEST_F(EtherealTest, HeldShiftKeysChangeNoPunishment) {
   }
   _lqKeyOn[0x2A] = 0;
   _lqKeyOn[0x36] = 0;
+}
+
+// When every saucer waits to go, each leaves: acceleration (0, 0, 640), undriven, heading
+// rnd(128) * 16 and pitch rnd(128). From seed 1 the draws are 0xE62D >> 8 = 230 % 128 = 102
+// (heading 1632) and 0xE3E9 >> 8 = 227 % 128 = 99. A flight it was still on (a punishment given
+// up on the way) is left as it was.
+TEST_F(EtherealTest, ALeavingSaucerClimbsOnTheDrawnHeadingAndPitch) {
+  Ethereal* s = Ethereal::Create(ET_SAUCER, At(40, 40), At(40, 40).AltAt() + 30000, 0);
+  s->mode = ETSM_WAITINGTOGO;
+  s->SetMoveToTgtWithAlt(At(80, 80), 12800);
+  s->setSpeed = s->MaxMoveSpeed();
+  control.Seed = 1;
+  s->Update();
+  EXPECT_EQ(V(s->mode), ETSM_EXIT);
+  EXPECT_EQ(V(s->acc.dx), 0);
+  EXPECT_EQ(V(s->acc.dy), 0);
+  EXPECT_EQ(V(s->acc.dz), 640);
+  EXPECT_EQ(V(s->setSpeed), -1);
+  EXPECT_EQ(V(s->desiredAngle), 1632);
+  EXPECT_EQ(V(s->DesiredAngleZ()), 99);
+  EXPECT_TRUE(s->IsMovingToTgt());
 }
 
 TEST_F(EtherealTest, EightEtherealsAreTheMost) {
