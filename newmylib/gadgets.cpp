@@ -148,7 +148,8 @@ ULONG PrepMyGadgets(MyGadget* list, TqSprite* sprites, MySprite* mySprites) {
     } else if (g->flags & MYG_ANIM) {
       auto* mms = static_cast<MyMinSprite*>(LqMemoryAlloc(sizeof(MyMinSprite)));
       if (!mms) {
-        // Nothing is left half converted: the entries done so far become offsets again.
+        // Nothing is left half converted: the entries done so far become offsets again, since a
+        // table half of pointers could neither be registered again nor freed.
         unconvert(list, g, sprites, mySprites, true);
         return 0;
       }
@@ -190,9 +191,15 @@ void FreeMyGadgets(MyGadget* list) {
 SWORD IsInMyG(MyGadget* g, SWORD x, SWORD y) {
   const SWORD ox = SWORD(baseX + g->x), oy = SWORD(baseY + g->y);
   if (g->flags & MYG_ANIM) {
-    MyFrame* f = firstFrame(g->mSpr.off);
+    MySprite* s = g->mSpr.off;
+    MyFrame* f = firstFrame(s);
     if (!f) return 0;
-    f += g->mSpr.mMs ? g->mSpr.mMs->current : 0;
+    // The cursor steps whichever animation was drawn last: run on a longer pressed animation it
+    // can stand past the end of the normal one, whose frame there would be some other
+    // animation's or lie past the bank. The normal animation's first frame, where its next step
+    // takes the cursor, is tested instead.
+    const UBYTE current = g->mSpr.mMs ? g->mSpr.mMs->current : 0;
+    if (current < s->numFrames) f += current;
     return InMyFrame(f, ox, oy, x, y) != -1 ? 1 : 0;
   }
   if (g->flags & MYG_FRAME) {
@@ -254,6 +261,9 @@ void walkForDrawing(MyGadget* g, F visit) {
 
 void DrawAllMyGadgets() {
   if (!MyGadgets) return;
+  // The walk starts from base 0, as the input check's does: left where the check or the last
+  // drawing stopped, the entries before a list's first base entry would be drawn away from where
+  // they are hit.
   baseX = baseY = 0;
   walkForDrawing(MyGadgets, [](MyGadget* g) {
     if (!(g->flags & (MYG_DISABLED | MYG_NODRAW)) && (g->flags & MYG_IMAGE)) DrawMyGadget(g, g->drawFlags & 1);
@@ -348,7 +358,9 @@ SWORD checkHeld(SWORD px, SWORD py) {
       }
       dragFirstX = -1;
     } else if (inside) {
-      // A plain button whose press delay has run out acts when let go over it.
+      // A plain button still held when its countdown has nothing left to count (a press delay of
+      // 1, as the front-end screens set, or a pressed animation of one frame) acts when let go
+      // over it: the countdown alone would never report it and the button would be dead.
       result = g->id;
     }
     g->pressed = 0;
@@ -503,6 +515,7 @@ char* strins(char* buffer, const char* s) {
 }
 
 void strdel(char* buffer, SWORD n) {
+  // A count below 0 or past the end is held within the string: no byte beyond its terminator moves.
   const size_t len = std::strlen(buffer);
   const size_t k = n < 0 ? 0 : (size_t(n) > len ? len : size_t(n));
   std::memmove(buffer, buffer + k, len - k + 1);

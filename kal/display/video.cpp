@@ -53,7 +53,9 @@ void takePalette(const pc::smack::Video* v) {
 }
 
 // The wait for the next frame; true when the player ends the video. Escape and the click latch
-// are looked at once every frame even when the kit has no time left to wait.
+// are looked at once every frame even when the kit has no time left to wait: looked at only while
+// it waits, a video whose frames take their whole time to decode and show (or longer, as when the
+// host presents fewer frames a second than the video has) could never be skipped.
 bool waitOrSkip(pc::smack::Video* v, SLONG flags) {
   do {
     if (!(flags & SMK_NO_SKIP) && (_lqKeyOn[KEY_ESCAPE] || _lqDisplay.MLeftButton)) return true;
@@ -104,7 +106,8 @@ SLONG play_smk_direct(const char* name, SLONG, SLONG flags) {
   for (ULONG f = 0; f < v->Frames; ++f) {
     // The kit takes a frame's palette as it decodes the frame, so the palette is read after the
     // decode: read before it, every frame would show in the colours of the one before and the
-    // first in black.
+    // first in black. A file with fewer frames than its header counts ends at its last frame
+    // instead of waiting out, frame by frame, the time of frames that never come.
     if (!smackKit.doFrame(v)) break;
     takePalette(v);
     if (vram) {
@@ -129,6 +132,8 @@ SLONG play_smk_via_buffer(const char* name, SLONG, SLONG flags) {
   const uint64_t w = uint64_t(v->Width) * ((flags & SMK_DOUBLE_PIXELS) ? 2 : 1);
   const uint64_t h = uint64_t(v->Height) * ((flags & SMK_DOUBLE_LINES) ? 2 : 1);
   const uint64_t pixels = uint64_t(v->Width) * uint64_t(v->Height);
+  // A picture of no pixels has no buffer to go to, and one larger than the screen would be
+  // centred by unsigned halves far outside it: both are refused like a file that cannot be opened.
   if (pixels == 0 || pixels > kMaxFramePixels || w > tw || h > th) {
     smackKit.close(v);
     return 0;
@@ -140,6 +145,7 @@ SLONG play_smk_via_buffer(const char* name, SLONG, SLONG flags) {
   }
   smackKit.toBuffer(v, 0, 0, v->Width, v->Height, buffer, 0);
   for (ULONG f = 0; f < v->Frames; ++f) {
+    // As on the direct path: the frame's own palette, and a short file ends at its last frame.
     if (!smackKit.doFrame(v)) break;
     takePalette(v);
     LqScreenWaitVbi();

@@ -520,13 +520,19 @@ void StarField::calulate_2d_x_and_y_of_points(ULONG count, const cPoint* in, Scr
   }
 }
 
+SLONG StarField::SortCheck(UWORD a, UWORD b) const {
+  const SLONG za = workingpoints[a % MAX_SPACE_BODIES].Z, zb = workingpoints[b % MAX_SPACE_BODIES].Z;
+  if (za > zb) return -1;
+  return za < zb ? 1 : 0;
+}
+
 void StarField::SortStars() {
   pointsThisTurn = 0;
   for (UWORD i = 0; i < MAX_SPACE_BODIES; ++i)
     if (workingpoints[i].Z > 0) drawOrder[pointsThisTurn++] = i;
   // Far to near, so that nearer bodies cover farther ones.
   std::sort(drawOrder.begin(), drawOrder.begin() + pointsThisTurn,
-            [&](UWORD a, UWORD b) { return workingpoints[a].Z > workingpoints[b].Z; });
+            [&](UWORD a, UWORD b) { return SortCheck(a, b) < 0; });
 }
 
 void StarField::draw_points(ULONG count, const ScreenPoint* points) {
@@ -556,7 +562,8 @@ void StarField::draw_points(ULONG count, const ScreenPoint* points) {
       if (page) _vec_map = page + (body.type & 1) * 128 + (body.type / 2) * 128 * 256;
       // A held left button over another planet makes it the target: the view turns toward it
       // and no longer flies. Not once the approach has been ordered, so that the click that
-      // confirms it cannot take the approach back.
+      // confirms it cannot take the approach back: the view would then only turn, never arrive
+      // at the orbit, and the screen could be left only with Esc.
       const SLONG mx = _lqDisplay.MMouseX, my = _lqDisplay.MMouseY;
       if (_lqDisplay.MLeftButton && mx > left && mx < right && my > top && my < bottom && b != currentPlanet &&
           IFCBase::gadID == -1 && body.type != PLANET_TYPE_SUN && phase < LDP_ZOOMIN) {
@@ -626,11 +633,12 @@ void StarField::DrawGalaxy() {
 }
 
 void StarField::MakeOrbitTrack(UWORD planet) {
-  // The track takes the last 64 bodies, and clearing it gives back exactly those.
+  // The track takes the last 64 bodies, so that all of it lies within the arrays. Cleared, its
+  // points stay points but on no orbit: at the origin and at distance 0.
   if (planet == 0) {
     for (UWORD i = kOrbitTrackFirst; i < MAX_SPACE_BODIES; ++i) {
-      spaceBodies[i] = SpaceBody{};
       startpoints[i] = {0, 0, 0};
+      spaceBodies[i].distanceFromSun = 0;
     }
     return;
   }

@@ -155,6 +155,9 @@ class StarField {
   void calculate_clipping_window(SLONG x1, SLONG y1, SLONG x2, SLONG y2);
   void calulate_2d_x_and_y_of_points(ULONG count, const cPoint* in, ScreenPoint* out);
   void SortStars();
+  // The draw order's comparison of two bodies by their distance ahead: -1 when the first is
+  // farther, 1 when it is nearer, 0 when both are as far.
+  SLONG SortCheck(UWORD a, UWORD b) const;
   void draw_points(ULONG count, const ScreenPoint* points);
   // The projection's window settings for the current info window and mag (the per-frame step
   // before the clip window is worked out).

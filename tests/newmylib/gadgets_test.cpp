@@ -386,6 +386,53 @@ TEST_F(GadgetTest, FrameAndAnimatedButtonsTakeTheirSizeAndDelayFromTheirAnimatio
   EXPECT_EQ(list[1].mSpr.mMs, nullptr);
 }
 
+// A held tracking gadget whose pressed animation (three frames, its picture 20 pixels to the
+// right) is longer than its normal one (two frames at its origin): after two drawn frames the
+// cursor stands on frame 2, past the normal animation. The hit test takes the normal animation's
+// first frame there, so a pointer that has not moved is still inside; frame 2 of the table would
+// put the picture 20 pixels away and report the pointer leaving.
+TEST_F(GadgetTest, AHeldAnimatedGadgetIsHitByItsNormalPictureWhileItsCursorRunsOnThePressedOne) {
+  tools::AnbDescription d;
+  d.sprites.push_back(tools::SpriteImage{6, 6, std::vector<uint8_t>(36, 3)});
+  d.elements = {{0, 0, 0, 0, 0}, {0, 40, 0, 0, 0}};  // positions at twice the drawing scale
+  for (uint16_t e : {0, 0, 1, 1, 1}) {
+    tools::AnbFrame f;
+    f.firstElement = e;
+    f.numElements = 1;
+    f.width = f.height = 12;
+    d.frames.push_back(f);
+  }
+  d.animations = {{0, 1, 0}, {2, 4, 0}};
+  std::vector<uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(tools::buildAnimBank(d, bytes, &error)) << error;
+  auto* bank = static_cast<MyAnimBank*>(LqMemoryAlloc(ULONG(bytes.size())));
+  std::memcpy(bank, bytes.data(), bytes.size());
+  MySprite* anims = InitMyAnimBankChecked(bank, ULONG(bytes.size()), "track.anb");
+  ASSERT_NE(anims, nullptr);
+
+  MyGadget list[2] = {area(MYG_LEFT | MYG_ANIM | MYG_TRACK, 100, 100, 0, 0, 3), {}};
+  list[0].offset.off = 0;
+  list[0].offset.on = sizeof(MySprite);
+  ASSERT_EQ(PrepMyGadgets(list, sprites, anims), 1u);
+  MyGadgets = list;
+  EXPECT_EQ(frame(101, 101, MYGA_LEFT), 3);
+  EXPECT_EQ(IsInMyG(&list[0], 121, 101), 0);
+  for (int n = 1; n <= 2; ++n) {
+    DrawAllMyGadgets();  // drawn pressed: the cursor steps the pressed animation
+    EXPECT_EQ(list[0].mSpr.mMs->current, n);
+    EXPECT_EQ(frame(101, 101, 0, 0, MYGA_LEFT), -1) << n;
+    EXPECT_EQ(list[0].drawFlags & 1, 1) << n;
+  }
+  EXPECT_EQ(IsInMyG(&list[0], 101, 101), 1);
+  EXPECT_EQ(IsInMyG(&list[0], 121, 101), 0);
+  // Moved off, it reports leaving; let go outside, nothing.
+  EXPECT_EQ(frame(90, 101, 0, 0, MYGA_LEFT), 3);
+  EXPECT_EQ(MyGActivate, ULONG(MYGA_LEFT_OUT));
+  EXPECT_EQ(frame(90, 101, 0, MYGA_LEFT), -1);
+  FreeMyGadgets(list);
+}
+
 // With the front end's press delay of one frame a button acts when let go over it, and not when
 // the pointer has left it before the release.
 TEST_F(GadgetTest, OneFrameDelayButtonActsOnRelease) {

@@ -230,6 +230,10 @@ TEST_F(StarFieldModelTest, DrawOrderFarToNear) {
   ASSERT_EQ(f->pointsThisTurn, 10);
   const UWORD expected[10] = {16, 11, 15, 13, 18, 10, 19, 14, 12, 17};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(f->drawOrder[i], expected[i]) << i;
+  // The comparison: body 11 (9000 ahead) is farther than body 10 (500), bodies 0 and 1 are as far.
+  EXPECT_EQ(f->SortCheck(11, 10), -1);
+  EXPECT_EQ(f->SortCheck(10, 11), 1);
+  EXPECT_EQ(f->SortCheck(0, 1), 0);
 }
 
 // The world turned into the viewer's frame: differences times the frame's vectors, no shift.
@@ -384,8 +388,9 @@ TEST_F(StarFieldModelTest, AlignVerticalLevelsTheView) {
   EXPECT_EQ(std::memcmp(Axes(), up, sizeof up), 0);
 }
 
-// The orbit track fills the last 64 bodies (448 to 511) with points on the planet's orbit and
-// clearing it empties exactly those; the view steps toward the system view.
+// The orbit track fills the last 64 bodies (448 to 511) with points on the planet's orbit;
+// clearing it puts exactly those at the origin on no orbit, still points; the view steps toward
+// the system view.
 TEST_F(StarFieldModelTest, OrbitTrackStaysInsideTheBodies) {
   f->init_start_points(0);
   const SpaceBody before = f->spaceBodies[447];
@@ -400,10 +405,12 @@ TEST_F(StarFieldModelTest, OrbitTrackStaysInsideTheBodies) {
   EXPECT_EQ(std::memcmp(&f->spaceBodies[447], &before, sizeof before), 0);
   f->MakeOrbitTrack(0);
   for (UWORD i = 448; i < 512; ++i) {
-    EXPECT_EQ(f->spaceBodies[i].type, 0) << i;
+    EXPECT_EQ(f->spaceBodies[i].type, PLANET_TYPE_POINT) << i;
+    EXPECT_EQ(f->spaceBodies[i].size, 1) << i;
     EXPECT_EQ(f->spaceBodies[i].distanceFromSun, 0) << i;
     ExpectPoint(f->startpoints[i], 0, 0, 0, "cleared");
   }
+  EXPECT_EQ(std::memcmp(&f->spaceBodies[447], &before, sizeof before), 0);
 
   f->currentPlanet = 0;
   f->viewer[0].position = {16000 - 300, 24000 + 100, 6000 + 127};
