@@ -311,11 +311,13 @@ TEST_F(ComputerTest, WarFlagsFollowThePlayerCount) {
   control.NoPlayers = 3;
   c.SetAtWarWith(3);
   EXPECT_EQ(c.atWarWith, 0);
+  EXPECT_FALSE(c.ConsiderAttackConquest());  // at peace
   c.SetAtWarWith(1);
   EXPECT_TRUE(c.IsAtWarWith(1));
   EXPECT_FALSE(c.IsAtWarWith(0));
   EXPECT_TRUE(c.IsAtWarWith(0, 1));
   EXPECT_FALSE(c.IsAtWarWith(2, 1));
+  EXPECT_FALSE(c.ConsiderAttackConquest());  // nor at war: conquest is never its own decision
   c.ClearAtWarWith(1);
   EXPECT_EQ(c.atWarWith, 0);
 }
