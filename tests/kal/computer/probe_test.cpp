@@ -17,8 +17,8 @@ namespace {
 class ProbeTest : public ComputerTest {
  protected:
   // A wall of rock on corner column 50, rows 49 to 52: the points from x 12672 to 12927 and y
-  // 12416 to 13439 (a point takes the terrain of its nearest corner). It reaches two corners
-  // farther north of row 51 than south, so the way round is shorter to the south.
+  // 12416 to 13439 (a point takes the terrain of its nearest corner). It reaches two rows north of
+  // row 51 and one south, so the way round is shorter to the south.
   void SetUp() override {
     ComputerTest::SetUp();
     for (SLONG row = 49; row <= 52; ++row) fixtures::SetCorner(50, row, 400, TERRAIN_ROCK);
@@ -32,10 +32,11 @@ class ProbeTest : public ComputerTest {
 
 // Worked out step by step. The straight way east is blocked at x 12704: the obstruction is (12640,
 // 13056). Round the south end (anticlockwise) the edge walk steps south to (12640, 13312), then
-// south-east to (12896, 13568), from where the way east is open: one step. It keeps (12896,
-// 13568) as its avoidance point, since it is also in sight of the probe (the line back passes
-// under the wall's corner, through row 53). Round the north end the walk needs two steps (north
-// twice, then north-east). The south side wins; from its point the way to the target is open.
+// south-east to (12896, 13568), from where the way east is open: one step counted, since the walk
+// stops on the step that brings the target in sight. It keeps (12896, 13568) as its avoidance
+// point, since it is also in sight of the probe (the line back passes under the wall's end,
+// through row 53). Round the north end the walk counts two (north twice, then north-east). The
+// south side wins; from its point the way to the target is open.
 TEST_F(ProbeTest, ItStepsRoundAWallByTheShorterSideAndThenStraightToTheTarget) {
   Probe probe(&computers[1], from, to, kRock);
   EXPECT_EQ(probe.idx, 1);
