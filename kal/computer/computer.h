@@ -130,6 +130,8 @@ class Computer;
 
 struct GuardPoint {
   XY loc = {};
+  // Out of use until the point is set up: a record no computer player has set up names no point
+  // in use at (0, 0) to the creatures, the developer screen or a save.
   SWORD creaturesHere = -1;
   SWORD importance = -1;
   SBYTE player = 0;
@@ -360,6 +362,9 @@ class Computer {
   void ClearAtWarWith(UBYTE player);
   BBOOL IsAtWarWith(UBYTE player, UBYTE defend = 0) const;
   BBOOL IsEnemy(const Thing* t) const;
+  // A computer player never decides on a conquest of its own: its war on player 0 comes from its
+  // triggers and its defence point's alarm.
+  BBOOL ConsiderAttackConquest() const { return 0; }
   BBOOL ReadyToBuildNewBuilding() const;
   SLONG TimeUntilAttack() const;
   void PlaceAttackPoint(UBYTE player);

@@ -8,11 +8,21 @@
 #include <vector>
 
 #include "tests/kal/computer/computer_fixture.h"
+#include "kal/computer/scripted.h"
 #include "kal/state/savegame.h"
 
 using teamfix::Centre;
 
 namespace {
+
+// Catches the orders of the computer opponent instead of carrying them out, for the life of the
+// object.
+class CaughtOrders {
+ public:
+  CaughtOrders() { computerOrderSink = &orders; }
+  ~CaughtOrders() { computerOrderSink = nullptr; }
+  std::vector<Packet> orders;
+};
 
 
 // ---- turn step and set-up ---------------------------------------------------------------------
@@ -75,6 +85,35 @@ TEST_F(ComputerTest, AGameResetStartsEveryComputerRecordAndCreatureRecordAfresh)
     EXPECT_EQ(creatureInfo[n].bits, 0) << n;
     EXPECT_EQ(creatureInfo[n].guardPoint, -1) << n;
   }
+}
+
+// The creature set-up makes fighters of base 1 of the player's living creatures, keeping their
+// other bits, and places the defence point (no power station: at the drop site).
+TEST_F(ComputerTest, TheCreatureSetUpMakesBaseOneFightersOfTheLivingCreaturesAndPlacesTheDefencePoint) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  kal.players[1].dropSite = Centre(70, 20);
+  control.Turn = 40;
+  const SWORD own = SWORD(fixtures::PlaceCreature(Centre(60, 30), 1) - kal.creatures);
+  Creature* dead = fixtures::PlaceCreature(Centre(61, 30), 1);
+  dead->state = CR_DYING;
+  const SWORD other = SWORD(fixtures::PlaceCreature(Centre(62, 30), 2) - kal.creatures);
+  for (SWORD n : {own, SWORD(dead - kal.creatures), other}) {
+    creatureInfo[n].bits = 0x18;  // space 3, job work, base 0
+    creatureInfo[n].guardPoint = 9;
+  }
+  c.DoInitialCreatureActions();
+  // Job 2 (fight) in bits 0-1, base 1 in bits 5-7, the space bits as they were.
+  EXPECT_EQ(creatureInfo[own].bits, 0x18 | 0x02 | 0x20);
+  EXPECT_EQ(creatureInfo[own].guardPoint, 9);
+  EXPECT_EQ(creatureInfo[dead - kal.creatures].bits, 0x18);
+  EXPECT_EQ(creatureInfo[other].bits, 0x18);
+  const GuardPoint& gp = c.gPoints[1];
+  EXPECT_TRUE(gp.Valid());
+  EXPECT_EQ(gp.type, GPOINT_DEFEND);
+  EXPECT_EQ(fixtures::V(gp.loc), Centre(70, 20));
+  EXPECT_TRUE(c.oneTimeSteps & Computer::INITIAL_CREATURE_ACTIONS);
+  EXPECT_NE(Output().find("Setting up creature stuff. Turn: 40\n"), std::string::npos);
 }
 
 TEST_F(ComputerTest, ResearchFollowsThePlayerZerosByTheCreaturePercentage) {
@@ -235,6 +274,126 @@ TEST_F(ComputerTest, SpecialistsOrdersCarryTheirFieldsAndAreStoredWhenAsked) {
   EXPECT_FALSE(c.PA_FixBuilding(b, pls));  // undamaged: nothing is sent
 }
 
+// Every order is one packet holding exactly the fields its builder names, the rest 0; an order
+// the state does not allow leaves none.
+TEST_F(ComputerTest, EveryOrderHoldsItsOwnFieldsAndTheRestZero) {
+  PlSpec* pls = Land(1, teamfix::Member("B1", 1, CLASS_ARCHITECT), Centre(30, 30));
+  ASSERT_NE(pls, nullptr);
+  ASSERT_EQ(pls->idx, 5);  // player 1, team slot 0
+  Computer& c = computers[1];
+  Player& me = kal.players[1];
+  me.techLevel = 30;
+  me.theBase.buildingTypesBuilt = 0xFFFF;
+  Building* farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(40, 40));          // slot 0: 64
+  Building* launcher = fixtures::PlaceBuilding(1, BCID_LAUNCHER, Centre(46, 40));  // slot 1: 65
+  ASSERT_EQ(farm->idx, 64);
+  ASSERT_EQ(launcher->idx, 65);
+  fixtures::PlaceBuilding(1, BCID_SAWMILL, Centre(52, 40));  // upgrades need one
+  farm->build = 200;  // 40 short of its stage's 240
+  ASSERT_TRUE(farm->IsUpgradable());
+  Creature* cr = fixtures::PlaceCreature(Centre(31, 30), 0);
+  me.theShip.rocketCounter = 0;
+  struct Case {
+    const char* what;
+    std::function<void()> give;
+    UBYTE action;
+    SWORD x, y, z, a, b;
+  } cases[] = {
+      {"move", [&] { XY to(4000, 5000); c.PA_MoveTo(&to, pls, 0); }, PA_MOVE_TO, 4000, 5000, 5, 0, 0},
+      {"abort", [&] { c.PA_AbortAction(pls); }, PA_IFC_ABORT_SPECIAL, 5, 0, 0, 0, 0},
+      {"abort all", [&] { c.PA_AbortAll(pls); }, PA_IFC_ABORT_SPECIAL, 5, 0, 0, 0, 0},
+      // 65 << 8 = 16640
+      {"launch", [&] { c.PA_LaunchSpecialist(pls, launcher); }, PA_IFC_GO, 5, 3584, 16640, 0, 0},
+      {"wreck", [&] { c.PA_WreckBuilding(farm, pls); }, PA_IFC_GO, 5, 267, 16384, 0, 0},
+      {"upgrade", [&] { EXPECT_TRUE(c.PA_UpgradeBuilding(farm, pls)); }, PA_IFC_GO, 5, 1034, 16384, 0, 0},
+      {"study", [&] { c.PA_ScientistStudy(pls, cr, 0); }, PA_IFC_GO, 5, 3, cr->idx, TT_CREATURE, 0},
+      {"kill", [&] { c.PA_CowboyKill(pls, cr, 0); }, PA_IFC_GO, 5, 259, cr->idx, TT_CREATURE, 0},
+      // 0x0E00 + 64 = 3648
+      {"fix", [&] { EXPECT_TRUE(c.PA_FixBuilding(farm, pls)); }, PA_IFC_MOVE_GO, 5, 10, 3648, farm->loc.x,
+       farm->loc.y},
+      // a mine, type 11: 11 << 8 = 2816
+      {"build", [&] { c.PA_BuilderBuild(pls, XY(1000, 2000), BCID_MINE, 3, 0); }, PA_IFC_MOVE_GO, 5, 10, 2816,
+       1000, 2000},
+      {"collect", [&] { c.PA_FarmerCollect(pls, XY(7, 9), 0); }, PA_IFC_MOVE_GO, 5, 8, 0, 7, 9},
+      {"plant", [&] { c.PA_FarmerPlant(pls, XY(300, 400), 11, 0); }, PA_IFC_MOVE_GO, 5, 263, 2816, 300, 400},
+      {"herd", [&] { c.PA_ShepherdDoStuff(pls, XY(5, 6), 1, 0); }, PA_IFC_MOVE_GO, 5, 6, 1, 5, 6},
+      {"creature", [&] { XY to(300, 400); c.PA_MoveCreatureTo(&to, 17); }, PA_SET_SENTINEL_ZONE, 17, 300, 400, 0, 0},
+      {"breed", [&] { c.PA_CreateACreature(3, 70, C_JOB_BUILD); }, PA_CREATE_A_CREATURE, 3, 70, 0, 0, 0},
+      {"land", [&] { c.PA_Landing(-1); }, PA_LANDING, 1, -1, 0, 0, 0},
+      {"member", [&] { c.PA_AddTeamMember(7); }, PA_ADD_TEAM_MEMBER, 7, 0, 0, 0, 0},
+      {"cheat", [&] { c.PA_Cheat(2); }, PA_CHEAT, 2, 0, 0, 0, 0},
+      {"switch off", [&] { c.PA_DisactivateBuilding(launcher); }, PA_ACTIVATE_BUILDING, 65, 0, 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CaughtOrders caught;
+    k.give();
+    ASSERT_EQ(caught.orders.size(), 1u);
+    const Packet& p = caught.orders[0];
+    EXPECT_EQ(fixtures::V(p.Action), k.action);
+    EXPECT_EQ(fixtures::V(p.X), k.x);
+    EXPECT_EQ(fixtures::V(p.Y), k.y);
+    EXPECT_EQ(fixtures::V(p.Z), k.z);
+    EXPECT_EQ(fixtures::V(p.A), k.a);
+    EXPECT_EQ(fixtures::V(p.B), k.b);
+  }
+  // None of them was stored (the stored order is still the empty one), and the building order
+  // noted the base its type is built in.
+  EXPECT_EQ(c.specPackets[0].Action, PA_NULL);
+  EXPECT_EQ(c.buildingInProgress[BCID_MINE], 3);
+  // Refused by their own rules: the rocket not ready, switching on a building that is on, mending
+  // one that lacks nothing, upgrading one that is not built.
+  CaughtOrders caught;
+  me.theShip.rocketCounter = 5;
+  c.PA_LaunchSpecialist(pls, launcher);
+  c.PA_ActivateBuilding(launcher);
+  farm->build = buildingBMax[BCID_FARM][0];
+  EXPECT_FALSE(c.PA_FixBuilding(farm, pls));
+  launcher->flags = UWORD(launcher->flags & ~BF_BUILT);
+  EXPECT_FALSE(c.PA_UpgradeBuilding(launcher, pls));
+  EXPECT_TRUE(caught.orders.empty());
+}
+
+// A stored order is replayed as it was stored, and stays stored; a specialist that never stored
+// one replays the empty order, which only prints; an order of a kind never stored is reported and
+// not carried out.
+TEST_F(ComputerTest, AStoredOrderIsReplayedAsStoredAndAnUnknownOneIsOnlyReported) {
+  PlSpec* pls = Land(1, teamfix::Member("B1", 1, CLASS_ARCHITECT), Centre(30, 30));
+  ASSERT_NE(pls, nullptr);
+  Computer& c = computers[1];
+  {
+    CaughtOrders caught;
+    c.DoStoredPacket(pls);
+    EXPECT_TRUE(caught.orders.empty());
+    XY to(4000, 5000);
+    c.PA_MoveTo(&to, pls);
+    c.PA_AbortAction(pls);  // not stored
+    caught.orders.clear();
+    c.DoStoredPacket(pls);
+    c.DoStoredPacket(pls);
+    ASSERT_EQ(caught.orders.size(), 2u);
+    for (const Packet& p : caught.orders) {
+      EXPECT_EQ(fixtures::V(p.Action), PA_MOVE_TO);
+      EXPECT_EQ(fixtures::V(p.X), 4000);
+      EXPECT_EQ(fixtures::V(p.Y), 5000);
+      EXPECT_EQ(fixtures::V(p.Z), 5);
+      EXPECT_EQ(fixtures::V(p.A), 0);
+      EXPECT_EQ(fixtures::V(p.B), 0);
+    }
+    c.specPackets[pls->idx % 5].Action = PA_CHEAT;
+    caught.orders.clear();
+    c.DoStoredPacket(pls);
+    EXPECT_TRUE(caught.orders.empty());
+  }
+  const std::string out = Output();
+  EXPECT_NE(out.find("Player 1, spec: B1, Doing stored packet PA_NULL.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Player 1, spec: B1, Doing stored packet PA_MOVE_TO.\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Player 1, spec: B1, Doing stored packet default.\n"
+                     "Computer::DoStoredPacket probably needs a new case. The packet action was: 15\n"),
+            std::string::npos)
+      << out;
+}
+
 // ---- triggers and war -------------------------------------------------------------------------
 
 TEST_F(ComputerTest, TriggersFireByTheirRules) {
@@ -311,11 +470,13 @@ TEST_F(ComputerTest, WarFlagsFollowThePlayerCount) {
   control.NoPlayers = 3;
   c.SetAtWarWith(3);
   EXPECT_EQ(c.atWarWith, 0);
+  EXPECT_FALSE(c.ConsiderAttackConquest());  // at peace
   c.SetAtWarWith(1);
   EXPECT_TRUE(c.IsAtWarWith(1));
   EXPECT_FALSE(c.IsAtWarWith(0));
   EXPECT_TRUE(c.IsAtWarWith(0, 1));
   EXPECT_FALSE(c.IsAtWarWith(2, 1));
+  EXPECT_FALSE(c.ConsiderAttackConquest());  // nor at war: conquest is never its own decision
   c.ClearAtWarWith(1);
   EXPECT_EQ(c.atWarWith, 0);
 }
@@ -328,6 +489,32 @@ TEST_F(ComputerTest, ThePlayersOwnPointIsADefencePointThatTriggersOnEnemies) {
   EXPECT_EQ(c.gPoints[3].type, GPOINT_DEFEND);
   EXPECT_EQ(fixtures::V(c.gPoints[3].loc), Centre(70, 70));  // no power station: the drop site
   EXPECT_EQ(c.gPoints[3].flags.bits, GPointFlags::CAN_WALK_TO | GPointFlags::TRIGGER_ON_ENEMIES);
+}
+
+// The attack point follows its player's power stations each time that player's building count
+// changes, and only then; a point not in use is not placed by a change.
+TEST_F(ComputerTest, TheAttackPointFollowsThePowerStationsWhenTheBuildingCountChanges) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  kal.players[0].theBase.center = Centre(50, 50);
+  fixtures::PlaceBuilding(0, BCID_POWERSTATION, Centre(30, 50));
+  fixtures::PlaceBuilding(2, BCID_FARM, Centre(80, 80));
+  c.AttackHumanPlayer();
+  ASSERT_EQ(fixtures::V(c.gPoints[0].loc), Centre(30, 50));
+  c.UpdateAttackPointLocations();
+  EXPECT_EQ(c.playersNumBuildings[0], 1);
+  EXPECT_EQ(c.playersNumBuildings[2], 1);
+  EXPECT_FALSE(c.gPoints[2].Valid());
+  fixtures::PlaceBuilding(0, BCID_POWERSTATION, Centre(46, 50));  // nearer the base centre
+  c.UpdateAttackPointLocations();
+  EXPECT_EQ(c.playersNumBuildings[0], 2);
+  EXPECT_EQ(fixtures::V(c.gPoints[0].loc), Centre(46, 50));
+  EXPECT_EQ(c.gPoints[0].type, GPOINT_ATTACK);
+  // The centre moves but no building is added: the point stays.
+  kal.players[0].theBase.center = Centre(30, 50);
+  c.UpdateAttackPointLocations();
+  EXPECT_EQ(fixtures::V(c.gPoints[0].loc), Centre(46, 50));
+  EXPECT_NE(Output().find("Moving a valid guardpoint."), std::string::npos);
 }
 
 // ---- guard points -----------------------------------------------------------------------------
@@ -637,6 +824,63 @@ TEST_F(ComputerTest, BaseQueriesCountTheirBaseOnly) {
   EXPECT_EQ(c.NextBase(1), 2);
 }
 
+// Power made, power drawn, build points missing and the score of a base, summed over its
+// buildings by the tables; a wind generator below altitude 0 makes negative power, and a base
+// with no more than that has a 16-bit sum below 0.
+TEST_F(ComputerTest, ABasesPowerWorkAndScoreAreSummedOverItsBuildings) {
+  Computer& c = computers[1];
+  Building* ps = fixtures::PlaceBuilding(1, BCID_POWERSTATION, Centre(30, 60));
+  Building* solar = fixtures::PlaceBuilding(1, BCID_SOLAR, Centre(36, 60));
+  Building* windLow = fixtures::PlaceBuilding(1, BCID_WIND, Centre(40, 60));
+  Building* windHigh = fixtures::PlaceBuilding(1, BCID_WIND, Centre(44, 60));
+  Building* nuclear = fixtures::PlaceBuilding(1, BCID_NUCLEAR, Centre(48, 60));
+  Building* farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(54, 60));
+  Building* mine = fixtures::PlaceBuilding(1, BCID_MINE, Centre(60, 60));
+  Building* ops = fixtures::PlaceBuilding(1, BCID_OPERATIONS, Centre(70, 60));
+  c.DoSetupComputerPlayer();
+  c.numberOfBases = 2;
+  c.buildingInBase[windLow->idx - 64] = 2;
+  c.buildingInBase[ops->idx - 64] = 2;
+  // The ground under each wind generator (a point's altitude is twice its corners'): 64000 >> 12
+  // = 15, at most 8; -16384 >> 12 = -4.
+  const auto ground = [](const Building* b, SWORD alt) {
+    for (SLONG ty = (b->loc.y >> 8) - 1; ty <= (b->loc.y >> 8) + 2; ++ty)
+      for (SLONG tx = (b->loc.x >> 8) - 1; tx <= (b->loc.x >> 8) + 2; ++tx)
+        fixtures::SetCorner(tx, ty, alt, TERRAIN_TEMPERATE_FLAT);
+  };
+  ground(windHigh, 32000);
+  ground(windLow, -8192);
+  kal.planet.solarEnergy = 3;
+  const auto stage = [](Building* b, UBYTE st, UBYTE to, SWORD build) {
+    b->stage = st, b->buildToStage = to, b->build = build;
+  };
+  stage(ps, 2, 2, 800);        // full
+  stage(solar, 1, 1, 150);     // 50 short of 200
+  stage(windLow, 1, 1, 280);   // full
+  stage(windHigh, 0, 0, 150);  // full
+  stage(nuclear, 0, 1, 480);   // its upgrade's points all in, not finished: short of nothing
+  stage(farm, 0, 0, 200);      // 40 short of 240
+  stage(mine, 0, 1, 300);      // upgrading: 260 short of stage 1's 560
+  stage(ops, 0, 0, 100);       // 300 short of 400
+  // Base 1: station 4 * 2, solar 1 + 3, wind (0 + 1) * 8, fusion 8 * (0 + 1).
+  EXPECT_EQ(c.PowerOutput(1), 8 + 4 + 8 + 8);
+  EXPECT_EQ(c.PowerOutput(2), UWORD(-8));  // wind (1 + 1) * -4
+  EXPECT_EQ(c.PowerOutput(0), 8 + 4 + 8 + 8 - 8);
+  // Drawn: farm 1, mine 1 / operations 2, the generators none.
+  EXPECT_EQ(c.PowerNeeded(1), 2);
+  EXPECT_EQ(c.PowerNeeded(2), 2);
+  EXPECT_EQ(c.PowerNeeded(0), 4);
+  EXPECT_EQ(c.WorkNeeded(1), 50u + 40u + 260u);
+  EXPECT_EQ(c.WorkNeeded(2), 300u);
+  EXPECT_EQ(c.WorkNeeded(0), 650u);
+  // Scores by stage: 350 + 35 + 25 + 75 + 60 + 90; 40 + 75.
+  EXPECT_EQ(c.BaseScore(1), 635u);
+  EXPECT_EQ(c.BaseScore(2), 115u);
+  // Base 0 is the player's own base centre, whatever the type asked.
+  kal.players[1].theBase.center = Centre(90, 90);
+  EXPECT_EQ(c.CenterOfBase(0, BCID_FARM), Centre(90, 90));
+}
+
 TEST_F(ComputerTest, TheBaseChangesEveryTimeInBaseTurnsAndIsFlaggedThresholdTurnsEarly) {
   Computer& c = computers[1];
   c.numberOfBases = 2;
@@ -678,6 +922,28 @@ TEST_F(ComputerTest, AttackAndBuildingDelaysCountComputerTurns) {
 TEST_F(ComputerTest, APointOnLineLiesBeyondTheTarget) {
   EXPECT_EQ(Computer::PointOnLine(XY(1000, 1000), XY(1000, 2000), 512), XY(1000, 2512));
   EXPECT_EQ(Computer::PointOnLine(XY(1000, 1000), XY(2000, 1000), 256), XY(2256, 1000));
+}
+
+// ---- Ethereals --------------------------------------------------------------------------------
+
+// While Ethereals visit, the player's turrets are switched off, and after they leave every turret
+// that is off is switched on again; other buildings are left alone.
+TEST_F(ComputerTest, TurretsGoOffWhileEtherealsAreOnThePlanetAndOnAgainAfter) {
+  Computer& c = computers[1];
+  Building* on = fixtures::PlaceBuilding(1, BCID_TURRET, Centre(30, 60));
+  Building* off = fixtures::PlaceBuilding(1, BCID_TURRET, Centre(34, 60));
+  Building* farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(40, 60));
+  off->SetDisabled();
+  c.EtherealsArriving();
+  EXPECT_EQ(c.etherealsOnPlanet, 1);
+  EXPECT_TRUE(on->IsDisabled());
+  EXPECT_TRUE(off->IsDisabled());  // not toggled back on
+  EXPECT_FALSE(farm->IsDisabled());
+  c.EtherealsGone();
+  EXPECT_EQ(c.etherealsOnPlanet, 0);
+  EXPECT_FALSE(on->IsDisabled());
+  EXPECT_FALSE(off->IsDisabled());
+  EXPECT_FALSE(farm->IsDisabled());
 }
 
 // ---- the saved record -------------------------------------------------------------------------
