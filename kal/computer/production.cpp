@@ -297,6 +297,12 @@ void Computer::RegisterFreeCreature(Creature& c) {
   creatureInfo[n].SetBaseNo(1);
 }
 
+void Computer::ShuffleCreatures() const {
+  [[maybe_unused]] SLONG perJob[4] = {};
+  for (SWORD n = 0; n < MAX_CREATURES; ++n)
+    if (kal.creatures[n].player == idx) ++perJob[creatureInfo[n].Job()];
+}
+
 // ---- births, deaths and monoliths --------------------------------------------------------------
 
 void Computer::RegisterBirth(Creature* parent1, Creature* parent2, Creature* child) {

@@ -1389,6 +1389,14 @@ TEST_F(ComputerTest, CreatureCountsByOwnerSpeciesAndJob) {
   EXPECT_EQ(c.CreaturesDoingJob(1, C_JOB_WORK, 1), 1);
   EXPECT_EQ(c.CreaturesDoingJob(1, C_JOB_BUILD, 0), 0);
   EXPECT_EQ(c.CreaturesDoingJob(2, C_JOB_FIGHT, 0), 1);
+  // Counting them by job for the shuffle keeps nothing: no draw, and every record as it was.
+  Computer before;
+  std::memcpy(static_cast<void*>(&before), &c, sizeof c);
+  CreatureInfo infoBefore[MAX_CREATURES];
+  std::memcpy(infoBefore, creatureInfo, sizeof creatureInfo);
+  EXPECT_EQ(Draws([&] { c.ShuffleCreatures(); }), 0u);
+  EXPECT_EQ(std::memcmp(&before, &c, sizeof c), 0);
+  EXPECT_EQ(std::memcmp(infoBefore, creatureInfo, sizeof creatureInfo), 0);
 }
 
 TEST_F(ComputerTest, AFreeCreatureIsTakenOnAsAWorkerOfTheBuildingsBaseOrAFighterOfBaseOne) {
