@@ -124,6 +124,10 @@ void Computer::CreateCreatures() {
         if (!lab.IsBuilt() || lab.IsBusted() || lab.IsDisabled() || !lab.IsGenelabReady() || !ReadyToMakeNewCreature() ||
             Me().theBase.Goop() <= personality.minGoopForCreatures)
           continue;
+        // Every slot the player owns counts, its creature gone or not: a slot keeps its owner and
+        // its creature's job, so the fighters lost in waves still count as fighters. Counted among
+        // the living alone, the labs breed more fighters to replace them, and the rivals finish
+        // fewer buildings and upgrades and leave architects on one job for 5,000 turns; so it stays.
         ULONG count[4] = {}, total = 0;
         for (SWORD c = 0; c < MAX_CREATURES; ++c) {
           if (kal.creatures[c].player != idx) continue;
