@@ -244,6 +244,10 @@ void Computer::PlaceWorkPoint() {
     }
 }
 
+// The scans' range is the personality's perception (0 to 50) in map units, less than a tile: they
+// see the work point's own tile alone. Taken in tiles, as the personality's other ranges are, the
+// workers at the point go for the dead and the trees all round it, and the rivals finish fewer
+// buildings and upgrades and leave architects on one job for 5,000 turns; so it stays.
 BBOOL Computer::CreatureWork(Creature* c, XY startLoc) {
   TheBase& tb = Me().theBase;
   Building* mill = tb.NearestBuilding(startLoc, 1u << BCID_SAWMILL, 0x10);

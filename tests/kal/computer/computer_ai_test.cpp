@@ -11,6 +11,7 @@
 #include "kal/computer/compscans.h"
 #include "kal/computer/scripted.h"
 #include "kal/core/packet.h"
+#include "kal/sim/awareness.h"
 #include "kal/sim/handlers.h"
 #include "kal/sim/plspec.h"
 #include "tests/kal/computer/computer_fixture.h"
@@ -1223,6 +1224,143 @@ TEST_F(ComputerTest, AFarmerOutOfSeedsGoesToTheShipOnlyWhileItGivesThem) {
   }
 }
 
+// A hurt specialist reacts by what hurt it. A creature, a plant: all its actions stop and it runs:
+// with no shield of its own, towards the base centre, to the nearest site for a one-tile
+// foundation 2560 from it towards the centre (within 5120 of it; the tile at the centre, (40, 20),
+// whose foundation site is its tile's (127, 127)), or at the centre itself when farther. A shepherd
+// hurt by a creature while the player's Ethereal standing is good and the Ethereals have been
+// watching for over 50 turns kills it instead (an order not stored). An enemy shield: from outside
+// its range (stage 0: 1536), the detour round it towards where it was going (octant 1 of the
+// shield, from octant 0: one waypoint, r = 1536 north-east of the shield); from inside, all its
+// actions stop. Whatever it was, the damage is forgotten.
+TEST_F(ComputerTest, AHurtSpecialistFightsRunsOrWalksRoundAShieldByWhatHurtIt) {
+  enum Hurt { BY_CREATURE, BY_PLANT, BY_SHIELD };
+  struct Case {
+    const char* what;
+    UBYTE cls;
+    Hurt by;
+    XY standing, centre;
+    SLONG goodBad;
+    UWORD visit;
+    std::vector<Packet> orders;
+  };
+  const XY shieldAt = Centre(40, 40), runTo(40 * 256 + 127, 20 * 256 + 127);
+  auto order = [](UBYTE action, SWORD x, SWORD y = 0, SWORD z = 0, SWORD a = 0) {
+    Packet p{};
+    p.SetPacket(action, x, y, z, a);
+    return p;
+  };
+  Computer& c = computers[1];
+  Player& me = kal.players[1];
+  me.computer = 1;
+  for (SBYTE& pref : c.personality.preferredCreatures) pref = -11;  // nothing is worth studying
+  Creature* wild = fixtures::PlaceCreature(Centre(60, 60));
+  Plant* bush = fixtures::PlacePlant(Centre(62, 60));
+  Building* shield = fixtures::PlaceBuilding(2, BCID_SHIELD, shieldAt);
+  ASSERT_TRUE(wild && bush && shield);
+  PlSpec* sci = Land(1, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST), Centre(40, 30));
+  PlSpec* shep = Land(1, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD), Centre(50, 30));
+  ASSERT_TRUE(sci && shep);
+  const SWORD s = sci->idx, h = shep->idx;
+  const Packet run[] = {order(PA_IFC_ABORT_SPECIAL, s), order(PA_IFC_ABORT_SPECIAL, s), order(PA_MOVE_TO, runTo.x, runTo.y, s)};
+  const Packet runFar[] = {order(PA_IFC_ABORT_SPECIAL, s), order(PA_IFC_ABORT_SPECIAL, s),
+                           order(PA_MOVE_TO, 40 * 256 + 127, 2 * 256 + 127, s)};
+  const Case cases[] = {
+      {"a creature", CLASS_SCIENTIST, BY_CREATURE, Centre(40, 30), Centre(40, 20), 0, 0, {run[0], run[1], run[2]}},
+      {"a creature, far from the centre", CLASS_SCIENTIST, BY_CREATURE, Centre(40, 30), Centre(40, 2), 0, 0,
+       {runFar[0], runFar[1], runFar[2]}},
+      {"a plant", CLASS_SCIENTIST, BY_PLANT, Centre(40, 30), Centre(40, 20), 0, 0, {run[0], run[1], run[2]}},
+      {"a creature, a shepherd in good standing", CLASS_SHEPHERD, BY_CREATURE, Centre(50, 30), Centre(40, 20), 1, 51,
+       {order(PA_IFC_GO, h, 0x103, wild->idx, TT_CREATURE)}},
+      {"a creature, a shepherd watched for 50 turns", CLASS_SHEPHERD, BY_CREATURE, Centre(40, 30), Centre(40, 20), 1,
+       50, {order(PA_IFC_ABORT_SPECIAL, h), order(PA_IFC_ABORT_SPECIAL, h), order(PA_MOVE_TO, runTo.x, runTo.y, h)}},
+      {"a shield, from outside", CLASS_SCIENTIST, BY_SHIELD, Centre(40, 30), Centre(40, 20), 0, 0,
+       {order(PA_MOVE_TO, SWORD(shieldAt.x + 1536), SWORD(shieldAt.y - 1536), s)}},
+      {"a shield, from inside", CLASS_SCIENTIST, BY_SHIELD, Centre(40, 36), Centre(40, 20), 0, 0,
+       {order(PA_IFC_ABORT_SPECIAL, s)}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    PlSpec* pls = k.cls == CLASS_SHEPHERD ? shep : sci;
+    pls->loc = k.standing;
+    pls->playerTgt = XY(SWORD(shieldAt.x + 2560), SWORD(shieldAt.y - 1280));  // octant 1 of the shield
+    me.theBase.center = k.centre;
+    me.ePointsGoodBad = k.goodBad;
+    kal.etherealVisit = k.visit;
+    const UBYTE slot = UBYTE(pls->idx % 5);
+    c.specNumOfWaypoints[slot] = 0;
+    c.specPackets[slot] = PacketData{};
+    c.computerTurn = 7;
+    pls->damagedBy = k.by == BY_CREATURE ? static_cast<Thing*>(wild)
+                     : k.by == BY_PLANT  ? static_cast<Thing*>(bush)
+                                         : static_cast<Thing*>(shield);
+    std::vector<Packet> orders;
+    computerOrderSink = &orders;
+    c.UpdateSpecialists();
+    computerOrderSink = nullptr;
+    ASSERT_EQ(orders.size(), k.orders.size());
+    for (size_t i = 0; i < orders.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Packet got = orders[i], want = k.orders[i];
+      EXPECT_EQ(got.Action, want.Action);
+      EXPECT_EQ(fixtures::V(got.X), fixtures::V(want.X));
+      EXPECT_EQ(fixtures::V(got.Y), fixtures::V(want.Y));
+      EXPECT_EQ(fixtures::V(got.Z), fixtures::V(want.Z));
+      EXPECT_EQ(fixtures::V(got.A), fixtures::V(want.A));
+    }
+    // Only the run's move is stored, to be replayed after a detour.
+    const PacketData stored = c.specPackets[slot];
+    EXPECT_EQ(stored.Action, k.orders.back().Action == PA_MOVE_TO && k.by != BY_SHIELD ? UBYTE(PA_MOVE_TO) : UBYTE(PA_NULL));
+    EXPECT_FALSE(pls->damagedBy.Valid());
+    EXPECT_EQ(c.specNumOfWaypoints[slot], 0);  // a one-point detour is walked, its order replayed
+  }
+  EXPECT_NE(Output().find("1 Sci damaged turn 7.\n"), std::string::npos);
+  EXPECT_NE(Output().find("1 Shep damaged turn 7.\n"), std::string::npos);
+}
+
+// The pass serves the team in slot order. A member whose detour is walked has its stored order
+// replayed, and the pass ends there: the shepherd after it gets no order that pass. Then an idle
+// member below ability 100 is sent to a monolith point that found no creature (the flag marks one
+// on his way, and no one else is sent), and the shepherd herds at every breeding point from point 4
+// on that holds creatures, in point order: 5 and 7, not the empty 6 nor 3.
+TEST_F(ComputerTest, AWalkedDetourEndsThePassThenASpareMemberGoesToAMonolithAndTheShepherdHerds) {
+  Computer& c = computers[1];
+  kal.players[1].computer = 1;
+  PlSpec* sci = Land(1, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 50), Centre(40, 30));
+  PlSpec* shep = Land(1, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 100), Centre(44, 30));
+  ASSERT_TRUE(sci && shep);
+  XY at[4] = {Centre(30, 50), Centre(50, 50), Centre(55, 50), Centre(60, 50)};
+  const UBYTE breeding[4] = {3, 5, 6, 7};
+  const SWORD held[4] = {2, 2, 0, 1};
+  for (int i = 0; i < 4; ++i) {
+    c.gPoints[breeding[i]].SetupPoint(at[i], 1, GPOINT_BREED);
+    c.gPoints[breeding[i]].creaturesHere = held[i];
+  }
+  XY mono = Centre(70, 70);
+  c.gPoints[8].SetupPoint(mono, 1, GPOINT_MONOLITH);
+  c.gPoints[8].flags.bits |= GPointFlags::NO_SUITABLE_CREATURES;
+  const UBYTE k = UBYTE(sci->idx % 5);
+  c.specNumOfWaypoints[k] = COMP_WAYPOINT_REPLAY;
+  c.specPackets[k] = PacketData{1000, 2000, sci->idx, 0, 0, PA_MOVE_TO};
+  auto pass = [&] {
+    std::vector<Packet> orders;
+    computerOrderSink = &orders;
+    c.UpdateSpecialists();
+    computerOrderSink = nullptr;
+    std::vector<std::vector<SLONG>> seen;  // action, X, Y, Z, A, B
+    for (const Packet& o : orders) seen.push_back({o.Action, o.X, o.Y, o.Z, o.A, o.B});
+    return seen;
+  };
+  using Orders = std::vector<std::vector<SLONG>>;
+  const SLONG h = shep->idx;
+  auto herd = [&](XY p) { return std::vector<SLONG>{PA_IFC_MOVE_GO, h, 6, HERD_BREED, p.x, p.y}; };
+  EXPECT_EQ(pass(), (Orders{{PA_MOVE_TO, 1000, 2000, sci->idx, 0, 0}}));
+  EXPECT_EQ(c.specNumOfWaypoints[k], 0);
+  EXPECT_EQ(pass(), (Orders{{PA_MOVE_TO, mono.x, mono.y, sci->idx, 0, 0}, herd(at[1]), herd(at[3])}));
+  EXPECT_TRUE(c.gPoints[8].flags.Has(GPointFlags::SPEC_ON_HIS_WAY));
+  EXPECT_EQ(pass(), (Orders{herd(at[1]), herd(at[3])}));
+}
+
 TEST_F(ComputerTest, ADetourAroundAShieldWalksTheOctantPointsTheShorterWayRound) {
   Computer& c = computers[1];
   kal.players[1].computer = 1;
@@ -1258,6 +1396,64 @@ TEST_F(ComputerTest, ADetourAroundAShieldWalksTheOctantPointsTheShorterWayRound)
 }
 
 // ---- creatures --------------------------------------------------------------------------------
+
+// A creature at the work point is given work: while the goop is below capacity and a farm stands, a
+// dead creature to collect; otherwise, while a farm (with room) or a sawmill wants it and the base
+// nearest the point knows of more trees than the critical number, a tree to fell. The scans' range,
+// the personality's perception of 8, is in map units: they see the point's own tile alone, and a
+// tree a tile away is not found.
+TEST_F(ComputerTest, ACreatureAtTheWorkPointIsGivenTheDeadOrATreeOfThePointsTile) {
+  Computer& c = computers[1];
+  Player& me = kal.players[1];
+  me.computer = 1;
+  c.personality.creaturePerception = 8;
+  c.personality.criticalNumTrees = 2;
+  me.theBase.goopCapacity = 1000;
+  Building* farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(46, 40));
+  Building* mill = fixtures::PlaceBuilding(1, BCID_SAWMILL, Centre(46, 44));
+  c.SlapDownBuilding(farm);
+  c.SlapDownBuilding(mill);
+  const XY point = Centre(40, 40);
+  Creature* worker = fixtures::PlaceCreature(point, 1);
+  Creature* dead = fixtures::PlaceCreature(XY(SWORD(point.x + 40), SWORD(point.y + 40)));
+  Plant* tree = fixtures::PlacePlant(XY(SWORD(point.x - 40), SWORD(point.y + 40)));
+  ASSERT_TRUE(worker && dead && tree);
+  worker->species = CRS_MULE;
+  enum Given { NOTHING, THE_DEAD, THE_TREE };
+  struct Case {
+    const char* what;
+    BBOOL farmBuilt, millBuilt, deadThere;
+    SLONG goop;
+    ULONG treesKnown;
+    XY at;
+    Given given;
+  } cases[] = {
+      {"the dead first", 1, 1, 1, 0, 3, point, THE_DEAD},
+      {"no dead: the tree", 1, 0, 0, 0, 3, point, THE_TREE},
+      {"trees down to the critical number", 1, 1, 0, 0, 2, point, NOTHING},
+      {"a point a tile off", 1, 1, 1, 0, 3, Centre(39, 40), NOTHING},
+      {"a sawmill only: no dead collected", 0, 1, 1, 0, 3, point, THE_TREE},
+      {"goop at capacity, a farm only", 1, 0, 1, 1000, 3, point, NOTHING},
+      {"goop at capacity and a sawmill", 1, 1, 1, 1000, 3, point, THE_TREE},
+      {"neither farm nor sawmill", 0, 0, 1, 0, 3, point, NOTHING},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    farm->flags = k.farmBuilt ? BF_BUILT : 0;
+    mill->flags = k.millBuilt ? BF_BUILT : 0;
+    dead->state = k.deadThere ? CR_DYING : CR_RESTING;
+    me.theBase.goop = k.goop;
+    me.theBase.startingGoop = 0;
+    c.baseAwareness[1].treesInForest = k.treesKnown;
+    EXPECT_EQ(c.CreatureWork(worker, k.at), k.given != NOTHING);
+    EXPECT_EQ(worker->utility == dead, k.given == THE_DEAD);
+    EXPECT_EQ(worker->target == tree, k.given == THE_TREE);
+    worker->StopWhateverYouWereDoing();
+    worker->utility.Invalidate();
+    worker->target.Invalidate();
+    tree->flags = 0;
+  }
+}
 
 TEST_F(ComputerTest, ALabBreedsTheBestScoredSpeciesForTheJob) {
   Computer& c = computers[1];
