@@ -1502,6 +1502,105 @@ TEST_F(ComputerTest, AWalkedDetourEndsThePassThenASpareMemberGoesToAMonolithAndT
   EXPECT_EQ(pass(), (Orders{herd(at[1]), herd(at[3])}));
 }
 
+// A specialist of a player with a shield runs to it. With the one of the pair (it and what hurt
+// it) inside the shield's range (stage 0: 1536) and the other outside, it only stops. Both
+// outside: it stops its action and goes to a site within the shield's range. Both inside: it goes
+// out the far side, to the site nearest the point 1536 + 1280 from the shield towards it (north:
+// the tile 11 north of the shield's, at its (127, 127)).
+TEST_F(ComputerTest, ASpecialistRunsToItsPlayersShieldOrOutOfIt) {
+  Computer& c = computers[1];
+  kal.players[1].computer = 1;
+  const XY shieldAt = Centre(40, 40);
+  Building* shield = fixtures::PlaceBuilding(1, BCID_SHIELD, shieldAt);
+  Creature* biter = fixtures::PlaceCreature(Centre(60, 60));
+  PlSpec* pls = Land(1, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST), Centre(40, 30));
+  ASSERT_TRUE(shield && biter && pls);
+  ASSERT_EQ(shield->ShieldRange(), 1536u);
+  struct Case {
+    const char* what;
+    XY me, it;
+  } cases[] = {
+      {"it inside, the biter outside", Centre(40, 38), Centre(40, 30)},
+      {"both outside", Centre(40, 30), Centre(40, 28)},
+      {"both inside", Centre(40, 38), Centre(40, 39)},
+  };
+  std::vector<Packet> got[3];
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(cases[i].what);
+    pls->loc = cases[i].me;
+    biter->loc = cases[i].it;
+    computerOrderSink = &got[i];
+    c.RunAway(pls, biter);
+    computerOrderSink = nullptr;
+  }
+  ASSERT_EQ(got[0].size(), 1u);
+  EXPECT_EQ(got[0][0].Action, PA_IFC_ABORT_SPECIAL);
+  ASSERT_EQ(got[1].size(), 2u);
+  EXPECT_EQ(got[1][0].Action, PA_IFC_ABORT_SPECIAL);
+  EXPECT_EQ(got[1][1].Action, PA_MOVE_TO);
+  EXPECT_LT(XY(got[1][1].X, got[1][1].Y).RangeTo(shieldAt), 1536u);
+  ASSERT_EQ(got[2].size(), 2u);
+  EXPECT_EQ(got[2][0].Action, PA_IFC_ABORT_SPECIAL);
+  EXPECT_EQ(got[2][1].Action, PA_MOVE_TO);
+  EXPECT_EQ(fixtures::V(got[2][1].X), 40 * 256 + 127);
+  EXPECT_EQ(fixtures::V(got[2][1].Y), 29 * 256 + 127);
+  EXPECT_NE(Output().find("Player 1, spec: Sci, running away.\n"), std::string::npos);
+}
+
+// A farmer collects seeds at the nearest plant that stands (not dead, not felled) more than 2560
+// from every guard point in use; the search ends at the first plant nearer than 5120 that beats
+// those before it, so a nearer one after it is not seen.
+TEST_F(ComputerTest, AFarmerCollectsAtTheNearestPlantAwayFromThePointsUntilOneWithin5120) {
+  Computer& c = computers[1];
+  PlSpec* farmer = Land(1, Member("Fern", RACE_HUMAN, CLASS_FARMER), Centre(40, 30));
+  ASSERT_NE(farmer, nullptr);
+  XY point = Centre(40, 34);
+  c.gPoints[5].SetupPoint(point, 1, GPOINT_BREED);
+  struct Placed {
+    XY at;
+    SWORD health;
+    UWORD flags;
+  } placed[] = {
+      {Centre(40, 33), 4, 0},         // beside the breeding point
+      {Centre(40, 70), 4, 0},         // 10240 away
+      {Centre(10, 30), 4, 0},         // 7680
+      {Centre(20, 30), 0, 0},         // dead
+      {Centre(21, 30), 4, PF_FALLEN}, // felled
+      {Centre(22, 30), 4, 0},         // 4608: the search ends here
+      {Centre(28, 30), 4, 0},         // 3072, never looked at
+  };
+  Plant* plant[7];
+  for (int i = 0; i < 7; ++i) {
+    plant[i] = fixtures::PlacePlant(placed[i].at, placed[i].health);
+    ASSERT_NE(plant[i], nullptr);
+    plant[i]->flags = placed[i].flags;
+  }
+  XY at;
+  ASSERT_TRUE(c.BestPlaceToHarvest(farmer, at));
+  EXPECT_EQ(at, placed[5].at);
+  plant[5]->health = 0;  // dead: the 3072 one is the nearest now
+  ASSERT_TRUE(c.BestPlaceToHarvest(farmer, at));
+  EXPECT_EQ(at, placed[6].at);
+  for (int i = 1; i < 7; ++i) plant[i]->health = 0;
+  EXPECT_FALSE(c.BestPlaceToHarvest(farmer, at));  // the one left is the point's
+}
+
+// A lab may deliver again before any creature was made, and then only once more than the delay
+// (100) has passed since the last one.
+TEST_F(ComputerTest, ANewCreatureWaitsMoreThanTheDelayAfterTheLast) {
+  Computer& c = computers[1];
+  c.personality.delayBetweenCreatures = 100;
+  const struct {
+    ULONG turn, last;
+    bool ready;
+  } cases[] = {{5, 0, true}, {150, 50, false}, {151, 50, true}, {50, 50, false}};
+  for (const auto& k : cases) {
+    c.computerTurn = k.turn;
+    c.lastCreatureMade = k.last;
+    EXPECT_EQ(c.ReadyToMakeNewCreature(), k.ready) << k.turn << " " << k.last;
+  }
+}
+
 TEST_F(ComputerTest, ADetourAroundAShieldWalksTheOctantPointsTheShorterWayRound) {
   Computer& c = computers[1];
   kal.players[1].computer = 1;
