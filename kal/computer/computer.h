@@ -354,6 +354,8 @@ class Computer {
   void RegisterFreeCreature(Creature& c, Building& b);
   // A creature taken on as a fighter of base 1.
   void RegisterFreeCreature(Creature& c);
+  // Counts the player's creatures by their jobs, and keeps nothing.
+  void ShuffleCreatures() const;
 
   // ---- war and triggers ----
   void UpdateAllTriggers();

@@ -124,6 +124,10 @@ void Computer::CreateCreatures() {
         if (!lab.IsBuilt() || lab.IsBusted() || lab.IsDisabled() || !lab.IsGenelabReady() || !ReadyToMakeNewCreature() ||
             Me().theBase.Goop() <= personality.minGoopForCreatures)
           continue;
+        // Every slot the player owns counts, its creature gone or not: a slot keeps its owner and
+        // its creature's job, so the fighters lost in waves still count as fighters. Counted among
+        // the living alone, the labs breed more fighters to replace them, and the rivals finish
+        // fewer buildings and upgrades and leave architects on one job for 5,000 turns; so it stays.
         ULONG count[4] = {}, total = 0;
         for (SWORD c = 0; c < MAX_CREATURES; ++c) {
           if (kal.creatures[c].player != idx) continue;
@@ -240,6 +244,10 @@ void Computer::PlaceWorkPoint() {
     }
 }
 
+// The scans' range is the personality's perception (0 to 50) in map units, less than a tile: they
+// see the work point's own tile alone. Taken in tiles, as the personality's other ranges are, the
+// workers at the point go for the dead and the trees all round it, and the rivals finish fewer
+// buildings and upgrades and leave architects on one job for 5,000 turns; so it stays.
 BBOOL Computer::CreatureWork(Creature* c, XY startLoc) {
   TheBase& tb = Me().theBase;
   Building* mill = tb.NearestBuilding(startLoc, 1u << BCID_SAWMILL, 0x10);
@@ -295,6 +303,12 @@ void Computer::RegisterFreeCreature(Creature& c) {
   if (n < 0 || n >= MAX_CREATURES) return;
   creatureInfo[n].SetJob(C_JOB_FIGHT);
   creatureInfo[n].SetBaseNo(1);
+}
+
+void Computer::ShuffleCreatures() const {
+  [[maybe_unused]] SLONG perJob[4] = {};
+  for (SWORD n = 0; n < MAX_CREATURES; ++n)
+    if (kal.creatures[n].player == idx) ++perJob[creatureInfo[n].Job()];
 }
 
 // ---- births, deaths and monoliths --------------------------------------------------------------

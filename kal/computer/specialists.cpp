@@ -307,6 +307,8 @@ BBOOL Computer::BestPlaceToHarvest(PlSpec* pls, XY& bestLoc) {
   return 1;
 }
 
+// Only the first 25 creature slots are looked at, as many as there are species. Looking at all 300,
+// the rivals finish fewer buildings and leave more upgrades half-built for 5,000 turns; so it stays.
 Creature* Computer::CreatureToStudy() {
   const ResearchGrid& grid = Me().grid;
   SLONG best = 0;

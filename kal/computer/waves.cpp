@@ -125,10 +125,10 @@ void Computer::UpdateCreatures() {
     Creature& cr = kal.creatures[c];
     if (!cr.Valid() || cr.IsDead() || cr.player != idx || !cr.CanGetOrders()) continue;
     CreatureInfo& info = creatureInfo[c];
-    if (info.guardPoint < 0)
-      AssignCreatureToGuardPoint(c);
-    else if (info.MovingToPoint() && cr.state != CR_MOVING)
-      info.SetMovingToPoint(0);
+    if (info.guardPoint < 0) AssignCreatureToGuardPoint(c);
+    // Also for one that has just joined a point: a record keeps the mark through its creature's
+    // death, and the next creature of the slot would not be sent back to its point until cleared.
+    if (info.MovingToPoint() && cr.state != CR_MOVING) info.SetMovingToPoint(0);
     // A creature under a player order takes no job, and a patrol order has no end of its own: a
     // worker or builder ordered back to its point (or born of a parent that was, whose order it
     // takes) would stand guard for good. Once the order's walk is over it is switched off, as the

@@ -234,6 +234,46 @@ TEST_F(ComputerTest, AWorkerOrBuilderOnPatrolIsReleasedOnceItsWalkIsOver) {
   }
 }
 
+// The upkeep gives a creature without a guard point one, and clears the mark of a creature that was
+// sent back to its point once it walks no more. A creature's record keeps that mark when it dies
+// (only its base and point are forgotten), so a creature made in its slot starts with it: cleared in
+// the same pass as it joins a point, or the point would not send it back for another pass. One
+// still walking keeps it.
+TEST_F(ComputerTest, TheUpkeepGivesAFreeCreatureAPointAndClearsAMarkOnceItWalksNoMore) {
+  Computer& c = computers[1];
+  c.DoSetupComputerPlayer();
+  XY at = Centre(40, 40);
+  c.gPoints[4].SetupPoint(at, 1, GPOINT_STAGE);
+  struct Case {
+    const char* what;
+    SBYTE point;
+    UBYTE state;
+    bool marked;
+  } cases[] = {
+      {"a new creature, resting", -1, CR_RESTING, false},
+      {"a new creature, walking", -1, CR_MOVING, true},
+      {"one at the point, resting", 4, CR_RESTING, false},
+      {"one at the point, walking", 4, CR_MOVING, true},
+  };
+  SWORD slot[4];
+  for (int k = 0; k < 4; ++k) {
+    Creature* cr = fixtures::PlaceCreature(Centre(30 + 2 * k, 30), 1);
+    ASSERT_NE(cr, nullptr);
+    slot[k] = SWORD(cr - kal.creatures);
+    cr->state = cases[k].state;
+    creatureInfo[slot[k]].SetMovingToPoint(1);
+    if (cases[k].point >= 0) c.gPoints[cases[k].point].AddCreature(slot[k]);
+    creatureInfo[slot[k]].SetMovingToPoint(1);
+  }
+  c.UpdateCreatures();
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(cases[k].what);
+    EXPECT_EQ(creatureInfo[slot[k]].guardPoint, 4);
+    EXPECT_EQ(creatureInfo[slot[k]].MovingToPoint(), cases[k].marked);
+  }
+  EXPECT_EQ(fixtures::V(c.gPoints[4].creaturesHere), 4);
+}
+
 TEST_F(ComputerTest, SpecialistsOrdersCarryTheirFieldsAndAreStoredWhenAsked) {
   PlSpec* pls = Land(1, teamfix::Member("B1", 1, CLASS_ARCHITECT), Centre(30, 30));
   ASSERT_NE(pls, nullptr);

@@ -336,4 +336,116 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
   }
 }
 
+// A lab may deliver again before any creature was made, and then only once more than the delay
+// (100) has passed since the last one.
+TEST_F(ComputerTest, ANewCreatureWaitsMoreThanTheDelayAfterTheLast) {
+  Computer& c = computers[1];
+  c.personality.delayBetweenCreatures = 100;
+  const struct {
+    ULONG turn, last;
+    bool ready;
+  } cases[] = {{5, 0, true}, {150, 50, false}, {151, 50, true}, {50, 50, false}};
+  for (const auto& k : cases) {
+    c.computerTurn = k.turn;
+    c.lastCreatureMade = k.last;
+    EXPECT_EQ(c.ReadyToMakeNewCreature(), k.ready) << k.turn << " " << k.last;
+  }
+}
+
+// The ratios count every slot the player owns, its creature gone or not: a slot keeps its owner and
+// its creature's job. One worker and one fighter live, a fighter is dying and five fighters' slots
+// are free: seven fighters and one worker of eight, work 30 - 12 = 18, build 0 - 1000, fight 70 -
+// 87 = -17, so the lab breeds a worker, the mule (70 for work, of the species a stage-0 lab makes).
+TEST_F(ComputerTest, ProductionCountsEverySlotThePlayerOwns) {
+  Computer& c = computers[1];
+  kal.players[1].computer = 1;
+  Building* lab = fixtures::PlaceBuilding(1, BCID_GENELAB, Centre(40, 40));
+  c.DoSetupComputerPlayer();
+  Personality& per = c.personality;
+  per.creatureRatios[0] = 30, per.creatureRatios[1] = 0, per.creatureRatios[2] = 70;
+  per.maxCreatures = 50;
+  per.maxAgeForBaseScan = 1000;
+  per.minGoopForCreatures = 100;
+  kal.players[1].theBase.goop = 2000;
+  ResearchGrid& grid = kal.players[1].grid;
+  for (int s = 0; s < 25; ++s) grid.aGrid[s] = 6 << 11;
+  for (int k = 0; k < 8; ++k) {
+    Creature* cr = fixtures::PlaceCreature(Centre(30 + k, 45), 1);
+    ASSERT_NE(cr, nullptr);
+    creatureInfo[cr->idx].SetJob(k == 0 ? C_JOB_WORK : C_JOB_FIGHT);
+    if (k == 2) cr->state = CR_DYING;
+    if (k >= 3) {
+      cr->Tile()->Remove(cr);
+      cr->Free();
+    }
+  }
+  c.computerTurn = 1;
+  c.CreateCreatures();
+  c.bScan.tilesPrTurn = 255;
+  c.computerTurn = 2;
+  while (!c.bScan.finished) c.CreateCreatures();
+  c.computerTurn = 3;
+  c.CreateCreatures();
+  EXPECT_EQ(lab->SpeciMake(), CRS_MULE);
+  EXPECT_EQ(lab->mode, C_JOB_WORK);
+}
+
+// A creature at the work point is given work: while the goop is below capacity and a farm stands, a
+// dead creature to collect; otherwise, while a farm (with room) or a sawmill wants it and the base
+// nearest the point knows of more trees than the critical number, a tree to fell. The scans' range,
+// the personality's perception of 8, is in map units: they see the point's own tile alone, and a
+// tree a tile away is not found.
+TEST_F(ComputerTest, ACreatureAtTheWorkPointIsGivenTheDeadOrATreeOfThePointsTile) {
+  Computer& c = computers[1];
+  Player& me = kal.players[1];
+  me.computer = 1;
+  c.personality.creaturePerception = 8;
+  c.personality.criticalNumTrees = 2;
+  me.theBase.goopCapacity = 1000;
+  Building* farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(46, 40));
+  Building* mill = fixtures::PlaceBuilding(1, BCID_SAWMILL, Centre(46, 44));
+  c.SlapDownBuilding(farm);
+  c.SlapDownBuilding(mill);
+  const XY point = Centre(40, 40);
+  Creature* worker = fixtures::PlaceCreature(point, 1);
+  Creature* dead = fixtures::PlaceCreature(XY(SWORD(point.x + 40), SWORD(point.y + 40)));
+  Plant* tree = fixtures::PlacePlant(XY(SWORD(point.x - 40), SWORD(point.y + 40)));
+  ASSERT_TRUE(worker && dead && tree);
+  worker->species = CRS_MULE;
+  enum Given { NOTHING, THE_DEAD, THE_TREE };
+  struct Case {
+    const char* what;
+    BBOOL farmBuilt, millBuilt, deadThere;
+    SLONG goop;
+    ULONG treesKnown;
+    XY at;
+    Given given;
+  } cases[] = {
+      {"the dead first", 1, 1, 1, 0, 3, point, THE_DEAD},
+      {"no dead: the tree", 1, 0, 0, 0, 3, point, THE_TREE},
+      {"trees down to the critical number", 1, 1, 0, 0, 2, point, NOTHING},
+      {"a point a tile off", 1, 1, 1, 0, 3, Centre(39, 40), NOTHING},
+      {"a sawmill only: no dead collected", 0, 1, 1, 0, 3, point, THE_TREE},
+      {"goop at capacity, a farm only", 1, 0, 1, 1000, 3, point, NOTHING},
+      {"goop at capacity and a sawmill", 1, 1, 1, 1000, 3, point, THE_TREE},
+      {"neither farm nor sawmill", 0, 0, 1, 0, 3, point, NOTHING},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    farm->flags = k.farmBuilt ? BF_BUILT : 0;
+    mill->flags = k.millBuilt ? BF_BUILT : 0;
+    dead->state = k.deadThere ? CR_DYING : CR_RESTING;
+    me.theBase.goop = k.goop;
+    me.theBase.startingGoop = 0;
+    c.baseAwareness[1].treesInForest = k.treesKnown;
+    EXPECT_EQ(c.CreatureWork(worker, k.at), k.given != NOTHING);
+    EXPECT_EQ(worker->utility == dead, k.given == THE_DEAD);
+    EXPECT_EQ(worker->target == tree, k.given == THE_TREE);
+    worker->StopWhateverYouWereDoing();
+    worker->utility.Invalidate();
+    worker->target.Invalidate();
+    tree->flags = 0;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,155 @@
+// The computer player's build priorities: the goop vat emergency, the best missing type, the wreck
+// of a mined-out mine, the minerals a mine site needs and the search for a new base.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/kal/computer/build_fixture.h"
+
+using teamfix::Centre;
+
+namespace {
+
+// With a mine and a power station standing at tech level 2 and the goop (5000) above the capacity
+// (600) less 50, a goop vat is the emergency once the base has its gene lab; before, the lab (160)
+// comes first, as the best missing type. At 550 goop, or with a vat under way, the best missing
+// type is built: the farm (170), once the lab stands.
+TEST_F(BuildTest, AGoopVatIsOrderedAsTheGoopNearsCapacityOnceTheBaseHasItsGeneLab) {
+  Computer& c = computers[1];
+  TheBase& tb = kal.players[1].theBase;
+  Stand(BCID_MINE, Centre(20, 50));
+  Stand(BCID_POWERSTATION, Centre(25, 50));
+  tb.goopCapacity = 600;
+  tb.startingGoop = 0;
+  ASSERT_TRUE(tb.IsBuildable(BCID_GOOPVAT));
+  struct Case {
+    const char* what;
+    bool lab;
+    SLONG goop;
+    UBYTE vatUnderWay, ordered;
+  } cases[] = {
+      {"no gene lab yet", false, 5000, 0, BCID_GENELAB},
+      {"a gene lab", true, 5000, 0, BCID_GOOPVAT},
+      {"goop at capacity less 50", true, 550, 0, BCID_FARM},
+      {"a vat under way", true, 5000, 1, BCID_FARM},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (k.lab && c.NumOfBuildings(BCID_GENELAB, 1) == 0) Stand(BCID_GENELAB, Centre(30, 50));
+    tb.goop = k.goop;
+    for (UBYTE& base : c.buildingInProgress) base = 0;  // the last case's order was never carried out
+    c.buildingInProgress[BCID_GOOPVAT] = k.vatUnderWay;
+    std::vector<Packet> orders = PassCollectingOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+    EXPECT_EQ(orders[0].Y, 10);
+    EXPECT_EQ(UWORD(orders[0].Z) >> 8, k.ordered);
+  }
+}
+
+// Every type may be built (tech level 30, each built before); a mine, a power station and a gene
+// lab stand, and no sawmill: nothing may be upgraded. The best missing type not backed off wins,
+// the lower type on a tie (the turret and the launcher score 50 each). A mine mined out is wrecked
+// when its worth (90) beats the best missing type (the launcher's 50, not the farm's 170), until
+// its wrecking is under way. A type already in the base is not built again: with the launcher
+// standing and the rest backed off, nothing is done.
+TEST_F(BuildTest, TheBasicChoiceBuildsTheBestMissingTypeTheLowerOnATieOrWrecksAMinedOutMine) {
+  Computer& c = computers[1];
+  TheBase& tb = kal.players[1].theBase;
+  kal.players[1].techLevel = 30;
+  tb.buildingTypesBuilt = 0xFFFF;
+  tb.goopCapacity = 50000;
+  Building* mine = Stand(BCID_MINE, Centre(20, 50));
+  Stand(BCID_POWERSTATION, Centre(25, 50));
+  Stand(BCID_GENELAB, Centre(30, 50));
+  for (UBYTE t = 0; t < COMP_BUILDING_TYPES; ++t)
+    if (t != BCID_TURRET && t != BCID_LAUNCHER) c.doNotUpgrade[t] = 5000;
+  auto ordered = [&](SLONG action, SLONG y, SLONG z) {
+    for (UBYTE& base : c.buildingInProgress) base = 0;  // the last order was never carried out
+    std::vector<Packet> orders = PassCollectingOrders();
+    if (orders.size() != 1u) return orders.empty() && action == -1;
+    return orders[0].Action == action && orders[0].X == arch->idx && orders[0].Y == y && orders[0].Z == z;
+  };
+  EXPECT_TRUE(ordered(PA_IFC_MOVE_GO, 10, BCID_TURRET << 8));
+  c.doNotUpgrade[BCID_TURRET] = 5000;
+  EXPECT_TRUE(ordered(PA_IFC_MOVE_GO, 10, BCID_LAUNCHER << 8));
+  mine->flags |= BF_MINED_OUT;
+  EXPECT_TRUE(ordered(PA_IFC_GO, 0x10B, SWORD(mine->idx << 8)));
+  c.doNotUpgrade[BCID_FARM] = 0;
+  EXPECT_TRUE(ordered(PA_IFC_MOVE_GO, 10, BCID_FARM << 8));
+  c.doNotUpgrade[BCID_FARM] = 5000;
+  mine->SetBeingWrecked();
+  EXPECT_TRUE(ordered(PA_IFC_MOVE_GO, 10, BCID_LAUNCHER << 8));
+  Stand(BCID_LAUNCHER, Centre(35, 50));
+  EXPECT_TRUE(ordered(-1, 0, 0));
+}
+
+// A mine site is checked for the minerals within 1024 of it once the player has buildings: every
+// tile holds 4, and the 49 tiles within four tiles of the site hold 196, below 200, so nothing is
+// built and mines are backed off for 5000 turns; at 5 a tile (245) the mine is ordered.
+TEST_F(BuildTest, AMineSiteWithFewerThan200MineralsAroundBacksMinesOff) {
+  Computer& c = computers[1];
+  Stand(BCID_POWERSTATION, Centre(40, 40));
+  BuildPriority bp(&c);
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.minerals = 4;
+  std::vector<Packet> orders;
+  computerOrderSink = &orders;
+  EXPECT_EQ(bp.Build(arch, BCID_MINE, 1), 0);
+  EXPECT_TRUE(orders.empty());
+  EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_MINE]), 5000);
+  c.doNotUpgrade[BCID_MINE] = 0;
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.minerals = 5;
+  EXPECT_EQ(bp.Build(arch, BCID_MINE, 1), 1);
+  computerOrderSink = nullptr;
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(UWORD(orders[0].Z) >> 8, BCID_MINE);
+  EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_MINE]), 0);
+}
+
+// With nothing to build, upgrade, repair or wreck, an architect looks for a new base, once a pass,
+// while the current base is the last, the next has no buildings and the personality wants more
+// bases: from base 1's centre (its one building's tile, (40, 40)), 2560 out (10 tiles), the
+// richest sample (50 minerals on the tile 10 east) becomes base 2's place. Without a place, the
+// personality's ideal number of bases comes down to the present one.
+TEST_F(BuildTest, AnArchitectWithNothingToDoLooksForANewBaseOncePerPass) {
+  Computer& c = computers[1];
+  Personality& per = c.personality;
+  Stand(BCID_MINE, Centre(40, 40));
+  for (UBYTE t = 0; t < COMP_BUILDING_TYPES; ++t) c.doNotUpgrade[t] = 5000;
+  per.idealNoBases = 3;
+  per.distanceBetweenBases = 10;
+  per.distanceFromEnemyBases = 0;
+  per.newBaseScoreRange = 2;
+  per.newBaseLookPoints = 8;
+  kal.players[1].theBase.center = XY(40 * 256, 40 * 256);
+  kal.grid[40][50].minerals = 50;
+  BuildPriority bp(&c);
+  EXPECT_EQ(bp.Basic(arch), 0);
+  EXPECT_EQ(c.numberOfBases, 2);
+  EXPECT_EQ(fixtures::V(c.newBaseLocation), XY(50 * 256, 40 * 256));
+  EXPECT_TRUE(bp.newBaseThisTurn);
+  const std::string out = Output();
+  EXPECT_NE(out.find("   Looking for new base player 1, building "), std::string::npos);
+  EXPECT_NE(out.find(", current base 1, action -1, specialist Arch\n"), std::string::npos);
+  EXPECT_NE(out.find("Checking for base expansion, player 1, turn 0\n"), std::string::npos);
+  // One search a pass; and on the next pass base 1 is no longer the last.
+  c.newBaseLocation = XY(0, 0);
+  EXPECT_EQ(bp.Basic(arch), 0);
+  BuildPriority later(&c);
+  EXPECT_EQ(later.Basic(arch), 0);
+  EXPECT_EQ(c.numberOfBases, 2);
+  EXPECT_EQ(fixtures::V(c.newBaseLocation), XY(0, 0));
+  c.numberOfBases = 1;
+  // Every sample too near player 0 (255 tiles away at least): no place, and the ideal comes down to
+  // the one base.
+  per.distanceFromEnemyBases = 255;
+  BuildPriority next(&c);
+  EXPECT_EQ(next.Basic(arch), 0);
+  EXPECT_EQ(c.numberOfBases, 1);
+  EXPECT_EQ(per.idealNoBases, 1);
+}
+
+}  // namespace
