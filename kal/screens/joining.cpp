@@ -30,6 +30,8 @@ bool isHost() { return host() == SLONG(localPlayer); }
 void IFCJoiningPlayer::PlugIn() {
   config.CDToSegment(CFI_DATA);
   IFCBase* from = pullOut ? pullOut : currentIFC;
+  // Entered from no screen, or from itself, it goes back to play: a return to none would leave the
+  // program without a screen, and one to itself would never end.
   if (Joining(localPlayer & 3) || from == &ifcGeneratePlanet || !from || from == this)
     previousIFC = &ifcPls;
   else
