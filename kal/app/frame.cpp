@@ -210,7 +210,9 @@ ULONG get_highest_file_no(const CBYTE* file_name, UBYTE num_pos) {
   size_t at = size_t(num_pos - 9);
   for (int r = pc::dos::findFirst(file_name, 0, &find); r == 0; r = pc::dos::findNext(&find)) {
     if (std::strlen(find.name) <= at) continue;
-    // Only the digits count: a name with a sign or no number is number 0.
+    // Only the digits count: a name with a sign or no number is number 0. Read as a signed number
+    // and compared unsigned, "KAL-99" would count past every real number and the next name would
+    // no longer be a DOS name.
     ULONG n = 0;
     for (const char* c = find.name + at; *c >= '0' && *c <= '9'; ++c) n = n * 10u + ULONG(*c - '0');
     if (n > highest) highest = n;

@@ -98,7 +98,8 @@ void IFCCustom::PlugIn() {
   showAtOnce();
   fullCopyToVRAM = 1;
   level = CUSTOM_FIRST_LEVEL;
-  currentLevelValid = currentLevel.LoadHeader(level, MAPTYPE_CUSTOM) ? 1 : currentLevelValid;
+  // A header that cannot be read leaves the one held as it was.
+  currentLevel.LoadHeader(level, MAPTYPE_CUSTOM);
   control.Flags.Clear(GF_CONQUEST);
   networkSlot = 0;
   race = 0;
@@ -132,19 +133,15 @@ SLONG IFCCustom::PlayersShown() const {
 
 BBOOL IFCCustom::IsHost() const { return LqNetworkHostPlayerNumber() == SLONG(localPlayer) ? 1 : 0; }
 
-void IFCCustom::PlanetName(CBYTE out[19]) const {
-  if (currentLevelValid)
-    currentLevel.Name(out);
-  else
-    std::strcpy(out, "Invalid");
-}
+void IFCCustom::PlanetName(CBYTE out[19]) const { currentLevel.Name(out); }
 
 void IFCCustom::SetupStuff(SWORD gadget, SWORD newLevel) {
   if (gadget != CUSTOM_PREV_LEVEL && gadget != CUSTOM_NEXT_LEVEL) return;
   // The level comes from another machine's packet: only a level that exists is taken.
   if (newLevel < CUSTOM_FIRST_LEVEL || newLevel > CUSTOM_LAST_LEVEL) return;
   level = UBYTE(newLevel);
-  currentLevelValid = currentLevel.LoadHeader(level, MAPTYPE_CUSTOM);
+  if (!currentLevel.LoadHeader(level, MAPTYPE_CUSTOM))
+    std::snprintf(currentLevel.planet.name, sizeof currentLevel.planet.name, "Invalid");
 }
 
 // A machine that joined after the host picked the level shows another level, and each machine's

@@ -49,7 +49,8 @@ class IFCCustom : public IFCBase {
   void Draw() override;
   void DrawAvailableSessions(SessionInfo* sessions);
   // The level order from a machine's packet: X is the level button (10 or 11), Y the level.
-  // The header of the new level is read; its planet is "Invalid" when it cannot be.
+  // The header of the new level is read; when it cannot be, the planet of the header held is
+  // named "Invalid".
   void SetupStuff(SWORD gadget, SWORD newLevel);
   // The host's start order, seen on every machine on the same turn: X the level, Y the tech
   // level the host chose, Z the players seated in the session (a bit per player). The level is
@@ -82,7 +83,6 @@ class IFCCustom : public IFCBase {
   UBYTE networkActive = 1;
   UBYTE networkSlot = 0;
   LevelHeader currentLevel;
-  BBOOL currentLevelValid = 0;
   char chatString[CHAT_LINES][CHAT_LINE_BYTES] = {};
   TqNetworkService service = {};
   TqNetworkSession session = {};

@@ -30,6 +30,8 @@ bool isHost() { return host() == SLONG(localPlayer); }
 void IFCJoiningPlayer::PlugIn() {
   config.CDToSegment(CFI_DATA);
   IFCBase* from = pullOut ? pullOut : currentIFC;
+  // Entered from no screen, or from itself, it goes back to play: a return to none would leave the
+  // program without a screen, and one to itself would never end.
   if (Joining(localPlayer & 3) || from == &ifcGeneratePlanet || !from || from == this)
     previousIFC = &ifcPls;
   else
@@ -37,8 +39,11 @@ void IFCJoiningPlayer::PlugIn() {
   currentIFC = this;
   LqScreenClear(0);
   if (scratch && font_info[1].SpaceSprite) {
-    CBYTE text[128] = {};
-    std::memcpy(text, scratch, sizeof text - 1);
+    // The whole text, however many lines it runs to, but never read past the scratch buffer when
+    // its last byte is not an end.
+    static CBYTE text[SCRATCH_SIZE];
+    std::memcpy(text, scratch, SCRATCH_SIZE - 1);
+    text[SCRATCH_SIZE - 1] = 0;
     draw_text(1, 0, 0, text);
   }
   BlastScreens();
@@ -146,8 +151,8 @@ void IFCJoiningPlayer::Update() {
     GenerateBlockTable();
     screenLock.NestUnlock();
   }
-  for (int n = 0; n < 4; ++n)
-    std::printf("%d) %d %d %d\n", int(localPlayer), int(control.Seed), int(control.RndCount), int(control.Turn));
+  for (UBYTE i = 0; i < NO_PLAYERS; ++i)
+    std::printf("%d) %d %d %d\n", int(i), int(control.Seed), int(control.RndCount), int(control.Turn));
   std::fflush(stdout);
   NewInterface(previousIFC ? *previousIFC : static_cast<IFCBase&>(ifcPls));
 }

@@ -426,6 +426,7 @@ TEST_F(ScreenshotTest, NamesCountOnFromTheHighestNumber) {
   Touch("KALX.LBM");
   Touch("OTHER999.LBM");
   Touch("KAL900.PCX");
+  Touch("KAL-99.LBM");  // no number: a sign is not a digit
   EXPECT_STREQ(MakeScreenShotName(name), "scrshots\\KAL008.LBM");
   EXPECT_EQ(get_highest_file_no("scrshots\\KAL*.LBM", 12), 7u);
 }

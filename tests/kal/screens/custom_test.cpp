@@ -291,6 +291,39 @@ TEST_F(CustomTest, ALevelOrderOutsideTheLevelsIsIgnored) {
   EXPECT_EQ(Planet(), "Mirewater");
 }
 
+// A first header that cannot be read on entry leaves the header held as it was: a screen that
+// never read one shows no planet name, one that did keeps that planet's, and "Invalid" stays only
+// after a level order whose header could not be read.
+TEST_F(CustomTest, AnUnreadableFirstHeaderLeavesThePlanetShownAsItWas) {
+  std::filesystem::remove(std::filesystem::path(root) / "levels" / "hdrcu1.dat");
+  std::filesystem::remove(std::filesystem::path(root) / "levels" / "hdrcu5.dat");
+  ASSERT_EQ(LqNetworkSetupIPXAddress(net.block), 1);
+  {
+    IFCCustom fresh;
+    ::testing::internal::CaptureStdout();
+    fresh.PlugIn();
+    ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(currentIFC, &fresh);
+    CBYTE name[19];
+    fresh.PlanetName(name);
+    EXPECT_STREQ(name, "") << "nothing was ever read";
+    ::testing::internal::CaptureStdout();
+    fresh.PullOut();
+    ::testing::internal::GetCapturedStdout();
+    currentIFC = nullptr;
+  }
+  ifcCustom.SetupStuff(CUSTOM_NEXT_LEVEL, 3);
+  ASSERT_EQ(Planet(), "Mirewater");
+  Enter();
+  EXPECT_EQ(ifcCustom.level, 1);
+  EXPECT_EQ(Planet(), "Mirewater") << "the header held before";
+  ifcCustom.SetupStuff(CUSTOM_NEXT_LEVEL, 5);
+  EXPECT_EQ(Planet(), "Invalid");
+  ifcCustom.PullOut();
+  Enter();
+  EXPECT_EQ(Planet(), "Invalid") << "as it was";
+}
+
 TEST_F(CustomTest, SessionSlotsRunFromZeroToSeven) {
   Enter();
   Click(kSlot1[0], kSlot1[1]);

@@ -22,6 +22,7 @@
 #include "kal/screens/planetside.h"
 #include "kal/screens/title.h"
 #include "kal/world/planet.h"
+#include "planetside_fixture.h"
 #include "screens_fixture.h"
 #include "tests/kal/sim/team_fixture.h"
 #include "tests/kal/world/fixtures.h"
@@ -271,11 +272,57 @@ TEST_F(GeneratePlanetTest, TheJoiningScreenGoesBackWhereItShould) {
   ::testing::internal::CaptureStdout();
   ifcJoiningPlayer.PlugIn();
   ::testing::internal::GetCapturedStdout();
+  control.Seed = 1234;
+  control.RndCount = 56;
+  control.Turn = 7;
   const std::string out = Turn();
   EXPECT_NE(out.find("Sending game to clients loop jp=0x0\nTransaction @ 0\n"), std::string::npos) << out;
+  // The last pass ends with one line for each player number.
+  EXPECT_NE(out.find("0) 1234 56 7\n1) 1234 56 7\n2) 1234 56 7\n3) 1234 56 7\n"), std::string::npos) << out;
   EXPECT_EQ(out.find("Get new player"), std::string::npos) << out;
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
   EXPECT_EQ(IFCBase::pullOut, &ifcJoiningPlayer);
+}
+
+// The joining screen shows the whole text held in the scratch buffer in font 1 from the top left,
+// its second line too, although that starts past the first 127 characters.
+TEST_F(GeneratePlanetTest, TheJoiningScreenShowsTheWholeScratchText) {
+  screenstest::FixtureFont font;
+  font.Build();
+  const FontInfo kept = font_info[1];
+  FontInitialize(&font_info[1], &font.set, nullptr, nullptr);
+  font_info[1].PenColour = 7;
+  std::vector<UBYTE> text(SCRATCH_SIZE, 0);
+  const std::string lines = std::string(130, 'A') + "\nBB";
+  std::memcpy(text.data(), lines.data(), lines.size());
+  UBYTE* const keptScratch = scratch;
+  scratch = text.data();
+  std::fill(work.begin(), work.end(), UBYTE(0xEE));
+  IFCBase::pullOut = &ifcTitle;
+  SaveTextWindow();
+  SetTxtWindow(0, 0, 640, 480);  // as the start-up leaves it
+  ::testing::internal::CaptureStdout();
+  ifcJoiningPlayer.PlugIn();
+  ::testing::internal::GetCapturedStdout();
+  RestoreTextWindow();
+  scratch = keptScratch;
+  font_info[1] = kept;
+  font.Free();
+  IFCBase::pullOut = nullptr;
+  ifcJoiningPlayer.PullOut();
+  // The screen was cleared to colour 0. Each glyph is a 3-pixel block 8 high, 3 pixels on from the
+  // last: the first line's 130 glyphs fill x 0 to 389 of the top 8 rows, and the second line, "BB",
+  // x 0 to 5 of the 8 rows under it.
+  auto inked = [this](int x0, int x1, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += work[size_t(y) * 640 + size_t(x)] != 0;
+    return n;
+  };
+  EXPECT_EQ(inked(0, 390, 0, 8), 390 * 8) << "the first line";
+  EXPECT_EQ(inked(390, 640, 0, 8), 0);
+  EXPECT_EQ(inked(0, 6, 8, 16), 6 * 8) << "the second line";
+  EXPECT_EQ(inked(6, 640, 8, 16) + inked(0, 640, 16, 480), 0) << "nothing more";
 }
 
 // A computer player plays at the local player's tech level plus its personality's, at most 30
