@@ -403,6 +403,8 @@ SLONG SpaceThing::Initialise(SLONG type, SLONG x, SLONG y, SLONG id, SLONG dx, S
       break;
     default: return 1;
   }
+  // The picture drawn is known from the start: a thing made in a record that this frame's update
+  // has already passed is drawn before its first update, and would otherwise show picture 0.
   CurrentSpriteNumber = SpriteNumber + FrameNumber;
   Box();
   return 1;
@@ -459,6 +461,7 @@ SLONG SpaceThing::ColideShip() {
 }
 
 SLONG SpaceThing::DoWhirlyEtherealClockwise(SLONG speed, SLONG divisor) {
+  // A divisor of 0 turns nothing rather than divide by zero.
   const SLONG step = divisor ? speed / divisor : 0;
   if (DY < 0 && DX >= 0) DY += step, DX += step;
   else if (DY >= 0 && DX > 0) DY += step, DX -= step;
@@ -471,6 +474,7 @@ SLONG SpaceThing::DoWhirlyEtherealClockwise(SLONG speed, SLONG divisor) {
 }
 
 SLONG SpaceThing::DoWhirlyEtherealAntiClockwise(SLONG speed, SLONG divisor) {
+  // As the clockwise step: a divisor of 0 turns nothing.
   const SLONG step = divisor ? speed / divisor : 0;
   if (DY < 0 && DX >= 0) DY -= step, DX -= step;
   else if (DY >= 0 && DX > 0) DY -= step, DX += step;
