@@ -358,6 +358,7 @@ void LoadExactFile(const CBYTE* name, void* buffer, ULONG size) {
 void LoadProgramData() {
   std::snprintf(creditFileName, sizeof creditFileName, "s\\data\\%s", credit_filenames[config.language % 6]);
   std::memcpy(load_credit_file[0].FName, creditFileName, sizeof creditFileName);
+  // No drive is chosen for the data segment: the credit file too comes from the start folder.
   if (LqDataLoad(&load_credit_file[0]) != 1) fail("cannot load the credit file", creditFileName);
   game_text_length = load_credit_file[0].SLength;
   if (SetupStrings(game_text, game_text_length, strings, kCreditStrings) < kCreditStrings)
