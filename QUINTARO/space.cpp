@@ -497,6 +497,8 @@ SLONG SpaceThing::Process() {
       if (Life == 0) {
         space.GetVacant(kExplosion, X, Y, ID, 0, 0);
         ++space.EtherealKilled;
+        // Neither divisor is 0 in play (the count is 1 from every set-up on, the chance 16 or more);
+        // the guards keep an Ethereal shot down before any set-up from dividing by zero.
         if (space.EtherealMaximumCount && (space.EtherealKilled / space.EtherealMaximumCount) % 8 == 7)
           ++space.EtherealMaximumCount;
         const UBYTE chance = UBYTE(36 - 2 * level_number + 3 * powerup_level);
