@@ -147,7 +147,8 @@ SLONG Config::GetConfigsFrom(const CBYTE* name) {
   SLONG used = 0;
   bool more = true;
   while (more) {
-    // One line of at most 79 characters; the rest of a longer line is passed over.
+    // One line of at most 79 characters; the rest of a longer line is passed over, so that its
+    // tail is never taken for a key line of its own.
     CBYTE c;
     used = 0;
     bool any = false;
@@ -186,6 +187,8 @@ SLONG Config::GetConfigsFrom(const CBYTE* name) {
   }
   LqFileClose(f);
   fullInstall = (counted == MAX_CFI && cdDriveNum == installDriveNum) ? 1 : 0;
+  // The current folders of the installation and CD drives are left as they are: every file of
+  // the program comes from the folder it was started in (CDToWhereSpaceIs).
   return 1;
 }
 
@@ -288,7 +291,7 @@ SLONG GameScreen::SetMode(TqScreenMode mode) {
   // Without a work screen the mode is not set: there would be nothing to draw into.
   if (!SetupMemory()) return 1;
   // A display that refuses the mode is reported rather than drawn on unseen.
-  if (QLqScreenSetupAnyMode(mode, Size.X, Size.Y, Palette) != 1) {
+  if (QLqScreenSetupAnyMode(mode, Size.X, Size.Y, Palette.Bytes()) != 1) {
     Game.Error.Process("screen", 80, "UNABLE TO SET THE SCREEN MODE");
     return 1;
   }
@@ -355,6 +358,7 @@ void LoadExactFile(const CBYTE* name, void* buffer, ULONG size) {
 void LoadProgramData() {
   std::snprintf(creditFileName, sizeof creditFileName, "s\\data\\%s", credit_filenames[config.language % 6]);
   std::memcpy(load_credit_file[0].FName, creditFileName, sizeof creditFileName);
+  // No drive is chosen for the data segment: the credit file too comes from the start folder.
   if (LqDataLoad(&load_credit_file[0]) != 1) fail("cannot load the credit file", creditFileName);
   game_text_length = load_credit_file[0].SLength;
   if (SetupStrings(game_text, game_text_length, strings, kCreditStrings) < kCreditStrings)

@@ -42,11 +42,25 @@ struct GameControl {
   SLONG Process();
 };
 
+// The palette the screen mode starts with: 256 triples of 6-bit components that nothing fills,
+// so the screen starts black. No true-colour lookup is kept beside it: nothing would fill or read
+// one.
+struct ScreenPalette {
+  struct Triple {
+    UBYTE Red, Green, Blue;
+  };
+  Triple Color[256] = {};
+  // Nothing calls it; it does nothing else.
+  SLONG Setup() { return 1; }
+  UBYTE* Bytes() { return reinterpret_cast<UBYTE*>(Color); }
+};
+static_assert(sizeof(ScreenPalette) == 768);
+
 struct GameScreen {
   CoordinateXY Size;
   UBYTE* Pointer = nullptr;
   TqScreenMode Mode = TqScreenMode(0);
-  UBYTE Palette[768] = {};
+  ScreenPalette Palette;
   SLONG SetMode(TqScreenMode mode);
   SLONG GetSize(TqScreenMode mode, CoordinateXY* size);
   SLONG SetupMemory();

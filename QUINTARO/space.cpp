@@ -403,6 +403,8 @@ SLONG SpaceThing::Initialise(SLONG type, SLONG x, SLONG y, SLONG id, SLONG dx, S
       break;
     default: return 1;
   }
+  // The picture drawn is known from the start: a thing made in a record that this frame's update
+  // has already passed is drawn before its first update, and would otherwise show picture 0.
   CurrentSpriteNumber = SpriteNumber + FrameNumber;
   Box();
   return 1;
@@ -459,6 +461,7 @@ SLONG SpaceThing::ColideShip() {
 }
 
 SLONG SpaceThing::DoWhirlyEtherealClockwise(SLONG speed, SLONG divisor) {
+  // A divisor of 0 turns nothing rather than divide by zero.
   const SLONG step = divisor ? speed / divisor : 0;
   if (DY < 0 && DX >= 0) DY += step, DX += step;
   else if (DY >= 0 && DX > 0) DY += step, DX -= step;
@@ -471,6 +474,7 @@ SLONG SpaceThing::DoWhirlyEtherealClockwise(SLONG speed, SLONG divisor) {
 }
 
 SLONG SpaceThing::DoWhirlyEtherealAntiClockwise(SLONG speed, SLONG divisor) {
+  // As the clockwise step: a divisor of 0 turns nothing.
   const SLONG step = divisor ? speed / divisor : 0;
   if (DY < 0 && DX >= 0) DY -= step, DX -= step;
   else if (DY >= 0 && DX > 0) DY -= step, DX += step;
@@ -493,6 +497,8 @@ SLONG SpaceThing::Process() {
       if (Life == 0) {
         space.GetVacant(kExplosion, X, Y, ID, 0, 0);
         ++space.EtherealKilled;
+        // Neither divisor is 0 in play (the count is 1 from every set-up on, the chance 16 or more);
+        // the guards keep an Ethereal shot down before any set-up from dividing by zero.
         if (space.EtherealMaximumCount && (space.EtherealKilled / space.EtherealMaximumCount) % 8 == 7)
           ++space.EtherealMaximumCount;
         const UBYTE chance = UBYTE(36 - 2 * level_number + 3 * powerup_level);

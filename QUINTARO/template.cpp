@@ -347,7 +347,7 @@ SLONG Template::Process() {
 void Template::Show() {
   // The credits program's screen, in the template's colours.
   Game.Host.Setup();
-  if (Template_.Palette) std::memcpy(Game.Screen.Palette, Template_.Palette, sizeof Game.Screen.Palette);
+  if (Template_.Palette) std::memcpy(Game.Screen.Palette.Bytes(), Template_.Palette, sizeof Game.Screen.Palette);
   Game.Screen.SetMode(Lq_SCREEN_MODE_640_480_8);
   if (_lqDisplay.WScreen && _lqDisplay.GraphicsScreenWidth == 640 && _lqDisplay.GraphicsScreenHeight >= 480) {
     std::memset(_lqDisplay.WScreen, 0, 640 * 480);

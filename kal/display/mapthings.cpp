@@ -25,8 +25,6 @@ constexpr SLONG kSH = 480;
 // Effects that can be picked on the map.
 constexpr UBYTE kEffectMonolith = 59;
 constexpr UBYTE kEffectZoneMarker = 64;
-// A specialist at this cloak level is invisible to its enemies.
-constexpr UBYTE kFullyCloaked = 224;
 
 void mapAreaWindows(const MapDisplay& m) {
   LqScreenSetGraphicsWindow(m.leftEdge, 0, ULONG(kSW - m.leftEdge), kSH);
@@ -153,7 +151,10 @@ MapBucketThing* MapDisplay::FileInBucket(Thing* t) {
       break;
     }
     case TT_PLS:
-      if (static_cast<PlSpec*>(t)->cloaked >= kFullyCloaked && t->player != localPlayer) selectable = 0;
+      // A fully cloaked specialist cannot be picked by a player who counts it an enemy.
+      if (static_cast<PlSpec*>(t)->IsFullyCloaked() && localPlayer < NO_PLAYERS &&
+          kal.players[localPlayer].IsEnemy(t))
+        selectable = 0;
       break;
     case TT_DRONE:
     case TT_ETHEREAL:
@@ -292,6 +293,7 @@ SLONG sign16(SLONG v) {
 }  // namespace
 
 void MapDisplay::ProjectLine(XY origin, XY target, ULONG spacing, MySprite* mSpr, MyMinSprite* mMs) {
+  // No spacing would divide by zero and never step; no sprite has nothing to draw.
   if (spacing == 0 || !mSpr) return;
   const SLONG angle = origin.DirTo(target);
   const SLONG k = (angle - 512) & 2047;
@@ -311,6 +313,7 @@ void MapDisplay::ProjectLine(XY origin, XY target, ULONG spacing, MySprite* mSpr
 
 void MapDisplay::ProjectCircle(XY origin, ULONG range, UBYTE sectorSizeP2, MySprite* mSpr, BBOOL counterClockwise,
                                MyMinSprite* mMs) {
+  // Sectors wider than the whole turn of 2048 make no ring (and a shift of 32 or more is undefined).
   if (!mSpr || sectorSizeP2 > 11) return;
   const SLONG sectorSize = 1 << sectorSizeP2, mask = sectorSize - 1;
   const SLONG turn = SLONG(control.Turn) & mask;

@@ -60,6 +60,20 @@ TEST_F(SpaceTest, TheShipStartsAtTheRocketWithTheNextSpecialistWalking) {
   EXPECT_EQ(space.InitialisePlayer(1), 0);
 }
 
+// A thing made in a record that the frame's update has already passed is drawn before its first
+// update: it shows its own first picture from the start, never picture 0.
+TEST_F(SpaceTest, AThingShowsItsOwnPictureFromTheFrameItIsMade) {
+  struct Case {
+    SLONG type, dx, dy, picture;
+  } cases[] = {{4, 0, 0, 11}, {5, 0, 0, 65}, {7, 0, 0, 130}, {9, 0, 0, 88}, {16, 0, 0, 11}, {17, 8, -8, 149}};
+  for (const Case& c : cases) {
+    SpaceThing* t = space.GetVacant(c.type, 300, 200, 9, c.dx, c.dy);
+    ASSERT_NE(t, nullptr) << c.type;
+    EXPECT_EQ(t->CurrentSpriteNumber, c.picture) << c.type;
+    t->Remove();
+  }
+}
+
 TEST_F(SpaceTest, CursorKeysAccelerateByEightAndReleasedKeysSlowByOne) {
   SpaceThing* s = ship();
   _lqKeyOn[205] = 1;

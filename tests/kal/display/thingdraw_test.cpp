@@ -505,6 +505,69 @@ TEST_F(OverlayTest, AnUnpoweredOrDamagedBuildingOfTheLocalPlayerIsRedrawnEvery32
   theirs.Invalidate();
 }
 
+// What may be picked by type: among effects only a monolith or a zone marker, whatever the
+// filter says; a fully cloaked specialist (cloak 224) only by its own player. The ground point
+// (2424, 872) stands at (194, 206); the pointer at (195, 207) lies on the 4x4 frame there.
+TEST_F(OverlayTest, ThePickTakesMonolithsAndZoneMarkersButNoCloakedRival) {
+  mapDisplay.SetCanSelectThing();
+  localController.PointerX = 195;
+  localController.PointerY = 207;
+  const UBYTE keptLocal = localPlayer;
+  localPlayer = 0;
+  // The pick of one thing filed alone; the buckets are emptied again without drawing it.
+  auto pick = [](Thing& t) {
+    t.loc = XY(2424, 872);
+    mapDisplay.selectedXY.y = -1;
+    EXPECT_NE(mapDisplay.PutThingInBucket(&t), nullptr);
+    const bool picked = mapDisplay.selectedThing == &t;
+    mapDisplay.needToDrawSprites = 0;
+    mapDisplay.DrawMapSprites();
+    return picked;
+  };
+  Effect e;
+  dress(e, 32);
+  e.ttype = TT_EFFECT;
+  e.baseAlt = e.altitude = 0;
+  struct EffectCase {
+    UBYTE type;
+    UWORD filter;
+    bool picked;
+  } effects[] = {
+      {EF_MONOLITH, 0xFFFF, true},
+      {EF_ZONEMARKER, 0xFFFF, true},
+      {EF_MONOLITH, 0, true},  // the type decides, not the filter
+      {EF_SPLASH, 0xFFFF, false},
+  };
+  for (const EffectCase& c : effects) {
+    mapDisplay.selectFilter = c.filter;
+    e.type = c.type;
+    EXPECT_EQ(pick(e), c.picked) << "effect " << int(c.type) << " filter " << c.filter;
+  }
+  PlSpec s;
+  dress(s, 32);
+  s.ttype = TT_PLS;
+  s.baseAlt = s.altitude = 0;
+  s.crewIDX = 0;
+  struct SpecialistCase {
+    UBYTE player, cloaked;
+    UWORD filter;
+    bool picked;
+  } specialists[] = {
+      {1, 224, 0xFFFF, false},  // a rival's, fully cloaked
+      {1, 255, 0xFFFF, false},
+      {1, 223, 0xFFFF, true},   // not quite
+      {0, 224, 0xFFFF, true},   // one's own
+      {1, 0, 0xFFFF & ~(1 << TT_PLS), false},  // the filter leaves specialists out
+  };
+  for (const SpecialistCase& c : specialists) {
+    mapDisplay.selectFilter = c.filter;
+    s.player = c.player;
+    s.cloaked = c.cloaked;
+    EXPECT_EQ(pick(s), c.picked) << "player " << int(c.player) << " cloak " << int(c.cloaked);
+  }
+  localPlayer = keptLocal;
+}
+
 TEST_F(OverlayTest, TheAmbientSoundFollowsTheExploredTerrainInView) {
   snd.Reset();
   for (auto& row : kal.grid)
