@@ -267,8 +267,9 @@ UBYTE PaletteSelector::Update(SWORD gadID, SWORD gy) {
       if (left && top[mode] + kRows < listSize) ++top[mode];
       return 1;
     case PLGD_PPALETTE: {
-      // A locked palette shows the job under way and takes no choice.
-      if (!left || locked) return 1;
+      // A row is chosen by a click of either button. A locked palette shows the job under way and
+      // takes no choice.
+      if (locked) return 1;
       const SLONG row = top[mode] + (gy - kListY) / kRowH;
       if (row < 0 || row >= listSize || error[row]) {
         snd.Sound(localPlayer, S_BUTTON6);
