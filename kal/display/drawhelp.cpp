@@ -24,7 +24,10 @@ UBYTE colour_lookup[8];
 namespace {
 
 // The cells a rectangle covers: a negative corner counts as 0 with the size unchanged, and the
-// far corner is limited to the screen's last cell. False when nothing is covered.
+// far corner is limited to the screen's last cell (and to the grid's, on a larger screen, so that
+// no mark lands outside refresh_HR). False when nothing is covered. A rectangle without width or
+// height covers no cell: the far corner's division truncating toward zero could otherwise hand it
+// the cell of its near corner.
 struct Cells {
   SLONG r0, c0, r1, c1;
 };
@@ -88,6 +91,7 @@ void DrawRangeHBar(SWORD x, SWORD y, SWORD w, SWORD h, SLONG attrib, SLONG total
   BoxWithFlags(x, y, std::max<SLONG>(len, 1), h, color, 0);
 }
 
+// The bars without a whole-bar fallback draw nothing for a total of 0, which would divide by zero.
 void DrawRangeHBarDrawFlags(SWORD x, SWORD y, SWORD w, SWORD h, SLONG attrib, SLONG totalAttrib, UBYTE color,
                             UWORD drawFlags) {
   if (attrib <= 0 || totalAttrib == 0) return;

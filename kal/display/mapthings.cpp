@@ -41,17 +41,13 @@ bool needsAttention(const Building& b) { return !b.IsPowered() || b.IsDamaged() 
 
 }  // namespace
 
+// Each element's sprite is tested where the frame puts it (mirrored with the draw flags), by the
+// same cells as every refresh rectangle.
 UBYTE ActiveRefreshZoneHit(SLONG x, SLONG y, MyFrame* frame) {
   if (!frame) return 0;
   UBYTE hit = 0;
   MyFrameElementLoop(SWORD(x), SWORD(y), frame, 256, [&](SWORD ex, SWORD ey, TqSprite* spr) {
-    const SLONG c0 = std::max<SLONG>(ex, 0) / kRefreshCellSize, r0 = std::max<SLONG>(ey, 0) / kRefreshCellSize;
-    const SLONG c1 = std::min<SLONG>((ex + spr->SWidth - 1) / kRefreshCellSize, kRefreshColumns - 1);
-    const SLONG r1 = std::min<SLONG>((ey + spr->SHeight - 1) / kRefreshCellSize, kRefreshRows - 1);
-    if (ex + spr->SWidth <= 0 || ey + spr->SHeight <= 0) return;
-    for (SLONG r = r0; r <= r1; ++r)
-      for (SLONG c = c0; c <= c1; ++c)
-        if (refresh_HR[r][c]) hit = 1;
+    if (!hit && ActiveRefreshZoneHit(ex, ey, spr)) hit = 1;
   });
   return hit;
 }

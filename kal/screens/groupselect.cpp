@@ -195,6 +195,8 @@ UBYTE GroupSelect::Update(SWORD& gadID, BBOOL padActive) {
     mapDisplay.ClearCanSelectThing();
     return 0;
   }
+  // A frame that reports both a press and a release holds the release of the last press and a new
+  // press (the controller reports a whole click over two frames): the new press anchors.
   if (MyGActivate & MYGA_IMMEDIATE) {
     SetAnchorGroupSelecting(pointer.x, pointer.y);
   } else if (MyGActivate & MYGA_LEFT) {

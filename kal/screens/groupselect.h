@@ -13,8 +13,7 @@ class GroupSelect {
  public:
   enum : UBYTE { GS_SELECTING = 0x01, GS_ANCHOR = 0x02, GS_TARGET = 0x08 };
 
-  // Also has the creatures' removal from the game take them out of the selection, and a thing
-  // leaving the game or the planet close the in-game screen's pad that shows it.
+  // The group markers' animation from its start.
   void Init();
   void Close() { flags = 0; }
   // The band step of the screen's frame; true when a band picked a group for the group pad.

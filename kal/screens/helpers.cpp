@@ -27,7 +27,7 @@
 HelpDraw helper;
 
 void HelpDraw::Draw(MyGadget* mg, const char* str) {
-  if (!str) return;
+  if (!str) return;  // a gadget without a text has no box
   SLONG newLength = 0;
   ULONG newId = 0;
   bool lineFeed = false;
@@ -90,6 +90,8 @@ std::string targetName(Thing* t) {
 char* MakeHelpActionString(char* tgt, size_t tgtSize, UBYTE actionNum, Thing* actionTarget) {
   if (!tgt || tgtSize == 0) return tgt;
   // The entries are data: they fill a copy as formats of the text table, never through printf.
+  // Action 1 on anything but a building (or on nothing) has no type to name: its entry is copied as
+  // it stands rather than read through a building record that is not there.
   const CBYTE* entry = tableEntry(179 + actionNum);
   if (actionNum == 1 && actionTarget && actionTarget->ttype == TT_BUILDING)
     FormatTableText(tgt, tgtSize, entry, {tableEntry(139 + static_cast<Building*>(actionTarget)->type)});

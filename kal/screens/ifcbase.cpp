@@ -44,12 +44,14 @@ void IFCBase::SetupColorLookups() {
   // Black, white, red, green, blue, yellow, cyan and magenta, as 6-bit components.
   static const UBYTE colours[8][3] = {{0, 0, 0},  {63, 63, 63}, {63, 0, 0},  {0, 63, 0},
                                       {0, 0, 63}, {63, 63, 0},  {0, 63, 63}, {63, 0, 63}};
+  // A screen given no palette yet keeps the indices 0 to 7 rather than searching through nothing.
   for (UBYTE i = 0; i < 8; ++i)
     colour_lookup[i] =
         palette ? UBYTE(LqPaletteFindColour(palette, colours[i][0], colours[i][1], colours[i][2])) : i;
 }
 
 void IFCBase::ClearMousePointer() {
+  // Before the pointer set is loaded there is no first sprite to show.
   if (pointers_sprites) LqMouseChangeSprite(pointers_sprites);
 }
 
@@ -110,6 +112,7 @@ UBYTE TextEntry::EnterText() {
     status = TXT_NOT_ACTIVE;
     return 1;
   }
+  // Called with no entry started there is no buffer to type into: it counts as ended.
   if (status == TXT_NOT_ACTIVE || !text) return 1;
   // The caller's buffer holds maxlen characters and the terminator; nothing past it is read.
   const size_t len = strnlen(text, maxlen);

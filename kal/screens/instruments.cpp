@@ -243,6 +243,8 @@ void IFCPlanetside::DrawCircles() {
   for (UBYTE n = 0; n < MAX_TEAM; ++n) DrawTeamCircle(n);
   wholeScreenWindow();
   _lqDisplay.DrawFlags = kept;
+  // The circles' gadgets are plain rectangles of the panel's chain, which mark nothing when the
+  // gadgets are drawn: without this the pulse and the static would not reach the screen.
   SetRefreshZones(19, 177, 35, 197, 3);
 }
 

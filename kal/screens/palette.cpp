@@ -108,6 +108,8 @@ void PaletteSelector::Create(Thing* thing) {
   }
   activeThing = thing;
   active = 1;
+  // A list shorter than where it was last scrolled to shows from its top: its rows could otherwise
+  // all stand above the window, an empty palette hiding choices the arrows must first bring back.
   if (top[mode] + kRows > listSize) top[mode] = 0;
   if (s->ifc.go) {
     if (working >= 0) select[mode] = working;
@@ -164,7 +166,7 @@ void PaletteSelector::CreateShepherdMenu() {
 void PaletteSelector::BuildingFinished() {
   if (!active || mode != PSM_BUILDINGS) return;
   CreateBuildingMenu();
-  if (top[mode] + kRows > listSize) top[mode] = 0;
+  if (top[mode] + kRows > listSize) top[mode] = 0;  // as in Create
 }
 
 void PaletteSelector::ComputeErrors() {
@@ -267,8 +269,9 @@ UBYTE PaletteSelector::Update(SWORD gadID, SWORD gy) {
       if (left && top[mode] + kRows < listSize) ++top[mode];
       return 1;
     case PLGD_PPALETTE: {
-      // A locked palette shows the job under way and takes no choice.
-      if (!left || locked) return 1;
+      // A row is chosen by a click of either button. A locked palette shows the job under way and
+      // takes no choice.
+      if (locked) return 1;
       const SLONG row = top[mode] + (gy - kListY) / kRowH;
       if (row < 0 || row >= listSize || error[row]) {
         snd.Sound(localPlayer, S_BUTTON6);
@@ -281,6 +284,9 @@ UBYTE PaletteSelector::Update(SWORD gadID, SWORD gy) {
         if (mode == PSM_PLANTS) kal.evHelp.Log(UBYTE(EVH_PLANTS + mapTo[row]));
         if (mode == PSM_SHEPHERD) kal.evHelp.Log(UBYTE(EVH_HERDEAT + mapTo[row]));
       }
+      // The shepherd's job record is the world's, but the palette takes clicks only while he has no
+      // job (it is locked while one runs), and then nothing of the turn reads the submode before his
+      // next order sets it: only this pad's overlays and firing position read it meanwhile.
       if (mode == PSM_SHEPHERD)
         if (PlSpec* s = specialist(activeThing)) s->ifc.submode = 0;
       if (chosen) {

@@ -73,6 +73,7 @@ void InfoRequester::Create(const char* t, const char* x, const char* picName, SL
   style = s;
   textWidth = 159;
   SetTxtWindow(0, 0, textWidth, 90);
+  // A box opened without a title or a text shows none, not the one the box before it had.
   title[0] = text[0] = 0;
   if (t && t[0]) {
     titleTPI.dfi = font_info[1];

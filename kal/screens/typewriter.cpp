@@ -56,6 +56,8 @@ UBYTE TurnPrintInfo::Print() {
     delayCount = delay;
     drawing = 1;
   } else if (delayCount-- == 0) {
+    // The revealed text grows by the characters written, not by a whole step: the text's last slot
+    // may hold fewer, and a gap there would leave a stale byte of the draw string in the text.
     const ULONG oldest = std::strlen(chars(hilite[2]));
     if (oldest) {
       std::memcpy(drawCurrent, chars(hilite[2]), oldest);

@@ -434,6 +434,7 @@ void Player::pPA_CREATURE_ACTION(Packet* p) {
 static void groupAssignXYToTeam(XY xy, UBYTE plsMask, UBYTE player) {
   if (plsMask == 0) return;
   Player& pl = kal.players[player];
+  // A bit past the sender's team names no specialist (a peer's mask is outside input).
   for (UBYTE slot = 0; slot < MAX_TEAM && slot < pl.teamNum; ++slot) {
     if (!(plsMask & (1 << slot))) continue;
     const XY near = xy.TargetXYAround(256);
@@ -444,7 +445,8 @@ static void groupAssignXYToTeam(XY xy, UBYTE plsMask, UBYTE player) {
 }
 
 static void groupAssignXY(XY tgt, const SWORD* list, SWORD n, UBYTE plsMask, UBYTE player) {
-  // The sender's own screen shows the group's target.
+  // Only the sender's own screen shows the group's target: another player's order is no target of
+  // this player's group.
   if (player == localPlayer && screenHooks.groupTargetShown) screenHooks.groupTargetShown(tgt);
   for (SWORD k = 0; k < n; ++k) {
     Creature& c = kal.creatures[list[k]];
@@ -456,7 +458,7 @@ static void groupAssignXY(XY tgt, const SWORD* list, SWORD n, UBYTE plsMask, UBY
 // Each listed creature for which an order on the target means `action` is given that order, as
 // a creature order packet of the sender run at once.
 static void groupAssignTarget(Thing* t, const SWORD* list, SWORD n, UBYTE plsMask, UBYTE player, UBYTE action) {
-  if (!t) return;
+  if (!t) return;  // a target gone by this turn (or never there) gives no order
   for (SWORD k = 0; k < n; ++k) {
     Creature& c = kal.creatures[list[k]];
     const UBYTE cua = c.ActionOn(t, 1, 1);

@@ -329,6 +329,40 @@ TEST_F(ThingDrawTest, TheMarkOnlyPassFollowsOverlapsFromCellToCell) {
   EXPECT_EQ(c.oldFrame, nullptr);  // not drawn
 }
 
+// A frame's elements are tested as sprites where they are drawn: frame 0's 4x4 block at its
+// origin, frame 1's 6 rows up (its offset is halved on loading), or 6 - 4 = 2 rows down while the
+// frame is drawn upside down. A block left of the screen counts from column 0, as every refresh
+// rectangle does.
+TEST_F(ThingDrawTest, AFramesElementsTouchTheMarkedCellsWhereTheyAreDrawn) {
+  MyFrame* f0 = anims[0].first.get();
+  MyFrame* f1 = f0 + 1;
+  struct Case {
+    MyFrame* frame;
+    SLONG x, y;
+    UWORD flags;
+    int row, column;  // the one marked cell
+    bool hit;
+  };
+  const Case cases[] = {
+      {f0, 30, 5, 0, 0, 1, true},    // columns 0 and 1
+      {f0, 20, 5, 0, 0, 1, false},   // column 0 only
+      {f0, -10, 5, 0, 0, 0, true},   // wholly left: column 0
+      {f0, -10, 5, 0, 0, 1, false},
+      {f1, 100, 36, 0, 0, 3, true},  // rows 30 to 33
+      {f1, 100, 36, Lq_DRAW_MIRROR_Y, 0, 3, false},
+      {f1, 100, 36, Lq_DRAW_MIRROR_Y, 1, 3, true},  // rows 38 to 41
+  };
+  for (const Case& c : cases) {
+    std::memset(refresh_HR, 0, sizeof refresh_HR);
+    refresh_HR[c.row][c.column] = 1;
+    _lqDisplay.DrawFlags = c.flags;
+    EXPECT_EQ(ActiveRefreshZoneHit(c.x, c.y, c.frame) != 0, c.hit)
+        << "at (" << c.x << ", " << c.y << ") flags " << c.flags << " cell (" << c.row << ", " << c.column << ")";
+  }
+  _lqDisplay.DrawFlags = 0;
+  std::memset(refresh_HR, 0, sizeof refresh_HR);
+}
+
 // ---- overlays and the edges of filing ----------------------------------------------------------
 
 class OverlayTest : public ThingDrawTest {

@@ -575,6 +575,35 @@ TEST_F(PaletteTest, FarmersListIsTheResearchedSpecies) {
   EXPECT_EQ(mapDisplay.selectFilter, 0xFF5B);
 }
 
+// A row of the list is chosen by either button: a right click on the second row (y 248 to 279)
+// chooses the power station and a second right click there unchooses it, as a left click does.
+TEST_F(PaletteTest, ARightClickOnARowChoosesItAsTheLeftButtonDoes) {
+  TheBase& base = kal.players[0].theBase;
+  base.builtStuff[BCID_MINE] = 1;
+  base.goop = 5000;
+  MakeSpecialist(0, CLASS_ARCHITECT, "Ada");
+  ifcPls.SelectCircle(0);
+  for (int i = 0; i < 3; ++i) Frame();
+  ASSERT_TRUE(palette().open);
+  auto rightClick = [] {
+    MoveTo(95, 260);
+    pc::mouse::hostButton(1, true);
+    Settle();
+    Frame();
+    pc::mouse::hostButton(1, false);
+    Settle();
+    Frame();
+  };
+  rightClick();
+  EXPECT_EQ(palette().GetSelected(), BCID_POWERSTATION);
+  EXPECT_EQ(mapDisplay.selectFilter, 0);
+  request.Invalidate();  // the power station's help
+  rightClick();
+  EXPECT_EQ(palette().GetSelected(), -1);
+  EXPECT_EQ(mapDisplay.selectFilter, 0x5B);
+  request.Invalidate();
+}
+
 // The palette slides open in three frames (-63, -32, -1, then 10) and links its gadgets into the
 // panel; closing takes -15, then -31 a frame.
 TEST_F(PaletteTest, ThePaletteSlidesInAndOut) {
