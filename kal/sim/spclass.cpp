@@ -281,7 +281,13 @@ void PlSpec::DoLiftoff() {
 
 void PlSpec::DoAbduct() {
   Ethereal* saucer = ifc.thingTgt.IsEthereal();
-  if (!saucer || !saucer->Valid()) return;
+  if (!saucer || !saucer->Valid()) {
+    // No saucer holds him (a saved game that names none): he is let go and falls back to the
+    // ground, rather than hang in its hold for good, where no order could reach him.
+    tflags = UWORD(tflags & ~TF_NO_GRAVITY);
+    SetWaiting();
+    return;
+  }
   if (saucer->phase < 5 && ((ULONG(FlatIndex()) + control.Turn) & 7) == 0) {
     // Two statements, so the x offset is drawn before the y offset whatever the compiler's
     // order for call arguments: every machine must draw the synchronised numbers alike.
@@ -360,13 +366,10 @@ void PlSpec::RemoveRefsFromCreatures() {
 
 // ---- taken by a saucer, and the pod a wreck leaves ----------------------------------------------
 
-void PlSpec::GetAbducted() {
+void PlSpec::GetAbducted(Ethereal* saucer) {
   AbortSpecial(1);
   mode = PLSM_ABDUCTED;
-  // The saucer that has just made this specialist its target.
-  ifc.thingTgt.Invalidate();
-  for (Ethereal& e : kal.ethereals)
-    if (e.Valid() && e.target == this) ifc.thingTgt = &e;
+  ifc.thingTgt = saucer;
   specialShp = SPC8_SPR_WAIT;
   sprIndex = SPC8_SPR_WAIT;
   pixCount = 10;

@@ -548,3 +548,51 @@ TEST_F(SpriteStepTest, HerdingGoesOnAtFrame13FromItsLastFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Being taken by a saucer, and what happens when the saucer is no longer there.
+class AbductionTest : public PlSpecTest {};
+
+// The saucer that picks him is the one he hangs on, whatever else among the Ethereals names him.
+TEST_F(AbductionTest, TheSaucerThatTakesHimIsTheOneHeHangsOn) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  s->ifc.go = 1;
+  s->ifc.submode = 0;
+  const XY over = Centre(30, 30);
+  Ethereal* saucer = Ethereal::Create(ET_SAUCER, over, over.AltAt() + 16000, 0);
+  Ethereal* probe = Ethereal::Create(ET_PUTT, over, over.AltAt() + 8000, 0);
+  ASSERT_NE(saucer, nullptr);
+  ASSERT_NE(probe, nullptr);
+  ASSERT_LT(saucer->idx, probe->idx);
+  probe->target = s;  // a later Ethereal that happens to name him
+  saucer->mode = ETSM_PUNISH;
+  saucer->punishment = ETP_ABDUCT;
+  saucer->phase = 1;
+  saucer->PunishAbduct();
+  ASSERT_TRUE(saucer->target == s);
+  EXPECT_EQ(s->mode, PLSM_ABDUCTED);
+  EXPECT_TRUE(s->ifc.thingTgt == saucer);
+  EXPECT_EQ(s->specialShp, SPC8_SPR_WAIT);
+  EXPECT_EQ(V(s->pixCount), 10);
+  EXPECT_EQ(s->ifc.go, 0);  // his job is given up
+  EXPECT_EQ(s->ifc.submode, -1);
+}
+
+// An abducted specialist whose saucer is gone (a saved game that names none) is let go: he waits
+// again and falls back to the ground, instead of hanging where no order can reach him.
+TEST_F(AbductionTest, WithoutHisSaucerAnAbductedSpecialistIsLetGo) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  s->mode = PLSM_ABDUCTED;
+  s->ifc.thingTgt.Invalidate();
+  s->tflags |= TF_NO_GRAVITY;
+  s->altitude = s->baseAlt + 3200;
+  Turns(1);
+  EXPECT_EQ(s->mode, PLSM_WAITING);
+  EXPECT_EQ(V(s->tflags) & TF_NO_GRAVITY, 0);
+  EXPECT_TRUE(s->CanGetOrder());
+  Turns(200);
+  EXPECT_EQ(V(s->AltAboveGround()), 0);
+}
+
+}  // namespace
