@@ -142,10 +142,10 @@ void PlSpec::BeginSpecial() {
       return;
     }
     mode = PLSM_LIFTOFF;
-    // The specialists already gathering at this pad stand in a fan around it.
-    SLONG n = 0;
-    for (PlSpec& o : kal.team[player])
-      if (&o != this && o.Valid() && o.mode == PLSM_LIFTOFF && o.ifc.thingTgt == pad) ++n;
+    // Those who gather at the pad stand in a fan around it, each a step further round: the pad
+    // counts them (in its reload byte) until the rocket touches down or takes off again.
+    const SLONG n = pad->reload;
+    pad->reload = UBYTE(n + 1);
     SetupMoveToSpecialTgt(pad->loc.AngleRangeFromXY(SWORD(1024 - 150 * n), 384));
     return;
   }

@@ -230,6 +230,40 @@ TEST_F(LiftOffTest, ASpecialistWalksToThePadWaitsForTheRocketAndLeaves) {
   EXPECT_FALSE(kal.players[0].theShip.crew[0].IsPlanetside());
 }
 
+// Those who gather at a pad stand in a fan 384 from it, at angle 1024 - 150 n for the pad's n-th
+// lift-off order: the pad counts every order until the rocket comes, and one called off and
+// ordered again takes the next place.
+TEST_F(LiftOffTest, ThePadCountsThoseWhoGatherAndFansThemOut) {
+  PlSpec* ann = Land(0, Member("Ann", RACE_HUMAN, CLASS_SCIENTIST), Centre(30, 30));
+  PlSpec* bob = Land(0, Member("Bob", RACE_HUMAN, CLASS_FARMER), Centre(30, 32));
+  Building* pad = fixtures::PlaceBuilding(0, BCID_LAUNCHER, Centre(33, 30));
+  ASSERT_EQ(pad->reload, 0);
+  auto liftOff = [&](SWORD flat) {
+    Packet p{};
+    p.SetPacket(PA_IFC_GO, flat, 0x0E00, SWORD(pad->idx << 8));
+    ASSERT_TRUE(PacketIsLegal(0, p));
+    ExecutePlayerPacket(0, p);
+  };
+  liftOff(0);
+  liftOff(1);
+  Turns(1);
+  ASSERT_EQ(ann->mode, PLSM_LIFTOFF);
+  ASSERT_EQ(bob->mode, PLSM_LIFTOFF);
+  EXPECT_EQ(V(ann->sp), pad->loc + XY(0, 384));  // angle 1024: straight down the map
+  EXPECT_EQ(V(bob->sp), pad->loc.AngleRangeFromXY(874, 384));
+  EXPECT_EQ(pad->reload, 2);
+  Packet abort{};
+  abort.SetPacket(PA_IFC_ABORT_SPECIAL, 1);
+  ExecutePlayerPacket(0, abort);
+  Turns(1);
+  ASSERT_EQ(bob->mode, PLSM_WAITING);
+  liftOff(1);
+  Turns(1);
+  ASSERT_EQ(bob->mode, PLSM_LIFTOFF);
+  EXPECT_EQ(V(bob->sp), pad->loc.AngleRangeFromXY(724, 384));
+  EXPECT_EQ(pad->reload, 3);
+}
+
 TEST_F(LiftOffTest, WithoutItsPadTheJobEndsWithNoTargets) {
   PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_SCIENTIST), Centre(30, 30));
   Building* pad = fixtures::PlaceBuilding(0, BCID_LAUNCHER, Centre(33, 30));
