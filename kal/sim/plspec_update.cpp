@@ -29,9 +29,16 @@ void PlSpec::InitArray() {
 void PlSpec::UpdateAll() {
   for (SLONG p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
     ::Player& pl = kal.players[p];
-    for (SLONG k = 0; k < pl.teamNum && k < MAX_TEAM; ++k) {
-      PlSpec* s = pl.GetTeam(UBYTE(k));
-      if (s && s->Valid()) s->Update();
+    // The team as it stands at the start of the pass: a member who dies or lifts off leaves the
+    // list under the walk, and the member behind him would otherwise miss this turn (and his
+    // place in the map view's buckets for a frame).
+    SBYTE members[MAX_TEAM];
+    const SLONG n = pl.teamNum < MAX_TEAM ? pl.teamNum : MAX_TEAM;
+    for (SLONG k = 0; k < n; ++k) members[k] = pl.teamIDX[k];
+    for (SLONG k = 0; k < n; ++k) {
+      if (members[k] < 0 || members[k] >= NO_PLAYERS * MAX_TEAM) continue;
+      PlSpec* s = &kal.team[0][0] + members[k];
+      if (s->Valid()) s->Update();
     }
   }
 }
@@ -417,7 +424,10 @@ BBOOL PlSpec::Damage(SLONG damage, Thing* attacker) {
   } else {
     damagedBy.Invalidate();
   }
-  s.currentStrength = SBYTE(s.currentStrength - damage);
+  // Strength is a byte: a blow past what it can hold below 0 leaves it at its lowest, never
+  // wrapped round to a healthy value.
+  const SLONG left = SLONG(s.currentStrength) - damage;
+  s.currentStrength = SBYTE(left < -128 ? -128 : left);
   if (s.currentStrength <= 0) {
     if (ifc.go) AbortSpecial(1);
     restartAnim(*this);

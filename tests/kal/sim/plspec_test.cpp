@@ -629,6 +629,31 @@ TEST_F(AbductionTest, WithoutHisSaucerAnAbductedSpecialistIsLetGo) {
   EXPECT_EQ(V(s->AltAboveGround()), 0);
 }
 
+// Every member of the team at the start of the pass has his turn, though one before him leaves
+// the team in his own turn.
+TEST_F(PlSpecTest, TheMemberBehindOneWhoDiesStillHasHisTurn) {
+  PlSpec* dying = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  PlSpec* next = Land(0, Member("Bob", RACE_HUMAN, CLASS_SCIENTIST), Centre(32, 30));
+  ASSERT_EQ(kal.players[0].teamIDX[0], 0);
+  ASSERT_EQ(kal.players[0].teamIDX[1], 1);
+  EXPECT_TRUE(dying->Damage(50, nullptr));
+  next->reload = 5;
+  PlSpec::UpdateAll();  // without a bank the dying is over at once: she leaves the team
+  EXPECT_FALSE(dying->Valid());
+  EXPECT_EQ(kal.players[0].teamNum, 1);
+  EXPECT_EQ(V(next->reload), 4);  // his reload still counted down this turn
+}
+
+// Strength is a byte: a blow far beyond it kills, and leaves it at its lowest, not wrapped round.
+TEST_F(PlSpecTest, AHitFarBeyondHisStrengthStillKills) {
+  PlSpec* s = Land(0, Member("Hal", RACE_HUMAN, CLASS_ARCHITECT, 50, 10), Centre(30, 30));
+  Specialist& c = kal.players[0].theShip.crew[0];
+  EXPECT_TRUE(s->Damage(200, nullptr));  // 10 - 200 = -190, below what the byte holds
+  EXPECT_EQ(c.currentStrength, -128);
+  EXPECT_EQ(s->mode, PLSM_DYING);
+  EXPECT_TRUE(s->IsDead());
+}
+
 // A walk that is not yet running faces its goal at once: due east is 512, due south 1024, south-
 // east 768. One already running turns as he walks.
 TEST_F(PlSpecStepTest, AWalkFromStandingFacesItsGoalAtOnce) {
