@@ -172,8 +172,8 @@ class PlSpec final : public SmartMovingThing {
   UBYTE error;
   ThingIDX damagedBy;
   PLSInterface ifc;
-  Specialist* spec;
-  MyAnimBank* anb;
+  Specialist* spec = nullptr;
+  MyAnimBank* anb = nullptr;
 
   void Read(const UBYTE*& mem) override;
   void Write(UBYTE*& mem) override;
