@@ -256,6 +256,8 @@ UBYTE PlSpec::Update() {
   if (!Valid()) return 0;
 
   if (s.race == RACE_SCHNOZZOID && cloaked != 255 && TToggle() && !IsMoving()) {
+    // The cloak rises no further than full: counted on, it would reach 255, the value of one who
+    // never cloaks, and he would stay fully cloaked for good, however far he walked.
     if (cloaked < 224 && ++cloaked == 224) RemoveRefsFromCreatures();
   }
   if (s.currentResolve < s.resolve && mode < PLSM_ARCHITECT) {
@@ -541,6 +543,8 @@ MyAnimBank* PlSpecLoader::Load(UBYTE race, UBYTE specClass) {
   CBYTE name[32];
   bankName(race, specClass, name, sizeof name);
   MyAnimBank*& bank = anbs[race][specClass];
+  // The first use is the one that finds no bank, and only a bank that loaded is counted: a use
+  // after a failed load loads again rather than share a bank that is not there.
   if (!bank) {
     config.CDToSegment(CFI_DATA);
     std::printf("Loading %s ", name);

@@ -235,6 +235,8 @@ void PlSpec::DoClassJob() {
 }
 
 void PlSpec::DoAnySpecialWhileMoving() {
+  // Only a herding job has a zone to herd on the way: to a shooting job the work flag means a
+  // shot being played out, and he would begin by waiting out one he never fired.
   if (SpecClass() == CLASS_SHEPHERD && ifc.submode == 0) DoShepherd();
 }
 
