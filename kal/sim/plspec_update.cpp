@@ -309,28 +309,15 @@ void PlSpec::ChooseSprite() {
 // ---- moving --------------------------------------------------------------------------------------
 
 void PlSpec::InitiateMove() {
-  // A walk that is not already running faces its goal at once, so that he sets off toward it
-  // instead of first braking through the turn; one already on its way turns as he walks.
-  const BBOOL underWay = IsMovingToTgt();
-  auto face = [this, underWay](XY goal) {
-    if (underWay) return;
-    vec.angle = SWORD(loc.DirTo(goal) & 2047);
-    desiredAngle = vec.angle;
-  };
   Thing* t = &ifc.thingTgt;
   if (moveMode == PLSOM_MOVEAWAYFROMTHING && t) {
-    // The direction move turns him away at once by itself.
     const SWORD away = SWORD((DirTo(t) + 1024) & 2047);
     SetMoveInDir(away, SWORD(384 + rnd(256)), 0);
   } else if (moveMode == PLSOM_MOVETOBUILDING) {
     // Without the building (a saved game that names none) no walk starts: the job, which looks
     // for its building before every step, ends itself instead of stopping the game.
-    if (Building* b = ifc.thingTgt.IsBuilding()) {
-      face(b->loc + sp);
-      SetMoveToInsideBuilding(b, sp);
-    }
+    if (Building* b = ifc.thingTgt.IsBuilding()) SetMoveToInsideBuilding(b, sp);
   } else {
-    face(tgt);
     SetMoveToTgt(tgt);
   }
 }

@@ -654,40 +654,4 @@ TEST_F(PlSpecTest, AHitFarBeyondHisStrengthStillKills) {
   EXPECT_TRUE(s->IsDead());
 }
 
-// A walk that is not yet running faces its goal at once: due east is 512, due south 1024, south-
-// east 768. One already running turns as he walks.
-TEST_F(PlSpecStepTest, AWalkFromStandingFacesItsGoalAtOnce) {
-  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
-  ASSERT_EQ(V(s->vec.angle), 0);  // landed facing north
-  Packet p{};
-  p.SetPacket(PA_MOVE_TO, Centre(34, 30).x, Centre(34, 30).y, 0);
-  Order(0, p);
-  Turns(1);
-  ASSERT_EQ(s->mode, PLSM_WALKING);
-  EXPECT_EQ(V(s->vec.angle), 512);
-  EXPECT_EQ(V(s->desiredAngle), 512);
-  // A new walk north on the way: no sudden turn.
-  Turns(20);
-  ASSERT_EQ(s->mode, PLSM_WALKING);
-  ASSERT_TRUE(s->IsMovingToTgt());
-  const SWORD heading = s->vec.angle;
-  s->SetupMoveToTgt(Centre(30, 26));
-  s->BeginMove(PLSOM_MOVETOHEX);
-  EXPECT_EQ(V(s->vec.angle), heading);
-
-  // Job walks from standing: to a point, and into a building at a point relative to it.
-  s->StopMoving();
-  s->vec.angle = 0;
-  s->SetupMoveToSpecialTgt(s->loc + XY(0, 1024));
-  EXPECT_FALSE(s->DoMove(0));
-  EXPECT_EQ(V(s->vec.angle), 1024);
-  s->StopMoving();
-  s->vec.angle = 0;
-  Building* b = fixtures::PlaceBuilding(0, BCID_FARM, Centre(36, 30));
-  s->SetupMoveToInsideBuilding(b, s->loc + XY(1024, 1024) - b->loc);
-  EXPECT_FALSE(s->DoMove(0));
-  EXPECT_EQ(V(s->vec.angle), 768);
-  EXPECT_EQ(V(s->desiredAngle), 768);
-}
-
 }  // namespace
