@@ -471,7 +471,7 @@ void Ethereal::PunishAbduct() {
         return;
       }
       target = s;
-      s->GetAbducted();
+      s->GetAbducted(this);
       SetMoveToTgtWithAlt(s->loc + XY(16, 16), 12800);
       setSpeed = MaxMoveSpeed();
       pixCount = 0;

@@ -81,9 +81,18 @@ BBOOL PlSpec::operator==(PlSpec* o) {
 
 void PlSpec::Resync() {
   spec = nullptr;
-  anb = nullptr;
-  spr = nullptr;
   if (player < NO_PLAYERS && crewIDX >= 0 && crewIDX < MAX_CREW) spec = &kal.players[player].theShip.crew[crewIDX];
+  // A bank he already holds, still the loader's for his race and class, is kept with its share:
+  // taking another would count him twice, and the bank would outlive its last user. Anything
+  // else in the pointer (a copy of the game, a slot whose last user left) is not his.
+  const BBOOL holds = anb != nullptr && spec != nullptr && spec->race < MAX_RACES && spec->specClass < MAX_CLASSES &&
+                      anb == plsLoader.anbs[spec->race][spec->specClass];
+  if (holds) {
+    spr = plsLoader.tables[spec->race][spec->specClass];
+  } else {
+    anb = nullptr;
+    spr = nullptr;
+  }
   // The shared bank of its race and class; without one the specialist is not drawn.
   if (Valid() && spec) plsLoader.Load(this);
 }

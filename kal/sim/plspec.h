@@ -4,6 +4,7 @@
 
 struct Specialist;
 struct MyAnimBank;
+class Ethereal;
 
 enum PlSpecMode : SBYTE {
   PLSM_WAITING = 1, PLSM_CARRIED = 2, PLSM_ABDUCTED = 3, PLSM_DYING = 4, PLSM_STUNNED = 5,
@@ -171,8 +172,8 @@ class PlSpec final : public SmartMovingThing {
   UBYTE error;
   ThingIDX damagedBy;
   PLSInterface ifc;
-  Specialist* spec;
-  MyAnimBank* anb;
+  Specialist* spec = nullptr;
+  MyAnimBank* anb = nullptr;
 
   void Read(const UBYTE*& mem) override;
   void Write(UBYTE*& mem) override;
@@ -228,8 +229,8 @@ class PlSpec final : public SmartMovingThing {
   void InitiateMove();
   void DoWaiting();
   void DoAbduct();
-  // The specialist is seized by a saucer: it drops what it does and is lifted away.
-  void GetAbducted();
+  // The specialist is seized by the saucer: it drops what it does and is lifted away.
+  void GetAbducted(Ethereal* saucer);
   void DoLiftoff();
   // The class's job routine in job modes 9 to 12.
   void DoClassJob();

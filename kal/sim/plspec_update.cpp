@@ -29,9 +29,16 @@ void PlSpec::InitArray() {
 void PlSpec::UpdateAll() {
   for (SLONG p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
     ::Player& pl = kal.players[p];
-    for (SLONG k = 0; k < pl.teamNum && k < MAX_TEAM; ++k) {
-      PlSpec* s = pl.GetTeam(UBYTE(k));
-      if (s && s->Valid()) s->Update();
+    // The team as it stands at the start of the pass: a member who dies or lifts off leaves the
+    // list under the walk, and the member behind him would otherwise miss this turn (and his
+    // place in the map view's buckets for a frame).
+    SBYTE members[MAX_TEAM];
+    const SLONG n = pl.teamNum < MAX_TEAM ? pl.teamNum : MAX_TEAM;
+    for (SLONG k = 0; k < n; ++k) members[k] = pl.teamIDX[k];
+    for (SLONG k = 0; k < n; ++k) {
+      if (members[k] < 0 || members[k] >= NO_PLAYERS * MAX_TEAM) continue;
+      PlSpec* s = &kal.team[0][0] + members[k];
+      if (s->Valid()) s->Update();
     }
   }
 }
@@ -249,6 +256,8 @@ UBYTE PlSpec::Update() {
   if (!Valid()) return 0;
 
   if (s.race == RACE_SCHNOZZOID && cloaked != 255 && TToggle() && !IsMoving()) {
+    // The cloak rises no further than full: counted on, it would reach 255, the value of one who
+    // never cloaks, and he would stay fully cloaked for good, however far he walked.
     if (cloaked < 224 && ++cloaked == 224) RemoveRefsFromCreatures();
   }
   if (s.currentResolve < s.resolve && mode < PLSM_ARCHITECT) {
@@ -305,6 +314,8 @@ void PlSpec::InitiateMove() {
     const SWORD away = SWORD((DirTo(t) + 1024) & 2047);
     SetMoveInDir(away, SWORD(384 + rnd(256)), 0);
   } else if (moveMode == PLSOM_MOVETOBUILDING) {
+    // Without the building (a saved game that names none) no walk starts: the job, which looks
+    // for its building before every step, ends itself instead of stopping the game.
     if (Building* b = ifc.thingTgt.IsBuilding()) SetMoveToInsideBuilding(b, sp);
   } else {
     SetMoveToTgt(tgt);
@@ -402,7 +413,10 @@ BBOOL PlSpec::Damage(SLONG damage, Thing* attacker) {
   } else {
     damagedBy.Invalidate();
   }
-  s.currentStrength = SBYTE(s.currentStrength - damage);
+  // Strength is a byte: a blow past what it can hold below 0 leaves it at its lowest, never
+  // wrapped round to a healthy value.
+  const SLONG left = SLONG(s.currentStrength) - damage;
+  s.currentStrength = SBYTE(left < -128 ? -128 : left);
   if (s.currentStrength <= 0) {
     if (ifc.go) AbortSpecial(1);
     restartAnim(*this);
@@ -516,6 +530,8 @@ MyAnimBank* PlSpecLoader::Load(UBYTE race, UBYTE specClass) {
   CBYTE name[32];
   bankName(race, specClass, name, sizeof name);
   MyAnimBank*& bank = anbs[race][specClass];
+  // The first use is the one that finds no bank, and only a bank that loaded is counted: a use
+  // after a failed load loads again rather than share a bank that is not there.
   if (!bank) {
     config.CDToSegment(CFI_DATA);
     std::printf("Loading %s ", name);

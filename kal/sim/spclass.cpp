@@ -142,10 +142,10 @@ void PlSpec::BeginSpecial() {
       return;
     }
     mode = PLSM_LIFTOFF;
-    // The specialists already gathering at this pad stand in a fan around it.
-    SLONG n = 0;
-    for (PlSpec& o : kal.team[player])
-      if (&o != this && o.Valid() && o.mode == PLSM_LIFTOFF && o.ifc.thingTgt == pad) ++n;
+    // Those who gather at the pad stand in a fan around it, each a step further round: the pad
+    // counts them (in its reload byte) until the rocket touches down or takes off again.
+    const SLONG n = pad->reload;
+    pad->reload = UBYTE(n + 1);
     SetupMoveToSpecialTgt(pad->loc.AngleRangeFromXY(SWORD(1024 - 150 * n), 384));
     return;
   }
@@ -235,6 +235,8 @@ void PlSpec::DoClassJob() {
 }
 
 void PlSpec::DoAnySpecialWhileMoving() {
+  // Only a herding job has a zone to herd on the way: to a shooting job the work flag means a
+  // shot being played out, and he would begin by waiting out one he never fired.
   if (SpecClass() == CLASS_SHEPHERD && ifc.submode == 0) DoShepherd();
 }
 
@@ -281,7 +283,13 @@ void PlSpec::DoLiftoff() {
 
 void PlSpec::DoAbduct() {
   Ethereal* saucer = ifc.thingTgt.IsEthereal();
-  if (!saucer || !saucer->Valid()) return;
+  if (!saucer || !saucer->Valid()) {
+    // No saucer holds him (a saved game that names none): he is let go and falls back to the
+    // ground, rather than hang in its hold for good, where no order could reach him.
+    tflags = UWORD(tflags & ~TF_NO_GRAVITY);
+    SetWaiting();
+    return;
+  }
   if (saucer->phase < 5 && ((ULONG(FlatIndex()) + control.Turn) & 7) == 0) {
     // Two statements, so the x offset is drawn before the y offset whatever the compiler's
     // order for call arguments: every machine must draw the synchronised numbers alike.
@@ -360,13 +368,10 @@ void PlSpec::RemoveRefsFromCreatures() {
 
 // ---- taken by a saucer, and the pod a wreck leaves ----------------------------------------------
 
-void PlSpec::GetAbducted() {
+void PlSpec::GetAbducted(Ethereal* saucer) {
   AbortSpecial(1);
   mode = PLSM_ABDUCTED;
-  // The saucer that has just made this specialist its target.
-  ifc.thingTgt.Invalidate();
-  for (Ethereal& e : kal.ethereals)
-    if (e.Valid() && e.target == this) ifc.thingTgt = &e;
+  ifc.thingTgt = saucer;
   specialShp = SPC8_SPR_WAIT;
   sprIndex = SPC8_SPR_WAIT;
   pixCount = 10;

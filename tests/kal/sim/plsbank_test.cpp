@@ -60,6 +60,25 @@ TEST_F(PlsBankTest, ABankIsLoadedOnceAndSharedUntilItsLastUserGoes) {
   ::testing::internal::CaptureStdout();
 }
 
+// Resynchronising a specialist who already holds his bank (waiting for the rocket, or found off
+// his tile's list) keeps that share: the bank still goes with its last user.
+TEST_F(PlsBankTest, AResyncedSpecialistKeepsHisOneShareOfTheBank) {
+  ASSERT_TRUE(tools::writeSpecialistBanks(host("").string()));
+  PlSpec* a = Add(RACE_SAURIAN, CLASS_FARMER);
+  MyAnimBank* bank = a->anb;
+  ASSERT_NE(bank, nullptr);
+  a->Resync();
+  a->Resync();
+  EXPECT_EQ(a->anb, bank);
+  EXPECT_EQ(a->spr, plsLoader.tables[RACE_SAURIAN][CLASS_FARMER]);
+  EXPECT_EQ(plsLoader.counters[RACE_SAURIAN][CLASS_FARMER], 1);
+  kal.players[0].RemoveTeamMember(a->crewIDX, 1);
+  EXPECT_EQ(plsLoader.counters[RACE_SAURIAN][CLASS_FARMER], 0);
+  EXPECT_EQ(plsLoader.anbs[RACE_SAURIAN][CLASS_FARMER], nullptr);
+  ::testing::internal::GetCapturedStdout();
+  ::testing::internal::CaptureStdout();
+}
+
 // The console tells the bank's story: its first use loads it and converts it where it lies, later
 // uses only share it, and the last release frees it.
 TEST_F(PlsBankTest, TheLoaderReportsTheLoadTheConversionTheSharingAndTheRelease) {

@@ -230,6 +230,40 @@ TEST_F(LiftOffTest, ASpecialistWalksToThePadWaitsForTheRocketAndLeaves) {
   EXPECT_FALSE(kal.players[0].theShip.crew[0].IsPlanetside());
 }
 
+// Those who gather at a pad stand in a fan 384 from it, at angle 1024 - 150 n for the pad's n-th
+// lift-off order: the pad counts every order until the rocket comes, and one called off and
+// ordered again takes the next place.
+TEST_F(LiftOffTest, ThePadCountsThoseWhoGatherAndFansThemOut) {
+  PlSpec* ann = Land(0, Member("Ann", RACE_HUMAN, CLASS_SCIENTIST), Centre(30, 30));
+  PlSpec* bob = Land(0, Member("Bob", RACE_HUMAN, CLASS_FARMER), Centre(30, 32));
+  Building* pad = fixtures::PlaceBuilding(0, BCID_LAUNCHER, Centre(33, 30));
+  ASSERT_EQ(pad->reload, 0);
+  auto liftOff = [&](SWORD flat) {
+    Packet p{};
+    p.SetPacket(PA_IFC_GO, flat, 0x0E00, SWORD(pad->idx << 8));
+    ASSERT_TRUE(PacketIsLegal(0, p));
+    ExecutePlayerPacket(0, p);
+  };
+  liftOff(0);
+  liftOff(1);
+  Turns(1);
+  ASSERT_EQ(ann->mode, PLSM_LIFTOFF);
+  ASSERT_EQ(bob->mode, PLSM_LIFTOFF);
+  EXPECT_EQ(V(ann->sp), pad->loc + XY(0, 384));  // angle 1024: straight down the map
+  EXPECT_EQ(V(bob->sp), pad->loc.AngleRangeFromXY(874, 384));
+  EXPECT_EQ(pad->reload, 2);
+  Packet abort{};
+  abort.SetPacket(PA_IFC_ABORT_SPECIAL, 1);
+  ExecutePlayerPacket(0, abort);
+  Turns(1);
+  ASSERT_EQ(bob->mode, PLSM_WAITING);
+  liftOff(1);
+  Turns(1);
+  ASSERT_EQ(bob->mode, PLSM_LIFTOFF);
+  EXPECT_EQ(V(bob->sp), pad->loc.AngleRangeFromXY(724, 384));
+  EXPECT_EQ(pad->reload, 3);
+}
+
 TEST_F(LiftOffTest, WithoutItsPadTheJobEndsWithNoTargets) {
   PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_SCIENTIST), Centre(30, 30));
   Building* pad = fixtures::PlaceBuilding(0, BCID_LAUNCHER, Centre(33, 30));
@@ -545,6 +579,79 @@ TEST_F(SpriteStepTest, HerdingGoesOnAtFrame13FromItsLastFrame) {
     EXPECT_EQ(s->sprIndex, SHEP_SPR_HERD);
     EXPECT_EQ(s->mMs.current, r.after) << int(r.submode) << " " << int(r.current);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Being taken by a saucer, and what happens when the saucer is no longer there.
+class AbductionTest : public PlSpecTest {};
+
+// The saucer that picks him is the one he hangs on, whatever else among the Ethereals names him.
+TEST_F(AbductionTest, TheSaucerThatTakesHimIsTheOneHeHangsOn) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  s->ifc.go = 1;
+  s->ifc.submode = 0;
+  const XY over = Centre(30, 30);
+  Ethereal* saucer = Ethereal::Create(ET_SAUCER, over, over.AltAt() + 16000, 0);
+  Ethereal* probe = Ethereal::Create(ET_PUTT, over, over.AltAt() + 8000, 0);
+  ASSERT_NE(saucer, nullptr);
+  ASSERT_NE(probe, nullptr);
+  ASSERT_LT(saucer->idx, probe->idx);
+  probe->target = s;  // a later Ethereal that happens to name him
+  saucer->mode = ETSM_PUNISH;
+  saucer->punishment = ETP_ABDUCT;
+  saucer->phase = 1;
+  saucer->PunishAbduct();
+  ASSERT_TRUE(saucer->target == s);
+  EXPECT_EQ(s->mode, PLSM_ABDUCTED);
+  EXPECT_TRUE(s->ifc.thingTgt == saucer);
+  EXPECT_EQ(s->specialShp, SPC8_SPR_WAIT);
+  EXPECT_EQ(V(s->pixCount), 10);
+  EXPECT_EQ(s->ifc.go, 0);  // his job is given up
+  EXPECT_EQ(s->ifc.submode, -1);
+}
+
+// An abducted specialist whose saucer is gone (a saved game that names none) is let go: he waits
+// again and falls back to the ground, instead of hanging where no order can reach him.
+TEST_F(AbductionTest, WithoutHisSaucerAnAbductedSpecialistIsLetGo) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  s->mode = PLSM_ABDUCTED;
+  s->ifc.thingTgt.Invalidate();
+  s->tflags |= TF_NO_GRAVITY;
+  s->altitude = s->baseAlt + 3200;
+  Turns(1);
+  EXPECT_EQ(s->mode, PLSM_WAITING);
+  EXPECT_EQ(V(s->tflags) & TF_NO_GRAVITY, 0);
+  EXPECT_TRUE(s->CanGetOrder());
+  Turns(200);
+  EXPECT_EQ(V(s->AltAboveGround()), 0);
+}
+
+// Every member of the team at the start of the pass has his turn, though one before him leaves
+// the team in his own turn.
+TEST_F(PlSpecTest, TheMemberBehindOneWhoDiesStillHasHisTurn) {
+  PlSpec* dying = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  PlSpec* next = Land(0, Member("Bob", RACE_HUMAN, CLASS_SCIENTIST), Centre(32, 30));
+  ASSERT_EQ(kal.players[0].teamIDX[0], 0);
+  ASSERT_EQ(kal.players[0].teamIDX[1], 1);
+  EXPECT_TRUE(dying->Damage(50, nullptr));
+  next->reload = 5;
+  PlSpec::UpdateAll();  // without a bank the dying is over at once: she leaves the team
+  EXPECT_FALSE(dying->Valid());
+  EXPECT_EQ(kal.players[0].teamNum, 1);
+  EXPECT_EQ(V(next->reload), 4);  // his reload still counted down this turn
+}
+
+// Strength is a byte: a blow far beyond it kills, and leaves it at its lowest, not wrapped round.
+TEST_F(PlSpecTest, AHitFarBeyondHisStrengthStillKills) {
+  PlSpec* s = Land(0, Member("Hal", RACE_HUMAN, CLASS_ARCHITECT, 50, 10), Centre(30, 30));
+  Specialist& c = kal.players[0].theShip.crew[0];
+  EXPECT_TRUE(s->Damage(200, nullptr));  // 10 - 200 = -190, below what the byte holds
+  EXPECT_EQ(c.currentStrength, -128);
+  EXPECT_EQ(s->mode, PLSM_DYING);
+  EXPECT_TRUE(s->IsDead());
 }
 
 }  // namespace
