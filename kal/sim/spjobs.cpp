@@ -262,10 +262,10 @@ void PlSpec::DoBuilder() {
         Effect* e = Effect::Create(EF_PELLETPOOF, centre, centre.AltAt(), Vector(0, 0, 0), SWORD(type), player, 0, this);
         Building* b = e ? e->thing.IsBuilding() : nullptr;
         if (!b) {
-          // No building could be raised: the goop goes back and the job ends.
+          // No building could be raised: the goop goes back, and the job ends still at the toss,
+          // so that its site, where nothing stands, is free again.
           base.goop += ArchitectBuildCost(type);
           error = PLSERR_FULL;
-          bi.phase = BPHASE_FOUNDATIONDONE;  // the site is the building's, not this job's, to clear
           AbortSpecial(1);
           return;
         }
@@ -898,8 +898,9 @@ void PlSpec::AbortClassJob() {
           FadeOutSound(S_EARTHMOV, 4);
         }
         // Only the marks this job made are cleared: before its foundation starts, the anchor point
-        // is still an earlier job's site, where a building may stand by now.
-        if (bi.phase >= BPHASE_START && bi.phase < BPHASE_TOSSING && bi.object >= 0 &&
+        // is still an earlier job's site, where a building may stand by now. Up to the toss no
+        // building stands on the site (the pellet raises it), so a toss given up frees it too.
+        if (bi.phase >= BPHASE_START && bi.phase <= BPHASE_TOSSING && bi.object >= 0 &&
             bi.object < MAX_BUILDINGTYPES) {
           bi.saveOriginalTgt.ClearFoundation(foundationSizes[bi.object]);
           if (bi.object == BCID_LAUNCHER) (bi.saveOriginalTgt + XY(-128, 640)).ClearFoundation(2);
