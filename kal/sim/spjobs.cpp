@@ -679,7 +679,8 @@ void PlSpec::CowboyRanging(MovingThing* target, ULONG range) {
   if (IsMoving() && setSpeed) {
     StopMoving();
     flags |= PLSF_WAITING;
-  } else if (!(flags & PLSF_MIRROR)) {
+  } else {
+    // Standing, he aims: his animation starts afresh every turn until the shot plays it through.
     flags = UWORD((flags & ~PLSF_JOB_MOVE) | PLSF_MIRROR);
     mMs.current = 0;
   }
