@@ -299,6 +299,7 @@ void PlSpec::DoBuilder() {
       }
       bi.freq = bi.freqCount = SWORD(110 - a);
       flags |= PLSF_WORKING;
+      // A repair sets no sprite when it begins: without this he would work showing his last job's.
       specialShp = ARCH_SPR_BUILD;
       face(*this, b);
       Sound(S_HAMMER);
@@ -560,6 +561,7 @@ void PlSpec::DoNewFarmer() {
     }
     if (flags & PLSF_WORKING) {
       if (--pixCount > 0) return;
+      // A full plant pool makes no plant, and then nothing is paid or earned.
       if (Plant::Create(player, f.species, loc)) {
         seeds = UBYTE(seeds - pSpecies[f.species].seeds);
         kal.players[player].AddGood(8, this);
@@ -643,6 +645,7 @@ void PlSpec::DoNewFarmer() {
 void PlSpec::ShootAtMovingThing(MovingThing* mThing, ULONG range, UBYTE gun) {
   KAL_ASSERT(mThing, "plspec", 0);
   MovingThing* const target = mThing;
+  // A saved job may name any gun: one past the table shoots the first.
   const GunSpec& g = gunSpec[gun <= 6 ? gun : 0];
   const Vector aim = PredictTargetShot(target, g.shotSpeed * 64, 1280, range);
   Effect* e = Effect::Create(g.shotEffect, loc, altitude + 1280, aim, 32, player, 0, this);
