@@ -48,6 +48,8 @@ Thing* Creature::Quarry() const {
 
 BBOOL Creature::SetHunting(Thing* huntTgt, BBOOL burnIt) {
   StopWhateverYouWereDoing();
+  // A creature is no quarry of its own: an order naming the hunter itself would have it bite
+  // itself until it died.
   if (!huntable(huntTgt) || huntTgt == this || (huntTgt->IsFlying() && !CanFly())) {
     SetResting(10);
     return 0;
@@ -325,6 +327,8 @@ void Creature::EveryCR_EATMEAT(GridTile* g) {
   if ((pixCount & 15) != 0) return;
   Thing* f = foodInReach(*this, g);
   if (f == nullptr) return;
+  // The hunt only ever sets a body before a meat eater, but a saved game may give it anything:
+  // the meal then ends rather than read another thing as a creature.
   if (f->ttype != TT_CREATURE) {
     StopWhateverYouWereDoing();
     SetResting(rnd(20) + 10, g);
@@ -357,6 +361,7 @@ void Creature::EveryCR_EATBONES(GridTile* g) {
   if ((pixCount & 15) != 0) return;
   Thing* f = foodInReach(*this, g);
   if (f == nullptr) return;
+  // Only a creature's bones have energy to lose (a saved game may name other food).
   if (f->ttype == TT_CREATURE) static_cast<Creature*>(f)->UseEnergy(2);
   const BBOOL full = AddEnergy(2, FOOD_BONES);
   Sound(full ? S_BURP : S_EAT3);
@@ -369,6 +374,7 @@ void Creature::EveryCR_EATVEGI(GridTile* g) {
   if ((pixCount & 15) != 0) return;
   Thing* f = foodInReach(*this, g);
   if (f == nullptr) return;
+  // As for meat: food of another kind, which only a saved game can give, ends the meal.
   if (f->ttype != TT_PLANT) {
     StopWhateverYouWereDoing();
     SetResting(rnd(20) + 10, g);

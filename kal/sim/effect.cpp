@@ -205,7 +205,9 @@ void TraceEviction(int type, int slot, int newType, int turn) {
   std::fwrite(line, 1, used, stdout);
 }
 
-// A sound tag lives this long when no time is given; asking for it again renews it.
+// A sound tag lives this long when no time is given; asking for it again renews it. Its life is a
+// count of turns because it is a shared effect: each machine's sound requests are its own, and a
+// tag ended by them would leave one machine's pool unlike another's.
 constexpr SWORD SOUNDTAG_LIFE = 64;
 
 }  // namespace
@@ -230,7 +232,9 @@ Effect* Effect::Create(UBYTE type, XY loc, SLONG alt, const Vector& v, SWORD tim
       return tag;
     }
   }
-  // A pellet makes a building of the type its time names, for a player's base.
+  // A pellet makes a building of the type its time names, for a player's base. One naming no
+  // type or no player (a saved architect's job may name anything) is refused, and its caller told
+  // by the null it checks, rather than stop the game or reach past the players.
   if (type == EF_PELLETPOOF && (time < 0 || time >= MAX_BUILDINGTYPES || owner >= NO_PLAYERS)) return nullptr;
   Effect* e = nullptr;
   if (kal.numEffects < MAX_EFFECTS) {

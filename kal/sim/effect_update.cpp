@@ -166,6 +166,9 @@ void Effect::UpdateAll() {
       updating = nullptr;
     }
     // The effects made this turn take their first turn; what they make in turn waits for the next.
+    // The game's own new effects make nothing on their first turn, but a saved game may hold one
+    // marked new in any state (a fire about to spread): what it makes then is let be, rather
+    // than stop the game, and waits for the next turn like the rest.
     for (SLONG i = 0; i < MAX_EFFECTS && created > 0; ++i) {
       Effect& e = kal.effects[i];
       if (!e.Valid() || !e.IsNew()) continue;

@@ -10,6 +10,7 @@
 #include "kal/core/random.h"
 #include "kal/kalassert.h"
 #include "kal/sim/plspec.h"
+#include "kal/world/geometry.h"
 #include "kal/world/gridtile.h"
 
 namespace {
@@ -33,7 +34,7 @@ void face(PlSpec& p, Thing* t) {
     p.flags = UWORD(p.flags & ~PLSF_MIRROR);
 }
 
-// The living enemy creature nearest the specialist within range.
+// The creature nearest the specialist within range that passes the scan's test.
 class NearestCreatureScan : public RangeScanner {
  public:
   template <typename Pred>
@@ -54,6 +55,43 @@ class NearestCreatureScan : public RangeScanner {
   Creature* best = nullptr;
   ULONG bestRange = 0;
 };
+
+BBOOL livingEnemy(PlSpec& p, Creature& c) { return !c.IsDead() && p.IsEnemy(&c); }
+BBOOL threat(PlSpec& p, Creature& c) { return !c.IsDead() && !c.IsStasis() && p.IsEnemy(&c); }
+BBOOL ofStudySpecies(PlSpec& p, Creature& c) { return c.species == p.ifc.cowboy.studySpecies; }
+BBOOL ownHurt(PlSpec& p, Creature& c) { return !c.IsDead() && !p.IsEnemy(&c) && c.health < c.maxHealth; }
+
+// The nearest living enemy creature within range; sparing the stunned, only one not in stasis.
+struct SurvivalScan : NearestCreatureScan {
+  SurvivalScan(PlSpec& p, ULONG range, BBOOL spareStunned)
+      : NearestCreatureScan(p, range, spareStunned ? threat : livingEnemy) {}
+};
+
+// The nearest creature of the species the scientist studies; a dead one counts
+// as 262144 farther in squared range.
+struct StudyCreatureScan : NearestCreatureScan {
+  explicit StudyCreatureScan(PlSpec& p) : NearestCreatureScan(p, ULONG(p.ScanRange()), ofStudySpecies) {
+    penaliseDead = 1;
+  }
+};
+
+// The nearest living creature of the scientist's own side below its full health.
+struct HealCreatureScan : NearestCreatureScan {
+  explicit HealCreatureScan(PlSpec& p) : NearestCreatureScan(p, ULONG(p.ScanRange()), ownHurt) {}
+};
+
+// Whether the foundation of the building he is to build fits at the architect's place; otherwise
+// err says why (1 too close, 2 water, 3 trees). The site is tried for the building's type, as the
+// player's site display tries it: a launcher's pad spot and a mine's minerals count too, so a site
+// that changed while he walked there is refused as the player's own click would have been. Tried
+// for its size alone, a launcher whose pad spot is taken would level and mark the spot over
+// another foundation, and an abort would then clear that one's marks. A mine without minerals has
+// no line of its own: it is refused as too close.
+BBOOL IsFoundationSiteOK(const PlSpec& p, const BuilderIFC& bi, UBYTE& err) {
+  err = p.loc.IsFoundationSiteWrong(foundationSizes[bi.object], UBYTE(bi.object));
+  if (err > XYFNDERR_TREES) err = XYFNDERR_TOOCLOSE;
+  return err == XYFNDERR_NONE;
+}
 
 }  // namespace
 
@@ -79,12 +117,11 @@ void PlSpec::BeginArchitect() {
         AbortSpecial(1);
         return;
       }
-      if (const UBYTE err = loc.IsFoundationSiteWrong(foundationSizes[bi.object], UBYTE(bi.object))) {
+      if (UBYTE err = 0; !IsFoundationSiteOK(*this, bi, err)) {
         static const UBYTE lines[4] = {0, 12, 13, 14};
         static const UBYTE errors[4] = {PLSERR_NONE, PLSERR_CLOSE, PLSERR_WATER, PLSERR_TREES};
-        const UBYTE e = err <= 3 ? err : 1;
-        Speech(lines[e], BSM_QUEUED);
-        error = errors[e];
+        Speech(lines[err], BSM_QUEUED);
+        error = errors[err];
         AbortSpecial(1);
         std::printf("FOUNDATION ERROR=%d\n", int(error));
         return;
@@ -176,6 +213,8 @@ void PlSpec::DoBuilder() {
         if (kal.topoMorpher.IsTopoGridValid(slot)) {
           if (loc.SquareRangeTo(tgt) > 65535) {
             kal.topoMorpher.AbortTopoGrid(slot);
+            // The rumble goes with the levelling: once back at the start nothing would end it,
+            // as a job given up there has no levelling of its own to silence.
             FadeOutSound(S_EARTHMOV, 4);
             flags = UWORD(flags & ~PLSF_WORKING);
             bi.phase = BPHASE_START;
@@ -223,10 +262,10 @@ void PlSpec::DoBuilder() {
         Effect* e = Effect::Create(EF_PELLETPOOF, centre, centre.AltAt(), Vector(0, 0, 0), SWORD(type), player, 0, this);
         Building* b = e ? e->thing.IsBuilding() : nullptr;
         if (!b) {
-          // No building could be raised: the goop goes back and the job ends.
+          // No building could be raised: the goop goes back, and the job ends still at the toss,
+          // so that its site, where nothing stands, is free again.
           base.goop += ArchitectBuildCost(type);
           error = PLSERR_FULL;
-          bi.phase = BPHASE_FOUNDATIONDONE;  // the site is the building's, not this job's, to clear
           AbortSpecial(1);
           return;
         }
@@ -260,6 +299,7 @@ void PlSpec::DoBuilder() {
       }
       bi.freq = bi.freqCount = SWORD(110 - a);
       flags |= PLSF_WORKING;
+      // A repair sets no sprite when it begins: without this he would work showing his last job's.
       specialShp = ARCH_SPR_BUILD;
       face(*this, b);
       Sound(S_HAMMER);
@@ -365,6 +405,8 @@ void PlSpec::DoBuilder() {
       return;
     }
     specialShp = ARCH_SPR_BOOM;
+    // A job without a work flag shows no job sprite: the flag shows the plunger, whose end the
+    // detonation waits for.
     flags |= PLSF_WORKING;
     if (!AtAnimEnd()) return;
     if (IsEnemy(b)) kal.players[player].AddBad(500, this);
@@ -456,6 +498,31 @@ void StartLumberjackChopping(PlSpec& p, Plant* tree) {
   p.ifc.farmer.freqCount = SWORD(t);
 }
 
+// The directions from the planter weighed for the next spot: each tile inside his zone where the
+// species may grow and has room adds to its sector.
+class FarmerPlantingScan : public WeightedRangeScanner {
+ public:
+  FarmerPlantingScan(PlSpec& p, ULONG range) : WeightedRangeScanner(p.loc, range), pls(p), far(rnd(10) < 5) {}
+  void PerGrid() override {
+    const UBYTE terrain = UBYTE(g->Orientation & 7);
+    if (terrain <= 1) return;
+    if (SLONG(pls.ifc.farmer.targetXY.SquareRangeTo(tgt)) > pls.ifc.farmer.zoneRange) return;
+    const PSpecies& ps = pSpecies[pls.ifc.farmer.species];
+    SLONG plants = 0;
+    for (Thing* t = &g->things; t; t = &t->next)
+      if (t->ttype == TT_PLANT) ++plants;
+    if (plants >= ps.maxNeighbours) return;
+    const SLONG dist = SLONG(LqSqrL(squareRange));
+    // The species' liking for the ground, plus the nearness or (in half the scans) the farness
+    // of the tile.
+    const SLONG w = ps.terrain[terrain] * (pls.Ability() >> 1) + (far ? SLONG(maxRange) - dist : dist);
+    dirWeights[SectorOf(xy.DirTo(tgt))] += w;
+    foundAThing = 1;
+  }
+  PlSpec& pls;
+  BBOOL far;
+};
+
 }  // namespace
 
 void PlSpec::DoNewFarmer() {
@@ -494,6 +561,7 @@ void PlSpec::DoNewFarmer() {
     }
     if (flags & PLSF_WORKING) {
       if (--pixCount > 0) return;
+      // A full plant pool makes no plant, and then nothing is paid or earned.
       if (Plant::Create(player, f.species, loc)) {
         seeds = UBYTE(seeds - pSpecies[f.species].seeds);
         kal.players[player].AddGood(8, this);
@@ -513,28 +581,7 @@ void PlSpec::DoNewFarmer() {
     SLONG tiles = 4;
     if (ifcGo & PLSN_MOVE)
       tiles = (rnd(100) <= kal.players[player].theShip.crew[crewIDX].resolve ? 1 : 0) + a / 30;
-    class PlantingScan : public WeightedRangeScanner {
-     public:
-      PlantingScan(PlSpec& p, ULONG range) : WeightedRangeScanner(p.loc, range), pls(p), far(rnd(10) < 5) {}
-      void PerGrid() override {
-        const UBYTE terrain = UBYTE(g->Orientation & 7);
-        if (terrain <= 1) return;
-        if (SLONG(pls.ifc.farmer.targetXY.SquareRangeTo(tgt)) > pls.ifc.farmer.zoneRange) return;
-        const PSpecies& ps = pSpecies[pls.ifc.farmer.species];
-        SLONG plants = 0;
-        for (Thing* t = &g->things; t; t = &t->next)
-          if (t->ttype == TT_PLANT) ++plants;
-        if (plants >= ps.maxNeighbours) return;
-        const SLONG dist = SLONG(LqSqrL(squareRange));
-        // The species' liking for the ground, plus the nearness or (in half the scans) the
-        // farness of the tile.
-        const SLONG w = ps.terrain[terrain] * (pls.Ability() >> 1) + (far ? SLONG(maxRange) - dist : dist);
-        dirWeights[SectorOf(xy.DirTo(tgt))] += w;
-        foundAThing = 1;
-      }
-      PlSpec& pls;
-      BBOOL far;
-    } scan(*this, ULONG(tiles * 256));
+    FarmerPlantingScan scan(*this, ULONG(tiles * 256));
     scan.Do();
     if (!scan.foundAThing) {
       Speech(16, BSM_QUEUED);
@@ -595,14 +642,10 @@ void PlSpec::DoNewFarmer() {
 
 // ---- scientist and shepherd ----------------------------------------------------------------------
 
-static BBOOL livingEnemy(PlSpec& p, Creature& c) { return !c.IsDead() && p.IsEnemy(&c); }
-static BBOOL threat(PlSpec& p, Creature& c) { return !c.IsDead() && !c.IsStasis() && p.IsEnemy(&c); }
-static BBOOL ofStudySpecies(PlSpec& p, Creature& c) { return c.species == p.ifc.cowboy.studySpecies; }
-static BBOOL ownHurt(PlSpec& p, Creature& c) { return !c.IsDead() && !p.IsEnemy(&c) && c.health < c.maxHealth; }
-
 void PlSpec::ShootAtMovingThing(MovingThing* mThing, ULONG range, UBYTE gun) {
   KAL_ASSERT(mThing, "plspec", 0);
   MovingThing* const target = mThing;
+  // A saved job may name any gun: one past the table shoots the first.
   const GunSpec& g = gunSpec[gun <= 6 ? gun : 0];
   const Vector aim = PredictTargetShot(target, g.shotSpeed * 64, 1280, range);
   Effect* e = Effect::Create(g.shotEffect, loc, altitude + 1280, aim, 32, player, 0, this);
@@ -639,7 +682,8 @@ void PlSpec::CowboyRanging(MovingThing* target, ULONG range) {
   if (IsMoving() && setSpeed) {
     StopMoving();
     flags |= PLSF_WAITING;
-  } else if (!(flags & PLSF_MIRROR)) {
+  } else {
+    // Standing, he aims: his animation starts afresh every turn until the shot plays it through.
     flags = UWORD((flags & ~PLSF_JOB_MOVE) | PLSF_MIRROR);
     mMs.current = 0;
   }
@@ -677,13 +721,12 @@ void PlSpec::DoScientist() {
     const BBOOL atCeiling = grid.IsAGridStudyAtMax(ifc.cowboy.studySpecies);
     if (c && c->IsDead() && (flags & PLSF_WORKING) && rnd(100) < a) c = nullptr;
     if (c && ((control.Turn & 3) == 0) && (atCeiling || rnd(100) < a)) {
-      NearestCreatureScan scan(*this, 768, threat);
+      SurvivalScan scan(*this, 768, 1);
       scan.Do();
       if (scan.best) c = scan.best;
     }
     if (!c) {
-      NearestCreatureScan scan(*this, ULONG(ScanRange()), ofStudySpecies);
-      scan.penaliseDead = 1;
+      StudyCreatureScan scan(*this);
       scan.Do();
       if (!scan.best) {
         Speech(10, BSM_QUEUED);
@@ -701,7 +744,7 @@ void PlSpec::DoScientist() {
         AbortSpecial(1);
         return;
       }
-      NearestCreatureScan scan(*this, ULONG(ScanRange()), ownHurt);
+      HealCreatureScan scan(*this);
       scan.Do();
       if (!scan.best) {
         AbortSpecial(1);
@@ -723,7 +766,7 @@ void PlSpec::DoScientist() {
   // his own stasis bolt, often of a species studied in full, and he heals it rather than leave.
   if (ifc.submode == 0 && c && (c->IsDead() || c->IsStasis()) && grid.IsAGridStudyAtMax(ifc.cowboy.studySpecies)) {
     StopBeams();
-    NearestCreatureScan scan(*this, ULONG(a * 16 + 256), threat);
+    SurvivalScan scan(*this, ULONG(a * 16 + 256), 1);
     scan.Do();
     if (!scan.best) {
       Speech(6, BSM_QUEUED);
@@ -827,7 +870,7 @@ void PlSpec::DoCowboy() {
   }
   // Once he spares the stunned, a stunned creature is no next target either: picking it would
   // leave him choosing it again every turn, the job never ending.
-  NearestCreatureScan scan(*this, ULONG(a * 16 + 256), ifc.submode == 2 ? threat : livingEnemy);
+  SurvivalScan scan(*this, ULONG(a * 16 + 256), ifc.submode == 2);
   scan.Do();
   if (!scan.best) {
     if (ifc.cowboy.shots > 0) Speech(10, BSM_QUEUED);
@@ -859,8 +902,9 @@ void PlSpec::AbortClassJob() {
           FadeOutSound(S_EARTHMOV, 4);
         }
         // Only the marks this job made are cleared: before its foundation starts, the anchor point
-        // is still an earlier job's site, where a building may stand by now.
-        if (bi.phase >= BPHASE_START && bi.phase < BPHASE_TOSSING && bi.object >= 0 &&
+        // is still an earlier job's site, where a building may stand by now. Up to the toss no
+        // building stands on the site (the pellet raises it), so a toss given up frees it too.
+        if (bi.phase >= BPHASE_START && bi.phase <= BPHASE_TOSSING && bi.object >= 0 &&
             bi.object < MAX_BUILDINGTYPES) {
           bi.saveOriginalTgt.ClearFoundation(foundationSizes[bi.object]);
           if (bi.object == BCID_LAUNCHER) (bi.saveOriginalTgt + XY(-128, 640)).ClearFoundation(2);

@@ -2,6 +2,8 @@
 // bout of close combat, courtship and a birth between two parents.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "kal/display/mapdisplay.h"
 #include "kal/core/control.h"
 #include "kal/sim/awareness.h"
@@ -264,6 +266,67 @@ TEST_F(BehaviourTest, ABlowIsHalfTheStrengthPlusADrawLessTheDefence) {
     EXPECT_EQ(V(a->state), CR_HUNTING);
     EXPECT_EQ(V(a->pixCount), 32767);
   }
+}
+
+// A blow against a building, b = strength / 2 plus rnd(10), is doubled for a dominant crab gene,
+// kept for a recessive one and halved for a creature without crab genes; the building loses
+// exactly that much.
+TEST_F(BehaviourTest, ABlowAgainstABuildingGoesByTheCrabGenes) {
+  const struct {
+    UBYTE species;
+    SLONG times2, over2;  // blow * times2 / over2
+  } rows[] = {{CRS_CRAB, 2, 1}, {CRS_DINOCRAB, 1, 1}, {CRS_DINO, 1, 2}};
+  SLONG n = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(int(row.species));
+    const XY site = at + XY(SWORD(2048 * n++), 0);
+    Building* b = fixtures::PlaceBuilding(0, BCID_OPERATIONS, site);
+    b->build = 1000;
+    Creature* a = Adult(WILD_PLAYER, row.species, site);
+    a->state = CR_FIGHTING;
+    a->target = b;
+    UWORD seed = control.Seed;
+    const SLONG blow = (a->Strength() / 2 + simfix::NextDraw(seed, 10)) * row.times2 / row.over2;
+    a->ZeroCR_FIGHTING(a->Tile());
+    EXPECT_EQ(V(b->build), 1000 - blow);
+  }
+}
+
+// On its fourth turns a hunter after a live quarry may give up: never before 256 updates of the
+// chase (no draw is made), then when elapsed - 256 >= rnd(150), so always from 405 on.
+TEST_F(BehaviourTest, AHunterGivesUpTheChaseTheLikelierTheLongerItLasts) {
+  const SLONG elapsed[] = {256, 300, 300, 300, 300, 404, 405};
+  SLONG quitsAt300 = 0;
+  for (SLONG k = 0; k < SLONG(std::size(elapsed)); ++k) {
+    const SLONG e = elapsed[k];
+    SCOPED_TRACE(e);
+    const XY from = at + XY(0, SWORD(2048 * k));
+    Creature* h = Creature::Create(WILD_PLAYER, CRS_DINO, from, 50);
+    Creature* q = Creature::Create(0, CRS_MULE, from + XY(1024, 0), 50);
+    h->state = CR_HUNTING;
+    h->target = q;
+    h->pixCount = SWORD(32767 - e);
+    control.Turn = ULONG((3 - h->idx) & 3);
+    ASSERT_TRUE(h->TToggle4());
+    control.Seed = UWORD(0x1234 + 77 * k);
+    UWORD seed = control.Seed;
+    const BBOOL givesUp = e > 256 && e - 256 >= simfix::NextDraw(seed, 150);
+    if (e == 300) quitsAt300 += givesUp;
+    h->EveryCR_HUNTING(h->Tile());
+    if (givesUp) {
+      EXPECT_EQ(V(h->state), CR_RESTING);
+      EXPECT_EQ(V(h->pixCount), simfix::NextDraw(seed, 20) + 10);
+    } else {
+      EXPECT_EQ(V(h->state), CR_HUNTING);
+      if (e <= 256) {
+        EXPECT_EQ(V(control.Seed), UWORD(0x1234 + 77 * k));
+      }
+    }
+    if (e >= 405) {
+      EXPECT_TRUE(givesUp);
+    }
+  }
+  EXPECT_EQ(quitsAt300, 2);  // the draws 38, 98, 7 and 67 against 44
 }
 
 // Starting a fight roars when rnd(3) is 1, with the sample of the fighter's own kind. Seed 3 steps

@@ -95,6 +95,8 @@ TEST_F(SpClassTest, ATossWithoutTheGoopTakesNothingAndEndsTheJob) {
   EXPECT_EQ(s->ifc.go, 0);
 }
 
+// With the effect pool full of this turn's effects the pellet is not made and raises nothing: the
+// goop goes back and the site is free again.
 TEST_F(SpClassTest, APelletThatRaisesNoBuildingGivesTheGoopBack) {
   PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_ARCHITECT, 50), Centre(30, 30));
   TheBase& base = kal.players[0].theBase;
@@ -104,8 +106,10 @@ TEST_F(SpClassTest, APelletThatRaisesNoBuildingGivesTheGoopBack) {
   s->ifc.go = 1;
   s->mode = PLSM_ARCHITECT;
   s->ifc.builder.object = BCID_SAWMILL;
+  base.StartFoundation(s->ifc.builder, Centre(31, 31));
+  const XY site = s->ifc.builder.saveOriginalTgt;
+  ASSERT_TRUE(site.GridtileAt()->IsFoundation());
   s->ifc.builder.phase = 3;
-  s->ifc.builder.saveOriginalTgt = Centre(31, 31);
   s->DoBuilder();  // pays and tosses
   const SLONG cost = buildingGoopCost[BCID_SAWMILL] - 100;
   EXPECT_EQ(base.Goop(), 5000 - cost);
@@ -115,6 +119,7 @@ TEST_F(SpClassTest, APelletThatRaisesNoBuildingGivesTheGoopBack) {
   EXPECT_EQ(s->error, PLSERR_FULL);
   EXPECT_EQ(s->ifc.go, 0);
   EXPECT_EQ(base.numBuildings, 0);
+  EXPECT_FALSE(site.GridtileAt()->IsFoundation()) << "the site of no building stays claimed";
 }
 
 TEST_F(SpClassTest, WreckingASize3BuildingLaysFourChargesAQuarterTurnApart) {
@@ -621,6 +626,28 @@ INSTANTIATE_TEST_SUITE_P(Jobs, GivenUpBuildTest,
                          ::testing::Values(GivenUpBuild{"RefusedOnArrival", 34, false, PLSERR_CLOSE},
                                            GivenUpBuild{"GivenUpOnTheWay", 40, true, PLSERR_NONE}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A build given up while the pellet is in the air has raised no building: the site's marks (and a
+// launcher's pad spot's) go with the job, and the same building can be founded there again.
+class TossGivenUpTest : public SpClassTest, public ::testing::WithParamInterface<UBYTE> {};
+
+TEST_P(TossGivenUpTest, LeavesTheSiteFree) {
+  const UBYTE type = GetParam();
+  PlSpec* a = OrderArchitect(type);
+  ASSERT_NE(a, nullptr);
+  BuildUntilPhase(a, BPHASE_TOSSING);
+  ASSERT_EQ(a->ifc.builder.phase, BPHASE_TOSSING) << "error " << int(a->error);
+  const XY site = a->ifc.builder.saveOriginalTgt;
+  ASSERT_TRUE(site.GridtileAt()->IsFoundation());
+  a->AbortSpecial(1);
+  EXPECT_FALSE(site.GridtileAt()->IsFoundation());
+  EXPECT_FALSE((site + XY(-128, 640)).GridtileAt()->IsFoundation());
+  EXPECT_EQ(V(site.IsFoundationSiteWrong(foundationSizes[type], type)), 0);
+  for (const Building& b : kal.buildings[0]) EXPECT_FALSE(b.Valid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, TossGivenUpTest, ::testing::Values(UBYTE(BCID_SOLAR), UBYTE(BCID_LAUNCHER)),
+                         [](const auto& info) { return info.param == BCID_SOLAR ? "Solar" : "Launcher"; });
 
 TEST_F(SpClassTest, AShepherdWalksToTheZoneAndHerdsThere) {
   PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 64), Centre(30, 30));

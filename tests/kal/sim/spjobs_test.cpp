@@ -263,6 +263,32 @@ TEST_F(SpJobsTest, AShepherdShootsAtASpecialistOnThePlanet) {
   EXPECT_EQ(s->ifc.go, 0);
 }
 
+// A shepherd standing in range of his quarry (768 away, his gun reaching 65 x 45 = 2925) aims
+// while he reloads: on every turn his job move is over and his animation starts afresh, until the
+// shot plays it through.
+TEST_F(SpJobsTest, AnAimingShooterStartsHisAnimationAfreshEveryTurn) {
+  PlSpec* s = Land(0, Member("Shep", RACE_HUMAN, CLASS_SHEPHERD, 50), Centre(30, 30));
+  Creature* c = fixtures::PlaceCreature(Centre(33, 30), 1);
+  s->mode = PLSM_SHEPHERD;
+  s->ifc.go = 1;
+  s->ifcGo = PLSN_SPECIAL;
+  s->ifc.submode = 1;
+  s->ifc.thingTgt = c;
+  s->ifc.cowboy.gunType = 1;
+  s->ifc.cowboy.gunRange = 65 * 45;
+  s->ifc.cowboy.firingArc = SWORD(s->FiringArc());
+  s->reload = 10;
+  s->flags |= PLSF_JOB_MOVE;
+  for (int t = 0; t < 3; ++t) {
+    SCOPED_TRACE(t);
+    s->mMs.current = 3;
+    s->CowboyRanging(c, s->TrueRangeTo(c));
+    EXPECT_EQ(V(s->mMs.current), 0);
+    EXPECT_EQ(V(s->flags) & (PLSF_MIRROR | PLSF_JOB_MOVE | PLSF_WORKING), PLSF_MIRROR);
+  }
+  EXPECT_EQ(V(s->ifc.cowboy.shots), 0);
+}
+
 // A healer whose patient specialist has died gives up and does not raise him.
 TEST_F(SpJobsTest, AHealerGivesUpADeadSpecialist) {
   PlSpec* s = Land(0, Member("Sci", RACE_HUMAN, CLASS_SCIENTIST, 80), Centre(30, 30));
