@@ -1260,17 +1260,7 @@ TEST_F(ComputerTest, AComputerBreedsASpeciesItsPlayerHasNotDiscovered) {
 
 TEST_F(ComputerTest, ProductionWantsTheJobFurthestBelowItsRatio) {
   Computer& c = computers[1];
-  kal.players[1].computer = 1;
-  Building* lab = fixtures::PlaceBuilding(1, BCID_GENELAB, Centre(40, 40));
-  c.DoSetupComputerPlayer();
-  Personality& per = c.personality;
-  per.creatureRatios[0] = 30, per.creatureRatios[1] = 0, per.creatureRatios[2] = 70;
-  per.maxCreatures = 50;
-  per.maxAgeForBaseScan = 1000;
-  per.minGoopForCreatures = 100;
-  kal.players[1].theBase.goop = 2000;
-  ResearchGrid& grid = kal.players[1].grid;
-  for (int s = 0; s < 25; ++s) grid.aGrid[s] = 6 << 11;
+  Building* lab = BreedingPlayer();
   // Three fighters and one worker: work 30 - 25 = 5, build 0 - 1000, fight 70 - 75 = -5.
   for (int k = 0; k < 4; ++k) {
     Creature* cr = fixtures::PlaceCreature(Centre(30 + k, 45), 1);

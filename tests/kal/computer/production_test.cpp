@@ -357,18 +357,7 @@ TEST_F(ComputerTest, ANewCreatureWaitsMoreThanTheDelayAfterTheLast) {
 // are free: seven fighters and one worker of eight, work 30 - 12 = 18, build 0 - 1000, fight 70 -
 // 87 = -17, so the lab breeds a worker, the mule (70 for work, of the species a stage-0 lab makes).
 TEST_F(ComputerTest, ProductionCountsEverySlotThePlayerOwns) {
-  Computer& c = computers[1];
-  kal.players[1].computer = 1;
-  Building* lab = fixtures::PlaceBuilding(1, BCID_GENELAB, Centre(40, 40));
-  c.DoSetupComputerPlayer();
-  Personality& per = c.personality;
-  per.creatureRatios[0] = 30, per.creatureRatios[1] = 0, per.creatureRatios[2] = 70;
-  per.maxCreatures = 50;
-  per.maxAgeForBaseScan = 1000;
-  per.minGoopForCreatures = 100;
-  kal.players[1].theBase.goop = 2000;
-  ResearchGrid& grid = kal.players[1].grid;
-  for (int s = 0; s < 25; ++s) grid.aGrid[s] = 6 << 11;
+  Building* lab = BreedingPlayer();
   for (int k = 0; k < 8; ++k) {
     Creature* cr = fixtures::PlaceCreature(Centre(30 + k, 45), 1);
     ASSERT_NE(cr, nullptr);
@@ -379,13 +368,7 @@ TEST_F(ComputerTest, ProductionCountsEverySlotThePlayerOwns) {
       cr->Free();
     }
   }
-  c.computerTurn = 1;
-  c.CreateCreatures();
-  c.bScan.tilesPrTurn = 255;
-  c.computerTurn = 2;
-  while (!c.bScan.finished) c.CreateCreatures();
-  c.computerTurn = 3;
-  c.CreateCreatures();
+  RunProductionCycle();
   EXPECT_EQ(lab->SpeciMake(), CRS_MULE);
   EXPECT_EQ(lab->mode, C_JOB_WORK);
 }
