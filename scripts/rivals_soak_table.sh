@@ -1,7 +1,7 @@
 #!/bin/sh
 # Plays the computer rivals' soak (BM_RivalsOverALongGame) on campaign levels 9, 14, 17 and 20 and
-# custom levels 13 and 16 against a passive person, three games at a time, and prints the README's
-# table: each rival's finished buildings, bases, upgraded buildings, creatures and attack waves at
+# custom levels 13 and 16 against a passive person, three games at a time, and prints the
+# table of docs/rivals-soak.md: each rival's finished buildings, bases, upgraded buildings, creatures and attack waves at
 # 10,000, 20,000 and 30,000 turns, its upgrades at the end (finished / paid for / half-built for
 # 5,000 turns or more) and its architects on one job for 5,000 turns or more at the end.
 #   scripts/rivals_soak_table.sh [build folder, build-rel by default] [logs folder]
