@@ -80,6 +80,14 @@ SLONG leaveWhenSeated = 0;
 SLONG leavesAwaited = 0;
 // This machine has left the session at the custom screen as asked: its run ends there.
 bool leftAsAsked = false;
+// A testing aid: an order this joiner sends once at the custom screen, once it is in the session,
+// with the arguments given, as a forger at its machine could.
+struct SetUpOrder {
+  bool pending = false;
+  UBYTE action = PA_NULL;
+  SWORD x = 0, y = 0;
+};
+SetUpOrder setUpOrder;
 
 // The local player's decisions: the computer opponent's, sent as this player's packets.
 ScriptedBrain brain;
@@ -349,6 +357,10 @@ bool screenSetUp(bool& started) {
       }
       return true;
     case SS_GATHER: {
+      if (leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) {
+        toStep(SS_LEAVING);
+        return true;
+      }
       if (control.NoPlayers >= wantedPlayers && LqNetworkSessionNumberPlayers() >= wantedPlayers)
         toStep(leavesAwaited > 0 ? SS_LEAVES : SS_LEVEL);
       return true;
@@ -387,6 +399,24 @@ bool screenSetUp(bool& started) {
       return true;
     case SS_STARTING:
       if (!runFlags.Network) return setUpFailed("the session was left");
+      if (setUpOrder.pending) {
+        setUpOrder.pending = false;
+        packets[localPlayer].SetPacket(setUpOrder.action, setUpOrder.x, setUpOrder.y, 0, 0, 0);
+        std::printf("NETPLAY: player %d sends the order %d,%d,%d at the custom screen\n", int(localPlayer),
+                    int(setUpOrder.action), int(setUpOrder.x), int(setUpOrder.y));
+        std::fflush(stdout);
+        return true;
+      }
+      // The host left and this machine hosts the session in its place: it picks the level and
+      // presses Go for the players still here.
+      if (!hosting && ifcCustom.IsHost()) {
+        std::printf("NETPLAY: player %d hosts the session in place of the host who left\n", int(localPlayer));
+        std::fflush(stdout);
+        hosting = true;
+        setUpDeadline->Restart();
+        toStep(SS_LEVEL);
+        return true;
+      }
       if (leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) toStep(SS_LEAVING);
       return true;
     case SS_LEAVING:
@@ -532,12 +562,28 @@ bool netplay_setup() {
   }
   if (const char* l = env("SOLTARIX_NETPLAY_LEAVE")) {
     ULONG seated = 0;
-    if (!viaScreen || hosting || !wholeNumber(l, 2, ULONG(NO_PLAYERS), seated)) {
-      std::printf("NETPLAY: SOLTARIX_NETPLAY_LEAVE=%s: expected 2 to %d players for a joiner at the custom screen\n",
+    if (!viaScreen || !wholeNumber(l, 2, ULONG(NO_PLAYERS), seated)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_LEAVE=%s: expected 2 to %d players for a machine at the custom screen\n",
                   l, int(NO_PLAYERS));
       return false;
     }
     leaveWhenSeated = SLONG(seated);
+  }
+  if (const char* o = env("SOLTARIX_NETPLAY_SETUP_ORDER")) {
+    // "<action>:<X>:<Y>", X and Y within a packet's signed 16 bits.
+    const std::string text = o;
+    const size_t c1 = text.find(':'), c2 = c1 == std::string::npos ? c1 : text.find(':', c1 + 1);
+    ULONG action = 0, x = 0, y = 0;
+    if (!viaScreen || hosting || c2 == std::string::npos ||
+        !wholeNumber(text.substr(0, c1).c_str(), 0, ULONG(PA_COUNT - 1), action) ||
+        !wholeNumber(text.substr(c1 + 1, c2 - c1 - 1).c_str(), 0, 0x7FFF, x) ||
+        !wholeNumber(text.c_str() + c2 + 1, 0, 0x7FFF, y)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_SETUP_ORDER=%s: expected <action>:<X>:<Y> for a joiner at the custom "
+                  "screen\n",
+                  o);
+      return false;
+    }
+    setUpOrder = {true, UBYTE(action), SWORD(x), SWORD(y)};
   }
   if (const char* l = env("SOLTARIX_NETPLAY_LEAVES")) {
     ULONG leaves = 0;

@@ -3,9 +3,11 @@
 // random order each turn, writes its game after a set number of turns and all quit together.
 //   SOLTARIX_NETPLAY        "host:<players>" (2-4) or "join" over IPX; "host:2:com<n>" or
 //                           "join:com<n>" over serial port n (its line set by SOLTARIX_COM<n>);
-//                           "custom:host:<players>[:<level>]" or "custom:join": the session set up
-//                           at the custom screen by the pointer and keys, the host choosing the
-//                           custom level (1-20, default 1) and pressing Go, every machine landing
+//                           "custom:host:<players>[:<level>]" or "custom:join[:<level>]": the
+//                           session set up at the custom screen by the pointer and keys, the host
+//                           choosing the custom level (1-20, default 1) and pressing Go, every
+//                           machine landing; a joiner that comes to host the session in place of a
+//                           host who left chooses its own level and presses Go likewise
 //   SOLTARIX_NETPLAY_DIAL   over a modem: the joiner dials this number, the host answers
 //   SOLTARIX_NETPLAY_TURNS  turns of game before the save and the quit (default 2000)
 //   SOLTARIX_NETPLAY_SEED   seed of this machine's random orders (default 1)
@@ -14,8 +16,11 @@
 //                           that every machine finds the game out of sync (default never)
 //   SOLTARIX_NETPLAY_FORGE  a testing aid: "<turn>:<action>[,...]", at each turn this machine sends
 //                           the action with no arguments in place of its player's order
-//   SOLTARIX_NETPLAY_LEAVE  a joiner at the custom screen clicks Leave once this many players
-//                           (2-4) sit in the session, and its run ends there (exit code 0)
+//   SOLTARIX_NETPLAY_LEAVE  a machine at the custom screen, a joiner or the host, clicks Leave once
+//                           this many players (2-4) sit in the session, and its run ends there
+//                           (exit code 0)
+//   SOLTARIX_NETPLAY_SETUP_ORDER a testing aid: "<action>:<X>:<Y>", a joiner at the custom screen
+//                           sends this order once, as soon as it is in the session
 //   SOLTARIX_NETPLAY_LEAVES the host at the custom screen, once its players are in, waits for this
 //                           many of them to leave before it picks the level and presses Go
 // A setting that cannot be used ends the run with exit code 1; a game that does not start ends

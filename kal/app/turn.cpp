@@ -152,11 +152,16 @@ void process_packets() {
     }
   }
 
-  if (!control.Flags.Has(GF_GAME_START) && packets[0].Action == PA_STARTGAME) {
+  // The start order is the host's. In a session being set up that is the player who hosts it now:
+  // once the first host has left, the start order of player 0 alone would leave the others in a
+  // session nobody can start, though the player hosting in its place is offered Go.
+  const SLONG starter = sessionSeats.open ? sessionSeats.host : 0;
+  if (!control.Flags.Has(GF_GAME_START) && starter >= 0 && packets[starter].Action == PA_STARTGAME) {
+    const Packet& start = packets[starter];
     // A pause left over from the last game ends here, on the same turn on every machine: no
     // screen switch lifts it, since that would happen on one machine only.
     runFlags.Paused = 0;
-    ifcCustom.TakeStartOrder(packets[0].X, packets[0].Y, packets[0].Z);
+    ifcCustom.TakeStartOrder(start.X, start.Y, start.Z);
     LqNetworkShutDownListeners();
     if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
   }

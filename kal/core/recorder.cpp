@@ -139,7 +139,9 @@ UBYTE Recorder::Init(const char* path, UBYTE play) {
       records = nullptr;
       return 0;
     }
-    control.Seed = seed;
+    // The recording's seed is the local generator's, from which the game's seed is taken when a
+    // game starts. The synchronised seed stays as every machine has it: in a network session a
+    // recording machine holding its own would be out of step with the others before any game.
     localRndSeed = UWORD(seed + 1);
     ReadBuffer();
   } else {
@@ -148,7 +150,7 @@ UBYTE Recorder::Init(const char* path, UBYTE play) {
     TqTime t;
     LqTime(&t);
     seed = UWORD((t.HSecond + 1) * (t.Second + 1) + (t.Minute + 1));
-    control.Seed = seed;
+    // As in playback: the local generator's seed alone, the synchronised one left as it is.
     localRndSeed = UWORD(seed + 1);
     if (pc::dos::write(fileHandle, &seed, sizeof seed) != int32_t(sizeof seed)) {
       std::printf("Recorder: cannot write to %s.\n", path);

@@ -15,3 +15,12 @@ UBYTE SessionSeats::Slots() const {
     if (Has(i)) slots = UBYTE(i + 1);
   return slots;
 }
+
+void SessionSeats::Unseat(UBYTE n) {
+  if (n >= MAX_PLAYERS) return;
+  mask = UBYTE(mask & ~(1 << n));
+  if (n != host) return;
+  host = -1;
+  for (SLONG i = 0; i < MAX_PLAYERS && host < 0; ++i)
+    if (Has(i)) host = SBYTE(i);
+}

@@ -131,7 +131,12 @@ SLONG IFCCustom::PlayersShown() const {
   return runFlags.Network && sessionSeats.open ? sessionSeats.Count() : control.NoPlayers;
 }
 
-BBOOL IFCCustom::IsHost() const { return LqNetworkHostPlayerNumber() == SLONG(localPlayer) ? 1 : 0; }
+// In a session the host is the one every machine takes the set-up orders from: the same player on
+// all of them, also after the first host has left and another hosts in its place.
+BBOOL IFCCustom::IsHost() const {
+  if (runFlags.Network && sessionSeats.open) return sessionSeats.IsHost(localPlayer);
+  return LqNetworkHostPlayerNumber() == SLONG(localPlayer) ? 1 : 0;
+}
 
 void IFCCustom::PlanetName(CBYTE out[19]) const { currentLevel.Name(out); }
 
@@ -153,6 +158,7 @@ void IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD sea
   startTechAgreed = 0;
   startSeatsAgreed = 0;
   const BBOOL inSession = sessionSeats.open;
+  const SLONG host = sessionSeats.host;
   sessionSeats.Close();
   if (control.Flags.Has(GF_CONQUEST)) return;
   // The order comes from another machine: one that names no custom level or a tech level no player
@@ -160,9 +166,9 @@ void IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD sea
   if (startLevel < CUSTOM_FIRST_LEVEL || startLevel > CUSTOM_LAST_LEVEL || startTechLevel < MIN_TECH_LEVEL ||
       startTechLevel > MAX_TECH_LEVEL)
     return;
-  // So does a session without its host, player 0, whose start order alone is taken, or with seats
-  // past the four players.
-  if (inSession && ((seats & ~SWORD(SessionSeats::ALL)) != 0 || (seats & 1) == 0)) return;
+  // So does a session without its host, whose start order alone is taken, or with seats past the
+  // four players.
+  if (inSession && ((seats & ~SWORD(SessionSeats::ALL)) != 0 || host < 0 || ((seats >> host) & 1) == 0)) return;
   SetupStuff(CUSTOM_NEXT_LEVEL, startLevel);
   startTech = SBYTE(startTechLevel);
   startTechAgreed = 1;
@@ -173,8 +179,10 @@ void IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD sea
   }
 }
 
+// Only seats below the highest one taken: the level's computer rivals, which a machine left alone
+// in its session plays with past them, sat in no seat.
 BBOOL IFCCustom::LeftBeforeStart(UBYTE player) const {
-  return startSeatsAgreed && !control.Flags.Has(GF_CONQUEST) && player < control.NoPlayers &&
+  return startSeatsAgreed && !control.Flags.Has(GF_CONQUEST) && player < sessionSeats.Slots() &&
          !sessionSeats.Has(player);
 }
 
@@ -275,7 +283,7 @@ BBOOL IFCCustom::EnterSession(SLONG result, BBOOL joined) {
     for (SLONG n = 0; n < NO_PLAYERS; ++n)
       if (n != me && LqNetworkPlayerName(name, n) == 1) seated = UBYTE(seated | (1 << n));
   }
-  sessionSeats.Open(seated);
+  sessionSeats.Open(seated, joined ? LqNetworkHostPlayerNumber() : me);
   control.NoPlayers = sessionSeats.Slots();
   return 1;
 }

@@ -192,8 +192,9 @@ void IFCGeneratePlanet::PreparePlayer(UBYTE i) {
   p.dropSite = kal.planet.dropSites[i];
   if (PlayedWithOthers()) p.computer = 0;
   // A player who left the session before the host started has no machine in the game: out of it
-  // on every machine from the first turn, with neither goop nor crew, it is not waited for.
-  if (PlayedWithOthers() && ifcCustom.LeftBeforeStart(i)) {
+  // on every machine from the first turn, with neither goop nor crew, it is not waited for. So
+  // also on a machine left alone in its session by a host who left: the host's seat is empty.
+  if (ifcCustom.LeftBeforeStart(i)) {
     p.Invalidate();
     return;
   }

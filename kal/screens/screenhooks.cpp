@@ -37,7 +37,6 @@ void InstallScreenHooks() {
   screenHooks.inGameScreenShown = [] { return ifcPls.IsCurrent(); };
   // The in-game screen and the computer developer's draw the world's things through the map view.
   screenHooks.thingsFiled = []() -> BBOOL { return currentIFC == &ifcPls || currentIFC == &ifcComputer; };
-  screenHooks.customScreenShown = [] { return ifcCustom.IsCurrent(); };
   screenHooks.buildingFinished = [] { ifcPls.actionPalette.BuildingFinished(); };
   screenHooks.creatureOrderShown = [](Thing* c, BBOOL on) {
     if (ifcPls.PadNow() == PAD_CREATURE && shownInPad(c)) ifcPls.SetOnOffSwitch(on);

@@ -190,7 +190,9 @@ BBOOL packetIsLegal(UBYTE sender, const Packet& p, BBOOL person) {
     // who never left from the count.
     case PA_JOINSESSION: return sessionSeats.open && !sessionSeats.Has(sender);
     case PA_LEAVESESSION: return sessionSeats.open && sessionSeats.Has(sender);
-    case PA_SETUPSTUFF: return screenHooks.customScreenShown && screenHooks.customScreenShown();
+    // The level of the session being set up is its host's choice alone: a joiner's level order
+    // would change the level on every machine and the host's Go would start the joiner's.
+    case PA_SETUPSTUFF: return sessionSeats.IsHost(sender);
     case PA_SESSIONINFOREQUEST: return p.X == 0 && SLONG(sender) != LqNetworkHostPlayerNumber();
     // Only a player who has reached the level's goal claims the level.
     case PA_WIN_LEVEL: return pl.wonLevel != 0;

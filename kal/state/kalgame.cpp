@@ -243,9 +243,15 @@ void KalGame::CheckForVictory() {
   SLONG alive = 0;
   BBOOL localLost = 0;
   SLONG lastAlive = -1;
+  // The players who took part: those in the game and those who were in it (they landed) before
+  // they lost or left. A seat a player left before the game started counts among the player
+  // records but never among the players: a person playing on alone after the others left the
+  // session is not the last one standing.
+  SLONG tookPart = 0;
   const SLONG count = control.NoPlayers < NO_PLAYERS ? control.NoPlayers : NO_PLAYERS;
   for (SLONG j = 0; j < count; ++j) {
     Player& p = players[j];
+    if (p.Valid() || p.theShip.rocketLandings != 0) ++tookPart;
     if (!p.Valid()) continue;
     const BBOOL noBase = p.theBase.numBuildings == 0 &&
                          (p.computer ? p.theBase.buildingTypesBuilt != 0 : p.teamNum == 0) &&
@@ -275,7 +281,7 @@ void KalGame::CheckForVictory() {
   // A person left standing alone wins, unless it plays for the solar collectors; a computer rival
   // left alone wins nothing. The players who lost are not counted, so their machines never show
   // the level as won.
-  if (alive == 1 && allStarted && control.NoPlayers > 1) {
+  if (alive == 1 && allStarted && control.NoPlayers > 1 && tookPart > 1) {
     Player& last = players[lastAlive];
     if (!last.computer && !(control.Flags.Has(GF_CONQUEST) && last.techLevel == 0)) last.wonLevel = 1;
   }

@@ -10,7 +10,6 @@ class Thing;
 struct ScreenHooks {
   BBOOL (*inGameScreenShown)() = nullptr;    // the in-game screen is the current one
   BBOOL (*thingsFiled)() = nullptr;          // the current screen draws the map view's things
-  BBOOL (*customScreenShown)() = nullptr;    // the custom-game set-up screen is the current one
   void (*buildingFinished)() = nullptr;      // the build menu offers what a new building allows
   // The pad showing creature c shows its order switched on or off.
   void (*creatureOrderShown)(Thing* c, BBOOL on) = nullptr;

@@ -15,6 +15,7 @@
 #include "kal/app/turn.h"
 #include "kal/sim/handlers.h"
 #include "kal/screens/joining.h"
+#include "kal/screens/custom.h"
 #include "kal/screens/genplanet.h"
 
 namespace {
@@ -347,6 +348,42 @@ TEST_F(PacketTest, StartGameInSlotZeroLeadsToPlanetGeneration) {
   RunTurnCapturingOutput();
   EXPECT_EQ(IFCBase::plugIn, nullptr);
   EXPECT_EQ(runFlags.Paused, 1);
+}
+
+// In a session being set up the start order is its host's: once the first host has left, the
+// player who hosts in its place starts the game, and neither the player who left nor a joiner
+// does. Its seats name the host's seat empty, a player out of the game.
+TEST_F(PacketTest, InASessionTheStartOrderIsTheHostsAlsoAfterTheFirstHostLeft) {
+  struct Case {
+    const char* what;
+    UBYTE sender;
+    bool starts;
+  } const cases[] = {
+      {"the host who left", 0, false},
+      {"a joiner", 2, false},
+      {"the player hosting in its place", 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetCoreGlobals();
+    idleScreen.PlugIn();
+    control.NoPlayers = 3;
+    sessionSeats.Open(0x7, 0);
+    sessionSeats.Unseat(0);
+    EXPECT_EQ(sessionSeats.host, 1);
+    packets[c.sender].SetPacket(PA_STARTGAME, 4, 0, 0x6);
+    RunTurnCapturingOutput();
+    EXPECT_EQ(IFCBase::plugIn, c.starts ? &ifcGeneratePlanet : nullptr);
+    EXPECT_EQ(sessionSeats.open, c.starts ? 0 : 1);
+    EXPECT_EQ(ifcCustom.LeftBeforeStart(0) != 0, c.starts);
+    EXPECT_FALSE(ifcCustom.LeftBeforeStart(1));
+    EXPECT_FALSE(ifcCustom.LeftBeforeStart(2));
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+  }
+  sessionSeats.Clear();
+  ifcCustom.startTechAgreed = ifcCustom.startSeatsAgreed = 0;
+  ifcCustom.startTech = 0;
+  ifcCustom.level = 1;
 }
 
 TEST_F(PacketTest, DataBlastOutsideANetworkGameIsACopy) {

@@ -112,7 +112,6 @@ const Hook kHooks[] = {
     // The game state, the actors, the map view and the sound manager ask the screens.
     START_UP("inGameScreenShown", screenHooks.inGameScreenShown, "kal/screens/screenhooks.cpp:InstallScreenHooks"),
     START_UP("thingsFiled", screenHooks.thingsFiled, "kal/screens/screenhooks.cpp:InstallScreenHooks"),
-    START_UP("customScreenShown", screenHooks.customScreenShown, "kal/screens/screenhooks.cpp:InstallScreenHooks"),
     START_UP("buildingFinished", screenHooks.buildingFinished, "kal/screens/screenhooks.cpp:InstallScreenHooks"),
     START_UP("creatureOrderShown", screenHooks.creatureOrderShown, "kal/screens/screenhooks.cpp:InstallScreenHooks"),
     START_UP("specialistActionStarted", screenHooks.specialistActionStarted, "kal/screens/screenhooks.cpp:InstallScreenHooks"),

@@ -56,10 +56,13 @@ class RecorderTest : public CoreTest {
 };
 
 TEST_F(RecorderTest, RecordsPointerButtonsModifiersAndTheKeyHeld) {
+  control.Seed = 0x0777;
   std::string out = Quiet([] { ASSERT_EQ(recorder.Init("rec.dat", 0), 1); });
   EXPECT_EQ(out, "Recorder open (rec.dat)\n");
-  UWORD seed = control.Seed;
-  EXPECT_EQ(localRndSeed, UWORD(seed + 1));
+  // The recording's seed is the local generator's; the synchronised seed is every machine's and
+  // stays as it was.
+  EXPECT_EQ(+control.Seed, 0x0777);
+  const UWORD seed = UWORD(localRndSeed - 1);
 
   controller->PointerX = 100;
   controller->PointerY = 50;
@@ -109,8 +112,11 @@ TEST_F(RecorderTest, PlaybackReplaysClicksKeysAndThenHandsOverToLiveInput) {
   file += record(130, 70, REC_RIGHT, 0);
   coretest::writeHostFile(root + "/play.dat", file);
 
+  control.Seed = 0x0777;
   EXPECT_EQ(Quiet([] { ASSERT_EQ(recorder.Init("play.dat", 1), 1); }), "Playing back play.dat\n");
-  EXPECT_EQ(+control.Seed, 0x1234);
+  // The recorded seed goes to the local generator, from which a game started now takes its seed
+  // 0x1234; the synchronised seed, alike on every machine of a session, is left as it was.
+  EXPECT_EQ(+control.Seed, 0x0777);
   EXPECT_EQ(localRndSeed, 0x1235);
 
   recorder.Playback();

@@ -742,6 +742,22 @@ TEST_F(CustomTest, AStartOrdersSeatsAreTakenWithTheHostAndWithinTheFourPlayers) 
   EXPECT_FALSE(ifcCustom.LeftBeforeStart(0));
 }
 
+// A machine left alone in its session by a host who left starts a game of two player records, the
+// host's seat empty and out of the game; the level's computer rivals, which it plays with past
+// them, sat in no seat and stay in.
+TEST_F(CustomTest, AHostsSeatLeftEmptyIsOutAndTheRivalsPastItAreNot) {
+  Enter();
+  sessionSeats.Open(0x3, 0);
+  sessionSeats.Unseat(0);
+  ifcCustom.TakeStartOrder(4, 0, 0x2);
+  EXPECT_EQ(ifcCustom.level, 4);
+  EXPECT_EQ(control.NoPlayers, 2);
+  control.NoPlayers = 4;  // the level's two rivals join the game of a machine alone
+  for (UBYTE i = 0; i < 4; ++i) EXPECT_EQ(ifcCustom.LeftBeforeStart(i) != 0, i == 0) << int(i);
+  sessionSeats.Clear();
+  ifcCustom.startSeatsAgreed = 0;
+}
+
 // The network start screen makes this machine the session's player it was given and sends the
 // start order, which leads to the planet generation; outside a session it goes back to the title.
 TEST_F(CustomTest, TheNetworkStartScreenStartsTheGameAsThisSessionsPlayer) {

@@ -546,4 +546,40 @@ TEST_F(HandlerTest, SessionOrdersPassOnlyWhileTheSessionIsSetUp) {
   sessionSeats.Clear();
 }
 
+// The custom screen's level order is taken from the session's host alone, on every machine
+// alike: its creator, or once it has left, the first player still seated, who hosts in its place.
+// A joiner's order, the host's after the start and any outside a session are refused.
+TEST_F(HandlerTest, ALevelOrderPassesOnlyFromTheSessionsHost) {
+  struct Case {
+    const char* what;
+    UBYTE seats;
+    SLONG host;
+    UBYTE left;  // players who left the session, in player order
+    bool open;
+    UBYTE sender;
+    bool legal;
+  } const cases[] = {
+      {"the creator's order", 0x7, 0, 0x0, true, 0, true},
+      {"a joiner's order", 0x7, 0, 0x0, true, 1, false},
+      {"the last joiner's order", 0x7, 0, 0x0, true, 2, false},
+      {"the next player's order once the host left", 0x7, 0, 0x1, true, 1, true},
+      {"the order of the host who left", 0x7, 0, 0x1, true, 0, false},
+      {"the last player's once the host left", 0x7, 0, 0x1, true, 2, false},
+      {"the last player's once the first two left", 0x7, 0, 0x3, true, 2, true},
+      {"a joiner's leave keeps the host", 0x7, 0, 0x2, true, 0, true},
+      {"the host the session named on joining", 0x6, 1, 0x0, true, 1, true},
+      {"another joiner of that session", 0x6, 1, 0x0, true, 2, false},
+      {"the host's order after the start", 0x7, 0, 0x0, false, 0, false},
+  };
+  for (const Case& c : cases) {
+    sessionSeats.Open(c.seats, c.host);
+    for (UBYTE j = 0; j < 4; ++j)
+      if ((c.left >> j) & 1) sessionSeats.Unseat(j);
+    if (!c.open) sessionSeats.Close();
+    EXPECT_EQ(PacketIsLegal(c.sender, P(PA_SETUPSTUFF, 11, 15)) != 0, c.legal) << c.what;
+  }
+  sessionSeats.Clear();
+  EXPECT_FALSE(PacketIsLegal(0, P(PA_SETUPSTUFF, 11, 15))) << "outside a session";
+}
+
 }  // namespace

@@ -374,6 +374,48 @@ TEST_F(VictoryTest, TheThirdSolarCollectorWinsTheFirstCampaignLevel) {
   EXPECT_TRUE(Won());
 }
 
+// A seat left empty before the start is a player record without a player: it never landed and is
+// out of the game from the first turn. No rule that counts players counts it: of two people beside
+// it the last one standing wins, and a person playing on alone beside it does not win for that.
+TEST_F(VictoryTest, ASeatLeftEmptyBeforeTheStartIsNoPlayer) {
+  struct Case {
+    const char* what;
+    UBYTE noPlayers;
+    UBYTE empty;       // a bit per empty seat
+    UBYTE wipedOut;    // a bit per person whose base is gone
+    UBYTE won;         // a bit per person marked as having won
+  } const cases[] = {
+      {"two beside the middle seat, both standing", 3, 0x2, 0x0, 0x0},
+      {"two beside the middle seat, the last one wiped out", 3, 0x2, 0x4, 0x1},
+      {"two beside the middle seat, the first one wiped out", 3, 0x2, 0x1, 0x4},
+      {"one beside the first seat", 2, 0x1, 0x0, 0x0},
+      {"one beside the first two seats", 3, 0x3, 0x0, 0x0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    control.NoPlayers = c.noPlayers;
+    for (SLONG j = 0; j < NO_PLAYERS; ++j) {
+      Player& p = kal.players[j];
+      p.MakeValid();
+      p.computer = 0;
+      p.wonLevel = 0;
+      p.teamNum = 0;
+      p.theShip.rocketLandings = 1;
+      p.theBase.numBuildings = ((c.wipedOut >> j) & 1) ? 0 : 1;
+      if ((c.empty >> j) & 1) {
+        p.Invalidate();
+        p.theShip.rocketLandings = 0;
+        p.theBase.numBuildings = 0;
+      }
+    }
+    testing::internal::CaptureStdout();
+    kal.CheckForVictory();
+    testing::internal::GetCapturedStdout();
+    for (SLONG j = 0; j < c.noPlayers; ++j) EXPECT_EQ(kal.players[j].wonLevel != 0, ((c.won >> j) & 1) != 0) << j;
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+  }
+}
+
 // Three people in a network game, each machine running the test with its own player as the local
 // one: every machine leaves the same players standing with the same marks of a won level, and
 // each shows the level won only when its own player has the mark. A machine whose player is wiped

@@ -1,0 +1,355 @@
+// Network games set up at the custom screen by several `main` processes over the loopback, with
+// what can go wrong before the start: a joiner sending the host's level order, the host leaving
+// the session, a seat left empty before Go, and a host that records its input.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/build_programs.h"
+#include "tests/support/placeholder_data.h"
+#include "tools/lib/colour_data.h"
+#include "tools/lib/startup_data.h"
+
+namespace setupnet {
+
+namespace fs = std::filesystem;
+
+// A list of 8 ports held for as long as the test lives, shared by lock files with the other network
+// tests of every build on the host, so that no two games hear each other's sessions.
+class PortLease {
+ public:
+  PortLease() {
+    const fs::path dir = "/tmp/soltarix-ports";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    for (int n = 0; n < kLists; ++n) {
+      const int list = int((::getpid() + 977 + n) % kLists);
+      const int fd = ::open((dir / std::to_string(list)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (fd < 0) continue;
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        fd_ = fd;
+        first_ = 40000 + list * 8;
+        return;
+      }
+      ::close(fd);
+    }
+    first_ = 40000 + int((::getpid() + 977) % kLists) * 8;
+  }
+  ~PortLease() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PortLease(const PortLease&) = delete;
+  PortLease& operator=(const PortLease&) = delete;
+  int First() const { return first_; }
+
+ private:
+  static constexpr int kLists = 2000;
+  int fd_ = -1, first_ = 0;
+};
+
+std::string readFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The lines a scripted game ends with, one per player.
+std::string endLines(const std::string& log) {
+  std::string out;
+  for (size_t at = log.find("NETPLAY END player "); at != std::string::npos; at = log.find("NETPLAY END player ", at + 1))
+    out += log.substr(at, log.find('\n', at) - at + 1);
+  return out;
+}
+
+class CustomSetUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary = testsupport::mainBinary();
+    if (binary.empty()) GTEST_SKIP() << "the game program is not built beside the tests";
+    root = fs::temp_directory_path() / ("soltarix_setup_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    ASSERT_TRUE(testsupport::writeInstallation(root.string()));
+    ASSERT_TRUE(tools::writeColourData(root.string()));
+    ASSERT_TRUE(tools::writeStartupData(root.string()));
+    ASSERT_TRUE(testsupport::writeCustomLevels(root.string()));
+    ASSERT_TRUE(testsupport::writeFrontEndData(root.string()));
+    ports = std::make_unique<PortLease>();
+  }
+  void TearDown() override {
+    if (!root.empty()) fs::remove_all(root);
+  }
+
+  // Starts machine i at the custom screen with its own settings and the program's arguments;
+  // returns its process id.
+  pid_t Start(int i, const std::vector<std::pair<std::string, std::string>>& settings, long turns,
+              const std::vector<std::string>& args = {}) {
+    fs::remove(root / LogName(i));
+    pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    const std::string log = (root / LogName(i)).string();
+    if (!std::freopen(log.c_str(), "w", stdout) || !std::freopen(log.c_str(), "a", stderr)) ::_exit(99);
+    ::setenv("SOLTARIX_ROOT", root.c_str(), 1);
+    ::setenv("SOLTARIX_HEADLESS", "1", 1);
+    ::setenv("SOLTARIX_CD", "", 1);
+    ::unsetenv("SOLTARIX_FRAMES");
+    ::setenv("SOLTARIX_IPX", "1", 1);
+    ::setenv("SOLTARIX_IPX_PORT", std::to_string(ports->First()).c_str(), 1);
+    ::setenv("SOLTARIX_IPX_PORTS", "8", 1);
+    ::setenv("SOLTARIX_IPX_LOSS", "1", 1);
+    ::setenv("SOLTARIX_IPX_REORDER", "3", 1);
+    ::setenv("SOLTARIX_IPX_SEED", std::to_string(31 + i).c_str(), 1);
+    ::setenv("SOLTARIX_NET_TIMEOUT", "20", 1);
+    ::setenv("SOLTARIX_NETPLAY_TURNS", std::to_string(turns).c_str(), 1);
+    ::setenv("SOLTARIX_NETPLAY_SEED", std::to_string(101 * (i + 1)).c_str(), 1);
+    ::setenv("SOLTARIX_NETPLAY_SAVE", ("save\\net" + std::to_string(i) + ".sav").c_str(), 1);
+    for (const auto& [name, value] : settings) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<const char*> argv = {binary.c_str(), "-xSETUP"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    ::execv(binary.c_str(), const_cast<char* const*>(argv.data()));
+    ::_exit(98);
+  }
+
+  // Starts n machines one after the other, each once the one before is in the session, as players
+  // take turns to join a session they can see: machine 0 hosts "custom:host:<n>:<level>".
+  std::vector<pid_t> StartAll(int n, int level, long turns,
+                              const std::vector<std::vector<std::pair<std::string, std::string>>>& extra,
+                              const std::vector<std::string>& hostArgs = {}) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < n; ++i) {
+      std::vector<std::pair<std::string, std::string>> settings = {
+          {"SOLTARIX_NETPLAY", i == 0 ? "custom:host:" + std::to_string(n) + ":" + std::to_string(level)
+                                      : "custom:join:" + std::to_string(level)}};
+      if (size_t(i) < extra.size()) settings.insert(settings.end(), extra[size_t(i)].begin(), extra[size_t(i)].end());
+      pids.push_back(Start(i, settings, turns, i == 0 ? hostArgs : std::vector<std::string>{}));
+      EXPECT_TRUE(AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0")) << Tail(Log(i));
+    }
+    return pids;
+  }
+
+  static std::string LogName(int i) { return "machine" + std::to_string(i) + ".log"; }
+  std::string Log(int i) { return readFile(root / LogName(i)); }
+  std::string Save(int i) { return readFile(root / "save" / ("net" + std::to_string(i) + ".sav")); }
+  static std::string Tail(const std::string& log) { return log.size() > 3000 ? log.substr(log.size() - 3000) : log; }
+
+  // Bounds on the waits, in wall-clock seconds: they only end a run that hangs, generous for a busy
+  // machine.
+  static constexpr int kStartBound = 300;
+  static constexpr int kPlayBound = 600;
+
+  bool AwaitLine(int i, const std::string& line) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kStartBound);
+    while (Log(i).find(line) == std::string::npos && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return Log(i).find(line) != std::string::npos;
+  }
+
+  // A process's exit code, or -1 once `seconds` have passed (it is then killed).
+  static int Wait(pid_t pid, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+      if (std::chrono::steady_clock::now() > until) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  // Machines `players` played the level to the turn count in step: each loaded the level, wrote
+  // its game at the end, never saw the game out of sync or lost, and all wrote the same game with
+  // the same end lines.
+  void ExpectPlayedInStep(const std::vector<int>& players, int level, long turns) {
+    char file[32];
+    std::snprintf(file, sizeof file, "Loading levels\\cust%03d.dat\n", level);
+    const std::string save = Save(players[0]);
+    ASSERT_GT(save.size(), 0u) << Tail(Log(players[0]));
+    for (int i : players) {
+      const std::string log = Log(i);
+      EXPECT_NE(log.find(file), std::string::npos) << "machine " << i << ":\n" << Tail(log);
+      EXPECT_EQ(count(log, "Loading levels\\"), 1u) << "machine " << i;
+      EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos)
+          << "machine " << i << ":\n" << Tail(log);
+      EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << "machine " << i;
+      EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << "machine " << i;
+      EXPECT_TRUE(Save(i) == save) << "save of machine " << i;
+      EXPECT_EQ(endLines(log), endLines(Log(players[0]))) << "machine " << i;
+    }
+  }
+
+  std::string binary;
+  fs::path root;
+  std::unique_ptr<PortLease> ports;
+};
+
+// Player 1 sends the host's next-level order for level 15 as soon as it is in the session. No
+// machine takes it: the host then steps the level to 3 itself and presses Go, and every machine
+// loads level 3 and plays it in step.
+TEST_F(CustomSetUpTest, AJoinersLevelOrderIsRefusedAndTheHostsLevelStarts) {
+  const int n = 3, level = 3;
+  const long turns = 200;
+  std::vector<pid_t> pids = StartAll(n, level, turns, {{}, {{"SOLTARIX_NETPLAY_SETUP_ORDER", "29:11:15"}}});
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+  EXPECT_NE(Log(1).find("NETPLAY: player 1 sends the order 29,11,15 at the custom screen\n"), std::string::npos)
+      << Tail(Log(1));
+  for (int i = 0; i < n; ++i) {
+    const std::string log = Log(i);
+    // The forged order went round to the machines in the session then, which refused it.
+    if (i < 2) {
+      EXPECT_NE(log.find(":(29)[p=1]11,15,0,0,0\n"), std::string::npos) << "machine " << i << ":\n" << Tail(log);
+    }
+    EXPECT_EQ(log.find("cust015"), std::string::npos) << "machine " << i;
+    // The host's own level orders were taken: its second click went round with level 3.
+    EXPECT_NE(log.find(":(29)[p=0]11,3,0,0,0\n"), std::string::npos) << "machine " << i << ":\n" << Tail(log);
+  }
+  ExpectPlayedInStep({0, 1, 2}, level, turns);
+}
+
+// The host clicks Leave once every player sits in the session; it is out of the session and ends
+// there. Player 1, the first still seated, hosts the session in place of it on every machine: it
+// steps the level to 4 and presses Go, which starts the game for everyone left. Player 0's seat is
+// empty in that game: it gets neither goop nor crew and is not waited for at the landing, and the
+// players still there play to the turn count in step; a player left alone plays on without
+// winning at once for being alone.
+TEST_F(CustomSetUpTest, WhenTheHostLeavesThePlayerHostingInItsPlaceStartsTheGame) {
+  const int level = 4;
+  const long turns = 300;
+  for (const int n : {3, 2}) {
+    SCOPED_TRACE(std::to_string(n) + " machines");
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+    std::vector<pid_t> pids =
+        StartAll(n, level, turns, {{{"SOLTARIX_NETPLAY_LEAVE", std::to_string(n)}}});
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+    const std::string host = Log(0);
+    EXPECT_NE(host.find("DISCONNECTING..............."), std::string::npos) << Tail(host);
+    EXPECT_NE(host.find("NETPLAY: player 0 left the session\n"), std::string::npos) << Tail(host);
+    EXPECT_EQ(host.find("Loading levels\\"), std::string::npos) << Tail(host);
+    const std::string newHost = Log(1);
+    EXPECT_NE(newHost.find("NETPLAY: player 1 hosts the session in place of the host who left\n"), std::string::npos)
+        << Tail(newHost);
+    EXPECT_NE(newHost.find("Host sending seed\n"), std::string::npos) << Tail(newHost);
+    std::vector<int> players;
+    for (int i = 1; i < n; ++i) {
+      players.push_back(i);
+      const std::string log = Log(i);
+      EXPECT_NE(log.find(":(27)[p=0]0,0,0,0,0\nLEAVING SESSION @ PACKET"), std::string::npos) << Tail(log);
+      // The start order went round from player 1, with player 0's seat empty.
+      EXPECT_NE(log.find(":(2)[p=1]" + std::to_string(level) + ",0," + std::to_string(n == 3 ? 6 : 2) + ",0,0\n"),
+                std::string::npos)
+          << Tail(log);
+      EXPECT_NE(log.find("done (players=" + std::to_string(n) + ") (I am " + std::to_string(i) + ")\n"),
+                std::string::npos)
+          << Tail(log);
+      EXPECT_EQ(log.find("p(0)c="), std::string::npos) << Tail(log);
+      EXPECT_NE(log.find("(PlayersReady=" + std::to_string(n - 1) + ")\nGAME START ON "), std::string::npos)
+          << Tail(log);
+      EXPECT_EQ(log.find("LEVEL COMPLETE"), std::string::npos) << Tail(log);
+      if (i > 1) {
+        EXPECT_NE(log.find("Client waiting for seed\n"), std::string::npos) << Tail(log);
+      }
+    }
+    ExpectPlayedInStep(players, level, turns);
+    EXPECT_NE(endLines(Log(1)).find("NETPLAY END player 0 buildings 0 goop 0 creatures 0 specialists 0 "),
+              std::string::npos)
+        << endLines(Log(1));
+  }
+}
+
+// The middle one of three leaves before Go; the game starts with three player records, player 1's
+// empty. At turn 500 player 0 alone reaches the level's goop goal and wins: its machine leaves for
+// its win screen. Player 2 is then the last one standing, the empty seat counted by no rule, and
+// wins too: both who played end on their win screens, neither ever out of sync.
+TEST_F(CustomSetUpTest, TheTwoWhoPlayAfterTheMiddleOneLeftBothWin) {
+  const int n = 3, level = 3;
+  const long turns = 2000;
+  std::vector<pid_t> pids =
+      StartAll(n, level, turns,
+               {{{"SOLTARIX_NETPLAY_LEAVES", "1"}, {"SOLTARIX_NETPLAY_GOAL", "500:0"}},
+                {{"SOLTARIX_NETPLAY_LEAVE", "3"}},
+                {{"SOLTARIX_NETPLAY_GOAL", "500:0"}}});
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+  EXPECT_NE(Log(1).find("NETPLAY: player 1 left the session\n"), std::string::npos) << Tail(Log(1));
+  for (int i : {0, 2}) {
+    const std::string log = Log(i);
+    EXPECT_NE(log.find("done (players=3) (I am " + std::to_string(i) + ")\n"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("p(1)c="), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("NETWORK GAME WRITTEN"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("NETPLAY: LEVEL COMPLETE shown at turn "), std::string::npos) << Tail(log);
+    const std::string won = "NETPLAY: player " + std::to_string(i) + " won at turn ";
+    const size_t at = log.find(won);
+    ASSERT_NE(at, std::string::npos) << Tail(log);
+    const int wonTurn = std::atoi(log.c_str() + at + won.size());
+    EXPECT_GT(wonTurn, 500) << "machine " << i;
+    // Its end lines list the three player records, the empty seat with nothing.
+    EXPECT_NE(endLines(log).find("NETPLAY END player 1 buildings 0 goop 0 creatures 0 specialists 0 "),
+              std::string::npos)
+        << endLines(log);
+  }
+  // Player 2 saw player 0's win order go round before it was left alone.
+  EXPECT_NE(Log(2).find(":(33)[p=0]0,0,0,0,0\n"), std::string::npos) << Tail(Log(2));
+}
+
+// The host records its input (option r). Its turns at the custom screen carry the same sync fields
+// as the others': no machine finds the set-up out of sync, and the game they start plays in step.
+// Played back (option p) on its own, the recording makes the same session with the same clicks and
+// starts the level with the same seed the host sent the others.
+TEST_F(CustomSetUpTest, ARecordingHostIsInStepAtTheSetUpAndItsRecordingPlaysBack) {
+  const int n = 2, level = 3;
+  const long turns = 200;
+  std::vector<pid_t> pids = StartAll(n, level, turns, {}, {"-rhost.rec"});
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+  EXPECT_NE(Log(0).find("Recorder open (host.rec)\n"), std::string::npos) << Tail(Log(0));
+  ExpectPlayedInStep({0, 1}, level, turns);
+  auto seedOf = [](const std::string& log) {
+    const size_t at = log.find("control.Seed=");
+    return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at + 1);
+  };
+  const std::string seed = seedOf(Log(0));
+  ASSERT_FALSE(seed.empty()) << Tail(Log(0));
+  EXPECT_EQ(seedOf(Log(1)), seed);
+
+  const std::string recording = readFile(root / "host.rec");
+  ASSERT_GE(recording.size(), 2u);
+  EXPECT_EQ((recording.size() - 2) % 6, 0u) << "a seed and whole records";
+  // Alone, the recording's clicks create the session and press Go: the same level starts with the
+  // seed the recording began with, which the host also sent the others.
+  const pid_t pid = Start(2, {{"SOLTARIX_FRAMES", std::to_string((recording.size() - 2) / 6)}}, turns,
+                          {"-phost.rec"});
+  EXPECT_EQ(Wait(pid, kPlayBound), 0) << Tail(Log(2));
+  const std::string replay = Log(2);
+  EXPECT_NE(replay.find("Playing back host.rec\n"), std::string::npos) << Tail(replay);
+  EXPECT_NE(replay.find("CREATED SESSION\n"), std::string::npos) << Tail(replay);
+  EXPECT_NE(replay.find("Loading levels\\cust003.dat\n"), std::string::npos) << Tail(replay);
+  EXPECT_EQ(seedOf(replay), seed) << Tail(replay);
+  const unsigned recorded =
+      unsigned(static_cast<unsigned char>(recording[0])) | unsigned(static_cast<unsigned char>(recording[1])) << 8;
+  EXPECT_EQ(seed, "control.Seed=" + std::to_string(recorded) + "\n");
+  EXPECT_EQ(replay.find("OUT OF SYNC"), std::string::npos) << Tail(replay);
+}
+
+}  // namespace setupnet
