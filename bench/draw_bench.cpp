@@ -1,6 +1,7 @@
 // Speed of the game's sprite drawers beside the library's LqSpriteDraw on the same sprite, of the
-// reduced drawer at half and nearly full size, and of a flat full-screen fill by the triangle
-// rasteriser beside a memset of the screen.
+// reduced drawer at half and nearly full size, of the creature drawers on the same picture packed
+// to four-bit pixels (plain and checkerboard, full size and reduced), and of a flat full-screen
+// fill by the triangle rasteriser beside a memset of the screen.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqsprite.h"
+#include "kal/display/nibble.h"
 #include "newmylib/drawers.h"
 #include "platform/memory.h"
 #include "platform/pc.h"
@@ -37,6 +39,18 @@ class Scene {
     sprite.Data.addr = at;
     sprite.SWidth = 96;
     sprite.SHeight = 96;
+    // The same picture as a creature bank holds it: the packer's sprite 0 is a placeholder.
+    TqSprite table[2] = {TqSprite{}, TqSprite{}};
+    table[1].SWidth = table[1].SHeight = 96;
+    std::vector<UBYTE> packed;
+    std::vector<ULONG> offsets;
+    NibbleCompressSpriteData(table, 2, rows.data(), packed, offsets);
+    const uint32_t nibbleAt = pc::xmsAlloc(uint32_t(packed.size() + 16));
+    std::memcpy(pc::memPtr(nibbleAt, uint32_t(packed.size())), packed.data(), packed.size());
+    nibble.Data.addr = nibbleAt + offsets[1];
+    nibble.SWidth = 96;
+    nibble.SHeight = 96;
+    for (int i = 0; i < 256; ++i) remap[size_t(i)] = UBYTE(255 - i);
     saved_ = _lqDisplay;
     _lqDisplay = TqDisplayStruct{};
     _lqDisplay.WScreen = screen.data();
@@ -51,6 +65,8 @@ class Scene {
     pc::shutdown();
   }
   TqSprite sprite{};
+  TqSprite nibble{};
+  std::vector<UBYTE> remap = std::vector<UBYTE>(256);
   std::vector<UBYTE> screen = std::vector<UBYTE>(640 * 480);
 
  private:
@@ -86,6 +102,22 @@ void BM_DrawMyScaleDownSprite(benchmark::State& state) {
   for (auto _ : state) DrawMyScaleDownSprite(100, 100, &scene.sprite, scale);
 }
 BENCHMARK(BM_DrawMyScaleDownSprite)->Arg(128)->Arg(255);
+
+// The creature drawers; a scale of 256 is the full-size walk.
+void BM_DrawMyNibbleScaleDownSprite(benchmark::State& state) {
+  Scene scene;
+  const ULONG scale = ULONG(state.range(0));
+  for (auto _ : state) DrawMyNibbleScaleDownSprite(100, 100, &scene.nibble, 40, scale, scene.remap.data());
+}
+BENCHMARK(BM_DrawMyNibbleScaleDownSprite)->Arg(128)->Arg(200)->Arg(256);
+
+void BM_DrawMyNibbleDitherRemapScaleDownSprite(benchmark::State& state) {
+  Scene scene;
+  const ULONG scale = ULONG(state.range(0));
+  for (auto _ : state)
+    DrawMyNibbleDitherRemapScaleDownSprite(100, 100, &scene.nibble, 40, 72, scale, scene.remap.data());
+}
+BENCHMARK(BM_DrawMyNibbleDitherRemapScaleDownSprite)->Arg(128)->Arg(200)->Arg(256);
 
 void BM_TrigFlatFullScreen(benchmark::State& state) {
   std::vector<UBYTE> screen(640 * 480);

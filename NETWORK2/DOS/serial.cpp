@@ -1,10 +1,10 @@
 // The serial back end: the device block in conventional memory (handler image, fields, two
 // 2048-byte rings), the UART set-up and its interrupt handler, checksummed frames with sequence
 // numbers and resends, the turn exchange of two players, and the Hayes modem commands. Every wait
-// ends after the network time limit, naming the player on the other end.
+// for the other end ends after the network time limit, naming its player; a modem's answer is
+// awaited for 30 seconds.
 #include "NETWORK2/DOS/serial.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -260,10 +260,11 @@ void send_string(TqSerialDev* d, const CBYTE* text) {
 SLONG get_modem_response(TqSerialDev* d, bool commandAnswer) {
   CBYTE line[80];
   SLONG length = 0;
-  // The modem has 30 seconds to answer, counted in real time: the answer comes from outside the
-  // machine, whose virtual clock may run far ahead of the world when nothing holds it back.
-  NetDeadline deadline(std::min<SLONG>(net_time_limit_ms(), 30000));
-  while (!deadline.Expired()) {
+  // The modem has 30 seconds to answer, 3000 ticks of the process clock, whatever the time limit
+  // of the network's own waits: dialling and ringing take longer than a silent peer is given.
+  // The clock runs with the wall clock in a window and on its own headless.
+  const SLONG start = net_ticks();
+  while (net_ticks() - start < 3000) {
     if (TqNetworkFunction f = _NetworkServiceFunction.Current)
       if (f() == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
     SLONG b = read_byte(d);
@@ -512,6 +513,8 @@ SLONG LqCommStopExchange(SLONG port) {
     while (net_ticks() - start <= 400 && !deadline.Expired()) write_last_packet(d);
   }
   d->sequence = 0;
+  // The state is one byte: a stop of a link already stopped twice would wrap it to 255, which
+  // reads as a running exchange, and the next turn would wait on a peer that has left.
   if (d->exchangeState > 0) d->exchangeState -= 1;
   return 1;
 }
@@ -564,15 +567,19 @@ SLONG LqModemRingType(SLONG port, SLONG dialType) {
 
 namespace {
 
-// One line of at most size - 1 characters; the rest of a longer line is passed over.
+// One line of at most size - 1 characters; the rest of a longer line is passed over. A line ends
+// at a carriage return or a line feed, and a carriage return and line feed pair ends one line, so
+// an empty line (an empty label) is a line of its own. False at the end of the file.
 bool read_a_line(TqFileHandle f, CBYTE* buffer, SLONG size) {
   SLONG n = 0;
   CBYTE c;
   bool any = false;
   while (LqFileRead(f, &c, 1) == 1) {
     any = true;
-    if (c == '\r' || c == '\n') {
-      if (n == 0) continue;  // the second half of a CR LF pair
+    if (c == '\n') break;
+    if (c == '\r') {
+      // The line feed of a pair is passed over; anything else begins the next line.
+      if (LqFileRead(f, &c, 1) == 1 && c != '\n') LqFileSeek(f, -1, Lq_FILE_SEEK_CURRENT);
       break;
     }
     if (n < size - 1) buffer[n++] = c;

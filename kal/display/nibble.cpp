@@ -112,14 +112,20 @@ struct Reader {
 
 // The shared walk over the clipped box: data row r (top to btm) shows source row rowOf(r) (a
 // negative value ends the walk), data column c shows source column colOf(c); put(d, v, phase)
-// writes an opaque source value v at screen address d. phase is the checkerboard's choice before
-// the x argument's parity is added: with byRun (full-size drawing) it is set once per opaque run,
-// from the address of the run's first written pixel and the row's parity, the high nibble of each
-// byte taking it and the low nibble the other one, and a run that starts on a low nibble giving
-// its first pixel the high nibble's choice; otherwise it follows each pixel's address.
+// writes an opaque source value v at screen address d.
+//
+// phase is the checkerboard's choice before the x argument's parity is added. It is set once per
+// opaque source run, at the first pixel the walk writes from it: the low bit of that pixel's
+// address and the row's parity. That pixel takes it; after it, a high nibble of the packed byte
+// takes it and a low nibble the other one. At full size that is the screen's own pattern, but
+// for a run clipped to start on a low nibble: its first two pixels share a base and the rest are
+// the pattern's opposite. The reduced walk reads the same packed bytes and colours each pixel it
+// samples by the same rule, by the run and the nibble it comes from: the rule speaks of runs and
+// nibbles, never of screen positions, so a reduced creature is coloured as a full-size one is,
+// not by a pattern of its own. At half size, where the pixels sampled from a run are all high
+// nibbles or all low ones, a run thus comes out in one base after its first pixel.
 template <class RowOf, class ColOf, class Put>
-void render(const SprData& sd, const SBYTE* data, bool nibble, bool byRun, RowOf rowOf, ColOf colOf,
-            const Put& put) {
+void render(const SprData& sd, const SBYTE* data, bool nibble, RowOf rowOf, ColOf colOf, const Put& put) {
   UBYTE* const screen = _lqDisplay.WScreen;
   const SLONG pitch = _lqDisplay.GraphicsScreenWidth;
   const bool mx = _lqDisplay.DrawFlags & Lq_DRAW_MIRROR_X, my = _lqDisplay.DrawFlags & Lq_DRAW_MIRROR_Y;
@@ -140,17 +146,15 @@ void render(const SprData& sd, const SBYTE* data, bool nibble, bool byRun, RowOf
     const SLONG y = my ? sd.boxY + sd.boxH - 1 - r : sd.boxY + r;
     UBYTE* const line = screen + y * pitch;
     auto at = [&](SLONG c) { return line + (mx ? sd.boxX + sd.boxW - 1 - c : sd.boxX + c); };
+    SLONG run = -1, runPhase = 0;  // the source run written last (its first column) and its phase
     for (SLONG c = c0; c < c1; ++c) {
       const SLONG sc = colOf(c);
       if (sc >= row.n || !row.opaque[sc]) continue;
       UBYTE* const d = at(c);
-      SLONG phase;
-      if (byRun) {
-        const SLONG first = std::max<SLONG>(row.start[sc], c0);
-        const bool lowNibble = ((sc - row.start[sc]) & 1) && sc != first;
-        phase = SLONG((reinterpret_cast<uintptr_t>(at(first)) & 1) ^ (r & 1) ^ (lowNibble ? 1 : 0));
-      } else {
-        phase = SLONG((reinterpret_cast<uintptr_t>(d) & 1) ^ (r & 1));
+      SLONG phase = runPhase ^ ((sc - row.start[sc]) & 1);
+      if (row.start[sc] != run) {
+        run = row.start[sc];
+        phase = runPhase = SLONG((reinterpret_cast<uintptr_t>(d) & 1) ^ (r & 1));
       }
       put(d, row.pix[sc], phase);
     }
@@ -171,7 +175,7 @@ void drawFull(SLONG x, SLONG y, TqSprite* spr, bool nibble, const Put& put) {
   if (!hasPixels(spr)) return;
   SprData sd;
   if (!sd.ComputeClipping(x, y, spr)) return;
-  render(sd, spr->Data.get(), nibble, true, sameRow, sameCol, put);
+  render(sd, spr->Data.get(), nibble, sameRow, sameCol, put);
 }
 
 // The shadow: half height, data row r showing source row 2r + 1.
@@ -180,7 +184,7 @@ void drawShadow(SLONG x, SLONG y, TqSprite* spr, bool nibble, const Put& put) {
   if (!hasPixels(spr)) return;
   SprData sd;
   if (!sd.ClipBox(x, y, spr->SWidth, spr->SHeight >> 1)) return;
-  render(sd, spr->Data.get(), nibble, false, [](SLONG r) { return 2 * r + 1; }, sameCol, put);
+  render(sd, spr->Data.get(), nibble, [](SLONG r) { return 2 * r + 1; }, sameCol, put);
 }
 
 // The reduced walk: destination row i shows source row floor((i + 1) * scaleY) until that reaches
@@ -205,7 +209,7 @@ void drawScaled(SLONG x, SLONG y, TqSprite* spr, ULONG scale, bool halfHeight, c
     return halfHeight ? 2 * k + 1 : k;
   };
   auto colOf = [&](SLONG c) { return SLONG(std::min<uint64_t>((uint64_t(c + 1) * sx) >> 16, 256)); };
-  render(sd, spr->Data.get(), true, false, rowOf, colOf, put);
+  render(sd, spr->Data.get(), true, rowOf, colOf, put);
 }
 
 // Colour rules of the nibble drawers.
@@ -219,8 +223,8 @@ struct Shade {
   void operator()(UBYTE* d, UBYTE n, SLONG) const { *d = colour(n, base); }
 };
 
-// The checkerboard: the base alternates with the column, anchored to the x argument's parity, and
-// the pattern shifts by one every row (the phase comes from the walk).
+// The checkerboard: phase 1 (after the x argument's parity) takes the first base, 0 the second;
+// the phase comes from the walk, per run and nibble.
 struct Dither {
   Shade shade;
   UBYTE base1, base2;

@@ -66,7 +66,8 @@ void DrawMyNibbleSprite(SLONG x, SLONG y, TqSprite* spr, UBYTE baseColor, UBYTE*
 // Shades below threshold become the outline ramp: baseColor4 - n / 4.
 void DrawMyNibbleThreshold4Sprite(SLONG x, SLONG y, TqSprite* spr, UBYTE baseColor, UBYTE baseColor4, UBYTE threshold,
                                   UBYTE* remap);
-// A checkerboard of two bases by screen position; the remap is required.
+// A checkerboard of two bases, chosen per run and packed nibble (see the walk); the remap is
+// required.
 void DrawMyNibbleDitherRemapSprite(SLONG x, SLONG y, TqSprite* spr, UBYTE baseColor1, UBYTE baseColor2, UBYTE* remap);
 void DrawMyNibbleDitherThreshold4RemapSprite(SLONG x, SLONG y, TqSprite* spr, UBYTE baseColor1, UBYTE baseColor2,
                                              UBYTE baseColor4, UBYTE threshold, UBYTE* remap);

@@ -366,7 +366,13 @@ TEST_F(SerialTest, ARingHeardBeforeACommandIsNotTakenForItsAnswer) {
 
   testing::internal::CaptureStdout();
   const SLONG init = LqModemInit(1);
-  const SLONG answer = LqModemAnswer(1);  // waits for the modem's next ring
+  // The modem rings again two seconds of real time later, while headless a wait for the modem
+  // lasts 30 seconds of the virtual clock, a moment of real time: the program waits again until
+  // it rings, as a game answering a call does (with a bound of some seconds against a hang).
+  SLONG answer = -1;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       answer == -1 && std::chrono::steady_clock::now() < until;)
+    answer = LqModemAnswer(1);
   const std::string printed = testing::internal::GetCapturedStdout();
   ::close(caller);
   EXPECT_EQ(init, 1);
@@ -425,6 +431,125 @@ TEST_F(SerialTest, TheModemFileNeedsKnownPortsAndIrqsFrom2To7) {
   net_set_time_limit_ms(20);
   LqModemInit(2);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(d + kTx + tx), 5), "AT&F\r");
+}
+
+// A label may be empty: an empty line is a line of its own, and only the line feed of a carriage
+// return and line feed pair is passed over, whichever way the file ends its lines.
+TEST_F(SerialTest, AModemFileWithEmptyLabelsIsReadLineForLine) {
+  struct Restore {  // the built-in ports and commands again for the tests after this one
+    std::filesystem::path file;
+    ~Restore() {
+      std::ofstream(file, std::ios::binary) << "COM1\n3F8\n4\nCOM2\n2F8\n3\nCOM3\n3E8\n4\nCOM4\n2E8\n3\n"
+                                               "MODEM\nATZ\nATD\nATH\nATA\n";
+      testing::internal::CaptureStdout();
+      LqModemReadConfig("c:\\defaults.cfg");
+      testing::internal::GetCapturedStdout();
+    }
+  } restore{root / "defaults.cfg"};
+  // COM2's label and the commands' label are empty; COM2 on 2E8h and IRQ 7, COM4 on 2F8h, IRQ 2.
+  const std::vector<std::string> lines = {"COM1", "3F8", "4", "", "2E8", "7", "COM3", "3E8", "5", "COM4", "2F8", "2",
+                                          "",     "AT&F", "ATDT", "ATH0", "ATA"};
+  for (const std::string eol : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(eol == "\r\n" ? "CR LF" : eol == "\n" ? "LF" : "CR");
+    std::string text;
+    for (const std::string& l : lines) text += l + eol;
+    std::ofstream(root / "modem.cfg", std::ios::binary) << text;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(LqModemReadConfig("c:\\modem.cfg"), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "COM1\n3f8\n4\n\n2e8\n7\nCOM3\n3e8\n5\nCOM4\n2f8\n2\n\n");
+    uint8_t* d = Open(1);
+    EXPECT_EQ(get16(d + kBase), 0x2E8);
+    EXPECT_EQ(get16(d + kIrq), 7);
+    EXPECT_EQ(get16(d + kVector), 0x0F);
+    const uint32_t tx = get32(d + kTxWrite);
+    LqModemRingType(1, 1);
+    Receive(d, "OK\r\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(LqModemDial(1, "5551234"), 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(d + kTx + tx), 13), "ATDTT5551234\r");
+    testing::internal::CaptureStdout();
+    LqNetworkReset();
+    LqCommDeInit(dev);
+    testing::internal::GetCapturedStdout();
+  }
+}
+
+// The modem's answer is awaited for 3000 ticks of the process clock (30 seconds), however short
+// the time limit of the network's own waits: here the answer comes at 29 seconds and is taken,
+// then at 31 seconds, after the wait has given up.
+TqSerialDev* g_modemDevice = nullptr;
+int64_t g_modemStart = -1;
+int64_t g_modemAnswerAt = 0;
+int64_t g_modemLastSeen = 0;
+bool g_modemAnswered = false;
+SLONG AnswerLate() {
+  const int64_t now = net_ticks();
+  if (g_modemStart < 0) {
+    g_modemStart = now;
+    // Far past the network time limit in real time as well.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  g_modemLastSeen = now - g_modemStart;
+  if (!g_modemAnswered && now - g_modemStart >= g_modemAnswerAt) {
+    g_modemAnswered = true;
+    uint8_t* d = reinterpret_cast<uint8_t*>(g_modemDevice);
+    uint32_t w = uint32_t(d[kRxWrite] | d[kRxWrite + 1] << 8 | d[kRxWrite + 2] << 16 | uint32_t(d[kRxWrite + 3]) << 24);
+    for (char c : std::string("OK\r\n")) d[kRx + (w++ % 2048)] = uint8_t(c);
+    std::memcpy(d + kRxWrite, &w, 4);
+  }
+  return 0;
+}
+
+TEST_F(SerialTest, TheModemsAnswerIsAwaitedThirtySecondsOfTheProcessClock) {
+  Open(0);
+  g_modemDevice = dev;
+  net_set_time_limit_ms(1);
+  _NetworkServiceFunction.Init = AnswerLate;
+  struct {
+    int64_t answerAt;
+    SLONG result;
+  } const cases[] = {{2900, 1}, {3100, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answerAt);
+    g_modemStart = -1;
+    g_modemAnswerAt = c.answerAt;
+    g_modemAnswered = false;
+    testing::internal::CaptureStdout();
+    const SLONG r = LqModemInit(0);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r, c.result);
+    if (c.result == 1) {
+      EXPECT_EQ(printed, "OK\n");
+      EXPECT_LT(g_modemLastSeen, 3000);
+    } else {
+      EXPECT_FALSE(g_modemAnswered);
+      // The wait gave up at 30 seconds, not sooner and not much later.
+      EXPECT_GE(g_modemLastSeen, 2990);
+      EXPECT_LE(g_modemLastSeen, 3010);
+    }
+  }
+}
+
+// A stopped exchange stays stopped: stopping again takes the state to 0 and no further, and no
+// exchange sends anything after any of the stops.
+TEST_F(SerialTest, StoppingAStoppedExchangeAgainLeavesItStopped) {
+  TqNetworkService s{nullptr, 7, NST_COM1, 1};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(LqNetworkServiceStart(&s), 1);
+  testing::internal::GetCapturedStdout();
+  uint8_t* d = reinterpret_cast<uint8_t*>(NetworkServicePtr.Id);
+  d[kCreator] = 1;
+  net_set_time_limit_ms(20);  // an exchange that ran by mistake would give up soon
+  for (int expected : {1, 0, 0}) {
+    EXPECT_EQ(LqNetworkSessionStop(0), -1);
+    EXPECT_EQ(d[kState], expected);
+    const uint32_t tx = get32(d + kTxWrite);
+    std::string slots(38, 'x');
+    EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+    EXPECT_EQ(get32(d + kTxWrite), tx);
+    EXPECT_EQ(slots, std::string(38, 'x'));
+  }
 }
 
 }  // namespace

@@ -518,22 +518,62 @@ TEST_F(NibbleTest, ScaleOf256DrawsFullSizeAndAZeroSizeNothing) {
   EXPECT_TRUE(marked().empty());
 }
 
-TEST_F(NibbleTest, ScaledCheckerboardAndShadow) {
+// The reduced checkerboard keeps the full-size rule on the pixels it samples: the phase t is set
+// at the first pixel written from each source run (its address, the x argument and the row's
+// parity), a sampled high nibble takes baseColor1 when t is 1 and baseColor2 when 0, a low nibble
+// the other, and the first pixel of a run takes the high nibble's choice. The grid's rows are one
+// run from column 0, so even source columns are high nibbles; the box starts at screen (18, 9) or
+// (19, 9), the screen's rows are 128 bytes and the screen starts on an even address.
+TEST_F(NibbleTest, ScaledCheckerboardChoosesItsBasePerRunAndSampledNibble) {
   TqSprite s = grid();
   std::vector<UBYTE> identity(256);
   for (int i = 0; i < 256; ++i) identity[i] = UBYTE(i);
-  DrawMyNibbleDitherRemapScaleDownSprite(10, 5, &s, 100, 200, 128, identity.data());
-  // Row 0: base2, base1, base2 over shades 8, 10, 12; row 1: base1, base2, base1 over 14, 0, 2.
-  EXPECT_EQ(at(18, 9), 208);
-  EXPECT_EQ(at(19, 9), 110);
-  EXPECT_EQ(at(20, 9), 212);
-  EXPECT_EQ(at(18, 10), 114);
-  EXPECT_EQ(at(19, 10), 200);
-  EXPECT_EQ(at(20, 10), 102);
+  struct Case {
+    const char* name;
+    SLONG x;
+    UWORD flags;
+    ULONG scale;
+    int left;                           // screen column of the box's left edge
+    std::vector<std::vector<int>> rows;  // the box's rows from screen row 9, left to right
+  };
+  const Case cases[] = {
+      // Box 4 x 3; rows show source rows 2 and 4, columns source columns 2, 4, 6 (all high
+      // nibbles) and 8 (past the row). t: row 0 even address ^ 0 ^ 0 = 0 (base 200), row 1 1.
+      {"half size", 10, 0, 128, 18, {{208, 210, 212, kBg}, {114, 100, 102, kBg}}},
+      // One column right: the odd address and the odd x cancel, the same picture.
+      {"half size, odd x", 11, 0, 128, 19, {{208, 210, 212, kBg}, {114, 100, 102, kBg}}},
+      // Mirrored: the run's first written pixel is source column 2 at screen column 21 (odd), so
+      // row 0 takes base 100 and row 1 base 200, written leftwards.
+      {"half size, mirrored", 10, Lq_DRAW_MIRROR_X, 128, 18, {{kBg, 112, 110, 108}, {kBg, 202, 200, 214}}},
+      // Scale 192: box 6 x 4 with steps 8/6 and 6/4; rows show source rows 1, 3, 4 (row 3 would
+      // be 6), columns source columns 1 2 3 5 6 7: low, high, low, low, high, low. The first
+      // (low) pixel takes the high nibble's choice.
+      {"three quarters",
+       10,
+       0,
+       192,
+       18,
+       {{204, 205, 106, 108, 209, 110}, {110, 111, 212, 214, 115, 200}, {213, 214, 115, 101, 202, 103}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::memset(screen_, kBg, kSW * kSH);
+    _lqDisplay.DrawFlags = c.flags;
+    DrawMyNibbleDitherRemapScaleDownSprite(c.x, 5, &s, 100, 200, c.scale, identity.data());
+    int drawn = 0;
+    for (size_t r = 0; r < c.rows.size(); ++r)
+      for (size_t k = 0; k < c.rows[r].size(); ++k) {
+        EXPECT_EQ(at(c.left + int(k), 9 + int(r)), c.rows[r][k]) << "row " << r << " column " << k;
+        drawn += c.rows[r][k] != kBg;
+      }
+    EXPECT_EQ(changedPixels(), drawn);
+  }
+}
 
+TEST_F(NibbleTest, ScaledShadowSamplesTheHalfHeightSprite) {
+  TqSprite s = grid();
   // Shadow at 192: box 6 x 2 of the half-height (3-row) sprite; row 0 samples half row 1
   // (source row 3), row 1 half row 3, past the end.
-  std::memset(screen_, kBg, kSW * kSH);
   DrawMyNibbleShadowScaleDownSprite(10, 5, &s, 4, 192);
   for (int c = 18; c < 24; ++c) EXPECT_EQ(at(c, 9), ghost(4, kBg));
   EXPECT_EQ(changedPixels(), 6);
