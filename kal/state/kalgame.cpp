@@ -47,6 +47,13 @@ void KalGame::ResetGameAndControl() {
   // A finished game's ending stays with it: the next game starts neither won nor lost.
   control.Flags.Clear(GF_WON_LEVEL | GF_LOST_LEVEL);
   control.Turn = 0;
+  // The synchronised generator and the Ethereal visit counter are left as a machine that never
+  // played has them: every packet a machine sends carries both for the other machines' sync check,
+  // and a machine back from a game that joins a session would otherwise be out of step with the
+  // others before any game starts. A game started or loaded sets both anew.
+  control.Seed = 0;
+  control.RndCount = 0;
+  etherealVisit = 0;
   // A new game's plant walk starts at the first plant on every machine, whatever the game before
   // left (a loaded level or save brings its own).
   plantToUpdate = 0;

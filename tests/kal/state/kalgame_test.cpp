@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include "kal/app/turn.h"
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 #include "tests/kal/support/lockstep_harness.h"
@@ -248,6 +249,20 @@ TEST_F(KalGameTest, ResettingAGameClearsTheRunButKeepsTheCrew) {
   EXPECT_EQ(fixtures::V(kal.players[2].theBase.goop), 0);
   EXPECT_EQ(fixtures::V(kal.players[2].theBase.player), 2);
   EXPECT_EQ(fixtures::V(kal.players[2].theShip.numCrew), 3);
+}
+
+// A machine back from a game sends the sync fields of a machine that never played, so that at the
+// custom screen it is in step with the others of the session it joins.
+TEST_F(KalGameTest, ResettingAGameLeavesTheSyncFieldsOfAMachineThatNeverPlayed) {
+  control.Seed = 0x4D2B;
+  control.RndCount = 70000;
+  kal.etherealVisit = 3117;
+  kal.ResetGameAndControl();
+  Packet p{};
+  fill_sync_fields(p);
+  EXPECT_EQ(fixtures::V(p.seed), 0);
+  EXPECT_EQ(ULONG(p.turn), 0u);
+  EXPECT_EQ(fixtures::V(p.rndCount), 0);
 }
 
 // Ending a game takes every team off the planet: the specialists leave their tiles and their
