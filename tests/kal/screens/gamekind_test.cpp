@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,7 @@
 #include "tests/NETWORK2/fake_launcher.h"
 #include "tests/kal/support/scan_codes.h"
 #include "tests/support/placeholder_data.h"
+#include "tools/lib/help_pictures.h"
 #include "tools/lib/text_data.h"
 
 namespace gamekindtest {
@@ -49,6 +52,11 @@ class GameKindTest : public screenstest::CampaignFixture {
     text.assign(bytes.begin(), bytes.end());
     std::memcpy(keptStrings, strings, sizeof keptStrings);
     ASSERT_EQ(setup_strings(text.data(), ULONG(text.size()), strings, MAX_STRINGS), MAX_STRINGS);
+    // And its briefing pictures, the campaign's planets by tech level.
+    const std::vector<uint8_t> pictures = tools::briefingPictures();
+    std::filesystem::create_directories(std::filesystem::path(root) / "data" / "req");
+    std::ofstream(std::filesystem::path(root) / "data" / "req" / "preq.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(pictures.data()), std::streamsize(pictures.size()));
     kal.players[localPlayer].ControlType = 2;
     kal.players[localPlayer].techLevel = 0;
     ifcTitle.PlugIn();
@@ -89,12 +97,14 @@ class GameKindTest : public screenstest::CampaignFixture {
     ASSERT_TRUE(control.Flags.Has(GF_GAME_START));
   }
 
-  // The briefing as the scope's lower part opens it, its line breaks made spaces again.
-  std::string Briefing() {
+  // The briefing as the scope's lower part opens it, its line breaks made spaces again; picture
+  // tells whether the box shows a picture (the campaign's are its planets by tech level).
+  std::string Briefing(bool* picture = nullptr) {
     for (int i = 0; i < 4 && request.IsUp(); ++i) Click(600, 400);
     if (request.IsUp()) return "(a box stays up)";
     Click(kScopeBriefing[0], kScopeBriefing[1]);
     if (!request.IsUp() || request.style != IFRQ_BRIEFING) return "(no briefing)";
+    if (picture) *picture = request.picActive;
     std::string b = request.text;
     for (char& c : b)
       if (c == '\n') c = ' ';
@@ -169,8 +179,9 @@ class GameKindTest : public screenstest::CampaignFixture {
 };
 
 // Custom level 1 (no rivals, 1600 goop) and level 11 (one rival, 2600 goop), at tech levels 0, 1, 4
-// and 5: the briefing is the goal of the level played, never a campaign planet's, and names the
-// last base standing where a rival shares the planet. Each round is abandoned back to the title.
+// and 5: the briefing is the goal of the level played, never a campaign planet's (nor its
+// picture), and names the last base standing where a rival shares the planet. Each round is
+// abandoned back to the title.
 TEST_F(GameKindTest, ACustomGameIsBriefedOnItsOwnGoalAtEveryTechLevel) {
   struct Case {
     int level, tech, goal;
@@ -181,7 +192,9 @@ TEST_F(GameKindTest, ACustomGameIsBriefedOnItsOwnGoalAtEveryTechLevel) {
     StartCustom(c.level, c.tech);
     if (HasFatalFailure()) return;
     EXPECT_EQ(control.NoPlayers, c.rivals ? 2 : 1);
-    const std::string b = Briefing();
+    bool picture = true;
+    const std::string b = Briefing(&picture);
+    EXPECT_FALSE(picture) << "a campaign planet's picture";
     EXPECT_NE(b.find("Store " + std::to_string(c.goal) + " goop"), std::string::npos) << b;
     if (c.rivals) {
       EXPECT_NE(b.find("last base standing"), std::string::npos) << b;
@@ -205,7 +218,9 @@ TEST_F(GameKindTest, TheCampaignsBriefingsAreItsPlanetsAlone) {
   ConfirmLevelAndLand();
   if (HasFatalFailure()) return;
   EXPECT_TRUE(control.Flags.Has(GF_CONQUEST));
-  const std::string b = Briefing();
+  bool picture = false;
+  const std::string b = Briefing(&picture);
+  EXPECT_TRUE(picture) << "the first planet's picture";
   EXPECT_NE(b.find("Win Arrakor"), std::string::npos) << b;
   EXPECT_NE(b.find("three solar panels"), std::string::npos) << b;
   EXPECT_EQ(b.find("ustom"), std::string::npos) << b;
