@@ -22,6 +22,7 @@
 #include "kal/screens/title.h"
 #include "kal/screens/winlose.h"
 #include "kal/sim/building.h"
+#include "kal/display/mapdisplay.h"
 #include "campaign_fixture.h"
 #include "tests/NETWORK2/fake_launcher.h"
 #include "tests/kal/support/scan_codes.h"
@@ -57,6 +58,9 @@ class GameKindTest : public screenstest::CampaignFixture {
     std::filesystem::create_directories(std::filesystem::path(root) / "data" / "req");
     std::ofstream(std::filesystem::path(root) / "data" / "req" / "preq.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(pictures.data()), std::streamsize(pictures.size()));
+    // The map beside the panel, as the program's start-up leaves it.
+    keptFullScreen = mapDisplay.IsFullScreen();
+    mapDisplay.ClearFullScreen();
     kal.players[localPlayer].ControlType = 2;
     kal.players[localPlayer].techLevel = 0;
     ifcTitle.PlugIn();
@@ -73,6 +77,7 @@ class GameKindTest : public screenstest::CampaignFixture {
     nettest::g_net = nullptr;
     CampaignFixture::TearDown();
     std::memcpy(strings, keptStrings, sizeof keptStrings);
+    if (keptFullScreen) mapDisplay.SetFullScreen();
   }
 
   // From the title: Multi Player, S to the tech level, Create, the level arrows, Go, and the
@@ -174,6 +179,7 @@ class GameKindTest : public screenstest::CampaignFixture {
   }
 
   nettest::FakeNet net;
+  bool keptFullScreen = false;
   std::vector<CBYTE> text;
   CBYTE* keptStrings[MAX_STRINGS];
 };
@@ -209,14 +215,25 @@ TEST_F(GameKindTest, ACustomGameIsBriefedOnItsOwnGoalAtEveryTechLevel) {
   }
 }
 
-// The campaign keeps its briefings by tech level: the first planet's names its solar panels, and
-// none of the first five speaks of custom planets.
+// The campaign keeps its briefings by tech level: the first planet's names its solar panels, at
+// the level select (reached after the custom screen, which sets the screens for a custom game)
+// and in the game, and none of the first five speaks of custom planets.
 TEST_F(GameKindTest, TheCampaignsBriefingsAreItsPlanetsAlone) {
+  Click(kMultiPlayer[0], kMultiPlayer[1]);
+  RunUntilCurrent(&ifcCustom);
+  ASSERT_EQ(currentIFC, &ifcCustom);
+  Click(kCancel[0], kCancel[1]);
+  RunUntilCurrent(&ifcTitle);
+  ASSERT_FALSE(control.Flags.Has(GF_CONQUEST));
   Click(kSinglePlayer[0], kSinglePlayer[1]);
   RunUntilCurrent(&ifcLevel);
   ASSERT_EQ(currentIFC, &ifcLevel);
   ConfirmLevelAndLand();
   if (HasFatalFailure()) return;
+  std::string typed = ifcLevel.briefingBuffer;
+  for (char& c : typed)
+    if (c == '\n') c = ' ';
+  EXPECT_EQ(typed.rfind("Win Arrakor: a mine on the violet", 0), 0u) << typed;
   EXPECT_TRUE(control.Flags.Has(GF_CONQUEST));
   bool picture = false;
   const std::string b = Briefing(&picture);
