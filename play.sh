@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, makes the placeholder installation and starts the game:
-# in a window when there is a display, headless otherwise. Extra arguments go to the game.
+# in a window when there is a display, headless for 200 frames otherwise. A display that is named
+# but cannot be opened ends the game with one line saying so and exit code 1 (SOLTARIX_HEADLESS=1
+# runs it without a window). Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/deps.sh

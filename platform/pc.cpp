@@ -101,8 +101,15 @@ bool isFolder(const std::string& p) {
 
 std::unique_ptr<Host> chooseHost(const HostSettings& s) {
   if (!s.headless) {
-    if (auto h = openSdlHost(s)) return h;
-    std::fprintf(stderr, "No window could be opened: running headless.\n");
+    std::string why;
+    if (auto h = openSdlHost(s, &why)) return h;
+    // A display was named, so a window was asked for: a run that went on without one would play
+    // unseen and, with no frame limit, never end. One line says why, and the run ends.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) display = std::getenv("WAYLAND_DISPLAY");
+    std::fprintf(stderr, "No window could be opened on the display \"%s\" (%s): set SOLTARIX_HEADLESS=1 to run "
+                 "without one.\n", display ? display : "", why.empty() ? "no reason given" : why.c_str());
+    std::exit(1);
   }
   return makeHeadlessHost(s);
 }
@@ -145,12 +152,19 @@ void* sdlModule() {
 
 }  // namespace
 
-std::unique_ptr<Host> openSdlHost(const HostSettings& s) {
+std::unique_ptr<Host> openSdlHost(const HostSettings& s, std::string* why) {
   void* module = sdlModule();
-  if (!module) return nullptr;
+  if (!module) {
+    if (why) *why = builtSdlModule ? "the window host soltarix_sdl.so could not be loaded" : "this build has no window host";
+    return nullptr;
+  }
   using Open = Host* (*)(const HostSettings*);
+  using Failure = const char* (*)();
   auto open = reinterpret_cast<Open>(dlsym(module, "soltarix_open_sdl_host"));
-  return open ? std::unique_ptr<Host>(open(&s)) : nullptr;
+  auto failure = reinterpret_cast<Failure>(dlsym(module, "soltarix_sdl_host_failure"));
+  std::unique_ptr<Host> h(open ? open(&s) : nullptr);
+  if (!h && why) *why = failure && failure()[0] ? failure() : "the window host soltarix_sdl.so has no entry";
+  return h;
 }
 
 const audio::SdlAudioOutput* loadSdlAudioOutput() {

@@ -142,7 +142,9 @@ void IFCLevel::MakeNameText() {
 // and the line breaks the layout adds) fits the briefing printer.
 void IFCLevel::MakeBriefing() {
   char raw[512];
-  currentLevel.planet.GetMissionBriefingString(raw, UBYTE(local().techLevel), sizeof raw);
+  // The campaign's planet, whatever kind of game the screens were last set for: the level select
+  // marks its game a campaign only once the level starts.
+  currentLevel.planet.GetMissionBriefingString(raw, UBYTE(local().techLevel), sizeof raw, 1);
   SetTxtWindow(kBriefX, kBriefY, kBriefW, kBriefH);
   const ULONG limit = tpi.MaxText();
   ULONG len = std::min<ULONG>(std::strlen(raw), limit);

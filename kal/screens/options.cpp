@@ -209,7 +209,9 @@ void IFCOptions::Load() {
   }
   config.CDToSegment(CFI_SOUNDS);
   LoadSounds(0);
-  control.Flags.Set(GF_CONQUEST);
+  // The save's control record holds the kind of game that was saved, campaign or custom, and the
+  // game goes on as that kind: marking every loaded game a campaign judged a custom game by a
+  // campaign planet's goal, briefed it on one and led it after its win to the next planet.
   NewInterface(ifcPls);
   screenLock.NestLock();
   GenerateBlockTable();

@@ -996,7 +996,9 @@ void IFCPlanetside::PanelGadget(SWORD id, BBOOL right, SWORD gy) {
         char title[sizeof kal.planet.name + 1] = {};
         std::memcpy(title, kal.planet.name, sizeof kal.planet.name);  // a level's name may fill it
         kal.planet.GetMissionBriefingString(text, UBYTE(me->techLevel), sizeof text);
-        request.Create(title, text, "preq", me->techLevel, IFRQ_BRIEFING);
+        // The briefing pictures are the campaign's planets by tech level, the first ones with the
+        // sign of their goal: a custom game's briefing shows none rather than another planet's.
+        request.Create(title, text, control.Flags.Has(GF_CONQUEST) ? "preq" : nullptr, me->techLevel, IFRQ_BRIEFING);
       } else {
         kal.evHelp.Log(EVH_ESCOPE);
       }

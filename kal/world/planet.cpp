@@ -343,7 +343,14 @@ BBOOL Planet::AllComputersStarted() const {
 }
 
 char* Planet::GetMissionBriefingString(char* str, UBYTE techLevel, ULONG size) {
-  if (techLevel <= 4) {
+  return GetMissionBriefingString(str, techLevel, size, control.Flags.Has(GF_CONQUEST));
+}
+
+char* Planet::GetMissionBriefingString(char* str, UBYTE techLevel, ULONG size, BBOOL campaign) {
+  // The texts of the first tech levels tell of the campaign's first planets, one each: a custom
+  // game played at those levels would be briefed on another planet's goal. It is briefed on its
+  // own level's goal, as the later levels are.
+  if (techLevel <= 4 && campaign) {
     copyText(str, size, text(451 + techLevel));
   } else if (victoryGoop > 0) {
     formatOneNumber(str, size, text(552) ? text(552) : "", victoryGoop);

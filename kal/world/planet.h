@@ -110,8 +110,13 @@ struct Planet {
   void ShuffleLZs();
   // Outside a conquest game 1; in one, 1 once every computer player has made its first moves.
   BBOOL AllComputersStarted() const;
-  // The mission briefing for a tech level, written into str (at most size bytes, terminated).
+  // The mission briefing for a tech level, written into str (at most size bytes, terminated): in
+  // a campaign game the text of tech levels 0 to 4, the planets of those levels; otherwise, and
+  // from tech level 5 on, the text of the level's goal. The first form briefs the game being
+  // played (a campaign game when the control flags say so); the second the kind given, for a
+  // screen that shows a planet before its game begins.
   char* GetMissionBriefingString(char* str, UBYTE techLevel, ULONG size = 256);
+  char* GetMissionBriefingString(char* str, UBYTE techLevel, ULONG size, BBOOL campaign);
 };
 #pragma pack(pop)
 

@@ -65,8 +65,8 @@ Host* currentHost();  // nullptr before boot and after shutdown
 
 std::unique_ptr<Host> makeHeadlessHost(const HostSettings& s);
 // The SDL2 host, from the window host module beside the program; nullptr when the module or a
-// display is unavailable. Only this loads SDL2.
-std::unique_ptr<Host> openSdlHost(const HostSettings& s);
+// display is unavailable, with the reason in why when it is given. Only this loads SDL2.
+std::unique_ptr<Host> openSdlHost(const HostSettings& s, std::string* why = nullptr);
 namespace audio {
 struct SdlAudioOutput;
 }

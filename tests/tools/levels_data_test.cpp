@@ -145,24 +145,21 @@ class LevelBriefings : public LevelsData {
   CBYTE* saved_[MAX_STRINGS];
 };
 
-// What the briefing of tech levels 0 to 4 says of a custom planet, after its campaign planet's own
-// goal: the game chooses those briefings by the tech level alone, for a campaign and a custom game.
-const std::string kCustomClause = " Custom planets: the goal line's goop, or last base standing among rivals.";
-
 // The briefing of every campaign level, as the game makes it from the installation's text table
-// for the player's tech level (the level's number less one), names what the level file sets to win
-// it: the goop goal with its figure, the rival colonies to drive off with their number on the
-// planets whose own briefing is written for them, and the Ethereal zones only where the level has
-// any (no generated level has). The first planet is won by three solar panels alone. The first
-// five briefings, which custom games at tech levels 0 to 4 show too, say so of their own planet
-// before they name what wins a custom planet.
+// for the player's tech level (the level's number less one) in a campaign game, names what the
+// level file sets to win it: the goop goal with its figure, the rival colonies to drive off with
+// their number on the planets whose own briefing is written for them, and the Ethereal zones only
+// where the level has any (no generated level has). The first planet is won by three solar panels
+// alone. None speaks of custom planets, whose games have briefings of their own.
 TEST_F(LevelBriefings, EveryCampaignBriefingNamesTheGoalsItsLevelSets) {
   ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
   const char* const count[4] = {"", "one rival", "two rival", "three rival"};
+  const GameFlags kept = control.Flags;
   for (int n = 1; n <= tools::kPlaceholderCampaignLevels; ++n) {
     char file[32];
     std::snprintf(file, sizeof file, "levels\\conq%03d.dat", n);
     ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
+    control.Flags.Set(GF_CONQUEST);
     int rivals = 0, zones = 0;
     for (int k = 1; k < 4; ++k) rivals += kal.players[k].computer ? 1 : 0;
     for (const Stuff& st : kal.planet.stuff) zones += st.type >= STUFF_EZBIOMASS && st.type <= STUFF_EZTEMPLE ? 1 : 0;
@@ -170,25 +167,21 @@ TEST_F(LevelBriefings, EveryCampaignBriefingNamesTheGoalsItsLevelSets) {
     const std::string b = kal.planet.GetMissionBriefingString(out, UBYTE(n - 1), 256);
     SCOPED_TRACE("campaign " + std::to_string(n) + ": " + b);
     EXPECT_LT(b.size(), 255u) << "the whole briefing fits the in-game requester's 256 bytes";
-    const size_t custom = b.find(kCustomClause);
-    EXPECT_EQ(custom != std::string::npos, n <= 5);
-    if (custom != std::string::npos) {
-      EXPECT_EQ(custom + kCustomClause.size(), b.size()) << "the clause ends it";
-    }
-    const std::string own = b.substr(0, custom);
+    EXPECT_EQ(b.find("ustom"), std::string::npos);
     if (n == 1) {
-      EXPECT_NE(own.find("three solar panels"), std::string::npos);
-      EXPECT_EQ(own.find("rival"), std::string::npos);
+      EXPECT_NE(b.find("three solar panels"), std::string::npos);
+      EXPECT_EQ(b.find("rival"), std::string::npos);
     } else {
       ASSERT_GT(kal.planet.victoryGoop, 0);
-      EXPECT_NE(own.find(std::to_string(kal.planet.victoryGoop) + " goop"), std::string::npos);
+      EXPECT_NE(b.find(std::to_string(kal.planet.victoryGoop) + " goop"), std::string::npos);
     }
-    EXPECT_EQ(rivals > 0, own.find("last base standing") != std::string::npos) << rivals << " rivals";
+    EXPECT_EQ(rivals > 0, b.find("last base standing") != std::string::npos) << rivals << " rivals";
     if (n <= 5 && rivals > 0) {
-      EXPECT_NE(own.find(count[rivals]), std::string::npos) << rivals << " rivals";
+      EXPECT_NE(b.find(count[rivals]), std::string::npos) << rivals << " rivals";
     }
     EXPECT_EQ(zones > 0, b.find("zone") != std::string::npos) << zones << " zones";
   }
+  control.Flags = kept;
 }
 
 // Every custom level the generator writes, the editor's level 0 and the screen's 1 to 20, has a
@@ -196,17 +189,19 @@ TEST_F(LevelBriefings, EveryCampaignBriefingNamesTheGoalsItsLevelSets) {
 // that is neither won on the first turn nor never: 1500 on level 0 and 100 more on each, a figure
 // in the level editor's steps of 100, which six mines (600 each, the only stores at tech levels 0
 // and 1) hold. No level has Ethereal zones or an enemy-buildings goal. The briefing a custom game
-// shows (by its tech level) names what wins it: at tech levels 0 to 4 the goal line's goop, or the
-// last base standing among rivals; from 5 on the goal with its figure.
+// shows names that goal with its figure, and the last base standing where rivals share the
+// planet, at every tech level.
 TEST_F(LevelBriefings, EveryCustomLevelHasAGoopGoalItsBriefingsName) {
   ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
   const int goal[21] = {1500, 1600, 1700, 1800, 1900, 2000, 2100, 2200, 2300, 2400, 2500,
                         2600, 2700, 2800, 2900, 3000, 3100, 3200, 3300, 3400, 3500};
+  const GameFlags kept = control.Flags;
   for (int n = 0; n <= 20; ++n) {
     SCOPED_TRACE("custom " + std::to_string(n));
     char file[32];
     std::snprintf(file, sizeof file, "levels\\cust%03d.dat", n);
     ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
+    control.Flags.Clear(GF_CONQUEST);
     EXPECT_EQ(int(kal.planet.victoryGoop), goal[n]);
     EXPECT_EQ(goal[n] % 100, 0);
     EXPECT_LE(goal[n], 6 * 600);
@@ -218,20 +213,16 @@ TEST_F(LevelBriefings, EveryCustomLevelHasAGoopGoalItsBriefingsName) {
     LevelHeader h;
     ASSERT_TRUE(h.LoadHeader(UBYTE(n), MAPTYPE_CUSTOM)) << LevelFileError();
     EXPECT_EQ(int(h.planet.victoryGoop), goal[n]);
-    char out[512];
-    for (const UBYTE tech : {UBYTE(0), UBYTE(1), UBYTE(4)}) {
-      const std::string b = kal.planet.GetMissionBriefingString(out, tech, 256);
-      EXPECT_EQ(b.size() - b.rfind(kCustomClause), kCustomClause.size()) << "tech " << int(tech) << ": " << b;
-      EXPECT_EQ(b.find('%'), std::string::npos) << b;
-    }
     char want[256];
     std::snprintf(want, sizeof want,
                   "Store %d goop in your base to win this planet, or be the last base standing where rival "
                   "colonies share it.",
                   goal[n]);
-    for (const UBYTE tech : {UBYTE(5), UBYTE(12), UBYTE(30)})
+    char out[512];
+    for (const UBYTE tech : {UBYTE(0), UBYTE(1), UBYTE(4), UBYTE(5), UBYTE(12), UBYTE(30)})
       EXPECT_EQ(std::string(kal.planet.GetMissionBriefingString(out, tech, 256)), want) << "tech " << int(tech);
   }
+  control.Flags = kept;
 }
 
 // Every player of a level finds a mineral deposit within twelve tiles of its drop site.

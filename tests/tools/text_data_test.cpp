@@ -202,8 +202,11 @@ TEST_F(LoadedTextTable, CreaturesAndBuildingsAreNamedFromTheirRanges) {
 TEST_F(LoadedTextTable, BriefingsNameWhatWinsTheLevel) {
   Planet p{};
   char out[512];
-  // The first level's own briefing names its goal: three solar panels.
+  // The first campaign level's own briefing names its goal: three solar panels.
+  const GameFlags kept = control.Flags;
+  control.Flags.Set(GF_CONQUEST);
   EXPECT_NE(std::strstr(p.GetMissionBriefingString(out, 0, sizeof out), "three solar panels"), nullptr);
+  control.Flags = kept;
   p.victoryGoop = 750;
   EXPECT_STREQ(p.GetMissionBriefingString(out, 7, sizeof out),
                "Store 750 goop in your base to win this planet, or be the last base standing where rival colonies "

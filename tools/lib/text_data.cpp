@@ -239,26 +239,21 @@ const char* const kPlanets[24] = {"Arrakor", "Belthane", "Corvo",     "Dunmere",
                                   "Morrow",  "Nesk",     "Ophira",    "Prell",   "Quillon", "Rhesa",
                                   "Sarkand", "Tolvar",   "Umbrel",    "Vashti",  "Wendril", "Xantho"};
 
-// The briefings shown at tech levels 0 to 4. The game chooses the briefing by the player's tech
-// level alone, so a custom game played at those tech levels shows the entry of the campaign planet
-// of that level: each names that planet's goal as its level file sets it, then what wins a custom
-// planet (its goop goal, which the goal line names, or the last base standing where rivals share
-// it). The later levels' briefing is a format filled with the level's own goop goal. The in-game
-// requester shows five lines of its 159-pixel window, so each says it in that.
+// The briefings a campaign game shows at tech levels 0 to 4, one for the planet of each level:
+// each names that planet's goal as its level file sets it. The later levels' briefing, and a
+// custom game's at every tech level, is a format filled with the level's own goop goal. The
+// in-game requester shows five lines of its 159-pixel window, so each says it in that.
 std::string briefing(int level) {
   static const char* const kRivals[4] = {"no rival colony", "one rival colony", "two rival colonies",
                                          "three rival colonies"};
   static const char* const kPlanet[6] = {"", "Arrakor", "Belthane", "Corvo", "Dunmere", "Essik"};
   static const char* const kHint[6] = {"", "", " Mines store 600.", " Build Goop Vats.", "", " Land a shepherd."};
-  static const char kCustom[] = " Custom planets: the goal line's goop, or last base standing among rivals.";
   if (level <= 1)
-    return std::string("Win Arrakor: a mine on the violet crystals, a power station, three solar panels in its "
-                       "reach.") +
-           kCustom;
+    return "Win Arrakor: a mine on the violet crystals, a power station, three solar panels in its reach.";
   char buf[320];
-  std::snprintf(buf, sizeof buf, "%s, %s: store %d goop or be the last base standing.%s%s",
+  std::snprintf(buf, sizeof buf, "%s, %s: store %d goop or be the last base standing.%s",
                 kPlanet[level < 6 ? level : 5], kRivals[campaignRivals(level) & 3], campaignGoopGoal(level),
-                kHint[level < 6 ? level : 5], kCustom);
+                kHint[level < 6 ? level : 5]);
   return buf;
 }
 

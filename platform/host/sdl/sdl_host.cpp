@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "platform/bios/mouse.h"
 #include "platform/devices/keyboard.h"
@@ -39,31 +40,40 @@ class SdlHost final : public Host {
     }
   }
 
-  bool open() {
+  // Opens the window; on failure why says what SDL refused, for the caller's one line.
+  bool open(std::string& why) {
+    // The display named is the one asked for: only an X display named, the X11 driver alone, and
+    // likewise Wayland. Otherwise SDL goes on to the other drivers once it fails, and the Wayland
+    // client library complains on the terminal of a session folder it has no use for here.
+    // SDL_VIDEODRIVER, when set, still chooses.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool haveX11 = x11 && *x11, haveWayland = wayland && *wayland;
+    if (haveX11 != haveWayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, haveX11 ? "x11" : "wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+      why = std::string("SDL: ") + SDL_GetError();
       return false;
     }
     initialised_ = true;
     // Without a display SDL falls back to drivers that show nothing; unless asked for one by
-    // name, that is no window at all and the program is better off headless.
+    // name, that is no window at all.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && !std::getenv("SDL_VIDEODRIVER") &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-      std::fprintf(stderr, "SDL: no display (only the %s video driver)\n", driver);
+      why = std::string("SDL: no display, only the ") + driver + " video driver";
       return false;
     }
     window_ = SDL_CreateWindow("SOLTARIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kTextWidth * scale_, kTextHeight * scale_, SDL_WINDOW_RESIZABLE);
     if (window_) fitWindow(kTextWidth, kTextHeight);
     if (!window_) {
-      std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+      why = std::string("SDL window: ") + SDL_GetError();
       return false;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
-      std::fprintf(stderr, "SDL renderer: %s\n", SDL_GetError());
+      why = std::string("SDL renderer: ") + SDL_GetError();
       return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -377,9 +387,13 @@ class SdlHost final : public Host {
 
 }  // namespace
 
+// Why the last window could not be opened.
+std::string g_openFailure;
+
 std::unique_ptr<Host> makeSdlHost(const HostSettings& s) {
   auto h = std::make_unique<SdlHost>(s);
-  if (!h->open()) return nullptr;
+  g_openFailure.clear();
+  if (!h->open(g_openFailure)) return nullptr;
   return h;
 }
 
@@ -388,4 +402,9 @@ std::unique_ptr<Host> makeSdlHost(const HostSettings& s) {
 // The module's entry: the window host, or null when no window can be opened.
 extern "C" __attribute__((visibility("default"))) pc::Host* soltarix_open_sdl_host(const pc::HostSettings* s) {
   return pc::makeSdlHost(*s).release();
+}
+
+// Why the module's entry gave no window, the last time it gave none.
+extern "C" __attribute__((visibility("default"))) const char* soltarix_sdl_host_failure() {
+  return pc::g_openFailure.c_str();
 }

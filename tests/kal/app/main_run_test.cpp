@@ -174,6 +174,23 @@ TEST_F(MainRunTest, AWindowedRunExitsCleanlyWithTheDisplayLibrariesSuppressions)
   EXPECT_NE(out.find("total time = "), std::string::npos) << out;
 }
 
+// A display is named but no server serves it: a window was asked for and cannot be opened. The
+// run says so in one line and ends with code 1 before any game, rather than running on unseen.
+// (The frame limit only bounds a run that went on headless.)
+TEST_F(MainRunTest, ADisplayThatCannotBeOpenedEndsTheRunInOneLine) {
+  std::string out;
+  const std::string env = "SOLTARIX_HEADLESS=0 DISPLAY=:64999 LSAN_OPTIONS=suppressions=" +
+                          std::string(testsupport::sourceDir) +
+                          "/scripts/lsan.supp:print_suppressions=0 env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+  EXPECT_EQ(Run("", 3000, &out, env), 1) << out;
+  const std::string head = "No window could be opened on the display \":64999\" (";
+  const std::string tail = "): set SOLTARIX_HEADLESS=1 to run without one.\n";
+  ASSERT_GT(out.size(), head.size() + tail.size()) << out;
+  EXPECT_EQ(out.substr(0, head.size()), head) << out;
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out;
+  EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
+}
+
 TEST_F(MainRunTest, HostSettingsThatCannotBeMetEndTheRunWithAnError) {
   std::string out;
   EXPECT_EQ(Run("", 5, &out, "SOLTARIX_DUMP='" + root + "/none/x.png'"), 1) << out;

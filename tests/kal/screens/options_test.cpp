@@ -178,7 +178,9 @@ TEST_F(OptionsScreenTest, FailedLoadStaysAndTheGameGoesOn) {
   EXPECT_STREQ(ifcOptions.failure, "Load failed");
 }
 
-TEST_F(OptionsScreenTest, LoadGoesToTheGameAsACampaign) {
+// A loaded game is the kind of game that was saved, campaign or custom, whatever kind the screens
+// were set for before.
+TEST_F(OptionsScreenTest, LoadGoesToTheGameAsTheKindItWasSaved) {
   // The load builds the block tables, which other tests expect as they find them.
   std::vector<OriBlock> keptCandidates(std::begin(blockCandidates), std::end(blockCandidates));
   std::vector<VMod> keptHow(std::begin(v_how), std::end(v_how));
@@ -190,12 +192,19 @@ TEST_F(OptionsScreenTest, LoadGoesToTheGameAsACampaign) {
       std::copy(h.begin(), h.end(), v_how);
     }
   } restore{keptCandidates, keptHow};
-  ASSERT_TRUE(kal.Write("save\\save4.sav", 0));
-  Open(ifcPls);
-  SelectSlot(4);
-  Click(150, 215);
-  EXPECT_EQ(IFCBase::plugIn, &ifcPls);
-  EXPECT_TRUE(control.Flags.Has(GF_CONQUEST));
+  for (const bool campaign : {false, true}) {
+    SCOPED_TRACE(campaign ? "campaign" : "custom");
+    control.Flags.Set(GF_CONQUEST, campaign);
+    ASSERT_TRUE(kal.Write("save\\save4.sav", 0));
+    control.Flags.Set(GF_CONQUEST, !campaign);
+    Open(ifcPls);
+    SelectSlot(4);
+    Click(150, 215);
+    EXPECT_EQ(IFCBase::plugIn, &ifcPls);
+    EXPECT_EQ(control.Flags.Has(GF_CONQUEST), campaign);
+    IFCBase::plugIn = nullptr;
+    ifcOptions.PullOut();
+  }
 }
 
 TEST(OptionsSlider, PointerGivesTheVolumeHeldAtTheEnds) {

@@ -416,6 +416,8 @@ class BriefingTest : public ItemsTest {
  protected:
   void SetUp() override {
     ItemsTest::SetUp();
+    keptFlags_ = control.Flags;
+    control.Flags.Set(GF_CONQUEST);
     std::memcpy(saved_, strings, sizeof saved_);
     for (SLONG i = 0; i < 5; ++i) strings[451 + i] = level_[i];
     strings[551] = const_cast<CBYTE*>("Score %ld points");
@@ -424,14 +426,17 @@ class BriefingTest : public ItemsTest {
   }
   void TearDown() override {
     std::memcpy(strings, saved_, sizeof saved_);
+    control.Flags = keptFlags_;
     ItemsTest::TearDown();
   }
+  GameFlags keptFlags_;
   CBYTE* saved_[MAX_STRINGS];
   CBYTE level_[5][8] = {"Lvl 0", "Lvl 1", "Lvl 2", "Lvl 3", "Lvl 4"};
 };
 
-// Tech levels up to 4 have their own texts; above, the victory condition names the text. The
-// texts come from a data file: of their conversions only the first number is filled in.
+// In a campaign game tech levels up to 4 have their own texts; above, the victory condition names
+// the text. The texts come from a data file: of their conversions only the first number is filled
+// in.
 TEST_F(BriefingTest, BriefingFollowsTechLevelAndVictoryCondition) {
   char buf[64];
   Planet& p = kal.planet;
@@ -449,6 +454,31 @@ TEST_F(BriefingTest, BriefingFollowsTechLevelAndVictoryCondition) {
   EXPECT_STREQ(p.GetMissionBriefingString(buf, 9, 8), "Score -");
   strings[551] = nullptr;
   EXPECT_STREQ(p.GetMissionBriefingString(buf, 9, sizeof buf), "");
+}
+
+// The tech level's own texts tell of the campaign's planets, each the planet of that level. A
+// custom game at any tech level is briefed on the goal its own level sets, as a campaign is from
+// the fifth planet on.
+TEST_F(BriefingTest, ACustomGameIsBriefedOnItsOwnGoalAtEveryTechLevel) {
+  control.Flags.Clear(GF_CONQUEST);
+  char buf[64];
+  Planet& p = kal.planet;
+  struct Case {
+    UWORD goop, buildings;
+    SLONG points;
+    const char* want;
+  } cases[] = {
+      {1600, 0, 0, "Make  1600 goop, %s %x %n%"},
+      {0, 3, 0, "Destroy %d buildings"},
+      {0, 0, 750, "Score 750 points"},
+  };
+  for (const Case& c : cases) {
+    p.victoryGoop = c.goop;
+    p.victoryEnemyBuildings = c.buildings;
+    p.victoryEPoints = c.points;
+    for (const UBYTE tech : {UBYTE(0), UBYTE(1), UBYTE(4), UBYTE(5), UBYTE(30)})
+      EXPECT_STREQ(p.GetMissionBriefingString(buf, tech, sizeof buf), c.want) << "tech " << int(tech);
+  }
 }
 
 }  // namespace
