@@ -361,9 +361,11 @@ SLONG Computer::WoodAtHand(const Building* except) {
   return points;
 }
 
+// A sawmill that cuts the trunks workers bring it: one without power leaves them lying uncut, and
+// no wood comes of them.
 static BBOOL workingSawmill(UBYTE player, const Building* except) {
   for (Building& m : kal.buildings[player & 3])
-    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional()) return 1;
+    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional() && m.IsPowered()) return 1;
   return 0;
 }
 
