@@ -397,22 +397,52 @@ TEST_F(BuildTest, TheSolarOrWindSearchShowsTheWorkScreenAfterEachLook) {
 }
 
 // A finished mine whose architect is not idle again yet already belongs to base 1, so that another
-// architect seeks the first power station round it (the base's buildings) and not by the drop
-// site, out of the mine's reach. A building of a type not under way is left to its architect.
+// architect seeks the first power station round it (the base's buildings), within its reach.
+// Before the check that books it, the base has no building and the station is sought by the drop
+// site, out of reach of the mine; such a station leaves the mine without power for good: the base
+// counts it as its own and, with no stage of it past 0 to build, sends no architect to build
+// another. A building of a type not under way is left to its architect.
 TEST_F(BuildTest, ABuildingUnderWayBelongsToItsBaseBeforeItsArchitectIsIdleAgain) {
   Computer& c = computers[1];
+  Player& p = kal.players[1];
+  p.dropSite = Centre(40, 20);
   c.buildingInProgress[BCID_MINE] = 1;
-  Building* mine = fixtures::PlaceBuilding(1, BCID_MINE, Centre(50, 40));
+  Building* mine = fixtures::PlaceBuilding(1, BCID_MINE, Centre(50, 28));
   Building* farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(60, 40));
+  const ULONG reach = 1536;  // a stage-0 power station's
+  BuildPriority bp(&computers[1]);
+  const XY byTheDropSite = bp.FindBestLoc(BCID_POWERSTATION, 1).loc;
+  EXPECT_GT(byTheDropSite.SquareRangeTo(mine->loc), reach * reach);
+
   c.CheckBuildings();
   EXPECT_EQ(c.buildingInBase[mine->idx - 64], 1);
   EXPECT_EQ(c.buildingInBase[farm->idx - 64], 0);
   EXPECT_EQ(c.NumOfBuildings(COMP_BUILDING_TYPES, 1), 1);
-  BuildPriority bp(&computers[1]);
-  bp.FindBestLoc(BCID_POWERSTATION, 1);
-  EXPECT_NE(Output().find("Scanning for pwrstation in subbase with buildings.\nbase: 1\tplayer: 1\n"),
-            std::string::npos);
-  EXPECT_EQ(Output().find("pwrScan"), std::string::npos);
+  const XY roundTheMine = bp.FindBestLoc(BCID_POWERSTATION, 1).loc;
+  const std::string out = Output();
+  const size_t first = out.find("pwrScan"),
+               second = out.find("Scanning for pwrstation in subbase with buildings.\nbase: 1\tplayer: 1\n");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_LE(roundTheMine.SquareRangeTo(mine->loc), reach * reach);
+
+  // The station by the drop site, booked for base 1: the mine has no power, and the passes build
+  // what else the base lacks, never a second station.
+  Building* station = Healthy(BCID_POWERSTATION, byTheDropSite);
+  c.SlapDownBuilding(station);
+  c.buildingInProgress[BCID_MINE] = 0;
+  ASSERT_FALSE(p.theBase.IsUpgradable(BCID_POWERSTATION, 1));
+  for (int n = 0; n < 4; ++n) {
+    Pass();
+    EXPECT_NE(OrderedType(), BCID_POWERSTATION) << n;
+    if (OrderedType() < COMP_BUILDING_TYPES) Complete();
+  }
+  for (int t = 0; t < 256; ++t) {
+    simulation_step();
+    ++control.Turn;
+  }
+  EXPECT_FALSE(mine->IsPowered());
 }
 
 // A base at tech level 5 with a mine, a power station, a gene lab, a sawmill, a launcher, an
