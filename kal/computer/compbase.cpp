@@ -39,7 +39,8 @@ void Computer::CheckBuildings() {
       // uncounted while its architect finished: another architect deciding meanwhile sought the
       // first power station by the drop site, out of reach of the mine just finished, and the mine
       // never had power, as the base counted that station as its own and built no other. Without
-      // this the rivals left more upgrades half-built and more architects on one job for good.
+      // this the rivals also left more upgrades half-built, and more architects on one job, for
+      // 5,000 turns and more.
       buildingInBase[s] = buildingInProgress[b.type];
     }
   }
