@@ -35,8 +35,12 @@ void Computer::CheckBuildings() {
       buildingInBase[s] = 0;
     } else if (buildingInBase[s] == 0 && b.type < COMP_BUILDING_TYPES && buildingInProgress[b.type] != 0) {
       // A building under way belongs to the base it is built for from its foundation on, not
-      // only once its architect is idle again: another architect deciding meanwhile sought the
-      // first power station by the drop site, out of reach of the mine just finished.
+      // only once its architect is idle again. Booked only then, a base's first building went
+      // uncounted while its architect finished: another architect deciding meanwhile sought the
+      // first power station by the drop site, out of reach of the mine just finished, and the mine
+      // never had power, as the base counted that station as its own and built no other. Without
+      // this the rivals also left more upgrades half-built, and more architects on one job, for
+      // 5,000 turns and more.
       buildingInBase[s] = buildingInProgress[b.type];
     }
   }
@@ -361,9 +365,11 @@ SLONG Computer::WoodAtHand(const Building* except) {
   return points;
 }
 
+// A sawmill that cuts the trunks workers bring it: one without power leaves them lying uncut, and
+// no wood comes of them.
 static BBOOL workingSawmill(UBYTE player, const Building* except) {
   for (Building& m : kal.buildings[player & 3])
-    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional()) return 1;
+    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional() && m.IsPowered()) return 1;
   return 0;
 }
 

@@ -178,7 +178,10 @@ void Computer::DoInitialActions() {
 
 BBOOL Trigger::Update(UBYTE playerNo) const {
   if (doneThis) return 0;
-  // Any other player number is "All players" in the editor; no rule counts for it.
+  // The time trigger counts the computer player's own turns and reads no other player.
+  if (type == TRIGGER_TIME) return computers[playerNo & 3].computerTurn < ULONG(speciesOrTurn) * 1000;
+  // Any other player number is "All players" in the editor: the rules that read that player's
+  // records are false for it, rather than read past the four players.
   if (otherPlayer >= NO_PLAYERS) return 0;
   const Player& other = kal.players[otherPlayer];
   switch (type) {
@@ -196,8 +199,6 @@ BBOOL Trigger::Update(UBYTE playerNo) const {
         if (c.Valid() && !c.IsDead() && c.player == otherPlayer && c.species == speciesOrTurn) ++count;
       return count >= amount;
     }
-    case TRIGGER_TIME:
-      return computers[playerNo & 3].computerTurn < ULONG(speciesOrTurn) * 1000;
     case TRIGGER_POINTS:
       return other.ePoints > SLONG(amount);
     default:

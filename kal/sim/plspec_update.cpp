@@ -52,7 +52,9 @@ void PlSpec::Init(UBYTE plyr, UBYTE crewNum) {
   crewIDX = SBYTE(crewNum);
   spec = &kal.players[plyr].theShip.crew[crewNum];
   mode = PLSM_WAITING;
-  // A new member starts with no job of the slot's last occupant: no order, target, reload or cloak.
+  // A new member starts with no job of the slot's last occupant: no order, target, reload or
+  // cloak. The pack (`seeds`) stays as the slot held it, so that a farmer who lifted off and is
+  // taken on again into his slot lands with the seeds he left with.
   saveMode = 0;
   newMode = 0;
   ifcGo = 0;
@@ -64,7 +66,6 @@ void PlSpec::Init(UBYTE plyr, UBYTE crewNum) {
   cloaked = 0;
   error = PLSERR_NONE;
   damagedBy.Invalidate();
-  seeds = 0;
   specialShp = 0;
   savePixCount = 0;
   auxMMs = MyMinSprite{};
@@ -256,9 +257,10 @@ UBYTE PlSpec::Update() {
   if (!Valid()) return 0;
 
   if (s.race == RACE_SCHNOZZOID && cloaked != 255 && TToggle() && !IsMoving()) {
-    // The cloak rises no further than full: counted on, it would reach 255, the value of one who
-    // never cloaks, and he would stay fully cloaked for good, however far he walked.
-    if (cloaked < 224 && ++cloaked == 224) RemoveRefsFromCreatures();
+    // The cloak goes on rising past full while he stands, so that one who stood long stays
+    // cloaked for a while as he walks; it stops short of 255, the value of one who never cloaks,
+    // which would leave him fully cloaked for good, however far he walked.
+    if (cloaked < 254 && ++cloaked == 224) RemoveRefsFromCreatures();
   }
   if (s.currentResolve < s.resolve && mode < PLSM_ARCHITECT) {
     const ULONG every = mode == PLSM_WALKING ? 127 : 31;
@@ -309,15 +311,28 @@ void PlSpec::ChooseSprite() {
 // ---- moving --------------------------------------------------------------------------------------
 
 void PlSpec::InitiateMove() {
+  // A walk that is not yet under way first faces its goal, so that he sets off toward it at once
+  // wherever he stood facing; one already under way turns toward a new goal as he walks.
+  const BBOOL underWay = IsMovingToTgt();
+  auto face = [this, underWay](XY goal) {
+    if (underWay) return;
+    vec.angle = SWORD(loc.DirTo(goal) & 2047);
+    desiredAngle = vec.angle;
+  };
   Thing* t = &ifc.thingTgt;
   if (moveMode == PLSOM_MOVEAWAYFROMTHING && t) {
+    // The move in a direction faces its point by itself.
     const SWORD away = SWORD((DirTo(t) + 1024) & 2047);
     SetMoveInDir(away, SWORD(384 + rnd(256)), 0);
   } else if (moveMode == PLSOM_MOVETOBUILDING) {
     // Without the building (a saved game that names none) no walk starts: the job, which looks
     // for its building before every step, ends itself instead of stopping the game.
-    if (Building* b = ifc.thingTgt.IsBuilding()) SetMoveToInsideBuilding(b, sp);
+    if (Building* b = ifc.thingTgt.IsBuilding()) {
+      face(b->loc + sp);
+      SetMoveToInsideBuilding(b, sp);
+    }
   } else {
+    face(tgt);
     SetMoveToTgt(tgt);
   }
 }

@@ -288,6 +288,9 @@ UBYTE KalGame::ReadFromMemory(const UBYTE* data, ULONG size, SBYTE overlayPlayer
   std::memcpy(static_cast<void*>(&control), data + SaveLayout::CONTROL - shift, sizeof control);
   std::memcpy(static_cast<void*>(viewWindow), data + SaveLayout::WINDOW - shift, sizeof(XY));
   if (format.hasComputers) {
+    // The computer players keep the personalities saved in their records: they are not read
+    // again from the personality files, which are each machine's own, so that every machine of a
+    // network game plays the loaded game with the same rivals.
     if (computerRecords.records)
       std::memcpy(computerRecords.records, data + SaveLayout::COMPUTERS - shift, COMPUTER_RECORDS * COMPUTER_RECORD_SIZE);
   } else if (computerRecords.reset) {

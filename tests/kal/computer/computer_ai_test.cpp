@@ -397,22 +397,52 @@ TEST_F(BuildTest, TheSolarOrWindSearchShowsTheWorkScreenAfterEachLook) {
 }
 
 // A finished mine whose architect is not idle again yet already belongs to base 1, so that another
-// architect seeks the first power station round it (the base's buildings) and not by the drop
-// site, out of the mine's reach. A building of a type not under way is left to its architect.
+// architect seeks the first power station round it (the base's buildings), within its reach.
+// Before the check that books it, the base has no building and the station is sought by the drop
+// site, out of reach of the mine; such a station leaves the mine without power for good: the base
+// counts it as its own and, with no stage of it past 0 to build, sends no architect to build
+// another. A building of a type not under way is left to its architect.
 TEST_F(BuildTest, ABuildingUnderWayBelongsToItsBaseBeforeItsArchitectIsIdleAgain) {
   Computer& c = computers[1];
+  Player& p = kal.players[1];
+  p.dropSite = Centre(40, 20);
   c.buildingInProgress[BCID_MINE] = 1;
-  Building* mine = fixtures::PlaceBuilding(1, BCID_MINE, Centre(50, 40));
+  Building* mine = fixtures::PlaceBuilding(1, BCID_MINE, Centre(50, 28));
   Building* farm = fixtures::PlaceBuilding(1, BCID_FARM, Centre(60, 40));
+  const ULONG reach = 1536;  // a stage-0 power station's
+  BuildPriority bp(&computers[1]);
+  const XY byTheDropSite = bp.FindBestLoc(BCID_POWERSTATION, 1).loc;
+  EXPECT_GT(byTheDropSite.SquareRangeTo(mine->loc), reach * reach);
+
   c.CheckBuildings();
   EXPECT_EQ(c.buildingInBase[mine->idx - 64], 1);
   EXPECT_EQ(c.buildingInBase[farm->idx - 64], 0);
   EXPECT_EQ(c.NumOfBuildings(COMP_BUILDING_TYPES, 1), 1);
-  BuildPriority bp(&computers[1]);
-  bp.FindBestLoc(BCID_POWERSTATION, 1);
-  EXPECT_NE(Output().find("Scanning for pwrstation in subbase with buildings.\nbase: 1\tplayer: 1\n"),
-            std::string::npos);
-  EXPECT_EQ(Output().find("pwrScan"), std::string::npos);
+  const XY roundTheMine = bp.FindBestLoc(BCID_POWERSTATION, 1).loc;
+  const std::string out = Output();
+  const size_t first = out.find("pwrScan"),
+               second = out.find("Scanning for pwrstation in subbase with buildings.\nbase: 1\tplayer: 1\n");
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_LE(roundTheMine.SquareRangeTo(mine->loc), reach * reach);
+
+  // The station by the drop site, booked for base 1: the mine has no power, and the passes build
+  // what else the base lacks, never a second station.
+  Building* station = Healthy(BCID_POWERSTATION, byTheDropSite);
+  c.SlapDownBuilding(station);
+  c.buildingInProgress[BCID_MINE] = 0;
+  ASSERT_FALSE(p.theBase.IsUpgradable(BCID_POWERSTATION, 1));
+  for (int n = 0; n < 4; ++n) {
+    Pass();
+    EXPECT_NE(OrderedType(), BCID_POWERSTATION) << n;
+    if (OrderedType() < COMP_BUILDING_TYPES) Complete();
+  }
+  for (int t = 0; t < 256; ++t) {
+    simulation_step();
+    ++control.Turn;
+  }
+  EXPECT_FALSE(mine->IsPowered());
 }
 
 // A base at tech level 5 with a mine, a power station, a gene lab, a sawmill, a launcher, an
@@ -437,6 +467,7 @@ class PaymentTest : public BuildTest {
       if (types[k] == BCID_SOLAR) solar = b;
       if (types[k] == BCID_MINE) mine = b;
     }
+    mill->flags |= BF_POWERED;  // it cuts the trunks workers bring it
     ASSERT_EQ(solar->idx, 64 + 6);
     kal.players[1].theBase.goop = 1000;
     kal.players[1].theBase.goopCapacity = 5000;
@@ -495,6 +526,7 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     ULONG known;  // the trees base 1's awareness counts
     bool fells;   // workers fell wood for the sawmill
     bool upgrade;
+    bool millUnpowered = false;
   } cases[] = {
       {"no builder, the sawmill holds all 120", 0, 6, 0, false, 0, 0, 22, false, false},
       {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, 22, false, false},
@@ -511,9 +543,14 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
       {"120, a worker by 11 trees, no builder", 0, 6, 0, true, 11, 0, 22, true, false},
       {"no wood, a worker by 11 trees its base knows as 11", 1, 0, 0, true, 11, 0, 11, true, false},
       {"no wood, a worker by 11 trees its base knows as 10", 1, 0, 0, true, 11, 0, 10, false, false},
+      // A sawmill without power cuts no trunk the workers bring; the disks it holds are carried all
+      // the same.
+      {"no wood, a worker by 11 trees, the sawmill without power", 1, 0, 0, true, 11, 0, 22, false, false, true},
+      {"120, a worker by 11 trees, the sawmill without power", 1, 6, 0, true, 11, 0, 22, false, true, true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
+    mill->flags = UWORD(k.millUnpowered ? mill->flags & ~BF_POWERED : mill->flags | BF_POWERED);
     for (int i = 0; i < 2; ++i) crabs[i]->state = i < k.crabs ? UBYTE(CR_RESTING) : UBYTE(CR_DYING);
     mill->Wood() = k.wood;
     mine->build = SWORD(buildingBMax[BCID_MINE][0] - k.mineShort);
@@ -880,6 +917,33 @@ TEST_F(UpgradeTest, AnArchitectIsLetGoOfAnUpgradeOnceNoWoodCanCome) {
   EXPECT_EQ(OrderedType(), BCID_FARM);
 }
 
+// An architect on an upgrade with no wood at hand stays while workers fell trees for a sawmill
+// that has power to cut them; once it has none the trunks would lie there uncut, and he is let go
+// of the upgrade (the pass then gives him the farm).
+TEST_F(UpgradeTest, AnArchitectIsLetGoOfAnUpgradeWhoseWoodWaitsOnASawmillWithoutPower) {
+  Computer& c = computers[1];
+  c.personality.criticalNumTrees = 10;
+  Crab(41);
+  mill->Wood() = 2;
+  ASSERT_TRUE(c.PA_UpgradeBuilding(lab, arch));
+  WalkToWork();
+  mill->Wood() = 0;
+  XY at = Centre(60, 30);
+  c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
+  c.workPointNo = 6;
+  Creature* mule = Creature::Create(1, CRS_MULE, Centre(60, 31), 60);
+  c.gPoints[6].AddCreature(SWORD(mule->idx));
+  for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(58 + i % 4, 26 + i / 4));
+  c.baseAwareness[1].treesInForest = 22;
+  mill->flags |= BF_POWERED;
+  EXPECT_TRUE(PassCollectingOrders().empty());
+  EXPECT_EQ(arch->ifc.submode, 4);
+  mill->flags = UWORD(mill->flags & ~BF_POWERED);
+  Pass();
+  EXPECT_NE(Output().find("Player 1, spec Arch, leaves an upgrade no builder creature can finish"), std::string::npos);
+  EXPECT_EQ(OrderedType(), BCID_FARM);
+}
+
 // The lab's upgrade is paid for and left by its architect: the lab stands off line, and builders
 // carry no wood to it until an architect is on it again. With no upgrade bonus the scores would
 // take the farm (170) over the lab's next stage (80), but an idle architect takes the left upgrade
@@ -895,12 +959,15 @@ TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
     ULONG known;    // trees base 1 knows of, with a mule by 11 trees at the work point (0: no mule)
     bool delayed;   // the building delay is not over
     bool takenUp;
+    bool millUnpowered = false;
   } cases[] = {
       {"wood at hand", 2, true, false, 0, false, true},
       {"wood at hand, the building delay not over", 2, true, false, 0, true, true},
       {"wood carried", 0, true, true, 0, false, true},
       {"workers fell wood", 0, true, false, 11, false, true},
       {"workers by trees their base knows as ten", 0, true, false, 10, false, false},
+      {"workers fell wood for a sawmill without power", 0, true, false, 11, false, false, true},
+      {"wood at hand in a sawmill without power", 2, true, false, 0, false, true, true},
       {"no wood", 0, true, false, 0, false, false},
       {"wood at hand, no builder", 2, false, false, 0, false, false},
   };
@@ -916,6 +983,7 @@ TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
     ASSERT_TRUE(lab->IsBeingUpgraded());
     ASSERT_FALSE(lab->IsUpgradeOK());
     mill->Wood() = k.wood;
+    if (!k.millUnpowered) mill->flags |= BF_POWERED;
     if (k.builder) {
       Creature* crab = Crab(41);
       if (k.carried) {

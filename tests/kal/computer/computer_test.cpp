@@ -464,6 +464,11 @@ TEST_F(ComputerTest, TriggersFireByTheirRules) {
       {TRIGGER_BUILDINGS, COMP_BUILDING_TYPES, 4, 0, 0},
       {TRIGGER_CREATURES, COMP_ANY_SPECIES, 200, 0, 0},
       {TRIGGER_POINTS, 0, 255, 0, 0},
+      // A time trigger reads no other player's records: it counts its own turns whatever player
+      // it names.
+      {TRIGGER_TIME, 3, 4, 0, 1},
+      {TRIGGER_TIME, 3, 255, 0, 1},
+      {TRIGGER_TIME, 2, 4, 0, 0},
       {MAX_TRIGGER_TYPE, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -271,8 +271,8 @@ TEST_F(ProductionTest, ABaseWithoutAGeneLabDoesNotStopProduction) {
 // nearest to that place that has more than 10 within the reach about it and whose nearest base
 // knows of more than 10, one within 5120 of the centre of a base's buildings before any other
 // (base 1's: tile (43, 40)), even when one outside every base is nearer; with none in a base, to
-// the nearest such tree outside. Without a worker at the point, a working sawmill or such a
-// forest, it stays. A second base is a turret at (80, 40), with a forest of its own at (77-80,
+// the nearest such tree outside. Without a worker at the point, a working sawmill with power or
+// such a forest, it stays. A second base is a turret at (80, 40), with a forest of its own at (77-80,
 // 46-48), whose tree nearest the point is at (77, 46).
 TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
   const struct {
@@ -284,6 +284,7 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
     ULONG known;           // the trees base 1's awareness counts
     int second;            // with a second base: the trees of its forest, and as many known there
     XY at;
+    bool millUnpowered = false;  // the sawmill stands without power: it would cut none of their trunks
   } cases[] = {
       {"eleven trees within the workers' reach", 11, 11, 0, 0, true, true, 11, 0, Centre(58, 40)},
       {"ten trees by it, a forest in the base", 10, 11, 0, 0, true, true, 11, 0, Centre(47, 52)},
@@ -293,6 +294,7 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
       {"forests in and outside the base", 0, 11, 0, 11, true, true, 11, 0, Centre(47, 52)},
       {"a forest in the base, no worker at the point", 0, 11, 0, 0, false, true, 11, 0, Centre(58, 40)},
       {"a forest in the base, the sawmill off", 0, 11, 0, 0, true, false, 11, 0, Centre(58, 40)},
+      {"a forest in the base, the sawmill without power", 0, 11, 0, 0, true, true, 11, 0, Centre(58, 40), true},
       {"eleven trees by it, ten known to its base", 11, 11, 0, 11, true, true, 10, 0, Centre(58, 40)},
       {"ten known to base 1, eleven to a second base", 0, 11, 0, 0, true, true, 10, 11, Centre(77, 46)},
       {"eleven known to base 1 and to a second base: the nearer", 0, 11, 0, 0, true, true, 11, 11, Centre(47, 52)},
@@ -315,6 +317,7 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
     mule->species = CRS_MULE;
     if (k.worker) c.gPoints[4].AddCreature(SWORD(mule->idx));
     if (!k.working) mill->flags |= BF_DISABLED;
+    if (!k.millUnpowered) mill->flags |= BF_POWERED;
     for (int i = 0; i < k.byThePoint; ++i) fixtures::PlacePlant(Centre(56 + i % 4, 42 + i / 4));
     for (int i = 0; i < k.forest; ++i) fixtures::PlacePlant(Centre(44 + i % 4, 52 + i / 4));
     for (int i = 0; i < k.nearer; ++i) fixtures::PlacePlant(Centre(54 + i % 4, 48 + i / 4));

@@ -230,6 +230,40 @@ TEST_F(LiftOffTest, ASpecialistWalksToThePadWaitsForTheRocketAndLeaves) {
   EXPECT_FALSE(kal.players[0].theShip.crew[0].IsPlanetside());
 }
 
+// A farmer keeps the seeds in his pack through a lift-off: taken on the team again into the slot
+// he held and landed, he has the 25 he left with. Only his first landing fills the pack (40).
+TEST_F(LiftOffTest, AFarmerWhoLiftedOffLandsAgainWithTheSeedsHeHad) {
+  Player& pl = kal.players[0];
+  pl.dropSite = Centre(30, 30);
+  pl.theShip.AddASpecialist(Member("Bob", RACE_HUMAN, CLASS_FARMER));
+  auto landFromTheShip = [&pl]() -> PlSpec* {
+    if (!pl.AddTeamMember(0)) return nullptr;
+    PlSpec* s = pl.GetTeam(0);
+    s->flags |= PLSF_WAITING_ROCKET;
+    s->loc = pl.dropSite;
+    pl.LandTeamNotOnPlanet();
+    return s;
+  };
+  PlSpec* s = landFromTheShip();
+  ASSERT_EQ(s, &kal.team[0][0]);
+  EXPECT_EQ(s->seeds, 40);
+  s->seeds = 25;
+
+  Building* pad = fixtures::PlaceBuilding(0, BCID_LAUNCHER, Centre(33, 30));
+  pad->mode = 1;  // the rocket stands ready
+  Packet p{};
+  p.SetPacket(PA_IFC_GO, 0, 0x0E00, SWORD(pad->idx << 8));
+  ExecutePlayerPacket(0, p);
+  for (int turns = 0; s->Valid() && turns < 1200; ++turns) Turns(1);
+  ASSERT_FALSE(s->Valid());
+  ASSERT_EQ(pl.teamNum, 0);
+
+  s = landFromTheShip();
+  ASSERT_EQ(s, &kal.team[0][0]);
+  EXPECT_EQ(s->seeds, 25);
+  EXPECT_EQ(V(pl.theShip.crew[0].landings), 2u);
+}
+
 // Those who gather at a pad stand in a fan 384 from it, at angle 1024 - 150 n for the pad's n-th
 // lift-off order: the pad counts every order until the rocket comes, and one called off and
 // ordered again takes the next place.
@@ -365,6 +399,118 @@ TEST_F(PlSpecStepTest, AWalkToAPointTurnsTowardItBeforeSettingOff) {
   EXPECT_EQ(V(s->desiredAngle), 512);
   EXPECT_EQ(V(s->tgt), Centre(34, 30));
   EXPECT_TRUE(s->IsMovingToTgt());
+}
+
+// A walk from standing first faces its goal, so that a human (960, walking at twice that on
+// level ground) sent six tiles (1,536 units) off takes as long whichever way he faced. By hand:
+// from the turn the order is taken he gains 50 a turn up to 1,920 (39 turns, 609 units), walks
+// on at 30 units a turn while (speed^2 / 6,400)^2 stays below the squared range left, then loses
+// 50 a turn, and stands once at most 256 within 32 units: 87 turns. Had he to turn first, at 100 a
+// turn he would brake through the turns still 256 or more off (8 for a turn about, 3 for a
+// quarter turn) before setting off.
+TEST_F(PlSpecStepTest, AWalkFromStandingFacesItsGoalAndTakesAsLongWhicheverWayHeFaced) {
+  struct Case {
+    const char* way;
+    SLONG tx, ty;
+    SWORD heading;
+  } cases[] = {
+      {"ahead", 30, 24, 0},
+      {"behind", 30, 36, 1024},
+      {"to his right", 36, 30, 512},
+      {"to his left", 24, 30, 1536},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    if (!first) TearDown(), SetUp();
+    first = false;
+    PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+    ASSERT_EQ(V(s->vec.angle), 0);  // landed facing north
+    Packet p{};
+    p.SetPacket(PA_MOVE_TO, Centre(c.tx, c.ty).x, Centre(c.tx, c.ty).y, 0);
+    Order(0, p);
+    Turns(1);
+    ASSERT_EQ(s->mode, PLSM_WALKING);
+    EXPECT_EQ(V(s->vec.angle), c.heading);
+    EXPECT_EQ(V(s->desiredAngle), c.heading);
+    int turns = 0;
+    while (s->mode == PLSM_WALKING && turns < 400) {
+      Turns(1);
+      ++turns;
+    }
+    EXPECT_EQ(s->mode, PLSM_WAITING);
+    EXPECT_EQ(turns, 87);
+    EXPECT_EQ(V(s->loc), Centre(c.tx, c.ty));
+  }
+}
+
+// A walk already under way turns toward a new goal as he walks; a job's walk from standing faces
+// its point, or the point it walks to inside a building, at once.
+TEST_F(PlSpecStepTest, AWalkUnderWayTurnsAsHeWalksAndAJobsWalkFacesItsPoint) {
+  PlSpec* s = Land(0, Member("Ann", RACE_HUMAN, CLASS_FARMER), Centre(30, 30));
+  Packet p{};
+  p.SetPacket(PA_MOVE_TO, Centre(34, 30).x, Centre(34, 30).y, 0);
+  Order(0, p);
+  Turns(21);
+  ASSERT_EQ(s->mode, PLSM_WALKING);
+  ASSERT_TRUE(s->IsMovingToTgt());
+  ASSERT_EQ(V(s->vec.angle), 512);
+  s->SetupMoveToTgt(Centre(30, 26));
+  s->BeginMove(PLSOM_MOVETOHEX);
+  EXPECT_EQ(V(s->vec.angle), 512);
+
+  s->StopMoving();
+  s->vec.angle = 0;
+  s->SetupMoveToSpecialTgt(s->loc + XY(0, 1024));
+  EXPECT_FALSE(s->DoMove(0));
+  EXPECT_EQ(V(s->vec.angle), 1024);
+  s->StopMoving();
+  s->vec.angle = 0;
+  Building* b = fixtures::PlaceBuilding(0, BCID_FARM, Centre(36, 30));
+  s->SetupMoveToInsideBuilding(b, s->loc + XY(1024, 1024) - b->loc);
+  EXPECT_FALSE(s->DoMove(0));
+  EXPECT_EQ(V(s->vec.angle), 768);
+  EXPECT_EQ(V(s->desiredAngle), 768);
+}
+
+// A schnozzoid's cloak rises by one every other turn he stands: 224 (fully cloaked) after 448
+// turns, and on past it to 254, never to 255, the value of one who never cloaks. Walking lowers it
+// by one every other turn, so one who stood long stays fully cloaked for a while as he walks: from
+// 254, through 29 more drops after the first, to 224, and uncloaked at the next.
+TEST_F(PlSpecStepTest, TheCloakRisesPastFullWhileHeStandsAndWearsOffAsHeWalks) {
+  PlSpec* s = Land(0, Member("Zed", RACE_SCHNOZZOID, CLASS_FARMER), Centre(30, 30));
+  ASSERT_EQ(s->cloaked, 0);
+  control.Turn = 0;  // index 0: the cloak moves on odd turns, the first of them the second turn
+  ASSERT_FALSE(s->TToggle());
+  Turns(447);
+  EXPECT_EQ(s->cloaked, 223);
+  EXPECT_FALSE(s->IsFullyCloaked());
+  Turns(1);
+  EXPECT_EQ(s->cloaked, 224);
+  EXPECT_TRUE(s->IsFullyCloaked());
+  Turns(60);
+  EXPECT_EQ(s->cloaked, 254);
+  Turns(200);
+  EXPECT_EQ(s->cloaked, 254);
+
+  Packet p{};
+  p.SetPacket(PA_MOVE_TO, Centre(42, 30).x, Centre(42, 30).y, 0);
+  Order(0, p);
+  int turns = 0;
+  while (s->cloaked == 254 && turns < 10) {
+    Turns(1);
+    ++turns;
+  }
+  ASSERT_EQ(s->mode, PLSM_WALKING);
+  EXPECT_EQ(s->cloaked, 253);
+  EXPECT_TRUE(s->IsFullyCloaked());
+  Turns(58);
+  ASSERT_EQ(s->mode, PLSM_WALKING);
+  EXPECT_EQ(s->cloaked, 224);
+  EXPECT_TRUE(s->IsFullyCloaked());
+  Turns(2);
+  EXPECT_EQ(s->cloaked, 223);
+  EXPECT_FALSE(s->IsFullyCloaked());
 }
 
 // A shepherd sent to herd a distant zone herds on his way there.
