@@ -236,7 +236,7 @@ TEST_F(LiftOffTest, AFarmerWhoLiftedOffLandsAgainWithTheSeedsHeHad) {
   Player& pl = kal.players[0];
   pl.dropSite = Centre(30, 30);
   pl.theShip.AddASpecialist(Member("Bob", RACE_HUMAN, CLASS_FARMER));
-  auto landFromTheShip = [&pl]() -> PlSpec* {
+  auto landFromTheShip = [&]() -> PlSpec* {
     if (!pl.AddTeamMember(0)) return nullptr;
     PlSpec* s = pl.GetTeam(0);
     s->flags |= PLSF_WAITING_ROCKET;
