@@ -69,8 +69,10 @@ std::vector<Forged> forged;
 // (wipeTurn 0: never).
 ULONG wipeTurn = 0;
 SLONG wipePlayer = -1;
-// A testing aid: at these turns this machine's player gives a group order: all its living
-// creatures, as a band selected on the map, are sent to its drop site.
+// A testing aid, given to every machine alike: at these turns every machine makes a creature for
+// each person in the game at its drop site, the same on every machine, and this machine's player
+// then gives a group order: all its living creatures, as a band selected on the map, are sent
+// some tiles east of its drop site.
 std::vector<ULONG> groupTurns;
 // This machine's player has reached the level's goal: the won text is shown, and some frames
 // later Enter is pressed on the in-game screen, as a player would.
@@ -798,6 +800,9 @@ void netplay_update() {
       }
       for (ULONG t : groupTurns)
         if (control.Turn == t) {
+          for (UBYTE j = 0; j < control.NoPlayers && j < NO_PLAYERS; ++j)
+            if (!kal.players[j].computer && kal.players[j].Valid())
+              Creature::Create(j, CRS_DINO, kal.players[j].dropSite, 50);
           // The list travels beside the packet, as the map's band selection sends it.
           static SWORD band[MAX_IN_GROUP];
           SWORD n = 0;
@@ -805,7 +810,7 @@ void netplay_update() {
             Creature& cr = kal.creatures[c];
             if (cr.Valid() && !cr.IsDead() && cr.player == localPlayer) band[n++] = SWORD(c);
           }
-          const XY to = kal.players[localPlayer & 3].dropSite;
+          const XY to = kal.players[localPlayer & 3].dropSite + XY(4 * 256, 0);
           IFCBase::SetPacketDataBlast(band, ULONG(n) * 2);
           packets[localPlayer].SetPacket(PA_GROUP, 0, to.x, to.y, n, 0);
           std::printf("NETPLAY: a group order of %d creatures at turn %u\n", int(n), unsigned(control.Turn));
