@@ -339,6 +339,8 @@ SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
         }
         continue;
       }
+      // A machine dropped at the turn that took it out may have lost that turn's broadcast: left
+      // unanswered it would wait in vain and end its game naming the host.
       if (!fromMember(h)) {
         answer_departed(h);
         continue;
@@ -813,6 +815,7 @@ void ipx_stop_network(SLONG player) {
   // A player already gone has nothing left to stop: counting it out again would take a player
   // who is still here off the session's count.
   if (!rowInUse(player)) return;
+  // Dropped here, its machine may still lack the broadcast of its last turn: the host keeps it.
   keep_departed(player);
   ipx_got_player_send_packet_count[player] = 0;
   ipx_send_packet_count[player][player] = 0;

@@ -64,11 +64,14 @@ struct Forged {
   UBYTE action;
 };
 std::vector<Forged> forged;
-// A testing aid: at this turn every machine takes the named player's buildings and team off the
-// planet, the same on every machine, so that the player is wiped out on that turn's victory check
-// (wipeTurn 0: never).
-ULONG wipeTurn = 0;
-SLONG wipePlayer = -1;
+// A testing aid: at each of these turns every machine takes the named player's buildings and team
+// off the planet, the same on every machine, so that the player is wiped out on that turn's
+// victory check.
+struct WipeOut {
+  ULONG turn;
+  UBYTE player;
+};
+std::vector<WipeOut> wipeOuts;
 // A testing aid, given to every machine alike: at these turns every machine makes a creature for
 // each person in the game at its drop site, the same on every machine, and this machine's player
 // then gives a group order: all its living creatures, as a band selected on the map, are sent
@@ -523,16 +526,22 @@ bool netplay_setup() {
     goalPlayer = SLONG(player);
   }
   if (const char* w = env("SOLTARIX_NETPLAY_WIPEOUT")) {
-    // "<turn>:<player>"
-    const char* colon = std::strchr(w, ':');
-    ULONG player = 0;
-    const std::string turn = colon ? std::string(w, size_t(colon - w)) : std::string(w);
-    if (!colon || !wholeNumber(turn.c_str(), 1, 0x7FFFFFFF, wipeTurn) ||
-        !wholeNumber(colon + 1, 0, ULONG(NO_PLAYERS - 1), player)) {
-      std::printf("NETPLAY: SOLTARIX_NETPLAY_WIPEOUT=%s: expected <turn>:<player 0-3>\n", w);
-      return false;
+    // "<turn>:<player>[,<turn>:<player>...]"
+    std::string list = w;
+    for (size_t at = 0; at <= list.size();) {
+      size_t end = list.find(',', at);
+      if (end == std::string::npos) end = list.size();
+      const std::string item = list.substr(at, end - at);
+      const size_t colon = item.find(':');
+      ULONG turn = 0, player = 0;
+      if (colon == std::string::npos || !wholeNumber(item.substr(0, colon).c_str(), 1, 0x7FFFFFFF, turn) ||
+          !wholeNumber(item.c_str() + colon + 1, 0, ULONG(NO_PLAYERS - 1), player)) {
+        std::printf("NETPLAY: SOLTARIX_NETPLAY_WIPEOUT=%s: expected <turn>:<player 0-3>[,...]\n", w);
+        return false;
+      }
+      wipeOuts.push_back({turn, UBYTE(player)});
+      at = end + 1;
     }
-    wipePlayer = SLONG(player);
   }
   if (const char* g = env("SOLTARIX_NETPLAY_GROUP")) {
     // "<turn>[,<turn>...]"
@@ -730,15 +739,16 @@ void netplay_update() {
         return;
       }
       if (desyncTurn && control.Turn == desyncTurn) kal.etherealVisit += 1;
-      if (wipeTurn && control.Turn == wipeTurn) {
+      for (const WipeOut& w : wipeOuts) {
+        if (control.Turn != w.turn) continue;
         // The same on every machine on the same turn: the game stays in step.
-        Player& pl = kal.players[wipePlayer];
-        for (Building& b : kal.buildings[wipePlayer])
+        Player& pl = kal.players[w.player];
+        for (Building& b : kal.buildings[w.player])
           if (b.Valid()) b.Free();
         pl.theBase.ComputeGoopCapacity();
         pl.YankWholeTeamOffPlanet();
         std::printf("NETPLAY: at turn %u player %d's base and team are taken away\n", unsigned(control.Turn),
-                    int(wipePlayer));
+                    int(w.player));
         std::fflush(stdout);
       }
       if (goalTurn && control.Turn >= goalTurn) {

@@ -911,34 +911,40 @@ TEST_F(CustomScreenNetplayTest, TheMiddlePlayerLeavingAtTheCustomScreenLeavesThe
   EXPECT_NE(gameTrace(Log(0)).find("[p=2]"), std::string::npos) << gameTrace(Log(0));
 }
 
-// Three machines set up at the custom screen and play through 30 % loss and 10 % reordering; at
-// turn 600 player 2's base and team are taken away on every machine, so that the turn's victory
-// check wipes it out. Its machine must play that turn, however many of the host's broadcasts were
-// lost on the way, and end with its own lines and exit code 0; the other two drop it, play on in
-// step to the turn count and write identical games. Three rounds with other loss draws.
+// Four machines set up at the custom screen and play through 30 % loss and 10 % reordering; at
+// turn 400 player 3's base and team are taken away on every machine, and at turn 500 player 2's,
+// so that those turns' victory checks wipe them out. Each of their machines must play the turn that
+// wiped its player out, however many of the host's broadcasts were lost on the way, and end with its
+// own lines and exit code 0; the other two drop them, play on in step to the turn count and write
+// identical games. Three rounds with other loss draws.
 class WipeOutRoundTest : public CustomScreenNetplayTest, public ::testing::WithParamInterface<int> {};
-TEST_P(WipeOutRoundTest, AWipedOutMachinePlaysItsLastTurnThroughThirtyPercentLoss) {
-  const int n = 3, round = GetParam();
-  const long turns = 700;
+TEST_P(WipeOutRoundTest, WipedOutMachinesPlayTheirLastTurnThroughThirtyPercentLoss) {
+  const int n = 4, round = GetParam();
+  const long turns = 600;
   std::vector<pid_t> pids;
   for (int i = 0; i < n; ++i) {
-    extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:3:3" : "custom:join"},
-                   {"SOLTARIX_NETPLAY_WIPEOUT", "600:2"},
+    extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:4:3" : "custom:join"},
+                   {"SOLTARIX_NETPLAY_WIPEOUT", "400:3,500:2"},
                    {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 31 + i)}};
     pids.push_back(Start(i, n, "WIPE", turns, 20, 30, 10));
     ASSERT_TRUE(AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0")) << Tail(Log(i));
   }
   for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
-  const std::string wiped = Log(2);
-  EXPECT_NE(wiped.find("************PLAYER 2 WIPED OUT!!!!!!!!!!!\n"), std::string::npos) << Tail(wiped);
-  EXPECT_NE(wiped.find("NETPLAY: player 2 wiped out at turn 601\n"), std::string::npos) << Tail(wiped);
-  EXPECT_EQ(wiped.find("NETWORK GAME ENDED"), std::string::npos) << Tail(wiped);
-  const std::string wipedEnds = endLines(wiped);
-  EXPECT_EQ(std::count(wipedEnds.begin(), wipedEnds.end(), '\n'), n) << Tail(wiped);
+  for (const auto& [p, turn] : {std::pair{3, 401}, std::pair{2, 501}}) {
+    const std::string wiped = Log(p), who = std::to_string(p);
+    EXPECT_NE(wiped.find("************PLAYER " + who + " WIPED OUT!!!!!!!!!!!\n"), std::string::npos) << Tail(wiped);
+    EXPECT_NE(wiped.find("NETPLAY: player " + who + " wiped out at turn " + std::to_string(turn) + "\n"),
+              std::string::npos)
+        << Tail(wiped);
+    EXPECT_EQ(wiped.find("NETWORK GAME ENDED"), std::string::npos) << Tail(wiped);
+    const std::string ends = endLines(wiped);
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), '\n'), n) << Tail(wiped);
+  }
   const std::string save = readFile(root / "save" / "net0.sav");
   ASSERT_GT(save.size(), 0u) << Tail(Log(0));
   for (int i : {0, 1}) {
     const std::string log = Log(i);
+    EXPECT_NE(log.find("************PLAYER 3 WIPED OUT!!!!!!!!!!!\n"), std::string::npos) << Tail(log);
     EXPECT_NE(log.find("************PLAYER 2 WIPED OUT!!!!!!!!!!!\n"), std::string::npos) << Tail(log);
     EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos) << Tail(log);
     EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
@@ -949,11 +955,11 @@ TEST_P(WipeOutRoundTest, AWipedOutMachinePlaysItsLastTurnThroughThirtyPercentLos
 }
 INSTANTIATE_TEST_SUITE_P(Rounds, WipeOutRoundTest, ::testing::Values(1, 2, 3));
 
-// Four machines gather at the custom screen through 10 % loss and 10 % reordering; once all four
-// sit, players 1 and 2 click Leave. Each leaver's machine is out of the session at the custom
-// screen and ends there with exit code 0, whatever of the last turns the loss took from it; the
-// host and player 3 start, play and write identical games. Four rounds with other loss draws: eight
-// machines leaving.
+// Four machines gather at the custom screen through 10 % loss and 10 % reordering, the host's own
+// sends through 30 % loss; once all four sit, players 1 and 2 click Leave. Each leaver's machine is
+// out of the session at the custom screen and ends there with exit code 0, whatever of the last
+// turns the loss took from it; the host and player 3 start, play and write identical games. Four
+// rounds with other loss draws: eight machines leaving.
 class LeaveRoundTest : public CustomScreenNetplayTest, public ::testing::WithParamInterface<int> {};
 TEST_P(LeaveRoundTest, JoinersLeavingThroughTenPercentLossStayAtTheCustomScreen) {
   const int n = 4, round = GetParam();
@@ -964,7 +970,7 @@ TEST_P(LeaveRoundTest, JoinersLeavingThroughTenPercentLossStayAtTheCustomScreen)
                    {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 53 + i)}};
     if (i == 0) extraEnv[i].push_back({"SOLTARIX_NETPLAY_LEAVES", "2"});
     if (i == 1 || i == 2) extraEnv[i].push_back({"SOLTARIX_NETPLAY_LEAVE", "4"});
-    pids.push_back(Start(i, n, "LEAVE", turns, 20, 10, 10));
+    pids.push_back(Start(i, n, "LEAVE", turns, 20, i == 0 ? 30 : 10, 10));
     ASSERT_TRUE(AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0")) << Tail(Log(i));
   }
   for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
