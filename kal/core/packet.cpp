@@ -15,14 +15,19 @@ ULONG Packet::dataBlastSize = 0;
 BBOOL Packet::blastLost = 0;
 UBYTE Packet::blastOrigin = 0;
 
+void Packet::CopyDataBlast(void* mem, ULONG size) {
+  if (!mem) return;
+  // A block shorter than asked is copied as far as it goes; the rest reads as zero.
+  ULONG have = dataBlast ? (dataBlastSize < size ? dataBlastSize : size) : 0;
+  if (have) std::memmove(mem, dataBlast, have);
+  if (have < size) std::memset(static_cast<UBYTE*>(mem) + have, 0, size - have);
+}
+
 UBYTE Packet::ExchangeDataBlast(void* mem, ULONG size, UBYTE originIndex) {
   if (!mem) return 0;
   SLONG result = 1;
   if (!runFlags.Network || originIndex == LqNetworkPlayerNumber()) {
-    // A block shorter than asked is copied as far as it goes; the rest reads as zero.
-    ULONG have = dataBlast ? (dataBlastSize < size ? dataBlastSize : size) : 0;
-    if (have) std::memmove(mem, dataBlast, have);
-    if (have < size) std::memset(static_cast<UBYTE*>(mem) + have, 0, size - have);
+    CopyDataBlast(mem, size);
     if (runFlags.Network) result = LqNetworkSend(0xFFFF, mem, size);
   } else {
     result = LqNetworkReceive(originIndex, mem, size);

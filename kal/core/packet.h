@@ -70,6 +70,8 @@ struct Packet {
   // game when the block could not be sent or never came; blastLost is then set, and the turn
   // ends the network game as a given-up exchange does.
   static UBYTE ExchangeDataBlast(void* mem, ULONG size, UBYTE originIndex);
+  // The block at dataBlast into mem, size bytes (zeros past its end), with nothing sent.
+  static void CopyDataBlast(void* mem, ULONG size);
   static BBOOL blastLost;
   static UBYTE blastOrigin;  // the player whose block was lost
   static void* dataBlast;
