@@ -29,6 +29,19 @@ UBYTE last_pkt[1024];
 ULONG ipx_send_packet_count[8][8];
 ULONG ipx_got_player_send_packet_count[8];
 IPXDatagramBackup datagram_backup[8];
+// A player the host dropped from its session while it was relaying the turns, with the broadcast
+// of the turn that took it out (its own packet of that turn went round in it). Its machine plays
+// that turn before it leaves; when the broadcast did not reach it, it keeps sending its packet of
+// that turn, and the host, which no longer counts it, still answers with the broadcast.
+struct Departed {
+  bool valid;
+  UBYTE network[4];
+  UBYTE node[6];
+  ULONG turn;
+  SLONG size;
+  UBYTE pkt[sizeof(IPXHeader) + 8 * IPX_MAX_TURN_SIZE];
+};
+Departed departed[8];
 SLONG advertClock = 0;
 bool advertClockStarted = false;
 // The host's advertisement this machine took last: its turn and player count. Only a newer one
@@ -174,7 +187,47 @@ void ipx_send_last_packet(SLONG p) {
   CallIPX(IPXC_SEND);
 }
 
+void send_departed(const Departed& d) {
+  std::memcpy(_IPXHandler->slots[0], d.pkt, size_t(d.size));
+  _IPXHandler->length = UWORD(d.size);
+  std::memcpy(_IPXHandler->destNetwork, d.network, 4);
+  std::memcpy(_IPXHandler->destNode, d.node, 6);
+  CallIPX(IPXC_SEND);
+}
+
+bool anyDeparted() {
+  for (const Departed& d : departed)
+    if (d.valid) return true;
+  return false;
+}
+
+// The host keeps the broadcast that took player p out of the game for p's machine.
+void keep_departed(SLONG p) {
+  Departed& d = departed[p];
+  d.valid = false;
+  if (ownPlayer() != hostPlayer() || last_pkt_size <= SLONG(sizeof(IPXHeader)) ||
+      last_pkt_size > SLONG(sizeof d.pkt))
+    return;
+  std::memcpy(d.network, rows()[p].network, 4);
+  std::memcpy(d.node, rows()[p].node, 6);
+  d.turn = reinterpret_cast<const IPXHeader*>(last_pkt)->turn;
+  d.size = last_pkt_size;
+  std::memcpy(d.pkt, last_pkt, size_t(last_pkt_size));
+  d.valid = true;
+}
+
+// A packet from outside the session's rows: the host answers a dropped player's machine still
+// waiting for the broadcast of its last turn, and nothing else.
+void answer_departed(const IPXHeader& h) {
+  if (h.type != IPXT_TURN || h.player > 7 || ownPlayer() != hostPlayer()) return;
+  const Departed& d = departed[h.player];
+  if (!d.valid || h.turn != d.turn || std::memcmp(d.node, h.node, 6) != 0) return;
+  send_departed(d);
+}
+
+// A new session, or none: the transfers' counters and the dropped players of the last one go.
 void clearTransfers() {
+  std::memset(departed, 0, sizeof departed);
   std::memset(ipx_send_packet_count, 0, sizeof ipx_send_packet_count);
   std::memset(ipx_got_player_send_packet_count, 0, sizeof ipx_got_player_send_packet_count);
   std::memset(datagram_backup, 0, sizeof datagram_backup);
@@ -286,8 +339,14 @@ SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
         }
         continue;
       }
+      // A machine dropped at the turn that took it out may have lost that turn's broadcast: left
+      // unanswered it would wait in vain and end its game naming the host.
+      if (!fromMember(h)) {
+        answer_departed(h);
+        continue;
+      }
       // The host's own number never counts: only a member's packet from its own node does.
-      if (!fromMember(h) || h.player == ownPlayer()) continue;
+      if (h.player == ownPlayer()) continue;
       if (h.type == IPXT_TURN) {
         if (h.turn == tmpl().turn) {
           if (!heard[h.player]) {
@@ -345,6 +404,7 @@ HostPacket ipx_get_host_packet(UBYTE* slots, SLONG bytes) {
 }
 
 void clear_ipx_info() {
+  std::memset(departed, 0, sizeof departed);
   _IPXHandler->state = 0;
   tmpl().type = 0;
   tmpl().turn = 0;
@@ -372,7 +432,11 @@ SLONG ipx_network_receive(SLONG p, UBYTE* buffer, ULONG n) {
       if (!_IPXHandler->arrived[i]) continue;
       _IPXHandler->arrived[i] = 0;
       const IPXHeader& h = slotHeader(i);
-      if (!is_header_valid(h) || !fromMember(h)) continue;
+      if (!is_header_valid(h)) continue;
+      if (!fromMember(h)) {
+        answer_departed(h);
+        continue;
+      }
       answer_lagging_member(h);
       if (h.type != IPXT_PIECE || h.player != p || h.turn != sequence) continue;
       std::memcpy(buffer, slotData(i), n);
@@ -419,7 +483,12 @@ SLONG ipx_network_send(UWORD to, const UBYTE* data, ULONG n) {
       if (!_IPXHandler->arrived[i]) continue;
       _IPXHandler->arrived[i] = 0;
       const IPXHeader& h = slotHeader(i);
-      if (!is_header_valid(h) || !fromMember(h) || h.player == own) continue;
+      if (!is_header_valid(h)) continue;
+      if (!fromMember(h)) {
+        answer_departed(h);
+        continue;
+      }
+      if (h.player == own) continue;
       answer_lagging_member(h);
       if (h.type != IPXT_REQUEST) continue;
       const SLONG r = h.player;
@@ -728,11 +797,17 @@ SLONG ipx_exchange_packets(void* slotsIn, SLONG size) {
 void ipx_stop_network(SLONG player) {
   if (!_IPXHandler || player < 0 || player > 7) return;
   if (player == ownPlayer()) {
-    if (ownPlayer() == hostPlayer() && _IPXPlayerHeader.numPlayers > 1) {
+    // A host leaving sends its last broadcast again for a while, so that every player can finish
+    // the last turn; also to the machines it dropped before that may still wait for theirs, or
+    // they would wait in vain once it has gone.
+    if (ownPlayer() == hostPlayer() && (_IPXPlayerHeader.numPlayers > 1 || anyDeparted())) {
       const SLONG start = net_ticks();
       NetDeadline deadline;
-      while (net_ticks() - start <= 500 && !deadline.Expired())
+      while (net_ticks() - start <= 500 && !deadline.Expired()) {
         for (SLONG p = 0; p < 8; ++p) ipx_send_last_packet(p);
+        for (const Departed& d : departed)
+          if (d.valid) send_departed(d);
+      }
     }
     clear_ipx_info();
     return;
@@ -740,6 +815,8 @@ void ipx_stop_network(SLONG player) {
   // A player already gone has nothing left to stop: counting it out again would take a player
   // who is still here off the session's count.
   if (!rowInUse(player)) return;
+  // Dropped here, its machine may still lack the broadcast of its last turn: the host keeps it.
+  keep_departed(player);
   ipx_got_player_send_packet_count[player] = 0;
   ipx_send_packet_count[player][player] = 0;
   ipx_send_packet_count[ownPlayer()][player] = 0;

@@ -18,6 +18,8 @@ SLONG (*networkPlayerNumberHook)() = nullptr;
 SLONG (*networkHostPlayerNumberHook)() = nullptr;
 SLONG (*networkMessageSendHook)(UWORD to, void* data, ULONG size) = nullptr;
 SLONG (*networkSessionStopHook)(SLONG player) = nullptr;
+SLONG (*networkSendHook)(UWORD to, void* data, ULONG size) = nullptr;
+SLONG (*networkReceiveHook)(UWORD from, void* data, ULONG size) = nullptr;
 
 namespace {
 
@@ -194,12 +196,22 @@ SLONG LqNetworkPlayerNameTo(CBYTE* buffer16, SLONG player) {
 SLONG LqNetworkSessionNumberPlayers() { return isIpx() ? _IPXPlayerHeader.numPlayers : -1; }
 
 // The transfers hand on the back end's result (1 done, -1 refused, -7 given up): the save
-// stream to a joining machine stops at the first failure.
+// stream to a joining machine stops at the first failure. A serial link carries a block too, to
+// the one other player: a block from one player to all (a group order's list of creatures) would
+// otherwise never reach the other end, which would play on with a block it never had.
 SLONG LqNetworkSend(UWORD to, void* data, ULONG size) {
-  return isIpx() ? ipx_send_packet_to_player_wait(to, data, size) : -1;
+  if (networkSendHook) return networkSendHook(to, data, size);
+  if (isIpx()) return ipx_send_packet_to_player_wait(to, data, size);
+  if (!isSerial()) return -1;
+  const SLONG other = serial_is_creator(device()) ? 1 : 0;
+  if (to != Lq_NETWORK_ALL_PLAYERS && to != other) return -1;
+  return size == 0 ? 1 : LqCommTransfer(port(), 1, data, size);
 }
 SLONG LqNetworkReceive(UWORD from, void* data, ULONG size) {
-  return isIpx() ? ipx_receive_packet_from_player_wait(from, data, size) : -1;
+  if (networkReceiveHook) return networkReceiveHook(from, data, size);
+  if (isIpx()) return ipx_receive_packet_from_player_wait(from, data, size);
+  if (!isSerial() || from != (serial_is_creator(device()) ? 1 : 0)) return -1;
+  return size == 0 ? 1 : LqCommTransfer(port(), 0, data, size);
 }
 SLONG LqNetworkMessageSend(UWORD to, void* data, ULONG size) {
   if (networkMessageSendHook) return networkMessageSendHook(to, data, size);

@@ -110,5 +110,10 @@ extern SLONG (*networkExchangeHook)(void* packets, SLONG size);
 extern SLONG (*networkPlayerNumberHook)();
 extern SLONG (*networkHostPlayerNumberHook)();
 extern SLONG (*networkMessageSendHook)(UWORD to, void* data, ULONG size);
+// Test seam: when set, LqNetworkSend hands the block to it instead (scripted play's machine that
+// withholds its blocks).
+extern SLONG (*networkSendHook)(UWORD to, void* data, ULONG size);
+// Test seam of the game core: when set, LqNetworkReceive hands the buffer to it instead.
+extern SLONG (*networkReceiveHook)(UWORD from, void* data, ULONG size);
 // Test seam of the game core: when set, LqNetworkSessionStop hands the player to it instead.
 extern SLONG (*networkSessionStopHook)(SLONG player);

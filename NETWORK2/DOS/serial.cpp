@@ -504,6 +504,23 @@ SLONG LqCommExchange(SLONG port, void* data, SLONG size) {
   return 1;
 }
 
+// The block goes as the turn exchange's slots do, in frames of 11 bytes each way: the receiving
+// end sends zeros in its frames, and the sending end passes over what comes back.
+SLONG LqCommTransfer(SLONG port, UBYTE sending, void* data, ULONG size) {
+  TqSerialDev* d = openDevice(port);
+  if (!d || !data || d->exchangeState <= 1) return -1;
+  serialMissing = -1;
+  UBYTE* block = static_cast<UBYTE*>(data);
+  for (ULONG at = 0; at < size; at += 11) {
+    const SLONG n = SLONG(size - at < 11 ? size - at : 11);
+    UBYTE own[11] = {}, other[11];
+    if (sending) std::memcpy(own, block + at, size_t(n));
+    if (LqCommSend(d, own, n, other) == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
+    if (!sending) std::memcpy(block + at, other, size_t(n));
+  }
+  return 1;
+}
+
 SLONG LqCommStopExchange(SLONG port) {
   TqSerialDev* d = openDevice(port);
   if (!d) return -1;

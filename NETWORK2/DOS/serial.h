@@ -10,6 +10,10 @@ SLONG LqCommDeInit(TqSerialDev* device);
 SLONG LqCommSetBaud(SLONG bitsPerSecond, SLONG port);
 SLONG LqCommExchange(SLONG port, void* data, SLONG size);
 SLONG LqCommStopExchange(SLONG port);
+// A block from one end to the other: both ends call it with the same size, the sending end with
+// its data (`sending` 1), the receiving end with its buffer. 1 done, -1 refused (no device, or the
+// exchange stopped), -7 given up.
+SLONG LqCommTransfer(SLONG port, UBYTE sending, void* data, ULONG size);
 SLONG LqCommSend(TqSerialDev* device, const UBYTE* own, SLONG n, UBYTE* received);
 SLONG LqModemInit(SLONG port);
 SLONG LqModemDial(SLONG port, const CBYTE* number);

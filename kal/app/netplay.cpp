@@ -64,6 +64,19 @@ struct Forged {
   UBYTE action;
 };
 std::vector<Forged> forged;
+// A testing aid: at each of these turns every machine takes the named player's buildings and team
+// off the planet, the same on every machine, so that the player is wiped out on that turn's
+// victory check.
+struct WipeOut {
+  ULONG turn;
+  UBYTE player;
+};
+std::vector<WipeOut> wipeOuts;
+// A testing aid, given to every machine alike: at these turns every machine makes a creature for
+// each person in the game at its drop site, the same on every machine, and this machine's player
+// then gives a group order: all its living creatures, as a band selected on the map, are sent
+// some tiles east of its drop site.
+std::vector<ULONG> groupTurns;
 // This machine's player has reached the level's goal: the won text is shown, and some frames
 // later Enter is pressed on the in-game screen, as a player would.
 SLONG wonFrames = -1;
@@ -542,6 +555,48 @@ bool netplay_setup() {
     }
     goalPlayer = SLONG(player);
   }
+  if (const char* w = env("SOLTARIX_NETPLAY_WIPEOUT")) {
+    // "<turn>:<player>[,<turn>:<player>...]"
+    std::string list = w;
+    for (size_t at = 0; at <= list.size();) {
+      size_t end = list.find(',', at);
+      if (end == std::string::npos) end = list.size();
+      const std::string item = list.substr(at, end - at);
+      const size_t colon = item.find(':');
+      ULONG turn = 0, player = 0;
+      if (colon == std::string::npos || !wholeNumber(item.substr(0, colon).c_str(), 1, 0x7FFFFFFF, turn) ||
+          !wholeNumber(item.c_str() + colon + 1, 0, ULONG(NO_PLAYERS - 1), player)) {
+        std::printf("NETPLAY: SOLTARIX_NETPLAY_WIPEOUT=%s: expected <turn>:<player 0-3>[,...]\n", w);
+        return false;
+      }
+      wipeOuts.push_back({turn, UBYTE(player)});
+      at = end + 1;
+    }
+  }
+  if (const char* g = env("SOLTARIX_NETPLAY_GROUP")) {
+    // "<turn>[,<turn>...]"
+    std::string list = g;
+    for (size_t at = 0; at <= list.size();) {
+      size_t end = list.find(',', at);
+      if (end == std::string::npos) end = list.size();
+      ULONG turn = 0;
+      if (!wholeNumber(list.substr(at, end - at).c_str(), 1, 0x7FFFFFFF, turn)) {
+        std::printf("NETPLAY: SOLTARIX_NETPLAY_GROUP=%s: expected <turn>[,<turn>...]\n", g);
+        return false;
+      }
+      groupTurns.push_back(turn);
+      at = end + 1;
+    }
+  }
+  if (const char* h = env("SOLTARIX_NETPLAY_WITHHOLD")) {
+    if (std::strcmp(h, "1") != 0) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_WITHHOLD=%s: expected 1\n", h);
+      return false;
+    }
+    // A testing aid: this machine's program withholds the data blocks of its orders (a group
+    // order's list of creatures), as a broken or forged program could: the others wait in vain.
+    networkSendHook = [](UWORD, void*, ULONG) -> SLONG { return 1; };
+  }
   if (const char* f = env("SOLTARIX_NETPLAY_FORGE")) {
     // "<turn>:<action>[,<turn>:<action>...]"
     std::string list = f;
@@ -730,6 +785,18 @@ void netplay_update() {
         return;
       }
       if (desyncTurn && control.Turn == desyncTurn) kal.etherealVisit += 1;
+      for (const WipeOut& w : wipeOuts) {
+        if (control.Turn != w.turn) continue;
+        // The same on every machine on the same turn: the game stays in step.
+        Player& pl = kal.players[w.player];
+        for (Building& b : kal.buildings[w.player])
+          if (b.Valid()) b.Free();
+        pl.theBase.ComputeGoopCapacity();
+        pl.YankWholeTeamOffPlanet();
+        std::printf("NETPLAY: at turn %u player %d's base and team are taken away\n", unsigned(control.Turn),
+                    int(w.player));
+        std::fflush(stdout);
+      }
       if (goalTurn && control.Turn >= goalTurn) {
         // The same change on every machine on the same turn: the game stays in step.
         if (control.Turn == goalTurn) {
@@ -787,6 +854,25 @@ void netplay_update() {
         }
         return;
       }
+      for (ULONG t : groupTurns)
+        if (control.Turn == t) {
+          for (UBYTE j = 0; j < control.NoPlayers && j < NO_PLAYERS; ++j)
+            if (!kal.players[j].computer && kal.players[j].Valid())
+              Creature::Create(j, CRS_DINO, kal.players[j].dropSite, 50);
+          // The list travels beside the packet, as the map's band selection sends it.
+          static SWORD band[MAX_IN_GROUP];
+          SWORD n = 0;
+          for (SLONG c = 0; c < MAX_CREATURES && n < MAX_IN_GROUP; ++c) {
+            Creature& cr = kal.creatures[c];
+            if (cr.Valid() && !cr.IsDead() && cr.player == localPlayer) band[n++] = SWORD(c);
+          }
+          const XY to = kal.players[localPlayer & 3].dropSite + XY(4 * 256, 0);
+          IFCBase::SetPacketDataBlast(band, ULONG(n) * 2);
+          packets[localPlayer].SetPacket(PA_GROUP, 0, to.x, to.y, n, 0);
+          std::printf("NETPLAY: a group order of %d creatures at turn %u\n", int(n), unsigned(control.Turn));
+          std::fflush(stdout);
+          return;
+        }
       for (const Forged& f : forged)
         if (control.Turn == f.turn) {
           packets[localPlayer].SetPacket(f.action, 0, 0, 0, 0, 0);

@@ -54,6 +54,12 @@ bool get_players_packets() {
 void network_game_lost() {
   CBYTE name[16];
   SLONG missing = LqNetworkMissingPlayer(name);
+  // A data block refused outright names no silent player: its sender is named.
+  if (Packet::blastLost && missing < 0) {
+    missing = Packet::blastOrigin;
+    if (LqNetworkPlayerName(name, missing) != 1) name[0] = 0;
+  }
+  Packet::blastLost = 0;
   CBYTE why[80];
   std::snprintf(why, sizeof why, "NETWORK GAME ENDED: NO ANSWER FROM PLAYER %d (%s)", int(missing), name);
   runFlags.Network = 0;
@@ -61,20 +67,39 @@ void network_game_lost() {
   end_run(RUN_END_NETWORK_LOST, why);
 }
 
+// Another person of the game still plays at a machine of its own.
+static bool othersPlay() {
+  for (UBYTE j = 0; j < control.NoPlayers && j < MAX_PLAYERS; ++j)
+    if (j != localPlayer && !kal.players[j].computer && kal.players[j].Valid()) return true;
+  return false;
+}
+
 static void quitPacket(UBYTE i) {
-  if (runFlags.Network) {
-    std::printf("PA_QUIT NETWORK");
-    std::fflush(stdout);
-    runFlags.Network = 0;
-    LqNetworkSessionStop(LqNetworkPlayerNumber());
-    kal.players[i].Invalidate();
-    if (i == localPlayer) {
-      std::printf("***LOCAL QUIT");
-      std::fflush(stdout);
-      control.Flags.Set(GF_QUIT_GAME);
-    }
-  } else {
+  if (!runFlags.Network) {
     control.Flags.Set(GF_QUIT_GAME);
+    return;
+  }
+  std::printf("PA_QUIT NETWORK");
+  std::fflush(stdout);
+  if (i == localPlayer) {
+    // Its packet of this turn has gone round, so the others have all they need of this machine.
+    LqNetworkSessionStop(LqNetworkPlayerNumber());
+    runFlags.Network = 0;
+    kal.players[i].Invalidate();
+    std::printf("***LOCAL QUIT");
+    std::fflush(stdout);
+    control.Flags.Set(GF_QUIT_GAME);
+    return;
+  }
+  // A player who quits leaves the game as one who won or was wiped out does: its machine drops
+  // out of the session and the others play on together, in step. Had every machine left the
+  // network here, as each stopping its own session would have it, each would play on alone
+  // with its own player's orders, and their games would part without a word.
+  kal.PlayerLeft(i);
+  // The last one left plays on alone, out of the network.
+  if (!othersPlay()) {
+    LqNetworkSessionStop(LqNetworkPlayerNumber());
+    runFlags.Network = 0;
   }
 }
 
@@ -181,6 +206,11 @@ void process_packets() {
     }
     applyPacket(i, p);
     p.Action = PA_NULL;
+    // An order whose data block never came: no later order and no step of this turn is played.
+    if (Packet::blastLost) {
+      network_game_lost();
+      return;
+    }
     if (out) continue;
 
     if (runFlags.Network && i < control.NoPlayers && IFCBase::plugIn != &ifcJoiningPlayer) {

@@ -66,8 +66,14 @@ struct Packet {
     B = b;
   }
 
-  // Brings size bytes from player originIndex into mem on every machine.
-  static void ExchangeDataBlast(void* mem, ULONG size, UBYTE originIndex);
+  // Brings size bytes from player originIndex into mem on every machine: 1, or 0 in a network
+  // game when the block could not be sent or never came; blastLost is then set, and the turn
+  // ends the network game as a given-up exchange does.
+  static UBYTE ExchangeDataBlast(void* mem, ULONG size, UBYTE originIndex);
+  // The block at dataBlast into mem, size bytes (zeros past its end), with nothing sent.
+  static void CopyDataBlast(void* mem, ULONG size);
+  static BBOOL blastLost;
+  static UBYTE blastOrigin;  // the player whose block was lost
   static void* dataBlast;
   static ULONG dataBlastSize;  // bytes readable at dataBlast; copies never read past it
 };

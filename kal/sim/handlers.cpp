@@ -483,7 +483,14 @@ static void groupSwitchOff(const SWORD* list, SWORD n) {
 void Player::pPA_GROUP(Packet* p) {
   static SWORD list[MAX_IN_GROUP];
   std::printf("GROUP Action:%d(%d) ", int(p->X), int(p->A));
-  Packet::ExchangeDataBlast(list, ULONG(p->A) * 2, idx);
+  // A list that never came is not used: the turn ends the network game instead. A computer
+  // player's order is made on every machine alike, its list with it: there is no machine of its
+  // own to send it, and waiting for one would end the game.
+  if (computer) {
+    Packet::CopyDataBlast(list, ULONG(p->A) * 2);
+  } else if (!Packet::ExchangeDataBlast(list, ULONG(p->A) * 2, idx)) {
+    return;
+  }
   for (SWORD k = 0; k < p->A; ++k) std::printf("%d ", int(list[k]));
   std::printf("\n");
   // Every listed creature must be the sender's, or the whole order is dropped on every machine.

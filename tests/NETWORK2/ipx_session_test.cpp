@@ -563,6 +563,66 @@ TEST_F(NetFixture, StoppingAPlayerAlreadyGoneChangesNothing) {
   EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
 }
 
+// Player 2 leaves the game on turn 1 (its orders, or the step, took it out) and the host drops it
+// at once; but the broadcast of turn 1 never reached player 2's machine, which keeps sending its
+// packet of turn 1. While the host gathers turn 2 and while it waits for a block, it answers that
+// packet with the broadcast of turn 1, to player 2's address, and nothing else from there counts;
+// a packet of another turn, or from another address with player 2's number, gets nothing. When the
+// host then leaves, its farewell goes to player 2 too, though player 1 is the only one left.
+TEST_F(NetFixture, TheHostStillAnswersADroppedPlayerWaitingForTheTurnThatTookItOut) {
+  host({{1, "ONE"}, {2, "TWO"}});
+  Bytes slots(8 * 19, 0);
+  net.inbox = {datagram(header(IPXT_TURN, 1, 1), turnData(0x11)), datagram(header(IPXT_TURN, 2, 1), turnData(0x22))};
+  ASSERT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  ASSERT_EQ(net.sent.size(), 1u);
+  const Bytes broadcast1 = net.sent[0].bytes;
+  LqNetworkSessionStop(2);
+  ASSERT_EQ(LqNetworkSessionNumberPlayers(), 2);
+  net.sent.clear();
+
+  IPXHeader elsewhere = header(IPXT_TURN, 2, 1);
+  elsewhere.node[0] = 9;
+  net.inbox = {datagram(header(IPXT_TURN, 2, 1), turnData(0x22)), datagram(elsewhere, turnData(0x22)),
+               datagram(header(IPXT_TURN, 2, 0), turnData(0x22)), datagram(header(IPXT_TURN, 2, 2), turnData(0x23)),
+               datagram(header(IPXT_TURN, 1, 2), turnData(0x12))};
+  slots.assign(slots.size(), 0);
+  ASSERT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  ASSERT_EQ(net.sent.size(), 2u);
+  EXPECT_EQ(net.sent[0].command, 2);
+  EXPECT_EQ(net.sent[0].node[5], 3);  // player 2's machine
+  EXPECT_EQ(net.sent[0].bytes, broadcast1);
+  // Turn 2 went round with player 1 alone besides the host; player 2's packet of turn 2 did not count.
+  EXPECT_EQ(net.sent[1].command, 5);
+  EXPECT_EQ(+net.sent[1].header().turn, 2u);
+  ASSERT_EQ(net.sent[1].rows.size(), 1u);
+  EXPECT_EQ(Bytes(slots.begin() + 38, slots.begin() + 57), Bytes(19, 0)) << "player 2's slot";
+
+  // The same while the host waits for a block from player 1.
+  net.sent.clear();
+  net.onSend = [&](const Sent& s) {
+    if (s.header().type == IPXT_REQUEST) net.inbox.push_back(datagram(header(IPXT_TURN, 2, 1), turnData(0x22)));
+    else if (s.header().type == IPXT_TURN) net.inbox.push_back(datagram(header(IPXT_PIECE, 1, 1), Bytes{0x34, 0x12}));
+  };
+  UWORD got = 0;
+  EXPECT_EQ(LqNetworkReceive(1, &got, sizeof got), 1);
+  EXPECT_EQ(got, 0x1234);
+  ASSERT_EQ(net.sent.size(), 2u);
+  EXPECT_EQ(net.sent[1].bytes, broadcast1);
+  EXPECT_EQ(net.sent[1].node[5], 3);
+  net.onSend = nullptr;
+
+  net.sent.clear();
+  LqNetworkSessionStop(0);
+  EXPECT_EQ(LqNetworkSessionActive(), 0);
+  size_t toTwo = 0;
+  for (const Sent& s : net.sent)
+    if (s.node[5] == 3) {
+      ++toTwo;
+      EXPECT_EQ(s.bytes, broadcast1);
+    }
+  EXPECT_GT(toTwo, 0u);
+}
+
 TEST_F(NetFixture, WhenTheHostLeavesTheFirstRowInUseHostsAndStepsItsTurnBack) {
   join(1, {{0, row(0, "HOST")}, {2, row(2, "TWO")}}, 9);
   LqNetworkSessionStop(0);

@@ -351,6 +351,34 @@ TEST_F(NetplayTest, TwoMachinesPlayInLockstepOverACable) {
   EXPECT_NE(Log(0).find("PORT 0x3f8 INT 0xc IRQ 0x4\n"), std::string::npos);
 }
 
+// Both players give group orders over the cable, several times: a band of all their creatures
+// (one more each time) sent across the map. Each order's list crosses the link beside its packet,
+// and both games stay identical to the end.
+TEST_F(NetplayTest, GroupOrdersOverACableKeepBothGamesIdentical) {
+  const std::string port = std::to_string(firstPort + 7);
+  const std::string turns = "100,150,200,250";
+  extraEnv[0] = {{"SOLTARIX_COM1", "listen:" + port},
+                 {"SOLTARIX_NETPLAY", "host:2:com1"},
+                 {"SOLTARIX_IPX", "0"},
+                 {"SOLTARIX_NETPLAY_GROUP", turns}};
+  extraEnv[1] = {{"SOLTARIX_COM1", "connect:" + port},
+                 {"SOLTARIX_NETPLAY", "join:com1"},
+                 {"SOLTARIX_IPX", "0"},
+                 {"SOLTARIX_NETPLAY_GROUP", turns}};
+  PlayWhole(2, 300);
+  for (int i = 0; i < 2; ++i) {
+    const std::string log = Log(i);
+    EXPECT_NE(log.find("NETPLAY: a group order of 4 creatures at turn 250\n"), std::string::npos) << Tail(log);
+    // Each machine had both lists, its own and the other's, at each of the four turns.
+    for (int p = 0; p < 2; ++p)
+      EXPECT_NE(log.find("250:(18)[p=" + std::to_string(p) + "]0,"), std::string::npos) << Tail(log);
+    size_t complete = 0;
+    for (size_t at = log.find("EXCHANGE COMPLETE"); at != std::string::npos; at = log.find("EXCHANGE COMPLETE", at + 1))
+      ++complete;
+    EXPECT_EQ(complete, 8u) << Tail(log);
+  }
+}
+
 TEST_F(NetplayTest, TwoMachinesPlayInLockstepOverModems) {
   const std::string port = std::to_string(firstPort + 7);
   extraEnv[0] = {{"SOLTARIX_COM2", "modem:" + port},
@@ -639,37 +667,93 @@ TEST_F(CustomScreenNetplayTest, ACustomGameWrittenAtTheHighestTechLevelsLoadsAga
   }
 }
 
-// The player number a machine announced on joining its session; -1 without the line.
-int announcedPlayer(const std::string& log) {
-  const size_t at = log.find("NETPLAY: player ");
-  return at == std::string::npos ? -1 : std::atoi(log.c_str() + at + 16);
+// The orders applied after a given line of a log (which ends with its line end), in the game's
+// trace form.
+std::string traceAfter(const std::string& log, const std::string& line) {
+  const size_t at = log.find(line);
+  return at == std::string::npos ? "" : gameTrace("NETWORK GAME STARTED\n" + log.substr(at + line.size()));
 }
 
-// The last machine's player quits with Alt+Q in the middle of the game. Its quit order takes
-// every machine out of the network; the host and the other joiner play on alone to the turn
-// count, where each prints its end lines, writes its game and ends as a scripted game does.
-TEST_F(NetplayTest, AfterAPlayerQuitsTheOthersPlayOnToTheirTurnCountAndEnd) {
-  const int n = 3;
-  const long turns = 1200;
-  // Alt down, Q while it is held, both up: well after the start, well before the turn count.
-  extraEnv[2] = {{"SOLTARIX_KEYS", "500:38,501:10,502:90+b8"}};
+// Three or four machines set up a custom game at the custom screen; at turn 600 one player quits
+// (its machine sends the quit order Alt+Q gives): the last joiner, or the host. Its machine leaves
+// the session once its quit order has gone round, and ends; the others count that player out and
+// play on together, in step, to the turn count: their written games, their orders and their end
+// lines are the same on each, and no order of the quitter's player is played after its quit.
+struct QuitCase {
+  int machines;
+  int quitter;
+};
+class QuitTest : public CustomScreenNetplayTest, public ::testing::WithParamInterface<QuitCase> {};
+TEST_P(QuitTest, AfterAPlayerQuitsTheOthersPlayOnTogetherToIdenticalEnds) {
+  const int n = GetParam().machines, q = GetParam().quitter;
+  const long turns = 1000;
   std::vector<pid_t> pids;
-  for (int i = 0; i < n; ++i) pids.push_back(StartInSession(i, n, "QUIT", turns, 20, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:" + std::to_string(n) + ":3" : "custom:join"}};
+    if (i == q) extraEnv[i].push_back({"SOLTARIX_NETPLAY_FORGE", "600:1"});
+    pids.push_back(Start(i, n, "QUIT", turns, 20, 0, 0));
+    ASSERT_TRUE(AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0")) << Tail(Log(i));
+  }
   for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
-  const std::string quitter = Log(2);
-  const size_t quitAt = quitter.find("player #" + std::to_string(announcedPlayer(quitter)) + " quit\n");
+  const std::string quitOrder = "600:(1)[p=" + std::to_string(q) + "]0,0,0,0,0\n";
+  const std::string quitter = Log(q);
+  const size_t quitAt = quitter.find(quitOrder);
   ASSERT_NE(quitAt, std::string::npos) << Tail(quitter);
-  ASSERT_GT(quitAt, quitter.find("NETWORK GAME STARTED WITH 3 PLAYERS")) << "the quit came before the game started";
-  EXPECT_NE(quitter.find("***LOCAL QUIT", quitAt), std::string::npos) << Tail(quitter);
+  EXPECT_NE(quitter.find("PA_QUIT NETWORK***LOCAL QUIT", quitAt), std::string::npos) << Tail(quitter);
   EXPECT_EQ(quitter.find("NETWORK GAME WRITTEN"), std::string::npos) << Tail(quitter);
-  for (int i = 0; i < 2; ++i) {
+  EXPECT_EQ(quitter.find("NETWORK GAME ENDED"), std::string::npos) << Tail(quitter);
+  const int first = q == 0 ? 1 : 0;
+  const std::string save = readFile(root / "save" / ("net" + std::to_string(first) + ".sav"));
+  ASSERT_GT(save.size(), 0u) << Tail(Log(first));
+  for (int i = 0; i < n; ++i) {
+    if (i == q) continue;
     const std::string log = Log(i);
-    EXPECT_NE(log.find("PA_QUIT NETWORK"), std::string::npos) << Tail(log);
+    const size_t quitSeen = log.find(quitOrder);
+    ASSERT_NE(quitSeen, std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("PA_QUIT NETWORK", quitSeen), std::string::npos) << Tail(log);
     EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
     const std::string ends = endLines(log);
     EXPECT_EQ(std::count(ends.begin(), ends.end(), '\n'), n) << Tail(log);
-    EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
-    EXPECT_EQ(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")).size(), 376434u) << "save of machine " << i;
+    EXPECT_EQ(ends, endLines(Log(first))) << "machine " << i;
+    EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+    EXPECT_EQ(gameTrace(log), gameTrace(Log(first))) << firstDifference(gameTrace(log), gameTrace(Log(first)));
+    EXPECT_EQ(traceAfter(log, quitOrder).find("[p=" + std::to_string(q) + "]"), std::string::npos)
+        << traceAfter(log, quitOrder);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Quits, QuitTest, ::testing::Values(QuitCase{3, 2}, QuitCase{4, 0}));
+
+// At turn 300 every player gives a group order; player 1's machine withholds its list of
+// creatures (its program sends no data blocks). Player 0's list goes round; for player 1's the
+// others wait the time limit and then end the network game as a given-up exchange does, naming
+// player 1, with exit code 2, instead of playing on with a list that never came. Player 1's
+// machine, waiting in vain for player 2's list of that turn, ends the same way, naming player 2.
+TEST_F(NetplayTest, AGroupOrderWhoseListNeverComesEndsTheGameNamingItsSender) {
+  const int n = 3, limit = 2;
+  for (int i = 0; i < n; ++i) extraEnv[i] = {{"SOLTARIX_NETPLAY_GROUP", "300"}};
+  extraEnv[1].push_back({"SOLTARIX_NETPLAY_WITHHOLD", "1"});
+  std::vector<pid_t> pids;
+  for (int i = 0; i < n; ++i) pids.push_back(StartInSession(i, n, "BLOCK", 1000, limit, 0, 0));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 2) << "machine " << i << ":\n" << Tail(Log(i));
+  const std::string sender = Log(1);
+  EXPECT_NE(sender.find("NETPLAY: a group order of 1 creatures at turn 300\n"), std::string::npos) << Tail(sender);
+  EXPECT_NE(sender.find("300:(18)[p=2]0,"), std::string::npos) << Tail(sender);
+  EXPECT_NE(sender.find("NETWORK GAME ENDED: NO ANSWER FROM PLAYER 2 (MACHINE303)"), std::string::npos)
+      << Tail(sender);
+  for (int i : {0, 2}) {
+    const std::string log = Log(i);
+    const size_t first = log.find("300:(18)[p=0]0,");
+    ASSERT_NE(first, std::string::npos) << Tail(log);
+    const size_t second = log.find("300:(18)[p=1]0,", first);
+    ASSERT_NE(second, std::string::npos) << Tail(log);
+    EXPECT_NE(log.substr(first, second - first).find("EXCHANGE COMPLETE"), std::string::npos) << "player 0's list came";
+    const size_t ended = log.find("NETWORK GAME ENDED: NO ANSWER FROM PLAYER 1 (MACHINE202)\n", second);
+    EXPECT_NE(ended, std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("EXCHANGE COMPLETE", second), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("[p=2]", second), std::string::npos) << "player 2's order of that turn was played";
+    EXPECT_EQ(log.find("NETWORK GAME WRITTEN"), std::string::npos) << Tail(log);
   }
 }
 
@@ -826,6 +910,87 @@ TEST_F(CustomScreenNetplayTest, TheMiddlePlayerLeavingAtTheCustomScreenLeavesThe
   EXPECT_EQ(gameTrace(Log(2)), gameTrace(Log(0))) << firstDifference(gameTrace(Log(2)), gameTrace(Log(0)));
   EXPECT_NE(gameTrace(Log(0)).find("[p=2]"), std::string::npos) << gameTrace(Log(0));
 }
+
+// Four machines set up at the custom screen and play through 30 % loss and 10 % reordering; at
+// turn 400 player 3's base and team are taken away on every machine, and at turn 500 player 2's,
+// so that those turns' victory checks wipe them out. Each of their machines must play the turn that
+// wiped its player out, however many of the host's broadcasts were lost on the way, and end with its
+// own lines and exit code 0; the other two drop them, play on in step to the turn count and write
+// identical games. Three rounds with other loss draws.
+class WipeOutRoundTest : public CustomScreenNetplayTest, public ::testing::WithParamInterface<int> {};
+TEST_P(WipeOutRoundTest, WipedOutMachinesPlayTheirLastTurnThroughThirtyPercentLoss) {
+  const int n = 4, round = GetParam();
+  const long turns = 600;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < n; ++i) {
+    extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:4:3" : "custom:join"},
+                   {"SOLTARIX_NETPLAY_WIPEOUT", "400:3,500:2"},
+                   {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 31 + i)}};
+    pids.push_back(Start(i, n, "WIPE", turns, 20, 30, 10));
+    ASSERT_TRUE(AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0")) << Tail(Log(i));
+  }
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+  for (const auto& [p, turn] : {std::pair{3, 401}, std::pair{2, 501}}) {
+    const std::string wiped = Log(p), who = std::to_string(p);
+    EXPECT_NE(wiped.find("************PLAYER " + who + " WIPED OUT!!!!!!!!!!!\n"), std::string::npos) << Tail(wiped);
+    EXPECT_NE(wiped.find("NETPLAY: player " + who + " wiped out at turn " + std::to_string(turn) + "\n"),
+              std::string::npos)
+        << Tail(wiped);
+    EXPECT_EQ(wiped.find("NETWORK GAME ENDED"), std::string::npos) << Tail(wiped);
+    const std::string ends = endLines(wiped);
+    EXPECT_EQ(std::count(ends.begin(), ends.end(), '\n'), n) << Tail(wiped);
+  }
+  const std::string save = readFile(root / "save" / "net0.sav");
+  ASSERT_GT(save.size(), 0u) << Tail(Log(0));
+  for (int i : {0, 1}) {
+    const std::string log = Log(i);
+    EXPECT_NE(log.find("************PLAYER 3 WIPED OUT!!!!!!!!!!!\n"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("************PLAYER 2 WIPED OUT!!!!!!!!!!!\n"), std::string::npos) << Tail(log);
+    EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
+    EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+    EXPECT_EQ(endLines(log), endLines(Log(0))) << "machine " << i;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Rounds, WipeOutRoundTest, ::testing::Values(1, 2, 3));
+
+// Four machines gather at the custom screen through 10 % loss and 10 % reordering, the host's own
+// sends through 30 % loss; once all four sit, players 1 and 2 click Leave. Each leaver's machine is
+// out of the session at the custom screen and ends there with exit code 0, whatever of the last
+// turns the loss took from it; the host and player 3 start, play and write identical games. Four
+// rounds with other loss draws: eight machines leaving.
+class LeaveRoundTest : public CustomScreenNetplayTest, public ::testing::WithParamInterface<int> {};
+TEST_P(LeaveRoundTest, JoinersLeavingThroughTenPercentLossStayAtTheCustomScreen) {
+  const int n = 4, round = GetParam();
+  const long turns = 100;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < n; ++i) {
+    extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:4:3" : "custom:join"},
+                   {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 53 + i)}};
+    if (i == 0) extraEnv[i].push_back({"SOLTARIX_NETPLAY_LEAVES", "2"});
+    if (i == 1 || i == 2) extraEnv[i].push_back({"SOLTARIX_NETPLAY_LEAVE", "4"});
+    pids.push_back(Start(i, n, "LEAVE", turns, 20, i == 0 ? 30 : 10, 10));
+    ASSERT_TRUE(AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0")) << Tail(Log(i));
+  }
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+  for (int i : {1, 2}) {
+    const std::string log = Log(i);
+    EXPECT_NE(log.find("NETPLAY: player " + std::to_string(i) + " left the session\n"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("NETWORK GAME STARTED"), std::string::npos) << Tail(log);
+  }
+  const std::string save = readFile(root / "save" / "net0.sav");
+  ASSERT_GT(save.size(), 0u) << Tail(Log(0));
+  for (int i : {0, 3}) {
+    const std::string log = Log(i);
+    EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
+    EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
+    EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Rounds, LeaveRoundTest, ::testing::Values(1, 2, 3, 4));
 
 // A host has gone, but one advertisement of its session is still heard: the test replays it
 // every half second, unchanged, for as long as the joiner runs. The joiner now has the host's

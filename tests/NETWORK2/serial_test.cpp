@@ -208,6 +208,50 @@ TEST_F(SerialTest, AnExchangeGoesInFramesOf11BytesAndAStoppedOneSendsNothing) {
   EXPECT_EQ(slots.substr(19), std::string(19, 'x'));
 }
 
+// A block from one player to the other goes as the turn's slots do, in frames of at most 11
+// bytes with the next sequence numbers: the sending end's frames carry the block, the receiving
+// end's carry zeros. Only the player at the other end can send or be sent to, and a stopped link
+// carries nothing.
+TEST_F(SerialTest, ABlockCrossesTheLinkInFramesOf11BytesEachWay) {
+  TqNetworkService s{nullptr, 7, NST_COM1, 1};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(LqNetworkServiceStart(&s), 1);
+  testing::internal::GetCapturedStdout();
+  dev = static_cast<TqSerialDev*>(NetworkServicePtr.Id);
+  uint8_t* d = reinterpret_cast<uint8_t*>(dev);
+  d[kCreator] = 1;
+  auto sentSince = [&](uint32_t from) {
+    std::string out;
+    for (uint32_t i = from; i != get32(d + kTxWrite); ++i) out += char(d[kTx + i % 2048]);
+    return out;
+  };
+  std::string block = "0123456789ABC";  // 13 bytes: frames of 11 and 2
+  Receive(d, Frame('k', 1, std::string(11, 0)) + Frame('k', 2, std::string(2, 0)));
+  uint32_t tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqNetworkSend(0xFFFF, block.data(), 13), 1);
+  EXPECT_EQ(sentSince(tx), Frame('h', 1, "0123456789A") + Frame('h', 2, "BC"));
+
+  const std::string theirs = "abcdefghijklm";
+  Receive(d, Frame('k', 3, theirs.substr(0, 11)) + Frame('k', 4, theirs.substr(11)));
+  std::string got(13, 'x');
+  tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqNetworkReceive(1, got.data(), 13), 1);
+  EXPECT_EQ(got, theirs);
+  EXPECT_EQ(sentSince(tx), Frame('h', 3, std::string(11, 0)) + Frame('h', 4, std::string(2, 0)));
+  EXPECT_EQ(d[kSequence], 4);
+
+  tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqNetworkReceive(0, got.data(), 13), -1) << "from itself";
+  EXPECT_EQ(LqNetworkSend(2, block.data(), 13), -1) << "to a player the link does not have";
+  EXPECT_EQ(LqNetworkSend(1, block.data(), 0), 1);
+  EXPECT_EQ(get32(d + kTxWrite), tx);
+  LqNetworkSessionStop(0);
+  tx = get32(d + kTxWrite);
+  EXPECT_EQ(LqNetworkSend(1, block.data(), 13), -1);
+  EXPECT_EQ(LqNetworkReceive(1, got.data(), 13), -1);
+  EXPECT_EQ(get32(d + kTxWrite), tx);
+}
+
 TEST_F(SerialTest, AJoinerWithNoAnswerGivesUpNamingTheCreator) {
   uint8_t* d = Open(0);
   d[kCreator] = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../core/core_fixture.h"
+#include "kal/core/runend.h"
 #include "kal/core/seats.h"
 #include "tests/kal/support/idle_screen.h"
 #include "tests/kal/support/lockstep_harness.h"
@@ -384,6 +385,40 @@ TEST_F(PacketTest, InASessionTheStartOrderIsTheHostsAlsoAfterTheFirstHostLeft) {
   ifcCustom.startTechAgreed = ifcCustom.startSeatsAgreed = 0;
   ifcCustom.startTech = 0;
   ifcCustom.level = 1;
+}
+
+SLONG blockGivenUp(UWORD, void*, ULONG) { return Lq_NETWORK_GIVEN_UP; }
+SLONG blockRefused(UWORD, void*, ULONG) { return -1; }
+
+// Player 1's group order goes round, but its list of creatures never comes (the receive gave up
+// after the time limit) or is refused: the list is not used, player 2's later order and the
+// turn's step are not played, and the network game ends as a given-up exchange does, naming
+// player 1, with exit code 2.
+TEST_F(PacketTest, AGroupOrderWhoseListNeverComesEndsTheNetworkGameNamingItsSender) {
+  networkExchangeHook = peerExchange;
+  for (auto receive : {blockGivenUp, blockRefused}) {
+    resetCoreGlobals();
+    reset_run_end();
+    RecordAllStages();
+    stageCalls.clear();
+    networkReceiveHook = receive;
+    runFlags.Network = 1;
+    control.NoPlayers = 3;
+    control.Flags.Set(GF_GAME_START);
+    peerPacket = Packet{};
+    peerPacket.SetPacket(PA_GROUP, 2, 0, 0, 2);  // release a band of two
+    packets[2].SetPacket(PA_PAUSE, 0);
+    const std::string out = RunTurnCapturingOutput();
+    EXPECT_NE(out.find("GROUP Action:2(2) NETWORK GAME ENDED: NO ANSWER FROM PLAYER 1 ()\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("EXCHANGE COMPLETE"), std::string::npos) << out;
+    EXPECT_EQ(run_exit_code(), 2);
+    EXPECT_EQ(runFlags.Network, 0);
+    EXPECT_EQ(runFlags.Paused, 0) << "player 2's order was played";
+    EXPECT_TRUE(stageCalls.empty()) << "the turn's step ran";
+    EXPECT_EQ(Packet::blastLost, 0);
+  }
+  networkReceiveHook = nullptr;
+  reset_run_end();
 }
 
 TEST_F(PacketTest, DataBlastOutsideANetworkGameIsACopy) {

@@ -154,6 +154,8 @@ const Hook kHooks[] = {
     UNSET("networkHostPlayerNumberHook", networkHostPlayerNumberHook, "unset: the session's host"),
     UNSET("networkMessageSendHook", networkMessageSendHook, "unset: the IPX send"),
     UNSET("networkSessionStopHook", networkSessionStopHook, "unset: the session's stop"),
+    UNSET("networkSendHook", networkSendHook, "unset: the block send (scripted play may withhold it)"),
+    UNSET("networkReceiveHook", networkReceiveHook, "unset: the block receive"),
     KIT("soundUseMss", soundUseMss),
     KIT("open", open),
     KIT("toBuffer", toBuffer),

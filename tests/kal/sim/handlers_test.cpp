@@ -298,6 +298,34 @@ TEST_F(HandlerTest, GroupsOfBadSizeOrWithOthersCreaturesAreRefusedEverywhere) {
   EXPECT_TRUE(Image() == before);
 }
 
+int blockReceives = 0;
+SLONG countedReceive(UWORD, void*, ULONG) {
+  ++blockReceives;
+  return -1;
+}
+
+// In a network game a person's group order brings its list from the sender's machine; a computer
+// player's order is made on every machine alike, its list with it, so nothing is waited for: the
+// band is released at once, and the network game goes on.
+TEST_F(HandlerTest, AComputerPlayersGroupOrderTakesItsListFromThisMachine) {
+  SWORD list[1] = {own->idx};
+  Packet::dataBlast = list;
+  Packet::dataBlastSize = sizeof list;
+  Run(0, P(PA_GROUP, 0, 3000, 3100, 1, 0));
+  ASSERT_EQ(own->cua, CRU_PATROL);
+  kal.players[0].computer = 1;
+  runFlags.Network = 1;
+  blockReceives = 0;
+  networkReceiveHook = countedReceive;
+  Run(0, P(PA_GROUP, 2, 0, 0, 1));
+  networkReceiveHook = nullptr;
+  runFlags.Network = 0;
+  kal.players[0].computer = 0;
+  EXPECT_EQ(own->cua, CRU_NOTHING);
+  EXPECT_EQ(blockReceives, 0);
+  EXPECT_EQ(Packet::blastLost, 0);
+}
+
 // The screen's group packet, carried out by the one handler: creatures guard the point, the
 // team slots of the mask walk near it; a target order reaches the members for which an order on
 // the target means the action; a release drops their orders.

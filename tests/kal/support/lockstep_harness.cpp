@@ -2,6 +2,7 @@
 // its share of a turn; the exchange hands every machine the others' packets.
 #include "lockstep_harness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -121,6 +122,20 @@ SLONG Harness::Exchange(void* pk, SLONG size) {
   return 1;
 }
 
+// A block goes from its sender to every machine with the turn's packets; the sender's part is
+// done once it has its own copy.
+SLONG Harness::SendBlock(UWORD, void*, ULONG) { return active ? 1 : -1; }
+
+SLONG Harness::ReceiveBlock(UWORD from, void* data, ULONG size) {
+  Harness* h = active;
+  if (!h || from >= h->blocks_.size()) return -1;
+  const std::vector<unsigned char>& b = h->blocks_[from];
+  const size_t n = std::min<size_t>(b.size(), size);
+  if (n) std::memcpy(data, b.data(), n);
+  std::memset(static_cast<unsigned char*>(data) + n, 0, size - n);
+  return 1;
+}
+
 void Harness::RunTurn(const Input& input) {
   for (int m = 0; m < machines(); ++m) {
     Enter(m);
@@ -131,6 +146,12 @@ void Harness::RunTurn(const Input& input) {
     if (input) input(m, control.Turn, local);
     if (runFlags.Network) fill_sync_fields(local);
     outgoing_[size_t(m)] = local;
+    blocks_.resize(size_t(machines()));
+    blocks_[size_t(m)].clear();
+    if (local.Action == PA_GROUP && Packet::dataBlast) {
+      const unsigned char* b = static_cast<const unsigned char*>(Packet::dataBlast);
+      blocks_[size_t(m)].assign(b, b + Packet::dataBlastSize);
+    }
     Leave(m);
   }
   // The turn's packets go round before any machine carries them out: a machine that leaves the
@@ -141,6 +162,8 @@ void Harness::RunTurn(const Input& input) {
   active = this;
   savedHook_ = networkExchangeHook;
   networkExchangeHook = &Harness::Exchange;
+  networkSendHook = &Harness::SendBlock;
+  networkReceiveHook = &Harness::ReceiveBlock;
   for (int m = 0; m < machines(); ++m) {
     Enter(m);
     if (!runFlags.Network) Exchange(packets, sizeof(Packet));
@@ -149,6 +172,8 @@ void Harness::RunTurn(const Input& input) {
     Leave(m);
   }
   networkExchangeHook = savedHook_;
+  networkSendHook = nullptr;
+  networkReceiveHook = nullptr;
   active = nullptr;
 }
 

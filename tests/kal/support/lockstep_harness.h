@@ -64,12 +64,16 @@ class Harness {
   void Enter(int m);
   void Leave(int m);
   static SLONG Exchange(void* packets, SLONG size);
+  static SLONG SendBlock(UWORD to, void* data, ULONG size);
+  static SLONG ReceiveBlock(UWORD from, void* data, ULONG size);
   static SLONG Stop(SLONG player);
 
   std::vector<Region> regions_;
   std::vector<std::vector<std::vector<unsigned char>>> images_;  // [machine][region]
   std::vector<std::vector<unsigned char>> outside_;  // the globals before the harness, per region
   std::vector<Packet> outgoing_;
+  // The data block each machine's order of this turn carries (a group order's list), as it left.
+  std::vector<std::vector<unsigned char>> blocks_;
   int current_ = -1;
   SLONG (*savedHook_)(void*, SLONG) = nullptr;
   SLONG (*savedStop_)(SLONG) = nullptr;

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Soak run of the ends of a network game under loss: `players` machines set a custom game up at the
+# custom screen (one creates the session, the others join it one after another), and one machine
+# leaves it in the way the case names, while datagrams are lost and held back behind the next one:
+#   leave    player 1 clicks Leave at the custom screen once all sit; the others start and play
+#   win      player 1 alone reaches the level's goal at the event turn and leaves for its win screen
+#   wipeout  the last player's base and team are taken away at the event turn: it is wiped out
+#   quit     the last player quits at the event turn (the order Alt+Q gives)
+# Every round must end every machine with exit code 0, the machine that left with its own line
+# (left the session, won, wiped out, quit), and the others with identical saves at the turn count.
+# Prints one line per round and a summary; exits 1 when any round failed.
+#
+#   scripts/netends_soak.sh <case> [rounds] [players] [loss %] [reorder %] [turns] [event turn]
+#                                       (defaults: 10 3 10 10 400 300)
+#   SOLTARIX_BUILD=build-asan scripts/netends_soak.sh wipeout   (which build folder; default build)
+set -uo pipefail
+cd "$(dirname "$0")/.."
+case="${1:-}"
+rounds="${2:-10}"
+players="${3:-3}"
+loss="${4:-10}"
+reorder="${5:-10}"
+turns="${6:-400}"
+event="${7:-300}"
+build="${SOLTARIX_BUILD:-build}"
+case "$case" in
+  leave | win | wipeout | quit) ;;
+  *)
+    echo "netends_soak: the case is leave, win, wipeout or quit" >&2
+    exit 1
+    ;;
+esac
+if [ "$players" -lt 3 ] || [ "$players" -gt 4 ]; then
+  echo "netends_soak: 3 or 4 players" >&2
+  exit 1
+fi
+if [ ! -x "$build/main" ] || [ ! -x "$build/tools/makedata" ]; then
+  echo "netends_soak: $build/main and $build/tools/makedata are needed (cmake --build $build --target main makedata)" >&2
+  exit 1
+fi
+work="$(mktemp -d "${TMPDIR:-/tmp}/soltarix_netends.XXXXXX")"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+root="$work/install"
+"$build"/tools/makedata "$root" >/dev/null || exit 1
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}"
+base=$((32000 + ($$ % 1000) * 8))
+last=$((players - 1))
+# The machine that leaves, and the line it ends with.
+case "$case" in
+  leave) leaver=1 ;;
+  win) leaver=1 ;;
+  *) leaver=$last ;;
+esac
+failed=0
+for ((round = 1; round <= rounds; ++round)); do
+  rm -f "$root"/save/net*.sav
+  pids=()
+  ok=1
+  for ((i = 0; i < players; ++i)); do
+    extra=()
+    if [ "$i" -eq 0 ]; then mode="custom:host:$players:$(((round % 20) + 1))"; else mode="custom:join"; fi
+    case "$case" in
+      leave)
+        [ "$i" -eq 0 ] && extra+=(SOLTARIX_NETPLAY_LEAVES=1)
+        [ "$i" -eq "$leaver" ] && extra+=(SOLTARIX_NETPLAY_LEAVE="$players")
+        ;;
+      win) extra+=(SOLTARIX_NETPLAY_GOAL="$event:$leaver") ;;
+      wipeout) extra+=(SOLTARIX_NETPLAY_WIPEOUT="$event:$leaver") ;;
+      quit) [ "$i" -eq "$leaver" ] && extra+=(SOLTARIX_NETPLAY_FORGE="$event:1") ;;
+    esac
+    env SOLTARIX_ROOT="$root" SOLTARIX_HEADLESS=1 SOLTARIX_CD='' SOLTARIX_IPX=1 \
+      SOLTARIX_IPX_PORT="$base" SOLTARIX_IPX_PORTS=8 SOLTARIX_IPX_LOSS="$loss" SOLTARIX_IPX_REORDER="$reorder" \
+      SOLTARIX_IPX_SEED=$((round * 100 + i)) SOLTARIX_NET_TIMEOUT=20 SOLTARIX_NETPLAY="$mode" \
+      SOLTARIX_NETPLAY_TURNS="$turns" SOLTARIX_NETPLAY_SEED=$((round * 10 + i)) \
+      SOLTARIX_NETPLAY_SAVE="save\\net$i.sav" "${extra[@]}" "$build"/main -xENDS >"$work/m$i.log" 2>&1 &
+    pids+=($!)
+    for ((t = 0; t < 600; ++t)); do
+      grep -qs "NETPLAY: player $i in session" "$work/m$i.log" && break
+      sleep 0.1
+    done
+  done
+  codes=""
+  ref=""
+  for ((i = 0; i < players; ++i)); do
+    wait "${pids[$i]}"
+    code=$?
+    codes+="$code "
+    [ "$code" -eq 0 ] || ok=0
+    if [ "$i" -eq "$leaver" ]; then
+      case "$case" in
+        leave) grep -qs "NETPLAY: player $i left the session" "$work/m$i.log" || ok=0 ;;
+        win) grep -qs "NETPLAY: player $i won at turn" "$work/m$i.log" || ok=0 ;;
+        wipeout) grep -qs "NETPLAY: player $i wiped out at turn" "$work/m$i.log" || ok=0 ;;
+        quit) grep -qs "LOCAL QUIT" "$work/m$i.log" || ok=0 ;;
+      esac
+      continue
+    fi
+    grep -qs "NETWORK GAME WRITTEN AT TURN $turns" "$work/m$i.log" || ok=0
+    if [ -z "$ref" ]; then ref=$i; else cmp -s "$root/save/net$ref.sav" "$root/save/net$i.sav" || ok=0; fi
+  done
+  pids=()
+  if [ "$ok" -eq 1 ]; then
+    echo "round $round: ok (exit codes $codes)"
+  else
+    failed=$((failed + 1))
+    echo "round $round: FAILED (exit codes $codes); logs kept in $work/failed$round"
+    mkdir -p "$work/failed$round" && cp "$work"/m*.log "$work/failed$round/"
+    trap - EXIT
+  fi
+done
+echo "netends_soak: $((rounds - failed)) of $rounds rounds of $case ended right ($players machines, $loss % loss, $reorder % reordering)"
+[ "$failed" -eq 0 ]
