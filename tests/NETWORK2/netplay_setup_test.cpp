@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/build_programs.h"
+#include "tests/support/net_machines.h"
 #include "tests/support/placeholder_data.h"
 #include "tools/lib/colour_data.h"
 #include "tools/lib/startup_data.h"
@@ -26,57 +27,14 @@
 namespace setupnet {
 
 namespace fs = std::filesystem;
-
-// A list of 8 ports held for as long as the test lives, shared by lock files with the other network
-// tests of every build on the host, so that no two games hear each other's sessions.
-class PortLease {
- public:
-  PortLease() {
-    const fs::path dir = "/tmp/soltarix-ports";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    for (int n = 0; n < kLists; ++n) {
-      const int list = int((::getpid() + 977 + n) % kLists);
-      const int fd = ::open((dir / std::to_string(list)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-      if (fd < 0) continue;
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        fd_ = fd;
-        first_ = 40000 + list * 8;
-        return;
-      }
-      ::close(fd);
-    }
-    first_ = 40000 + int((::getpid() + 977) % kLists) * 8;
-  }
-  ~PortLease() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PortLease(const PortLease&) = delete;
-  PortLease& operator=(const PortLease&) = delete;
-  int First() const { return first_; }
-
- private:
-  static constexpr int kLists = 2000;
-  int fd_ = -1, first_ = 0;
-};
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testsupport::endLines;
+using testsupport::PortLease;
+using testsupport::readFile;
 
 size_t count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
   return n;
-}
-
-// The lines a scripted game ends with, one per player.
-std::string endLines(const std::string& log) {
-  std::string out;
-  for (size_t at = log.find("NETPLAY END player "); at != std::string::npos; at = log.find("NETPLAY END player ", at + 1))
-    out += log.substr(at, log.find('\n', at) - at + 1);
-  return out;
 }
 
 class CustomSetUpTest : public ::testing::Test {
@@ -91,7 +49,7 @@ class CustomSetUpTest : public ::testing::Test {
     ASSERT_TRUE(tools::writeStartupData(root.string()));
     ASSERT_TRUE(testsupport::writeCustomLevels(root.string()));
     ASSERT_TRUE(testsupport::writeFrontEndData(root.string()));
-    ports = std::make_unique<PortLease>();
+    ports = std::make_unique<PortLease>(977);
   }
   void TearDown() override {
     if (!root.empty()) fs::remove_all(root);
@@ -162,20 +120,7 @@ class CustomSetUpTest : public ::testing::Test {
     return Log(i).find(line) != std::string::npos;
   }
 
-  // A process's exit code, or -1 once `seconds` have passed (it is then killed).
-  static int Wait(pid_t pid, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-      if (std::chrono::steady_clock::now() > until) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
+  static int Wait(pid_t pid, double seconds) { return testsupport::waitForExit(pid, seconds); }
 
   // Machines `players` played the level to the turn count in step: each loaded the level, wrote
   // its game at the end, never saw the game out of sync or lost, and all wrote the same game with

@@ -32,53 +32,17 @@
 #include "NETWORK2/DOS/ipxsession.h"
 #include "platform/drivers/ipx.h"
 #include "tests/support/build_programs.h"
+#include "tests/support/net_machines.h"
 #include "tests/support/placeholder_data.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A list of 8 ports held by one test for as long as it lives: the suites of several builds run side
-// by side on one host, and two games on one list would hear each other's sessions. Each list has a
-// lock file shared by every test program on the host; a list whose lock another holds is passed
-// over. The search starts from the process number, so that most tests find theirs at once.
-class PortLease {
- public:
-  PortLease() {
-    const fs::path dir = "/tmp/soltarix-ports";
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    for (int n = 0; n < kLists; ++n) {
-      const int list = int((::getpid() + n) % kLists);
-      const int fd = ::open((dir / std::to_string(list)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-      if (fd < 0) continue;
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        fd_ = fd;
-        first_ = 40000 + list * 8;
-        return;
-      }
-      ::close(fd);
-    }
-    first_ = 40000 + int(::getpid() % kLists) * 8;  // no lock to be had: as before, by process number
-  }
-  ~PortLease() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  PortLease(const PortLease&) = delete;
-  PortLease& operator=(const PortLease&) = delete;
-  int First() const { return first_; }
-
- private:
-  static constexpr int kLists = 2000;
-  int fd_ = -1, first_ = 0;
-};
+using testsupport::endLines;
+using testsupport::PortLease;
+using testsupport::readFile;
 
 using testsupport::mainBinary;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The order trace of the game itself: every applied order after the start, in turn order.
 std::string gameTrace(const std::string& log) {
@@ -109,14 +73,6 @@ std::string firstDifference(const std::string& a, const std::string& b) {
   const size_t start = from == std::string::npos ? 0 : from + 1;
   return "line " + std::to_string(line) + ": \"" + a.substr(start, a.find('\n', start) - start) + "\" against \"" +
          b.substr(start, b.find('\n', start) - start) + "\"";
-}
-
-// The lines a scripted game ends with, one per player.
-std::string endLines(const std::string& log) {
-  std::string out;
-  for (size_t at = log.find("NETPLAY END player "); at != std::string::npos; at = log.find("NETPLAY END player ", at + 1))
-    out += log.substr(at, log.find('\n', at) - at + 1);
-  return out;
 }
 
 class NetplayTest : public ::testing::Test {
@@ -196,21 +152,7 @@ class NetplayTest : public ::testing::Test {
     return pid;
   }
 
-  // Waits for a process at most `seconds`; its exit code, or -1 (then it is killed).
-  static int Wait(pid_t pid, double seconds) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-      int status = 0;
-      pid_t r = ::waitpid(pid, &status, WNOHANG);
-      if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-      if (std::chrono::steady_clock::now() > until) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
+  static int Wait(pid_t pid, double seconds) { return testsupport::waitForExit(pid, seconds); }
 
   std::string Log(int i) { return readFile(root / ("machine" + std::to_string(i) + ".log")); }
   // The end of a log, for a failure message.
