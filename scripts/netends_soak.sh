@@ -11,7 +11,8 @@
 # Prints one line per round and a summary; exits 1 when any round failed.
 #
 #   scripts/netends_soak.sh <case> [rounds] [players] [loss %] [reorder %] [turns] [event turn]
-#                                       (defaults: 10 3 10 10 400 300)
+#                                       (defaults: 10 3 10 10 400 300; for win 2400 2000, since
+#                                        the goal is goop stored, which no base holds by turn 300)
 #   SOLTARIX_BUILD=build-asan scripts/netends_soak.sh wipeout   (which build folder; default build)
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -20,8 +21,13 @@ rounds="${2:-10}"
 players="${3:-3}"
 loss="${4:-10}"
 reorder="${5:-10}"
-turns="${6:-400}"
-event="${7:-300}"
+if [ "$case" = win ]; then
+  turns="${6:-2400}"
+  event="${7:-2000}"
+else
+  turns="${6:-400}"
+  event="${7:-300}"
+fi
 build="${SOLTARIX_BUILD:-build}"
 case "$case" in
   leave | win | wipeout | quit) ;;
