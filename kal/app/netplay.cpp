@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kal/app/frame.h"
@@ -118,6 +119,25 @@ bool wholeNumber(const char* text, unsigned long long lo, unsigned long long hi,
   unsigned long long n = std::strtoull(text, &end, 10);
   if (errno != 0 || *end || n < lo || n > hi) return false;
   out = ULONG(n);
+  return true;
+}
+
+// A setting's list "<turn>[:<n>][,...]": with `most` 0 or more each item is a turn and a number
+// from 0 to `most`, otherwise a turn alone; turns from 1 on. False when an item is not so.
+bool turnList(const char* text, SLONG most, std::vector<std::pair<ULONG, ULONG>>& items) {
+  const std::string list = text;
+  for (size_t at = 0; at <= list.size();) {
+    size_t end = list.find(',', at);
+    if (end == std::string::npos) end = list.size();
+    const std::string item = list.substr(at, end - at);
+    const size_t colon = most >= 0 ? item.find(':') : item.size();
+    ULONG turn = 0, n = 0;
+    if (colon == std::string::npos || !wholeNumber(item.substr(0, colon).c_str(), 1, 0x7FFFFFFF, turn) ||
+        (most >= 0 && !wholeNumber(item.c_str() + colon + 1, 0, ULONG(most), n)))
+      return false;
+    items.push_back({turn, n});
+    at = end + 1;
+  }
   return true;
 }
 
@@ -556,37 +576,20 @@ bool netplay_setup() {
     goalPlayer = SLONG(player);
   }
   if (const char* w = env("SOLTARIX_NETPLAY_WIPEOUT")) {
-    // "<turn>:<player>[,<turn>:<player>...]"
-    std::string list = w;
-    for (size_t at = 0; at <= list.size();) {
-      size_t end = list.find(',', at);
-      if (end == std::string::npos) end = list.size();
-      const std::string item = list.substr(at, end - at);
-      const size_t colon = item.find(':');
-      ULONG turn = 0, player = 0;
-      if (colon == std::string::npos || !wholeNumber(item.substr(0, colon).c_str(), 1, 0x7FFFFFFF, turn) ||
-          !wholeNumber(item.c_str() + colon + 1, 0, ULONG(NO_PLAYERS - 1), player)) {
-        std::printf("NETPLAY: SOLTARIX_NETPLAY_WIPEOUT=%s: expected <turn>:<player 0-3>[,...]\n", w);
-        return false;
-      }
-      wipeOuts.push_back({turn, UBYTE(player)});
-      at = end + 1;
+    std::vector<std::pair<ULONG, ULONG>> items;
+    if (!turnList(w, NO_PLAYERS - 1, items)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_WIPEOUT=%s: expected <turn>:<player 0-3>[,...]\n", w);
+      return false;
     }
+    for (const auto& [turn, player] : items) wipeOuts.push_back({turn, UBYTE(player)});
   }
   if (const char* g = env("SOLTARIX_NETPLAY_GROUP")) {
-    // "<turn>[,<turn>...]"
-    std::string list = g;
-    for (size_t at = 0; at <= list.size();) {
-      size_t end = list.find(',', at);
-      if (end == std::string::npos) end = list.size();
-      ULONG turn = 0;
-      if (!wholeNumber(list.substr(at, end - at).c_str(), 1, 0x7FFFFFFF, turn)) {
-        std::printf("NETPLAY: SOLTARIX_NETPLAY_GROUP=%s: expected <turn>[,<turn>...]\n", g);
-        return false;
-      }
-      groupTurns.push_back(turn);
-      at = end + 1;
+    std::vector<std::pair<ULONG, ULONG>> items;
+    if (!turnList(g, -1, items)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_GROUP=%s: expected <turn>[,<turn>...]\n", g);
+      return false;
     }
+    for (const auto& item : items) groupTurns.push_back(item.first);
   }
   if (const char* h = env("SOLTARIX_NETPLAY_WITHHOLD")) {
     if (std::strcmp(h, "1") != 0) {
@@ -598,22 +601,12 @@ bool netplay_setup() {
     networkSendHook = [](UWORD, void*, ULONG) -> SLONG { return 1; };
   }
   if (const char* f = env("SOLTARIX_NETPLAY_FORGE")) {
-    // "<turn>:<action>[,<turn>:<action>...]"
-    std::string list = f;
-    for (size_t at = 0; at <= list.size();) {
-      size_t end = list.find(',', at);
-      if (end == std::string::npos) end = list.size();
-      const std::string item = list.substr(at, end - at);
-      const size_t colon = item.find(':');
-      ULONG turn = 0, action = 0;
-      if (colon == std::string::npos || !wholeNumber(item.substr(0, colon).c_str(), 1, 0x7FFFFFFF, turn) ||
-          !wholeNumber(item.c_str() + colon + 1, 0, ULONG(PA_COUNT - 1), action)) {
-        std::printf("NETPLAY: SOLTARIX_NETPLAY_FORGE=%s: expected <turn>:<action>[,...]\n", f);
-        return false;
-      }
-      forged.push_back({turn, UBYTE(action)});
-      at = end + 1;
+    std::vector<std::pair<ULONG, ULONG>> items;
+    if (!turnList(f, PA_COUNT - 1, items)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_FORGE=%s: expected <turn>:<action>[,...]\n", f);
+      return false;
     }
+    for (const auto& [turn, action] : items) forged.push_back({turn, UBYTE(action)});
   }
   if (const char* l = env("SOLTARIX_NETPLAY_LEAVE")) {
     ULONG seated = 0;
