@@ -174,18 +174,26 @@ SLONG FrontText::Draw() {
   return 1;
 }
 
-SLONG FrontTitle::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) {
-  FrontText::Initialise(window, x, y, width, height, text);
-  Type = FRONT_TOOL_TYPE_TITLE;
-  Selected = 0;
+namespace {
+
+// A text of the given kind with nothing chosen in it (a title, a text list).
+template <class T>
+SLONG initialiseChoosingText(T& t, FrontToolType type, FrontWindow* window, SLONG x, SLONG y, SLONG width,
+                             SLONG height, const CBYTE* text) {
+  t.FrontText::Initialise(window, x, y, width, height, text);
+  t.Type = type;
+  t.Selected = 0;
   return 1;
 }
 
+}  // namespace
+
+SLONG FrontTitle::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) {
+  return initialiseChoosingText(*this, FRONT_TOOL_TYPE_TITLE, window, x, y, width, height, text);
+}
+
 SLONG FrontTextList::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) {
-  FrontText::Initialise(window, x, y, width, height, text);
-  Type = FRONT_TOOL_TYPE_TEXT_LIST;
-  Selected = 0;
-  return 1;
+  return initialiseChoosingText(*this, FRONT_TOOL_TYPE_TEXT_LIST, window, x, y, width, height, text);
 }
 
 SLONG FrontIcon::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) {

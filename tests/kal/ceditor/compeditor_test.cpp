@@ -496,13 +496,7 @@ TEST_F(CompEditorTest, AFileWithValuesOutsideTheLimitsOpensInTheEditorButNotInTh
 // limits. A left click goes 1 (5 for the goop threshold) and stops at a limit it would cross; a
 // right click goes 10 and ends at the limit; the tech level goes 1 to the limit on any click.
 TEST_F(CompEditorTest, ButtonsStepValuesFromBeyondTheLimitsOnlyTowardsThem) {
-  struct Case {
-    const char* field;
-    int x, y;  // the row's DOWN button
-    bool up;
-    int button;
-    long from, to;
-  } const cases[] = {
+  const StepCase cases[] = {
       {"minGoop", 16, 240, true, 0, 9998, 9998},  // UP only below 9995
       {"minGoop", 16, 240, false, 0, 9998, 9993},
       {"idealNoBases", 16, 96, true, 0, 6, 6},
@@ -515,7 +509,7 @@ TEST_F(CompEditorTest, ButtonsStepValuesFromBeyondTheLimitsOnlyTowardsThem) {
       {"maxCreatures", 200, 208, false, 1, 400, 390},
   };
   ed.cPersonality = tools::defaultPersonality(2);
-  for (const Case& c : cases) {
+  for (const StepCase& c : cases) {
     SCOPED_TRACE(std::string(c.field) + (c.up ? " up " : " down ") + std::to_string(c.from));
     const Value v = ValueNamed(ed.cPersonality, c.field);
     v.set(c.from);
