@@ -15,8 +15,10 @@ const UBYTE upgradeScores[COMP_BUILDING_TYPES][3] = {
 
 namespace {
 
+// The text table's name of a building type, 0 to 13; 14, none, names the entry after the last
+// type, and 15, the better of a solar collector and a wind generator, the one after that.
 const char* buildingName(UBYTE type) {
-  const CBYTE* s = type <= COMP_BUILDING_TYPES ? strings[139 + type] : nullptr;
+  const CBYTE* s = type <= COMP_SOLAR_OR_WIND ? strings[139 + type] : nullptr;
   return s ? s : "";
 }
 

@@ -377,12 +377,16 @@ TEST_F(BuildTest, ASiteSearchThatFailsElevenTimesBacksTheTypeOffAndGivesNothingT
 }
 
 // The search for the better of a solar collector and a wind generator shows the work screen after
-// each look: once when the first look finds a site, eleven times when none ever does.
+// each look: once when the first look finds a site, eleven times when none ever does. The line on
+// a search that failed names the kind sought by the text table's entry 139 + 15.
 TEST_F(BuildTest, TheSolarOrWindSearchShowsTheWorkScreenAfterEachLook) {
   static SLONG shown;
   shown = 0;
   void (*kept)() = computerShowWorkScreen;
   computerShowWorkScreen = [] { ++shown; };
+  CBYTE either[] = "Power of sun or wind";
+  CBYTE* const kept154 = strings[154];
+  strings[154] = either;
   kal.planet.solarEnergy = 5;  // wind needs tech level 6: solar it is
   BuildPriority bp(&computers[1]);
   BestBuilding bb = bp.FindBestLoc(COMP_SOLAR_OR_WIND, 1);
@@ -394,6 +398,11 @@ TEST_F(BuildTest, TheSolarOrWindSearchShowsTheWorkScreenAfterEachLook) {
   EXPECT_EQ(shown, 11);
   EXPECT_EQ(bb.type, COMP_BUILDING_TYPES);
   computerShowWorkScreen = kept;
+  strings[154] = kept154;
+  EXPECT_NE(Output().find("player 1's Power of sun or wind has been through the best location loop more than 10 "
+                          "times... Turn 0\n"),
+            std::string::npos)
+      << Output();
 }
 
 // A finished mine whose architect is not idle again yet already belongs to base 1, so that another
