@@ -244,9 +244,10 @@ UBYTE BuildPriority::Build(PlSpec* pls, UBYTE type, UBYTE baseNo) {
       return 0;
   }
   if (working == COMP_BUILDING_TYPES) return 0;
-  // A type the player cannot build yet (a power station before the first mine) would be refused
-  // by the order check: no site search is spent on it.
-  if (type < COMP_BUILDING_TYPES && !tb.IsBuildable(type)) return 0;
+  // A type the player cannot build yet is sought and ordered all the same: the order check refuses
+  // it on every machine alike, and the architect is done for this pass. The callers ask for such a
+  // type only where the base may build it (the emergencies, the best missing type) or once a pass
+  // (a second power station), so no caller asks again and again within one pass.
   c.compDebug.location = 10;
   BestBuilding bb = FindBestLoc(type, baseNo);
   if (bb.type == BCID_MINE && c.NumOfBuildings(COMP_BUILDING_TYPES, 0) > 0) {
