@@ -3,6 +3,7 @@
 // a new base; the building goes where a site search suited to its type finds room. Nothing here
 // draws a number of its own; only the box scans it starts do.
 #include "kal/computer/compscans.h"
+#include "kal/computer/scripted.h"
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 
@@ -44,10 +45,12 @@ BBOOL anotherWorkingOfItsKind(UBYTE player, const Building& b) {
   return 0;
 }
 
-// An architect of the player was sent to upgrade b and is on it still: his consent is on the
-// building, which stays upgradable while he walks to it. Another architect sent to it would only
-// stand beside him.
+// An architect of the player was sent to upgrade b and is on it still (or his order waits to be
+// sent): his consent is on the building, which stays upgradable while he walks to it. A second
+// architect sent to it takes the building's consent over, and the finished upgrade lets only him
+// go: the first stayed on the job for good, and never built again.
 BBOOL architectOnUpgrade(Building& b) {
+  if (UpgradeOrderQueued(b)) return 1;
   if (!b.IsUpgradeOK()) return 0;
   PlSpec* a = b.thingTgt.IsPls();
   return a && a->Valid() && !a->IsDead() && a->ifc.submode == 4 && a->ifc.thingTgt == &b;
@@ -144,16 +147,6 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     action = COMP_ACTION_BUILD;
     bestScore = upgradeScores[t][0];
   }
-  // One upgrade at a time: it takes its building off line and holds an architect until builder
-  // creatures have carried its material in, and they serve the nearest building needing work, so
-  // two at once would share the builders and the wood, and hold both architects. While one is
-  // paid for no other is, and while an architect is on one no other architect is sent to any.
-  BBOOL underWay = 0, attended = 0;
-  for (Building& b : kal.buildings[idx & 3]) {
-    if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
-    if (b.IsBeingUpgraded()) underWay = 1;
-    if (architectOnUpgrade(b)) attended = 1;
-  }
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
     const UBYTE stage = b.stage < 3 ? b.stage : 2;
@@ -174,9 +167,9 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     // lab nor from the last working generator, the power of the sawmill that cuts the builders'
     // wood. An upgrade already paid for and left by its architect is taken up again once a
     // builder lives and some wood can come.
-    if (b.IsUpgradable() && !attended && score > bestScore &&
+    if (b.IsUpgradable() && !architectOnUpgrade(b) && score > bestScore &&
         ((b.type != BCID_GENELAB && !makesPower(b.type)) || !b.IsBuilt() || anotherWorkingOfItsKind(idx, b)) &&
-        (b.IsBeingUpgraded() || !underWay) && c.UpgradeCanGoOn(b))
+        c.UpgradeCanGoOn(b))
       bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
   }
   switch (action) {
