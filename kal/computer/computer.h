@@ -439,9 +439,9 @@ class Computer {
   static SLONG WorkerCreatures(UBYTE player);
   // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
   static SLONG UpgradeWorkNeeded(const Building& b);
-  // The build points the player's finished, damaged buildings other than `except` (and other than
-  // one being upgraded) lack.
-  SLONG RepairWorkNeeded(const Building& except);
+  // The build points the player's buildings other than `except` lack: the rest of every other
+  // upgrade under way, and what the finished, damaged ones lack.
+  SLONG OtherWorkNeeded(const Building& except);
   // The build points of the wood the player's finished sawmills other than `except` hold (a disk
   // of a stage-s sawmill builds 20 s + 20); builders fetch it from the nearest one, whatever its
   // base.
@@ -468,23 +468,29 @@ class Computer {
   // player's bases before any other (`at` when there is none).
   XY ForestForWorkers(XY at);
   // The player's sawmills other than b hold all the wood b's upgrade still needs and all that its
-  // other damaged buildings lack: the builders serve the nearest building needing work, so the
-  // repairs would take the upgrade's wood wherever they stand nearer.
+  // other buildings lack (OtherWorkNeeded): the builders serve the nearest building needing work,
+  // so the repairs and the other upgrades under way would take the upgrade's wood wherever they
+  // stand nearer. Paid for with wood another upgrade still waits on, both stood half-built once
+  // the forest was felled.
   BBOOL WoodAtHandFor(const Building& b);
   // An upgrade of b may be paid for: a builder lives and the wood is at hand (WoodAtHandFor).
   // Paying takes the building off line until its wood is carried in, and wood still to be felled
-  // comes too slowly for that: the sawmills must hold it first.
+  // comes too slowly for that: the sawmills must hold it first. Beside other upgrades under way it
+  // wants COMP_UPGRADE_BUILDERS builders for each of them and one more: the builders serve the
+  // nearest building needing work, and a few shared among several upgrades left each standing
+  // half-built, its architect on it, for thousands of turns.
   BBOOL MayPayForUpgrade(const Building& b);
   // The scores take b's upgrade: a next stage scored above nothing, and one b may be upgraded to.
   BBOOL UpgradeScored(Building& b);
-  // The gene labs are to breed a builder creature first: fewer than COMP_UPGRADE_BUILDERS live
-  // while an upgrade is under way, or none lives while an upgrade waits to be chosen (an
-  // upgradable building whose upgrade scores above nothing, which may not be paid for without one).
+  // The gene labs are to breed a builder creature first: fewer than COMP_UPGRADE_BUILDERS live for
+  // each upgrade under way, or none lives while an upgrade waits to be chosen (an upgradable
+  // building whose upgrade scores above nothing, which may not be paid for without one).
   BBOOL UpgradeWantsABuilder();
   // A builder creature of the player carries wood (a disk or a felled tree) to a building.
   BBOOL WoodCarried();
-  // An upgrade wants wood: the one under way, or (none being under way) one the scores take, lacks
-  // its wood at hand (WoodAtHandFor).
+  // An upgrade wants wood: the first under way, or (none being under way) one the scores take,
+  // lacks its wood at hand (WoodAtHandFor, which counts what every other upgrade under way lacks
+  // too).
   BBOOL UpgradeWantsWood();
   // The gene labs are to breed a worker creature (after any builder UpgradeWantsABuilder asks
   // for): an upgrade wants wood and fewer than COMP_UPGRADE_WORKERS worker creatures live.
