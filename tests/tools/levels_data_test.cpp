@@ -335,10 +335,16 @@ TEST_F(LevelsData, EveryRivalHasAStagingPointTowardsPlayerZeroAndABreedingPoint)
 // or the eight round it is water or shallows) and has room for three mines on the crystals within
 // 12 tiles of it: three crystal tiles, each with a mine centred on it, that the game's building
 // check allows one after another (no footprint tile, nor one of the column east and the row south
-// of it, of terrain type 0 or 1; no tree on the footprint; no footprint on another's).
-TEST_F(LevelsData, EveryLandingZoneStandsOnDryLandWithRoomForThreeMines) {
+// of it, of terrain type 0 or 1; no tree on the footprint; no footprint on another's). It lies 24
+// tiles or more from the planet's wild herds, whose creatures go for specialists near them.
+TEST_F(LevelsData, EveryLandingZoneStandsOnDryLandAwayFromTheHerdsWithRoomForThreeMines) {
   ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
   ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+  const auto tiles = [](SLONG a, SLONG b) {
+    const SLONG d = ((b >> 8) - (a >> 8)) & MAP_MASK;
+    return std::min(d, SLONG(MAP_TILES) - d);
+  };
+  const auto apart = [&](XY a, XY b) { return std::max(tiles(a.x, b.x), tiles(a.y, b.y)); };
   for (UBYTE type : {UBYTE(MAPTYPE_CONQUEST), UBYTE(MAPTYPE_CUSTOM)}) {
     const int first = type == MAPTYPE_CUSTOM ? 0 : 1, last = type == MAPTYPE_CUSTOM ? 20 : 24;
     for (int n = first; n <= last; ++n) {
@@ -350,6 +356,10 @@ TEST_F(LevelsData, EveryLandingZoneStandsOnDryLandWithRoomForThreeMines) {
         const XY site = kal.planet.dropSites[i];
         EXPECT_TRUE(LandAround(site, 1)) << "zone " << i;
         EXPECT_TRUE(RoomForMines(site, 12, 3)) << "zone " << i;
+        for (const Stuff& s : kal.planet.stuff)
+          if (s.type == STUFF_HERD) {
+            EXPECT_GE(apart(s.loc, site), 24) << "zone " << i;
+          }
       }
     }
   }

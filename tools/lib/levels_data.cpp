@@ -134,6 +134,13 @@ class Ground {
         if (!Dry(tx + r * dx[dir], ty + r * dy[dir])) return false;
     return true;
   }
+  // Dry on every tile within reach of the tile.
+  bool DryBlock(SLONG tx, SLONG ty, SLONG reach) const {
+    for (SLONG oy = -reach; oy <= reach; ++oy)
+      for (SLONG ox = -reach; ox <= reach; ++ox)
+        if (!Dry(tx + ox, ty + oy)) return false;
+    return true;
+  }
   // The room for a base: the dry tiles among the 13 by 13 round a tile.
   SLONG Room(SLONG tx, SLONG ty) const {
     SLONG n = 0;
@@ -206,16 +213,17 @@ void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) 
   // the items, and last of a species that may seed onto rock.
   struct Wish {
     SLONG nearest, farthest, zoneGap, itemGap;
-    bool anyRock;
+    bool anyRock, narrow;
   };
-  static const Wish wishes[] = {{7, 10, 7, 5, false}, {5, 12, 5, 4, false}, {4, 14, 4, 3, true}};
+  static const Wish wishes[] = {
+      {7, 10, 7, 5, false, false}, {5, 12, 5, 4, false, false}, {4, 14, 4, 3, true, false}, {4, 14, 3, 2, true, true}};
   // The first place that fits, of the most dry land round it, whose trees took a mine's place; the
   // forest stays there when no place leaves every zone room for its mines.
   Stuff spoiler{};
   for (const Wish& w : wishes) {
     const auto fits = [&](SLONG ox, SLONG oy) {
       const SLONG tx = sx + ox, ty = sy + oy;
-      if (!ground.DryAround(tx, ty, 2) || !joined(ox, oy) ||
+      if (!(w.narrow ? ground.DryBlock(tx, ty, 1) : ground.DryAround(tx, ty, 2)) || !joined(ox, oy) ||
           BestPlantFor(Ground::Tile(tx, ty).TerrainAt(), w.anyRock) == 255)
         return false;
       for (SLONG j = 0; j < NO_PLAYERS; ++j)
@@ -278,8 +286,9 @@ void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) 
 // two tiles all round and joined to the zone by dry land, 7 tiles or more from every landing zone
 // and 5 from every item placed before it, where the most dry land lies round it and its trees
 // take the place of no zone's mines (on a planet with little land: 5 to 12 tiles out, 5 and 4
-// apart, then 4 to 14, 4 and 3), of the species that grows best on the ground there without
-// seeding onto the deposits' rock (at the last step, any that grows there).
+// apart, then 4 to 14, 4 and 3, then on a narrow strip of land 4 to 14 tiles out, dry on its tile
+// and the eight round it, 3 and 2 apart), of the species that grows best on the ground there
+// without seeding onto the deposits' rock (at the last two steps, any that grows there).
 // The world is made with the planet's own trees and herds (see writeLevel), so that the deposits'
 // spread and the forests' trees fall as they will in a game on the level.
 void SettleLandingZones(int rivals) {
@@ -300,16 +309,26 @@ void SettleLandingZones(int rivals) {
       }
       return true;
     };
-    // The wish (dry tiles round it, distance from the zones before it) eases step by step on a
-    // planet with little land.
-    static const SLONG wishes[][2] = {{120, 16}, {120, 8}, {80, 8}, {0, 0}};
+    // The planet's wild herds roam round their places and go for specialists who come near: a
+    // team landed among them loses its architects before its first building stands.
+    const auto wild = [&](SLONG tx, SLONG ty, SLONG gap) {
+      for (const Stuff& s : kal.planet.stuff)
+        if (s.type == STUFF_HERD && std::max(Ground::Wrapped(tx, s.loc.x >> 8), Ground::Wrapped(ty, s.loc.y >> 8)) < gap)
+          return true;
+      return false;
+    };
+    // The wish (dry tiles round it, distance from the zones before it and from the herds) eases
+    // step by step on a planet with little land.
+    static const SLONG wishes[][3] = {{120, 16, 24}, {120, 8, 24}, {80, 8, 24}, {120, 16, 0},
+                                      {120, 8, 0},   {80, 8, 0},   {0, 0, 0}};
     bool moved = false;
     for (const auto& wish : wishes)
       for (SLONG d = 0; d <= 64 && !moved; ++d)
         for (SLONG oy = -d; oy <= d && !moved; ++oy)
           for (SLONG ox = -d; ox <= d && !moved; ++ox) {
             if (std::max(std::abs(ox), std::abs(oy)) != d || !ground.DryAround(sx + ox, sy + oy, 2) ||
-                !apart(sx + ox, sy + oy, wish[1]) || ground.Room(sx + ox, sy + oy) < wish[0])
+                !apart(sx + ox, sy + oy, wish[1]) || ground.Room(sx + ox, sy + oy) < wish[0] ||
+                wild(sx + ox, sy + oy, wish[2]))
               continue;
             site = Ground::Tile(sx + ox, sy + oy);
             moved = true;
