@@ -43,7 +43,32 @@ class LevelsData : public LqMachineTest {
     ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << file << ": " << KalGame::LastError();
     EXPECT_EQ(std::string(kal.planet.name), planet) << file;
   }
+  // Writes every campaign and custom level, then loads each in turn and runs check on it.
+  template <class Check>
+  void ForEveryLevel(const Check& check) {
+    ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
+    ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+    for (UBYTE type : {UBYTE(MAPTYPE_CONQUEST), UBYTE(MAPTYPE_CUSTOM)}) {
+      const int first = type == MAPTYPE_CUSTOM ? 0 : 1, last = type == MAPTYPE_CUSTOM ? 20 : 24;
+      for (int n = first; n <= last; ++n) {
+        SCOPED_TRACE((type == MAPTYPE_CUSTOM ? "custom " : "campaign ") + std::to_string(n));
+        char file[32];
+        std::snprintf(file, sizeof file, "levels\\%s%03d.dat", type == MAPTYPE_CUSTOM ? "cust" : "conq", n);
+        ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
+        check();
+      }
+    }
+  }
 };
+
+// The distance between two points in tiles, the shorter way round the wrapping map on each axis.
+SLONG Apart(XY a, XY b) {
+  const auto tiles = [](SLONG u, SLONG v) {
+    const SLONG d = ((v >> 8) - (u >> 8)) & MAP_MASK;
+    return std::min(d, SLONG(MAP_TILES) - d);
+  };
+  return std::max(tiles(a.x, b.x), tiles(a.y, b.y));
+}
 
 // Whether every corner of the tiles within `reach` tiles of the one under xy is land: no terrain
 // type 0 or 1 (water, shallows), which the building check refuses under a footprint.
@@ -287,48 +312,34 @@ TEST_F(LevelsData, MineralsLieNearEveryDropSite) {
 // base, within 6 tiles of the point a quarter as far out on the other side; each on dry land. A
 // planet without rivals has no guard point items.
 TEST_F(LevelsData, EveryRivalHasAStagingPointTowardsPlayerZeroAndABreedingPoint) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
-  ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
-  const auto tiles = [](SLONG a, SLONG b) {  // the distance round the wrapping map, in tiles
-    const SLONG d = ((b >> 8) - (a >> 8)) & MAP_MASK;
-    return std::min(d, SLONG(MAP_TILES) - d);
-  };
-  const auto apart = [&](XY a, XY b) { return std::max(tiles(a.x, b.x), tiles(a.y, b.y)); };
-  for (UBYTE type : {UBYTE(MAPTYPE_CONQUEST), UBYTE(MAPTYPE_CUSTOM)}) {
-    const int first = type == MAPTYPE_CUSTOM ? 0 : 1, last = type == MAPTYPE_CUSTOM ? 20 : 24;
-    for (int n = first; n <= last; ++n) {
-      SCOPED_TRACE((type == MAPTYPE_CUSTOM ? "custom " : "campaign ") + std::to_string(n));
-      char file[32];
-      std::snprintf(file, sizeof file, "levels\\%s%03d.dat", type == MAPTYPE_CUSTOM ? "cust" : "conq", n);
-      ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
-      int rivals = 0;
-      for (int k = 1; k < NO_PLAYERS; ++k) rivals += kal.players[k].computer ? 1 : 0;
-      int stage[NO_PLAYERS] = {}, breed[NO_PLAYERS] = {};
-      for (const Stuff& s : kal.planet.stuff) {
-        if (s.type != STUFF_COMP_GPOINT) continue;
-        const UBYTE p = s.b6 & 7, kind = s.b6 >> 3;
-        ASSERT_GE(p, 1);
-        ASSERT_LE(p, rivals);
-        EXPECT_TRUE(LandAround(s.loc, 1)) << "guard point at " << s.loc.x << "," << s.loc.y;
-        const XY home = kal.planet.dropSites[p], target = kal.planet.dropSites[0];
-        if (kind == GPOINT_STAGE) {
-          ++stage[p];
-          EXPECT_EQ(s.b5, 4);
-          EXPECT_LT(apart(s.loc, target), apart(home, target));
-          EXPECT_LE(apart(s.loc, home), 16 + 16);
-        } else {
-          ++breed[p];
-          EXPECT_EQ(kind, GPOINT_BREED);
-          EXPECT_EQ(s.b5, 5);
-          EXPECT_LE(apart(s.loc, home), 4 + 6);
-        }
-      }
-      for (int p = 1; p <= rivals; ++p) {
-        EXPECT_EQ(stage[p], 1) << "rival " << p;
-        EXPECT_EQ(breed[p], 1) << "rival " << p;
+  ForEveryLevel([&] {
+    int rivals = 0;
+    for (int k = 1; k < NO_PLAYERS; ++k) rivals += kal.players[k].computer ? 1 : 0;
+    int stage[NO_PLAYERS] = {}, breed[NO_PLAYERS] = {};
+    for (const Stuff& s : kal.planet.stuff) {
+      if (s.type != STUFF_COMP_GPOINT) continue;
+      const UBYTE p = s.b6 & 7, kind = s.b6 >> 3;
+      ASSERT_GE(p, 1);
+      ASSERT_LE(p, rivals);
+      EXPECT_TRUE(LandAround(s.loc, 1)) << "guard point at " << s.loc.x << "," << s.loc.y;
+      const XY home = kal.planet.dropSites[p], target = kal.planet.dropSites[0];
+      if (kind == GPOINT_STAGE) {
+        ++stage[p];
+        EXPECT_EQ(s.b5, 4);
+        EXPECT_LT(Apart(s.loc, target), Apart(home, target));
+        EXPECT_LE(Apart(s.loc, home), 16 + 16);
+      } else {
+        ++breed[p];
+        EXPECT_EQ(kind, GPOINT_BREED);
+        EXPECT_EQ(s.b5, 5);
+        EXPECT_LE(Apart(s.loc, home), 4 + 6);
       }
     }
-  }
+    for (int p = 1; p <= rivals; ++p) {
+      EXPECT_EQ(stage[p], 1) << "rival " << p;
+      EXPECT_EQ(breed[p], 1) << "rival " << p;
+    }
+  });
 }
 
 // Every landing zone of every level, campaign and custom, stands on dry land (no corner of its tile
@@ -338,31 +349,17 @@ TEST_F(LevelsData, EveryRivalHasAStagingPointTowardsPlayerZeroAndABreedingPoint)
 // of it, of terrain type 0 or 1; no tree on the footprint; no footprint on another's). It lies 24
 // tiles or more from the planet's wild herds, whose creatures go for specialists near them.
 TEST_F(LevelsData, EveryLandingZoneStandsOnDryLandAwayFromTheHerdsWithRoomForThreeMines) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
-  ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
-  const auto tiles = [](SLONG a, SLONG b) {
-    const SLONG d = ((b >> 8) - (a >> 8)) & MAP_MASK;
-    return std::min(d, SLONG(MAP_TILES) - d);
-  };
-  const auto apart = [&](XY a, XY b) { return std::max(tiles(a.x, b.x), tiles(a.y, b.y)); };
-  for (UBYTE type : {UBYTE(MAPTYPE_CONQUEST), UBYTE(MAPTYPE_CUSTOM)}) {
-    const int first = type == MAPTYPE_CUSTOM ? 0 : 1, last = type == MAPTYPE_CUSTOM ? 20 : 24;
-    for (int n = first; n <= last; ++n) {
-      SCOPED_TRACE((type == MAPTYPE_CUSTOM ? "custom " : "campaign ") + std::to_string(n));
-      char file[32];
-      std::snprintf(file, sizeof file, "levels\\%s%03d.dat", type == MAPTYPE_CUSTOM ? "cust" : "conq", n);
-      ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
-      for (int i = 0; i < NO_PLAYERS; ++i) {
-        const XY site = kal.planet.dropSites[i];
-        EXPECT_TRUE(LandAround(site, 1)) << "zone " << i;
-        EXPECT_TRUE(RoomForMines(site, 12, 3)) << "zone " << i;
-        for (const Stuff& s : kal.planet.stuff)
-          if (s.type == STUFF_HERD) {
-            EXPECT_GE(apart(s.loc, site), 24) << "zone " << i;
-          }
-      }
+  ForEveryLevel([&] {
+    for (int i = 0; i < NO_PLAYERS; ++i) {
+      const XY site = kal.planet.dropSites[i];
+      EXPECT_TRUE(LandAround(site, 1)) << "zone " << i;
+      EXPECT_TRUE(RoomForMines(site, 12, 3)) << "zone " << i;
+      for (const Stuff& s : kal.planet.stuff)
+        if (s.type == STUFF_HERD) {
+          EXPECT_GE(Apart(s.loc, site), 24) << "zone " << i;
+        }
     }
-  }
+  });
 }
 
 // The search above on a fixture, so that the test over the levels cannot pass for want of a
@@ -398,42 +395,28 @@ TEST_F(LevelsData, RoomForMinesFollowsTheBuildingCheck) {
 // than the default personalities' critical number (10) within 6 tiles of that place. Custom level
 // 16, whose planet's own forests all fall on ground that grows nothing, has its trees too.
 TEST_F(LevelsData, EveryLandingZoneHasAForestItsWorkersCanReach) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
-  ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
-  const auto tiles = [](SLONG a, SLONG b) {
-    const SLONG d = ((b >> 8) - (a >> 8)) & MAP_MASK;
-    return std::min(d, SLONG(MAP_TILES) - d);
-  };
-  const auto apart = [&](XY a, XY b) { return std::max(tiles(a.x, b.x), tiles(a.y, b.y)); };
-  for (UBYTE type : {UBYTE(MAPTYPE_CONQUEST), UBYTE(MAPTYPE_CUSTOM)}) {
-    const int first = type == MAPTYPE_CUSTOM ? 0 : 1, last = type == MAPTYPE_CUSTOM ? 20 : 24;
-    for (int n = first; n <= last; ++n) {
-      SCOPED_TRACE((type == MAPTYPE_CUSTOM ? "custom " : "campaign ") + std::to_string(n));
-      char file[32];
-      std::snprintf(file, sizeof file, "levels\\%s%03d.dat", type == MAPTYPE_CUSTOM ? "cust" : "conq", n);
-      ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
-      for (int i = 0; i < NO_PLAYERS; ++i) {
-        const XY site = kal.planet.dropSites[i];
-        const Stuff* forest = nullptr;
-        for (const Stuff& s : kal.planet.stuff)
-          // The planet's own forests (of the species by terrain) are no landing zone's.
-          if (s.type == STUFF_FOREST && s.Species() < MAX_PSPECIES && apart(s.loc, site) >= 4 && apart(s.loc, site) <= 14 &&
-              (!forest || apart(s.loc, site) < apart(forest->loc, site)))
-            forest = &s;
-        ASSERT_NE(forest, nullptr) << "zone " << i;
-        int stands = 0;
-        for (const Stuff& s : kal.planet.stuff)
-          stands += s.type == STUFF_FOREST && s.loc == forest->loc && s.Species() == forest->Species() && s.b7 == 15;
-        EXPECT_EQ(stands, 2) << "zone " << i;
+  ForEveryLevel([&] {
+    for (int i = 0; i < NO_PLAYERS; ++i) {
+      const XY site = kal.planet.dropSites[i];
+      const Stuff* forest = nullptr;
+      for (const Stuff& s : kal.planet.stuff)
+        // The planet's own forests (of the species by terrain) are no landing zone's.
+        if (s.type == STUFF_FOREST && s.Species() < MAX_PSPECIES && Apart(s.loc, site) >= 4 && Apart(s.loc, site) <= 14 &&
+            (!forest || Apart(s.loc, site) < Apart(forest->loc, site)))
+          forest = &s;
+      ASSERT_NE(forest, nullptr) << "zone " << i;
+      int stands = 0;
+      for (const Stuff& s : kal.planet.stuff)
+        stands += s.type == STUFF_FOREST && s.loc == forest->loc && s.Species() == forest->Species() && s.b7 == 15;
+      EXPECT_EQ(stands, 2) << "zone " << i;
 
-        EXPECT_TRUE(LandAround(forest->loc, 1)) << "zone " << i;
-        EXPECT_GT(pSpecies[forest->Species()].terrain[forest->loc.TerrainAt() & 7], 0) << "zone " << i;
-        int trees = 0;
-        for (Plant& p : kal.plants) trees += p.Valid() && !p.IsDead() && apart(p.loc, forest->loc) <= 6 ? 1 : 0;
-        EXPECT_GT(trees, 10) << "zone " << i;
-      }
+      EXPECT_TRUE(LandAround(forest->loc, 1)) << "zone " << i;
+      EXPECT_GT(pSpecies[forest->Species()].terrain[forest->loc.TerrainAt() & 7], 0) << "zone " << i;
+      int trees = 0;
+      for (Plant& p : kal.plants) trees += p.Valid() && !p.IsDead() && Apart(p.loc, forest->loc) <= 6 ? 1 : 0;
+      EXPECT_GT(trees, 10) << "zone " << i;
     }
-  }
+  });
 }
 
 // Two runs of the writer give the same files byte for byte, whatever the memory the levels were
