@@ -25,6 +25,7 @@
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/core/core_fixture.h"
 #include "support/stack_fill.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -43,11 +44,13 @@ class LevelsData : public LqMachineTest {
     ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << file << ": " << KalGame::LastError();
     EXPECT_EQ(std::string(kal.planet.name), planet) << file;
   }
-  // Writes every campaign and custom level, then loads each in turn and runs check on it.
+  // Lays every campaign and custom level in the installation, then loads each in turn and runs
+  // check on it. The levels are the writer's, taken from the test run's cache once written (the
+  // writer gives the same bytes in every program, which TwoRunsWriteTheSameBytes shows).
   template <class Check>
   void ForEveryLevel(const Check& check) {
-    ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
-    ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+    ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
+    ASSERT_TRUE(testsupport::writeCustomLevels(root_.string()));
     for (UBYTE type : {UBYTE(MAPTYPE_CONQUEST), UBYTE(MAPTYPE_CUSTOM)}) {
       const int first = type == MAPTYPE_CUSTOM ? 0 : 1, last = type == MAPTYPE_CUSTOM ? 20 : 24;
       for (int n = first; n <= last; ++n) {
