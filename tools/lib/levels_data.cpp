@@ -157,6 +157,8 @@ class Ground {
 // has room for on crystals within that reach.
 constexpr SLONG kMineReach = 12;
 constexpr SLONG kMinesWanted = 3;
+// At most this many worlds are made to try places for one zone's deposit, and for its forest.
+constexpr int kWorldsTried = 24;
 
 // The mines that can stand together within kMineReach tiles of a landing zone in the world as it
 // stands: of the crystal tiles that the building check lets a mine be centred on, nearest first,
@@ -218,8 +220,9 @@ void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) 
   static const Wish wishes[] = {
       {7, 10, 7, 5, false, false}, {5, 12, 5, 4, false, false}, {4, 14, 4, 3, true, false}, {4, 14, 3, 2, true, true}};
   // The first place that fits, of the most dry land round it, whose trees took a mine's place; the
-  // forest stays there when no place leaves every zone room for its mines.
+  // forest stays there when none of the places tried leaves every zone room for its mines.
   Stuff spoiler{};
+  int trials = 0;
   for (const Wish& w : wishes) {
     const auto fits = [&](SLONG ox, SLONG oy) {
       const SLONG tx = sx + ox, ty = sy + oy;
@@ -247,6 +250,8 @@ void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) 
             places.push_back({ground.Room(sx + ox, sy + oy), ox, oy});
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.land > b.land; });
     for (const Place& p : places) {
+      if (trials == kWorldsTried) break;
+      ++trials;
       // Two stands of 15 trees grown from the one place: a forest walks outwards as it is planted,
       // and a single stand of 30 spreads thin where the land is narrow.
       const XY at = Ground::Tile(sx + p.ox, sy + p.oy);
@@ -269,8 +274,9 @@ void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) 
 // short walk of it: the terrain of the seed is generated once to see where the land lies (the level
 // is generated again when it is saved). A landing zone moves to the nearest place, going outwards
 // in rings, whose tile and the tiles two away in the eight directions are dry, with 120 dry tiles
-// among the 13 by 13 round it, 16 tiles or more from the zones before it (on a planet with little
-// land: 8 tiles apart, then 80 dry tiles, then anywhere dry). Then one deposit goes 6 to 12 tiles
+// among the 13 by 13 round it, 16 tiles or more from the zones before it and 24 or more from the
+// planet's wild herds (on a planet with little land: 8 tiles apart, then 80 dry tiles, then the
+// same nearer the herds, then anywhere dry). Then one deposit goes 6 to 12 tiles
 // from each of the four players' landing zones (failing that, 4 to 16 tiles in any direction), on
 // a place dry two tiles all round, so that a mine can stand on it; the world is made again with
 // each place tried, its crystals spread round it as a game will have them, and the deposit stays
@@ -334,8 +340,6 @@ void SettleLandingZones(int rivals) {
             moved = true;
           }
   }
-  // At most this many worlds are made for one zone's deposit.
-  constexpr int kDepositTrials = 24;
   for (SLONG i = 0; i < NO_PLAYERS; ++i) {
     const XY site = kal.planet.dropSites[i];
     const SLONG sx = site.x >> 8, sy = site.y >> 8;
@@ -346,7 +350,7 @@ void SettleLandingZones(int rivals) {
     // The eight directions first; a zone on a narrow stretch of land looks all round, nearer too.
     const auto tryAt = [&](SLONG tx, SLONG ty) {
       // A mine stands on its deposit: dry land all round.
-      if (done || trials == kDepositTrials || !ground.DryAround(tx, ty, 2)) return;
+      if (done || trials == kWorldsTried || !ground.DryAround(tx, ty, 2)) return;
       Stuff* const deposit = PlaceItem(Stuff{Ground::Tile(tx, ty), STUFF_MINERALS, 0, 0, 0});
       if (deposit == nullptr) {
         done = true;
