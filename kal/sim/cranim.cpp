@@ -389,7 +389,8 @@ void Creature::DrawOnMap(SWORD x, SWORD y) {
   }
   DrawOverlays(x, drawY, frame, k);
   if (!notMapDraw && IsOverlayKeyHeld(kCreatureOverlayKey)) DrawDeveloperOverlay(x, drawY);
-  if (!notMapDraw && !runFlags.ScreenShots && IsStuck()) draw_text(0, x, drawY - 30, "%");
+  // The stuck marker shows wherever the creature is drawn, on the map and in its pad alike.
+  if (!runFlags.ScreenShots && IsStuck()) draw_text(0, x, drawY - 30, "%");
   _lqDisplay.DrawFlags = saved;
 }
 

@@ -13,6 +13,7 @@
 #include "newmylib/drawers.h"
 #include "kal/sim/species.h"
 #include "tests/kal/sim/sim_fixture.h"
+#include "tests/kal/support/placeholder_font.h"
 #include "tools/lib/creature_data.h"
 
 using fixtures::V;
@@ -398,6 +399,49 @@ TEST_F(CreatureDrawTest, AWildCreatureIsDrawnInItsDitheredPair) {
   c->maxHealth = SWORD(2 * c->health);
   c->Draw(40, 30);
   EXPECT_EQ(at(40, 25), 135);
+}
+
+// A stuck creature shows "%" 30 pixels above its point, unless screenshots are being taken: drawn
+// at (40, 40) in a pad (the panel drawing) as on the map, the marker's glyph lies from row 10 down,
+// above the 12 rows of the creature's picture (28 to 39); nothing is drawn above row 10.
+TEST_F(CreatureDrawTest, AStuckCreatureShowsItsMarkerInItsPadAsOnTheMap) {
+  PlaceholderFont0 font;
+  font.Install();
+  if (HasFatalFailure()) return;
+  font_info[0].PenColour = 15;
+  SetTxtWindow(0, 0, kW, kH);
+  Creature* c = Creature::Create(1, CRS_DINO, XY(40 * 256, 40 * 256), 100);
+  c->lifeSpan = SWORD(c->Lifespan() - c->Childhood() - 1);
+  c->adultScale8 = c->AdultScale8();
+  c->shade = 0;
+  auto inked = [&](int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kW; ++x) n += at(x, y) != 0;
+    return n;
+  };
+  struct Case {
+    const char* how;
+    bool panel, stuck, screenshots;
+    bool marker;
+  } cases[] = {
+      {"in its pad", true, true, false, true},           {"on the map", false, true, false, true},
+      {"in its pad, not stuck", true, false, false, false}, {"in its pad, screenshots", true, true, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    std::memset(screen_, 0, kW * kH);
+    c->mflags = UWORD(k.stuck ? (c->mflags | MF_STUCK) : (c->mflags & ~MF_STUCK));
+    runFlags.ScreenShots = k.screenshots;
+    if (k.panel)
+      c->Draw(40, 40);
+    else
+      c->DrawOnMap(40, 40);
+    runFlags.ScreenShots = 0;
+    EXPECT_EQ(inked(0, 10), 0);
+    EXPECT_EQ(inked(10, 28) > 0, k.marker);
+    EXPECT_GT(inked(28, 40), 0);  // the creature itself
+  }
 }
 
 }  // namespace
