@@ -265,9 +265,10 @@ class Creature final : public SmartMovingThing {
   BBOOL ZeroJOB_BUILD(GridTile* g);
   // Takes up the building of material into b: the builder faces it and builds for 40 to 59 updates.
   void StartBuilding(Building& b);
-  // A builder whose walk ends stuck on a tile of the very building it carries material to builds
-  // it in there, as on arriving (true); a walk stuck anywhere else drops the load as ever. (The
-  // stuck walk used to drop it first: the material was lost with the builder on the building.)
+  // A builder whose walk ends stuck on a tile of the very building it carries material to, or on
+  // a tile next to it, builds it in there, as on arriving (true); a walk stuck anywhere else drops
+  // the load as ever. (The stuck walk used to drop it first: the material was lost with the
+  // builder on the building, or waiting beside it.)
   BBOOL BuildInWhereStuck();
   void SetPlayerMoveTo(XY xy);
   // Jobs, carrying and the meaning of an order on a thing (kal/sim/crjobs.cpp).
