@@ -122,7 +122,7 @@ TEST_P(FullPoolsStateTest, SteppedFifteenHundredTurnsGivesTheSameStateAsEver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, FullPoolsStateTest,
-    ::testing::Values(World{"Flat", [] {}, 0xe14e3edd2ade4b9full, 0xf851079516d0eb93ull},
+    ::testing::Values(World{"Flat", [] {}, 0x8ebee16cb489c57dull, 0x2249c88d73e268b7ull},
                       World{"HillsAndLake",
                             [] {
                               fixtures::SlopeEast(40, 1024, 48);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       TERRAIN_TEMPERATE_FLAT);
                               fixtures::WaterRect(70, 70, 12, 9);
                             },
-                            0x5ca43d612000e358ull, 0x2bed325ac9d17036ull}),
+                            0x683f2e7fbfe91b3dull, 0xcafb98295fb31c29ull}),
     [](const ::testing::TestParamInfo<World>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -568,6 +568,39 @@ TEST_F(MovementTest, ARoutedWalkerWaitsOnlyOnceStoppedOnThePoint) {
   }
 }
 
+// A walker routed aside to wait whose way there side-stepped once more, to a point it passes
+// through, must stand on that point to wait: it brakes for it as for any point it stops at, and
+// does not run past and circle it. From 2048 east, heading west at speed 256 on level ground
+// (512 reached), it brakes once its stopping distance 512² / (16 × 128) = 128 reaches the point,
+// and stops on it: it waits on its first approach, 2048 / 8 = 256 turns and the braking on.
+TEST_F(MovementTest, AWalkerRoutedToWaitBrakesForAPointItWouldPassThrough) {
+  const XY point(12 * 256 + 128, 12 * 256 + 128);
+  Creature* c = fixtures::PlaceCreature(point + XY(2048, 0));
+  c->flags |= CRF_MOVING;
+  c->SetMoveToTgt(point + XY(-2048, 0));
+  c->ClearRescanPath();
+  c->setSpeed = 256;
+  c->momentumSpeed = 512;
+  c->ChangeMove(Vector(1536, 512, 512));
+  c->desiredAngle = 1536;
+  c->avoid = point;
+  c->mflags |= MF_AVOID_CW | MF_PASS_THROUGH;
+  c->routeTries = 200;
+  SLONG turns = 0, closest = 1 << 30;
+  while (turns < 400 && !c->IsAvoidWaiting()) {
+    c->Physics();
+    ++control.Turn;
+    ++turns;
+    closest = std::min<SLONG>(closest, c->loc.SquareTrueRangeTo(point));
+  }
+  ASSERT_TRUE(c->IsAvoidWaiting()) << "closest " << closest << " at " << c->loc.x - point.x << "," << c->loc.y - point.y
+                                   << " speed " << c->vec.length;
+  EXPECT_LE(c->vec.length, 256);
+  EXPECT_LT(c->loc.SquareTrueRangeTo(point), 1025);
+  EXPECT_LE(turns, 256 + 40);
+  EXPECT_GE(c->loc.x, point.x - 32);  // it never ran past the point and came back
+}
+
 // A flyer 8 above the ground and 10 short of its target is within reach (10² + 8² = 164 <= 400):
 // it is put on the point, stops flying and falls. Gravity's -64 brings it down by 8 onto the
 // ground, where it bounces with (64 * 50) >> 8 = 12; standing still on its goal it then arrives
