@@ -328,13 +328,22 @@ void Creature::StartBuilding(Building& b) {
   desiredAngle = SWORD(loc.DirTo(b.loc) & 2047);
 }
 
-BBOOL Creature::BuildInWhereStuck() {
-  if (!(flags & CRF_BUILDING_JOB) || !IsDraggingStuff()) return 0;
-  Building* b = target.IsBuilding();
+BBOOL Creature::BuilderStuckWithinReach() {
+  if (!(flags & CRF_BUILDING_JOB)) return 0;
   // Beside the building counts as on it. A builder whose way onto a crowded building ends in a
   // wait beside it, turned aside off the tile where another creature stands, and whose wait runs
-  // out there, dropped the wood a step from the building, and the disk was lost: builders lost
-  // their wood about crowded upgrades, and the upgrades stalled half-built.
+  // out there, dropped the wood a step from the building, and the disk was lost; one fetching wood
+  // from a crowded sawmill went away from beside it empty-handed. Builders lost their wood and
+  // their trips about crowded bases, and upgrades stalled half-built.
+  if (!IsDraggingStuff()) {
+    // The job takes its disk at its next step, as on arriving, from the stuck walk's end.
+    Building* mill = utility.IsBuilding();
+    if (!mill || !mill->Valid() || mill->type != BCID_SAWMILL || mill->Wood() <= 0 || !withinReach(*mill, loc))
+      return 0;
+    StopMoving();
+    return 1;
+  }
+  Building* b = target.IsBuilding();
   if (!b || !b->Valid() || !withinReach(*b, loc) || !needsWork(*b)) return 0;
   StopMoving();
   flags = UWORD(flags & ~CRF_BUILDING_JOB);
@@ -348,7 +357,7 @@ void Creature::ZeroCR_BUILDING(GridTile* g) {
   // brought to it can stop on another: it stands on the building all the same. (Taken for the
   // tile's own building, the material was never built in, and the builder carried it back and
   // forth for good.)
-  // A builder stuck beside the building builds in from where it stands (BuildInWhereStuck).
+  // A builder stuck beside the building builds in from where it stands (BuilderStuckWithinReach).
   if (Building* t = target.IsBuilding(); !b && t && t->Valid() && withinReach(*t, loc)) b = t;
   if (b && IsDraggingStuff()) {
     Effect* eff = utility.IsEffect();

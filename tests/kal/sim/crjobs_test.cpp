@@ -491,6 +491,40 @@ TEST_F(CreatureJobTest, ABuilderStuckOnTheBuildingItCarriesToBuildsItsLoadIn) {
   }
 }
 
+// A builder sent for wood whose walk ends stuck on its sawmill or on a tile next to it (its wait
+// beside a crowded mill ran out) takes its disk there, as on arriving: the mill's 10 disks become
+// 9 and the builder drags one. Stuck two tiles off, or at a mill with no wood, its job ends and it
+// rests with nothing. A sawmill (two a side) at the corner of tile (30, 30) stands on 29 and 30
+// each way; 31 and 28 are next to it.
+TEST_F(CreatureJobTest, ABuilderStuckBesideTheSawmillItFetchesFromTakesItsDisk) {
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, XY(30 * 256, 30 * 256));
+  const struct {
+    SLONG tx;
+    SWORD wood;
+    bool takes;
+  } cases[] = {{30, 10, true}, {31, 10, true}, {28, 10, true}, {32, 10, false}, {31, 0, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "tile (" << k.tx << ", 30), wood " << k.wood);
+    mill->Wood() = k.wood;
+    Creature* crab = Make(0, CRS_CRAB, Centre(k.tx, 30));
+    crab->mode = CRM_BUILD;
+    crab->state = CR_MOVING;
+    crab->energy = 100;
+    crab->lifeSpan = 10000;
+    crab->health = crab->maxHealth = 100;
+    crab->utility = mill;
+    crab->SetupMove(crab->MaxMoveSpeed());
+    crab->SetMoveToBuilding(mill);
+    crab->flags |= CRF_BUILDING_JOB;
+    crab->mflags |= MF_STUCK;
+    control.Turn = (crab->idx & 1) ? 0 : 1;  // a thinking turn
+    crab->Update();
+    EXPECT_EQ(crab->IsDraggingStuff() != 0, k.takes);
+    EXPECT_EQ(V(mill->Wood()), k.takes ? k.wood - 1 : k.wood);
+    if (crab->IsDraggingStuff()) crab->DropWhateverYouWereDragging();
+  }
+}
+
 // A disk fetched from a sawmill carries the mill's stage: its state (the wood it builds in) and
 // the held frame it is drawn with, which stays while it is dragged.
 TEST_F(CreatureJobTest, AWoodDiskShowsAndCarriesTheSawmillsStage) {
