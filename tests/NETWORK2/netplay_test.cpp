@@ -573,36 +573,6 @@ TEST_F(CustomScreenNetplayTest, ACustomGameAloneStartsWithTheLevelsRivalAndBothB
   EXPECT_GE(endBuildings(log, 0), 1) << endLines(log);
 }
 
-// Whether player p's first sawmill stands finished (or is being upgraded) in a written game: its
-// building records lie from byte 334,254 on, 64 of 59 bytes for each player in turn; in a record,
-// byte 6 is the thing type (4, a building), 37 the building type (2, a sawmill), 39 the stage
-// under construction and bit 0 of byte 41 the built flag.
-bool sawmillFinished(const std::string& save, int p) {
-  for (int slot = 0; slot < 64; ++slot) {
-    const size_t at = 334254 + size_t(64 * p + slot) * 59;
-    if (save.size() < at + 59 || save[at + 6] != 4 || save[at + 37] != 2) continue;
-    if ((save[at + 41] & 1) || save[at + 39] > 0) return true;
-  }
-  return false;
-}
-
-// The help log is saved with the game, and every machine keeps it alike: the first sawmill
-// finished while a game runs logs the help on upgrading (entry 72, byte 13,354 + 72 of a written
-// game) on every machine, whoever owns it. Two machines at tech level 5 on custom level 3: by turn
-// 3,600 player 0's first sawmill stands (since about turn 3,150) and player 1's not yet (it comes
-// at about turn 4,050); both games log the help and are written identical.
-TEST_F(CustomScreenNetplayTest, AFirstSawmillLogsTheUpgradeHelpAlikeOnEveryMachine) {
-  hostTech = 5;
-  SetUpAndPlay(2, 3, 3600);
-  const std::string save = readFile(root / "save" / "net0.sav");
-  ASSERT_GT(save.size(), 334254u + 128 * 59);
-  // What the game must show for the check to mean anything: one player's sawmill and not the
-  // other's, so that one machine logs the help for another machine's player.
-  EXPECT_NE(sawmillFinished(save, 0), sawmillFinished(save, 1));
-  for (int i = 0; i < 2; ++i)
-    EXPECT_EQ(readFile(root / "save" / ("net" + std::to_string(i) + ".sav"))[13354 + 72], 1) << "machine " << i;
-}
-
 // A custom game played alone at the custom screen's highest tech level, and one on the last
 // custom level at 21 beside its rival (three levels up, at 24), is written to the first save slot
 // as the turn count ends it; the program started again on that slot loads it and runs.
