@@ -241,6 +241,13 @@ void send_old_player_datagram(SLONG p) {
   tmpl().turn = keep;
 }
 
+// Another machine asks again for the piece this one sent it last: its copy was lost. Only that
+// piece goes again; a request for one not yet sent waits for its sender's next send.
+void answer_piece_request(const IPXHeader& h) {
+  const IPXDatagramBackup& b = datagram_backup[h.player];
+  if (b.valid && b.sequence == h.turn) send_old_player_datagram(h.player);
+}
+
 void backup_old_player_datagram(SLONG p, ULONG sequence, const void* data, ULONG n) {
   datagram_backup[p].sequence = sequence;
   datagram_backup[p].size = n;
@@ -437,7 +444,16 @@ SLONG ipx_network_receive(SLONG p, UBYTE* buffer, ULONG n) {
         answer_departed(h);
         continue;
       }
+      if (h.player == own) continue;
       answer_lagging_member(h);
+      // Several players' blocks of one turn go round one after the other, and a machine that lost
+      // its copy of an earlier one still asks for it while this one already waits for the next:
+      // left unanswered, it never has that block, the next sender waits for it in vain, and every
+      // machine's wait runs out. The piece goes again from its backup, as the turn exchange does.
+      if (h.type == IPXT_REQUEST) {
+        answer_piece_request(h);
+        continue;
+      }
       if (h.type != IPXT_PIECE || h.player != p || h.turn != sequence) continue;
       std::memcpy(buffer, slotData(i), n);
       return 0;

@@ -466,6 +466,40 @@ TEST_F(NetFixture, AReceiverTakesOnlyThePieceItAskedForFromThatPlayer) {
   EXPECT_EQ(LqNetworkReceive(3, got.data(), 10), -1);  // a free row
 }
 
+// Players 1 and 2 both give band orders in one turn: this machine, player 1, sends its list to
+// both others, and then waits for player 2's. Player 2's copy of piece 1 was lost, and player 2
+// sends the list of its own order only once it has this one. While this machine waits, player 2
+// asks again for piece 1 (answered from the backup, to player 2 alone, with its number and bytes)
+// and for piece 2, which this machine has not sent (nothing goes); then player 2's list comes.
+TEST_F(NetFixture, AReceiverAnswersAnotherPlayersRequestForAPieceItSentBefore) {
+  join(1, {{0, row(0, "HOST")}, {2, row(2, "TWO")}});
+  _IPXPlayerHeader.header.count = 3;
+  net_set_time_limit_ms(2000);
+  Bytes mine = {0x0A, 0x00, 0x0B, 0x00};
+  net.inbox = {datagram(header(IPXT_REQUEST, 0, 1)), datagram(header(IPXT_REQUEST, 2, 1))};
+  ASSERT_EQ(LqNetworkSend(Lq_NETWORK_ALL_PLAYERS, mine.data(), ULONG(mine.size())), 1);
+  ASSERT_EQ(net.sent.size(), 1u);
+  ASSERT_EQ(net.sent[0].command, 11);
+  net.sent.clear();
+
+  const Bytes theirs = {0x0C, 0x00};
+  net.inbox = {datagram(header(IPXT_REQUEST, 2, 1)), datagram(header(IPXT_REQUEST, 2, 2))};
+  net.onSend = [&](const Sent& s) {
+    if (s.header().type == IPXT_PIECE && s.node[5] == 3) net.inbox.push_back(datagram(header(IPXT_PIECE, 2, 1), theirs));
+  };
+  Bytes got(2, 0);
+  ASSERT_EQ(LqNetworkReceive(2, got.data(), ULONG(got.size())), 1);
+  EXPECT_EQ(got, theirs);
+  std::vector<const Sent*> pieces;
+  for (const Sent& s : net.sent)
+    if (s.header().type == IPXT_PIECE) pieces.push_back(&s);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0]->command, 2);
+  EXPECT_EQ(pieces[0]->node[5], 3);  // to player 2
+  EXPECT_EQ(+pieces[0]->header().turn, 1u);
+  EXPECT_EQ(Bytes(pieces[0]->bytes.begin() + 45, pieces[0]->bytes.end()), mine);
+}
+
 // One turn of a joiner of "GAME": the given datagrams arrive, then the host's broadcast of the
 // turn awaited, which names two players.
 SLONG joinerTurnWith(FakeNet& net, std::vector<Bytes> arrivals, uint32_t turn) {

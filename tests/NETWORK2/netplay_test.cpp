@@ -164,16 +164,19 @@ class NetplayTest : public ::testing::Test {
     return false;
   }
 
-  void PlayWhole(int n, long turns = 2000) {
+  // n machines play `turns` turns through `loss` % loss and `reorder` % reordering; with a network
+  // time rate above 1 (set by a test in extraEnv) the time limit is as many times longer, so that it
+  // stays 20 seconds of real time while the resends come that much sooner.
+  void PlayWhole(int n, long turns = 2000, int loss = 1, int reorder = 3, int rate = 1) {
     std::vector<pid_t> pids;
     for (int i = 0; i < n; ++i) {
       // Over IPX each machine joins once the session is up; the two ends of a serial line start
       // together, each waiting at its end for the other.
       if (overSerial(i)) {
-        pids.push_back(Start(i, n, "SOAK" + std::to_string(n), turns, 20, 1, 3));
+        pids.push_back(Start(i, n, "SOAK" + std::to_string(n), turns, 20 * rate, loss, reorder));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       } else {
-        pids.push_back(StartInSession(i, n, "SOAK" + std::to_string(n), turns, 20, 1, 3));
+        pids.push_back(StartInSession(i, n, "SOAK" + std::to_string(n), turns, 20 * rate, loss, reorder));
       }
     }
     for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Log(i);
@@ -320,6 +323,43 @@ TEST_F(NetplayTest, GroupOrdersOverACableKeepBothGamesIdentical) {
     EXPECT_EQ(complete, 8u) << Tail(log);
   }
 }
+
+// Every player gives a band order in the same four turns, with three and four machines through
+// 10 % and 30 % loss and 10 % reordering. The lists of creatures follow their packets one player's
+// after the other's, and a machine that lost its copy of one list asks for it again while the
+// others already wait for the next: each machine has every list of every turn, plays to the end
+// and writes the same game with the same orders and end lines. The network time rate of 10 (its
+// limit ten times longer, 20 seconds of real time) brings the resends ten times sooner.
+struct BandCase {
+  int machines, loss;
+};
+class BandOrderRoundTest : public NetplayTest, public ::testing::WithParamInterface<BandCase> {};
+TEST_P(BandOrderRoundTest, EveryPlayersBandOrdersOfOneTurnGoRoundThroughLoss) {
+  const int n = GetParam().machines, loss = GetParam().loss, rate = 10;
+  const std::vector<int> groupTurns = {100, 150, 200, 250};
+  for (int i = 0; i < n; ++i)
+    extraEnv[i] = {{"SOLTARIX_NETPLAY_GROUP", "100,150,200,250"},
+                   {"SOLTARIX_NET_TIME_RATE", std::to_string(rate)},
+                   {"SOLTARIX_IPX_SEED", std::to_string(100 * n + loss + 7 * i)}};
+  PlayWhole(n, 300, loss, 10, rate);
+  for (int i = 0; i < n; ++i) {
+    const std::string log = Log(i);
+    for (int t : groupTurns)
+      for (int p = 0; p < n; ++p)
+        EXPECT_NE(log.find(std::to_string(t) + ":(18)[p=" + std::to_string(p) + "]0,"), std::string::npos)
+            << "machine " << i << ": player " << p << "'s order at turn " << t << "\n" << Tail(log);
+    size_t complete = 0;
+    for (size_t at = log.find("EXCHANGE COMPLETE"); at != std::string::npos; at = log.find("EXCHANGE COMPLETE", at + 1))
+      ++complete;
+    EXPECT_EQ(complete, groupTurns.size() * size_t(n)) << "machine " << i << ":\n" << Tail(log);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Rounds, BandOrderRoundTest,
+                         ::testing::Values(BandCase{3, 10}, BandCase{3, 30}, BandCase{4, 10}, BandCase{4, 30}),
+                         [](const ::testing::TestParamInfo<BandCase>& c) {
+                           return std::to_string(c.param.machines) + "Machines" + std::to_string(c.param.loss) +
+                                  "PercentLoss";
+                         });
 
 TEST_F(NetplayTest, TwoMachinesPlayInLockstepOverModems) {
   const std::string port = std::to_string(firstPort + 7);
