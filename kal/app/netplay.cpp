@@ -94,6 +94,9 @@ SLONG leaveWhenSeated = 0;
 SLONG leavesAwaited = 0;
 // This machine has left the session at the custom screen as asked: its run ends there.
 bool leftAsAsked = false;
+// A machine, a joiner or the host, that presses Alt+Q at the custom screen once this many players
+// sit in the session (0: it does not).
+SLONG quitWhenSeated = 0;
 // A testing aid: an order this joiner sends once at the custom screen, once it is in the session,
 // with the arguments given, as a forger at its machine could.
 struct SetUpOrder {
@@ -292,7 +295,7 @@ constexpr Spot kCreate = {192, 148}, kJoin = {304, 146}, kLeave = {417, 148}, kN
 
 enum ScreenStep {
   SS_TITLE, SS_KEY_UP, SS_OPENING, SS_ENTER, SS_ENTERED, SS_GATHER, SS_LEAVES, SS_LEVEL, SS_TECH, SS_GO,
-  SS_STARTING, SS_LEAVING
+  SS_STARTING, SS_LEAVING, SS_QUITTING
 };
 ScreenStep step = SS_TITLE;
 SLONG stepFrames = 0;   // frames spent on the current step
@@ -343,6 +346,20 @@ bool setUpFailed(const char* why) {
   return false;
 }
 
+// Whether this machine leaves (Leave, or Alt+Q) now that the players seated are as many as asked:
+// the step it goes to then.
+bool leaveNow() {
+  if (leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) {
+    toStep(SS_LEAVING);
+    return true;
+  }
+  if (quitWhenSeated > 0 && sessionSeats.Count() >= quitWhenSeated) {
+    toStep(SS_QUITTING);
+    return true;
+  }
+  return false;
+}
+
 // One frame of the set-up at the custom screen; false when it cannot go on. `started` is set
 // once the host's Go has gone round and the planet generation has begun.
 bool screenSetUp(bool& started) {
@@ -390,10 +407,7 @@ bool screenSetUp(bool& started) {
       }
       return true;
     case SS_GATHER: {
-      if (leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) {
-        toStep(SS_LEAVING);
-        return true;
-      }
+      if (leaveNow()) return true;
       if (control.NoPlayers >= wantedPlayers && LqNetworkSessionNumberPlayers() >= wantedPlayers)
         toStep(leavesAwaited > 0 ? SS_LEAVES : SS_LEVEL);
       return true;
@@ -450,7 +464,7 @@ bool screenSetUp(bool& started) {
         toStep(SS_LEVEL);
         return true;
       }
-      if (leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) toStep(SS_LEAVING);
+      leaveNow();
       return true;
     case SS_LEAVING:
       // Leave is clicked; the turn that carries the leave order takes this machine out.
@@ -462,6 +476,18 @@ bool screenSetUp(bool& started) {
       }
       if (clickStage != 0 || stepFrames > 20) {
         if (clickOn(kLeave)) stepFrames = 0;
+      }
+      return true;
+    case SS_QUITTING:
+      // Alt+Q, let go the next frame; the turn that carries the quit order ends this machine's run.
+      if (stepFrames == 1) {
+        std::printf("NETPLAY: player %d presses Alt+Q at the custom screen\n", int(localPlayer));
+        std::fflush(stdout);
+        pc::keyboard::pressKey(0x38);
+        pc::keyboard::pressKey(0x10);
+      } else if (stepFrames == 2) {
+        pc::keyboard::releaseKey(0x10);
+        pc::keyboard::releaseKey(0x38);
       }
       return true;
   }
@@ -616,6 +642,16 @@ bool netplay_setup() {
       return false;
     }
     leaveWhenSeated = SLONG(seated);
+  }
+  if (const char* q = env("SOLTARIX_NETPLAY_QUIT")) {
+    ULONG seated = 0;
+    if (!viaScreen || leaveWhenSeated > 0 || !wholeNumber(q, 2, ULONG(NO_PLAYERS), seated)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_QUIT=%s: expected 2 to %d players for a machine at the custom screen "
+                  "that does not leave\n",
+                  q, int(NO_PLAYERS));
+      return false;
+    }
+    quitWhenSeated = SLONG(seated);
   }
   if (const char* o = env("SOLTARIX_NETPLAY_SETUP_ORDER")) {
     // "<action>:<X>:<Y>", X and Y within a packet's signed 16 bits.
