@@ -203,12 +203,14 @@ void process_packets() {
   const SLONG starter = sessionSeats.open ? sessionSeats.host : 0;
   if (!control.Flags.Has(GF_GAME_START) && starter >= 0 && packets[starter].Action == PA_STARTGAME) {
     const Packet& start = packets[starter];
-    // A pause left over from the last game ends here, on the same turn on every machine: no
-    // screen switch lifts it, since that would happen on one machine only.
-    runFlags.Paused = 0;
-    ifcCustom.TakeStartOrder(start.X, start.Y, start.Z);
-    LqNetworkShutDownListeners();
-    if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
+    // A start order the custom screen refuses leaves the session open, on every machine alike.
+    if (ifcCustom.TakeStartOrder(start.X, start.Y, start.Z)) {
+      // A pause left over from the last game ends here, on the same turn on every machine: no
+      // screen switch lifts it, since that would happen on one machine only.
+      runFlags.Paused = 0;
+      LqNetworkShutDownListeners();
+      if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
+    }
   }
 
   const Packet& local = packets[localPlayer];

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -273,6 +274,46 @@ TEST_F(CustomSetUpTest, AQuitAtTheCustomScreenFreesTheSeatAndTheOthersStartInSte
           << Tail(Log(1));
     }
     ExpectPlayedInStep(players, level, turns);
+  }
+}
+
+// Two machines gather at the custom screen. Once both sit, and before it picks the level, the host
+// sends a start order a forger at its machine could: in one game naming all four seats where two
+// sit, in another naming level 0. Both machines refuse it alike on the turn it goes round: neither
+// loads a level or starts, and the session stays open, so that the host's own Go then starts level
+// 4 with the session's two seats on both, which play to the turn count in step.
+TEST_F(CustomSetUpTest, AStartOrderNotWholeIsRefusedOnEveryMachineAndTheSessionStaysOpen) {
+  const int n = 2, level = 4;
+  const long turns = 200;
+  struct Case {
+    const char* what;
+    const char* order;  // action:X:Y:Z
+    const char* trace;
+  } const cases[] = {{"all four seats where two sit", "2:4:0:15", ":(2)[p=0]4,0,15,0,0\n"},
+                     {"level 0", "2:0:0:3", ":(2)[p=0]0,0,3,0,0\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+    std::vector<pid_t> pids = StartAll(n, level, turns, {{{"SOLTARIX_NETPLAY_SETUP_ORDER", c.order}}});
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+    for (int i = 0; i < n; ++i) {
+      const std::string log = Log(i);
+      const size_t refused = log.find("START ORDER REFUSED\n");
+      ASSERT_NE(refused, std::string::npos) << "machine " << i << ":\n" << Tail(log);
+      EXPECT_EQ(count(log, "START ORDER REFUSED"), 1u) << "machine " << i;
+      // Refused on the very turn the forged order went round: its trace is the next line.
+      const size_t next = refused + std::strlen("START ORDER REFUSED\n");
+      const size_t forged = log.find(c.trace, next);
+      ASSERT_NE(forged, std::string::npos) << "machine " << i << ":\n" << Tail(log);
+      EXPECT_EQ(log.find('\n', next), forged + std::strlen(c.trace) - 1) << "machine " << i;
+      EXPECT_EQ(log.find("Loading levels\\"), log.find("Loading levels\\", forged)) << "machine " << i;
+      EXPECT_NE(log.find(":(2)[p=0]" + std::to_string(level) + ",0,3,0,0\n", forged), std::string::npos)
+          << "machine " << i << ":\n" << Tail(log);
+      EXPECT_NE(log.find("NETWORK GAME STARTED WITH 2 PLAYERS"), std::string::npos) << "machine " << i;
+    }
+    ExpectPlayedInStep({0, 1}, level, turns);
   }
 }
 

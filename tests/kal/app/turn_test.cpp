@@ -451,6 +451,42 @@ TEST_F(PacketTest, InASessionTheStartOrderIsTheHostsAlsoAfterTheFirstHostLeft) {
   ifcCustom.level = 1;
 }
 
+// The host of a session of players 0 and 1 gives start orders: one naming seats of machines not in
+// the session, one of all four, one naming level 0, and one with the session's own seats and level
+// 4. Only the last opens the planet's generation and closes the session; the others leave the
+// session open and the screen as it was.
+TEST_F(PacketTest, ARefusedStartOrderOpensNoPlanetAndLeavesTheSessionOpen) {
+  struct Case {
+    const char* what;
+    SWORD level, seats;
+    bool starts;
+  } const cases[] = {
+      {"seats of a machine not in the session", 4, 0x7, false},
+      {"all four seats where two sit", 4, 0xF, false},
+      {"level 0", 0, 0x3, false},
+      {"the session's seats and level 4", 4, 0x3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetCoreGlobals();
+    idleScreen.PlugIn();
+    control.NoPlayers = 2;
+    sessionSeats.Open(0x3, 0);
+    packets[0].SetPacket(PA_STARTGAME, c.level, 0, c.seats);
+    const std::string out = RunTurnCapturingOutput();
+    EXPECT_EQ(IFCBase::plugIn, c.starts ? &ifcGeneratePlanet : nullptr);
+    EXPECT_EQ(sessionSeats.open, c.starts ? 0 : 1);
+    EXPECT_EQ(sessionSeats.mask, 0x3);
+    EXPECT_EQ(control.NoPlayers, 2);
+    EXPECT_EQ(out.find("START ORDER REFUSED\n") != std::string::npos, !c.starts) << out;
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+  }
+  sessionSeats.Clear();
+  ifcCustom.startTechAgreed = ifcCustom.startSeatsAgreed = 0;
+  ifcCustom.startTech = 0;
+  ifcCustom.level = 1;
+}
+
 SLONG blockGivenUp(UWORD, void*, ULONG) { return Lq_NETWORK_GIVEN_UP; }
 SLONG blockRefused(UWORD, void*, ULONG) { return -1; }
 
