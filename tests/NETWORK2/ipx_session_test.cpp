@@ -300,33 +300,49 @@ TEST_F(NetFixture, AJoinNeverTakesItsOwnAddressForTheHost) {
   EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
 }
 
+// The joiner sends its packet, then sends it again each time more than 100 ticks of its clock have
+// passed, until the host's broadcast comes after its third. At the network time rate of 10 its
+// clock runs ten times faster: the same two resends take more than 20 ticks of the process clock,
+// and fewer than 200.
 TEST_F(NetFixture, AJoinerResendsItsPacketUntilTheHostsBroadcastComes) {
-  join(1, {{0, row(0, "HOST")}}, 5);
-  EXPECT_EQ(LqNetworkPlayerNumber(), 1);
-  EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
-  int sends = 0;
-  Bytes broadcast(8 * 19, 0x44);
-  net.onSend = [&](const Sent& s) {
-    ++sends;
-    EXPECT_EQ(s.header().type, IPXT_TURN);
-    EXPECT_EQ(+s.header().turn, 5u);
-    EXPECT_EQ(s.bytes.size(), 45u + 19);
-    EXPECT_EQ(s.node[5], 1);  // to the host
-    EXPECT_EQ(s.command, sends == 1 ? 4 : 2);
-    if (sends == 3) {
-      IPXHeader h = header(IPXT_TURN, 0, 5);
-      h.count = 2;
-      net.inbox.push_back(datagram(header(IPXT_TURN, 0, 4), Bytes(8 * 19, 0x99)));  // an older turn
-      net.inbox.push_back(datagram(h, broadcast));
-    }
-  };
-  Bytes slots(8 * 19, 0);
-  const int64_t before = pc::clockTicks();
-  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
-  EXPECT_EQ(sends, 3);
-  EXPECT_GT(pc::clockTicks() - before, 2 * IPX_RESEND_TICKS);
-  EXPECT_EQ(slots, broadcast);
-  EXPECT_EQ(+_IPXPlayerHeader.header.turn, 6u);
+  struct Case {
+    SLONG rate;
+    int64_t fewest, most;  // ticks of the process clock the exchange takes
+  } const cases[] = {{1, 2 * IPX_RESEND_TICKS, 1000000}, {10, 2 * IPX_RESEND_TICKS / 10, 2 * IPX_RESEND_TICKS}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("rate " + std::to_string(c.rate));
+    net_set_time_rate(c.rate);
+    join(1, {{0, row(0, "HOST")}}, 5);
+    EXPECT_EQ(LqNetworkPlayerNumber(), 1);
+    EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
+    int sends = 0;
+    Bytes broadcast(8 * 19, 0x44);
+    net.onSend = [&](const Sent& s) {
+      ++sends;
+      EXPECT_EQ(s.header().type, IPXT_TURN);
+      EXPECT_EQ(+s.header().turn, 5u);
+      EXPECT_EQ(s.bytes.size(), 45u + 19);
+      EXPECT_EQ(s.node[5], 1);  // to the host
+      EXPECT_EQ(s.command, sends == 1 ? 4 : 2);
+      if (sends == 3) {
+        IPXHeader h = header(IPXT_TURN, 0, 5);
+        h.count = 2;
+        net.inbox.push_back(datagram(header(IPXT_TURN, 0, 4), Bytes(8 * 19, 0x99)));  // an older turn
+        net.inbox.push_back(datagram(h, broadcast));
+      }
+    };
+    Bytes slots(8 * 19, 0);
+    const int64_t before = pc::clockTicks();
+    EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+    const int64_t took = pc::clockTicks() - before;
+    EXPECT_EQ(sends, 3);
+    EXPECT_GT(took, c.fewest);
+    EXPECT_LT(took, c.most);
+    EXPECT_EQ(slots, broadcast);
+    EXPECT_EQ(+_IPXPlayerHeader.header.turn, 6u);
+    net.onSend = nullptr;
+    LqNetworkSessionStop(1);
+  }
 }
 
 TEST_F(NetFixture, TheHostGivesUpOnASilentPlayerAndTellsTheOthers) {
