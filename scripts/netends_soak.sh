@@ -6,6 +6,9 @@
 #   win      player 1 alone reaches the level's goal at the event turn and leaves for its win screen
 #   wipeout  the last player's base and team are taken away at the event turn: it is wiped out
 #   quit     the last player quits at the event turn (the order Alt+Q gives)
+#   band     nobody leaves: every player gives a band order (a group order, whose list of creatures
+#            follows its packet) at the event turn and 20, 40 and 60 turns later, all in the same
+#            turns, and every machine must have every list (4 x players "EXCHANGE COMPLETE" each)
 # Every round must end every machine with exit code 0, the machine that left with its own line
 # (left the session, won, wiped out, quit), and the others with identical saves at the turn count.
 # Prints one line per round and a summary; exits 1 when any round failed.
@@ -14,6 +17,8 @@
 #                                       (defaults: 10 3 10 10 400 300; for win 2400 2000, since
 #                                        the goal is goop stored, which no base holds by turn 300)
 #   SOLTARIX_BUILD=build-asan scripts/netends_soak.sh wipeout   (which build folder; default build)
+#   SOLTARIX_SOAK_RATE=10 scripts/netends_soak.sh band          (the network time rate the machines
+#                                        run at, their time limit as many times longer; default 1)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 case="${1:-}"
@@ -29,13 +34,18 @@ else
   event="${7:-300}"
 fi
 build="${SOLTARIX_BUILD:-build}"
+rate="${SOLTARIX_SOAK_RATE:-1}"
 case "$case" in
-  leave | win | wipeout | quit) ;;
+  leave | win | wipeout | quit | band) ;;
   *)
-    echo "netends_soak: the case is leave, win, wipeout or quit" >&2
+    echo "netends_soak: the case is leave, win, wipeout, quit or band" >&2
     exit 1
     ;;
 esac
+if [ "$case" = band ] && [ $((event + 60)) -ge "$turns" ]; then
+  echo "netends_soak: the band orders' last turn, $((event + 60)), must come before turn $turns" >&2
+  exit 1
+fi
 if [ "$players" -lt 3 ] || [ "$players" -gt 4 ]; then
   echo "netends_soak: 3 or 4 players" >&2
   exit 1
@@ -56,10 +66,11 @@ root="$work/install"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}"
 base=$((32000 + ($$ % 1000) * 8))
 last=$((players - 1))
-# The machine that leaves, and the line it ends with.
+# The machine that leaves, and the line it ends with (none for band orders).
 case "$case" in
   leave) leaver=1 ;;
   win) leaver=1 ;;
+  band) leaver=-1 ;;
   *) leaver=$last ;;
 esac
 failed=0
@@ -78,10 +89,12 @@ for ((round = 1; round <= rounds; ++round)); do
       win) extra+=(SOLTARIX_NETPLAY_GOAL="$event:$leaver") ;;
       wipeout) extra+=(SOLTARIX_NETPLAY_WIPEOUT="$event:$leaver") ;;
       quit) [ "$i" -eq "$leaver" ] && extra+=(SOLTARIX_NETPLAY_FORGE="$event:1") ;;
+      band) extra+=(SOLTARIX_NETPLAY_GROUP="$event,$((event + 20)),$((event + 40)),$((event + 60))") ;;
     esac
     env SOLTARIX_ROOT="$root" SOLTARIX_HEADLESS=1 SOLTARIX_CD='' SOLTARIX_IPX=1 \
       SOLTARIX_IPX_PORT="$base" SOLTARIX_IPX_PORTS=8 SOLTARIX_IPX_LOSS="$loss" SOLTARIX_IPX_REORDER="$reorder" \
-      SOLTARIX_IPX_SEED=$((round * 100 + i)) SOLTARIX_NET_TIMEOUT=20 SOLTARIX_NETPLAY="$mode" \
+      SOLTARIX_IPX_SEED=$((round * 100 + i)) SOLTARIX_NET_TIMEOUT=$((20 * rate)) SOLTARIX_NET_TIME_RATE="$rate" \
+      SOLTARIX_NETPLAY="$mode" \
       SOLTARIX_NETPLAY_TURNS="$turns" SOLTARIX_NETPLAY_SEED=$((round * 10 + i)) \
       SOLTARIX_NETPLAY_SAVE="save\\net$i.sav" "${extra[@]}" "$build"/main -xENDS >"$work/m$i.log" 2>&1 &
     pids+=($!)
@@ -107,6 +120,9 @@ for ((round = 1; round <= rounds; ++round)); do
       continue
     fi
     grep -qs "NETWORK GAME WRITTEN AT TURN $turns" "$work/m$i.log" || ok=0
+    if [ "$case" = band ]; then
+      [ "$(grep -o "EXCHANGE COMPLETE" "$work/m$i.log" | wc -l)" -eq $((4 * players)) ] || ok=0
+    fi
     if [ -z "$ref" ]; then ref=$i; else cmp -s "$root/save/net$ref.sav" "$root/save/net$i.sav" || ok=0; fi
   done
   pids=()
@@ -119,5 +135,5 @@ for ((round = 1; round <= rounds; ++round)); do
     trap - EXIT
   fi
 done
-echo "netends_soak: $((rounds - failed)) of $rounds rounds of $case ended right ($players machines, $loss % loss, $reorder % reordering)"
+echo "netends_soak: $((rounds - failed)) of $rounds rounds of $case ended right ($players machines, $loss % loss, $reorder % reordering, network time rate $rate)"
 [ "$failed" -eq 0 ]

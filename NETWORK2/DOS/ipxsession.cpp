@@ -241,6 +241,13 @@ void send_old_player_datagram(SLONG p) {
   tmpl().turn = keep;
 }
 
+// Another machine asks again for the piece this one sent it last: its copy was lost. Only that
+// piece goes again; a request for one not yet sent waits for its sender's next send.
+void answer_piece_request(const IPXHeader& h) {
+  const IPXDatagramBackup& b = datagram_backup[h.player];
+  if (b.valid && b.sequence == h.turn) send_old_player_datagram(h.player);
+}
+
 void backup_old_player_datagram(SLONG p, ULONG sequence, const void* data, ULONG n) {
   datagram_backup[p].sequence = sequence;
   datagram_backup[p].size = n;
@@ -314,7 +321,7 @@ void take_advert(UBYTE slot) {
 SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
   bool heard[8] = {};
   heard[ownPlayer()] = true;
-  const SLONG start = net_ticks();
+  const SLONG start = net_rated_ticks();
   NetDeadline deadline;
   for (;;) {
     bool complete = true;
@@ -326,7 +333,7 @@ SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
       return Lq_NETWORK_GIVEN_UP;
     }
     poll();
-    const bool gatheringLong = net_ticks() - start > IPX_RESEND_TICKS;
+    const bool gatheringLong = net_rated_ticks() - start > IPX_RESEND_TICKS;
     for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
       if (!_IPXHandler->arrived[i]) continue;
       _IPXHandler->arrived[i] = 0;
@@ -425,7 +432,7 @@ SLONG ipx_network_receive(SLONG p, UBYTE* buffer, ULONG n) {
     tmpl().turn = keep;
   };
   request();
-  SLONG asked = net_ticks();
+  SLONG asked = net_rated_ticks();
   NetDeadline deadline;
   for (;;) {
     for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
@@ -437,7 +444,16 @@ SLONG ipx_network_receive(SLONG p, UBYTE* buffer, ULONG n) {
         answer_departed(h);
         continue;
       }
+      if (h.player == own) continue;
       answer_lagging_member(h);
+      // Several players' blocks of one turn go round one after the other, and a machine that lost
+      // its copy of an earlier one still asks for it while this one already waits for the next:
+      // left unanswered, it never has that block, the next sender waits for it in vain, and every
+      // machine's wait runs out. The piece goes again from its backup, as the turn exchange does.
+      if (h.type == IPXT_REQUEST) {
+        answer_piece_request(h);
+        continue;
+      }
       if (h.type != IPXT_PIECE || h.player != p || h.turn != sequence) continue;
       std::memcpy(buffer, slotData(i), n);
       return 0;
@@ -447,9 +463,9 @@ SLONG ipx_network_receive(SLONG p, UBYTE* buffer, ULONG n) {
       return Lq_NETWORK_GIVEN_UP;
     }
     if (run(_NetworkServiceFunction.SessionExchange) == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
-    if (net_ticks() - asked > IPX_RESEND_TICKS) {
+    if (net_rated_ticks() - asked > IPX_RESEND_TICKS) {
       request();
-      asked = net_ticks();
+      asked = net_rated_ticks();
     } else {
       poll();
     }
@@ -607,8 +623,8 @@ SLONG ipx_create_session(CBYTE* sessionName, const CBYTE* playerName) {
   // The name travels in 8 bytes with its terminator. It is cut before the search, so that the
   // search looks for the very name the session will carry and no second session takes it.
   sessionName[7] = 0;
-  const SLONG start = net_ticks();
-  while (net_ticks() - start <= 300) {
+  const SLONG start = net_rated_ticks();
+  while (net_rated_ticks() - start <= 300) {
     poll();
     for (UBYTE i = 1; i < IPX_SLOTS; ++i) {
       if (!_IPXHandler->arrived[i]) continue;
@@ -713,7 +729,7 @@ SLONG ipx_join_session(IPXSession* work, const CBYTE* playerName) {
 
 void ipx_update() {
   if (!_IPXHandler || _IPXHandler->state != 1 || ownPlayer() != hostPlayer()) return;
-  const SLONG now = net_ticks();
+  const SLONG now = net_rated_ticks();
   if (!advertClockStarted) {
     advertClockStarted = true;
     advertClock = now;
@@ -763,7 +779,7 @@ SLONG ipx_exchange_packets(void* slotsIn, SLONG size) {
   } else {
     const SLONG host = hostPlayer();
     send_to_player(host, slots + size * ownPlayer(), ULONG(size), IPXT_TURN, IPXC_SEND_POLL);
-    SLONG sent = net_ticks();
+    SLONG sent = net_rated_ticks();
     NetDeadline deadline(net_time_limit_ms() + net_time_limit_ms() / 2);  // the host's limit comes first
     for (;;) {
       HostPacket got = ipx_get_host_packet(slots, 8 * size);
@@ -777,9 +793,9 @@ SLONG ipx_exchange_packets(void* slotsIn, SLONG size) {
         result = Lq_NETWORK_GIVEN_UP;
         break;
       }
-      if (net_ticks() - sent > IPX_RESEND_TICKS) {
+      if (net_rated_ticks() - sent > IPX_RESEND_TICKS) {
         send_to_player(host, slots + size * ownPlayer(), ULONG(size), IPXT_TURN, IPXC_SEND);
-        sent = net_ticks();
+        sent = net_rated_ticks();
       } else {
         poll();
       }
@@ -801,9 +817,9 @@ void ipx_stop_network(SLONG player) {
     // the last turn; also to the machines it dropped before that may still wait for theirs, or
     // they would wait in vain once it has gone.
     if (ownPlayer() == hostPlayer() && (_IPXPlayerHeader.numPlayers > 1 || anyDeparted())) {
-      const SLONG start = net_ticks();
+      const SLONG start = net_rated_ticks();
       NetDeadline deadline;
-      while (net_ticks() - start <= 500 && !deadline.Expired()) {
+      while (net_rated_ticks() - start <= 500 && !deadline.Expired()) {
         for (SLONG p = 0; p < 8; ++p) ipx_send_last_packet(p);
         for (const Departed& d : departed)
           if (d.valid) send_departed(d);

@@ -2,6 +2,7 @@
 #include "NETWORK2/DOS/netwait.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/clock.h"
@@ -29,6 +30,9 @@ SLONG g_rate = -1;
 }  // namespace
 
 SLONG net_ticks() { return SLONG(pc::clockTicks()); }
+
+// Wraps as the process clock's 32 bits do: the waits compare differences only.
+SLONG net_rated_ticks() { return SLONG(uint32_t(pc::clockTicks()) * uint32_t(net_time_rate())); }
 
 SLONG net_time_limit_ms() {
   if (g_limitMs < 0) {

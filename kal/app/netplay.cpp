@@ -94,14 +94,32 @@ SLONG leaveWhenSeated = 0;
 SLONG leavesAwaited = 0;
 // This machine has left the session at the custom screen as asked: its run ends there.
 bool leftAsAsked = false;
-// A testing aid: an order this joiner sends once at the custom screen, once it is in the session,
-// with the arguments given, as a forger at its machine could.
+// A machine, a joiner or the host, that presses Alt+Q at the custom screen once this many players
+// sit in the session (0: it does not).
+SLONG quitWhenSeated = 0;
+// A testing aid: an order this machine sends once at the custom screen, with the arguments given,
+// as a forger at its machine could: a joiner as soon as it is in the session, the host once its
+// players are in, before it picks the level.
 struct SetUpOrder {
   bool pending = false;
   UBYTE action = PA_NULL;
-  SWORD x = 0, y = 0;
+  SWORD x = 0, y = 0, z = 0;
+  bool withZ = false;
 };
 SetUpOrder setUpOrder;
+
+// Sends the set-up order; true when it was still to be sent.
+bool sendSetUpOrder() {
+  if (!setUpOrder.pending) return false;
+  setUpOrder.pending = false;
+  packets[localPlayer].SetPacket(setUpOrder.action, setUpOrder.x, setUpOrder.y, setUpOrder.z, 0, 0);
+  std::printf("NETPLAY: player %d sends the order %d,%d,%d", int(localPlayer), int(setUpOrder.action),
+              int(setUpOrder.x), int(setUpOrder.y));
+  if (setUpOrder.withZ) std::printf(",%d", int(setUpOrder.z));
+  std::printf(" at the custom screen\n");
+  std::fflush(stdout);
+  return true;
+}
 
 // The local player's decisions: the computer opponent's, sent as this player's packets.
 ScriptedBrain brain;
@@ -292,7 +310,7 @@ constexpr Spot kCreate = {192, 148}, kJoin = {304, 146}, kLeave = {417, 148}, kN
 
 enum ScreenStep {
   SS_TITLE, SS_KEY_UP, SS_OPENING, SS_ENTER, SS_ENTERED, SS_GATHER, SS_LEAVES, SS_LEVEL, SS_TECH, SS_GO,
-  SS_STARTING, SS_LEAVING
+  SS_STARTING, SS_LEAVING, SS_QUITTING
 };
 ScreenStep step = SS_TITLE;
 SLONG stepFrames = 0;   // frames spent on the current step
@@ -343,6 +361,20 @@ bool setUpFailed(const char* why) {
   return false;
 }
 
+// Whether this machine leaves (Leave, or Alt+Q) now that the players seated are as many as asked:
+// the step it goes to then.
+bool leaveNow() {
+  if (leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) {
+    toStep(SS_LEAVING);
+    return true;
+  }
+  if (quitWhenSeated > 0 && sessionSeats.Count() >= quitWhenSeated) {
+    toStep(SS_QUITTING);
+    return true;
+  }
+  return false;
+}
+
 // One frame of the set-up at the custom screen; false when it cannot go on. `started` is set
 // once the host's Go has gone round and the planet generation has begun.
 bool screenSetUp(bool& started) {
@@ -390,10 +422,7 @@ bool screenSetUp(bool& started) {
       }
       return true;
     case SS_GATHER: {
-      if (leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) {
-        toStep(SS_LEAVING);
-        return true;
-      }
+      if (leaveNow()) return true;
       if (control.NoPlayers >= wantedPlayers && LqNetworkSessionNumberPlayers() >= wantedPlayers)
         toStep(leavesAwaited > 0 ? SS_LEAVES : SS_LEVEL);
       return true;
@@ -405,6 +434,7 @@ bool screenSetUp(bool& started) {
       return true;
     }
     case SS_LEVEL:
+      if (sendSetUpOrder()) return true;
       // Each click's level order goes round the turn before the next click.
       if (clickStage == 0 && ifcCustom.level >= wantedLevel) toStep(SS_TECH);
       else if ((clickStage != 0 || stepFrames > 5) && clickOn(kNextLevel)) stepFrames = 0;
@@ -432,14 +462,7 @@ bool screenSetUp(bool& started) {
       return true;
     case SS_STARTING:
       if (!runFlags.Network) return setUpFailed("the session was left");
-      if (setUpOrder.pending) {
-        setUpOrder.pending = false;
-        packets[localPlayer].SetPacket(setUpOrder.action, setUpOrder.x, setUpOrder.y, 0, 0, 0);
-        std::printf("NETPLAY: player %d sends the order %d,%d,%d at the custom screen\n", int(localPlayer),
-                    int(setUpOrder.action), int(setUpOrder.x), int(setUpOrder.y));
-        std::fflush(stdout);
-        return true;
-      }
+      if (sendSetUpOrder()) return true;
       // The host left and this machine hosts the session in its place: it picks the level and
       // presses Go for the players still here.
       if (!hosting && ifcCustom.IsHost()) {
@@ -450,7 +473,7 @@ bool screenSetUp(bool& started) {
         toStep(SS_LEVEL);
         return true;
       }
-      if (leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) toStep(SS_LEAVING);
+      leaveNow();
       return true;
     case SS_LEAVING:
       // Leave is clicked; the turn that carries the leave order takes this machine out.
@@ -462,6 +485,18 @@ bool screenSetUp(bool& started) {
       }
       if (clickStage != 0 || stepFrames > 20) {
         if (clickOn(kLeave)) stepFrames = 0;
+      }
+      return true;
+    case SS_QUITTING:
+      // Alt+Q, let go the next frame; the turn that carries the quit order ends this machine's run.
+      if (stepFrames == 1) {
+        std::printf("NETPLAY: player %d presses Alt+Q at the custom screen\n", int(localPlayer));
+        std::fflush(stdout);
+        pc::keyboard::pressKey(0x38);
+        pc::keyboard::pressKey(0x10);
+      } else if (stepFrames == 2) {
+        pc::keyboard::releaseKey(0x10);
+        pc::keyboard::releaseKey(0x38);
       }
       return true;
   }
@@ -617,21 +652,37 @@ bool netplay_setup() {
     }
     leaveWhenSeated = SLONG(seated);
   }
+  if (const char* q = env("SOLTARIX_NETPLAY_QUIT")) {
+    ULONG seated = 0;
+    if (!viaScreen || leaveWhenSeated > 0 || !wholeNumber(q, 2, ULONG(NO_PLAYERS), seated)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_QUIT=%s: expected 2 to %d players for a machine at the custom screen "
+                  "that does not leave\n",
+                  q, int(NO_PLAYERS));
+      return false;
+    }
+    quitWhenSeated = SLONG(seated);
+  }
   if (const char* o = env("SOLTARIX_NETPLAY_SETUP_ORDER")) {
-    // "<action>:<X>:<Y>", X and Y within a packet's signed 16 bits.
+    // "<action>:<X>:<Y>[:<Z>]", X, Y and Z within a packet's signed 16 bits.
+    std::vector<std::string> parts;
     const std::string text = o;
-    const size_t c1 = text.find(':'), c2 = c1 == std::string::npos ? c1 : text.find(':', c1 + 1);
-    ULONG action = 0, x = 0, y = 0;
-    if (!viaScreen || hosting || c2 == std::string::npos ||
-        !wholeNumber(text.substr(0, c1).c_str(), 0, ULONG(PA_COUNT - 1), action) ||
-        !wholeNumber(text.substr(c1 + 1, c2 - c1 - 1).c_str(), 0, 0x7FFF, x) ||
-        !wholeNumber(text.c_str() + c2 + 1, 0, 0x7FFF, y)) {
-      std::printf("NETPLAY: SOLTARIX_NETPLAY_SETUP_ORDER=%s: expected <action>:<X>:<Y> for a joiner at the custom "
-                  "screen\n",
+    for (size_t at = 0;;) {
+      const size_t colon = text.find(':', at);
+      parts.push_back(text.substr(at, colon == std::string::npos ? std::string::npos : colon - at));
+      if (colon == std::string::npos) break;
+      at = colon + 1;
+    }
+    ULONG action = 0, x = 0, y = 0, z = 0;
+    if (!viaScreen || parts.size() < 3 || parts.size() > 4 ||
+        !wholeNumber(parts[0].c_str(), 0, ULONG(PA_COUNT - 1), action) ||
+        !wholeNumber(parts[1].c_str(), 0, 0x7FFF, x) || !wholeNumber(parts[2].c_str(), 0, 0x7FFF, y) ||
+        (parts.size() == 4 && !wholeNumber(parts[3].c_str(), 0, 0x7FFF, z))) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_SETUP_ORDER=%s: expected <action>:<X>:<Y>[:<Z>] for a machine at the "
+                  "custom screen\n",
                   o);
       return false;
     }
-    setUpOrder = {true, UBYTE(action), SWORD(x), SWORD(y)};
+    setUpOrder = {true, UBYTE(action), SWORD(x), SWORD(y), SWORD(z), parts.size() == 4};
   }
   if (const char* l = env("SOLTARIX_NETPLAY_LEAVES")) {
     ULONG leaves = 0;

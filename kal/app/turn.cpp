@@ -74,6 +74,24 @@ static bool othersPlay() {
   return false;
 }
 
+// Player i leaves the session being set up at the custom screen: its machine is on its own again,
+// and the others empty its seat.
+static void leaveSession(UBYTE i) {
+  LqNetworkSessionStop(i);
+  if (i == localPlayer) {
+    // Out of the session this machine is on its own again, its one player the only one.
+    runFlags.Network = 0;
+    sessionSeats.Clear();
+    control.NoPlayers = 1;
+  } else {
+    // The seat of the player who left is empty; the others keep theirs, so that a player
+    // between them leaving counts out that player and not the highest-numbered one. A host who
+    // leaves hands the session on.
+    sessionSeats.Unseat(i);
+    control.NoPlayers = sessionSeats.Slots();
+  }
+}
+
 static void quitPacket(UBYTE i) {
   if (!runFlags.Network) {
     control.Flags.Set(GF_QUIT_GAME);
@@ -81,6 +99,19 @@ static void quitPacket(UBYTE i) {
   }
   std::printf("PA_QUIT NETWORK");
   std::fflush(stdout);
+  // A quit at the custom screen, before the host's start order, leaves the session as Leave does.
+  // Taken as a player who left the game, the quitter kept its seat: the host's Go started a game
+  // with that seat taken, whose landing waited for it for ever, and a host who quit still hosted
+  // the session on every machine, so that nobody was offered Go.
+  if (sessionSeats.open && !control.Flags.Has(GF_GAME_START)) {
+    leaveSession(i);
+    if (i == localPlayer) {
+      std::printf("***LOCAL QUIT");
+      std::fflush(stdout);
+      control.Flags.Set(GF_QUIT_GAME);
+    }
+    return;
+  }
   if (i == localPlayer) {
     // Its packet of this turn has gone round, so the others have all they need of this machine.
     LqNetworkSessionStop(LqNetworkPlayerNumber());
@@ -119,18 +150,7 @@ static void applyPacket(UBYTE i, Packet& p) {
       if (!PacketIsLegal(i, p)) break;
       std::printf("LEAVING SESSION @ PACKET!!!!!!!!!!!!!!!");
       std::fflush(stdout);
-      LqNetworkSessionStop(i);
-      if (i == localPlayer) {
-        // Out of the session this machine is on its own again, its one player the only one.
-        runFlags.Network = 0;
-        sessionSeats.Clear();
-        control.NoPlayers = 1;
-      } else {
-        // The seat of the player who left is empty; the others keep theirs, so that a player
-        // between them leaving counts out that player and not the highest-numbered one.
-        sessionSeats.Unseat(i);
-        control.NoPlayers = sessionSeats.Slots();
-      }
+      leaveSession(i);
       break;
     case PA_PAUSE:
       runFlags.Paused = runFlags.Paused ? 0 : 1;
@@ -183,12 +203,14 @@ void process_packets() {
   const SLONG starter = sessionSeats.open ? sessionSeats.host : 0;
   if (!control.Flags.Has(GF_GAME_START) && starter >= 0 && packets[starter].Action == PA_STARTGAME) {
     const Packet& start = packets[starter];
-    // A pause left over from the last game ends here, on the same turn on every machine: no
-    // screen switch lifts it, since that would happen on one machine only.
-    runFlags.Paused = 0;
-    ifcCustom.TakeStartOrder(start.X, start.Y, start.Z);
-    LqNetworkShutDownListeners();
-    if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
+    // A start order the custom screen refuses leaves the session open, on every machine alike.
+    if (ifcCustom.TakeStartOrder(start.X, start.Y, start.Z)) {
+      // A pause left over from the last game ends here, on the same turn on every machine: no
+      // screen switch lifts it, since that would happen on one machine only.
+      runFlags.Paused = 0;
+      LqNetworkShutDownListeners();
+      if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
+    }
   }
 
   const Packet& local = packets[localPlayer];

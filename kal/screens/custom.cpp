@@ -151,32 +151,41 @@ void IFCCustom::SetupStuff(SWORD gadget, SWORD newLevel) {
 
 // A machine that joined after the host picked the level shows another level, and each machine's
 // own record holds the tech level its own S key set: the start order carries the host's choice of
-// both, so that every machine loads the same level and plays every person at the same tech level.
-// A machine that joined into a seat another player had left may not know every seat taken: the
-// order carries the seats as the host holds them, which every machine takes.
-void IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats) {
+// both, so that every machine loads the same level and plays every person at the same tech level,
+// and the seats of the session, which every machine holds alike.
+BBOOL IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats) {
+  const BBOOL inSession = sessionSeats.open;
+  // The order comes from another machine: a level that is no custom level or a tech level no
+  // player can hold is none of the host's choices.
+  const bool choiceOk = startLevel >= CUSTOM_FIRST_LEVEL && startLevel <= CUSTOM_LAST_LEVEL &&
+                        startTechLevel >= MIN_TECH_LEVEL && startTechLevel <= MAX_TECH_LEVEL;
+  // In a session the order is checked as a whole, against what every machine holds alike, and one
+  // that does not hold is refused on every machine: the session stays open and its host can start
+  // it again. Taken, seats of machines not in the session started a game whose landing waited for
+  // them for ever, and a refused level still took every machine to a planet that never came.
+  if (inSession) {
+    const SLONG host = sessionSeats.host;
+    if (!choiceOk || seats != SWORD(sessionSeats.mask) || !sessionSeats.Has(host) ||
+        control.Flags.Has(GF_CONQUEST)) {
+      std::printf("START ORDER REFUSED\n");
+      std::fflush(stdout);
+      return 0;
+    }
+  }
   startTechAgreed = 0;
   startSeatsAgreed = 0;
-  const BBOOL inSession = sessionSeats.open;
-  const SLONG host = sessionSeats.host;
   sessionSeats.Close();
-  if (control.Flags.Has(GF_CONQUEST)) return;
-  // The order comes from another machine: one that names no custom level or a tech level no player
-  // can hold leaves each machine with its own choice, alike on every machine.
-  if (startLevel < CUSTOM_FIRST_LEVEL || startLevel > CUSTOM_LAST_LEVEL || startTechLevel < MIN_TECH_LEVEL ||
-      startTechLevel > MAX_TECH_LEVEL)
-    return;
-  // So does a session without its host, whose start order alone is taken, or with seats past the
-  // four players.
-  if (inSession && ((seats & ~SWORD(SessionSeats::ALL)) != 0 || host < 0 || ((seats >> host) & 1) == 0)) return;
+  // Outside a session the start goes on: each machine alike keeps its own choice of what the order
+  // does not name.
+  if (control.Flags.Has(GF_CONQUEST) || !choiceOk) return 1;
   SetupStuff(CUSTOM_NEXT_LEVEL, startLevel);
   startTech = SBYTE(startTechLevel);
   startTechAgreed = 1;
   if (inSession) {
-    sessionSeats.mask = UBYTE(seats);
     control.NoPlayers = sessionSeats.Slots();
     startSeatsAgreed = 1;
   }
+  return 1;
 }
 
 // Only seats below the highest one taken: the level's computer rivals, which a machine left alone
@@ -416,4 +425,8 @@ void IFCStartNetwork::Update() {
   std::fflush(stdout);
   kal.players[me].computer = 0;
   start_game();
+  // In a session its start order names what every machine takes it with, as Go's does: the level
+  // chosen, this player's tech level and the session's seats. Naming none, it would be refused.
+  if (sessionSeats.open)
+    SetPacket(PA_STARTGAME, ifcCustom.level, kal.players[me].techLevel, sessionSeats.mask);
 }

@@ -53,10 +53,13 @@ class IFCCustom : public IFCBase {
   // named "Invalid".
   void SetupStuff(SWORD gadget, SWORD newLevel);
   // The host's start order, seen on every machine on the same turn: X the level, Y the tech
-  // level the host chose, Z the players seated in the session (a bit per player). The level is
-  // taken, and the tech level and seats kept for the players' records once the level is loaded;
-  // an order that names no custom level changes nothing. The session is closed from here on.
-  void TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats);
+  // level the host chose, Z the players seated in the session (a bit per player). Whether the game
+  // starts: in a session the order must name a custom level, a tech level a player can hold and
+  // the session's own seats, its host among them, or it is refused and changes nothing (the
+  // session stays open). Taken, the level is loaded, the tech level and seats kept for the
+  // players' records, and the session closed. Outside a session the game always starts, taking
+  // level and tech level only when both can be.
+  BBOOL TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats);
   // Whether the player's seat was empty when the host started the session's game: a player who
   // left before the start, out of the game on every machine.
   BBOOL LeftBeforeStart(UBYTE player) const;

@@ -165,8 +165,10 @@ class NetFixture : public ::testing::Test {
     ASSERT_TRUE(installFakeDriver(net));
     _NetworkServiceFunction = {};
     net_set_time_limit_ms(60000);
+    net_set_time_rate(1);
   }
   void TearDown() override {
+    net_set_time_rate(1);
     LqNetworkReset();
     _IPXHandler = nullptr;
     g_net = nullptr;

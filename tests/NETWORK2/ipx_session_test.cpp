@@ -300,33 +300,49 @@ TEST_F(NetFixture, AJoinNeverTakesItsOwnAddressForTheHost) {
   EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
 }
 
+// The joiner sends its packet, then sends it again each time more than 100 ticks of its clock have
+// passed, until the host's broadcast comes after its third. At the network time rate of 10 its
+// clock runs ten times faster: the same two resends take more than 20 ticks of the process clock,
+// and fewer than 200.
 TEST_F(NetFixture, AJoinerResendsItsPacketUntilTheHostsBroadcastComes) {
-  join(1, {{0, row(0, "HOST")}}, 5);
-  EXPECT_EQ(LqNetworkPlayerNumber(), 1);
-  EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
-  int sends = 0;
-  Bytes broadcast(8 * 19, 0x44);
-  net.onSend = [&](const Sent& s) {
-    ++sends;
-    EXPECT_EQ(s.header().type, IPXT_TURN);
-    EXPECT_EQ(+s.header().turn, 5u);
-    EXPECT_EQ(s.bytes.size(), 45u + 19);
-    EXPECT_EQ(s.node[5], 1);  // to the host
-    EXPECT_EQ(s.command, sends == 1 ? 4 : 2);
-    if (sends == 3) {
-      IPXHeader h = header(IPXT_TURN, 0, 5);
-      h.count = 2;
-      net.inbox.push_back(datagram(header(IPXT_TURN, 0, 4), Bytes(8 * 19, 0x99)));  // an older turn
-      net.inbox.push_back(datagram(h, broadcast));
-    }
-  };
-  Bytes slots(8 * 19, 0);
-  const int64_t before = pc::clockTicks();
-  EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
-  EXPECT_EQ(sends, 3);
-  EXPECT_GT(pc::clockTicks() - before, 2 * IPX_RESEND_TICKS);
-  EXPECT_EQ(slots, broadcast);
-  EXPECT_EQ(+_IPXPlayerHeader.header.turn, 6u);
+  struct Case {
+    SLONG rate;
+    int64_t fewest, most;  // ticks of the process clock the exchange takes
+  } const cases[] = {{1, 2 * IPX_RESEND_TICKS, 1000000}, {10, 2 * IPX_RESEND_TICKS / 10, 2 * IPX_RESEND_TICKS}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("rate " + std::to_string(c.rate));
+    net_set_time_rate(c.rate);
+    join(1, {{0, row(0, "HOST")}}, 5);
+    EXPECT_EQ(LqNetworkPlayerNumber(), 1);
+    EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
+    int sends = 0;
+    Bytes broadcast(8 * 19, 0x44);
+    net.onSend = [&](const Sent& s) {
+      ++sends;
+      EXPECT_EQ(s.header().type, IPXT_TURN);
+      EXPECT_EQ(+s.header().turn, 5u);
+      EXPECT_EQ(s.bytes.size(), 45u + 19);
+      EXPECT_EQ(s.node[5], 1);  // to the host
+      EXPECT_EQ(s.command, sends == 1 ? 4 : 2);
+      if (sends == 3) {
+        IPXHeader h = header(IPXT_TURN, 0, 5);
+        h.count = 2;
+        net.inbox.push_back(datagram(header(IPXT_TURN, 0, 4), Bytes(8 * 19, 0x99)));  // an older turn
+        net.inbox.push_back(datagram(h, broadcast));
+      }
+    };
+    Bytes slots(8 * 19, 0);
+    const int64_t before = pc::clockTicks();
+    EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+    const int64_t took = pc::clockTicks() - before;
+    EXPECT_EQ(sends, 3);
+    EXPECT_GT(took, c.fewest);
+    EXPECT_LT(took, c.most);
+    EXPECT_EQ(slots, broadcast);
+    EXPECT_EQ(+_IPXPlayerHeader.header.turn, 6u);
+    net.onSend = nullptr;
+    LqNetworkSessionStop(1);
+  }
 }
 
 TEST_F(NetFixture, TheHostGivesUpOnASilentPlayerAndTellsTheOthers) {
@@ -464,6 +480,40 @@ TEST_F(NetFixture, AReceiverTakesOnlyThePieceItAskedForFromThatPlayer) {
   EXPECT_EQ(got, expected);
   EXPECT_EQ(LqNetworkReceive(1, got.data(), 10), -1);  // from itself
   EXPECT_EQ(LqNetworkReceive(3, got.data(), 10), -1);  // a free row
+}
+
+// Players 1 and 2 both give band orders in one turn: this machine, player 1, sends its list to
+// both others, and then waits for player 2's. Player 2's copy of piece 1 was lost, and player 2
+// sends the list of its own order only once it has this one. While this machine waits, player 2
+// asks again for piece 1 (answered from the backup, to player 2 alone, with its number and bytes)
+// and for piece 2, which this machine has not sent (nothing goes); then player 2's list comes.
+TEST_F(NetFixture, AReceiverAnswersAnotherPlayersRequestForAPieceItSentBefore) {
+  join(1, {{0, row(0, "HOST")}, {2, row(2, "TWO")}});
+  _IPXPlayerHeader.header.count = 3;
+  net_set_time_limit_ms(2000);
+  Bytes mine = {0x0A, 0x00, 0x0B, 0x00};
+  net.inbox = {datagram(header(IPXT_REQUEST, 0, 1)), datagram(header(IPXT_REQUEST, 2, 1))};
+  ASSERT_EQ(LqNetworkSend(Lq_NETWORK_ALL_PLAYERS, mine.data(), ULONG(mine.size())), 1);
+  ASSERT_EQ(net.sent.size(), 1u);
+  ASSERT_EQ(net.sent[0].command, 11);
+  net.sent.clear();
+
+  const Bytes theirs = {0x0C, 0x00};
+  net.inbox = {datagram(header(IPXT_REQUEST, 2, 1)), datagram(header(IPXT_REQUEST, 2, 2))};
+  net.onSend = [&](const Sent& s) {
+    if (s.header().type == IPXT_PIECE && s.node[5] == 3) net.inbox.push_back(datagram(header(IPXT_PIECE, 2, 1), theirs));
+  };
+  Bytes got(2, 0);
+  ASSERT_EQ(LqNetworkReceive(2, got.data(), ULONG(got.size())), 1);
+  EXPECT_EQ(got, theirs);
+  std::vector<const Sent*> pieces;
+  for (const Sent& s : net.sent)
+    if (s.header().type == IPXT_PIECE) pieces.push_back(&s);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0]->command, 2);
+  EXPECT_EQ(pieces[0]->node[5], 3);  // to player 2
+  EXPECT_EQ(+pieces[0]->header().turn, 1u);
+  EXPECT_EQ(Bytes(pieces[0]->bytes.begin() + 45, pieces[0]->bytes.end()), mine);
 }
 
 // One turn of a joiner of "GAME": the given datagrams arrive, then the host's broadcast of the

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -220,6 +221,99 @@ TEST_F(CustomSetUpTest, WhenTheHostLeavesThePlayerHostingInItsPlaceStartsTheGame
     EXPECT_NE(endLines(Log(1)).find("NETPLAY END player 0 buildings 0 goop 0 creatures 0 specialists 0 "),
               std::string::npos)
         << endLines(Log(1));
+  }
+}
+
+// Three machines gather at the custom screen; once all sit, one player presses Alt+Q: the middle
+// joiner, then (in a new game) the host. The quit leaves the session as Leave does: the quitter's
+// machine ends there with code 0 and loads no level, and the other two free its seat. After the
+// joiner's quit the host's Go starts a game with player 1's seat empty; after the host's quit
+// player 1 hosts the session in its place and its Go starts the game with player 0's seat empty.
+// Neither waits for the quitter at the landing, and both play to the turn count in step, never out
+// of sync.
+TEST_F(CustomSetUpTest, AQuitAtTheCustomScreenFreesTheSeatAndTheOthersStartInStep) {
+  const int n = 3, level = 4;
+  const long turns = 300;
+  for (const int q : {1, 0}) {
+    SCOPED_TRACE("player " + std::to_string(q) + " quits");
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+    std::vector<std::vector<std::pair<std::string, std::string>>> extra(n);
+    extra[size_t(q)].push_back({"SOLTARIX_NETPLAY_QUIT", std::to_string(n)});
+    if (q != 0) extra[0].push_back({"SOLTARIX_NETPLAY_LEAVES", "1"});
+    std::vector<pid_t> pids = StartAll(n, level, turns, extra);
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+    const std::string quitter = Log(q);
+    EXPECT_NE(quitter.find("NETPLAY: player " + std::to_string(q) + " presses Alt+Q at the custom screen\n"),
+              std::string::npos)
+        << Tail(quitter);
+    EXPECT_NE(quitter.find(":(1)[p=" + std::to_string(q) + "]0,0,0,0,0\nPA_QUIT NETWORK***LOCAL QUIT"),
+              std::string::npos)
+        << Tail(quitter);
+    EXPECT_EQ(quitter.find("Loading levels\\"), std::string::npos) << Tail(quitter);
+    const int starter = q == 0 ? 1 : 0;
+    const int seats = q == 0 ? 6 : 5;
+    std::vector<int> players;
+    for (int i = 0; i < n; ++i) {
+      if (i == q) continue;
+      players.push_back(i);
+      const std::string log = Log(i);
+      EXPECT_NE(log.find(":(1)[p=" + std::to_string(q) + "]0,0,0,0,0\nPA_QUIT NETWORK"), std::string::npos)
+          << Tail(log);
+      EXPECT_NE(log.find(":(2)[p=" + std::to_string(starter) + "]" + std::to_string(level) + ",0," +
+                         std::to_string(seats) + ",0,0\n"),
+                std::string::npos)
+          << Tail(log);
+      EXPECT_NE(log.find("done (players=3) (I am " + std::to_string(i) + ")\n"), std::string::npos) << Tail(log);
+      EXPECT_EQ(log.find("p(" + std::to_string(q) + ")c="), std::string::npos) << Tail(log);
+      EXPECT_NE(log.find("(PlayersReady=2)\nGAME START ON "), std::string::npos) << Tail(log);
+    }
+    if (q == 0) {
+      EXPECT_NE(Log(1).find("NETPLAY: player 1 hosts the session in place of the host who left\n"), std::string::npos)
+          << Tail(Log(1));
+    }
+    ExpectPlayedInStep(players, level, turns);
+  }
+}
+
+// Two machines gather at the custom screen. Once both sit, and before it picks the level, the host
+// sends a start order a forger at its machine could: in one game naming all four seats where two
+// sit, in another naming level 0. Both machines refuse it alike on the turn it goes round: neither
+// loads a level or starts, and the session stays open, so that the host's own Go then starts level
+// 4 with the session's two seats on both, which play to the turn count in step.
+TEST_F(CustomSetUpTest, AStartOrderNotWholeIsRefusedOnEveryMachineAndTheSessionStaysOpen) {
+  const int n = 2, level = 4;
+  const long turns = 200;
+  struct Case {
+    const char* what;
+    const char* order;  // action:X:Y:Z
+    const char* trace;
+  } const cases[] = {{"all four seats where two sit", "2:4:0:15", ":(2)[p=0]4,0,15,0,0\n"},
+                     {"level 0", "2:0:0:3", ":(2)[p=0]0,0,3,0,0\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root / "save");
+    fs::create_directories(root / "save");
+    std::vector<pid_t> pids = StartAll(n, level, turns, {{{"SOLTARIX_NETPLAY_SETUP_ORDER", c.order}}});
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+    for (int i = 0; i < n; ++i) {
+      const std::string log = Log(i);
+      const size_t refused = log.find("START ORDER REFUSED\n");
+      ASSERT_NE(refused, std::string::npos) << "machine " << i << ":\n" << Tail(log);
+      EXPECT_EQ(count(log, "START ORDER REFUSED"), 1u) << "machine " << i;
+      // Refused on the very turn the forged order went round: its trace is the next line.
+      const size_t next = refused + std::strlen("START ORDER REFUSED\n");
+      const size_t forged = log.find(c.trace, next);
+      ASSERT_NE(forged, std::string::npos) << "machine " << i << ":\n" << Tail(log);
+      EXPECT_EQ(log.find('\n', next), forged + std::strlen(c.trace) - 1) << "machine " << i;
+      EXPECT_EQ(log.find("Loading levels\\"), log.find("Loading levels\\", forged)) << "machine " << i;
+      EXPECT_NE(log.find(":(2)[p=0]" + std::to_string(level) + ",0,3,0,0\n", forged), std::string::npos)
+          << "machine " << i << ":\n" << Tail(log);
+      EXPECT_NE(log.find("NETWORK GAME STARTED WITH 2 PLAYERS"), std::string::npos) << "machine " << i;
+    }
+    ExpectPlayedInStep({0, 1}, level, turns);
   }
 }
 

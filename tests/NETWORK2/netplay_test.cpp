@@ -77,6 +77,11 @@ std::string firstDifference(const std::string& a, const std::string& b) {
 
 class NetplayTest : public ::testing::Test {
  protected:
+  // The network time rate of the games through heavy loss: every lost datagram waits for its
+  // resend, which comes this many times sooner; their time limit is as many times longer, so that
+  // it stays 20 seconds of real time.
+  static constexpr int kLossRate = 10;
+
   void SetUp() override {
     binary = mainBinary();
     if (binary.empty()) GTEST_SKIP() << "the game program is not built beside the tests";
@@ -164,16 +169,19 @@ class NetplayTest : public ::testing::Test {
     return false;
   }
 
-  void PlayWhole(int n, long turns = 2000) {
+  // n machines play `turns` turns through `loss` % loss and `reorder` % reordering; with a network
+  // time rate above 1 (set by a test in extraEnv) the time limit is as many times longer, so that it
+  // stays 20 seconds of real time while the resends come that much sooner.
+  void PlayWhole(int n, long turns = 2000, int loss = 1, int reorder = 3, int rate = 1) {
     std::vector<pid_t> pids;
     for (int i = 0; i < n; ++i) {
       // Over IPX each machine joins once the session is up; the two ends of a serial line start
       // together, each waiting at its end for the other.
       if (overSerial(i)) {
-        pids.push_back(Start(i, n, "SOAK" + std::to_string(n), turns, 20, 1, 3));
+        pids.push_back(Start(i, n, "SOAK" + std::to_string(n), turns, 20 * rate, loss, reorder));
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
       } else {
-        pids.push_back(StartInSession(i, n, "SOAK" + std::to_string(n), turns, 20, 1, 3));
+        pids.push_back(StartInSession(i, n, "SOAK" + std::to_string(n), turns, 20 * rate, loss, reorder));
       }
     }
     for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Log(i);
@@ -213,14 +221,15 @@ TEST_F(NetplayTest, TwoMachinesPlayInLockstepThroughLossAndReordering) { PlayWho
 // and plays; the written games are identical.
 class CustomScreenNetplayTest : public NetplayTest {
  protected:
-  void SetUpAndPlay(int n, int level, long turns, int loss = 1, int reorder = 3, int round = 0) {
+  void SetUpAndPlay(int n, int level, long turns, int loss = 1, int reorder = 3, int round = 0, int rate = 1) {
     std::vector<pid_t> pids;
     for (int i = 0; i < n; ++i) {
       extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:" + std::to_string(n) + ":" + std::to_string(level)
                                                  : std::string("custom:join")},
-                     {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 17 + i)}};
+                     {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 17 + i)},
+                     {"SOLTARIX_NET_TIME_RATE", std::to_string(rate)}};
       if (i == 0 && hostTech >= 0) extraEnv[i].push_back({"SOLTARIX_NETPLAY_TECH", std::to_string(hostTech)});
-      pids.push_back(Start(i, n, "CUSTOM", turns, 20, loss, reorder));
+      pids.push_back(Start(i, n, "CUSTOM", turns, 20 * rate, loss, reorder));
       // The next machine joins once this one is in the session, as players would take turns.
       const std::string in = "NETPLAY: player " + std::to_string(i) + " in session SOLT0";
       ASSERT_TRUE(AwaitLine(i, in)) << "machine " << i << ":\n" << Tail(Log(i));
@@ -272,10 +281,11 @@ TEST_F(CustomScreenNetplayTest, TwoMachinesSetUpAndPlayACustomGame) {
 }
 
 // The set-up, the seed and a short game through 10 % loss and 10 % reordering, three times with
-// other draws and another level each time (scripts/netsoak.sh does the same fifty times).
+// other draws and another level each time, at the network time rate of the games through loss
+// (scripts/netsoak.sh does the same fifty times).
 class CustomScreenRoundTest : public CustomScreenNetplayTest, public ::testing::WithParamInterface<int> {};
 TEST_P(CustomScreenRoundTest, FourMachinesSetUpThroughTenPercentLossAndReordering) {
-  SetUpAndPlay(4, 2 + GetParam(), 200, 10, 10, GetParam());
+  SetUpAndPlay(4, 2 + GetParam(), 200, 10, 10, GetParam(), kLossRate);
 }
 INSTANTIATE_TEST_SUITE_P(Rounds, CustomScreenRoundTest, ::testing::Values(1, 2, 3));
 TEST_F(CustomScreenNetplayTest, FourMachinesSetUpAndPlayACustomGame) { SetUpAndPlay(4, 7, 2000); }
@@ -320,6 +330,43 @@ TEST_F(NetplayTest, GroupOrdersOverACableKeepBothGamesIdentical) {
     EXPECT_EQ(complete, 8u) << Tail(log);
   }
 }
+
+// Every player gives a band order in the same four turns, with three and four machines through
+// 10 % and 30 % loss and 10 % reordering. The lists of creatures follow their packets one player's
+// after the other's, and a machine that lost its copy of one list asks for it again while the
+// others already wait for the next: each machine has every list of every turn, plays to the end
+// and writes the same game with the same orders and end lines. The network time rate of 10 (its
+// limit ten times longer, 20 seconds of real time) brings the resends ten times sooner.
+struct BandCase {
+  int machines, loss;
+};
+class BandOrderRoundTest : public NetplayTest, public ::testing::WithParamInterface<BandCase> {};
+TEST_P(BandOrderRoundTest, EveryPlayersBandOrdersOfOneTurnGoRoundThroughLoss) {
+  const int n = GetParam().machines, loss = GetParam().loss, rate = 10;
+  const std::vector<int> groupTurns = {100, 150, 200, 250};
+  for (int i = 0; i < n; ++i)
+    extraEnv[i] = {{"SOLTARIX_NETPLAY_GROUP", "100,150,200,250"},
+                   {"SOLTARIX_NET_TIME_RATE", std::to_string(rate)},
+                   {"SOLTARIX_IPX_SEED", std::to_string(100 * n + loss + 7 * i)}};
+  PlayWhole(n, 300, loss, 10, rate);
+  for (int i = 0; i < n; ++i) {
+    const std::string log = Log(i);
+    for (int t : groupTurns)
+      for (int p = 0; p < n; ++p)
+        EXPECT_NE(log.find(std::to_string(t) + ":(18)[p=" + std::to_string(p) + "]0,"), std::string::npos)
+            << "machine " << i << ": player " << p << "'s order at turn " << t << "\n" << Tail(log);
+    size_t complete = 0;
+    for (size_t at = log.find("EXCHANGE COMPLETE"); at != std::string::npos; at = log.find("EXCHANGE COMPLETE", at + 1))
+      ++complete;
+    EXPECT_EQ(complete, groupTurns.size() * size_t(n)) << "machine " << i << ":\n" << Tail(log);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Rounds, BandOrderRoundTest,
+                         ::testing::Values(BandCase{3, 10}, BandCase{3, 30}, BandCase{4, 10}, BandCase{4, 30}),
+                         [](const ::testing::TestParamInfo<BandCase>& c) {
+                           return std::to_string(c.param.machines) + "Machines" + std::to_string(c.param.loss) +
+                                  "PercentLoss";
+                         });
 
 TEST_F(NetplayTest, TwoMachinesPlayInLockstepOverModems) {
   const std::string port = std::to_string(firstPort + 7);
@@ -854,25 +901,27 @@ TEST_F(CustomScreenNetplayTest, TheMiddlePlayerLeavingAtTheCustomScreenLeavesThe
 }
 
 // Four machines set up at the custom screen and play through 30 % loss and 10 % reordering; at
-// turn 400 player 3's base and team are taken away on every machine, and at turn 500 player 2's,
+// turn 300 player 3's base and team are taken away on every machine, and at turn 350 player 2's,
 // so that those turns' victory checks wipe them out. Each of their machines must play the turn that
 // wiped its player out, however many of the host's broadcasts were lost on the way, and end with its
 // own lines and exit code 0; the other two drop them, play on in step to the turn count and write
-// identical games. Three rounds with other loss draws.
+// identical games. Three rounds with other loss draws, at the network time rate of the games
+// through loss (scripts/netends_soak.sh plays many more).
 class WipeOutRoundTest : public CustomScreenNetplayTest, public ::testing::WithParamInterface<int> {};
 TEST_P(WipeOutRoundTest, WipedOutMachinesPlayTheirLastTurnThroughThirtyPercentLoss) {
   const int n = 4, round = GetParam();
-  const long turns = 600;
+  const long turns = 400;
   std::vector<pid_t> pids;
   for (int i = 0; i < n; ++i) {
     extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:4:3" : "custom:join"},
-                   {"SOLTARIX_NETPLAY_WIPEOUT", "400:3,500:2"},
-                   {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 31 + i)}};
-    pids.push_back(Start(i, n, "WIPE", turns, 20, 30, 10));
+                   {"SOLTARIX_NETPLAY_WIPEOUT", "300:3,350:2"},
+                   {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 31 + i)},
+                   {"SOLTARIX_NET_TIME_RATE", std::to_string(kLossRate)}};
+    pids.push_back(Start(i, n, "WIPE", turns, 20 * kLossRate, 30, 10));
     ASSERT_TRUE(AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0")) << Tail(Log(i));
   }
   for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
-  for (const auto& [p, turn] : {std::pair{3, 401}, std::pair{2, 501}}) {
+  for (const auto& [p, turn] : {std::pair{3, 301}, std::pair{2, 351}}) {
     const std::string wiped = Log(p), who = std::to_string(p);
     EXPECT_NE(wiped.find("************PLAYER " + who + " WIPED OUT!!!!!!!!!!!\n"), std::string::npos) << Tail(wiped);
     EXPECT_NE(wiped.find("NETPLAY: player " + who + " wiped out at turn " + std::to_string(turn) + "\n"),
@@ -901,7 +950,8 @@ INSTANTIATE_TEST_SUITE_P(Rounds, WipeOutRoundTest, ::testing::Values(1, 2, 3));
 // sends through 30 % loss; once all four sit, players 1 and 2 click Leave. Each leaver's machine is
 // out of the session at the custom screen and ends there with exit code 0, whatever of the last
 // turns the loss took from it; the host and player 3 start, play and write identical games. Four
-// rounds with other loss draws: eight machines leaving.
+// rounds with other loss draws, at the network time rate of the games through loss: eight machines
+// leaving.
 class LeaveRoundTest : public CustomScreenNetplayTest, public ::testing::WithParamInterface<int> {};
 TEST_P(LeaveRoundTest, JoinersLeavingThroughTenPercentLossStayAtTheCustomScreen) {
   const int n = 4, round = GetParam();
@@ -909,10 +959,11 @@ TEST_P(LeaveRoundTest, JoinersLeavingThroughTenPercentLossStayAtTheCustomScreen)
   std::vector<pid_t> pids;
   for (int i = 0; i < n; ++i) {
     extraEnv[i] = {{"SOLTARIX_NETPLAY", i == 0 ? "custom:host:4:3" : "custom:join"},
-                   {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 53 + i)}};
+                   {"SOLTARIX_IPX_SEED", std::to_string(1000 * round + 53 + i)},
+                   {"SOLTARIX_NET_TIME_RATE", std::to_string(kLossRate)}};
     if (i == 0) extraEnv[i].push_back({"SOLTARIX_NETPLAY_LEAVES", "2"});
     if (i == 1 || i == 2) extraEnv[i].push_back({"SOLTARIX_NETPLAY_LEAVE", "4"});
-    pids.push_back(Start(i, n, "LEAVE", turns, 20, i == 0 ? 30 : 10, 10));
+    pids.push_back(Start(i, n, "LEAVE", turns, 20 * kLossRate, i == 0 ? 30 : 10, 10));
     ASSERT_TRUE(AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0")) << Tail(Log(i));
   }
   for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));

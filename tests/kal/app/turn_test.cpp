@@ -264,6 +264,70 @@ TEST_F(PacketTest, ASessionLeaveCountsOutThePlayerWhoLeftAndOnlyBeforeTheGame) {
   sessionSeats.Clear();
 }
 
+// Three machines in a session of players 0, 1 and 2 at the custom screen, before Go; one player
+// quits (Alt+Q). Its quit leaves the session as a leave does: the quitter's machine is out of the
+// session, alone again, and ends its run; the others empty its seat, keep their own and play on
+// in the session, and a host who quit hands the session to the first player still seated.
+TEST_F(PacketTest, AQuitBeforeTheGameLeavesTheSessionAsALeaveDoes) {
+  struct QuitCase {
+    const char* what;
+    int quitter;
+    UBYTE noPlayers;  // on the machines that stay
+    UBYTE seats;
+    SBYTE host;
+  } const cases[] = {
+      {"the middle player quits", 1, 3, 0x5, 0},
+      {"the last player quits", 2, 2, 0x3, 0},
+      {"the host quits", 0, 3, 0x6, 1},
+  };
+  for (const QuitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetCoreGlobals();
+    control.NoPlayers = 3;
+    sessionSeats.Open(0x7, 0);
+    lockstep::Harness h(3);
+    h.AddRegion(&sessionSeats, sizeof sessionSeats, "sessionSeats");
+    ::testing::internal::CaptureStdout();
+    h.RunTurn([&c](int m, ULONG, Packet& local) {
+      if (m == c.quitter) local.Action = PA_QUIT;
+    });
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    std::vector<int> staying;
+    for (int m = 0; m < 3; ++m)
+      if (m != c.quitter) staying.push_back(m);
+    EXPECT_EQ(h.Compare(staying), "");
+    for (int m : staying) {
+      h.With(m, [&c, m] {
+        EXPECT_EQ(control.NoPlayers, c.noPlayers) << "machine " << m;
+        EXPECT_EQ(sessionSeats.mask, c.seats) << "machine " << m;
+        EXPECT_EQ(sessionSeats.host, c.host) << "machine " << m;
+        EXPECT_EQ(sessionSeats.open, 1) << "machine " << m;
+        EXPECT_EQ(runFlags.Network, 1) << "machine " << m;
+        EXPECT_FALSE(control.Flags.Has(GF_QUIT_GAME)) << "machine " << m;
+      });
+      for (int j = 0; j < 3; ++j) {
+        if (j != m) {
+          EXPECT_EQ(h.InSession(m, j), j != c.quitter) << m << " with " << j;
+        }
+      }
+    }
+    h.With(c.quitter, [] {
+      EXPECT_EQ(runFlags.Network, 0);
+      EXPECT_EQ(control.NoPlayers, 1);
+      EXPECT_EQ(sessionSeats.mask, 0);
+      EXPECT_EQ(sessionSeats.open, 0);
+      EXPECT_TRUE(control.Flags.Has(GF_QUIT_GAME));
+    });
+    for (int j = 0; j < 3; ++j) {
+      if (j != c.quitter) {
+        EXPECT_FALSE(h.InSession(c.quitter, j));
+      }
+    }
+    EXPECT_NE(out.find("PA_QUIT NETWORK***LOCAL QUIT"), std::string::npos) << out;
+  }
+  sessionSeats.Clear();
+}
+
 // The other machine's packet for the network tests: set by each test, handed over by the
 // exchange into slot 1.
 Packet peerPacket;
@@ -379,6 +443,42 @@ TEST_F(PacketTest, InASessionTheStartOrderIsTheHostsAlsoAfterTheFirstHostLeft) {
     EXPECT_EQ(ifcCustom.LeftBeforeStart(0) != 0, c.starts);
     EXPECT_FALSE(ifcCustom.LeftBeforeStart(1));
     EXPECT_FALSE(ifcCustom.LeftBeforeStart(2));
+    IFCBase::plugIn = IFCBase::pullOut = nullptr;
+  }
+  sessionSeats.Clear();
+  ifcCustom.startTechAgreed = ifcCustom.startSeatsAgreed = 0;
+  ifcCustom.startTech = 0;
+  ifcCustom.level = 1;
+}
+
+// The host of a session of players 0 and 1 gives start orders: one naming seats of machines not in
+// the session, one of all four, one naming level 0, and one with the session's own seats and level
+// 4. Only the last opens the planet's generation and closes the session; the others leave the
+// session open and the screen as it was.
+TEST_F(PacketTest, ARefusedStartOrderOpensNoPlanetAndLeavesTheSessionOpen) {
+  struct Case {
+    const char* what;
+    SWORD level, seats;
+    bool starts;
+  } const cases[] = {
+      {"seats of a machine not in the session", 4, 0x7, false},
+      {"all four seats where two sit", 4, 0xF, false},
+      {"level 0", 0, 0x3, false},
+      {"the session's seats and level 4", 4, 0x3, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetCoreGlobals();
+    idleScreen.PlugIn();
+    control.NoPlayers = 2;
+    sessionSeats.Open(0x3, 0);
+    packets[0].SetPacket(PA_STARTGAME, c.level, 0, c.seats);
+    const std::string out = RunTurnCapturingOutput();
+    EXPECT_EQ(IFCBase::plugIn, c.starts ? &ifcGeneratePlanet : nullptr);
+    EXPECT_EQ(sessionSeats.open, c.starts ? 0 : 1);
+    EXPECT_EQ(sessionSeats.mask, 0x3);
+    EXPECT_EQ(control.NoPlayers, 2);
+    EXPECT_EQ(out.find("START ORDER REFUSED\n") != std::string::npos, !c.starts) << out;
     IFCBase::plugIn = IFCBase::pullOut = nullptr;
   }
   sessionSeats.Clear();

@@ -709,37 +709,57 @@ TEST_F(CustomTest, APlayerLeavingFromBetweenTheOthersEmptiesItsSeatOnly) {
   networkSessionStopHook = nullptr;
 }
 
-// In a session the start order's seats are taken only with the host, player 0, among them and
-// none past the fourth player; then the count reaches the highest seat and the empty seats below
-// it are the players who left. A refused order takes neither level nor seats.
-TEST_F(CustomTest, AStartOrdersSeatsAreTakenWithTheHostAndWithinTheFourPlayers) {
+// In a session the start order is taken only as a whole: a custom level, a tech level a player can
+// hold, and the seats every machine holds for the session, the host's among them. Taken, the count
+// reaches the highest seat and the empty seats below it are the players who left. Any other order
+// is refused and says so: neither level, tech level nor seats are taken, and the session stays
+// open as it was, seats, count and all (seats of machines not in the session among them).
+TEST_F(CustomTest, AStartOrderIsTakenOnlyWithTheSessionsOwnSeatsAndAChoiceThatCanBe) {
   Enter();
   struct Case {
-    SWORD seats;
+    UBYTE session;  // the seats the machines hold
+    SWORD level, tech, seats;
     bool taken;
     UBYTE noPlayers;
     UBYTE left;  // a bit per player who left before the start
-  } const cases[] = {{0x1, true, 1, 0x0},  {0x5, true, 3, 0x2},  {0x9, true, 4, 0x6}, {0xF, true, 4, 0x0},
-                     {0x6, false, 2, 0x0}, {0x0, false, 2, 0x0}, {0x11, false, 2, 0x0}, {-1, false, 2, 0x0}};
+  } const cases[] = {{0x3, 4, 2, 0x3, true, 2, 0x0},   {0x5, 4, 2, 0x5, true, 3, 0x2},
+                     {0x9, 4, 2, 0x9, true, 4, 0x6},   {0xF, 4, 2, 0xF, true, 4, 0x0},
+                     {0x3, 4, 2, 0x1, false, 2, 0x0},  {0x3, 4, 2, 0x5, false, 2, 0x0},
+                     {0x3, 4, 2, 0xF, false, 2, 0x0},  {0x3, 4, 2, 0x6, false, 2, 0x0},
+                     {0x3, 4, 2, 0x0, false, 2, 0x0},  {0x3, 4, 2, 0x13, false, 2, 0x0},
+                     {0x3, 4, 2, -1, false, 2, 0x0},   {0x6, 4, 2, 0x6, false, 2, 0x0},
+                     {0x3, 0, 2, 0x3, false, 2, 0x0},  {0x3, 21, 2, 0x3, false, 2, 0x0},
+                     {0x3, 4, 31, 0x3, false, 2, 0x0}, {0x3, 4, -1, 0x3, false, 2, 0x0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.seats);
+    SCOPED_TRACE(std::to_string(c.level) + "," + std::to_string(c.tech) + "," + std::to_string(c.seats) +
+                 " in a session of " + std::to_string(c.session));
     ifcCustom.level = 1;
+    ifcCustom.startTechAgreed = ifcCustom.startSeatsAgreed = 0;
     control.NoPlayers = 2;
-    sessionSeats.Open(0x3);
-    ifcCustom.TakeStartOrder(4, 2, c.seats);
-    EXPECT_EQ(sessionSeats.open, 0);
+    sessionSeats.Open(c.session, 0);
+    ::testing::internal::CaptureStdout();
+    const BBOOL started = ifcCustom.TakeStartOrder(c.level, c.tech, c.seats);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(started != 0, c.taken);
+    EXPECT_EQ(out, c.taken ? "" : "START ORDER REFUSED\n");
+    EXPECT_EQ(sessionSeats.open, c.taken ? 0 : 1);
+    EXPECT_EQ(sessionSeats.mask, c.session);
     EXPECT_EQ(ifcCustom.level, c.taken ? 4 : 1);
     EXPECT_EQ(ifcCustom.startTechAgreed, c.taken ? 1 : 0);
     EXPECT_EQ(control.NoPlayers, c.noPlayers);
     for (UBYTE i = 0; i < 4; ++i) EXPECT_EQ(ifcCustom.LeftBeforeStart(i) != 0, ((c.left >> i) & 1) != 0) << int(i);
   }
-  // Outside a session the order carries no seats and leaves the count alone.
+  // Outside a session the order carries no seats and leaves the count alone; the game starts also
+  // when it names no level, each machine keeping its own.
   control.NoPlayers = 1;
   sessionSeats.Clear();
-  ifcCustom.TakeStartOrder(4, 2, 0);
+  EXPECT_EQ(ifcCustom.TakeStartOrder(4, 2, 0), 1);
   EXPECT_EQ(ifcCustom.startTechAgreed, 1);
   EXPECT_EQ(control.NoPlayers, 1);
   EXPECT_FALSE(ifcCustom.LeftBeforeStart(0));
+  ifcCustom.startTechAgreed = 0;
+  EXPECT_EQ(ifcCustom.TakeStartOrder(0, 2, 0), 1);
+  EXPECT_EQ(ifcCustom.startTechAgreed, 0);
 }
 
 // A machine left alone in its session by a host who left starts a game of two player records, the
