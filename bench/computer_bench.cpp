@@ -430,7 +430,7 @@ bool SoakLevel(bool& campaign, int& level) {
 // Every 1,000 turns a line per player: finished buildings (and their kinds), upgraded buildings,
 // upgrades finished / paid for so far / half-built for 5,000 turns or more, bases, goop, living
 // creatures, team and idle specialists, the architects on one job for 5,000 turns or more
-// (stuck) and the specialists in a job mode with no job running for 1,000 turns or more (frozen),
+// (stuck), the farmers on one job for 5,000 turns or more (stuckFarmers) and the specialists in a job mode with no job running for 1,000 turns or more (frozen),
 // the waves launched (and how many took creatures along),
 // the creatures at its attack point on player 0, and what it lost so far and to whom (the owner
 // of the creatures that last went for it; "-" nobody's); then a line for each upgrade half-built
@@ -654,6 +654,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
       if (turn % 1000 != 0) continue;
       for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
         SLONG built = 0, creatures = 0, team = 0, idle = 0, upgraded = 0, stuck = 0, oldUpgrades = 0, frozen = 0;
+        SLONG stuckFarmers = 0;
         for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
           const Building& b = kal.buildings[p][s];
           built += b.Valid() && b.IsBuilt() ? 1 : 0;
@@ -666,7 +667,11 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           if (!s.Valid() || s.IsDead()) continue;
           team += 1;
           idle += s.IsBusyDoingSomething() ? 0 : 1;
-          stuck += jobKey[p][m] >= 0 && s.SpecClass() == CLASS_ARCHITECT && turn - jobSince[p][m] >= 5000 ? 1 : 0;
+          const BBOOL longJob = jobKey[p][m] >= 0 && turn - jobSince[p][m] >= 5000;
+          stuck += longJob && s.SpecClass() == CLASS_ARCHITECT ? 1 : 0;
+          // A farmer's job ends when his pack runs out or his zone holds nothing more to do, both
+          // long before 5,000 turns: one on a job that long can never end it.
+          stuckFarmers += longJob && s.SpecClass() == CLASS_FARMER ? 1 : 0;
           frozen += frozenSince[p][m] != 0 && turn - frozenSince[p][m] >= 1000 ? 1 : 0;
         }
         // The finished buildings by kind (a letter per type: Genelab, Turret, Sawmill, Power,
@@ -679,11 +684,12 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
         const SoakTally& k = tally[p];
         const SWORD atPoint = p != 0 && c.gPoints[0].Valid() ? c.gPoints[0].creaturesHere : SWORD(0);
         std::printf("turn %6u player %d %s buildings %2d upgraded %d upgrades %u/%u/%d bases %d/%d goop %5d/%5d "
-                    "creatures %3d specialists %d idle %d stuck %d frozen %d waves %u filled %u atAttackPoint %d war %d",
+                    "creatures %3d specialists %d idle %d stuck %d stuckFarmers %d frozen %d waves %u filled %u atAttackPoint %d "
+                    "war %d",
                     unsigned(turn), int(p), kal.players[p].computer ? "C" : "P", int(built), int(upgraded),
                     unsigned(k.upgradesFinished), unsigned(k.upgradesStarted), int(oldUpgrades),
                     int(c.numberOfBases), int(c.personality.idealNoBases), int(kal.players[p].theBase.Goop()),
-                    int(kal.players[p].theBase.goopCapacity), int(creatures), int(team), int(idle), int(stuck), int(frozen),
+                    int(kal.players[p].theBase.goopCapacity), int(creatures), int(team), int(idle), int(stuck), int(stuckFarmers), int(frozen),
                     unsigned(k.waves), unsigned(k.filledWaves), int(atPoint), int(c.IsAtWarWith(0)));
         std::printf(" lostBuildings");
         for (UBYTE by = 0; by <= NO_PLAYERS; ++by)
