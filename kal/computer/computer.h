@@ -522,6 +522,10 @@ class Computer {
   BBOOL TakeUpLeftUpgrade(PlSpec* pls);
   void FarmerDuty(PlSpec* pls);
   void ForgetAbandonedConstructions();
+  // Busy as the specialist pass sees him: at work or walking, or with a move or a job ordered and
+  // not yet begun (the specialist's own step begins it), or, for a scripted player, one waiting to
+  // be sent.
+  BBOOL Held(const PlSpec* pls) const;
   // A specialist's order: X is the specialist, the rest as given; stored first when asked.
   void Order(PlSpec* pls, UBYTE action, SWORD y, SWORD z, SWORD a, SWORD b, BBOOL store);
 };

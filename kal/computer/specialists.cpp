@@ -44,7 +44,7 @@ void Computer::UpdateSpecialists() {
     Specialist& spec = *pls->spec;
     if (pls->damagedBy.Valid()) DamageReaction(pls);
     specHealth[specNo] = spec.currentStrength;
-    if (!pls->IsBusyDoingSomething()) {
+    if (!Held(pls)) {
       const UBYTE k = UBYTE(pls->idx % 5);
       if (specNumOfWaypoints[k] > 0) {
         MoveToNextWaypoint(pls);
@@ -70,11 +70,11 @@ void Computer::UpdateSpecialists() {
         FarmerDuty(pls);
         break;
       case CLASS_SCIENTIST:
-        if (pls->IsBusyDoingSomething()) break;
+        if (Held(pls)) break;
         if (Creature* c = CreatureToStudy()) PA_ScientistStudy(pls, c, 1);
         break;
       case CLASS_SHEPHERD:
-        if (pls->IsBusyDoingSomething()) break;
+        if (Held(pls)) break;
         for (UBYTE p = 4; p < COMP_GUARD_POINTS; ++p) {
           const GuardPoint& gp = gPoints[p];
           if (gp.type == GPOINT_BREED && gp.creaturesHere > 0) PA_ShepherdDoStuff(pls, gp.loc, HERD_BREED, 1);
@@ -85,6 +85,21 @@ void Computer::UpdateSpecialists() {
     }
   }
   ForgetAbandonedConstructions();
+}
+
+// An order takes effect at once, but a move or a job ordered stays pending, his mode waiting, until
+// the specialist's own step begins it. Asked by his mode alone, the pass would give him his duty
+// on top of the order it had just given him, and the duty replaced it: a run for cover or a walk
+// to a monolith point was lost at once, and a one-point detour round a shield replayed the walk
+// back into the shield. A pending order holds him for the rest of the pass.
+BBOOL Computer::Held(const PlSpec* pls) const {
+  if (pls->IsBusyDoingSomething() || (pls->newMode & (PLSN_MOVE | PLSN_SPECIAL))) return 1;
+  if (computerOrderSink)
+    for (const Packet& q : *computerOrderSink) {
+      const SWORD who = q.Action == PA_MOVE_TO ? q.Z : q.Action == PA_IFC_GO || q.Action == PA_IFC_MOVE_GO ? q.X : -1;
+      if (who == pls->idx) return 1;
+    }
+  return 0;
 }
 
 // A construction counts as under way only while an architect of the team is busy on it: one
@@ -160,7 +175,7 @@ void Computer::DamageReaction(PlSpec* pls) {
 
 void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
   LeaveStalledUpgrade(pls);
-  if (pls->IsBusyDoingSomething()) return;
+  if (Held(pls)) return;
   BuilderIFC& bi = pls->ifc.builder;
   const SBYTE object = bi.object;
   if (pls->error == PLSERR_NONE && object != SBYTE(COMP_BUILDING_TYPES)) {
@@ -236,7 +251,7 @@ void Computer::LeaveStalledUpgrade(PlSpec* pls) {
 }
 
 void Computer::FarmerDuty(PlSpec* pls) {
-  if (pls->IsBusyDoingSomething()) return;
+  if (Held(pls)) return;
   const Specialist& spec = *pls->spec;
   // A farmer rests while his nerve is down to the share of it the personality keeps. A crew member
   // with no resolve at all (the crew the ship makes never gets any) has none to lose: with the
