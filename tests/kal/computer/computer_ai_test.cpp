@@ -765,6 +765,7 @@ class UpgradeTest : public BuildTest {
   }
   // The architect called off his farm, idle with nothing to book, the farm no longer under way.
   void CallOffTheFarm() {
+    arch->newMode = 0;  // his step began the walk, which the abort ends
     computers[1].PA_AbortAction(arch);
     computers[1].buildingInProgress[BCID_FARM] = 0;
     arch->ifc.builder.object = SBYTE(COMP_BUILDING_TYPES);
