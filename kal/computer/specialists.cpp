@@ -197,8 +197,6 @@ void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
     }
     bi.object = SBYTE(COMP_BUILDING_TYPES);
   } else if (pls->error != PLSERR_NONE) {
-    compSay("Player %d, spec %s, gave up a construction (type %d), error %d, turn %ld\n", int(idx), crewName(pls),
-            int(object), int(pls->error), long(control.Turn));
     if (object >= 0 && object < SBYTE(COMP_BUILDING_TYPES)) {
       buildingInProgress[object] = 0;
       // The site was refused where he stood (too close to a foundation, wet, overgrown): the site

@@ -655,7 +655,8 @@ TEST_F(PaymentTest, OneUpgradeGoesOnAtATimeAndAPaidOneBeforeAnyOther) {
 // The foundation check refuses the site where the architect stands (a foundation was laid beside
 // it meanwhile): he gives the construction up, and the type is backed off for 2,000 turns as after
 // a search that finds no site, so the next pass sends him to the next duty, the sawmill (140),
-// instead of to the same refused site. The refusal is reported once.
+// instead of to the same refused site. The refusal is reported once, by the architect; the
+// computer player forgets the construction without a word of its own.
 TEST_F(BuildTest, ARefusedSiteBacksItsTypeOffAndTheArchitectTakesTheNextDuty) {
   Computer& c = computers[1];
   kal.players[1].techLevel = 4;  // the farm (170) and the sawmill (140)
@@ -683,7 +684,7 @@ TEST_F(BuildTest, ARefusedSiteBacksItsTypeOffAndTheArchitectTakesTheNextDuty) {
     return n;
   };
   EXPECT_EQ(count("FOUNDATION ERROR=6\n"), 1u);
-  EXPECT_EQ(count("gave up a construction (type 4), error 6"), 1u);
+  EXPECT_EQ(count("gave up a construction"), 0u);  // the failed construction is forgotten silently
 }
 
 // A gene lab whose upgrade to stage 2 is paid for waits, off line, on builder creatures: its build
