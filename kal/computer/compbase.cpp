@@ -337,8 +337,6 @@ SLONG livingOfPlayer(UBYTE player, BBOOL (*is)(Creature&)) {
 }
 }  // namespace
 
-SLONG Computer::BuilderCreatures(UBYTE player) { return livingOfPlayer(player, IsBuilderCreature); }
-
 SLONG Computer::WorkerCreatures(UBYTE player) { return livingOfPlayer(player, IsWorkerCreature); }
 
 SLONG Computer::UpgradeWorkNeeded(const Building& b) {
@@ -450,8 +448,7 @@ BBOOL Computer::UpgradeWantsABuilder() {
     if (b.IsBeingUpgraded()) underWay = 1;
     else if (UpgradeScored(b)) chosen = 1;
   }
-  const SLONG wanted = underWay ? COMP_UPGRADE_BUILDERS : chosen ? 1 : 0;
-  return BuilderCreatures(idx) < wanted;
+  return (underWay || chosen) && !HasBuilderCreature(idx);
 }
 
 BBOOL Computer::WoodCarried() {
@@ -474,7 +471,7 @@ BBOOL Computer::UpgradeWantsWood() {
   return chosenShort;
 }
 
-BBOOL Computer::UpgradeWantsAWorker() { return WorkerCreatures(idx) < COMP_UPGRADE_WORKERS && UpgradeWantsWood(); }
+BBOOL Computer::UpgradeWantsAWorker() { return WorkerCreatures(idx) == 0 && UpgradeWantsWood(); }
 
 void Computer::CallWorkersForUpgrade(GuardPoint& wp) {
   SLONG workers = 0;

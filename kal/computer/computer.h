@@ -36,11 +36,8 @@ constexpr SLONG COMP_SITE_BACK_OFF = 2000;
 // The range of a base's awareness scan about the centre of its buildings: what lies within it,
 // forests too, counts as the base's.
 constexpr ULONG COMP_BASE_RANGE = 5120;
-// The builder creatures an upgrade under way wants: each carries one load of wood at a time, and a
-// lone builder takes thousands of turns over the loads of an upgrade.
-constexpr SLONG COMP_UPGRADE_BUILDERS = 3;
-// The worker creatures an upgrade waiting for wood wants at the work point: the gene labs breed
-// workers until as many live, and the point calls in idle ones until as many serve it.
+// The worker creatures an upgrade waiting for wood wants at the work point: the point calls in idle
+// ones until as many serve it.
 constexpr SLONG COMP_UPGRADE_WORKERS = 4;
 
 enum GPointType : UBYTE {
@@ -433,8 +430,6 @@ class Computer {
   // A living builder creature of the player: only builders carry the material that completes an
   // upgrade.
   static BBOOL HasBuilderCreature(UBYTE player);
-  // The living builder creatures of the player.
-  static SLONG BuilderCreatures(UBYTE player);
   // The living worker creatures of the player.
   static SLONG WorkerCreatures(UBYTE player);
   // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
@@ -477,9 +472,9 @@ class Computer {
   BBOOL MayPayForUpgrade(const Building& b);
   // The scores take b's upgrade: a next stage scored above nothing, and one b may be upgraded to.
   BBOOL UpgradeScored(Building& b);
-  // The gene labs are to breed a builder creature first: fewer than COMP_UPGRADE_BUILDERS live
-  // while an upgrade is under way, or none lives while an upgrade waits to be chosen (an
-  // upgradable building whose upgrade scores above nothing, which may not be paid for without one).
+  // The gene labs are to breed a builder creature first: none lives while an upgrade is under
+  // way, or waits to be chosen (an upgradable building whose upgrade scores above nothing, which
+  // may not be paid for without one).
   BBOOL UpgradeWantsABuilder();
   // A builder creature of the player carries wood (a disk or a felled tree) to a building.
   BBOOL WoodCarried();
@@ -487,7 +482,7 @@ class Computer {
   // its wood at hand (WoodAtHandFor).
   BBOOL UpgradeWantsWood();
   // The gene labs are to breed a worker creature (after any builder UpgradeWantsABuilder asks
-  // for): an upgrade wants wood and fewer than COMP_UPGRADE_WORKERS worker creatures live.
+  // for): an upgrade wants wood and no worker creature lives.
   BBOOL UpgradeWantsAWorker();
   // Worker creatures waiting at a staging or breeding point (or at none) join the work point wp,
   // the nearest first, until COMP_UPGRADE_WORKERS workers serve it: served while an upgrade wants

@@ -62,13 +62,15 @@ class ProductionTest : public ComputerTest {
   Building* farm = nullptr;
 };
 
-// While fewer than three builder creatures live and an upgrade is paid for and unfinished, or
-// none lives while an upgrade its scores take waits (the gene lab's stage 1 at tech level 4 scores
-// 80 + 50; the farm's at tech level 5, 50 + 50), the lab breeds a builder (the crab, the best
-// scored builder at equal study) before the job its shares want. Enough builders alive, no upgrade
-// its scores take (upgrade -100: 80 - 100 and 50 - 100), or none its tech allows, and the shares
-// choose the worker, the mule. A creature with the mule in its gene over the crab is a worker and
-// no builder. When no species can build, the next job is bred as ever.
+// While no builder creature lives and an upgrade is paid for and unfinished, or one its scores take
+// waits (the gene lab's stage 1 at tech level 4 scores 80 + 50; the farm's at tech level 5,
+// 50 + 50), the lab breeds a builder (the crab, the best scored builder at equal study) before the
+// job its shares want. Once a builder lives, however many upgrades wait, it breeds by its shares:
+// here the worker, the mule, furthest below its share (20 % against 15 % builders, whose creatures
+// are all counted as fighters). No upgrade its scores take (upgrade -100: 80 - 100 and 50 - 100),
+// or none its tech allows, and the shares choose the worker too. A creature with the mule in its
+// gene over the crab is a worker and no builder. When no species can build, the next job is bred
+// as ever.
 TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
   const struct {
     const char* what;
@@ -82,10 +84,10 @@ TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
   } cases[] = {
       {"nothing to upgrade at tech 3", 3, false, 0, false, 50, true, C_JOB_WORK, CRS_MULE},
       {"the farm's upgrade paid for, no builder", 3, true, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
-      {"the farm's upgrade paid for, two builders and a worker with the crab in its gene", 3, true, 2, true, 50, true,
-       C_JOB_BUILD, CRS_CRAB},
-      {"the farm's upgrade paid for, two builders alive", 3, true, 2, false, 50, true, C_JOB_BUILD, CRS_CRAB},
-      {"the farm's upgrade paid for, three builders alive", 3, true, 3, false, 50, true, C_JOB_WORK, CRS_MULE},
+      {"the farm's upgrade paid for, a worker with the crab in its gene", 3, true, 0, true, 50, true, C_JOB_BUILD,
+       CRS_CRAB},
+      {"the farm's upgrade paid for, one builder alive", 3, true, 1, false, 50, true, C_JOB_WORK, CRS_MULE},
+      {"the farm's upgrade paid for, two builders alive", 3, true, 2, false, 50, true, C_JOB_WORK, CRS_MULE},
       {"the gene lab's upgrade scored at tech 4, no builder", 4, false, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
       {"the farm's upgrade scored at tech 5, no builder", 5, false, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
       {"upgrades scored below nothing, no builder", 5, false, 0, false, -100, true, C_JOB_WORK, CRS_MULE},
@@ -120,12 +122,12 @@ TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
   }
 }
 
-// Player 1 has three builder creatures, enough for an upgrade, and breeds by shares of all
-// fighters, so the shares want a fighter. While an upgrade wants wood the lab breeds a worker, the
-// mule, until four workers live: the farm's upgrade, paid for, needs 480 - 240 = 240 build points,
+// Player 1 has three builder creatures and breeds by shares of all fighters, so the shares want a
+// fighter. While an upgrade wants wood and no worker lives the lab breeds a worker, the mule; once
+// one lives, it breeds by its shares: the farm's upgrade, paid for, needs 480 - 240 = 240 build points,
 // twelve disks of the stage-0 sawmill; not paid for yet, the scores take it at tech 5 (50 + 50),
 // and the gene lab's (80 + 50, 600 - 280 = 320). The wood must cover the upgrade and what the
-// damaged buildings lack. Wood enough at hand, four workers, or no upgrade the scores take, and
+// damaged buildings lack. Wood enough at hand, a worker alive, or no upgrade the scores take, and
 // the shares choose.
 TEST_F(ProductionTest, AnUpgradeWaitingForWoodMakesTheLabBreedAWorker) {
   const struct {
@@ -139,8 +141,8 @@ TEST_F(ProductionTest, AnUpgradeWaitingForWoodMakesTheLabBreedAWorker) {
     UBYTE job;
   } cases[] = {
       {"the farm's upgrade paid for, no wood, no worker", 3, true, 0, 0, 0, 50, C_JOB_WORK},
-      {"paid for, no wood, three workers", 3, true, 3, 0, 0, 50, C_JOB_WORK},
-      {"paid for, no wood, four workers", 3, true, 4, 0, 0, 50, C_JOB_FIGHT},
+      {"paid for, no wood, one worker", 3, true, 1, 0, 0, 50, C_JOB_FIGHT},
+      {"paid for, no wood, three workers", 3, true, 3, 0, 0, 50, C_JOB_FIGHT},
       {"paid for, the sawmill holds its 240", 3, true, 0, 12, 0, 50, C_JOB_FIGHT},
       {"paid for, the sawmill holds its 240 and the lab is 20 short", 3, true, 0, 12, 20, 50, C_JOB_WORK},
       {"paid for, the sawmill holds 260, the lab 20 short", 3, true, 0, 13, 20, 50, C_JOB_FIGHT},
