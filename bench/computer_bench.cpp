@@ -436,7 +436,8 @@ bool SoakLevel(bool& campaign, int& level) {
 // of the creatures that last went for it; "-" nobody's); then a line for each upgrade half-built
 // for 5,000 turns or more ("old upgrade": its build points, those gained in the last 5,000 turns,
 // its architect, its wood at hand, carried and felled, the builders, the workers' forest and the
-// trees its base knows of). Run it alone, in an optimised build:
+// trees its base knows of), and one for each architect or farmer on one job that long ("long
+// job": his job, place and walk). Run it alone, in an optimised build:
 //   SOLTARIX_SOAK_LEVEL=14 SOLTARIX_SOAK_TURNS=30000 build-rel/bench/soltarix_bench
 //     --benchmark_filter=RivalsOverALongGame
 void BM_RivalsOverALongGame(benchmark::State& state) {
@@ -699,6 +700,24 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           if (k.lostCreatures[by])
             std::printf(" %c:%u", by < NO_PLAYERS ? '0' + by : by == NO_PLAYERS ? 'w' : '-', unsigned(k.lostCreatures[by]));
         std::printf(" kinds %s personality %.20s\n", letters, kal.players[p].computer ? c.personality.name : "-");
+        // Each architect or farmer on one job for 5,000 turns or more: his job (mode, submode, its
+        // target, the building type or the species), where he stands and where he goes, and his
+        // job's state (flags, walk and job bits, order pending, building phase).
+        for (UBYTE m = 0; m < MAX_TEAM; ++m) {
+          PlSpec& s = kal.team[p][m];
+          if (!s.Valid() || s.IsDead() || jobKey[p][m] < 0 || turn - jobSince[p][m] < 5000) continue;
+          if (s.SpecClass() != CLASS_ARCHITECT && s.SpecClass() != CLASS_FARMER) continue;
+          const Thing* t = &s.ifc.thingTgt;
+          std::printf("long job turn %u player %d slot %d %s age %u mode %d submode %d target %d:%d object %d at (%d,%d) "
+                      "tgt (%d,%d) sp (%d,%d) playerTgt (%d,%d) flags %04x ifcGo %d newMode %d go %d phase %d "
+                      "mflags %04x foundation %d error %d seeds %d\n",
+                      unsigned(turn), int(p), int(m), s.SpecClass() == CLASS_ARCHITECT ? "architect" : "farmer",
+                      unsigned(turn - jobSince[p][m]), int(s.mode), int(s.ifc.submode), t ? int(t->ttype) : -1,
+                      t ? int(t->idx) : -1, int(s.ifc.builder.object), int(s.loc.x), int(s.loc.y), int(s.tgt.x),
+                      int(s.tgt.y), int(s.sp.x), int(s.sp.y), int(s.playerTgt.x), int(s.playerTgt.y),
+                      unsigned(s.flags), int(s.ifcGo), int(s.newMode), int(s.ifc.go), int(s.ifc.builder.phase),
+                      unsigned(s.mflags), int(s.loc.GridtileAt()->IsFoundation()), int(s.error), int(s.seeds));
+        }
         // Each upgrade half-built for 5,000 turns or more: its build points and those it gained in
         // the last 5,000 turns, whether an architect is on it, the wood at hand, carried and felled
         // for it, and the player's builder creatures (those the computer keeps as fighters apart).
