@@ -363,11 +363,13 @@ SLONG Computer::WoodAtHand(const Building* except) {
   return points;
 }
 
-// A sawmill that cuts the trunks workers bring it: one without power leaves them lying uncut, and
-// no wood comes of them.
-static BBOOL workingSawmill(UBYTE player, const Building* except) {
+// A sawmill cuts the trunks workers bring it only while it works with power: without it they lie
+// there uncut, and no wood comes of them.
+static BBOOL cutsTrunks(const Building& m) { return m.IsFunctional() && m.IsPowered(); }
+
+static BBOOL workingSawmill(UBYTE player) {
   for (Building& m : kal.buildings[player & 3])
-    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional() && m.IsPowered()) return 1;
+    if (m.Valid() && m.type == BCID_SAWMILL && cutsTrunks(m)) return 1;
   return 0;
 }
 
@@ -398,17 +400,21 @@ BBOOL Computer::WorkersMayFellAt(XY at) {
 }
 
 BBOOL Computer::WorkersFellWood(const Building* except) {
-  if (!workingSawmill(idx, except)) return 0;
   const ULONG reach = WorkersReach();
   if (reach == 0) return 0;
   const XY at = gPoints[workPointNo].loc;
+  // A worker drags a trunk to the built sawmill nearest to it. Any working sawmill counted here
+  // kept an architect on an upgrade, and sent him back to it again and again, while the one the
+  // trunks went to had no power and they lay there uncut.
+  const Building* mill = Me().theBase.NearestBuilding(at, 1u << BCID_SAWMILL, 0x10);
+  if (!mill || mill == except || !cutsTrunks(*mill)) return 0;
   return TreesWithin(at, reach) > SLONG(personality.criticalNumTrees) && WorkersMayFellAt(at);
 }
 
 XY Computer::ForestForWorkers(XY at) {
   const ULONG reach = WorkersReach();
   const SLONG critical = personality.criticalNumTrees;
-  if (reach == 0 || !workingSawmill(idx, nullptr) || (TreesWithin(at, reach) > critical && WorkersMayFellAt(at)))
+  if (reach == 0 || !workingSawmill(idx) || (TreesWithin(at, reach) > critical && WorkersMayFellAt(at)))
     return at;
   XY centre[COMP_MAX_BASES + 1];
   UBYTE bases = 0;

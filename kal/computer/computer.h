@@ -445,7 +445,8 @@ class Computer {
   // more trees than the critical number in its forests (its last awareness scan). CreatureWork
   // sends them by it, and the upgrade's wood tests and the work point's move ask it too.
   BBOOL WorkersMayFellAt(XY at);
-  // Workers fell trees for a sawmill: a working sawmill of the player other than `except` stands,
+  // Workers fell trees for a sawmill: the sawmill their trunks go to (the player's built sawmill
+  // nearest the work point) is not `except` and works with power to cut them,
   // worker creatures serve the work point, more live trees than the critical number stand within
   // their reach of it (a worker rests within its turf range of the point and finds trees within
   // its smarts + 512 of where it stands), and the felling rule sends them there.

@@ -570,6 +570,43 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
   }
 }
 
+// The trunks workers fell at the work point (tile (60, 30), a mule serving it by 11 trees, its base
+// knowing of 22) are dragged to the built sawmill nearest to them; they bring wood only while that
+// one works with power. The player's first sawmill stands at (35, 50), about 32 tiles away; a
+// second at (56, 40), about 11. The second, without power, cuts nothing however the first stands;
+// the second with power cuts them though the first has none; and the second still a foundation
+// takes no trunk, so the first counts.
+TEST_F(PaymentTest, TheWoodWorkersFellCountsOnlyWhileTheSawmillItGoesToHasPower) {
+  Computer& c = computers[1];
+  Creature* mule = Breed(CRS_MULE, 43);
+  XY at = Centre(60, 30);
+  c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
+  c.workPointNo = 6;
+  c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
+  for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(56 + (i % 4) * 2, 26 + (i / 4) * 2));
+  c.baseAwareness[1].treesInForest = 22;
+  Building* second = Stand(BCID_SAWMILL, Centre(56, 40));
+  const struct {
+    const char* what;
+    bool firstPowered, secondPowered, secondBuilt;
+    bool fells;
+  } cases[] = {
+      {"both with power", true, true, true, true},
+      {"the nearer without power, the farther with it", true, false, true, false},
+      {"the nearer with power, the farther without it", false, true, true, true},
+      {"neither with power", false, false, true, false},
+      {"the nearer a foundation, the farther with power", true, false, false, true},
+      {"the nearer a foundation, the farther without power", false, true, false, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    mill->flags = UWORD(k.firstPowered ? mill->flags | BF_POWERED : mill->flags & ~BF_POWERED);
+    second->flags = UWORD(k.secondPowered ? second->flags | BF_POWERED : second->flags & ~BF_POWERED);
+    second->flags = UWORD(k.secondBuilt ? second->flags | BF_BUILT : second->flags & ~BF_BUILT);
+    EXPECT_EQ(bool(c.WorkersFellWood(nullptr)), k.fells);
+  }
+}
+
 // The upgrade waits while the sawmill holds five disks of the six it needs (the architect builds
 // the farm meanwhile); once it holds six the upgrade is paid for, the two builders carry the
 // disks from the sawmill to the solar collector, and it stands at stage 1, built again, with its
