@@ -535,8 +535,8 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
                                 : "a computer player");
     SoakTally tally[NO_PLAYERS];
     LastAttacker last;
-    // Each specialist's job as it stands (mode, submode, target, building type) and the turn it
-    // began: an architect on one job for 5,000 turns counts as stuck.
+    // Each specialist's job as it stands (mode, submode, target, building type, a farmer's seeds)
+    // and the turn it began: an architect on one job for 5,000 turns counts as stuck.
     SLONG jobKey[NO_PLAYERS][MAX_TEAM] = {};
     ULONG jobSince[NO_PLAYERS][MAX_TEAM] = {};
     // The turn since which each specialist has stood in a job or walking mode with no order
@@ -619,11 +619,14 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
       for (UBYTE p = 0; p < NO_PLAYERS; ++p)
         for (UBYTE m = 0; m < MAX_TEAM; ++m) {
           PlSpec& s = kal.team[p][m];
+          // A farmer's pack is part of his job: a harvest that gains seeds, or a planting that
+          // pays them, goes on (a pack of 40 seeds planted one at a time takes some 6,000 turns).
+          const SLONG pack = s.Valid() && s.SpecClass() == CLASS_FARMER ? SLONG(s.seeds) << 8 : 0;
           const SLONG key = !s.Valid() || s.IsDead() || !s.IsBusyDoingSomething()
                                 ? -1
                                 : (SLONG(s.mode) << 24) ^ (SLONG(s.ifc.submode & 0xFF) << 16) ^
                                       (SLONG(s.ifc.thingTgt.ttype) << 12) ^ SLONG(s.ifc.thingTgt.idx) ^
-                                      (SLONG(s.ifc.builder.object & 0xFF) << 20);
+                                      (SLONG(s.ifc.builder.object & 0xFF) << 20) ^ pack;
           if (key != jobKey[p][m]) jobKey[p][m] = key, jobSince[p][m] = turn;
           const BBOOL frozen = s.Valid() && !s.IsDead() && (s.flags & PLSF_ON_PLANET) && SpecialistFrozen(s);
           if (!frozen)
@@ -670,8 +673,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           idle += s.IsBusyDoingSomething() ? 0 : 1;
           const BBOOL longJob = jobKey[p][m] >= 0 && turn - jobSince[p][m] >= 5000;
           stuck += longJob && s.SpecClass() == CLASS_ARCHITECT ? 1 : 0;
-          // A farmer's job ends when his pack runs out or his zone holds nothing more to do, both
-          // long before 5,000 turns: one on a job that long can never end it.
+          // A farmer on one job, his pack unchanged, for 5,000 turns makes no headway in it.
           stuckFarmers += longJob && s.SpecClass() == CLASS_FARMER ? 1 : 0;
           frozen += frozenSince[p][m] != 0 && turn - frozenSince[p][m] >= 1000 ? 1 : 0;
         }
@@ -710,13 +712,14 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           const Thing* t = &s.ifc.thingTgt;
           std::printf("long job turn %u player %d slot %d %s age %u mode %d submode %d target %d:%d object %d at (%d,%d) "
                       "tgt (%d,%d) sp (%d,%d) playerTgt (%d,%d) flags %04x ifcGo %d newMode %d go %d phase %d "
-                      "mflags %04x foundation %d error %d seeds %d\n",
+                      "mflags %04x foundation %d error %d seeds %d pixCount %d\n",
                       unsigned(turn), int(p), int(m), s.SpecClass() == CLASS_ARCHITECT ? "architect" : "farmer",
                       unsigned(turn - jobSince[p][m]), int(s.mode), int(s.ifc.submode), t ? int(t->ttype) : -1,
                       t ? int(t->idx) : -1, int(s.ifc.builder.object), int(s.loc.x), int(s.loc.y), int(s.tgt.x),
                       int(s.tgt.y), int(s.sp.x), int(s.sp.y), int(s.playerTgt.x), int(s.playerTgt.y),
                       unsigned(s.flags), int(s.ifcGo), int(s.newMode), int(s.ifc.go), int(s.ifc.builder.phase),
-                      unsigned(s.mflags), int(s.loc.GridtileAt()->IsFoundation()), int(s.error), int(s.seeds));
+                      unsigned(s.mflags), int(s.loc.GridtileAt()->IsFoundation()), int(s.error), int(s.seeds),
+                      int(s.pixCount));
         }
         // Each upgrade half-built for 5,000 turns or more: its build points and those it gained in
         // the last 5,000 turns, whether an architect is on it, the wood at hand, carried and felled

@@ -506,6 +506,11 @@ class FarmerPlantingScan : public WeightedRangeScanner {
   void PerGrid() override {
     const UBYTE terrain = UBYTE(g->Orientation & 7);
     if (terrain <= 1) return;
+    // A building's tile is no spot to plant on. Weighed all the same, a building by the planter
+    // drew his steps into it: the walk stops a goal inside a building at its edge, on a tile of
+    // its foundation, where he may not plant, and he chose again, step after step into the
+    // building, and never planted nor ended the job.
+    if (g->IsFoundation()) return;
     if (SLONG(pls.ifc.farmer.targetXY.SquareRangeTo(tgt)) > pls.ifc.farmer.zoneRange) return;
     const PSpecies& ps = pSpecies[pls.ifc.farmer.species];
     SLONG plants = 0;

@@ -155,6 +155,38 @@ TEST_F(SpJobsTest, APlanterWeighsTheGroundAndDrawsHisReachOnlyWhileMoving) {
   }
 }
 
+// A building's tile is no spot to plant on, and the planting step does not weigh it. In a zone of
+// shallows whose one temperate tile lies 512 east, he walks east to it; with a building's
+// foundation on that tile (rock, as a building's ground is) he has no spot at all and gives the job
+// up, where he went on walking into the building, stopped at its edge, for good.
+TEST_F(SpJobsTest, APlanterDoesNotWeighABuildingsTiles) {
+  for (SLONG ty = 24; ty <= 36; ++ty)
+    for (SLONG tx = 24; tx <= 36; ++tx) kal.grid[ty][tx].Orientation = TERRAIN_SHALLOW;
+  kal.grid[30][32].Orientation = TERRAIN_TEMPERATE_FLAT;
+  PlSpec* f = Farmer(100);
+  for (const bool foundation : {false, true}) {
+    if (foundation) {
+      kal.grid[30][32].SetFoundation();  // its ground rock, as a building's is
+      for (SLONG ty = 29; ty <= 31; ++ty)
+        for (SLONG tx = 31; tx <= 33; ++tx)
+          if (tx != 32 || ty != 30) kal.grid[ty][tx].Orientation = TERRAIN_SHALLOW;
+    }
+    for (UWORD seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (foundation ? ", a foundation" : ""));
+      control.Seed = seed;
+      Job(f, 1);
+      f->StopMoving();
+      f->ifc.farmer.species = 2;
+      f->seeds = 10;
+      f->DoNewFarmer();
+      EXPECT_EQ(f->ifc.go, foundation ? 0 : 1);
+      if (!foundation) {
+        EXPECT_GT(V(f->tgt).x, f->loc.x);
+      }
+    }
+  }
+}
+
 // A planter who has walked to his spot plants there only when the tile holds no plant at all: a
 // dead one counts as much as a living one, and he looks for the next spot instead. On a bare tile
 // a farmer of ability 60 plants for 105 - 60 = 45 turns.
