@@ -329,4 +329,27 @@ TEST_F(ComputerTest, AFarmerCollectsAtTheNearestPlantAwayFromThePointsUntilOneWi
   EXPECT_FALSE(c.BestPlaceToHarvest(farmer, at));  // the one left is the point's
 }
 
+// A farmer collects only at a plant he can walk to: on an island of tiles 22 to 50 across, in a sea,
+// the plant on the next island, 16 tiles east (4096), is nearer than the one 18 tiles west on his
+// own (4608), but across the water.
+TEST_F(ComputerTest, AFarmerCollectsOnlyAtAPlantHeCanWalkTo) {
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) {
+      const bool home = tx >= 22 && tx <= 50 && ty >= 20 && ty <= 40;
+      const bool next = tx >= 54 && tx <= 60 && ty >= 26 && ty <= 34;
+      kal.grid[ty][tx].Orientation = home || next ? TERRAIN_TEMPERATE_FLAT : TERRAIN_WATER;
+    }
+  PlSpec* farmer = Land(1, Member("Fern", RACE_HUMAN, CLASS_FARMER), Centre(40, 30));
+  ASSERT_NE(farmer, nullptr);
+  ASSERT_TRUE(farmer->impassableBits & (1u << TERRAIN_WATER));
+  Plant* across = fixtures::PlacePlant(Centre(56, 30));
+  Plant* home = fixtures::PlacePlant(Centre(22, 30));
+  ASSERT_TRUE(across && home);
+  XY at;
+  ASSERT_TRUE(computers[1].BestPlaceToHarvest(farmer, at));
+  EXPECT_EQ(at, home->loc);
+  home->health = 0;  // dead: nothing he can walk to is left
+  EXPECT_FALSE(computers[1].BestPlaceToHarvest(farmer, at));
+}
+
 }  // namespace
