@@ -599,7 +599,17 @@ void PlSpec::DoNewFarmer() {
     // He walks there at his pace and stops on the spot, a job move to a point like any other: the
     // walk that brought him to the zone left him standing, and a move in a direction gives no
     // pace of its own. Where no way leads off he looks again on the next turn.
-    if (SetMoveInDir(angle, length, 1)) SetupMoveToSpecialTgt(tgt);
+    // A point inside a building is no spot: the walk stops a goal inside a building where he
+    // stands. Beside a building, on the edge of its foundation where he may not plant, he went on
+    // stepping into it and arriving where he stood, for good. He turns on, as a step turns off
+    // ground he may not walk on, to the first way clear of the buildings.
+    SWORD heading = angle;
+    BBOOL way = SetMoveInDir(heading, length, 1);
+    for (SLONG n = 1; way && n < 16 && !tgt.IsPassable(impassableBits, nullptr, this); ++n) {
+      heading = SWORD((heading + 128) & 2047);
+      way = SetMoveInDir(heading, length, 1);
+    }
+    if (way) SetupMoveToSpecialTgt(tgt);
     return;
   }
   // Felling.
