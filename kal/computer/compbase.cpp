@@ -399,28 +399,33 @@ BBOOL Computer::WorkersMayFellAt(XY at) {
   return personality.criticalNumTrees < baseAwareness[b >= 0 && b < 6 ? b : 0].treesInForest;
 }
 
-BBOOL Computer::WorkersFellWood(const Building* except) {
-  const ULONG reach = WorkersReach();
-  if (reach == 0) return 0;
-  const XY at = gPoints[workPointNo].loc;
+// Workers at `at` fell wood that is cut: more trees than the critical number stand within their
+// reach, the felling rule sends them there, and the sawmill their trunks go to works with power.
+BBOOL Computer::WoodComesFrom(XY at, ULONG reach, const Building* except) {
+  if (TreesWithin(at, reach) <= SLONG(personality.criticalNumTrees) || !WorkersMayFellAt(at)) return 0;
   // A worker drags a trunk to the built sawmill nearest to it. Any working sawmill counted here
   // kept an architect on an upgrade, and sent him back to it again and again, while the one the
   // trunks went to had no power and they lay there uncut.
   const Building* mill = Me().theBase.NearestBuilding(at, 1u << BCID_SAWMILL, 0x10);
-  if (!mill || mill == except || !cutsTrunks(*mill)) return 0;
-  return TreesWithin(at, reach) > SLONG(personality.criticalNumTrees) && WorkersMayFellAt(at);
+  return mill && mill != except && cutsTrunks(*mill);
+}
+
+BBOOL Computer::WorkersFellWood(const Building* except) {
+  const ULONG reach = WorkersReach();
+  return reach != 0 && WoodComesFrom(gPoints[workPointNo].loc, reach, except);
 }
 
 XY Computer::ForestForWorkers(XY at) {
   const ULONG reach = WorkersReach();
-  const SLONG critical = personality.criticalNumTrees;
-  if (reach == 0 || !workingSawmill(idx) || (TreesWithin(at, reach) > critical && WorkersMayFellAt(at)))
-    return at;
+  if (reach == 0 || !workingSawmill(idx) || WoodComesFrom(at, reach, nullptr)) return at;
   XY centre[COMP_MAX_BASES + 1];
   UBYTE bases = 0;
   for (UBYTE b = 1; b <= numberOfBases && b <= COMP_MAX_BASES; ++b)
     if (NumOfBuildings(COMP_BUILDING_TYPES, b) > 0) centre[bases++] = CenterOfBase(b, COMP_BUILDING_TYPES);
   // The best so far: a tree in a base beats one outside every base, then the nearer to `at`.
+  // A forest whose trunks would go to a sawmill without power is passed over: the workers felled
+  // there for good, the trunks lay uncut, and an upgrade waited for its wood, off line, for good
+  // (as when the sawmill's power came from the very generator being upgraded).
   BBOOL found = 0, foundInBase = 0;
   ULONG nearest = 0;
   XY best = at;
@@ -431,7 +436,7 @@ XY Computer::ForestForWorkers(XY at) {
     for (UBYTE k = 0; k < bases && !inBase; ++k)
       inBase = p.loc.SquareRangeTo(centre[k]) <= COMP_BASE_RANGE * COMP_BASE_RANGE;
     if (found && (foundInBase > inBase || (foundInBase == inBase && d >= nearest))) continue;
-    if (TreesWithin(p.loc, reach) <= critical || !WorkersMayFellAt(p.loc)) continue;
+    if (!WoodComesFrom(p.loc, reach, nullptr)) continue;
     found = 1, foundInBase = inBase, nearest = d, best = p.loc;
   }
   return best;

@@ -445,23 +445,24 @@ class Computer {
   // more trees than the critical number in its forests (its last awareness scan). CreatureWork
   // sends them by it, and the upgrade's wood tests and the work point's move ask it too.
   BBOOL WorkersMayFellAt(XY at);
-  // Workers fell trees for a sawmill: the sawmill their trunks go to (the player's built sawmill
-  // nearest the work point) is not `except` and works with power to cut them,
-  // worker creatures serve the work point, more live trees than the critical number stand within
-  // their reach of it (a worker rests within its turf range of the point and finds trees within
-  // its smarts + 512 of where it stands), and the felling rule sends them there.
+  // Workers fell wood for the sawmills: worker creatures serve the work point, and wood comes from
+  // it (WoodComesFrom) within their reach (a worker rests within its turf range of the point and
+  // finds trees within its smarts + 512 of where it stands).
   BBOOL WorkersFellWood(const Building* except);
+  // Workers at `at`, felling within `reach` of it, bring wood that is cut: more live trees than the
+  // critical number stand within their reach, the felling rule sends them there, and the sawmill
+  // their trunks go to (the player's built sawmill nearest `at`) is not `except` and works with
+  // power to cut them.
+  BBOOL WoodComesFrom(XY at, ULONG reach, const Building* except);
   // How far from the work point its workers fell trees: the largest turf range and scan of a
   // worker creature serving it (twice its smarts, and 512); 0 with none.
   ULONG WorkersReach();
   // The live plants within `reach` of `at`: the trees a worker there can fell.
   static SLONG TreesWithin(XY at, ULONG reach);
-  // Where the work point goes instead of `at` so that its workers reach a forest they fell: `at`
-  // itself while more trees than the critical number stand within their reach of it and the
-  // felling rule sends them there, or while no working sawmill wants their wood or no worker serves
-  // the point; otherwise the tree nearest to `at` with more than the critical number within the
-  // workers' reach of it and where the felling rule sends them, one within the range of one of the
-  // player's bases before any other (`at` when there is none).
+  // Where the work point goes instead of `at` so that its workers reach a forest whose wood is cut:
+  // `at` itself while wood comes from it (WoodComesFrom), or while no working sawmill wants their
+  // wood or no worker serves the point; otherwise the tree nearest to `at` from which wood comes,
+  // one within the range of one of the player's bases before any other (`at` when there is none).
   XY ForestForWorkers(XY at);
   // The player's sawmills other than b hold all the wood b's upgrade still needs and all that its
   // other damaged buildings lack: the builders serve the nearest building needing work, so the

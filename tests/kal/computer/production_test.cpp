@@ -275,7 +275,10 @@ TEST_F(ProductionTest, ABaseWithoutAGeneLabDoesNotStopProduction) {
 // (base 1's: tile (43, 40)), even when one outside every base is nearer; with none in a base, to
 // the nearest such tree outside. Without a worker at the point, a working sawmill with power or
 // such a forest, it stays. A second base is a turret at (80, 40), with a forest of its own at (77-80,
-// 46-48), whose tree nearest the point is at (77, 46).
+// 46-48), whose tree nearest the point is at (77, 46). The workers' trunks go to the built sawmill
+// nearest them: with a second one, with power, at (44, 58), the base's forest (44-47, 52-54) is
+// felled for it, and the trees by the point (56-59, 42-44) and the nearer forest (54-57, 48-50) for
+// the first, at (46, 40); while that one has no power, the point goes to the base's forest.
 TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
   const struct {
     const char* what;
@@ -287,6 +290,7 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
     int second;            // with a second base: the trees of its forest, and as many known there
     XY at;
     bool millUnpowered = false;  // the sawmill stands without power: it would cut none of their trunks
+    bool southMill = false;      // a second sawmill, with power, at (44, 58), by the base's forest
   } cases[] = {
       {"eleven trees within the workers' reach", 11, 11, 0, 0, true, true, 11, 0, Centre(58, 40)},
       {"ten trees by it, a forest in the base", 10, 11, 0, 0, true, true, 11, 0, Centre(47, 52)},
@@ -301,6 +305,11 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
       {"ten known to base 1, eleven to a second base", 0, 11, 0, 0, true, true, 10, 11, Centre(77, 46)},
       {"eleven known to base 1 and to a second base: the nearer", 0, 11, 0, 0, true, true, 11, 11, Centre(47, 52)},
       {"ten known to base 1 and to a second base", 0, 11, 0, 0, true, true, 10, 10, Centre(58, 40)},
+      {"eleven trees by it, a second sawmill with power", 11, 11, 0, 0, true, true, 11, 0, Centre(58, 40), false, true},
+      {"eleven trees by it for the sawmill without power, the forest for one with it", 11, 11, 0, 0, true, true, 11,
+       0, Centre(47, 52), true, true},
+      {"two forests in the base, the nearer for the sawmill without power", 0, 11, 11, 0, true, true, 11, 0,
+       Centre(47, 52), true, true},
   };
   bool first = true;
   for (const auto& k : cases) {
@@ -320,6 +329,7 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
     if (k.worker) c.gPoints[4].AddCreature(SWORD(mule->idx));
     if (!k.working) mill->flags |= BF_DISABLED;
     if (!k.millUnpowered) mill->flags |= BF_POWERED;
+    if (k.southMill) fixtures::PlaceBuilding(1, BCID_SAWMILL, Centre(44, 58))->flags |= BF_POWERED;
     for (int i = 0; i < k.byThePoint; ++i) fixtures::PlacePlant(Centre(56 + i % 4, 42 + i / 4));
     for (int i = 0; i < k.forest; ++i) fixtures::PlacePlant(Centre(44 + i % 4, 52 + i / 4));
     for (int i = 0; i < k.nearer; ++i) fixtures::PlacePlant(Centre(54 + i % 4, 48 + i / 4));
