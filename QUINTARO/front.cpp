@@ -174,6 +174,28 @@ SLONG FrontText::Draw() {
   return 1;
 }
 
+namespace {
+
+// A text of the given kind with nothing chosen in it (a title, a text list).
+template <class T>
+SLONG initialiseChoosingText(T& t, FrontToolType type, FrontWindow* window, SLONG x, SLONG y, SLONG width,
+                             SLONG height, const CBYTE* text) {
+  t.FrontText::Initialise(window, x, y, width, height, text);
+  t.Type = type;
+  t.Selected = 0;
+  return 1;
+}
+
+}  // namespace
+
+SLONG FrontTitle::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) {
+  return initialiseChoosingText(*this, FRONT_TOOL_TYPE_TITLE, window, x, y, width, height, text);
+}
+
+SLONG FrontTextList::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) {
+  return initialiseChoosingText(*this, FRONT_TOOL_TYPE_TEXT_LIST, window, x, y, width, height, text);
+}
+
 SLONG FrontIcon::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) {
   FrontText::Initialise(window, x, y, width, height, text);
   Type = FRONT_TOOL_TYPE_ICON;
@@ -419,18 +441,32 @@ SLONG FrontInputString::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG 
   return 1;
 }
 
+SLONG FrontInputNumber::Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height,
+                                   const CBYTE* text) {
+  FrontInputString::Initialise(window, x, y, width, height, text);
+  Type = FRONT_TOOL_TYPE_INPUT_NUMBER;
+  return 1;
+}
+
+// Editing while the field is selected. The first pass keeps a copy of the text and of the edit
+// position for Esc; the keys then edit at the edit position: Return ends editing, Backspace and
+// Delete remove the character before or at it, cursor left and right move it, Tab and cursor up
+// and down do nothing, and any other key press inserts its character.
 SLONG FrontInputString::Process() {
   FrontBox::Process();
   if (!Selected) return 1;
   CBYTE* s = const_cast<CBYTE*>(Text ? Text : InputString);
+  // The text is at most 255 characters and its terminator, as the copy kept for Esc holds.
   const SLONG cap = std::min<SLONG>(MaximumNumberOfCharacters, 255);
   if (!BackupStringFlag) {
     std::memcpy(BackupInputString, s, std::min<size_t>(std::strlen(s) + 1, sizeof BackupInputString));
     BackupInputString[sizeof BackupInputString - 1] = 0;
-    BackupEditPosition = EditPosition = SWORD(std::strlen(s));
+    BackupEditPosition = EditPosition;
     BackupStringFlag = 1;
   }
   const SLONG len = SLONG(std::strlen(s));
+  // An edit position past the text's end (the text was changed under it) would insert beyond the
+  // terminator: the position is kept within the text.
   EditPosition = SWORD(std::clamp<SLONG>(EditPosition, 0, len));
   const UBYTE k = _lqInkey;
   auto endEditing = [&] {
@@ -459,6 +495,8 @@ SLONG FrontInputString::Process() {
     default:
       if (k < 128 && len < cap) {
         const CBYTE c = CBYTE((_lqKeyOn[42] || _lqKeyOn[54]) ? _lqInkeyToAsciiShift[k] : _lqInkeyToAscii[k]);
+        // A key with no character (a function key, a shift key) inserts nothing: its 0 put into
+        // the text would end the text there and cut off what follows.
         if (c) {
           std::memmove(s + EditPosition + 1, s + EditPosition, size_t(len - EditPosition + 1));
           s[EditPosition++] = c;
@@ -733,9 +771,12 @@ SLONG Front::MotionBlurBitmap(const UBYTE* bitmap) {
   const UBYTE* ghost = _lqDisplay.GlassMap;
   for (SLONG y = 0; y < 480; ++y) {
     const UBYTE* row = bitmap + size_t(y) * 640;
+    // The last columns of a row read on into the next row. The last row has none after it: reading
+    // on would run past the bitmap's end, so its last pixel repeats instead.
+    const SLONG last = y < 479 ? 639 + 640 : 639;
     for (SLONG x = 16; x < 624; ++x) {
       UBYTE c[32];
-      for (SLONG i = 0; i < 32; ++i) c[i] = row[std::min<SLONG>(x - 8 + i, 639)];
+      for (SLONG i = 0; i < 32; ++i) c[i] = row[std::min<SLONG>(x - 8 + i, last)];
       for (SLONG n = 16; n >= 1; n /= 2)
         for (SLONG i = 0; i < n; ++i) c[i] = ghost[unsigned(c[2 * i]) * 256u + c[2 * i + 1]];
       screen[size_t(y) * 640 + size_t(x)] = _fade_table[20][c[0]];

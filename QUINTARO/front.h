@@ -1,6 +1,11 @@
 // The menu framework of a game front end: windows made of boxes, texts, buttons, choice buttons,
 // toggles, sliders and text-input fields, processed against the pointer and keys and drawn over
 // a backdrop. The credits program builds the front end object but never shows it.
+//
+// Constructing a control, a window or the front end sets nothing but the objects themselves: every
+// field starts at zero (as the program's one static front end does), and a control gets its
+// colours, alignment, font and limits from its Initialise, the front end its sound volume from
+// Setup.
 #pragma once
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqtypes.h"
@@ -46,11 +51,11 @@ struct FrontBox {
 struct FrontText : FrontBox {
   const CBYTE* Text = nullptr;
   UWORD SpriteNumber = 0;
-  UBYTE XCentre : 1 = 1, XLeft : 1 = 0, XRight : 1 = 0, YCentre : 1 = 1, YTop : 1 = 0, YBottom : 1 = 0;
-  UBYTE FontNumber = 1;
+  UBYTE XCentre : 1 = 0, XLeft : 1 = 0, XRight : 1 = 0, YCentre : 1 = 0, YTop : 1 = 0, YBottom : 1 = 0;
+  UBYTE FontNumber = 0;
   SWORD EditPosition = 0;
-  UBYTE Brightness = 32;
-  SBYTE BrightnessAdd = 1;
+  UBYTE Brightness = 0;
+  SBYTE BrightnessAdd = 0;
   using FrontBox::Initialise;
   virtual SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text);
   // The box, then the sprite SpriteNumber of the front end's sprites centred, or the text in the
@@ -59,6 +64,20 @@ struct FrontText : FrontBox {
   // Where the text's first line starts in the text window, and that line's height.
   SLONG TextLeft(const CBYTE* line) const;
   SLONG TextTop() const;
+};
+
+// A caption: a text of its own kind (each window holds one as its Title).
+struct FrontTitle : FrontText {
+  SLONG Selected = 0;
+  using FrontBox::Initialise;
+  SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) override;
+};
+
+// A text that stands for a list; Selected is the entry chosen in it.
+struct FrontTextList : FrontText {
+  SLONG Selected = 0;
+  using FrontBox::Initialise;
+  SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) override;
 };
 
 struct FrontIcon : FrontText {
@@ -72,6 +91,7 @@ struct FrontIcon : FrontText {
 struct FrontLocalIcon : FrontText {
   SLONG NumberEqual = 0;
   SLONG* Number = nullptr;
+  ::FrontText* FrontText = nullptr;  // a text that goes with the choice; none is set by the windows here
   using FrontBox::Initialise;
   SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) override;
   SLONG Process() override;
@@ -101,14 +121,21 @@ struct FrontInputString : FrontText {
   UBYTE BackupStringFlag : 1 = 0, Punctuation : 1 = 0, Upper : 1 = 0, Lower : 1 = 0, Numbers : 1 = 0;
   CBYTE InputString[256] = {};
   CBYTE BackupInputString[256] = {};
-  SLONG MaximumNumberOfCharacters = 20;
+  SLONG MaximumNumberOfCharacters = 0;
   SWORD BackupEditPosition = 0;
   using FrontBox::Initialise;
   SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) override;
+  // Edits the text at the edit position while the field is selected; see the key list in front.cpp.
   SLONG Process() override;
   // The text, and while it is edited a bar 2 pixels high under the character before the edit
   // position.
   SLONG Draw() override;
+};
+
+// An input field of its own kind for a number; it edits as an input string does.
+struct FrontInputNumber : FrontInputString {
+  using FrontBox::Initialise;
+  SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text) override;
 };
 
 // A scroll bar: Number runs from Minimum to Maximum along the bar, horizontal when the box is
@@ -135,9 +162,9 @@ struct FrontSliderBar : FrontBox {
 struct FrontTextWindow : FrontBox {
   UBYTE Color = 0;  // the text's colour
   const CBYTE* Text = nullptr;
-  UBYTE FontNumber = 1;
+  UBYTE FontNumber = 0;
   SLONG XOffset = 0, YOffset = 0;
-  UBYTE XCentre : 1 = 0, XLeft : 1 = 1, XRight : 1 = 0, YCentre : 1 = 0, YTop : 1 = 1, YBottom : 1 = 0;
+  UBYTE XCentre : 1 = 0, XLeft : 1 = 0, XRight : 1 = 0, YCentre : 1 = 0, YTop : 1 = 0, YBottom : 1 = 0;
   using FrontBox::Initialise;
   virtual SLONG Initialise(FrontWindow* window, SLONG x, SLONG y, SLONG width, SLONG height, const CBYTE* text);
   SLONG Draw() override;
@@ -154,12 +181,13 @@ struct FrontGraphicsWindow : FrontBox {
 constexpr SLONG kFrontPool = 20;
 
 struct FrontWindow {
-  SLONG X = 0, Y = 0, XSize = 256, YSize = 256;
+  SLONG X = 0, Y = 0, XSize = 0, YSize = 0;
   UBYTE Color = 0;
   FrontBox* Box = nullptr;
   FrontBox* SelectedBox = nullptr;
   FrontWindow* CancelWindow = nullptr;
   const CBYTE* BackDropFileName = nullptr;
+  FrontTitle Title;
   FrontBox Boxe[kFrontPool];
   FrontIcon Icon[kFrontPool];
   FrontText Text[kFrontPool];
@@ -247,7 +275,7 @@ struct Front {
   FrontWindow* NewSelectedWindow = nullptr;
   FrontWindow* LastWindow = nullptr;
   SLONG StartUpCount = 0, LeftButtonCount = 0, RightButtonCount = 0;
-  SLONG SoundActive = 1, SoundVolume = 100, MusicActive = 1, MusicVolume = 100;
+  SLONG SoundActive = 0, SoundVolume = 0, MusicActive = 0, MusicVolume = 0;
   SLONG Brightness = 0, LevelNumber = 0, Race = 0, RaceColor = 0, GoopAmount = 0, VictoryType = 0;
   SLONG EtherealStrictness = 0, FileIndex = 0;
   UBYTE FileSaveSlotVacant[5] = {};
@@ -267,7 +295,8 @@ struct Front {
   SLONG Remove();
   // Blurs bitmap (640 x 480) sideways into the work screen, darkened: columns 16 to 623 of every
   // row get the 32 pixels from 8 to the left blended down pairwise through the ghost table, then
-  // taken through row 20 of the fade table. Pixels past a row's end repeat its last one.
+  // taken through row 20 of the fade table. The last columns of a row read on into the next row;
+  // those of the last row, which has none after it, repeat its last pixel.
   SLONG MotionBlurBitmap(const UBYTE* bitmap);
 };
 extern Front front;

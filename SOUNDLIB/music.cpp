@@ -68,8 +68,11 @@ BBOOL load_music_bank(TqFileHandle h, SLONG d, SLONG fileLength) {
   const UBYTE* e = block + 16 * d;
   ULONG tableOffset = ULONG(BankRead32(e)), dataOffset = ULONG(BankRead32(e + 4));
   ULONG tableSize = ULONG(BankRead32(e + 8)), dataSize = ULONG(BankRead32(e + 12));
-  if (dataOffset == 0xFFFFFFFFu || !_MusicData || !_Music) return 0;
+  if (dataOffset == 0xFFFFFFFFu) return 0;
+  // No song can start while the bank is loaded; a bank whose memory was never allocated fails with
+  // music left not able.
   _MusicAble = 0;
+  if (!_MusicData || !_Music) return 0;
   std::memset(_MusicData, 0, size_t(largest_music_size) + 256);
   std::memset(_Music, 0, size_t(largest_song_table) + 256);
   _NumberOfSongs = 0;

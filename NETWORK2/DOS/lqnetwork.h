@@ -4,6 +4,7 @@
 // wait call-back or because a peer stayed silent past the network time limit).
 #pragma once
 #include <cstddef>
+#include <type_traits>
 
 #include "LIBRARY7/GENERAL/lqtypes.h"
 
@@ -46,8 +47,37 @@ struct TqNetworkSessionList {
 };
 #pragma pack(pop)
 
-// Wait call-backs; -7 from one makes the waiting create, join or exchange give up.
-typedef SLONG (*TqNetworkFunction)();
+// A wait call-back, run while a session is created or joined, while an exchange or a transfer
+// waits and while a modem command waits for its answer; -7 from it makes the waiting create, join
+// or serial exchange give up. It is written without arguments or taking the process clock: the
+// serial back end passes the clock value (ticks of 1/100 s) of the pass that calls it; the IPX back
+// end passes none, and a call-back that takes the clock is then given 0.
+class TqNetworkFunction {
+ public:
+  using Plain = SLONG (*)();
+  using Clocked = SLONG (*)(SLONG clock);
+  constexpr TqNetworkFunction() = default;
+  constexpr TqNetworkFunction(std::nullptr_t) {}
+  constexpr TqNetworkFunction(Plain f) : plain_(f) {}
+  constexpr TqNetworkFunction(Clocked f) : clocked_(f) {}
+  // A lambda without captures, of either form.
+  template <class F>
+    requires std::is_class_v<F> && std::is_convertible_v<F, Plain>
+  constexpr TqNetworkFunction(F f) : plain_(f) {}
+  template <class F>
+    requires std::is_class_v<F> && std::is_convertible_v<F, Clocked>
+  constexpr TqNetworkFunction(F f) : clocked_(f) {}
+
+  constexpr explicit operator bool() const { return plain_ || clocked_; }
+  friend constexpr bool operator==(const TqNetworkFunction& f, std::nullptr_t) { return !f; }
+  // The call-back's result; 0 when none is set.
+  SLONG operator()(SLONG clock) const { return plain_ ? plain_() : clocked_ ? clocked_(clock) : 0; }
+  SLONG operator()() const { return (*this)(0); }
+
+ private:
+  Plain plain_ = nullptr;
+  Clocked clocked_ = nullptr;
+};
 struct NetworkServiceFunction {
   TqNetworkFunction SessionCreate, SessionJoin, SessionExchange, Init, Dial, Answer, HangUp, Current;
 };

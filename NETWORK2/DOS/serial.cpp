@@ -187,11 +187,13 @@ void write_last_packet(TqSerialDev* d) {
   d->sequence = keep;
 }
 
+// Runs the exchange call-back with the clock value `now` when more than 10 ticks have passed
+// since its last run; its result, or 0.
 SLONG run_exchange_func(SLONG now) {
   if (now - lastExchangeCall <= 10) return 0;
   lastExchangeCall = now;
   TqNetworkFunction f = _NetworkServiceFunction.SessionExchange;
-  return f ? f() : 0;
+  return f ? f(now) : 0;
 }
 
 // Reads the other end's frame of n data bytes. The creator answers a frame of another sequence
@@ -264,9 +266,9 @@ SLONG get_modem_response(TqSerialDev* d, bool commandAnswer) {
   // of the network's own waits: dialling and ringing take longer than a silent peer is given.
   // The clock runs with the wall clock in a window and on its own headless.
   const SLONG start = net_ticks();
-  while (net_ticks() - start < 3000) {
+  for (SLONG now = net_ticks(); now - start < 3000; now = net_ticks()) {
     if (TqNetworkFunction f = _NetworkServiceFunction.Current)
-      if (f() == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
+      if (f(now) == Lq_NETWORK_GIVEN_UP) return Lq_NETWORK_GIVEN_UP;
     SLONG b = read_byte(d);
     if (b < 0) {
       pc::inp(UWORD(d->base + 5));

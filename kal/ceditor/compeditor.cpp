@@ -393,8 +393,29 @@ void IFCCompEditor::UpdateColumnGadget(SWORD x, SBYTE& value, SLONG lowerBound, 
   value = SBYTE(ColumnValue(x, lowerBound, upperBound));
 }
 
+// The editor opens any file that holds a record, so that a designer can repair one: values
+// outside the editor's limits are taken as they are (the buttons step them only towards the
+// limits), and a longer file gives its first record. The game's own reading of a personality
+// refuses both.
 BBOOL IFCCompEditor::Read() {
-  if (!ReadPersonalityFile(playerNumber, cPersonality, "the editor")) return 0;
+  char name[32];
+  std::snprintf(name, sizeof name, "levels\\plr%d.dat", int(playerNumber));
+  const TqFileHandle in = LqFileOpen(name, Lq_FILE_MODE_READ_ONLY);
+  if (in < 0) {
+    compSay("%s: missing or unreadable; the editor keeps its own\n", name);
+    return 0;
+  }
+  Personality read;
+  const SLONG got = LqFileRead(in, &read, sizeof read);
+  LqFileClose(in);
+  // A file shorter than a record is refused whole: taking its bytes over the start of the record
+  // being edited would mix two records, and a save would then write the mixture.
+  if (got != SLONG(sizeof read)) {
+    compSay("%s: %d bytes, not a personality of %d bytes; the editor keeps its own\n", name,
+            int(std::max<SLONG>(got, 0)), int(sizeof read));
+    return 0;
+  }
+  cPersonality = read;
   UpdateCreatureBar();
   return 1;
 }

@@ -78,6 +78,8 @@ class IFCCompEditor : public virtual IFCBase {
   void Update() override;
   void Draw() override;
 
+  // Loads personality file playerNumber into cPersonality: the file's first record, whatever its
+  // values; 0, the record kept, for a file that is missing or shorter than a record.
   BBOOL Read();
   BBOOL Write();
   void PrintCompPlayersToFile();

@@ -3,6 +3,7 @@
 // a new base; the building goes where a site search suited to its type finds room. Nothing here
 // draws a number of its own; only the box scans it starts do.
 #include "kal/computer/compscans.h"
+#include "kal/computer/scripted.h"
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 
@@ -15,8 +16,10 @@ const UBYTE upgradeScores[COMP_BUILDING_TYPES][3] = {
 
 namespace {
 
+// The text table's name of a building type, 0 to 13; 14, none, names the entry after the last
+// type, and 15, the better of a solar collector and a wind generator, the one after that.
 const char* buildingName(UBYTE type) {
-  const CBYTE* s = type <= COMP_BUILDING_TYPES ? strings[139 + type] : nullptr;
+  const CBYTE* s = type <= COMP_SOLAR_OR_WIND ? strings[139 + type] : nullptr;
   return s ? s : "";
 }
 
@@ -42,10 +45,12 @@ BBOOL anotherWorkingOfItsKind(UBYTE player, const Building& b) {
   return 0;
 }
 
-// An architect of the player was sent to upgrade b and is on it still: his consent is on the
-// building, which stays upgradable while he walks to it. Another architect sent to it would only
-// stand beside him.
+// An architect of the player was sent to upgrade b and is on it still (or his order waits to be
+// sent): his consent is on the building, which stays upgradable while he walks to it. A second
+// architect sent to it takes the building's consent over, and the finished upgrade lets only him
+// go: the first stayed on the job for good, and never built again.
 BBOOL architectOnUpgrade(Building& b) {
+  if (UpgradeOrderQueued(b)) return 1;
   if (!b.IsUpgradeOK()) return 0;
   PlSpec* a = b.thingTgt.IsPls();
   return a && a->Valid() && !a->IsDead() && a->ifc.submode == 4 && a->ifc.thingTgt == &b;
@@ -142,16 +147,6 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     action = COMP_ACTION_BUILD;
     bestScore = upgradeScores[t][0];
   }
-  // One upgrade at a time: it takes its building off line and holds an architect until builder
-  // creatures have carried its material in, and they serve the nearest building needing work, so
-  // two at once would share the builders and the wood, and hold both architects. While one is
-  // paid for no other is, and while an architect is on one no other architect is sent to any.
-  BBOOL underWay = 0, attended = 0;
-  for (Building& b : kal.buildings[idx & 3]) {
-    if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
-    if (b.IsBeingUpgraded()) underWay = 1;
-    if (architectOnUpgrade(b)) attended = 1;
-  }
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
     const UBYTE stage = b.stage < 3 ? b.stage : 2;
@@ -172,9 +167,9 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
     // lab nor from the last working generator, the power of the sawmill that cuts the builders'
     // wood. An upgrade already paid for and left by its architect is taken up again once a
     // builder lives and some wood can come.
-    if (b.IsUpgradable() && !attended && score > bestScore &&
+    if (b.IsUpgradable() && !architectOnUpgrade(b) && score > bestScore &&
         ((b.type != BCID_GENELAB && !makesPower(b.type)) || !b.IsBuilt() || anotherWorkingOfItsKind(idx, b)) &&
-        (b.IsBeingUpgraded() || !underWay) && c.UpgradeCanGoOn(b))
+        c.UpgradeCanGoOn(b))
       bestScore = score, chosen = &b, action = COMP_ACTION_UPGRADE;
   }
   switch (action) {
@@ -242,9 +237,10 @@ UBYTE BuildPriority::Build(PlSpec* pls, UBYTE type, UBYTE baseNo) {
       return 0;
   }
   if (working == COMP_BUILDING_TYPES) return 0;
-  // A type the player cannot build yet (a power station before the first mine) would be refused
-  // by the order check: no site search is spent on it.
-  if (type < COMP_BUILDING_TYPES && !tb.IsBuildable(type)) return 0;
+  // A type the player cannot build yet is sought and ordered all the same: the order check refuses
+  // it on every machine alike, and the architect is done for this pass. The callers ask for such a
+  // type only where the base may build it (the emergencies, the best missing type) or once a pass
+  // (a second power station), so no caller asks again and again within one pass.
   c.compDebug.location = 10;
   BestBuilding bb = FindBestLoc(type, baseNo);
   if (bb.type == BCID_MINE && c.NumOfBuildings(COMP_BUILDING_TYPES, 0) > 0) {

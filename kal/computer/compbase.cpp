@@ -176,6 +176,13 @@ BBOOL ComputerOrderQueued(UBYTE action, SWORD x) {
   return 0;
 }
 
+BBOOL UpgradeOrderQueued(const Building& b) {
+  if (!computerOrderSink) return 0;
+  for (const Packet& q : *computerOrderSink)
+    if (q.Action == PA_IFC_GO && q.Y == 0x40A && q.Z == SWORD(b.idx << 8)) return 1;
+  return 0;
+}
+
 void Computer::StorePacket(PlSpec* pls, const Packet& pkt) {
   PacketData& d = specPackets[pls->idx % 5];
   d.X = pkt.X, d.Y = pkt.Y, d.Z = pkt.Z, d.A = pkt.A, d.B = pkt.B, d.Action = pkt.Action;
@@ -337,6 +344,8 @@ SLONG livingOfPlayer(UBYTE player, BBOOL (*is)(Creature&)) {
 }
 }  // namespace
 
+SLONG Computer::BuilderCreatures(UBYTE player) { return livingOfPlayer(player, IsBuilderCreature); }
+
 SLONG Computer::WorkerCreatures(UBYTE player) { return livingOfPlayer(player, IsWorkerCreature); }
 
 SLONG Computer::UpgradeWorkNeeded(const Building& b) {
@@ -347,11 +356,15 @@ SLONG Computer::UpgradeWorkNeeded(const Building& b) {
   return need > 0 ? need : 0;
 }
 
-SLONG Computer::RepairWorkNeeded(const Building& except) {
+SLONG Computer::OtherWorkNeeded(const Building& except) {
   SLONG need = 0;
-  for (Building& m : kal.buildings[idx & 3])
-    if (&m != &except && m.Valid() && m.type < MAX_BUILDINGTYPES && m.IsBuilt() && !m.IsBeingUpgraded() && m.IsDamaged())
+  for (Building& m : kal.buildings[idx & 3]) {
+    if (&m == &except || !m.Valid() || m.type >= MAX_BUILDINGTYPES) continue;
+    if (m.IsBeingUpgraded())
+      need += UpgradeWorkNeeded(m);
+    else if (m.IsBuilt() && m.IsDamaged())
       need += buildingBMax[m.type][m.stage < 3 ? m.stage : 2] - m.build;
+  }
   return need;
 }
 
@@ -443,23 +456,33 @@ XY Computer::ForestForWorkers(XY at) {
 }
 
 BBOOL Computer::WoodAtHandFor(const Building& b) {
-  return WoodAtHand(&b) >= UpgradeWorkNeeded(b) + RepairWorkNeeded(b);
+  return WoodAtHand(&b) >= UpgradeWorkNeeded(b) + OtherWorkNeeded(b);
 }
 
-BBOOL Computer::MayPayForUpgrade(const Building& b) { return HasBuilderCreature(idx) && WoodAtHandFor(b); }
+namespace {
+// The upgrades of the player under way, other than `except`.
+SLONG upgradesUnderWay(UBYTE player, const Building* except) {
+  SLONG n = 0;
+  for (Building& m : kal.buildings[player & 3])
+    if (&m != except && m.Valid() && m.type < COMP_BUILDING_TYPES && m.IsBeingUpgraded()) ++n;
+  return n;
+}
+}  // namespace
+
+BBOOL Computer::MayPayForUpgrade(const Building& b) {
+  const SLONG others = upgradesUnderWay(idx, &b);
+  return BuilderCreatures(idx) >= (others > 0 ? COMP_UPGRADE_BUILDERS * others + 1 : 1) && WoodAtHandFor(b);
+}
 
 BBOOL Computer::UpgradeScored(Building& b) {
   return b.stage < 2 && upgradeScores[b.type][b.stage + 1] + personality.upgrade > 0 && b.IsUpgradable();
 }
 
 BBOOL Computer::UpgradeWantsABuilder() {
-  BBOOL underWay = 0, chosen = 0;
-  for (Building& b : kal.buildings[idx & 3]) {
-    if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
-    if (b.IsBeingUpgraded()) underWay = 1;
-    else if (UpgradeScored(b)) chosen = 1;
-  }
-  return (underWay || chosen) && !HasBuilderCreature(idx);
+  BBOOL chosen = 0;
+  for (Building& b : kal.buildings[idx & 3])
+    if (b.Valid() && b.type < COMP_BUILDING_TYPES && !b.IsBeingUpgraded() && UpgradeScored(b)) chosen = 1;
+  return (upgradesUnderWay(idx, nullptr) > 0 || chosen) && !HasBuilderCreature(idx);
 }
 
 BBOOL Computer::WoodCarried() {
@@ -476,7 +499,7 @@ BBOOL Computer::UpgradeWantsWood() {
   BBOOL chosenShort = 0;
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES) continue;
-    if (b.IsBeingUpgraded()) return !WoodAtHandFor(b);  // one at a time: the one under way rules
+    if (b.IsBeingUpgraded()) return !WoodAtHandFor(b);  // counts the others under way too
     if (UpgradeScored(b) && !WoodAtHandFor(b)) chosenShort = 1;
   }
   return chosenShort;

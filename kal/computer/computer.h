@@ -36,6 +36,10 @@ constexpr SLONG COMP_SITE_BACK_OFF = 2000;
 // The range of a base's awareness scan about the centre of its buildings: what lies within it,
 // forests too, counts as the base's.
 constexpr ULONG COMP_BASE_RANGE = 5120;
+// The builder creatures an upgrade wants for each other upgrade under way beside it before it is
+// paid for: each carries one load of wood at a time, and a lone builder takes thousands of turns
+// over the loads of an upgrade.
+constexpr SLONG COMP_UPGRADE_BUILDERS = 3;
 // The worker creatures an upgrade waiting for wood wants at the work point: the point calls in idle
 // ones until as many serve it.
 constexpr SLONG COMP_UPGRADE_WORKERS = 4;
@@ -430,13 +434,15 @@ class Computer {
   // A living builder creature of the player: only builders carry the material that completes an
   // upgrade.
   static BBOOL HasBuilderCreature(UBYTE player);
+  // The living builder creatures of the player.
+  static SLONG BuilderCreatures(UBYTE player);
   // The living worker creatures of the player.
   static SLONG WorkerCreatures(UBYTE player);
   // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
   static SLONG UpgradeWorkNeeded(const Building& b);
-  // The build points the player's finished, damaged buildings other than `except` (and other than
-  // one being upgraded) lack.
-  SLONG RepairWorkNeeded(const Building& except);
+  // The build points the player's buildings other than `except` lack: the rest of every other
+  // upgrade under way, and what the finished, damaged ones lack.
+  SLONG OtherWorkNeeded(const Building& except);
   // The build points of the wood the player's finished sawmills other than `except` hold (a disk
   // of a stage-s sawmill builds 20 s + 20); builders fetch it from the nearest one, whatever its
   // base.
@@ -465,12 +471,17 @@ class Computer {
   // one within the range of one of the player's bases before any other (`at` when there is none).
   XY ForestForWorkers(XY at);
   // The player's sawmills other than b hold all the wood b's upgrade still needs and all that its
-  // other damaged buildings lack: the builders serve the nearest building needing work, so the
-  // repairs would take the upgrade's wood wherever they stand nearer.
+  // other buildings lack (OtherWorkNeeded): the builders serve the nearest building needing work,
+  // so the repairs and the other upgrades under way would take the upgrade's wood wherever they
+  // stand nearer. Paid for with wood another upgrade still waits on, both stood half-built once
+  // the forest was felled.
   BBOOL WoodAtHandFor(const Building& b);
   // An upgrade of b may be paid for: a builder lives and the wood is at hand (WoodAtHandFor).
   // Paying takes the building off line until its wood is carried in, and wood still to be felled
-  // comes too slowly for that: the sawmills must hold it first.
+  // comes too slowly for that: the sawmills must hold it first. Beside other upgrades under way it
+  // wants COMP_UPGRADE_BUILDERS builders for each of them and one more: the builders serve the
+  // nearest building needing work, and a few shared among several upgrades left each standing
+  // half-built, its architect on it, for thousands of turns.
   BBOOL MayPayForUpgrade(const Building& b);
   // The scores take b's upgrade: a next stage scored above nothing, and one b may be upgraded to.
   BBOOL UpgradeScored(Building& b);
@@ -480,8 +491,9 @@ class Computer {
   BBOOL UpgradeWantsABuilder();
   // A builder creature of the player carries wood (a disk or a felled tree) to a building.
   BBOOL WoodCarried();
-  // An upgrade wants wood: the one under way, or (none being under way) one the scores take, lacks
-  // its wood at hand (WoodAtHandFor).
+  // An upgrade wants wood: the first under way, or (none being under way) one the scores take,
+  // lacks its wood at hand (WoodAtHandFor, which counts what every other upgrade under way lacks
+  // too).
   BBOOL UpgradeWantsWood();
   // The gene labs are to breed a worker creature (after any builder UpgradeWantsABuilder asks
   // for): an upgrade wants wood and no worker creature lives.

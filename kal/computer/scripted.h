@@ -11,6 +11,8 @@
 extern std::vector<Packet>* computerOrderSink;
 // Whether an order with this action and X waits in the sink.
 BBOOL ComputerOrderQueued(UBYTE action, SWORD x);
+// Whether an order sending an architect to upgrade b waits in the sink.
+BBOOL UpgradeOrderQueued(const Building& b);
 
 class ScriptedBrain {
  public:

@@ -104,9 +104,9 @@ void Building::FinishBuilding() {
     }
   }
   base.ComputeGoopCapacity();
-  // The first sawmill tells its player how buildings are upgraded; another player's building
-  // is no news to this machine's player.
-  if (type == BCID_SAWMILL && stage == 0 && control.Flags.Has(GF_GAME_START) && !editorMode && player == localPlayer)
+  // A first sawmill brings up the help on upgrading buildings, whoever owns it: every machine
+  // finishes the building on the same turn and logs it alike, and the log is saved with the game.
+  if (type == BCID_SAWMILL && stage == 0 && control.Flags.Has(GF_GAME_START) && !editorMode)
     kal.evHelp.Log(EVH_UPGRADE);
   if (type == BCID_OBSERVATORY) mMs.fullDelay = 3;
   if (type == BCID_MINE) flags = UWORD(flags & ~BF_MINED_OUT);

@@ -263,12 +263,12 @@ BBOOL Creature::NeedToAvoid(GridTile* g) {
 
 void Creature::NewGridUpdate(GridTile* g) {
   if (!(flags & CRF_MOVING) || !NeedToAvoid(g)) return;
-  // The way straight on is looked at first: a walker crossing a crowded tile goes on through it when
-  // it can, and turns aside only from what blocks its way. Turning aside first held up the work
-  // creatures do about crowded bases, and more upgrades stalled half-built.
+  // It turns first and then looks: the way straight on leads across the tile to avoid, and comes
+  // round last, after seven turns.
   const SLONG turn = rnd(2) ? 256 : -256;
   SLONG a = desiredAngle;
   for (SLONG n = 0; n < 8; ++n) {
+    a += turn;
     const XY p = loc.AngleRangeFromXY(SWORD(a & 2047), 256);
     if (p.IsPassable(impassableBits, tgtBuilding.IsBuilding(), this)) {
       avoid = p;
@@ -280,7 +280,6 @@ void Creature::NewGridUpdate(GridTile* g) {
       }
       return;
     }
-    a += turn;
   }
 }
 
@@ -390,7 +389,8 @@ void Creature::DrawOnMap(SWORD x, SWORD y) {
   }
   DrawOverlays(x, drawY, frame, k);
   if (!notMapDraw && IsOverlayKeyHeld(kCreatureOverlayKey)) DrawDeveloperOverlay(x, drawY);
-  if (!notMapDraw && !runFlags.ScreenShots && IsStuck()) draw_text(0, x, drawY - 30, "%");
+  // The stuck marker shows wherever the creature is drawn, on the map and in its pad alike.
+  if (!runFlags.ScreenShots && IsStuck()) draw_text(0, x, drawY - 30, "%");
   _lqDisplay.DrawFlags = saved;
 }
 

@@ -354,7 +354,7 @@ BBOOL Creature::UpdateCriticalStuff(GridTile* tile) {
   // A creature that starved to death just now keeps its dying state even if its last walk got
   // stuck: setting it to rest would raise it again with no health.
   if (IsStuck() && !IsDead()) {
-    if (!BuildInWhereStuck()) {
+    if (!BuilderStuckWithinReach()) {
       StopWhateverYouWereDoing();
       SetResting(rnd(20) + 10, tile);
     }

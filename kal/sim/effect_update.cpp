@@ -372,10 +372,13 @@ UBYTE Effect::BehaveOther() {
         Free();
         return made;
       }
-      // Napalm steps its own animation, as the end rules leave those of lasting effects alone:
-      // napalm that never lands would otherwise burn on for ever.
+      // Napalm falls by its own pull, a quarter of the planet's gravity, and as a lasting effect its
+      // animation stands still: it burns where it lands. Where that pull is nothing (a gravity
+      // below 4) or lifts it, napalm thrown level or upwards would never land and would hold its
+      // record in the pool for good: such napalm alone steps its animation, and ends at its last
+      // frame.
       if (!AtRowEnd(RowOf(*this), mMs, effectAnimFrames[type])) {
-        StepOnRow(RowOf(*this), mMs, effectAnimFrames[type]);
+        if (acc.dz >= 0) StepOnRow(RowOf(*this), mMs, effectAnimFrames[type]);
         return 0;
       }
       const UBYTE made = MakeNew(EF_TURBO, loc, altitude, vec >> 2, 0, player, nullptr);

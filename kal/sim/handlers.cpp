@@ -430,7 +430,7 @@ void Player::pPA_CREATURE_ACTION(Packet* p) {
 }
 
 // The group orders of the interface's selection, carried out for every machine alike with the
-// member list that came with the packet. Members that cannot take orders just now are passed by.
+// member list that came with the packet.
 
 // Each listed creature guards the point; the team slots of plsMask walk near it.
 static void groupAssignXYToTeam(XY xy, UBYTE plsMask, UBYTE player) {
@@ -450,9 +450,12 @@ static void groupAssignXY(XY tgt, const SWORD* list, SWORD n, UBYTE plsMask, UBY
   // Only the sender's own screen shows the group's target: another player's order is no target of
   // this player's group.
   if (player == localPlayer && screenHooks.groupTargetShown) screenHooks.groupTargetShown(tgt);
+  // Every listed creature takes the move, one in stasis or frozen too: the order frees it. A
+  // member that died after its sender listed it is passed by: the order would stand its carcass
+  // up and walk it.
   for (SWORD k = 0; k < n; ++k) {
     Creature& c = kal.creatures[list[k]];
-    if (c.CanGetOrders()) c.SetPlayerMoveTo(tgt);
+    if (!c.IsDead()) c.SetPlayerMoveTo(tgt);
   }
   groupAssignXYToTeam(tgt, plsMask, player);
 }

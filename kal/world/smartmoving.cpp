@@ -436,12 +436,10 @@ void SmartMovingThing::FlightStep(XY& where) {
 void SmartMovingThing::GroundArrival(XY where) {
   if (IsAvoidActive()) {
     if (routeTries > ROUTE_TRIES) {
-      // A mover routed aside to wait for its goal's tile waits once it stands at the point. A
-      // side-step taken meanwhile is a point passed without stopping, where it would never
-      // stand: it waits on passing that point instead, so that its wait, and the give-up that
-      // ends it, still come.
-      const BBOOL there = (mflags & MF_PASS_THROUGH) ? loc.SquareRangeTo(where) <= 4096 : IsStoppedOn(where);
-      if (there) mflags |= MF_AVOID_MASK;
+      // A mover routed aside to wait for its goal's tile waits once it stands on the point
+      // (at most 256 fast, within 32), a side-step's point it passes through included: running
+      // past it turns back, braking on the sharp turns, until it stands there.
+      if (IsStoppedOn(where)) mflags |= MF_AVOID_MASK;
     } else if (loc.SquareTrueRangeTo(where) <= 4096) {
       mflags |= MF_WAYPOINT_REACHED;
     }

@@ -575,6 +575,50 @@ TEST_F(SerialTest, TheModemsAnswerIsAwaitedThirtySecondsOfTheProcessClock) {
   }
 }
 
+// Every wait call-back of the serial back end is handed the clock value of the pass that calls
+// it: the exchange call-back, run only once more than 10 ticks have passed since its last run,
+// and the modem call-back, run in every pass of the 3000 ticks the modem is given to answer.
+std::vector<SLONG> g_clocksSeen;
+TEST_F(SerialTest, TheWaitCallBacksAreHandedTheClock) {
+  uint8_t* d = Open(0);
+  d[kCreator] = 1;
+  pc::waitTicks(100);
+  const SLONG before = net_ticks();
+  g_clocksSeen.clear();
+  // The creator waits for a joiner that never sends; the call-back gives up on its third run.
+  LqNetworkSetSessionExchangeFunction([](SLONG clock) -> SLONG {
+    g_clocksSeen.push_back(clock);
+    return g_clocksSeen.size() == 3 ? Lq_NETWORK_GIVEN_UP : 0;
+  });
+  uint8_t slots[2] = {'h', 0};
+  EXPECT_EQ(LqCommExchange(0, slots, 1), Lq_NETWORK_GIVEN_UP);
+  LqNetworkSetSessionExchangeFunction(nullptr);
+  ASSERT_EQ(g_clocksSeen.size(), 3u);
+  EXPECT_GE(g_clocksSeen[0], before);
+  EXPECT_GT(g_clocksSeen[1] - g_clocksSeen[0], 10);
+  EXPECT_GT(g_clocksSeen[2] - g_clocksSeen[1], 10);
+  EXPECT_LE(g_clocksSeen[2], net_ticks());
+
+  // A modem that never answers: each run of the Init call-back lets 500 ticks pass, so it runs at
+  // 0, 500, ..., 2500 ticks into the wait (a little later for the passes' own clock reads), and
+  // the wait ends at 3000 with no answer.
+  g_clocksSeen.clear();
+  const SLONG sent = net_ticks();
+  _NetworkServiceFunction.Init = [](SLONG clock) -> SLONG {
+    g_clocksSeen.push_back(clock);
+    pc::waitTicks(500);
+    return 0;
+  };
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(LqModemInit(0), -1);
+  testing::internal::GetCapturedStdout();
+  ASSERT_GE(g_clocksSeen.size(), 5u);
+  ASSERT_LE(g_clocksSeen.size(), 6u);
+  EXPECT_GE(g_clocksSeen.front(), sent);
+  for (size_t i = 1; i < g_clocksSeen.size(); ++i) EXPECT_GE(g_clocksSeen[i] - g_clocksSeen[i - 1], 500) << i;
+  EXPECT_LT(g_clocksSeen.back() - g_clocksSeen.front(), 3000);
+}
+
 // A stopped exchange stays stopped: stopping again takes the state to 0 and no further, and no
 // exchange sends anything after any of the stops.
 TEST_F(SerialTest, StoppingAStoppedExchangeAgainLeavesItStopped) {

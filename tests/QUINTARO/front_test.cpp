@@ -2,6 +2,8 @@
 // text input with its limit and its undo.
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <type_traits>
 
 #include "LIBRARY7/GENERAL/lqcolour.h"
 #include "QUINTARO/front.h"
@@ -109,6 +111,111 @@ TEST_F(FrontTest, InputTakesTwentyCharactersAndEscRestoresTheText) {
   EXPECT_FALSE(in.Selected);
 }
 
+// Editing starts at the field's edit position (0 for a field never edited) and Esc puts back the
+// text and the position that editing began with.
+TEST_F(FrontTest, InputEditsAtTheEditPositionAndEscRestoresTextAndPosition) {
+  FrontWindow w;
+  FrontInputString in;
+  in.Initialise(&w, 0, 0, 200, 32, nullptr);
+  std::strcpy(in.InputString, "ab");
+  in.Selected = 1;
+  auto key = [&](UBYTE k) {
+    _lqInkey = k;
+    in.Process();
+    EXPECT_EQ(_lqInkey, 0);
+  };
+  key(0x2E);  // c, before the a
+  EXPECT_STREQ(in.InputString, "cab");
+  EXPECT_EQ(in.EditPosition, 1);
+  key(0x3B);  // F1 has no character: nothing is inserted, nothing cut
+  EXPECT_STREQ(in.InputString, "cab");
+  EXPECT_EQ(in.EditPosition, 1);
+  key(205);   // cursor right
+  key(0x20);  // d, before the b
+  EXPECT_STREQ(in.InputString, "cadb");
+  EXPECT_EQ(in.EditPosition, 3);
+  key(14);  // Backspace: the d
+  EXPECT_STREQ(in.InputString, "cab");
+  EXPECT_EQ(in.EditPosition, 2);
+  key(211);  // Delete: the b
+  EXPECT_STREQ(in.InputString, "ca");
+  key(1);  // Esc
+  EXPECT_STREQ(in.InputString, "ab");
+  EXPECT_EQ(in.EditPosition, 0);
+  EXPECT_FALSE(in.Selected);
+  // The next editing starts where the position stands, and Return keeps the text.
+  in.EditPosition = 1;
+  in.Selected = 1;
+  key(0x2D);  // x
+  key(28);    // Return
+  EXPECT_STREQ(in.InputString, "axb");
+  EXPECT_EQ(in.EditPosition, 2);
+  EXPECT_FALSE(in.Selected);
+}
+
+// A caption, a list and a number field are texts of their own kinds (10, 4 and 8); the number
+// field edits as a text field does.
+TEST_F(FrontTest, TitlesListsAndNumberFieldsAreControlsOfTheirOwnKinds) {
+  FrontWindow w;
+  FrontTitle title;
+  FrontTextList list;
+  FrontInputNumber number;
+  title.Initialise(&w, 0, 0, 100, 20, "TITLE");
+  list.Initialise(&w, 0, 20, 100, 20, "LIST");
+  number.Initialise(&w, 0, 40, 100, 20, nullptr);
+  EXPECT_EQ(title.Type, 10);
+  EXPECT_EQ(list.Type, 4);
+  EXPECT_EQ(number.Type, 8);
+  EXPECT_EQ(title.Selected, 0);
+  EXPECT_EQ(list.Selected, 0);
+  EXPECT_FALSE(title.Clickable);
+  EXPECT_FALSE(list.Clickable);
+  EXPECT_TRUE(number.Clickable);
+  EXPECT_EQ(number.MaximumNumberOfCharacters, 20);
+  EXPECT_EQ(title.FontNumber, 1);
+  EXPECT_STREQ(title.Text, "TITLE");
+  EXPECT_EQ(w.Box, &title);
+  EXPECT_EQ(title.NextBox, &list);
+  EXPECT_EQ(list.NextBox, &number);
+  EXPECT_TRUE(number.EndOfList);
+  number.Selected = 1;
+  for (UBYTE k : {UBYTE(0x02), UBYTE(0x03)}) {  // 1, 2
+    _lqInkey = k;
+    number.Process();
+  }
+  EXPECT_STREQ(number.InputString, "12");
+  // Every window holds a title; a choice button a text that goes with it, none until one is set.
+  static_assert(std::is_same_v<decltype(FrontWindow::Title), FrontTitle>);
+  static_assert(std::is_same_v<decltype(FrontLocalIcon::FrontText), FrontText*>);
+  static_assert(std::is_same_v<decltype(FrontTextList::Selected), SLONG>);
+  FrontLocalIcon choice;
+  choice.Initialise(&w, 0, 60, 100, 20, "ONE");
+  EXPECT_EQ(choice.FrontText, nullptr);
+}
+
+// Constructing the front end builds its windows and their controls and sets nothing else: every
+// setting, window and control starts at 0 until Setup or Initialise gives it its value.
+TEST(FrontConstruction, SetsNothingButTheObjects) {
+  const auto f = std::make_unique<Front>();
+  EXPECT_EQ(f->SoundActive, 0);
+  EXPECT_EQ(f->SoundVolume, 0);
+  EXPECT_EQ(f->MusicActive, 0);
+  EXPECT_EQ(f->MusicVolume, 0);
+  EXPECT_EQ(f->CurrentWindow, nullptr);
+  EXPECT_EQ(f->Options.XSize, 0);
+  EXPECT_EQ(f->Options.YSize, 0);
+  EXPECT_EQ(f->Options.Text[3].FontNumber, 0);
+  EXPECT_EQ(f->Options.Text[3].Brightness, 0);
+  EXPECT_EQ(f->Options.Text[3].BrightnessAdd, 0);
+  EXPECT_EQ(f->Options.Text[3].XCentre, 0);
+  EXPECT_EQ(f->Options.Text[3].YCentre, 0);
+  EXPECT_EQ(f->SaveGame.Input[0].MaximumNumberOfCharacters, 0);
+  EXPECT_EQ(f->Help.TextWindow[0].FontNumber, 0);
+  EXPECT_EQ(f->Help.TextWindow[0].XLeft, 0);
+  EXPECT_EQ(f->Help.TextWindow[0].YTop, 0);
+  EXPECT_EQ(f->MainMenu.Title.Type, 0);
+}
+
 TEST_F(FrontTest, IconsOpenWindowsGoBackAndQuit) {
   front = Front{};
   front.Initialise();
@@ -118,8 +225,8 @@ TEST_F(FrontTest, IconsOpenWindowsGoBackAndQuit) {
   click(front.Options, 450, 365);  // SOUND OPTIONS
   EXPECT_EQ(front.CurrentWindow, &front.SoundOptions);
   EXPECT_EQ(front.SoundOptions.CancelWindow, &front.Options);
-  click(front.SoundOptions, 330, 205);  // the sound toggle
-  EXPECT_EQ(front.SoundActive, 0);
+  click(front.SoundOptions, 330, 205);  // the sound toggle, 0 from construction
+  EXPECT_EQ(front.SoundActive, 1);
   click(front.SoundOptions, 450, 365);  // OK
   EXPECT_EQ(front.CurrentWindow, &front.Options);
   click(front.Options, 90, 310);  // QUIT TO SYSTEM
@@ -424,8 +531,10 @@ TEST_F(FrontDrawTest, MotionBlurBlendsThirtyTwoPixelsAndDarkens) {
   EXPECT_EQ(at(623, 10), (615 & 0x7F) + 20 - 12);
   EXPECT_EQ(at(624, 10), 1);
   EXPECT_EQ(at(300, 479), 8);
-  // With ghost[a][b] = max(a, b) the brightest of x - 8 .. x + 23 wins; past the row's end the
-  // last pixel repeats, never the next row.
+  // With ghost[a][b] = max(a, b) the brightest of x - 8 .. x + 23 wins. Past a row's end the
+  // pixels come from the start of the next row: column 617 of row 11 reads up to the first pixel
+  // of row 12, column 616 stops at the last of row 11. The last row has no next one: its last
+  // pixel repeats.
   for (int a = 0; a < 256; ++a)
     for (int b = 0; b < 256; ++b) _ghost_table[a][b] = UBYTE(std::max(a, b));
   std::fill(bitmap.begin(), bitmap.end(), 20);
@@ -437,8 +546,12 @@ TEST_F(FrontDrawTest, MotionBlurBlendsThirtyTwoPixelsAndDarkens) {
   EXPECT_EQ(at(77, 10), 68);
   EXPECT_EQ(at(108, 10), 68);
   EXPECT_EQ(at(109, 10), 8);
-  EXPECT_EQ(at(623, 11), 8);
+  EXPECT_EQ(at(616, 11), 8);
+  EXPECT_EQ(at(617, 11), 90 - 12);
+  EXPECT_EQ(at(623, 11), 90 - 12);
+  EXPECT_EQ(at(623, 12), 8);  // row 12 from its own column 615 on
   EXPECT_EQ(at(616, 479), 58);
+  EXPECT_EQ(at(623, 479), 58);
   EXPECT_EQ(at(615, 479), 8);
 }
 

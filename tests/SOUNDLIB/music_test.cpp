@@ -66,6 +66,25 @@ TEST_F(SoundTest, MusicBanksFollowTheirTwoOrders) {
   _MusicInstalled = 0;
 }
 
+// A load finds no memory for the bank (never allocated, or freed): it fails, and music is left not
+// able, so that the next load is refused before it opens the file.
+TEST_F(SoundTest, AMusicBankWithoutItsMemoryFailsAndLeavesMusicNotAble) {
+  put("sound/MUSIC.DAT", musicDat(3));
+  std::strcpy(_MusicType, "g");
+  ASSERT_EQ(AllocateMusicBankMemory(), 1);
+  DeInitMusicBank();
+  _MusicInstalled = 1;
+  ASSERT_EQ(GetMusicAble(), 1);
+  _DebugAudio = 1;
+  capture();
+  EXPECT_EQ(LoadMusic(0), 1);
+  EXPECT_EQ(GetMusicAble(), 0);
+  EXPECT_EQ(LoadMusic(0), 1);
+  EXPECT_EQ(captured(), "MW48 - load music bank 0\nMW50 - load music bank - failed - cannot allocate\n"
+                        "MW48 - load music bank 0\nMW53 - load music bank - failed - MusicAble = 0\n");
+  EXPECT_EQ(GetNumberOfSongs(), 0);
+}
+
 
 // ---- Driver choice -------------------------------------------------------------------------
 

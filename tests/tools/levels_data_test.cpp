@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 #include "kal/state/kalgame.h"
 #include "kal/computer/computer.h"
 #include "kal/core/control.h"
 #include "kal/screens/levelfile.h"
+#include "kal/sim/building.h"
 #include "kal/sim/plant.h"
+#include "kal/world/geometry.h"
 #include "kal/world/gridtile.h"
 #include "tools/lib/personality_data.h"
 #include "tools/lib/text_data.h"
@@ -22,6 +25,7 @@
 #include "tests/LIBRARY7/lq_machine_fixture.h"
 #include "tests/kal/core/core_fixture.h"
 #include "support/stack_fill.h"
+#include "tests/support/placeholder_data.h"
 
 namespace {
 
@@ -40,7 +44,69 @@ class LevelsData : public LqMachineTest {
     ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << file << ": " << KalGame::LastError();
     EXPECT_EQ(std::string(kal.planet.name), planet) << file;
   }
+  // Lays every campaign and custom level in the installation, then loads each in turn and runs
+  // check on it. The levels are the writer's, taken from the test run's cache once written (the
+  // writer gives the same bytes in every program, which TwoRunsWriteTheSameBytes shows).
+  template <class Check>
+  void ForEveryLevel(const Check& check) {
+    ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
+    ASSERT_TRUE(testsupport::writeCustomLevels(root_.string()));
+    for (UBYTE type : {UBYTE(MAPTYPE_CONQUEST), UBYTE(MAPTYPE_CUSTOM)}) {
+      const int first = type == MAPTYPE_CUSTOM ? 0 : 1, last = type == MAPTYPE_CUSTOM ? 20 : 24;
+      for (int n = first; n <= last; ++n) {
+        SCOPED_TRACE((type == MAPTYPE_CUSTOM ? "custom " : "campaign ") + std::to_string(n));
+        char file[32];
+        std::snprintf(file, sizeof file, "levels\\%s%03d.dat", type == MAPTYPE_CUSTOM ? "cust" : "conq", n);
+        ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
+        check();
+      }
+    }
+  }
 };
+
+// The distance between two points in tiles, the shorter way round the wrapping map on each axis.
+SLONG Apart(XY a, XY b) {
+  const auto tiles = [](SLONG u, SLONG v) {
+    const SLONG d = ((v >> 8) - (u >> 8)) & MAP_MASK;
+    return std::min(d, SLONG(MAP_TILES) - d);
+  };
+  return std::max(tiles(a.x, b.x), tiles(a.y, b.y));
+}
+
+// Whether every corner of the tiles within `reach` tiles of the one under xy is land: no terrain
+// type 0 or 1 (water, shallows), which the building check refuses under a footprint.
+bool LandAround(XY xy, SLONG reach) {
+  const SLONG tx = xy.x >> 8, ty = xy.y >> 8;
+  for (SLONG y = ty - reach; y <= ty + reach + 1; ++y)
+    for (SLONG x = tx - reach; x <= tx + reach + 1; ++x)
+      if (kal.grid[y & MAP_MASK][x & MAP_MASK].Type() <= TERRAIN_SHALLOW) return false;
+  return true;
+}
+
+// Whether `want` mines can be built one after another on crystal tiles within `reach` tiles of
+// site, each centred on its tile and allowed by the game's building check with the ones before it
+// standing (their footprints marked).
+bool RoomForMines(XY site, SLONG reach, int want) {
+  std::vector<XY> crystals;
+  for (SLONG oy = -reach; oy <= reach; ++oy)
+    for (SLONG ox = -reach; ox <= reach; ++ox) {
+      const SLONG tx = ((site.x >> 8) + ox) & MAP_MASK, ty = ((site.y >> 8) + oy) & MAP_MASK;
+      if (kal.grid[ty][tx].minerals > 1) crystals.push_back(XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128)));
+    }
+  std::function<bool(size_t, int)> build = [&](size_t from, int left) {
+    if (left == 0) return true;
+    for (size_t k = from; k < crystals.size(); ++k) {
+      const XY at = crystals[k];
+      if (at.IsFoundationSiteWrong(3, BCID_MINE) != XYFNDERR_NONE) continue;
+      at.SetFoundation(3);
+      const bool built = build(k + 1, left - 1);
+      at.ClearFoundation(3);
+      if (built) return true;
+    }
+    return false;
+  };
+  return build(0, want);
+}
 
 TEST_F(LevelsData, EveryCustomLevelTheScreenOffersLoadsWithItsHeader) {
   ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
@@ -244,105 +310,136 @@ TEST_F(LevelsData, MineralsLieNearEveryDropSite) {
 }
 
 // Each rival has a staging point (guard point 4) for its attack waves on player 0, a third of the
-// way from its landing zone towards player 0's (within the 6 tiles the search may move it), and a
-// breeding point (guard point 5) by its base; a planet without rivals has no guard point items.
+// way from its landing zone towards player 0's (within the 16 tiles the search for dry land may
+// move it, nearer player 0 than the rival's zone), and a breeding point (guard point 5) by its
+// base, within 6 tiles of the point a quarter as far out on the other side; each on dry land. A
+// planet without rivals has no guard point items.
 TEST_F(LevelsData, EveryRivalHasAStagingPointTowardsPlayerZeroAndABreedingPoint) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string(), 4));
-  const int rivalsOf[5] = {0, 0, 1, 1, 2};
-  const auto tiles = [](SLONG a, SLONG b) {  // the distance round the wrapping map, in tiles
-    const SLONG d = ((b >> 8) - (a >> 8)) & MAP_MASK;
-    return std::min(d, SLONG(MAP_TILES) - d);
-  };
-  const auto apart = [&](XY a, XY b) { return std::max(tiles(a.x, b.x), tiles(a.y, b.y)); };
-  for (int n = 1; n <= 4; ++n) {
-    SCOPED_TRACE("level " + std::to_string(n));
-    char file[32];
-    std::snprintf(file, sizeof file, "levels\\conq%03d.dat", n);
-    ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
-    int points = 0;
+  ForEveryLevel([&] {
+    int rivals = 0;
+    for (int k = 1; k < NO_PLAYERS; ++k) rivals += kal.players[k].computer ? 1 : 0;
+    int stage[NO_PLAYERS] = {}, breed[NO_PLAYERS] = {};
     for (const Stuff& s : kal.planet.stuff) {
       if (s.type != STUFF_COMP_GPOINT) continue;
-      ++points;
-      const UBYTE p = s.b6 & 7, type = s.b6 >> 3;
+      const UBYTE p = s.b6 & 7, kind = s.b6 >> 3;
       ASSERT_GE(p, 1);
-      ASSERT_LE(p, rivalsOf[n]);
-      EXPECT_GT(s.loc.AltAt(), SLONG(kal.planet.seaLevel) + 1024);
+      ASSERT_LE(p, rivals);
+      EXPECT_TRUE(LandAround(s.loc, 1)) << "guard point at " << s.loc.x << "," << s.loc.y;
       const XY home = kal.planet.dropSites[p], target = kal.planet.dropSites[0];
-      if (type == GPOINT_STAGE) {
+      if (kind == GPOINT_STAGE) {
+        ++stage[p];
         EXPECT_EQ(s.b5, 4);
-        EXPECT_LT(apart(s.loc, target), apart(home, target));
-        EXPECT_LE(apart(s.loc, home), 16 + 6);
+        EXPECT_LT(Apart(s.loc, target), Apart(home, target));
+        EXPECT_LE(Apart(s.loc, home), 16 + 16);
       } else {
-        EXPECT_EQ(type, GPOINT_BREED);
+        ++breed[p];
+        EXPECT_EQ(kind, GPOINT_BREED);
         EXPECT_EQ(s.b5, 5);
-        EXPECT_LE(apart(s.loc, home), 4 + 6);
+        EXPECT_LE(Apart(s.loc, home), 4 + 6);
       }
     }
-    EXPECT_EQ(points, 2 * rivalsOf[n]);
-  }
+    for (int p = 1; p <= rivals; ++p) {
+      EXPECT_EQ(stage[p], 1) << "rival " << p;
+      EXPECT_EQ(breed[p], 1) << "rival " << p;
+    }
+  });
+}
+
+// Every landing zone of every level, campaign and custom, stands on dry land (no corner of its tile
+// or the eight round it is water or shallows) and has room for three mines on the crystals within
+// 12 tiles of it: three crystal tiles, each with a mine centred on it, that the game's building
+// check allows one after another (no footprint tile, nor one of the column east and the row south
+// of it, of terrain type 0 or 1; no tree on the footprint; no footprint on another's). It lies 24
+// tiles or more from the planet's wild herds, whose creatures go for specialists near them.
+TEST_F(LevelsData, EveryLandingZoneStandsOnDryLandAwayFromTheHerdsWithRoomForThreeMines) {
+  ForEveryLevel([&] {
+    for (int i = 0; i < NO_PLAYERS; ++i) {
+      const XY site = kal.planet.dropSites[i];
+      EXPECT_TRUE(LandAround(site, 1)) << "zone " << i;
+      EXPECT_TRUE(RoomForMines(site, 12, 3)) << "zone " << i;
+      for (const Stuff& s : kal.planet.stuff)
+        if (s.type == STUFF_HERD) {
+          EXPECT_GE(Apart(s.loc, site), 24) << "zone " << i;
+        }
+    }
+  });
+}
+
+// The search above on a fixture, so that the test over the levels cannot pass for want of a
+// refusal: a flat dry map with crystals on tiles 40 to 48 of row 44, four rows south of the zone.
+// A mine centred on column c there has its footprint on columns c - 1 to c + 1 and rows 43 to 45,
+// and the building check reads the corners of columns c - 1 to c + 2 and rows 43 to 46.
+TEST_F(LevelsData, RoomForMinesFollowsTheBuildingCheck) {
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) g.Orientation = TERRAIN_TEMPERATE_FLAT, g.minerals = 1, g.flags = 0, g.things.Invalidate();
+  for (SLONG x = 40; x <= 48; ++x) kal.grid[44][x].minerals = 50;
+  const XY site(SWORD(40 * 256 + 128), SWORD(40 * 256 + 128));
+  const auto mineAt = [](SLONG c) { return XY(SWORD(c * 256 + 128), SWORD(44 * 256 + 128)); };
+  // Centres three apart: 40, 43 and 46 stand together, a fourth does not fit.
+  EXPECT_TRUE(RoomForMines(site, 12, 3));
+  EXPECT_FALSE(RoomForMines(site, 12, 4));
+  EXPECT_FALSE(RoomForMines(site, 3, 1)) << "the crystals lie four tiles out";
+  // Water on the corner (49, 46), in the row south of the footprints centred on 47 and 48 and in
+  // their east column or footprint: those two are refused, and 40, 43 and 46 still stand.
+  kal.grid[46][49].Orientation = TERRAIN_WATER;
+  EXPECT_EQ(mineAt(47).IsFoundationSiteWrong(3, BCID_MINE), XYFNDERR_WATER);
+  EXPECT_EQ(mineAt(46).IsFoundationSiteWrong(3, BCID_MINE), XYFNDERR_NONE);
+  EXPECT_TRUE(RoomForMines(site, 12, 3));
+  // Shallows on the corner (43, 43) take the centres 41 to 44 too: of 40, 45 and 46, two stand.
+  kal.grid[43][43].Orientation = TERRAIN_SHALLOW;
+  EXPECT_EQ(mineAt(41).IsFoundationSiteWrong(3, BCID_MINE), XYFNDERR_WATER);
+  EXPECT_FALSE(RoomForMines(site, 12, 3));
+  EXPECT_TRUE(RoomForMines(site, 12, 2));
 }
 
 // Every landing zone of every level, campaign and custom, has a forest its workers can reach: two
 // stands of 15 trees from one place 4 to 14 tiles out (7 to 10 where the land allows) on dry land,
-// of a species that grows on the ground there, and once the planet is made from the level as a
-// game starts it, more live trees than the default personalities' critical number (10) within 6
-// tiles of that place. Custom level 16, whose planet's own forests all fall on ground that grows nothing,
-// has its trees too.
+// of a species that grows on the ground there, and, in the level as a game loads it, more live trees
+// than the default personalities' critical number (10) within 6 tiles of that place. Custom level
+// 16, whose planet's own forests all fall on ground that grows nothing, has its trees too.
 TEST_F(LevelsData, EveryLandingZoneHasAForestItsWorkersCanReach) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
-  ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
-  const PlanetHooks kept = planetHooks;
-  HookPlanetGeneration();
-  const auto tiles = [](SLONG a, SLONG b) {
-    const SLONG d = ((b >> 8) - (a >> 8)) & MAP_MASK;
-    return std::min(d, SLONG(MAP_TILES) - d);
-  };
-  const auto apart = [&](XY a, XY b) { return std::max(tiles(a.x, b.x), tiles(a.y, b.y)); };
-  for (UBYTE type : {UBYTE(MAPTYPE_CONQUEST), UBYTE(MAPTYPE_CUSTOM)}) {
-    const int first = type == MAPTYPE_CUSTOM ? 0 : 1, last = type == MAPTYPE_CUSTOM ? 20 : 24;
-    for (int n = first; n <= last; ++n) {
-      SCOPED_TRACE((type == MAPTYPE_CUSTOM ? "custom " : "campaign ") + std::to_string(n));
-      char file[32];
-      std::snprintf(file, sizeof file, "levels\\%s%03d.dat", type == MAPTYPE_CUSTOM ? "cust" : "conq", n);
-      ASSERT_TRUE(kal.Read(file, 0, -1, nullptr)) << KalGame::LastError();
-      kal.planet.Generate();
-      for (int i = 0; i < NO_PLAYERS; ++i) {
-        const XY site = kal.planet.dropSites[i];
-        const Stuff* forest = nullptr;
-        for (const Stuff& s : kal.planet.stuff)
-          // The planet's own forests (of the species by terrain) are no landing zone's.
-          if (s.type == STUFF_FOREST && s.Species() < MAX_PSPECIES && apart(s.loc, site) >= 4 && apart(s.loc, site) <= 14 &&
-              (!forest || apart(s.loc, site) < apart(forest->loc, site)))
-            forest = &s;
-        ASSERT_NE(forest, nullptr) << "zone " << i;
-        int stands = 0;
-        for (const Stuff& s : kal.planet.stuff)
-          stands += s.type == STUFF_FOREST && s.loc == forest->loc && s.Species() == forest->Species() && s.b7 == 15;
-        EXPECT_EQ(stands, 2) << "zone " << i;
+  ForEveryLevel([&] {
+    for (int i = 0; i < NO_PLAYERS; ++i) {
+      const XY site = kal.planet.dropSites[i];
+      const Stuff* forest = nullptr;
+      for (const Stuff& s : kal.planet.stuff)
+        // The planet's own forests (of the species by terrain) are no landing zone's.
+        if (s.type == STUFF_FOREST && s.Species() < MAX_PSPECIES && Apart(s.loc, site) >= 4 && Apart(s.loc, site) <= 14 &&
+            (!forest || Apart(s.loc, site) < Apart(forest->loc, site)))
+          forest = &s;
+      ASSERT_NE(forest, nullptr) << "zone " << i;
+      int stands = 0;
+      for (const Stuff& s : kal.planet.stuff)
+        stands += s.type == STUFF_FOREST && s.loc == forest->loc && s.Species() == forest->Species() && s.b7 == 15;
+      EXPECT_EQ(stands, 2) << "zone " << i;
 
-        EXPECT_GT(forest->loc.AltAt(), SLONG(kal.planet.seaLevel) + 1024);
-        EXPECT_GT(pSpecies[forest->Species()].terrain[forest->loc.TerrainAt() & 7], 0) << "zone " << i;
-        int trees = 0;
-        for (Plant& p : kal.plants) trees += p.Valid() && !p.IsDead() && apart(p.loc, forest->loc) <= 6 ? 1 : 0;
-        EXPECT_GT(trees, 10) << "zone " << i;
-      }
+      EXPECT_TRUE(LandAround(forest->loc, 1)) << "zone " << i;
+      EXPECT_GT(pSpecies[forest->Species()].terrain[forest->loc.TerrainAt() & 7], 0) << "zone " << i;
+      int trees = 0;
+      for (Plant& p : kal.plants) trees += p.Valid() && !p.IsDead() && Apart(p.loc, forest->loc) <= 6 ? 1 : 0;
+      EXPECT_GT(trees, 10) << "zone " << i;
     }
-  }
-  planetHooks = kept;
+  });
 }
 
 // Two runs of the writer give the same files byte for byte, whatever the memory the levels were
-// made in held: a level holds nothing of the machine that wrote it.
+// made in held and whether the program that runs it makes a planet's trees and herds itself (the
+// game and its benchmarks do, the generator alone does not): a level holds nothing of the machine
+// or the program that wrote it.
 TEST_F(LevelsData, TwoRunsWriteTheSameBytes) {
   const std::string runs[2] = {(root_ / "one").string(), (root_ / "two").string()};
   // Each run starts as a fresh process would: the draw count a level keeps goes on from the
   // draws the process made before.
   const GameControl start = control;
+  const PlanetHooks kept = planetHooks;
   for (int k = 0; k < 2; ++k) {
     control = start;
+    planetHooks = PlanetHooks{};
+    if (k == 1) HookPlanetGeneration();
     testsupport::FillStack(k == 0 ? 0x00 : 0xFF);
     ASSERT_TRUE(tools::writeCampaignLevels(runs[k], 2));
   }
+  planetHooks = kept;
   for (const char* name : {"levels/conq001.dat", "levels/conq002.dat", "levels/hdrco2.dat", "levels/plr1.dat"}) {
     const auto one = coretest::readHostFile(runs[0] + "/" + name);
     const auto two = coretest::readHostFile(runs[1] + "/" + name);

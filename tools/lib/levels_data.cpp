@@ -11,7 +11,9 @@
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
 #include "kal/screens/levelfile.h"
+#include "kal/sim/building.h"
 #include "kal/sim/plant.h"
+#include "kal/world/geometry.h"
 #include "kal/world/gridtile.h"
 #include "kal/world/planet.h"
 #include "LIBRARY7/DOS/lqfile.h"
@@ -94,36 +96,138 @@ UBYTE BestPlantFor(UBYTE terrain, bool anyRock = false) {
   return best;
 }
 
-// A forest item for the landing zone at site (see SettleLandingZones); `free` is the first stuff
-// slot that may be empty. Nothing when no place qualifies.
-template <class DryAround, class Wrapped, class Room>
-void PlantForest(XY site, const DryAround& dryAround, const Wrapped& wrapped, const Room& room, SLONG& free) {
-  const SLONG dry = SLONG(kal.planet.seaLevel) + 1024;
-  const SLONG sx = site.x >> 8, sy = site.y >> 8;
-  const auto tile = [](SLONG tx, SLONG ty) {
+// The ground of a planet being laid out, read as a level designer reads it: a tile is dry when none
+// of its four corners is water or shallows, the ground that a building's foundation needs (the
+// building check refuses a footprint with such a corner, and the column east and row south of it).
+// The dry height was the sea level and 1024 compared with the height at a tile's middle, which is
+// twice a corner's height while the sea level is a corner's: ground below the sea passed as dry,
+// and landing zones, deposits and forests were laid in water. The corners' terrain is what the
+// building check reads.
+class Ground {
+ public:
+  // The middle of the tile (tx, ty), wrapping round the map.
+  static XY Tile(SLONG tx, SLONG ty) {
     return XY(SWORD((tx & MAP_MASK) * 256 + 128), SWORD((ty & MAP_MASK) * 256 + 128));
-  };
+  }
+  // The distance between two tile coordinates the shorter way round the wrapping map.
+  static SLONG Wrapped(SLONG a, SLONG b) {
+    const SLONG d = std::abs(a - b) & MAP_MASK;
+    return std::min(d, SLONG(MAP_TILES) - d);
+  }
+  // Reads which tiles are dry in the world as it stands.
+  void Survey() {
+    dry_.assign(size_t(MAP_TILES) * MAP_TILES, 0);
+    const auto land = [](SLONG x, SLONG y) { return kal.grid[y & MAP_MASK][x & MAP_MASK].Type() > TERRAIN_SHALLOW; };
+    for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+      for (SLONG tx = 0; tx < MAP_TILES; ++tx)
+        dry_[size_t(ty * MAP_TILES + tx)] = land(tx, ty) && land(tx + 1, ty) && land(tx, ty + 1) && land(tx + 1, ty + 1);
+  }
+  bool Dry(SLONG tx, SLONG ty) const { return dry_[size_t((ty & MAP_MASK) * MAP_TILES + (tx & MAP_MASK))] != 0; }
+  // Dry on the tile and on the tiles every two steps out to reach in the eight directions: with
+  // reach 2 every corner of the 5 by 5 tiles round it is land, so that a building of three by three
+  // tiles stands on it or on any tile beside it.
+  bool DryAround(SLONG tx, SLONG ty, SLONG reach) const {
+    static const SLONG dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+    if (!Dry(tx, ty)) return false;
+    for (SLONG dir = 0; dir < 8; ++dir)
+      for (SLONG r = 2; r <= reach; r += 2)
+        if (!Dry(tx + r * dx[dir], ty + r * dy[dir])) return false;
+    return true;
+  }
+  // Dry on every tile within reach of the tile.
+  bool DryBlock(SLONG tx, SLONG ty, SLONG reach) const {
+    for (SLONG oy = -reach; oy <= reach; ++oy)
+      for (SLONG ox = -reach; ox <= reach; ++ox)
+        if (!Dry(tx + ox, ty + oy)) return false;
+    return true;
+  }
+  // The room for a base: the dry tiles among the 13 by 13 round a tile.
+  SLONG Room(SLONG tx, SLONG ty) const {
+    SLONG n = 0;
+    for (SLONG oy = -6; oy <= 6; ++oy)
+      for (SLONG ox = -6; ox <= 6; ++ox) n += Dry(tx + ox, ty + oy);
+    return n;
+  }
+
+ private:
+  std::vector<UBYTE> dry_;
+};
+
+// How far from its landing zone a player's mines may stand, in tiles, and how many mines its zone
+// has room for on crystals within that reach.
+constexpr SLONG kMineReach = 12;
+constexpr SLONG kMinesWanted = 3;
+// At most this many worlds are made to try places for one zone's deposit, and for its forest.
+constexpr int kWorldsTried = 24;
+
+// The mines that can stand together within kMineReach tiles of a landing zone in the world as it
+// stands: of the crystal tiles that the building check lets a mine be centred on, nearest first,
+// each whose footprint meets none taken before (a footprint on another's is refused).
+SLONG MinesNear(XY site) {
+  const SLONG sx = site.x >> 8, sy = site.y >> 8, size = foundationSizes[BCID_MINE];
+  std::vector<std::pair<SLONG, SLONG>> taken;
+  for (SLONG d = 0; d <= kMineReach; ++d)
+    for (SLONG oy = -d; oy <= d; ++oy)
+      for (SLONG ox = -d; ox <= d; ++ox) {
+        if (std::max(std::abs(ox), std::abs(oy)) != d) continue;
+        const SLONG tx = (sx + ox) & MAP_MASK, ty = (sy + oy) & MAP_MASK;
+        if (kal.grid[ty][tx].minerals <= 1 ||
+            Ground::Tile(tx, ty).IsFoundationSiteWrong(UBYTE(size), BCID_MINE) != XYFNDERR_NONE)
+          continue;
+        bool meets = false;
+        for (const auto& [kx, ky] : taken) meets = meets || (std::abs(kx - ox) < size && std::abs(ky - oy) < size);
+        if (!meets) taken.emplace_back(ox, oy);
+      }
+  return SLONG(taken.size());
+}
+
+// The item into the first free stuff slot; null when all are taken.
+Stuff* PlaceItem(const Stuff& item) {
+  for (Stuff& s : kal.planet.stuff)
+    if (s.type == STUFF_NOTHING) return &(s = item);
+  return nullptr;
+}
+
+// Whether the world made from the items as they stand leaves each landing zone room for the mines
+// it had (up to kMinesWanted): a forest's trees must not take the places of its mines.
+bool MinesKept(const SLONG (&had)[NO_PLAYERS]) {
+  kal.planet.Generate();
+  for (SLONG j = 0; j < NO_PLAYERS; ++j)
+    if (MinesNear(kal.planet.dropSites[j]) < std::min(had[j], kMinesWanted)) return false;
+  return true;
+}
+
+// A forest item for the landing zone at site (see SettleLandingZones), planted where it leaves
+// every zone room for its mines (`had`). Nothing when no place qualifies.
+void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) {
+  const SLONG sx = site.x >> 8, sy = site.y >> 8;
   const auto far = [&](SLONG tx, SLONG ty, XY o, SLONG gap) {
-    return std::max(wrapped(tx, o.x >> 8), wrapped(ty, o.y >> 8)) >= gap;
+    return std::max(Ground::Wrapped(tx, o.x >> 8), Ground::Wrapped(ty, o.y >> 8)) >= gap;
   };
   // Dry land all the way from the zone: the workers walk to it.
   const auto joined = [&](SLONG ox, SLONG oy) {
     const SLONG n = std::max(std::abs(ox), std::abs(oy));
     for (SLONG k = 1; k < n; ++k)
-      if (tile(sx + ox * k / n, sy + oy * k / n).AltAt() <= dry) return false;
+      if (!ground.Dry(sx + ox * k / n, sy + oy * k / n)) return false;
     return true;
   };
   // The wish eases step by step where land is short: nearer or farther, closer to the zones and
   // the items, and last of a species that may seed onto rock.
   struct Wish {
     SLONG nearest, farthest, zoneGap, itemGap;
-    bool anyRock;
+    bool anyRock, narrow;
   };
-  static const Wish wishes[] = {{7, 10, 7, 5, false}, {5, 12, 5, 4, false}, {4, 14, 4, 3, true}};
+  static const Wish wishes[] = {
+      {7, 10, 7, 5, false, false}, {5, 12, 5, 4, false, false}, {4, 14, 4, 3, true, false}, {4, 14, 3, 2, true, true}};
+  // The first place that fits, of the most dry land round it, whose trees took a mine's place; the
+  // forest stays there when none of the places tried leaves every zone room for its mines.
+  Stuff spoiler{};
+  int trials = 0;
   for (const Wish& w : wishes) {
     const auto fits = [&](SLONG ox, SLONG oy) {
       const SLONG tx = sx + ox, ty = sy + oy;
-      if (!dryAround(tx, ty, 2) || !joined(ox, oy) || BestPlantFor(tile(tx, ty).TerrainAt(), w.anyRock) == 255)
+      if (!(w.narrow ? ground.DryBlock(tx, ty, 1) : ground.DryAround(tx, ty, 2)) || !joined(ox, oy) ||
+          BestPlantFor(Ground::Tile(tx, ty).TerrainAt(), w.anyRock) == 255)
         return false;
       for (SLONG j = 0; j < NO_PLAYERS; ++j)
         if (!far(tx, ty, kal.planet.dropSites[j], w.zoneGap)) return false;
@@ -133,139 +237,155 @@ void PlantForest(XY site, const DryAround& dryAround, const Wrapped& wrapped, co
           return false;
       return true;
     };
-    // Of the places that fit, the one with the most dry land round it: the base's farm and
+    // The places that fit, those with the most dry land round them first: the base's farm and
     // sawmill go where the land is best for a forest, and the workers' point lies beyond them.
-    SLONG best = -1, fx = 0, fy = 0;
+    struct Place {
+      SLONG land, ox, oy;
+    };
+    std::vector<Place> places;
     for (SLONG d = w.nearest; d <= w.farthest; ++d)
       for (SLONG oy = -d; oy <= d; ++oy)
-        for (SLONG ox = -d; ox <= d; ++ox) {
-          if (std::max(std::abs(ox), std::abs(oy)) != d || !fits(ox, oy)) continue;
-          const SLONG land = room(sx + ox, sy + oy);
-          if (land > best) best = land, fx = ox, fy = oy;
-        }
-    if (best < 0) continue;
-    // Two stands of 15 trees grown from the one place: a forest walks outwards as it is planted,
-    // and a single stand of 30 spreads thin where the land is narrow.
-    const XY at = tile(sx + fx, sy + fy);
-    for (int stand = 0; stand < 2; ++stand) {
-      while (free < MAX_STUFF && kal.planet.stuff[free].type != STUFF_NOTHING) ++free;
-      if (free == MAX_STUFF) return;
-      kal.planet.stuff[free] = Stuff{at, STUFF_FOREST, BestPlantFor(at.TerrainAt(), w.anyRock), 0, 15};
+        for (SLONG ox = -d; ox <= d; ++ox)
+          if (std::max(std::abs(ox), std::abs(oy)) == d && fits(ox, oy))
+            places.push_back({ground.Room(sx + ox, sy + oy), ox, oy});
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.land > b.land; });
+    for (const Place& p : places) {
+      if (trials == kWorldsTried) break;
+      ++trials;
+      // Two stands of 15 trees grown from the one place: a forest walks outwards as it is planted,
+      // and a single stand of 30 spreads thin where the land is narrow.
+      const XY at = Ground::Tile(sx + p.ox, sy + p.oy);
+      const Stuff stand{at, STUFF_FOREST, BestPlantFor(at.TerrainAt(), w.anyRock), 0, 15};
+      Stuff* const one = PlaceItem(stand);
+      Stuff* const two = one ? PlaceItem(stand) : nullptr;
+      if (two == nullptr) {
+        if (one) one->type = STUFF_NOTHING;
+        return;
+      }
+      if (MinesKept(had)) return;
+      if (spoiler.type == STUFF_NOTHING) spoiler = stand;
+      one->type = two->type = STUFF_NOTHING;
     }
-    return;
   }
+  if (spoiler.type != STUFF_NOTHING && PlaceItem(spoiler)) PlaceItem(spoiler);
 }
 
 // A level designer lays every landing zone on land with room for a base and minerals within a
 // short walk of it: the terrain of the seed is generated once to see where the land lies (the level
 // is generated again when it is saved). A landing zone moves to the nearest place, going outwards
 // in rings, whose tile and the tiles two away in the eight directions are dry, with 120 dry tiles
-// among the 13 by 13 round it, 16 tiles or more from the zones before it (on a planet with little
-// land: 8 tiles apart, then 80 dry tiles, then anywhere dry); then one
-// deposit goes 6 to 12 tiles from each of the four players' landing zones (failing that, 4 to 16
-// tiles in any direction), on a place dry two tiles all round, so that a mine can stand on it.
+// among the 13 by 13 round it, 16 tiles or more from the zones before it and 24 or more from the
+// planet's wild herds (on a planet with little land: 8 tiles apart, then 80 dry tiles, then the
+// same nearer the herds, then anywhere dry). Then one deposit goes 6 to 12 tiles
+// from each of the four players' landing zones (failing that, 4 to 16 tiles in any direction), on
+// a place dry two tiles all round, so that a mine can stand on it; the world is made again with
+// each place tried, its crystals spread round it as a game will have them, and the deposit stays
+// at the first place that gives its zone room for three mines standing together on crystals within
+// 12 tiles (of the first 24 tried, failing that the one that gave the most).
 // Each of the level's `rivals` computer players (players 1 on) gets a staging point (guard point
 // 4), where its fighters gather for the attack waves on player 0, a third of the way from its
 // landing zone towards player 0's and at most 16 tiles out, and a breeding point (guard point 5)
 // on the far side of its landing zone, a quarter as far; each on the nearest place dry two tiles
-// all round. Last, every landing zone gets a forest of 30 trees within a worker's walk of the
-// base, as a designer gives each player timber for a sawmill: two stands of 15 from one place 7
-// to 10 tiles out, dry two tiles all round and joined to the zone by dry land, 7 tiles or more
-// from every landing zone and 5 from every item placed before it, where the most dry land lies
-// round it (on a planet with little land: 5 to 12 tiles out, 5 and 4 apart, then 4 to 14, 4 and
-// 3), of the species that grows best on the ground there without seeding onto the deposits'
-// rock (at the last step, any that grows there).
+// all round (within 6 tiles; the staging point within 16, nearer player 0 than its zone). Last,
+// every landing zone gets a forest of 30 trees within a worker's walk of the base, as a designer
+// gives each player timber for a sawmill: two stands of 15 from one place 7 to 10 tiles out, dry
+// two tiles all round and joined to the zone by dry land, 7 tiles or more from every landing zone
+// and 5 from every item placed before it, where the most dry land lies round it and its trees
+// take the place of no zone's mines (on a planet with little land: 5 to 12 tiles out, 5 and 4
+// apart, then 4 to 14, 4 and 3, then on a narrow strip of land 4 to 14 tiles out, dry on its tile
+// and the eight round it, 3 and 2 apart), of the species that grows best on the ground there
+// without seeding onto the deposits' rock (at the last two steps, any that grows there).
+// The world is made with the planet's own trees and herds (see writeLevel), so that the deposits'
+// spread and the forests' trees fall as they will in a game on the level.
 void SettleLandingZones(int rivals) {
   static const SLONG dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+  const GameControl keep = control;
   kal.planet.Generate();
-  const SLONG dry = SLONG(kal.planet.seaLevel) + 1024;
-  const auto tile = [](SLONG tx, SLONG ty) {
-    return XY(SWORD((tx & MAP_MASK) * 256 + 128), SWORD((ty & MAP_MASK) * 256 + 128));
-  };
-  // Dry on the tile and on the tiles every two steps out to reach in the eight directions.
-  const auto dryAround = [&](SLONG tx, SLONG ty, SLONG reach) {
-    if (tile(tx, ty).AltAt() <= dry) return false;
-    for (SLONG dir = 0; dir < 8; ++dir)
-      for (SLONG r = 2; r <= reach; r += 2)
-        if (tile(tx + r * dx[dir], ty + r * dy[dir]).AltAt() <= dry) return false;
-    return true;
-  };
-  // The room for a base: the dry tiles among the 13 by 13 round a tile.
-  std::vector<UBYTE> isDry(size_t(MAP_TILES) * MAP_TILES);
-  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
-    for (SLONG tx = 0; tx < MAP_TILES; ++tx) isDry[size_t(ty * MAP_TILES + tx)] = tile(tx, ty).AltAt() > dry;
-  const auto room = [&](SLONG tx, SLONG ty) {
-    SLONG n = 0;
-    for (SLONG oy = -6; oy <= 6; ++oy)
-      for (SLONG ox = -6; ox <= 6; ++ox) n += isDry[size_t(((ty + oy) & MAP_MASK) * MAP_TILES + ((tx + ox) & MAP_MASK))];
-    return n;
-  };
+  Ground ground;
+  ground.Survey();
   // A landing zone needs land enough for a base round it (a speck of land leaves a computer rival
   // no site for its first buildings), and two zones must not fall together.
-  const auto wrapped = [](SLONG a, SLONG b) {
-    const SLONG d = std::abs(a - b) & MAP_MASK;
-    return std::min(d, SLONG(MAP_TILES) - d);
-  };
   for (SLONG i = 0; i < NO_PLAYERS; ++i) {
     XY& site = kal.planet.dropSites[i];
     const SLONG sx = site.x >> 8, sy = site.y >> 8;
     const auto apart = [&](SLONG tx, SLONG ty, SLONG gap) {
       for (SLONG j = 0; j < i; ++j) {
         const XY o = kal.planet.dropSites[j];
-        if (std::max(wrapped(tx, o.x >> 8), wrapped(ty, o.y >> 8)) < gap) return false;
+        if (std::max(Ground::Wrapped(tx, o.x >> 8), Ground::Wrapped(ty, o.y >> 8)) < gap) return false;
       }
       return true;
     };
-    // The wish (dry tiles round it, distance from the zones before it) eases step by step on a
-    // planet with little land.
-    static const SLONG wishes[][2] = {{120, 16}, {120, 8}, {80, 8}, {0, 0}};
+    // The planet's wild herds roam round their places and go for specialists who come near: a
+    // team landed among them loses its architects before its first building stands.
+    const auto wild = [&](SLONG tx, SLONG ty, SLONG gap) {
+      for (const Stuff& s : kal.planet.stuff)
+        if (s.type == STUFF_HERD && std::max(Ground::Wrapped(tx, s.loc.x >> 8), Ground::Wrapped(ty, s.loc.y >> 8)) < gap)
+          return true;
+      return false;
+    };
+    // The wish (dry tiles round it, distance from the zones before it and from the herds) eases
+    // step by step on a planet with little land.
+    static const SLONG wishes[][3] = {{120, 16, 24}, {120, 8, 24}, {80, 8, 24}, {120, 16, 0},
+                                      {120, 8, 0},   {80, 8, 0},   {0, 0, 0}};
     bool moved = false;
     for (const auto& wish : wishes)
       for (SLONG d = 0; d <= 64 && !moved; ++d)
         for (SLONG oy = -d; oy <= d && !moved; ++oy)
           for (SLONG ox = -d; ox <= d && !moved; ++ox) {
-            if (std::max(std::abs(ox), std::abs(oy)) != d || !dryAround(sx + ox, sy + oy, 2) ||
-                !apart(sx + ox, sy + oy, wish[1]) || room(sx + ox, sy + oy) < wish[0])
+            if (std::max(std::abs(ox), std::abs(oy)) != d || !ground.DryAround(sx + ox, sy + oy, 2) ||
+                !apart(sx + ox, sy + oy, wish[1]) || ground.Room(sx + ox, sy + oy) < wish[0] ||
+                wild(sx + ox, sy + oy, wish[2]))
               continue;
-            site = tile(sx + ox, sy + oy);
+            site = Ground::Tile(sx + ox, sy + oy);
             moved = true;
           }
   }
-  SLONG free = 0;
   for (SLONG i = 0; i < NO_PLAYERS; ++i) {
     const XY site = kal.planet.dropSites[i];
-    bool placed = false;
-    // The eight directions first; a zone on a narrow stretch of land looks all round, nearer too.
-    const auto place = [&](SLONG tx, SLONG ty) {
-      // A mine stands on its deposit: dry land all round.
-      if (placed || !dryAround(tx, ty, 2)) return;
-      while (free < MAX_STUFF && kal.planet.stuff[free].type != STUFF_NOTHING) ++free;
-      if (free == MAX_STUFF) return;
-      kal.planet.stuff[free] = Stuff{tile(tx, ty), STUFF_MINERALS, 0, 0, 0};
-      placed = true;
-    };
     const SLONG sx = site.x >> 8, sy = site.y >> 8;
+    int trials = 0;
+    SLONG most = -1;
+    XY best{};
+    bool done = false;
+    // The eight directions first; a zone on a narrow stretch of land looks all round, nearer too.
+    const auto tryAt = [&](SLONG tx, SLONG ty) {
+      // A mine stands on its deposit: dry land all round.
+      if (done || trials == kWorldsTried || !ground.DryAround(tx, ty, 2)) return;
+      Stuff* const deposit = PlaceItem(Stuff{Ground::Tile(tx, ty), STUFF_MINERALS, 0, 0, 0});
+      if (deposit == nullptr) {
+        done = true;
+        return;
+      }
+      ++trials;
+      kal.planet.Generate();
+      const SLONG mines = MinesNear(site);
+      if (mines > most) most = mines, best = deposit->loc;
+      done = mines >= kMinesWanted;
+      if (!done) deposit->type = STUFF_NOTHING;
+    };
     for (SLONG d = 6; d <= 12; ++d)
-      for (SLONG dir = 0; dir < 8; ++dir) place(sx + dx[dir] * d, sy + dy[dir] * d);
+      for (SLONG dir = 0; dir < 8; ++dir) tryAt(sx + dx[dir] * d, sy + dy[dir] * d);
     for (SLONG d = 4; d <= 16; ++d)
       for (SLONG oy = -d; oy <= d; ++oy)
         for (SLONG ox = -d; ox <= d; ++ox)
-          if (std::max(std::abs(ox), std::abs(oy)) == d) place(sx + ox, sy + oy);
+          if (std::max(std::abs(ox), std::abs(oy)) == d) tryAt(sx + ox, sy + oy);
+    if (!done && most >= 0) PlaceItem(Stuff{best, STUFF_MINERALS, 0, 0, 0});
   }
   // The shorter way round the wrapping map from a to b, in tiles.
   const auto towards = [](SLONG a, SLONG b) {
     SLONG d = (b - a) & MAP_MASK;
     return d > SLONG(MAP_TILES) / 2 ? d - SLONG(MAP_TILES) : d;
   };
-  // A guard point item for player p: the nearest place dry two tiles all round to the tile.
-  const auto point = [&](SLONG p, UBYTE number, UBYTE type, SLONG cx, SLONG cy) {
-    for (SLONG d = 0; d <= 6; ++d)
+  // A guard point item for player p: the nearest place dry two tiles all round to the tile, within
+  // `reach` tiles of it, of those that `suits`.
+  const auto point = [&](SLONG p, UBYTE number, UBYTE type, SLONG cx, SLONG cy, SLONG reach, const auto& suits) {
+    for (SLONG d = 0; d <= reach; ++d)
       for (SLONG ry = -d; ry <= d; ++ry)
         for (SLONG rx = -d; rx <= d; ++rx) {
-          if (std::max(std::abs(rx), std::abs(ry)) != d || !dryAround(cx + rx, cy + ry, 2)) continue;
-          while (free < MAX_STUFF && kal.planet.stuff[free].type != STUFF_NOTHING) ++free;
-          if (free == MAX_STUFF) return;
-          kal.planet.stuff[free] = Stuff{tile(cx + rx, cy + ry), STUFF_COMP_GPOINT, number, UBYTE(type << 3 | p), 0};
+          if (std::max(std::abs(rx), std::abs(ry)) != d || !ground.DryAround(cx + rx, cy + ry, 2) ||
+              !suits(cx + rx, cy + ry))
+            continue;
+          PlaceItem(Stuff{Ground::Tile(cx + rx, cy + ry), STUFF_COMP_GPOINT, number, UBYTE(type << 3 | p), 0});
           return;
         }
   };
@@ -276,21 +396,39 @@ void SettleLandingZones(int rivals) {
     SLONG ox = towards(hx, target.x >> 8) / 3, oy = towards(hy, target.y >> 8) / 3;
     const SLONG far = std::max(std::abs(ox), std::abs(oy));
     if (far > 16) ox = ox * 16 / far, oy = oy * 16 / far;
-    point(p, 4, GPOINT_STAGE, hx + ox, hy + oy);
+    // Where sea lies between the bases, the dry land nearest that point may be farther off: up to
+    // 16 tiles, nearer player 0 than the rival's landing zone.
+    const SLONG homeGap = std::max(Ground::Wrapped(hx, target.x >> 8), Ground::Wrapped(hy, target.y >> 8));
+    point(p, 4, GPOINT_STAGE, hx + ox, hy + oy, 16, [&](SLONG tx, SLONG ty) {
+      return std::max(Ground::Wrapped(tx, target.x >> 8), Ground::Wrapped(ty, target.y >> 8)) < homeGap;
+    });
     // The breeding point lies on the far side of the base, a quarter as far out.
-    point(p, 5, GPOINT_BREED, hx - ox / 4, hy - oy / 4);
+    point(p, 5, GPOINT_BREED, hx - ox / 4, hy - oy / 4, 6, [](SLONG, SLONG) { return true; });
   }
   // The forests go on the ground a game started on the level will have: the world is made again
   // with the deposits, whose rock spreads round each, and with the planet's own trees, which a
-  // deposit's spread passes over (the game makes them; this program alone would not).
-  const GameControl keep = control;
-  const PlanetHooks hooks = planetHooks;
-  HookPlanetGeneration();
+  // deposit's spread passes over.
   kal.planet.Generate();
-  planetHooks = hooks;
-  for (SLONG i = 0; i < NO_PLAYERS; ++i) PlantForest(kal.planet.dropSites[i], dryAround, wrapped, room, free);
+  ground.Survey();
+  SLONG had[NO_PLAYERS];
+  for (SLONG j = 0; j < NO_PLAYERS; ++j) had[j] = MinesNear(kal.planet.dropSites[j]);
+  for (SLONG i = 0; i < NO_PLAYERS; ++i) PlantForest(kal.planet.dropSites[i], ground, had);
   control = keep;
 }
+
+// The planet's own forests and herds are made in the levels as the game's level editor makes them
+// when it saves a level. Without the hooks this program wrote levels that held no tree and no
+// creature at all, while the same levels written by a game program held them.
+class PlanetThingsMade {
+ public:
+  PlanetThingsMade() : kept_(planetHooks) { HookPlanetGeneration(); }
+  ~PlanetThingsMade() { planetHooks = kept_; }
+  PlanetThingsMade(const PlanetThingsMade&) = delete;
+  PlanetThingsMade& operator=(const PlanetThingsMade&) = delete;
+
+ private:
+  PlanetHooks kept_;
+};
 
 // Whether the installation already holds level n of that type, its file or its header: a level
 // made or changed in the level editor is the player's.
@@ -306,6 +444,7 @@ bool levelThere(UBYTE type, int n) {
 // as the editor saves it (a whole game state and its header).
 bool writeLevel(UBYTE type, int n, const char* name) {
   if (keepingExistingFiles() && levelThere(type, n)) return true;
+  const PlanetThingsMade things;
   kal.ResetGameAndControl();
   kal.planet = ::planet;
   std::snprintf(kal.planet.name, sizeof kal.planet.name, "%.*s", int(sizeof kal.planet.name - 1), name);

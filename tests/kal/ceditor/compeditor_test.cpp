@@ -1,7 +1,7 @@
 // The personality editor driven by the mouse and keys on its generated bank and background: each
 // field's limits and steps, the odd-turn repeat, the specialist cap, the triggers, the bars and
-// flags, loading and saving personality files (whole records only, the old file kept on a failed
-// save), the listing, the name entry and the name and trigger texts.
+// flags, loading personality files (any whole record, as it is) and saving them (the old file kept
+// on a failed save), the listing, the name entry and the name and trigger texts.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -443,9 +443,9 @@ TEST_F(CompEditorTest, ARecordPressedPastEveryEndSavesAndLoads) {
   }
 }
 
-// A file holding a value the editor never keeps is refused, naming the file and the field, and
-// the record is kept as it was, by the editor and by a computer player alike.
-TEST_F(CompEditorTest, AFileWithAValueOutsideItsRangeIsRefusedNamingTheField) {
+// A file holding values the editor never keeps opens in the editor as it is, so that a designer
+// can repair it; the game refuses it, naming the file and the field, and its player keeps its own.
+TEST_F(CompEditorTest, AFileWithValuesOutsideTheLimitsOpensInTheEditorButNotInTheGame) {
   struct Case {
     const char* what;
     void (*spoil)(Personality&);
@@ -473,28 +473,72 @@ TEST_F(CompEditorTest, AFileWithAValueOutsideItsRangeIsRefusedNamingTheField) {
     coretest::writeHostFile(Host("levels/plr6.dat"), std::string(reinterpret_cast<const char*>(&bad), sizeof bad));
     ed.playerNumber = 6;
     ed.cPersonality.aggressive = 77;
-    const Personality before = ed.cPersonality;
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(ed.Read(), 0);
-    std::string said = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(said.find(std::string("levels\\plr6.dat: ") + c.said), std::string::npos) << said;
-    EXPECT_EQ(Bytes(ed.cPersonality), Bytes(before));
+    EXPECT_EQ(ed.Read(), 1);
+    EXPECT_EQ(Bytes(ed.cPersonality), Bytes(bad));
     computers[1].Reset(1);
     const Personality kept = computers[1].personality;
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(ReadComputerPersonality(1, 6), 0);
-    said = ::testing::internal::GetCapturedStdout();
+    const std::string said = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find(std::string("levels\\plr6.dat: ") + c.said), std::string::npos) << said;
     EXPECT_NE(said.find("player 1 keeps its own"), std::string::npos) << said;
     EXPECT_EQ(Bytes(computers[1].personality), Bytes(kept));
   }
+  // A record of nothing but 255s opens, and the editor shows it: every name it looks up stays
+  // within its table and every marker within the screen.
+  coretest::writeHostFile(Host("levels/plr6.dat"), std::string(sizeof(Personality), '\xFF'));
+  EXPECT_EQ(ed.Read(), 1);
+  EXPECT_EQ(ed.cPersonality.favBuildingToAttack, 255);
+  Frame();
 }
 
-TEST_F(CompEditorTest, AShortOrLongFileIsRefusedAndTheRecordKept) {
+// Values opened from a file beyond the editor's limits: the buttons step them only towards the
+// limits. A left click goes 1 (5 for the goop threshold) and stops at a limit it would cross; a
+// right click goes 10 and ends at the limit; the tech level goes 1 to the limit on any click.
+TEST_F(CompEditorTest, ButtonsStepValuesFromBeyondTheLimitsOnlyTowardsThem) {
+  const StepCase cases[] = {
+      {"minGoop", 16, 240, true, 0, 9998, 9998},  // UP only below 9995
+      {"minGoop", 16, 240, false, 0, 9998, 9993},
+      {"idealNoBases", 16, 96, true, 0, 6, 6},
+      {"idealNoBases", 16, 96, false, 0, 6, 5},
+      {"aggressive", 16, 32, true, 0, 150, 150},
+      {"aggressive", 16, 32, true, 1, 150, 100},
+      {"aggressive", 16, 32, false, 0, 150, 149},
+      {"tech", 200, 32, true, 0, 31, 30},
+      {"tech", 200, 32, false, 0, -40, -30},
+      {"maxCreatures", 200, 208, false, 1, 400, 390},
+  };
+  ed.cPersonality = tools::defaultPersonality(2);
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + (c.up ? " up " : " down ") + std::to_string(c.from));
+    const Value v = ValueNamed(ed.cPersonality, c.field);
+    v.set(c.from);
+    ClickPair(c.x, c.y, c.up, c.button);
+    EXPECT_EQ(v.get(), c.to);
+  }
+}
+
+// A file longer than a record opens in the editor with its first record; the game refuses it. A
+// file shorter than a record, or empty, or missing, is refused and the record kept.
+TEST_F(CompEditorTest, ALongFileOpensWithItsFirstRecordAndAShortOneIsRefused) {
+  const Personality first = tools::defaultPersonality(2);
+  const std::string record(reinterpret_cast<const char*>(&first), sizeof first);
+  ed.playerNumber = 4;
+  for (const std::string& tail : {std::string(1, '\x11'), std::string(142, '\x22')}) {
+    SCOPED_TRACE(tail.size());
+    ed.cPersonality = Personality{};
+    coretest::writeHostFile(Host("levels/plr4.dat"), record + tail);
+    EXPECT_EQ(ed.Read(), 1);
+    EXPECT_EQ(Bytes(ed.cPersonality), Bytes(first));
+    computers[1].Reset(1);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadComputerPersonality(1, 4), 0);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("levels\\plr4.dat"), std::string::npos);
+  }
   ed.cPersonality.aggressive = 77;
   const Personality before = ed.cPersonality;
-  ed.playerNumber = 4;
-  for (size_t size : {size_t(0), size_t(141), size_t(143)}) {
-    coretest::writeHostFile(Host("levels/plr4.dat"), std::string(size, '\x11'));
+  for (size_t size : {size_t(0), size_t(141)}) {
+    coretest::writeHostFile(Host("levels/plr4.dat"), record.substr(0, size));
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(ed.Read(), 0) << size;
     const std::string said = ::testing::internal::GetCapturedStdout();

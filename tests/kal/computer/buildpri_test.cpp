@@ -109,6 +109,30 @@ TEST_F(BuildTest, AMineSiteWithFewerThan200MineralsAroundBacksMinesOff) {
   EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_MINE]), 0);
 }
 
+// Ordering a type the player cannot build yet (a power station before any mine was finished) still
+// seeks its site from the drop site, books it as under way in the base and sends the architect's
+// order; the order check refuses it, and the architect stays as he was. The order counts as done.
+TEST_F(BuildTest, ATypeThePlayerCannotBuildYetIsSoughtAndOrderedAndTheOrderRefused) {
+  Computer& c = computers[1];
+  ASSERT_FALSE(kal.players[1].theBase.IsBuildable(BCID_POWERSTATION));
+  BuildPriority bp(&c);
+  std::vector<Packet> orders;
+  computerOrderSink = &orders;
+  EXPECT_EQ(bp.Build(arch, BCID_POWERSTATION, 1), 1);
+  computerOrderSink = nullptr;
+  EXPECT_NE(Output().find("pwrScan player 1, range 10, base 1 Turn 0\n"), std::string::npos) << Output();
+  EXPECT_EQ(c.buildingInProgress[BCID_POWERSTATION], 1);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+  EXPECT_EQ(orders[0].X, arch->idx);
+  EXPECT_EQ(orders[0].Y, 10);
+  EXPECT_EQ(orders[0].Z, BCID_POWERSTATION << 8);
+  ExecuteComputerOrder(1, orders[0]);
+  EXPECT_FALSE(arch->IsBusyDoingSomething());
+  EXPECT_EQ(arch->newMode & PLSN_SPECIAL, 0);
+  EXPECT_EQ(kal.players[1].theBase.numBuildings, 0);
+}
+
 // With nothing to build, upgrade, repair or wreck, an architect looks for a new base, once a pass,
 // while the current base is the last, the next has no buildings and the personality wants more
 // bases: from base 1's centre (its one building's tile, (40, 40)), 2560 out (10 tiles), the

@@ -377,12 +377,16 @@ TEST_F(BuildTest, ASiteSearchThatFailsElevenTimesBacksTheTypeOffAndGivesNothingT
 }
 
 // The search for the better of a solar collector and a wind generator shows the work screen after
-// each look: once when the first look finds a site, eleven times when none ever does.
+// each look: once when the first look finds a site, eleven times when none ever does. The line on
+// a search that failed names the kind sought by the text table's entry 139 + 15.
 TEST_F(BuildTest, TheSolarOrWindSearchShowsTheWorkScreenAfterEachLook) {
   static SLONG shown;
   shown = 0;
   void (*kept)() = computerShowWorkScreen;
   computerShowWorkScreen = [] { ++shown; };
+  CBYTE either[] = "Power of sun or wind";
+  CBYTE* const kept154 = strings[154];
+  strings[154] = either;
   kal.planet.solarEnergy = 5;  // wind needs tech level 6: solar it is
   BuildPriority bp(&computers[1]);
   BestBuilding bb = bp.FindBestLoc(COMP_SOLAR_OR_WIND, 1);
@@ -394,6 +398,11 @@ TEST_F(BuildTest, TheSolarOrWindSearchShowsTheWorkScreenAfterEachLook) {
   EXPECT_EQ(shown, 11);
   EXPECT_EQ(bb.type, COMP_BUILDING_TYPES);
   computerShowWorkScreen = kept;
+  strings[154] = kept154;
+  EXPECT_NE(Output().find("player 1's Power of sun or wind has been through the best location loop more than 10 "
+                          "times... Turn 0\n"),
+            std::string::npos)
+      << Output();
 }
 
 // A finished mine whose architect is not idle again yet already belongs to base 1, so that another
@@ -484,6 +493,13 @@ class PaymentTest : public BuildTest {
     EXPECT_EQ(o.Action, PA_IFC_MOVE_GO);
     EXPECT_EQ(o.Y, 10);
     EXPECT_EQ(o.Z, BCID_FARM << 8);
+  }
+  // The building an architect is on his way to upgrade, or upgrades.
+  static Building* Upgrading(PlSpec* a) { return a->ifc.go && a->ifc.submode == 4 ? a->ifc.thingTgt.IsBuilding() : nullptr; }
+  // The type of the building an architect's stored order builds (255: none).
+  static UBYTE OrderedTypeOf(PlSpec* a) {
+    const PacketData d = computers[1].specPackets[a->idx % 5];
+    return d.Action == PA_IFC_MOVE_GO && d.Y == 10 ? UBYTE(UWORD(d.Z) >> 8) : UBYTE(255);
   }
   Building* mill = nullptr;
   Building* solar = nullptr;
@@ -643,50 +659,66 @@ TEST_F(PaymentTest, AnUpgradeWaitsForItsWoodAndIsFinishedOnceTheSawmillHoldsIt) 
   EXPECT_FALSE(arch->ifc.go && arch->ifc.submode == 4);
 }
 
-// One upgrade goes on at a time: a second idle architect is sent neither to the building the first
-// is on his way to nor to another upgrade, but builds the farm, and so again once the first has
-// paid for his. When the first is called off, the upgrade he paid for is taken up again (there is
-// wood at hand and a builder) and the second solar collector's is not paid for meanwhile.
-TEST_F(PaymentTest, OneUpgradeGoesOnAtATimeAndAPaidOneBeforeAnyOther) {
-  Computer& c = computers[1];
+// Upgrades go on side by side. Two idle architects on one pass: the first goes to the solar
+// collector in slot 6 (150 + 30 beats the farm's 170), the second to the other solar collector
+// (180 too), not to the one the first walks to: a second architect there took the building's
+// consent over, and the finished upgrade let only him go, the first staying on it for good. The
+// sawmill holds 12 disks, 240, the 120 each upgrade needs.
+TEST_F(PaymentTest, UpgradesGoOnSideBySideButTwoArchitectsNeverOnOne) {
   Breed(CRS_CRAB, 36);
   Breed(CRS_CRAB, 37);
-  mill->Wood() = 11;
+  mill->Wood() = 12;
   Building* other = Stand(BCID_SOLAR, Centre(60, 50));
   PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
   ASSERT_NE(second, nullptr);
-  const auto upgrading = [](PlSpec* a) -> Building* {
-    return a->ifc.go && a->ifc.submode == 4 ? a->ifc.thingTgt.IsBuilding() : nullptr;
-  };
-  const auto building = [&](PlSpec* a) {
-    const PacketData d = c.specPackets[a->idx % 5];
-    return d.Action == PA_IFC_MOVE_GO && d.Y == 10 ? UBYTE(UWORD(d.Z) >> 8) : UBYTE(255);
-  };
-  const auto callOff = [&](PlSpec* a) {
-    c.PA_AbortAction(a);
-    a->ifc.builder.object = SBYTE(COMP_BUILDING_TYPES);
-    c.buildingInProgress[BCID_FARM] = 0;
-  };
   Pass();
-  EXPECT_EQ(upgrading(arch), solar);
-  EXPECT_EQ(upgrading(second), nullptr);
-  EXPECT_EQ(building(second), BCID_FARM);
-  callOff(second);
-  for (int t = 0; t < 3000 && solar->buildToStage == 0; ++t) {
-    simulation_step();
-    ++control.Turn;
+  EXPECT_EQ(Upgrading(arch), solar);
+  EXPECT_EQ(Upgrading(second), other);
+  EXPECT_EQ(solar->thingTgt.IsPls(), arch);
+  EXPECT_EQ(other->thingTgt.IsPls(), second);
+}
+
+// While the solar collector's upgrade is paid for and unfinished (its 120 build points still to
+// come), an idle architect is sent to upgrade the other one too, when the sawmill holds the wood
+// of both and builders enough live for both, three for the one under way and one more: 12 disks,
+// 240, and four crabs are enough; 11 disks, 220, or three crabs are not, and he builds the farm
+// (170) instead.
+TEST_F(PaymentTest, AnUpgradeIsPaidForBesideOneUnderWayWhenTheWoodAndBuildersOfBothAreThere) {
+  const struct {
+    UBYTE disks;
+    int crabs;
+    bool upgrade;
+  } cases[] = {{12, 4, true}, {11, 4, false}, {12, 3, false}};
+  bool first = true;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.disks) + " disks, " + std::to_string(k.crabs) + " crabs");
+    if (!first) TearDown(), SetUp();
+    first = false;
+    Computer& c = computers[1];
+    Building* other = Stand(BCID_SOLAR, Centre(60, 50));
+    // The first architect walks to the solar collector and pays for its upgrade; no builder lives
+    // yet to carry any wood to it meanwhile.
+    ASSERT_TRUE(c.PA_UpgradeBuilding(solar, arch));
+    for (int t = 0; t < 3000 && solar->buildToStage == 0; ++t) {
+      simulation_step();
+      ++control.Turn;
+    }
+    ASSERT_EQ(solar->buildToStage, 1);
+    ASSERT_TRUE(solar->IsUpgradeOK());
+    ASSERT_EQ(solar->build, buildingBMax[BCID_SOLAR][0]);
+    for (int n = 0; n < k.crabs; ++n) Breed(CRS_CRAB, 34 + n);
+    mill->Wood() = k.disks;
+    PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
+    ASSERT_NE(second, nullptr);
+    Pass();
+    EXPECT_EQ(Upgrading(arch), solar);
+    if (k.upgrade) {
+      EXPECT_EQ(Upgrading(second), other);
+    } else {
+      EXPECT_EQ(Upgrading(second), nullptr);
+      EXPECT_EQ(OrderedTypeOf(second), BCID_FARM);
+    }
   }
-  ASSERT_EQ(solar->buildToStage, 1);  // paid for
-  Pass();
-  EXPECT_EQ(upgrading(second), nullptr);
-  EXPECT_EQ(building(second), BCID_FARM);
-  callOff(second);
-  callOff(arch);
-  ASSERT_FALSE(solar->IsUpgradeOK());
-  Pass();
-  EXPECT_EQ(upgrading(arch), solar);  // taken up again
-  EXPECT_EQ(upgrading(second), nullptr);
-  EXPECT_EQ(other->buildToStage, 0);
 }
 
 // The foundation check refuses the site where the architect stands (a foundation was laid beside

@@ -65,7 +65,8 @@ class ProductionTest : public ComputerTest {
 // While no builder creature lives and an upgrade is paid for and unfinished, or one its scores take
 // waits (the gene lab's stage 1 at tech level 4 scores 80 + 50; the farm's at tech level 5,
 // 50 + 50), the lab breeds a builder (the crab, the best scored builder at equal study) before the
-// job its shares want. Once a builder lives, however many upgrades wait, it breeds by its shares:
+// job its shares want. Once a builder lives, however many upgrades wait (the sawmill's beside the
+// farm's), it breeds by its shares:
 // here the worker, the mule, furthest below its share (20 % against 15 % builders, whose creatures
 // are all counted as fighters). No upgrade its scores take (upgrade -100: 80 - 100 and 50 - 100),
 // or none its tech allows, and the shares choose the worker too. A creature with the mule in its
@@ -75,7 +76,7 @@ TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
   const struct {
     const char* what;
     SBYTE tech;
-    bool paid;     // the farm's upgrade is paid for and unfinished
+    int paid;      // 1: the farm's upgrade is paid for and unfinished; 2: the sawmill's too
     int builders;  // crabs of player 1 alive
     bool muleCrab; // a mule over a crab of player 1 lives
     SBYTE upgrade;
@@ -88,6 +89,9 @@ TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
        CRS_CRAB},
       {"the farm's upgrade paid for, one builder alive", 3, true, 1, false, 50, true, C_JOB_WORK, CRS_MULE},
       {"the farm's upgrade paid for, two builders alive", 3, true, 2, false, 50, true, C_JOB_WORK, CRS_MULE},
+      {"the farm's and the sawmill's upgrades paid for, no builder", 3, 2, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
+      {"the farm's and the sawmill's upgrades paid for, one builder alive", 3, 2, 1, false, 50, true, C_JOB_WORK,
+       CRS_MULE},
       {"the gene lab's upgrade scored at tech 4, no builder", 4, false, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
       {"the farm's upgrade scored at tech 5, no builder", 5, false, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
       {"upgrades scored below nothing, no builder", 5, false, 0, false, -100, true, C_JOB_WORK, CRS_MULE},
@@ -102,6 +106,7 @@ TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
     Player& p = kal.players[1];
     p.techLevel = k.tech;
     farm->buildToStage = k.paid ? 1 : 0;
+    mill->buildToStage = k.paid > 1 ? 1 : 0;
     for (int n = 0; n < k.builders + (k.muleCrab ? 1 : 0); ++n) {
       Creature* crab = fixtures::PlaceCreature(Centre(30 + 2 * n, 45), 1);
       crab->species = n < k.builders ? CRS_CRAB : CRS_MULEOCRAB;

@@ -53,6 +53,8 @@ class PlanetsideScreenTest : public ScreensTest {
     kal.players[0].teamNum = 0;
     mapDisplay.leftEdge = 128;
     mapDisplay.thing = nullptr;
+    // Nor does the target flag of an order given in an earlier test stand over it.
+    ifcPls.tgtFlagMMs.delta = 0;
   }
   // The screen pulled out and the things the test made taken off the planet.
   void LeavePlanet() {

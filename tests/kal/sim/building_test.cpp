@@ -126,6 +126,48 @@ TEST_F(BaseTest, BuildUpgradeAndTheCountOfStandingBuildings) {
   EXPECT_EQ(V(s->buildToStage), 1);
 }
 
+// A sawmill's first stage finished while a game runs logs the upgrade help (entry 72) on every
+// machine, whoever owns it: the log is kept alike by all. Not outside a game, nor in the editor,
+// nor when an upgrade of a sawmill is finished.
+TEST_F(BaseTest, TheFirstSawmillsFinishLogsTheUpgradeHelpWhoeverOwnsIt) {
+  const struct {
+    const char* what;
+    UBYTE owner, local;
+    bool running, editor, upgrade, logged;
+  } cases[] = {
+      {"the local player's", 0, 0, true, false, false, true},
+      {"another player's", 1, 0, true, false, false, true},
+      {"another player's, seen from player 2", 1, 2, true, false, false, true},
+      {"before the game runs", 1, 0, false, false, false, false},
+      {"in the editor", 0, 0, true, true, false, false},
+      {"an upgrade to stage 1", 1, 0, true, false, true, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    SetUp();
+    kal.players[k.owner].techLevel = 8;
+    Building* s = Base(k.owner).AddNewBuilding(BCID_SAWMILL, XY(20 * 256, 20 * 256));
+    ASSERT_NE(s, nullptr);
+    if (k.upgrade) {
+      s->Build(0, 1);
+      s->UserUpgrade();
+      ASSERT_EQ(V(s->buildToStage), 1);
+    }
+    kal.evHelp.eventLog[EVH_UPGRADE] = 0;
+    localPlayer = k.local;
+    editorMode = k.editor;
+    if (k.running)
+      control.Flags.Set(GF_GAME_START);
+    else
+      control.Flags.Clear(GF_GAME_START);
+    EXPECT_EQ(s->Build(UWORD(buildingBMax[BCID_SAWMILL][k.upgrade ? 1 : 0]), 0), 1);
+    EXPECT_EQ(V(kal.evHelp.eventLog[EVH_UPGRADE]), k.logged ? 1 : 0);
+  }
+  localPlayer = 0;
+  editorMode = 0;
+  control.Flags.Clear(GF_GAME_START);
+}
+
 TEST_F(BaseTest, FreeingAFoundationLeavesTheCountAlone) {
   TheBase& base = Base();
   Completed(BCID_FARM, XY(10 * 256, 10 * 256));

@@ -13,6 +13,7 @@
 #include "newmylib/drawers.h"
 #include "kal/sim/species.h"
 #include "tests/kal/sim/sim_fixture.h"
+#include "tests/kal/support/placeholder_font.h"
 #include "tools/lib/creature_data.h"
 
 using fixtures::V;
@@ -186,6 +187,60 @@ TEST_F(CreatureAnimTest, AWalkerSideStepsATileWhereAnotherCreatureLeads) {
   EXPECT_FALSE(walker->NeedToAvoid(walker->Tile()));  // it leads its own tile
 }
 
+// A walker heading east (512) that has just stepped onto tile (41, 40), where another creature
+// leads, 2 into the tile. It turns a step of 256 before it looks, right (768) or left (256) as its
+// draw says, and heads for the first passable point 256 away, passing through it. On open ground
+// that is the first turn: 256 at 768 is (+181, +181), at 256 (+181, -182) (sin 45 deg x 256 is
+// 181.02, -181.02 rounds down). With trees on (41, 41) and (41, 39) the eighth turn (768 or 256)
+// and the quarter turn after it (1024 (0, +256) or 0 (0, -256)) fall on a tree; the third step,
+// 1280 or 1792, is (-182, +181) or (-182, -182). Straight on, across the tile, is never taken
+// while a turn aside is open.
+TEST_F(CreatureAnimTest, AWalkerEnteringATileWhereAnotherLeadsTurnsAsideBeforeItLooks) {
+  struct Case {
+    SLONG row;  // each case on a row of its own
+    bool trees;
+    XY right, left;
+  } cases[] = {
+      {40, false, XY(181, 181), XY(181, -182)},
+      {60, true, XY(-182, 181), XY(-182, -182)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.trees ? "the turns aside blocked" : "open ground");
+    const XY tile41(41 * 256 + 128, k.row * 256 + 128);
+    const XY enter(41 * 256 + 2, k.row * 256 + 128);
+    if (k.trees) {
+      fixtures::PlacePlant(XY(41 * 256 + 128, (k.row + 1) * 256 + 128));
+      fixtures::PlacePlant(XY(41 * 256 + 128, (k.row - 1) * 256 + 128));
+    }
+    Creature::Create(WILD_PLAYER, CRS_CRAB, tile41, 50);
+    Creature* walker = Creature::Create(WILD_PLAYER, CRS_DINO, XY(40 * 256 + 128, k.row * 256 + 128), 50);
+    walker->SetMoveToTgt(XY(50 * 256, k.row * 256 + 128));
+    walker->SetupMove(256);
+    walker->desiredAngle = 512;
+    GridTile* next = tile41.GridtileAt();
+    walker->Tile()->Remove(walker);
+    walker->loc = enter;
+    next->Add(walker);
+    ASSERT_TRUE(walker->NeedToAvoid(next));
+    for (const bool right : {true, false}) {
+      // A seed whose next draw of two turns the walker that way.
+      UWORD seed = 1;
+      for (UWORD probe = 1;; probe = UWORD(probe + 2)) {
+        UWORD s = probe;
+        if ((simfix::NextDraw(s, 2) != 0) == right) {
+          seed = probe;
+          break;
+        }
+      }
+      control.Seed = seed;
+      walker->mflags = UWORD(walker->mflags & ~(MF_AVOID_MASK | MF_PASS_THROUGH));
+      walker->NewGridUpdate(next);
+      EXPECT_EQ(V(walker->avoid), enter + (right ? k.right : k.left)) << (right ? "right" : "left");
+      EXPECT_EQ(walker->mflags & (MF_AVOID_MASK | MF_PASS_THROUGH), MF_AVOID_CW | MF_PASS_THROUGH);
+    }
+  }
+}
+
 TEST_F(CreatureAnimTest, OnlyASpecialDiverAimsAboveItsGroundQuarry) {
   // A bird 3840 above the ground hunts a dinosaur 512 east. A special one (wild, quality above
   // 90) aims 3840 above the quarry's ground: level with itself, 512 away. Any other bird aims at
@@ -344,6 +399,49 @@ TEST_F(CreatureDrawTest, AWildCreatureIsDrawnInItsDitheredPair) {
   c->maxHealth = SWORD(2 * c->health);
   c->Draw(40, 30);
   EXPECT_EQ(at(40, 25), 135);
+}
+
+// A stuck creature shows "%" 30 pixels above its point, unless screenshots are being taken: drawn
+// at (40, 40) in a pad (the panel drawing) as on the map, the marker's glyph lies from row 10 down,
+// above the 12 rows of the creature's picture (28 to 39); nothing is drawn above row 10.
+TEST_F(CreatureDrawTest, AStuckCreatureShowsItsMarkerInItsPadAsOnTheMap) {
+  PlaceholderFont0 font;
+  font.Install();
+  if (HasFatalFailure()) return;
+  font_info[0].PenColour = 15;
+  SetTxtWindow(0, 0, kW, kH);
+  Creature* c = Creature::Create(1, CRS_DINO, XY(40 * 256, 40 * 256), 100);
+  c->lifeSpan = SWORD(c->Lifespan() - c->Childhood() - 1);
+  c->adultScale8 = c->AdultScale8();
+  c->shade = 0;
+  auto inked = [&](int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < kW; ++x) n += at(x, y) != 0;
+    return n;
+  };
+  struct Case {
+    const char* how;
+    bool panel, stuck, screenshots;
+    bool marker;
+  } cases[] = {
+      {"in its pad", true, true, false, true},           {"on the map", false, true, false, true},
+      {"in its pad, not stuck", true, false, false, false}, {"in its pad, screenshots", true, true, true, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.how);
+    std::memset(screen_, 0, kW * kH);
+    c->mflags = UWORD(k.stuck ? (c->mflags | MF_STUCK) : (c->mflags & ~MF_STUCK));
+    runFlags.ScreenShots = k.screenshots;
+    if (k.panel)
+      c->Draw(40, 40);
+    else
+      c->DrawOnMap(40, 40);
+    runFlags.ScreenShots = 0;
+    EXPECT_EQ(inked(0, 10), 0);
+    EXPECT_EQ(inked(10, 28) > 0, k.marker);
+    EXPECT_GT(inked(28, 40), 0);  // the creature itself
+  }
 }
 
 }  // namespace

@@ -410,10 +410,10 @@ TEST_F(CreatureJobTest, AWoodDiskIsBuiltInForTwentyPointsAStageAndTwenty) {
 }
 
 // A building two or three tiles a side is listed on one of its tiles only; a builder brought to it
-// stops on whichever of them it reaches first, and builds its load in there all the same. A builder
-// beside the building, off its tiles, builds nothing in and keeps its load. A sawmill (two a side)
-// at the corner of tile (40, 40) stands on tiles 39 and 40 each way; an operations centre (three a
-// side) at the middle of tile (50, 40) on 49 to 51 and 39 to 41.
+// stops on whichever of them it reaches first, and builds its load in there all the same, as it
+// does from a tile next to the building. A builder two tiles off builds nothing in and keeps its
+// load. A sawmill (two a side) at the corner of tile (40, 40) stands on tiles 39 and 40 each way;
+// an operations centre (three a side) at the middle of tile (50, 40) on 49 to 51 and 39 to 41.
 TEST_F(CreatureJobTest, ABuilderBuildsItsLoadInFromAnyTileOfTheBuilding) {
   Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, XY(40 * 256, 40 * 256));
   Building* ops = fixtures::PlaceBuilding(0, BCID_OPERATIONS, Centre(50, 40));
@@ -424,8 +424,9 @@ TEST_F(CreatureJobTest, ABuilderBuildsItsLoadInFromAnyTileOfTheBuilding) {
     SLONG tx, ty;
     bool builds;
   } cases[] = {{mill, 39, 39, true},  {mill, 40, 39, true},  {mill, 39, 40, true},  {mill, 40, 40, true},
-               {mill, 41, 40, false}, {mill, 40, 38, false}, {ops, 49, 39, true},   {ops, 51, 41, true},
-               {ops, 52, 40, false},  {ops, 50, 42, false}};
+               {mill, 41, 40, true},  {mill, 40, 38, true},  {mill, 42, 40, false}, {mill, 40, 37, false},
+               {ops, 49, 39, true},   {ops, 51, 41, true},   {ops, 52, 40, true},   {ops, 50, 42, true},
+               {ops, 53, 40, false},  {ops, 50, 43, false},  {ops, 47, 37, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "tile (" << k.tx << ", " << k.ty << ")");
     k.b->build = 10;
@@ -441,10 +442,11 @@ TEST_F(CreatureJobTest, ABuilderBuildsItsLoadInFromAnyTileOfTheBuilding) {
 }
 
 // A builder's walk with a wood disk that ends stuck (a building's tile refuses every other walker)
-// on a tile of the very building it carries the disk to builds the disk in there, as on arriving:
-// it faces the building and builds; 20 points for a disk of a stage-0 sawmill go in when the
-// building time is over. Stuck beside the building, or on one that needs no work, it drops the
-// disk (freed) and rests. An operations centre at the middle of tile (40, 40) stands on 39 to 41.
+// on a tile of the very building it carries the disk to, or on a tile next to it (its wait beside
+// a crowded building ran out), builds the disk in there, as on arriving: it faces the building and
+// builds; 20 points for a disk of a stage-0 sawmill go in when the building time is over. Stuck
+// two tiles off, or at a building that needs no work, it drops the disk (freed) and rests. An
+// operations centre at the middle of tile (40, 40) stands on 39 to 41; 42 and 38 are next to it.
 TEST_F(CreatureJobTest, ABuilderStuckOnTheBuildingItCarriesToBuildsItsLoadIn) {
   Building* ops = fixtures::PlaceBuilding(0, BCID_OPERATIONS, Centre(40, 40));
   Building* store = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(20, 20));
@@ -453,7 +455,8 @@ TEST_F(CreatureJobTest, ABuilderStuckOnTheBuildingItCarriesToBuildsItsLoadIn) {
     SLONG tx;
     bool built;
     bool buildsIn;
-  } cases[] = {{41, false, true}, {39, false, true}, {42, false, false}, {41, true, false}};
+  } cases[] = {{41, false, true}, {39, false, true}, {42, false, true},
+               {38, false, true}, {43, false, false}, {41, true, false}};
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << "tile (" << k.tx << ", 40), built " << k.built);
     ops->build = 10;
@@ -485,6 +488,40 @@ TEST_F(CreatureJobTest, ABuilderStuckOnTheBuildingItCarriesToBuildsItsLoadIn) {
     } else {
       EXPECT_EQ(V(ops->build), before);
     }
+  }
+}
+
+// A builder sent for wood whose walk ends stuck on its sawmill or on a tile next to it (its wait
+// beside a crowded mill ran out) takes its disk there, as on arriving: the mill's 10 disks become
+// 9 and the builder drags one. Stuck two tiles off, or at a mill with no wood, its job ends and it
+// rests with nothing. A sawmill (two a side) at the corner of tile (30, 30) stands on 29 and 30
+// each way; 31 and 28 are next to it.
+TEST_F(CreatureJobTest, ABuilderStuckBesideTheSawmillItFetchesFromTakesItsDisk) {
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, XY(30 * 256, 30 * 256));
+  const struct {
+    SLONG tx;
+    SWORD wood;
+    bool takes;
+  } cases[] = {{30, 10, true}, {31, 10, true}, {28, 10, true}, {32, 10, false}, {31, 0, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "tile (" << k.tx << ", 30), wood " << k.wood);
+    mill->Wood() = k.wood;
+    Creature* crab = Make(0, CRS_CRAB, Centre(k.tx, 30));
+    crab->mode = CRM_BUILD;
+    crab->state = CR_MOVING;
+    crab->energy = 100;
+    crab->lifeSpan = 10000;
+    crab->health = crab->maxHealth = 100;
+    crab->utility = mill;
+    crab->SetupMove(crab->MaxMoveSpeed());
+    crab->SetMoveToBuilding(mill);
+    crab->flags |= CRF_BUILDING_JOB;
+    crab->mflags |= MF_STUCK;
+    control.Turn = (crab->idx & 1) ? 0 : 1;  // a thinking turn
+    crab->Update();
+    EXPECT_EQ(crab->IsDraggingStuff() != 0, k.takes);
+    EXPECT_EQ(V(mill->Wood()), k.takes ? k.wood - 1 : k.wood);
+    if (crab->IsDraggingStuff()) crab->DropWhateverYouWereDragging();
   }
 }
 

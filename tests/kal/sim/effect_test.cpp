@@ -633,6 +633,57 @@ TEST_F(EffectTest, AFireOfEvenTimeSpreadsAtOneHundredAndOneOfNoTimeNever) {
   }
 }
 
+// Napalm is pulled down by a quarter of the gravity a turn and its animation (six frames) stands
+// still: dropped 100 above the ground it burns where it lands. With a pull of 16 its fall after n
+// turns is 2 + 4 + ... + 2n = n(n + 1): 90 after nine turns, 110 after ten, so it lands on its
+// tenth turn. With a pull of 1 (gravity 4) it falls 1 a turn for turns 1-8, 2 for 9-16, 3 for
+// 17-24, 4 for 25-32 (80 by then) and 5 after: 100 on its 36th turn. Landing, it scorches the tile
+// nearest it and leaves a fire of 600 where it fell. With no pull (gravity 3) it would hang in the air for good: it
+// steps its animation instead and on its sixth turn becomes a turbo spark at its height with a
+// quarter of its speed (400 to 100).
+TEST_F(EffectTest, NapalmFallsUntilItLandsAndBurnsAndHangsOnlyWithoutAPull) {
+  const struct {
+    SWORD gravity;
+    int landsOnTurn;  // 0: never; it ends as a spark on its sixth turn
+  } cases[] = {{64, 10}, {4, 36}, {3, 0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.gravity);
+    SetUp();
+    kal.planet.gravity = k.gravity;
+    const XY at = At(20, 20);
+    const SLONG ground = at.AltAt();
+    const Vector dropped = k.landsOnTurn ? still : Vector(0, 512, 400);
+    Effect* e = Effect::Create(EF_NAPALM, at, ground + 100, dropped);
+    ASSERT_NE(e, nullptr);
+    int endedOn = 0;
+    for (int turn = 1; turn <= 60 && !endedOn; ++turn, ++control.Turn) {
+      e->Update();
+      if (!e->Valid()) endedOn = turn;
+    }
+    Effect* fire = nullptr;
+    Effect* spark = nullptr;
+    for (Effect& m : kal.effects) {
+      if (m.Valid() && m.type == EF_FIRE) fire = &m;
+      if (m.Valid() && m.type == EF_TURBO) spark = &m;
+    }
+    if (k.landsOnTurn) {
+      EXPECT_EQ(endedOn, k.landsOnTurn);
+      EXPECT_EQ(spark, nullptr);
+      ASSERT_NE(fire, nullptr);
+      EXPECT_EQ(V(fire->pixCount), 600);
+      EXPECT_EQ(V(fire->altitude), ground);
+      EXPECT_TRUE(fire->loc == at);
+      EXPECT_EQ(at.NearestGridtileAt()->Orientation & 7, 7);
+    } else {
+      EXPECT_EQ(endedOn, 6);
+      EXPECT_EQ(fire, nullptr);
+      ASSERT_NE(spark, nullptr);
+      EXPECT_EQ(V(spark->altitude), ground + 100);
+      EXPECT_EQ(V(spark->vec.length), 100);
+    }
+  }
+}
+
 // A shot bounces off an enemy creature that is special and can armour (a crab whose species
 // touched the monolith), keeping its speed and turned by multiples of 8 up and 16 around; any
 // other creature takes the shot's blast.

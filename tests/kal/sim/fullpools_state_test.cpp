@@ -122,7 +122,7 @@ TEST_P(FullPoolsStateTest, SteppedFifteenHundredTurnsGivesTheSameStateAsEver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, FullPoolsStateTest,
-    ::testing::Values(World{"Flat", [] {}, 0x058f8fb0424ed7b4ull, 0x556756e1ac2ad7e0ull},
+    ::testing::Values(World{"Flat", [] {}, 0x3bac17f5ba6265b7ull, 0x2f1c2394d4cdc5a5ull},
                       World{"HillsAndLake",
                             [] {
                               fixtures::SlopeEast(40, 1024, 48);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       TERRAIN_TEMPERATE_FLAT);
                               fixtures::WaterRect(70, 70, 12, 9);
                             },
-                            0x67d2bf4dd4074bc6ull, 0xac749da5f7a63d54ull}),
+                            0xb7d5b75dee6f373aull, 0xb874082ef82b2251ull}),
     [](const ::testing::TestParamInfo<World>& i) { return std::string(i.param.name); });
 
 }  // namespace

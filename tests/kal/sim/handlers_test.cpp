@@ -363,6 +363,41 @@ TEST_F(HandlerTest, AGroupOrderMovesReleasesAndTargetsTheSendersMembers) {
   EXPECT_EQ(own->cua, CRU_NOTHING);
 }
 
+// A band's move reaches every member: one hit by a stasis bolt and one frozen in ice are ordered
+// too, and the order frees them (walking, patrolling the point, turf and memory on it). A member
+// that died since the band was chosen stays a carcass with no order. A single creature's move
+// order still passes over a creature in stasis.
+TEST_F(HandlerTest, ABandsMoveOrdersEveryLiveMemberEvenInStasisOrIce) {
+  Creature* stasis = fixtures::PlaceCreature(Centre(35, 36), 0);
+  Creature* iced = fixtures::PlaceCreature(Centre(35, 37), 0);
+  Creature* dead = fixtures::PlaceCreature(Centre(35, 38), 0);
+  stasis->SetStasis(100);
+  iced->state = CR_FROZEN;
+  dead->Kill();
+  ASSERT_TRUE(dead->IsDead());
+  const UBYTE deadState = dead->state;
+  SWORD list[4] = {own->idx, stasis->idx, iced->idx, dead->idx};
+  Packet::dataBlast = list;
+  Packet::dataBlastSize = sizeof list;
+  Run(0, P(PA_GROUP, 0, 3000, 3100, 4, 0));
+  for (Creature* c : {own, stasis, iced}) {
+    SCOPED_TRACE(c->idx);
+    EXPECT_EQ(V(c->state), CR_MOVING);
+    EXPECT_EQ(V(c->cua), CRU_PATROL);
+    EXPECT_EQ(V(c->turf), XY(3000, 3100));
+    EXPECT_EQ(V(c->memory), XY(3000, 3100));
+    EXPECT_EQ(V(c->mode), CRM_NOTHING);
+  }
+  EXPECT_EQ(V(dead->state), deadState);
+  EXPECT_EQ(V(dead->cua), CRU_NOTHING);
+
+  Creature* alone = fixtures::PlaceCreature(Centre(35, 39), 0);
+  alone->SetStasis(100);
+  Run(0, P(PA_SET_SENTINEL_ZONE, SWORD(alone->idx), 3000, 3100));
+  EXPECT_EQ(V(alone->state), CR_STASIS);
+  EXPECT_EQ(V(alone->cua), CRU_NOTHING);
+}
+
 TEST_F(HandlerTest, SessionAndDeveloperOrdersAreRefusedWhereTheyWouldSplitTheGame) {
   ExpectRefused(0, P(PA_RANDOM_SEED, 2), "an even seed");
   ExpectRefused(0, P(PA_RANDOM_SEED, 0), "seed 0");

@@ -490,10 +490,10 @@ TEST_F(MovementTest, WaitingRunsOutAndReportsStuck) {
 // A walker whose goal's tile holds another creature steps aside to wait for it (a route of 200
 // tries): east is blocked by a tree, so it turns to the north-east or south-east, whichever the
 // draw says. Either way crosses a tile where another creature stands, and it side-steps again, to
-// a point it passes without stopping, at full speed. It waits from the turn it first comes within
-// 64 of that point (before, circling the point, it would wait only once it happened to stop within
-// 32 of it), and its wait runs out as any wait does: 200 turns on, it reports itself stuck.
-TEST_F(MovementTest, AWalkerSteppingAsideOnItsWayToWaitWaitsOnPassingThePoint) {
+// a point it passes without stopping, at full speed. Passing within 64 of that point at speed is
+// no stop: it waits only from the turn it stands on it (speed at most 256, within 32), and its wait
+// runs out as any wait does: 200 turns on, it reports itself stuck.
+TEST_F(MovementTest, AWalkerSteppingAsideOnItsWayToWaitWaitsOnceStoppedAtThePoint) {
   const XY goal(14 * 256 + 128, 11 * 256 + 128);
   fixtures::PlaceCreature(goal);
   fixtures::PlacePlant(XY(15 * 256 + 128, 11 * 256 + 128));
@@ -505,7 +505,9 @@ TEST_F(MovementTest, AWalkerSteppingAsideOnItsWayToWaitWaitsOnPassingThePoint) {
   c->SetMoveToTgt(goal);
   bool routedToWait = false;
   SLONG passingFrom = -1, nearFrom = -1, waitedFrom = -1, turns = 0;
-  while (turns < 3000 && !(c->mflags & MF_STUCK)) {
+  SWORD speedThen = -1;
+  int32_t rangeThen = -1;
+  while (turns < 6000 && !(c->mflags & MF_STUCK)) {
     c->Physics();
     ++control.Turn;
     ++turns;
@@ -513,17 +515,90 @@ TEST_F(MovementTest, AWalkerSteppingAsideOnItsWayToWaitWaitsOnPassingThePoint) {
     routedToWait |= route && !(c->mflags & MF_PASS_THROUGH);
     if (passingFrom < 0 && route && (c->mflags & MF_PASS_THROUGH)) passingFrom = turns;
     if (passingFrom >= 0 && nearFrom < 0 && c->loc.SquareRangeTo(c->avoid) <= 4096) nearFrom = turns;
-    if (waitedFrom < 0 && c->IsAvoidWaiting()) waitedFrom = turns;
+    if (waitedFrom < 0 && c->IsAvoidWaiting()) {
+      waitedFrom = turns;
+      speedThen = c->vec.length;
+      rangeThen = c->loc.SquareTrueRangeTo(c->avoid);
+    }
   }
   EXPECT_TRUE(routedToWait);
   ASSERT_GE(passingFrom, 0);
   ASSERT_GE(nearFrom, 0);
-  EXPECT_EQ(waitedFrom, nearFrom);
+  ASSERT_GE(waitedFrom, 0);
+  EXPECT_GT(waitedFrom, nearFrom);  // it came near at speed first, and went on
+  EXPECT_LE(speedThen, 256);
+  EXPECT_LT(rangeThen, 1025);
   ASSERT_TRUE(c->mflags & MF_STUCK) << "at " << c->loc.x << "," << c->loc.y << " after " << turns << " turns";
   // No turn of the wait finds the goal's tile clear: it counts down from 200, one a turn.
   EXPECT_EQ(turns - waitedFrom, 200);
   EXPECT_FALSE(c->IsAvoidActive());
   EXPECT_TRUE(c->IsMovingToTgt());  // the move stays set: the owner decides
+}
+
+// A walker routed aside to wait (route of 200 tries) towards a side-step's point that it passes
+// without stopping, heading west straight at it, one turn of the step. It starts waiting only when
+// it stands on the point: at most 256 fast and within 32 (squared range below 1025). Standing 30
+// east (900) it waits; standing 40 east (1600, within 64 but not 32) it does not; 8 east running
+// at 512 it runs onto the point itself, at speed, and does not either.
+TEST_F(MovementTest, ARoutedWalkerWaitsOnlyOnceStoppedOnThePoint) {
+  struct Case {
+    SLONG east;
+    SWORD speed;
+    bool waits;
+  } cases[] = {{30, 0, true}, {40, 0, false}, {8, 512, false}};
+  SLONG row = 10;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.east);
+    const XY point(12 * 256 + 128, row * 256 + 128);
+    Creature* c = fixtures::PlaceCreature(point + XY(k.east, 0));
+    row += 4;
+    c->flags |= CRF_MOVING;
+    c->SetMoveToTgt(point + XY(2048, 0));
+    c->ClearRescanPath();
+    c->setSpeed = 256;
+    c->momentumSpeed = k.speed;
+    c->ChangeMove(Vector(1536, 512, k.speed));
+    c->desiredAngle = 1536;
+    c->avoid = point;
+    c->mflags |= MF_AVOID_CW | MF_PASS_THROUGH;
+    c->routeTries = 200;
+    c->Physics();
+    EXPECT_EQ(c->IsAvoidWaiting() != 0, k.waits) << c->loc.x - point.x << "," << c->loc.y - point.y << " speed "
+                                                 << c->vec.length;
+  }
+}
+
+// A walker routed aside to wait whose way there side-stepped once more, to a point it passes
+// through, must stand on that point to wait: it brakes for it as for any point it stops at, and
+// does not run past and circle it. From 2048 east, heading west at speed 256 on level ground
+// (512 reached), it brakes once its stopping distance 512² / (16 × 128) = 128 reaches the point,
+// and stops on it: it waits on its first approach, 2048 / 8 = 256 turns and the braking on.
+TEST_F(MovementTest, AWalkerRoutedToWaitBrakesForAPointItWouldPassThrough) {
+  const XY point(12 * 256 + 128, 12 * 256 + 128);
+  Creature* c = fixtures::PlaceCreature(point + XY(2048, 0));
+  c->flags |= CRF_MOVING;
+  c->SetMoveToTgt(point + XY(-2048, 0));
+  c->ClearRescanPath();
+  c->setSpeed = 256;
+  c->momentumSpeed = 512;
+  c->ChangeMove(Vector(1536, 512, 512));
+  c->desiredAngle = 1536;
+  c->avoid = point;
+  c->mflags |= MF_AVOID_CW | MF_PASS_THROUGH;
+  c->routeTries = 200;
+  SLONG turns = 0, closest = 1 << 30;
+  while (turns < 400 && !c->IsAvoidWaiting()) {
+    c->Physics();
+    ++control.Turn;
+    ++turns;
+    closest = std::min<SLONG>(closest, c->loc.SquareTrueRangeTo(point));
+  }
+  ASSERT_TRUE(c->IsAvoidWaiting()) << "closest " << closest << " at " << c->loc.x - point.x << "," << c->loc.y - point.y
+                                   << " speed " << c->vec.length;
+  EXPECT_LE(c->vec.length, 256);
+  EXPECT_LT(c->loc.SquareTrueRangeTo(point), 1025);
+  EXPECT_LE(turns, 256 + 40);
+  EXPECT_GE(c->loc.x, point.x - 32);  // it never ran past the point and came back
 }
 
 // A flyer 8 above the ground and 10 short of its target is within reach (10² + 8² = 164 <= 400):
