@@ -430,13 +430,14 @@ bool SoakLevel(bool& campaign, int& level) {
 // Every 1,000 turns a line per player: finished buildings (and their kinds), upgraded buildings,
 // upgrades finished / paid for so far / half-built for 5,000 turns or more, bases, goop, living
 // creatures, team and idle specialists, the architects on one job for 5,000 turns or more
-// (stuck) and the specialists in a job mode with no job running for 1,000 turns or more (frozen),
+// (stuck), the farmers on one job for 5,000 turns or more (stuckFarmers) and the specialists in a job mode with no job running for 1,000 turns or more (frozen),
 // the waves launched (and how many took creatures along),
 // the creatures at its attack point on player 0, and what it lost so far and to whom (the owner
 // of the creatures that last went for it; "-" nobody's); then a line for each upgrade half-built
 // for 5,000 turns or more ("old upgrade": its build points, those gained in the last 5,000 turns,
 // its architect, its wood at hand, carried and felled, the builders, the workers' forest and the
-// trees its base knows of). Run it alone, in an optimised build:
+// trees its base knows of), and one for each architect or farmer on one job that long ("long
+// job": his job, place and walk). Run it alone, in an optimised build:
 //   SOLTARIX_SOAK_LEVEL=14 SOLTARIX_SOAK_TURNS=30000 build-rel/bench/soltarix_bench
 //     --benchmark_filter=RivalsOverALongGame
 void BM_RivalsOverALongGame(benchmark::State& state) {
@@ -534,8 +535,8 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
                                 : "a computer player");
     SoakTally tally[NO_PLAYERS];
     LastAttacker last;
-    // Each specialist's job as it stands (mode, submode, target, building type) and the turn it
-    // began: an architect on one job for 5,000 turns counts as stuck.
+    // Each specialist's job as it stands (mode, submode, target, building type, a farmer's seeds)
+    // and the turn it began: an architect on one job for 5,000 turns counts as stuck.
     SLONG jobKey[NO_PLAYERS][MAX_TEAM] = {};
     ULONG jobSince[NO_PLAYERS][MAX_TEAM] = {};
     // The turn since which each specialist has stood in a job or walking mode with no order
@@ -618,11 +619,14 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
       for (UBYTE p = 0; p < NO_PLAYERS; ++p)
         for (UBYTE m = 0; m < MAX_TEAM; ++m) {
           PlSpec& s = kal.team[p][m];
+          // A farmer's pack is part of his job: a harvest that gains seeds, or a planting that
+          // pays them, goes on (a pack of 40 seeds planted one at a time takes some 6,000 turns).
+          const SLONG pack = s.Valid() && s.SpecClass() == CLASS_FARMER ? SLONG(s.seeds) << 8 : 0;
           const SLONG key = !s.Valid() || s.IsDead() || !s.IsBusyDoingSomething()
                                 ? -1
                                 : (SLONG(s.mode) << 24) ^ (SLONG(s.ifc.submode & 0xFF) << 16) ^
                                       (SLONG(s.ifc.thingTgt.ttype) << 12) ^ SLONG(s.ifc.thingTgt.idx) ^
-                                      (SLONG(s.ifc.builder.object & 0xFF) << 20);
+                                      (SLONG(s.ifc.builder.object & 0xFF) << 20) ^ pack;
           if (key != jobKey[p][m]) jobKey[p][m] = key, jobSince[p][m] = turn;
           const BBOOL frozen = s.Valid() && !s.IsDead() && (s.flags & PLSF_ON_PLANET) && SpecialistFrozen(s);
           if (!frozen)
@@ -654,6 +658,7 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
       if (turn % 1000 != 0) continue;
       for (UBYTE p = 0; p < control.NoPlayers && p < NO_PLAYERS; ++p) {
         SLONG built = 0, creatures = 0, team = 0, idle = 0, upgraded = 0, stuck = 0, oldUpgrades = 0, frozen = 0;
+        SLONG stuckFarmers = 0;
         for (SLONG s = 0; s < MAX_BUILDINGS; ++s) {
           const Building& b = kal.buildings[p][s];
           built += b.Valid() && b.IsBuilt() ? 1 : 0;
@@ -666,7 +671,10 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           if (!s.Valid() || s.IsDead()) continue;
           team += 1;
           idle += s.IsBusyDoingSomething() ? 0 : 1;
-          stuck += jobKey[p][m] >= 0 && s.SpecClass() == CLASS_ARCHITECT && turn - jobSince[p][m] >= 5000 ? 1 : 0;
+          const BBOOL longJob = jobKey[p][m] >= 0 && turn - jobSince[p][m] >= 5000;
+          stuck += longJob && s.SpecClass() == CLASS_ARCHITECT ? 1 : 0;
+          // A farmer on one job, his pack unchanged, for 5,000 turns makes no headway in it.
+          stuckFarmers += longJob && s.SpecClass() == CLASS_FARMER ? 1 : 0;
           frozen += frozenSince[p][m] != 0 && turn - frozenSince[p][m] >= 1000 ? 1 : 0;
         }
         // The finished buildings by kind (a letter per type: Genelab, Turret, Sawmill, Power,
@@ -679,11 +687,12 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
         const SoakTally& k = tally[p];
         const SWORD atPoint = p != 0 && c.gPoints[0].Valid() ? c.gPoints[0].creaturesHere : SWORD(0);
         std::printf("turn %6u player %d %s buildings %2d upgraded %d upgrades %u/%u/%d bases %d/%d goop %5d/%5d "
-                    "creatures %3d specialists %d idle %d stuck %d frozen %d waves %u filled %u atAttackPoint %d war %d",
+                    "creatures %3d specialists %d idle %d stuck %d stuckFarmers %d frozen %d waves %u filled %u atAttackPoint %d "
+                    "war %d",
                     unsigned(turn), int(p), kal.players[p].computer ? "C" : "P", int(built), int(upgraded),
                     unsigned(k.upgradesFinished), unsigned(k.upgradesStarted), int(oldUpgrades),
                     int(c.numberOfBases), int(c.personality.idealNoBases), int(kal.players[p].theBase.Goop()),
-                    int(kal.players[p].theBase.goopCapacity), int(creatures), int(team), int(idle), int(stuck), int(frozen),
+                    int(kal.players[p].theBase.goopCapacity), int(creatures), int(team), int(idle), int(stuck), int(stuckFarmers), int(frozen),
                     unsigned(k.waves), unsigned(k.filledWaves), int(atPoint), int(c.IsAtWarWith(0)));
         std::printf(" lostBuildings");
         for (UBYTE by = 0; by <= NO_PLAYERS; ++by)
@@ -693,6 +702,25 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           if (k.lostCreatures[by])
             std::printf(" %c:%u", by < NO_PLAYERS ? '0' + by : by == NO_PLAYERS ? 'w' : '-', unsigned(k.lostCreatures[by]));
         std::printf(" kinds %s personality %.20s\n", letters, kal.players[p].computer ? c.personality.name : "-");
+        // Each architect or farmer on one job for 5,000 turns or more: his job (mode, submode, its
+        // target, the building type or the species), where he stands and where he goes, and his
+        // job's state (flags, walk and job bits, order pending, building phase).
+        for (UBYTE m = 0; m < MAX_TEAM; ++m) {
+          PlSpec& s = kal.team[p][m];
+          if (!s.Valid() || s.IsDead() || jobKey[p][m] < 0 || turn - jobSince[p][m] < 5000) continue;
+          if (s.SpecClass() != CLASS_ARCHITECT && s.SpecClass() != CLASS_FARMER) continue;
+          const Thing* t = &s.ifc.thingTgt;
+          std::printf("long job turn %u player %d slot %d %s age %u mode %d submode %d target %d:%d object %d at (%d,%d) "
+                      "tgt (%d,%d) sp (%d,%d) playerTgt (%d,%d) flags %04x ifcGo %d newMode %d go %d phase %d "
+                      "mflags %04x foundation %d error %d seeds %d pixCount %d\n",
+                      unsigned(turn), int(p), int(m), s.SpecClass() == CLASS_ARCHITECT ? "architect" : "farmer",
+                      unsigned(turn - jobSince[p][m]), int(s.mode), int(s.ifc.submode), t ? int(t->ttype) : -1,
+                      t ? int(t->idx) : -1, int(s.ifc.builder.object), int(s.loc.x), int(s.loc.y), int(s.tgt.x),
+                      int(s.tgt.y), int(s.sp.x), int(s.sp.y), int(s.playerTgt.x), int(s.playerTgt.y),
+                      unsigned(s.flags), int(s.ifcGo), int(s.newMode), int(s.ifc.go), int(s.ifc.builder.phase),
+                      unsigned(s.mflags), int(s.loc.GridtileAt()->IsFoundation()), int(s.error), int(s.seeds),
+                      int(s.pixCount));
+        }
         // Each upgrade half-built for 5,000 turns or more: its build points and those it gained in
         // the last 5,000 turns, whether an architect is on it, the wood at hand, carried and felled
         // for it, and the player's builder creatures (those the computer keeps as fighters apart).

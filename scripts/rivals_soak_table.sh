@@ -10,8 +10,8 @@
 # computer player until turn 5,000 and a passive person after, who keeps what stands by then.
 # SOLTARIX_SOAK_SEED=n plays other games of the same levels (the synchronised draws from another
 # seed); JOBS sets how many games run at once (3 by default). The totals give the rivals'
-# buildings, their upgrades, the architects on one job for 5,000 turns or more and the specialists
-# frozen (in a job mode with no job running for 1,000 turns or more) at turn 30,000. After them,
+# buildings, their upgrades, the architects and the farmers on one job for 5,000 turns or more and
+# the specialists frozen (in a job mode with no job running for 1,000 turns or more) at turn 30,000. After them,
 # each personality's rivals, those that finished an upgrade and the levels they did it on.
 # Build the bench optimised first:
 #   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -92,13 +92,14 @@ for l in $levels; do cat "$logs/soak-$l.log"; done | awk '
       if ($i == "buildings") b += $(i + 1)
       if ($i == "upgrades") { split($(i + 1), s, "/"); uf += s[1]; us += s[2]; uo += s[3] }
       if ($i == "stuck") st += $(i + 1)
+      if ($i == "stuckFarmers") sf += $(i + 1)
       if ($i == "frozen") fr += $(i + 1)
     }
     n += 1
   }
   END {
     printf "\n%d rivals at 30k: %d buildings; upgrades %d finished / %d paid for / %d half-built for 5,000 turns; ", n, b, uf, us, uo
-    printf "%d architects on one job for 5,000 turns, %d specialists frozen\n", st, fr
+    printf "%d architects and %d farmers on one job for 5,000 turns, %d specialists frozen\n", st, sf, fr
   }'
 # By personality: its rivals, those that finished an upgrade, and the levels they did it on.
 for l in $levels; do

@@ -376,11 +376,13 @@ SLONG Computer::WoodAtHand(const Building* except) {
   return points;
 }
 
-// A sawmill that cuts the trunks workers bring it: one without power leaves them lying uncut, and
-// no wood comes of them.
-static BBOOL workingSawmill(UBYTE player, const Building* except) {
+// A sawmill cuts the trunks workers bring it only while it works with power: without it they lie
+// there uncut, and no wood comes of them.
+static BBOOL cutsTrunks(const Building& m) { return m.IsFunctional() && m.IsPowered(); }
+
+static BBOOL workingSawmill(UBYTE player) {
   for (Building& m : kal.buildings[player & 3])
-    if (&m != except && m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional() && m.IsPowered()) return 1;
+    if (m.Valid() && m.type == BCID_SAWMILL && cutsTrunks(m)) return 1;
   return 0;
 }
 
@@ -410,24 +412,33 @@ BBOOL Computer::WorkersMayFellAt(XY at) {
   return personality.criticalNumTrees < baseAwareness[b >= 0 && b < 6 ? b : 0].treesInForest;
 }
 
+// Workers at `at` fell wood that is cut: more trees than the critical number stand within their
+// reach, the felling rule sends them there, and the sawmill their trunks go to works with power.
+BBOOL Computer::WoodComesFrom(XY at, ULONG reach, const Building* except) {
+  if (TreesWithin(at, reach) <= SLONG(personality.criticalNumTrees) || !WorkersMayFellAt(at)) return 0;
+  // A worker drags a trunk to the built sawmill nearest to it. Any working sawmill counted here
+  // kept an architect on an upgrade, and sent him back to it again and again, while the one the
+  // trunks went to had no power and they lay there uncut.
+  const Building* mill = Me().theBase.NearestBuilding(at, 1u << BCID_SAWMILL, 0x10);
+  return mill && mill != except && cutsTrunks(*mill);
+}
+
 BBOOL Computer::WorkersFellWood(const Building* except) {
-  if (!workingSawmill(idx, except)) return 0;
   const ULONG reach = WorkersReach();
-  if (reach == 0) return 0;
-  const XY at = gPoints[workPointNo].loc;
-  return TreesWithin(at, reach) > SLONG(personality.criticalNumTrees) && WorkersMayFellAt(at);
+  return reach != 0 && WoodComesFrom(gPoints[workPointNo].loc, reach, except);
 }
 
 XY Computer::ForestForWorkers(XY at) {
   const ULONG reach = WorkersReach();
-  const SLONG critical = personality.criticalNumTrees;
-  if (reach == 0 || !workingSawmill(idx, nullptr) || (TreesWithin(at, reach) > critical && WorkersMayFellAt(at)))
-    return at;
+  if (reach == 0 || !workingSawmill(idx) || WoodComesFrom(at, reach, nullptr)) return at;
   XY centre[COMP_MAX_BASES + 1];
   UBYTE bases = 0;
   for (UBYTE b = 1; b <= numberOfBases && b <= COMP_MAX_BASES; ++b)
     if (NumOfBuildings(COMP_BUILDING_TYPES, b) > 0) centre[bases++] = CenterOfBase(b, COMP_BUILDING_TYPES);
   // The best so far: a tree in a base beats one outside every base, then the nearer to `at`.
+  // A forest whose trunks would go to a sawmill without power is passed over: the workers felled
+  // there for good, the trunks lay uncut, and an upgrade waited for its wood, off line, for good
+  // (as when the sawmill's power came from the very generator being upgraded).
   BBOOL found = 0, foundInBase = 0;
   ULONG nearest = 0;
   XY best = at;
@@ -438,7 +449,7 @@ XY Computer::ForestForWorkers(XY at) {
     for (UBYTE k = 0; k < bases && !inBase; ++k)
       inBase = p.loc.SquareRangeTo(centre[k]) <= COMP_BASE_RANGE * COMP_BASE_RANGE;
     if (found && (foundInBase > inBase || (foundInBase == inBase && d >= nearest))) continue;
-    if (TreesWithin(p.loc, reach) <= critical || !WorkersMayFellAt(p.loc)) continue;
+    if (!WoodComesFrom(p.loc, reach, nullptr)) continue;
     found = 1, foundInBase = inBase, nearest = d, best = p.loc;
   }
   return best;
@@ -468,12 +479,10 @@ BBOOL Computer::UpgradeScored(Building& b) {
 }
 
 BBOOL Computer::UpgradeWantsABuilder() {
-  const SLONG underWay = upgradesUnderWay(idx, nullptr);
   BBOOL chosen = 0;
   for (Building& b : kal.buildings[idx & 3])
     if (b.Valid() && b.type < COMP_BUILDING_TYPES && !b.IsBeingUpgraded() && UpgradeScored(b)) chosen = 1;
-  const SLONG wanted = underWay ? COMP_UPGRADE_BUILDERS * underWay : chosen ? 1 : 0;
-  return BuilderCreatures(idx) < wanted;
+  return (upgradesUnderWay(idx, nullptr) > 0 || chosen) && !HasBuilderCreature(idx);
 }
 
 BBOOL Computer::WoodCarried() {
@@ -496,7 +505,7 @@ BBOOL Computer::UpgradeWantsWood() {
   return chosenShort;
 }
 
-BBOOL Computer::UpgradeWantsAWorker() { return WorkerCreatures(idx) < COMP_UPGRADE_WORKERS && UpgradeWantsWood(); }
+BBOOL Computer::UpgradeWantsAWorker() { return WorkerCreatures(idx) == 0 && UpgradeWantsWood(); }
 
 void Computer::CallWorkersForUpgrade(GuardPoint& wp) {
   SLONG workers = 0;

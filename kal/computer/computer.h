@@ -36,11 +36,12 @@ constexpr SLONG COMP_SITE_BACK_OFF = 2000;
 // The range of a base's awareness scan about the centre of its buildings: what lies within it,
 // forests too, counts as the base's.
 constexpr ULONG COMP_BASE_RANGE = 5120;
-// The builder creatures an upgrade under way wants: each carries one load of wood at a time, and a
-// lone builder takes thousands of turns over the loads of an upgrade.
+// The builder creatures an upgrade wants for each other upgrade under way beside it before it is
+// paid for: each carries one load of wood at a time, and a lone builder takes thousands of turns
+// over the loads of an upgrade.
 constexpr SLONG COMP_UPGRADE_BUILDERS = 3;
-// The worker creatures an upgrade waiting for wood wants at the work point: the gene labs breed
-// workers until as many live, and the point calls in idle ones until as many serve it.
+// The worker creatures an upgrade waiting for wood wants at the work point: the point calls in idle
+// ones until as many serve it.
 constexpr SLONG COMP_UPGRADE_WORKERS = 4;
 
 enum GPointType : UBYTE {
@@ -450,22 +451,24 @@ class Computer {
   // more trees than the critical number in its forests (its last awareness scan). CreatureWork
   // sends them by it, and the upgrade's wood tests and the work point's move ask it too.
   BBOOL WorkersMayFellAt(XY at);
-  // Workers fell trees for a sawmill: a working sawmill of the player other than `except` stands,
-  // worker creatures serve the work point, more live trees than the critical number stand within
-  // their reach of it (a worker rests within its turf range of the point and finds trees within
-  // its smarts + 512 of where it stands), and the felling rule sends them there.
+  // Workers fell wood for the sawmills: worker creatures serve the work point, and wood comes from
+  // it (WoodComesFrom) within their reach (a worker rests within its turf range of the point and
+  // finds trees within its smarts + 512 of where it stands).
   BBOOL WorkersFellWood(const Building* except);
+  // Workers at `at`, felling within `reach` of it, bring wood that is cut: more live trees than the
+  // critical number stand within their reach, the felling rule sends them there, and the sawmill
+  // their trunks go to (the player's built sawmill nearest `at`) is not `except` and works with
+  // power to cut them.
+  BBOOL WoodComesFrom(XY at, ULONG reach, const Building* except);
   // How far from the work point its workers fell trees: the largest turf range and scan of a
   // worker creature serving it (twice its smarts, and 512); 0 with none.
   ULONG WorkersReach();
   // The live plants within `reach` of `at`: the trees a worker there can fell.
   static SLONG TreesWithin(XY at, ULONG reach);
-  // Where the work point goes instead of `at` so that its workers reach a forest they fell: `at`
-  // itself while more trees than the critical number stand within their reach of it and the
-  // felling rule sends them there, or while no working sawmill wants their wood or no worker serves
-  // the point; otherwise the tree nearest to `at` with more than the critical number within the
-  // workers' reach of it and where the felling rule sends them, one within the range of one of the
-  // player's bases before any other (`at` when there is none).
+  // Where the work point goes instead of `at` so that its workers reach a forest whose wood is cut:
+  // `at` itself while wood comes from it (WoodComesFrom), or while no working sawmill wants their
+  // wood or no worker serves the point; otherwise the tree nearest to `at` from which wood comes,
+  // one within the range of one of the player's bases before any other (`at` when there is none).
   XY ForestForWorkers(XY at);
   // The player's sawmills other than b hold all the wood b's upgrade still needs and all that its
   // other buildings lack (OtherWorkNeeded): the builders serve the nearest building needing work,
@@ -482,9 +485,9 @@ class Computer {
   BBOOL MayPayForUpgrade(const Building& b);
   // The scores take b's upgrade: a next stage scored above nothing, and one b may be upgraded to.
   BBOOL UpgradeScored(Building& b);
-  // The gene labs are to breed a builder creature first: fewer than COMP_UPGRADE_BUILDERS live for
-  // each upgrade under way, or none lives while an upgrade waits to be chosen (an upgradable
-  // building whose upgrade scores above nothing, which may not be paid for without one).
+  // The gene labs are to breed a builder creature first: none lives while an upgrade is under
+  // way, or waits to be chosen (an upgradable building whose upgrade scores above nothing, which
+  // may not be paid for without one).
   BBOOL UpgradeWantsABuilder();
   // A builder creature of the player carries wood (a disk or a felled tree) to a building.
   BBOOL WoodCarried();
@@ -493,7 +496,7 @@ class Computer {
   // too).
   BBOOL UpgradeWantsWood();
   // The gene labs are to breed a worker creature (after any builder UpgradeWantsABuilder asks
-  // for): an upgrade wants wood and fewer than COMP_UPGRADE_WORKERS worker creatures live.
+  // for): an upgrade wants wood and no worker creature lives.
   BBOOL UpgradeWantsAWorker();
   // Worker creatures waiting at a staging or breeding point (or at none) join the work point wp,
   // the nearest first, until COMP_UPGRADE_WORKERS workers serve it: served while an upgrade wants
@@ -528,6 +531,10 @@ class Computer {
   BBOOL TakeUpLeftUpgrade(PlSpec* pls);
   void FarmerDuty(PlSpec* pls);
   void ForgetAbandonedConstructions();
+  // Busy as the specialist pass sees him: at work or walking, or with a move or a job ordered and
+  // not yet begun (the specialist's own step begins it), or, for a scripted player, one waiting to
+  // be sent.
+  BBOOL Held(const PlSpec* pls) const;
   // A specialist's order: X is the specialist, the rest as given; stored first when asked.
   void Order(PlSpec* pls, UBYTE action, SWORD y, SWORD z, SWORD a, SWORD b, BBOOL store);
 };

@@ -139,11 +139,12 @@ void Computer::CreateCreatures() {
           const ULONG ratio = total == 0 ? 0 : personality.creatureRatios[j] == 0 ? 1000 : count[j] * 100 / total;
           diff[j] = SLONG(personality.creatureRatios[j]) - SLONG(ratio);
         }
-        // An upgrade never waits for good on builder creatures: while fewer than three live and one
-        // is paid for and unfinished, or none lives and one the scores choose waits (it is not
-        // paid for without one), the lab makes a builder before any other job; then, while an
-        // upgrade wants wood and fewer than four workers live, a worker; failing that, the next
-        // job as ever.
+        // The shares may want no builder or worker at all, while an upgrade waits on one for good:
+        // paid for, it is finished only by builder creatures carrying wood in; chosen, it is not
+        // paid for without a builder; and its wood comes only from workers felling for the
+        // sawmills. So while no builder lives and an upgrade is paid for or chosen, the lab makes
+        // a builder before any other job; then, while no worker lives and an upgrade wants wood,
+        // a worker; otherwise the job furthest below its share.
         const UBYTE job = UpgradeWantsABuilder() ? UBYTE(C_JOB_BUILD)
                           : UpgradeWantsAWorker() ? UBYTE(C_JOB_WORK)
                                                   : mostWanted(diff, -5, -1);

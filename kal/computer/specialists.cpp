@@ -1,6 +1,8 @@
 // The computer player's specialists: the team kept to its wanted size, the duty of each idle
 // member's class, the reaction to being hurt (fighting back, running for cover, walking round an
 // enemy shield by octant waypoints) and spare members sent to monolith points.
+#include <vector>
+
 #include "kal/computer/compscans.h"
 #include "kal/computer/scripted.h"
 #include "kal/core/control.h"
@@ -16,6 +18,31 @@ const char* crewName(PlSpec* pls) {
 }
 
 BBOOL inside(XY at, const Building& shield) { return at.RangeTo(shield.loc) < shield.ShieldRange(); }
+
+// A point's terrain is that of the tile corner nearest it: its cell.
+SLONG cellOf(XY at) { return (((at.y + 128) >> 8) & MAP_MASK) * MAP_TILES + (((at.x + 128) >> 8) & MAP_MASK); }
+
+// The cells a walker kept off the terrains `impassable` reaches from `from` over passable cells,
+// side by side, across the map's wrapping edges too.
+void reachableCells(XY from, UBYTE impassable, std::vector<UBYTE>& reach) {
+  reach.assign(MAP_TILES * MAP_TILES, 0);
+  std::vector<SLONG> todo{cellOf(from)};
+  reach[todo[0]] = 1;
+  while (!todo.empty()) {
+    const SLONG c = todo.back();
+    todo.pop_back();
+    const SLONG cx = c % MAP_TILES, cy = c / MAP_TILES;
+    const SLONG next[4] = {cy * MAP_TILES + ((cx + 1) & MAP_MASK), cy * MAP_TILES + ((cx - 1) & MAP_MASK),
+                           ((cy + 1) & MAP_MASK) * MAP_TILES + cx, ((cy - 1) & MAP_MASK) * MAP_TILES + cx};
+    for (const SLONG n : next) {
+      if (reach[n]) continue;
+      const XY corner(SWORD((n % MAP_TILES) * 256), SWORD((n / MAP_TILES) * 256));
+      if (impassable & (1u << corner.TerrainAt())) continue;
+      reach[n] = 1;
+      todo.push_back(n);
+    }
+  }
+}
 
 }  // namespace
 
@@ -44,7 +71,7 @@ void Computer::UpdateSpecialists() {
     Specialist& spec = *pls->spec;
     if (pls->damagedBy.Valid()) DamageReaction(pls);
     specHealth[specNo] = spec.currentStrength;
-    if (!pls->IsBusyDoingSomething()) {
+    if (!Held(pls)) {
       const UBYTE k = UBYTE(pls->idx % 5);
       if (specNumOfWaypoints[k] > 0) {
         MoveToNextWaypoint(pls);
@@ -70,11 +97,11 @@ void Computer::UpdateSpecialists() {
         FarmerDuty(pls);
         break;
       case CLASS_SCIENTIST:
-        if (pls->IsBusyDoingSomething()) break;
+        if (Held(pls)) break;
         if (Creature* c = CreatureToStudy()) PA_ScientistStudy(pls, c, 1);
         break;
       case CLASS_SHEPHERD:
-        if (pls->IsBusyDoingSomething()) break;
+        if (Held(pls)) break;
         for (UBYTE p = 4; p < COMP_GUARD_POINTS; ++p) {
           const GuardPoint& gp = gPoints[p];
           if (gp.type == GPOINT_BREED && gp.creaturesHere > 0) PA_ShepherdDoStuff(pls, gp.loc, HERD_BREED, 1);
@@ -85,6 +112,21 @@ void Computer::UpdateSpecialists() {
     }
   }
   ForgetAbandonedConstructions();
+}
+
+// An order takes effect at once, but a move or a job ordered stays pending, his mode waiting, until
+// the specialist's own step begins it. Asked by his mode alone, the pass would give him his duty
+// on top of the order it had just given him, and the duty replaced it: a run for cover or a walk
+// to a monolith point was lost at once, and a one-point detour round a shield replayed the walk
+// back into the shield. A pending order holds him for the rest of the pass.
+BBOOL Computer::Held(const PlSpec* pls) const {
+  if (pls->IsBusyDoingSomething() || (pls->newMode & (PLSN_MOVE | PLSN_SPECIAL))) return 1;
+  if (computerOrderSink)
+    for (const Packet& q : *computerOrderSink) {
+      const SWORD who = q.Action == PA_MOVE_TO ? q.Z : q.Action == PA_IFC_GO || q.Action == PA_IFC_MOVE_GO ? q.X : -1;
+      if (who == pls->idx) return 1;
+    }
+  return 0;
 }
 
 // A construction counts as under way only while an architect of the team is busy on it: one
@@ -160,7 +202,7 @@ void Computer::DamageReaction(PlSpec* pls) {
 
 void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
   LeaveStalledUpgrade(pls);
-  if (pls->IsBusyDoingSomething()) return;
+  if (Held(pls)) return;
   BuilderIFC& bi = pls->ifc.builder;
   const SBYTE object = bi.object;
   if (pls->error == PLSERR_NONE && object != SBYTE(COMP_BUILDING_TYPES)) {
@@ -182,8 +224,6 @@ void Computer::ArchitectDuty(PlSpec* pls, BuildPriority& bp) {
     }
     bi.object = SBYTE(COMP_BUILDING_TYPES);
   } else if (pls->error != PLSERR_NONE) {
-    compSay("Player %d, spec %s, gave up a construction (type %d), error %d, turn %ld\n", int(idx), crewName(pls),
-            int(object), int(pls->error), long(control.Turn));
     if (object >= 0 && object < SBYTE(COMP_BUILDING_TYPES)) {
       buildingInProgress[object] = 0;
       // The site was refused where he stood (too close to a foundation, wet, overgrown): the site
@@ -236,7 +276,7 @@ void Computer::LeaveStalledUpgrade(PlSpec* pls) {
 }
 
 void Computer::FarmerDuty(PlSpec* pls) {
-  if (pls->IsBusyDoingSomething()) return;
+  if (Held(pls)) return;
   const Specialist& spec = *pls->spec;
   // A farmer rests while his nerve is down to the share of it the personality keeps. A crew member
   // with no resolve at all (the crew the ship makes never gets any) has none to lose: with the
@@ -289,8 +329,12 @@ void Computer::FarmerDuty(PlSpec* pls) {
 BBOOL Computer::BestPlaceToHarvest(PlSpec* pls, XY& bestLoc) {
   ULONG best = 1u << 31;
   const Plant* found = nullptr;
+  // A plant across the water is out of his reach: sent to it, he walked the shore for good, and
+  // the computer player gives a busy farmer no other order. Only plants he can walk to are looked at.
+  static std::vector<UBYTE> reach;
+  reachableCells(pls->loc, pls->impassableBits, reach);
   for (Plant& p : kal.plants) {
-    if (!p.Valid() || p.IsDead() || p.IsFallen()) continue;
+    if (!p.Valid() || p.IsDead() || p.IsFallen() || !reach[cellOf(p.loc)]) continue;
     BBOOL guarded = 0;
     for (const GuardPoint& gp : gPoints)
       if (gp.Valid() && p.loc.SquareRangeTo(gp.loc) < 2560u * 2560u) guarded = 1;

@@ -506,6 +506,11 @@ class FarmerPlantingScan : public WeightedRangeScanner {
   void PerGrid() override {
     const UBYTE terrain = UBYTE(g->Orientation & 7);
     if (terrain <= 1) return;
+    // A building's tile is no spot to plant on. Weighed all the same, a building by the planter
+    // drew his steps into it: the walk stops a goal inside a building at its edge, on a tile of
+    // its foundation, where he may not plant, and he chose again, step after step into the
+    // building, and never planted nor ended the job.
+    if (g->IsFoundation()) return;
     if (SLONG(pls.ifc.farmer.targetXY.SquareRangeTo(tgt)) > pls.ifc.farmer.zoneRange) return;
     const PSpecies& ps = pSpecies[pls.ifc.farmer.species];
     SLONG plants = 0;
@@ -594,7 +599,17 @@ void PlSpec::DoNewFarmer() {
     // He walks there at his pace and stops on the spot, a job move to a point like any other: the
     // walk that brought him to the zone left him standing, and a move in a direction gives no
     // pace of its own. Where no way leads off he looks again on the next turn.
-    if (SetMoveInDir(angle, length, 1)) SetupMoveToSpecialTgt(tgt);
+    // A point inside a building is no spot: the walk stops a goal inside a building where he
+    // stands. Beside a building, on the edge of its foundation where he may not plant, he went on
+    // stepping into it and arriving where he stood, for good. He turns on, as a step turns off
+    // ground he may not walk on, to the first way clear of the buildings.
+    SWORD heading = angle;
+    BBOOL way = SetMoveInDir(heading, length, 1);
+    for (SLONG n = 1; way && n < 16 && !tgt.IsPassable(impassableBits, nullptr, this); ++n) {
+      heading = SWORD((heading + 128) & 2047);
+      way = SetMoveInDir(heading, length, 1);
+    }
+    if (way) SetupMoveToSpecialTgt(tgt);
     return;
   }
   // Felling.

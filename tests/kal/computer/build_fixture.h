@@ -39,6 +39,7 @@ class BuildTest : public ComputerTest {
     Building* b = fixtures::PlaceBuilding(1, OrderedType(), XY(d.A, d.B));
     arch->SetWaiting();
     arch->mode = PLSM_WAITING;
+    arch->newMode = 0;  // his step began the order long since
     arch->error = PLSERR_NONE;
     arch->ifc.builder.object = SBYTE(OrderedType());
     arch->ifc.thingTgt = b;

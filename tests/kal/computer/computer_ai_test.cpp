@@ -586,6 +586,43 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
   }
 }
 
+// The trunks workers fell at the work point (tile (60, 30), a mule serving it by 11 trees, its base
+// knowing of 22) are dragged to the built sawmill nearest to them; they bring wood only while that
+// one works with power. The player's first sawmill stands at (35, 50), about 32 tiles away; a
+// second at (56, 40), about 11. The second, without power, cuts nothing however the first stands;
+// the second with power cuts them though the first has none; and the second still a foundation
+// takes no trunk, so the first counts.
+TEST_F(PaymentTest, TheWoodWorkersFellCountsOnlyWhileTheSawmillItGoesToHasPower) {
+  Computer& c = computers[1];
+  Creature* mule = Breed(CRS_MULE, 43);
+  XY at = Centre(60, 30);
+  c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
+  c.workPointNo = 6;
+  c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
+  for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(56 + (i % 4) * 2, 26 + (i / 4) * 2));
+  c.baseAwareness[1].treesInForest = 22;
+  Building* second = Stand(BCID_SAWMILL, Centre(56, 40));
+  const struct {
+    const char* what;
+    bool firstPowered, secondPowered, secondBuilt;
+    bool fells;
+  } cases[] = {
+      {"both with power", true, true, true, true},
+      {"the nearer without power, the farther with it", true, false, true, false},
+      {"the nearer with power, the farther without it", false, true, true, true},
+      {"neither with power", false, false, true, false},
+      {"the nearer a foundation, the farther with power", true, false, false, true},
+      {"the nearer a foundation, the farther without power", false, true, false, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    mill->flags = UWORD(k.firstPowered ? mill->flags | BF_POWERED : mill->flags & ~BF_POWERED);
+    second->flags = UWORD(k.secondPowered ? second->flags | BF_POWERED : second->flags & ~BF_POWERED);
+    second->flags = UWORD(k.secondBuilt ? second->flags | BF_BUILT : second->flags & ~BF_BUILT);
+    EXPECT_EQ(bool(c.WorkersFellWood(nullptr)), k.fells);
+  }
+}
+
 // The upgrade waits while the sawmill holds five disks of the six it needs (the architect builds
 // the farm meanwhile); once it holds six the upgrade is paid for, the two builders carry the
 // disks from the sawmill to the solar collector, and it stands at stage 1, built again, with its
@@ -687,7 +724,8 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForBesideOneUnderWayWhenTheWoodAndBuildersOfB
 // The foundation check refuses the site where the architect stands (a foundation was laid beside
 // it meanwhile): he gives the construction up, and the type is backed off for 2,000 turns as after
 // a search that finds no site, so the next pass sends him to the next duty, the sawmill (140),
-// instead of to the same refused site. The refusal is reported once.
+// instead of to the same refused site. The refusal is reported once, by the architect; the
+// computer player forgets the construction without a word of its own.
 TEST_F(BuildTest, ARefusedSiteBacksItsTypeOffAndTheArchitectTakesTheNextDuty) {
   Computer& c = computers[1];
   kal.players[1].techLevel = 4;  // the farm (170) and the sawmill (140)
@@ -715,7 +753,7 @@ TEST_F(BuildTest, ARefusedSiteBacksItsTypeOffAndTheArchitectTakesTheNextDuty) {
     return n;
   };
   EXPECT_EQ(count("FOUNDATION ERROR=6\n"), 1u);
-  EXPECT_EQ(count("gave up a construction (type 4), error 6"), 1u);
+  EXPECT_EQ(count("gave up a construction"), 0u);  // the failed construction is forgotten silently
 }
 
 // A gene lab whose upgrade to stage 2 is paid for waits, off line, on builder creatures: its build
@@ -797,6 +835,7 @@ class UpgradeTest : public BuildTest {
   }
   // The architect called off his farm, idle with nothing to book, the farm no longer under way.
   void CallOffTheFarm() {
+    arch->newMode = 0;  // his step began the walk, which the abort ends
     computers[1].PA_AbortAction(arch);
     computers[1].buildingInProgress[BCID_FARM] = 0;
     arch->ifc.builder.object = SBYTE(COMP_BUILDING_TYPES);

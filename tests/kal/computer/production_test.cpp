@@ -62,13 +62,16 @@ class ProductionTest : public ComputerTest {
   Building* farm = nullptr;
 };
 
-// While fewer than three builder creatures live for each upgrade paid for and unfinished, or
-// none lives while an upgrade its scores take waits (the gene lab's stage 1 at tech level 4 scores
-// 80 + 50; the farm's at tech level 5, 50 + 50), the lab breeds a builder (the crab, the best
-// scored builder at equal study) before the job its shares want. Enough builders alive, no upgrade
-// its scores take (upgrade -100: 80 - 100 and 50 - 100), or none its tech allows, and the shares
-// choose the worker, the mule. A creature with the mule in its gene over the crab is a worker and
-// no builder. When no species can build, the next job is bred as ever.
+// While no builder creature lives and an upgrade is paid for and unfinished, or one its scores take
+// waits (the gene lab's stage 1 at tech level 4 scores 80 + 50; the farm's at tech level 5,
+// 50 + 50), the lab breeds a builder (the crab, the best scored builder at equal study) before the
+// job its shares want. Once a builder lives, however many upgrades wait (the sawmill's beside the
+// farm's), it breeds by its shares:
+// here the worker, the mule, furthest below its share (20 % against 15 % builders, whose creatures
+// are all counted as fighters). No upgrade its scores take (upgrade -100: 80 - 100 and 50 - 100),
+// or none its tech allows, and the shares choose the worker too. A creature with the mule in its
+// gene over the crab is a worker and no builder. When no species can build, the next job is bred
+// as ever.
 TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
   const struct {
     const char* what;
@@ -82,13 +85,12 @@ TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
   } cases[] = {
       {"nothing to upgrade at tech 3", 3, false, 0, false, 50, true, C_JOB_WORK, CRS_MULE},
       {"the farm's upgrade paid for, no builder", 3, true, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
-      {"the farm's upgrade paid for, two builders and a worker with the crab in its gene", 3, true, 2, true, 50, true,
-       C_JOB_BUILD, CRS_CRAB},
-      {"the farm's upgrade paid for, two builders alive", 3, true, 2, false, 50, true, C_JOB_BUILD, CRS_CRAB},
-      {"the farm's upgrade paid for, three builders alive", 3, true, 3, false, 50, true, C_JOB_WORK, CRS_MULE},
-      {"the farm's and the sawmill's upgrades paid for, five builders alive", 3, 2, 5, false, 50, true, C_JOB_BUILD,
+      {"the farm's upgrade paid for, a worker with the crab in its gene", 3, true, 0, true, 50, true, C_JOB_BUILD,
        CRS_CRAB},
-      {"the farm's and the sawmill's upgrades paid for, six builders alive", 3, 2, 6, false, 50, true, C_JOB_WORK,
+      {"the farm's upgrade paid for, one builder alive", 3, true, 1, false, 50, true, C_JOB_WORK, CRS_MULE},
+      {"the farm's upgrade paid for, two builders alive", 3, true, 2, false, 50, true, C_JOB_WORK, CRS_MULE},
+      {"the farm's and the sawmill's upgrades paid for, no builder", 3, 2, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
+      {"the farm's and the sawmill's upgrades paid for, one builder alive", 3, 2, 1, false, 50, true, C_JOB_WORK,
        CRS_MULE},
       {"the gene lab's upgrade scored at tech 4, no builder", 4, false, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
       {"the farm's upgrade scored at tech 5, no builder", 5, false, 0, false, 50, true, C_JOB_BUILD, CRS_CRAB},
@@ -125,12 +127,12 @@ TEST_F(ProductionTest, AnUpgradeWaitingForBuildersMakesTheLabBreedThemFirst) {
   }
 }
 
-// Player 1 has three builder creatures, enough for an upgrade, and breeds by shares of all
-// fighters, so the shares want a fighter. While an upgrade wants wood the lab breeds a worker, the
-// mule, until four workers live: the farm's upgrade, paid for, needs 480 - 240 = 240 build points,
+// Player 1 has three builder creatures and breeds by shares of all fighters, so the shares want a
+// fighter. While an upgrade wants wood and no worker lives the lab breeds a worker, the mule; once
+// one lives, it breeds by its shares: the farm's upgrade, paid for, needs 480 - 240 = 240 build points,
 // twelve disks of the stage-0 sawmill; not paid for yet, the scores take it at tech 5 (50 + 50),
 // and the gene lab's (80 + 50, 600 - 280 = 320). The wood must cover the upgrade and what the
-// damaged buildings lack. Wood enough at hand, four workers, or no upgrade the scores take, and
+// damaged buildings lack. Wood enough at hand, a worker alive, or no upgrade the scores take, and
 // the shares choose.
 TEST_F(ProductionTest, AnUpgradeWaitingForWoodMakesTheLabBreedAWorker) {
   const struct {
@@ -144,8 +146,8 @@ TEST_F(ProductionTest, AnUpgradeWaitingForWoodMakesTheLabBreedAWorker) {
     UBYTE job;
   } cases[] = {
       {"the farm's upgrade paid for, no wood, no worker", 3, true, 0, 0, 0, 50, C_JOB_WORK},
-      {"paid for, no wood, three workers", 3, true, 3, 0, 0, 50, C_JOB_WORK},
-      {"paid for, no wood, four workers", 3, true, 4, 0, 0, 50, C_JOB_FIGHT},
+      {"paid for, no wood, one worker", 3, true, 1, 0, 0, 50, C_JOB_FIGHT},
+      {"paid for, no wood, three workers", 3, true, 3, 0, 0, 50, C_JOB_FIGHT},
       {"paid for, the sawmill holds its 240", 3, true, 0, 12, 0, 50, C_JOB_FIGHT},
       {"paid for, the sawmill holds its 240 and the lab is 20 short", 3, true, 0, 12, 20, 50, C_JOB_WORK},
       {"paid for, the sawmill holds 260, the lab 20 short", 3, true, 0, 13, 20, 50, C_JOB_FIGHT},
@@ -278,7 +280,10 @@ TEST_F(ProductionTest, ABaseWithoutAGeneLabDoesNotStopProduction) {
 // (base 1's: tile (43, 40)), even when one outside every base is nearer; with none in a base, to
 // the nearest such tree outside. Without a worker at the point, a working sawmill with power or
 // such a forest, it stays. A second base is a turret at (80, 40), with a forest of its own at (77-80,
-// 46-48), whose tree nearest the point is at (77, 46).
+// 46-48), whose tree nearest the point is at (77, 46). The workers' trunks go to the built sawmill
+// nearest them: with a second one, with power, at (44, 58), the base's forest (44-47, 52-54) is
+// felled for it, and the trees by the point (56-59, 42-44) and the nearer forest (54-57, 48-50) for
+// the first, at (46, 40); while that one has no power, the point goes to the base's forest.
 TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
   const struct {
     const char* what;
@@ -290,6 +295,7 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
     int second;            // with a second base: the trees of its forest, and as many known there
     XY at;
     bool millUnpowered = false;  // the sawmill stands without power: it would cut none of their trunks
+    bool southMill = false;      // a second sawmill, with power, at (44, 58), by the base's forest
   } cases[] = {
       {"eleven trees within the workers' reach", 11, 11, 0, 0, true, true, 11, 0, Centre(58, 40)},
       {"ten trees by it, a forest in the base", 10, 11, 0, 0, true, true, 11, 0, Centre(47, 52)},
@@ -304,6 +310,11 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
       {"ten known to base 1, eleven to a second base", 0, 11, 0, 0, true, true, 10, 11, Centre(77, 46)},
       {"eleven known to base 1 and to a second base: the nearer", 0, 11, 0, 0, true, true, 11, 11, Centre(47, 52)},
       {"ten known to base 1 and to a second base", 0, 11, 0, 0, true, true, 10, 10, Centre(58, 40)},
+      {"eleven trees by it, a second sawmill with power", 11, 11, 0, 0, true, true, 11, 0, Centre(58, 40), false, true},
+      {"eleven trees by it for the sawmill without power, the forest for one with it", 11, 11, 0, 0, true, true, 11,
+       0, Centre(47, 52), true, true},
+      {"two forests in the base, the nearer for the sawmill without power", 0, 11, 11, 0, true, true, 11, 0,
+       Centre(47, 52), true, true},
   };
   bool first = true;
   for (const auto& k : cases) {
@@ -323,6 +334,7 @@ TEST_F(ProductionTest, TheWorkPointFollowsTheForestItsWorkersFell) {
     if (k.worker) c.gPoints[4].AddCreature(SWORD(mule->idx));
     if (!k.working) mill->flags |= BF_DISABLED;
     if (!k.millUnpowered) mill->flags |= BF_POWERED;
+    if (k.southMill) fixtures::PlaceBuilding(1, BCID_SAWMILL, Centre(44, 58))->flags |= BF_POWERED;
     for (int i = 0; i < k.byThePoint; ++i) fixtures::PlacePlant(Centre(56 + i % 4, 42 + i / 4));
     for (int i = 0; i < k.forest; ++i) fixtures::PlacePlant(Centre(44 + i % 4, 52 + i / 4));
     for (int i = 0; i < k.nearer; ++i) fixtures::PlacePlant(Centre(54 + i % 4, 48 + i / 4));

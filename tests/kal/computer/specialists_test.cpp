@@ -104,7 +104,11 @@ TEST_F(ComputerTest, AHurtSpecialistFightsRunsOrWalksRoundAShieldByWhatHurtIt) {
     const PacketData stored = c.specPackets[slot];
     EXPECT_EQ(stored.Action, k.orders.back().Action == PA_MOVE_TO && k.by != BY_SHIELD ? UBYTE(PA_MOVE_TO) : UBYTE(PA_NULL));
     EXPECT_FALSE(pls->damagedBy.Valid());
-    EXPECT_EQ(c.specNumOfWaypoints[slot], 0);  // a one-point detour is walked, its order replayed
+    // A one-point detour has its point walked; the order is replayed once he is idle again.
+    EXPECT_EQ(c.specNumOfWaypoints[slot], k.by == BY_SHIELD && k.orders.size() == 1 &&
+                                                  k.orders[0].Action == PA_MOVE_TO
+                                              ? COMP_WAYPOINT_REPLAY
+                                              : 0);
   }
   EXPECT_NE(Output().find("1 Sci damaged turn 7.\n"), std::string::npos);
   EXPECT_NE(Output().find("1 Shep damaged turn 7.\n"), std::string::npos);
@@ -151,6 +155,95 @@ TEST_F(ComputerTest, AWalkedDetourEndsThePassThenASpareMemberGoesToAMonolithAndT
   EXPECT_EQ(pass(), (Orders{{PA_MOVE_TO, mono.x, mono.y, sci->idx, 0, 0}, herd(at[1]), herd(at[3])}));
   EXPECT_TRUE(c.gPoints[8].flags.Has(GPointFlags::SPEC_ON_HIS_WAY));
   EXPECT_EQ(pass(), (Orders{herd(at[1]), herd(at[3])}));
+}
+
+// An order given to a member in the pass holds him for the rest of it: his duty waits for the
+// next pass. A farmer with no seeds and no launcher would otherwise collect at the plant at
+// (30, 45), away from every guard point. Hurt by a creature, he runs for cover (two aborts and the
+// move to the site by the base centre, as above) and collects nothing. A spare member below
+// ability 100 sent to a monolith point that found no creature walks there and collects nothing.
+// Hurt by an enemy shield (stage 0: range 1536) from outside it, while going to octant 1 of it from
+// octant 0, he walks the one waypoint, 1536 east and 1536 north of the shield; the order he had
+// (stored) is replayed only at the next pass that finds him idle. Each is played with the orders
+// queued (a scripted player's) and carried out at once (a computer player's): carried out, the
+// move waits, his mode still waiting, for his own step.
+TEST_F(ComputerTest, AnOrderGivenInThePassHoldsTheMemberForTheRestOfIt) {
+  enum Kind { RUN, MONOLITH, DETOUR };
+  Computer& c = computers[1];
+  Player& me = kal.players[1];
+  me.computer = 1;
+  const XY shieldAt = Centre(40, 40), standing = Centre(40, 30), mono = Centre(70, 70);
+  const XY runTo(40 * 256 + 127, 20 * 256 + 127), waypoint(SWORD(shieldAt.x + 1536), SWORD(shieldAt.y - 1536));
+  const XY wasGoing(SWORD(shieldAt.x + 2560), SWORD(shieldAt.y - 1280));
+  Creature* wild = fixtures::PlaceCreature(Centre(60, 60));
+  Building* shield = fixtures::PlaceBuilding(2, BCID_SHIELD, shieldAt);
+  Plant* bush = fixtures::PlacePlant(Centre(30, 45));
+  PlSpec* farmer = Land(1, Member("Fern", RACE_HUMAN, CLASS_FARMER), standing);
+  ASSERT_TRUE(wild && shield && bush && farmer);
+  farmer->spec->currentResolve = 30;
+  me.theBase.center = Centre(40, 20);
+  const UBYTE k = UBYTE(farmer->idx % 5);
+  const SWORD f = farmer->idx;
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::vector<std::vector<SLONG>> orders;  // action, X, Y, Z
+    XY walkTo;
+  } cases[] = {
+      {"hurt by a creature", RUN,
+       {{PA_IFC_ABORT_SPECIAL, f, 0, 0}, {PA_IFC_ABORT_SPECIAL, f, 0, 0}, {PA_MOVE_TO, runTo.x, runTo.y, f}}, runTo},
+      {"a spare member", MONOLITH, {{PA_MOVE_TO, mono.x, mono.y, f}}, mono},
+      {"hurt by a shield", DETOUR, {{PA_MOVE_TO, waypoint.x, waypoint.y, f}}, waypoint},
+  };
+  for (const bool queued : {true, false})
+    for (const Case& kase : cases) {
+      SCOPED_TRACE(std::string(kase.what) + (queued ? ", queued" : ", carried out"));
+      farmer->mode = PLSM_WAITING;
+      farmer->newMode = 0;
+      farmer->ifcGo = 0;
+      farmer->ifc = PLSInterface{};
+      farmer->loc = standing;
+      farmer->playerTgt = wasGoing;
+      for (GuardPoint& gp : c.gPoints) gp.Invalidate();
+      c.specNumOfWaypoints[k] = 0;
+      c.specPackets[k] = PacketData{wasGoing.x, wasGoing.y, f, 0, 0, PA_MOVE_TO};
+      if (kase.kind == MONOLITH) {
+        XY at = mono;
+        c.gPoints[8].SetupPoint(at, 1, GPOINT_MONOLITH);
+        c.gPoints[8].flags.bits |= GPointFlags::NO_SUITABLE_CREATURES;
+      }
+      farmer->damagedBy.Invalidate();
+      if (kase.kind == RUN) farmer->damagedBy = static_cast<Thing*>(wild);
+      if (kase.kind == DETOUR) farmer->damagedBy = static_cast<Thing*>(shield);
+      std::vector<Packet> orders;
+      if (queued) computerOrderSink = &orders;
+      c.UpdateSpecialists();
+      computerOrderSink = nullptr;
+      if (queued) {
+        std::vector<std::vector<SLONG>> seen;
+        for (const Packet& o : orders) seen.push_back({o.Action, o.X, o.Y, o.Z});
+        EXPECT_EQ(seen, kase.orders);
+      } else {
+        // The move is ordered and waits for his step; no job was ordered over it.
+        EXPECT_TRUE(farmer->newMode & PLSN_MOVE);
+        EXPECT_FALSE(farmer->newMode & PLSN_SPECIAL);
+        EXPECT_EQ(farmer->playerTgt, kase.walkTo);
+        EXPECT_EQ(farmer->ifc.go, 0);
+      }
+      EXPECT_EQ(c.specNumOfWaypoints[k], kase.kind == DETOUR ? COMP_WAYPOINT_REPLAY : 0);
+      if (kase.kind != DETOUR) continue;
+      // Idle at the waypoint, at the next pass he takes up the order he had.
+      farmer->newMode = 0;
+      farmer->loc = waypoint;
+      orders.clear();
+      computerOrderSink = &orders;
+      c.UpdateSpecialists();
+      computerOrderSink = nullptr;
+      ASSERT_EQ(orders.size(), 1u);
+      EXPECT_EQ(orders[0].Action, PA_MOVE_TO);
+      EXPECT_EQ(XY(orders[0].X, orders[0].Y), wasGoing);
+      EXPECT_EQ(c.specNumOfWaypoints[k], 0);
+    }
 }
 
 // A specialist of a player with a shield runs to it. With the one of the pair (it and what hurt
@@ -234,6 +327,29 @@ TEST_F(ComputerTest, AFarmerCollectsAtTheNearestPlantAwayFromThePointsUntilOneWi
   EXPECT_EQ(at, placed[6].at);
   for (int i = 1; i < 7; ++i) plant[i]->health = 0;
   EXPECT_FALSE(c.BestPlaceToHarvest(farmer, at));  // the one left is the point's
+}
+
+// A farmer collects only at a plant he can walk to: on an island of tiles 22 to 50 across, in a sea,
+// the plant on the next island, 16 tiles east (4096), is nearer than the one 18 tiles west on his
+// own (4608), but across the water.
+TEST_F(ComputerTest, AFarmerCollectsOnlyAtAPlantHeCanWalkTo) {
+  for (SLONG ty = 0; ty < MAP_TILES; ++ty)
+    for (SLONG tx = 0; tx < MAP_TILES; ++tx) {
+      const bool home = tx >= 22 && tx <= 50 && ty >= 20 && ty <= 40;
+      const bool next = tx >= 54 && tx <= 60 && ty >= 26 && ty <= 34;
+      kal.grid[ty][tx].Orientation = home || next ? TERRAIN_TEMPERATE_FLAT : TERRAIN_WATER;
+    }
+  PlSpec* farmer = Land(1, Member("Fern", RACE_HUMAN, CLASS_FARMER), Centre(40, 30));
+  ASSERT_NE(farmer, nullptr);
+  ASSERT_TRUE(farmer->impassableBits & (1u << TERRAIN_WATER));
+  Plant* across = fixtures::PlacePlant(Centre(56, 30));
+  Plant* home = fixtures::PlacePlant(Centre(22, 30));
+  ASSERT_TRUE(across && home);
+  XY at;
+  ASSERT_TRUE(computers[1].BestPlaceToHarvest(farmer, at));
+  EXPECT_EQ(at, home->loc);
+  home->health = 0;  // dead: nothing he can walk to is left
+  EXPECT_FALSE(computers[1].BestPlaceToHarvest(farmer, at));
 }
 
 }  // namespace

@@ -155,6 +155,67 @@ TEST_F(SpJobsTest, APlanterWeighsTheGroundAndDrawsHisReachOnlyWhileMoving) {
   }
 }
 
+// A building's tile is no spot to plant on, and the planting step does not weigh it. In a zone of
+// shallows whose one temperate tile lies 512 east, he walks east to it; with a building's
+// foundation on that tile (rock, as a building's ground is) he has no spot at all and gives the job
+// up, where he went on walking into the building, stopped at its edge, for good.
+TEST_F(SpJobsTest, APlanterDoesNotWeighABuildingsTiles) {
+  for (SLONG ty = 24; ty <= 36; ++ty)
+    for (SLONG tx = 24; tx <= 36; ++tx) kal.grid[ty][tx].Orientation = TERRAIN_SHALLOW;
+  kal.grid[30][32].Orientation = TERRAIN_TEMPERATE_FLAT;
+  PlSpec* f = Farmer(100);
+  for (const bool foundation : {false, true}) {
+    if (foundation) {
+      kal.grid[30][32].SetFoundation();  // its ground rock, as a building's is
+      for (SLONG ty = 29; ty <= 31; ++ty)
+        for (SLONG tx = 31; tx <= 33; ++tx)
+          if (tx != 32 || ty != 30) kal.grid[ty][tx].Orientation = TERRAIN_SHALLOW;
+    }
+    for (UWORD seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << (foundation ? ", a foundation" : ""));
+      control.Seed = seed;
+      Job(f, 1);
+      f->StopMoving();
+      f->ifc.farmer.species = 2;
+      f->seeds = 10;
+      f->DoNewFarmer();
+      EXPECT_EQ(f->ifc.go, foundation ? 0 : 1);
+      if (!foundation) {
+        EXPECT_GT(V(f->tgt).x, f->loc.x);
+      }
+    }
+  }
+}
+
+// A planter on the edge of a building's foundation (a power distributor, three tiles a side,
+// standing 256 about its centre at tile (32, 30)), outside the building, where he may not plant,
+// with his zone beyond it (512 about the tile three east of the building's): the ground of his zone
+// lies behind the building, and every step that way ends inside the building, where the walk stops
+// him where he stood. He turns to a way clear of the building instead, works his way round it and
+// plants; he stepped into it for good.
+TEST_F(SpJobsTest, APlanterBesideABuildingStepsClearOfItAndPlants) {
+  for (SLONG ty = 20; ty <= 40; ++ty)
+    for (SLONG tx = 20; tx <= 44; ++tx) kal.grid[ty][tx].Orientation = TERRAIN_TEMPERATE_FLAT;
+  Building* b = fixtures::PlaceBuilding(1, BCID_POWERSTATION, Centre(32, 30));
+  ASSERT_NE(b, nullptr);
+  PlSpec* f = Farmer(60);
+  Job(f, 1);
+  f->loc = XY(31 * 256 + 64, 30 * 256 + 128);
+  ASSERT_TRUE(f->loc.GridtileAt()->IsFoundation());
+  ASSERT_TRUE(f->loc.IsPassable(f->impassableBits, nullptr, f));
+  f->ifc.farmer.targetXY = Centre(35, 30);
+  f->ifc.farmer.zoneRange = 512 * 512;
+  f->StopMoving();
+  f->ifc.farmer.species = 2;
+  f->seeds = UBYTE(2 * pSpecies[2].seeds);
+  f->newMode = 0;
+  const SWORD plants = kal.numPlants;
+  int t = 0;
+  for (; t < 2000 && kal.numPlants == plants; ++t, ++control.Turn) f->Update();
+  EXPECT_LT(t, 2000) << "no plant";
+  EXPECT_FALSE(f->loc.GridtileAt()->IsFoundation());
+}
+
 // A planter who has walked to his spot plants there only when the tile holds no plant at all: a
 // dead one counts as much as a living one, and he looks for the next spot instead. On a bare tile
 // a farmer of ability 60 plants for 105 - 60 = 45 turns.
