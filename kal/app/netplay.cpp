@@ -4,6 +4,7 @@
 #include "kal/app/netplay.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -90,8 +91,19 @@ SLONG wantedTech = -1;
 // A joiner that leaves at the custom screen once this many players sit in the session, and ends
 // there (0: it stays).
 SLONG leaveWhenSeated = 0;
-// The players the host waits to see leave after its players are in, before it picks the level.
+// The players the host waits to see leave after its players are in, and the players it then waits
+// to see join in their place, before it picks the level.
 SLONG leavesAwaited = 0;
+SLONG joinsAwaited = 0;
+// The players seen to leave the session so far (a seat emptied from one turn to the next), and the
+// seats as the last turn left them.
+SLONG leavesSeen = 0;
+UBYTE seatsBefore = 0;
+// A joiner that waits at the custom screen before it clicks Join: until it has heard the session
+// with this many players in it or more (0: it joins at once) and then, when `joinWhenThen` is 0 or
+// more, with that many or fewer (a player has left it).
+SLONG joinWhenHeard = 0;
+SLONG joinWhenThen = -1;
 // This machine has left the session at the custom screen as asked: its run ends there.
 bool leftAsAsked = false;
 // A machine, a joiner or the host, that presses Alt+Q at the custom screen once this many players
@@ -375,6 +387,25 @@ bool leaveNow() {
   return false;
 }
 
+// Whether a joiner that waits for the session to be heard with some number of players (and then
+// with fewer) has heard it so: the players heard are the rows in use of the session's last
+// advertisement. Each change of that number while it waits is printed.
+bool joinTimeCome() {
+  static bool heardEnough = false, come = false;
+  static SLONG told = -1;
+  if (joinWhenHeard == 0 || come) return true;
+  SLONG heard = 0;
+  for (const TqNetworkPlayer& p : ifcCustom.t_session[0].Players) heard += p.Id == 1 ? 1 : 0;
+  if (heard != told) {
+    told = heard;
+    std::printf("NETPLAY: hears the session with %d in it\n", int(heard));
+    std::fflush(stdout);
+  }
+  if (heard >= joinWhenHeard) heardEnough = true;
+  come = heardEnough && (joinWhenThen < 0 || heard <= joinWhenThen);
+  return come;
+}
+
 // One frame of the set-up at the custom screen; false when it cannot go on. `started` is set
 // once the host's Go has gone round and the planet generation has begun.
 bool screenSetUp(bool& started) {
@@ -387,6 +418,12 @@ bool screenSetUp(bool& started) {
     setUpDeadline->Restart();
   }
   if (setUpDeadline->Expired()) return setUpFailed("the custom game was not set up in time");
+  // The players who left, counted turn by turn as seats emptied: one turn frees a player's seat
+  // at most once, and a seat freed is taken again only by a join order of a later turn.
+  if (runFlags.Network && sessionSeats.open) {
+    leavesSeen += std::popcount(unsigned(seatsBefore & ~sessionSeats.mask));
+    seatsBefore = sessionSeats.mask;
+  }
   if (IFCBase::plugIn == &ifcGeneratePlanet || currentIFC == &ifcGeneratePlanet) {
     started = true;
     return true;
@@ -408,7 +445,7 @@ bool screenSetUp(bool& started) {
     case SS_ENTER:
       if (currentIFC != &ifcCustom) return setUpFailed("the custom screen was left");
       // A joiner waits until it hears a session; the host creates its own.
-      if (!hosting && ifcCustom.session_index == 0) return true;
+      if (!hosting && (ifcCustom.session_index == 0 || !joinTimeCome())) return true;
       if (clickOn(hosting ? kCreate : kJoin)) toStep(SS_ENTERED);
       return true;
     case SS_ENTERED:
@@ -428,9 +465,14 @@ bool screenSetUp(bool& started) {
       return true;
     }
     case SS_LEAVES: {
-      // Those who left have given up their seats and their rows of the session.
-      const SLONG staying = wantedPlayers - leavesAwaited;
-      if (sessionSeats.Count() <= staying && LqNetworkSessionNumberPlayers() <= staying) toStep(SS_LEVEL);
+      // Those who left have given up their seats and their rows of the session, and those awaited
+      // in their place sit in the session: every row in use has its seat, the join orders gone
+      // round.
+      const SLONG staying = wantedPlayers - leavesAwaited + joinsAwaited;
+      const SLONG seated = sessionSeats.Count();
+      if (leavesSeen >= leavesAwaited && seated == LqNetworkSessionNumberPlayers() &&
+          (joinsAwaited > 0 ? seated == staying : seated <= staying))
+        toStep(SS_LEVEL);
       return true;
     }
     case SS_LEVEL:
@@ -685,13 +727,41 @@ bool netplay_setup() {
     setUpOrder = {true, UBYTE(action), SWORD(x), SWORD(y), SWORD(z), parts.size() == 4};
   }
   if (const char* l = env("SOLTARIX_NETPLAY_LEAVES")) {
-    ULONG leaves = 0;
-    if (!viaScreen || !hosting || !wholeNumber(l, 1, ULONG(wantedPlayers > 1 ? wantedPlayers - 1 : 0), leaves)) {
-      std::printf("NETPLAY: SOLTARIX_NETPLAY_LEAVES=%s: expected fewer players than the host's at the custom screen\n",
+    // "<leaves>[:<joins>]": fewer leaves than the host's players, and joins that the session's four
+    // seats still hold.
+    const std::string text = l;
+    const size_t colon = text.find(':');
+    ULONG leaves = 0, joins = 0;
+    const bool ok =
+        viaScreen && hosting &&
+        wholeNumber(text.substr(0, colon).c_str(), 1, ULONG(wantedPlayers > 1 ? wantedPlayers - 1 : 0), leaves) &&
+        (colon == std::string::npos ||
+         wholeNumber(text.c_str() + colon + 1, 1, ULONG(NO_PLAYERS - wantedPlayers + SLONG(leaves)), joins));
+    if (!ok) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_LEAVES=%s: expected fewer players than the host's at the custom screen, "
+                  "then the players that join in their place\n",
                   l);
       return false;
     }
     leavesAwaited = SLONG(leaves);
+    joinsAwaited = SLONG(joins);
+  }
+  if (const char* j = env("SOLTARIX_NETPLAY_JOIN_WHEN")) {
+    // "<heard>[:<then>]": a joiner at the custom screen; it then hears the session with fewer.
+    const std::string text = j;
+    const size_t colon = text.find(':');
+    ULONG heard = 0, then = 0;
+    const bool ok = viaScreen && !hosting &&
+                    wholeNumber(text.substr(0, colon).c_str(), 1, ULONG(NO_PLAYERS), heard) &&
+                    (colon == std::string::npos || wholeNumber(text.c_str() + colon + 1, 1, heard - 1, then));
+    if (!ok) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_JOIN_WHEN=%s: expected <players 1-%d>[:<fewer players>] for a joiner at "
+                  "the custom screen\n",
+                  j, int(NO_PLAYERS));
+      return false;
+    }
+    joinWhenHeard = SLONG(heard);
+    joinWhenThen = colon == std::string::npos ? -1 : SLONG(then);
   }
   if (const char* f = env("SOLTARIX_NETPLAY_SAVE")) saveName = f;
   phase = NP_CONNECT;

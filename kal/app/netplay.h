@@ -21,8 +21,12 @@
 //                           (exit code 0)
 //   SOLTARIX_NETPLAY_SETUP_ORDER a testing aid: "<action>:<X>:<Y>", a joiner at the custom screen
 //                           sends this order once, as soon as it is in the session
-//   SOLTARIX_NETPLAY_LEAVES the host at the custom screen, once its players are in, waits for this
-//                           many of them to leave before it picks the level and presses Go
+//   SOLTARIX_NETPLAY_LEAVES "<leaves>[:<joins>]": the host at the custom screen, once its players
+//                           are in, waits for this many of them to leave (and then for this many
+//                           others to sit in the session) before it picks the level and presses Go
+//   SOLTARIX_NETPLAY_JOIN_WHEN "<players>[:<fewer>]": a joiner at the custom screen clicks Join only
+//                           once it has heard the session with this many players in it or more
+//                           (and then with that many or fewer, a player having left)
 // A setting that cannot be used ends the run with exit code 1; a game that does not start ends
 // it with exit code 4.
 // The session name is the game's own (option -x).

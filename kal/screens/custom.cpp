@@ -165,6 +165,14 @@ BBOOL IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD se
   // them for ever, and a refused level still took every machine to a planet that never came.
   if (inSession) {
     const SLONG host = sessionSeats.host;
+    // Every machine holds the same seats here. The machines in a session change them only by the
+    // join, leave and quit orders of the turn, alike. A joiner opens them from the session's rows
+    // in the host's answer, which the host sends while it gathers a turn it cannot end without the
+    // joiner's packet of it, and which holds the rows as the turns before left them: the orders of
+    // those turns free a leaver's row on the host as they empty its seat, and only then can a new
+    // player take that row. So the joiner's first turn is that turn, and it starts from the seats
+    // every machine holds; a player in the rows whose join order has not gone round yet is seated
+    // by that order on the others, on that turn or a later one.
     if (!choiceOk || seats != SWORD(sessionSeats.mask) || !sessionSeats.Has(host) ||
         control.Flags.Has(GF_CONQUEST)) {
       std::printf("START ORDER REFUSED\n");

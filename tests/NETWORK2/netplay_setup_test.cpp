@@ -1,6 +1,7 @@
 // Network games set up at the custom screen by several `main` processes over the loopback, with
 // what can go wrong before the start: a joiner sending the host's level order, the host leaving
-// the session, a seat left empty before Go, and a host that records its input.
+// the session, a seat left empty before Go, a seat left and taken again by a machine joining, and a
+// host that records its input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -352,6 +354,108 @@ TEST_F(CustomSetUpTest, TheTwoWhoPlayAfterTheMiddleOneLeftBothWin) {
   // Player 2 saw player 0's win order go round before it was left alone.
   EXPECT_NE(Log(2).find(":(33)[p=0]0,0,0,0,0\n"), std::string::npos) << Tail(Log(2));
 }
+
+// Three machines sit in the session; player 1 clicks Leave, and a fourth machine joins: the host
+// waits for the leave and the join (SOLTARIX_NETPLAY_LEAVES=1:1) before it presses Go. The joiner
+// opens its seats from the rows of the session that let it in, while the others keep theirs turn by
+// turn through the join and leave orders; the host's start order names the host's seats, which
+// every machine checks against its own. Every machine holding the same seats is thus what lets the
+// game start: none refuses the start order, and the three who play write the same game in step.
+// The fourth machine joins once the leave has gone round (it is started then); as soon as it hears
+// the session without the leaver (SOLTARIX_NETPLAY_JOIN_WHEN=3:2, a turn or a few after the leave
+// order); or as soon as it hears the third player in, before the leave order, which then reaches
+// it too. The last two go through 10 % loss and reordering at the network time rate of the rounds
+// through loss. Joining after the leave, it takes the seat left, between the others' seats.
+struct RefillCase {
+  const char* name;
+  const char* joinWhen;  // nullptr: the fourth machine is started once the leaver has left
+  int loss, reorder, rate;
+  bool beforeTheLeave;  // the join may come before the leave order: the seat left or the fourth
+};
+void PrintTo(const RefillCase& c, std::ostream* os) { *os << c.name; }
+class RefilledSeatTest : public CustomSetUpTest, public ::testing::WithParamInterface<RefillCase> {};
+
+TEST_P(RefilledSeatTest, EveryMachineStartsTheGameWithTheSameSeats) {
+  const RefillCase& c = GetParam();
+  const int level = 3, leaver = 1, joiner = 3;
+  const long turns = 100;
+  auto settings = [&](int i, std::vector<std::pair<std::string, std::string>> own) {
+    own.insert(own.end(), {{"SOLTARIX_IPX_LOSS", std::to_string(c.loss)},
+                           {"SOLTARIX_IPX_REORDER", std::to_string(c.reorder)},
+                           {"SOLTARIX_IPX_SEED", std::to_string(7 * i + c.loss + 11)},
+                           {"SOLTARIX_NET_TIME_RATE", std::to_string(c.rate)},
+                           {"SOLTARIX_NET_TIMEOUT", std::to_string(20 * c.rate)}});
+    return own;
+  };
+  auto inSession = [&](int i) { return AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0"); };
+  const std::string join = "custom:join:" + std::to_string(level);
+  std::vector<pid_t> pids(4);
+  pids[0] = Start(0, settings(0, {{"SOLTARIX_NETPLAY", "custom:host:3:" + std::to_string(level)},
+                                  {"SOLTARIX_NETPLAY_LEAVES", "1:1"}}),
+                  turns);
+  ASSERT_TRUE(inSession(0)) << Tail(Log(0));
+  if (c.joinWhen) {
+    // At the custom screen before the others come, so that it hears the session change.
+    pids[joiner] = Start(
+        joiner, settings(joiner, {{"SOLTARIX_NETPLAY", join}, {"SOLTARIX_NETPLAY_JOIN_WHEN", c.joinWhen}}), turns);
+    ASSERT_TRUE(AwaitLine(joiner, "NETPLAY: hears the session with 1 in it\n")) << Tail(Log(joiner));
+  }
+  pids[leaver] = Start(leaver, settings(leaver, {{"SOLTARIX_NETPLAY", join}, {"SOLTARIX_NETPLAY_LEAVE", "3"}}), turns);
+  ASSERT_TRUE(inSession(leaver)) << Tail(Log(leaver));
+  pids[2] = Start(2, settings(2, {{"SOLTARIX_NETPLAY", join}}), turns);
+  ASSERT_TRUE(inSession(2)) << Tail(Log(2));
+  if (!c.joinWhen) {
+    ASSERT_TRUE(AwaitLine(leaver, "NETPLAY: player 1 left the session\n")) << Tail(Log(leaver));
+    pids[joiner] = Start(joiner, settings(joiner, {{"SOLTARIX_NETPLAY", join}}), turns);
+  }
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+
+  const std::string left = Log(leaver);
+  EXPECT_NE(left.find("NETPLAY: player 1 left the session\n"), std::string::npos) << Tail(left);
+  EXPECT_EQ(left.find("Loading levels\\"), std::string::npos) << Tail(left);
+  const std::string joined = Log(joiner);
+  const size_t as = joined.find("JOINED SESSION AS ");
+  ASSERT_NE(as, std::string::npos) << Tail(joined);
+  const int seat = std::atoi(joined.c_str() + as + std::strlen("JOINED SESSION AS "));
+  if (c.beforeTheLeave) {
+    EXPECT_TRUE(seat == leaver || seat == joiner) << "seat " << seat;
+  } else {
+    EXPECT_EQ(seat, leaver);
+  }
+  // Players 0 and 2 and the joiner's seat: 7 with the seat left taken again, 13 with the fourth.
+  const int seats = 1 | 4 | (1 << seat);
+  const std::vector<int> players = {0, 2, joiner};
+  for (int i : players) {
+    const std::string log = Log(i);
+    SCOPED_TRACE("machine " + std::to_string(i) + ":\n" + Tail(log));
+    EXPECT_EQ(log.find("START ORDER REFUSED"), std::string::npos);
+    EXPECT_NE(log.find(":(2)[p=0]" + std::to_string(level) + ",0," + std::to_string(seats) + ",0,0\n"),
+              std::string::npos);
+    EXPECT_EQ(count(log, ":(2)[p=0]"), 1u);
+    // The joiner's join order went round to every machine, its own included.
+    EXPECT_NE(log.find(":(26)[p=" + std::to_string(seat) + "]0,0,0,0,0\n"), std::string::npos);
+    // The leave order emptied player 1's seat on every machine in the session then: on the joiner
+    // too when it was in already, its seats opened with player 1's taken.
+    if (i != joiner || seat == joiner) {
+      EXPECT_NE(log.find(":(27)[p=1]0,0,0,0,0\nLEAVING SESSION @ PACKET"), std::string::npos);
+    }
+    const int player = i == joiner ? seat : i;
+    EXPECT_NE(log.find("done (players=" + std::to_string(seat == joiner ? 4 : 3) + ") (I am " +
+                       std::to_string(player) + ")\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("(PlayersReady=3)\nGAME START ON "), std::string::npos);
+    if (seat == joiner) {
+      EXPECT_EQ(log.find("p(1)c="), std::string::npos);
+    }
+  }
+  ExpectPlayedInStep(players, level, turns);
+}
+INSTANTIATE_TEST_SUITE_P(Seats, RefilledSeatTest,
+                         ::testing::Values(RefillCase{"AfterTheLeave", nullptr, 1, 3, 1, false},
+                                           RefillCase{"AsTheLeaveIsHeard", "3:2", 10, 10, 10, false},
+                                           RefillCase{"AsTheThirdSits", "3", 10, 10, 10, true}),
+                         [](const ::testing::TestParamInfo<RefillCase>& c) { return std::string(c.param.name); });
 
 // The host records its input (option r). Its turns at the custom screen carry the same sync fields
 // as the others': no machine finds the set-up out of sync, and the game they start plays in step.

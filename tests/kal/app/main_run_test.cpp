@@ -220,6 +220,12 @@ TEST_F(MainRunTest, EveryHostSettingThatCannotBeUsedStopsTheProgram) {
        "NETPLAY: SOLTARIX_NETPLAY_TECH=31: expected a tech level 0 to 30 for a custom game\n"},
       {"SOLTARIX_NETPLAY=join SOLTARIX_NETPLAY_TECH=2",
        "NETPLAY: SOLTARIX_NETPLAY_TECH=2: expected a tech level 0 to 30 for a custom game\n"},
+      {"SOLTARIX_NETPLAY=custom:host:3 SOLTARIX_NETPLAY_LEAVES=1:3",
+       "NETPLAY: SOLTARIX_NETPLAY_LEAVES=1:3: expected fewer players than the host's at the custom screen, then the "
+       "players that join in their place\n"},
+      {"SOLTARIX_NETPLAY=custom:join SOLTARIX_NETPLAY_JOIN_WHEN=3:3",
+       "NETPLAY: SOLTARIX_NETPLAY_JOIN_WHEN=3:3: expected <players 1-4>[:<fewer players>] for a joiner at the custom "
+       "screen\n"},
       {"SOLTARIX_NET_TIMEOUT=0", "SOLTARIX_NET_TIMEOUT=\"0\" cannot be used: expected seconds from 1 to 3600.\n"},
       {"SOLTARIX_IPX=yes", "SOLTARIX_IPX=\"yes\" cannot be used: expected 0 or 1.\n"},
       {"SOLTARIX_IPX_LOSS=101", "SOLTARIX_IPX_LOSS=\"101\" cannot be used: expected a number from 0 to 100.\n"},
