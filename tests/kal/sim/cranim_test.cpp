@@ -241,6 +241,50 @@ TEST_F(CreatureAnimTest, AWalkerEnteringATileWhereAnotherLeadsTurnsAsideBeforeIt
   }
 }
 
+// The side-step is a clockwise avoidance whatever way the walker was routed before. One already
+// routed anticlockwise round an obstacle (0x0002) that kept that bit beside the clockwise one
+// read as the routed wait (both bits): it stood where it was until its 20 route tries ran out and
+// its walk ended stuck. One already waiting for its goal's tile keeps its wait. The walker heads
+// east on open ground: 25 turns on, past its 20 route tries, its walk has not ended stuck.
+TEST_F(CreatureAnimTest, ASideStepOfAWalkerRoutedAnticlockwiseIsClockwiseAndNoWait) {
+  struct Case {
+    const char* name;
+    UWORD before;     // the avoid bits before the side-step
+    UWORD after;      // the avoid bits after it
+    bool walksOn;     // it walks on rather than waiting
+  } cases[] = {
+      {"not routed", 0, MF_AVOID_CW, true},
+      {"routed anticlockwise", MF_AVOID_ACW, MF_AVOID_CW, true},
+      {"routed clockwise", MF_AVOID_CW, MF_AVOID_CW, true},
+      {"waiting", MF_AVOID_MASK, MF_AVOID_MASK, false},
+  };
+  SLONG row = 40;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    row += 6;
+    const XY tile41(41 * 256 + 128, row * 256 + 128);
+    const XY enter(41 * 256 + 2, row * 256 + 128);
+    Creature::Create(WILD_PLAYER, CRS_CRAB, tile41, 50);
+    Creature* walker = Creature::Create(WILD_PLAYER, CRS_DINO, XY(40 * 256 + 128, row * 256 + 128), 50);
+    walker->SetMoveToTgt(XY(50 * 256, row * 256 + 128));
+    walker->SetupMove(256);
+    walker->desiredAngle = 512;
+    GridTile* next = tile41.GridtileAt();
+    walker->Tile()->Remove(walker);
+    walker->loc = enter;
+    next->Add(walker);
+    walker->routeTries = ROUTE_TRIES;
+    walker->mflags = UWORD((walker->mflags & ~MF_AVOID_MASK) | k.before | (k.before ? MF_PASS_THROUGH : 0));
+    ASSERT_TRUE(walker->NeedToAvoid(next));
+    walker->NewGridUpdate(next);
+    EXPECT_EQ(walker->mflags & MF_AVOID_MASK, k.after);
+    EXPECT_EQ(bool(walker->IsAvoidWaiting()), !k.walksOn);
+    if (!k.walksOn) continue;
+    for (int t = 0; t < 25; ++t) walker->Physics();
+    EXPECT_FALSE(walker->mflags & MF_STUCK) << "its walk ended stuck";
+  }
+}
+
 TEST_F(CreatureAnimTest, OnlyASpecialDiverAimsAboveItsGroundQuarry) {
   // A bird 3840 above the ground hunts a dinosaur 512 east. A special one (wild, quality above
   // 90) aims 3840 above the quarry's ground: level with itself, 512 away. Any other bird aims at
