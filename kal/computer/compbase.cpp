@@ -360,9 +360,12 @@ SLONG Computer::OtherWorkNeeded(const Building& except) {
   SLONG need = 0;
   for (Building& m : kal.buildings[idx & 3]) {
     if (&m == &except || !m.Valid() || m.type >= MAX_BUILDINGTYPES) continue;
+    // A foundation still being raised needs work as a damaged building does, and the builders
+    // carry the sawmills' wood to it too: left out, an upgrade was paid for with wood that went
+    // into a building raised beside it, and once the forest was felled out it waited for good.
     if (m.IsBeingUpgraded())
       need += UpgradeWorkNeeded(m);
-    else if (m.IsBuilt() && m.IsDamaged())
+    else if (m.IsDamaged())
       need += buildingBMax[m.type][m.stage < 3 ? m.stage : 2] - m.build;
   }
   return need;

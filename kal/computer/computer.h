@@ -441,7 +441,7 @@ class Computer {
   // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
   static SLONG UpgradeWorkNeeded(const Building& b);
   // The build points the player's buildings other than `except` lack: the rest of every other
-  // upgrade under way, and what the finished, damaged ones lack.
+  // upgrade under way, and what the damaged ones and the foundations being raised lack.
   SLONG OtherWorkNeeded(const Building& except);
   // The build points of the wood the player's finished sawmills other than `except` hold (a disk
   // of a stage-s sawmill builds 20 s + 20); builders fetch it from the nearest one, whatever its

@@ -510,8 +510,8 @@ class PaymentTest : public BuildTest {
 // dominant: such a creature fells trees first) carry in the material of an upgrade, wood from a
 // finished sawmill or a felled tree, and the building stands off line from its payment until they
 // have. The upgrade is paid for only while a builder lives and the sawmills hold all the wood it
-// needs and all that the player's damaged buildings are short of (the builders serve the nearest
-// building needing work, and the repairs would take the upgrade's wood); wood still to be felled
+// needs and all that the player's damaged buildings and foundations being raised are short of (the
+// builders serve the nearest building needing work, and the repairs would take the upgrade's wood); wood still to be felled
 // does not count, however many trees stand by the workers. Otherwise the base builds its
 // best missing type, the farm. Workers fell wood for the sawmills (what keeps an upgrade already
 // paid for going) while a worker at the work point has more trees than the critical number within
@@ -543,6 +543,7 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     bool fells;   // workers fell wood for the sawmill
     bool upgrade;
     bool millUnpowered = false;
+    bool mineFoundation = false;  // the mine still being raised, not yet built
   } cases[] = {
       {"no builder, the sawmill holds all 120", 0, 6, 0, false, 0, 0, 22, false, false},
       {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, 22, false, false},
@@ -563,6 +564,9 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
       // the same.
       {"no wood, a worker by 11 trees, the sawmill without power", 1, 0, 0, true, 11, 0, 22, false, false, true},
       {"120, a worker by 11 trees, the sawmill without power", 1, 6, 0, true, 11, 0, 22, false, true, true},
+      // A foundation being raised takes the builders' wood as a damaged building does.
+      {"120 at hand, the mine a foundation 20 short", 1, 6, 20, false, 0, 0, 22, false, false, false, true},
+      {"140 at hand, the mine a foundation 20 short", 1, 7, 20, false, 0, 0, 22, false, true, false, true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -570,6 +574,7 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     for (int i = 0; i < 2; ++i) crabs[i]->state = i < k.crabs ? UBYTE(CR_RESTING) : UBYTE(CR_DYING);
     mill->Wood() = k.wood;
     mine->build = SWORD(buildingBMax[BCID_MINE][0] - k.mineShort);
+    mine->flags = UWORD(k.mineFoundation ? mine->flags & ~BF_BUILT : mine->flags | BF_BUILT);
     if (k.worker && !c.gPoints[6].IsHere(SWORD(mule - kal.creatures))) c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
     if (!k.worker) c.gPoints[6].RemoveCreature(SWORD(mule - kal.creatures));
     for (int i = 0; i < 11; ++i) near[i]->health = i < k.nearTrees ? 20 : 0;
@@ -578,10 +583,16 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     EXPECT_EQ(bool(c.WorkersFellWood(nullptr)), k.fells);
     const std::vector<Packet> orders = PassCollectingOrders();
     ASSERT_EQ(orders.size(), 1u);
-    if (k.upgrade)
+    if (k.upgrade) {
       ExpectSolarUpgrade(orders[0], arch);
-    else
+    } else if (k.mineFoundation) {
+      // The architect goes to raise the mine on.
+      EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+      EXPECT_EQ(orders[0].Y, 10);
+      EXPECT_EQ(orders[0].Z, SWORD(0x0E00 + (mine->idx & 0xFF)));
+    } else {
       ExpectFarm(orders[0]);
+    }
     c.buildingInProgress[BCID_FARM] = 0;  // the orders were not carried out
   }
 }
@@ -1031,6 +1042,7 @@ TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
     bool delayed;   // the building delay is not over
     bool takenUp;
     bool millUnpowered = false;
+    bool mineFoundation = false;  // the mine still being raised, not yet built
   } cases[] = {
       {"wood at hand", 2, true, false, 0, false, true},
       {"wood at hand, the building delay not over", 2, true, false, 0, true, true},
