@@ -528,6 +528,12 @@ class Computer {
   void DamageReaction(PlSpec* pls);
   void ArchitectDuty(PlSpec* pls, BuildPriority& bp);
   void LeaveStalledUpgrade(PlSpec* pls);
+
+ public:
+  // Whether architect a is on the upgrade of b, or has it ordered.
+  static BBOOL OnUpgradeOf(PlSpec& a, Building& b);
+
+ private:
   BBOOL TakeUpLeftUpgrade(PlSpec* pls);
   void FarmerDuty(PlSpec* pls);
   void ForgetAbandonedConstructions();

@@ -689,6 +689,60 @@ TEST_F(PaymentTest, UpgradesGoOnSideBySideButTwoArchitectsNeverOnOne) {
   EXPECT_EQ(other->thingTgt.IsPls(), second);
 }
 
+// A turret keeps what it aims at in the record that names the architect of its upgrade, and
+// writes over it while he walks there. The first architect is on his way to upgrade the solar
+// collector when that record is wiped: a second architect landed then is not sent to the same
+// upgrade (he took its consent over, and the finished upgrade let only him go).
+TEST_F(PaymentTest, NoSecondArchitectIsSentToAnUpgradeWhoseConsentWasWrittenOver) {
+  Breed(CRS_CRAB, 36);
+  Breed(CRS_CRAB, 37);
+  mill->Wood() = 12;
+  Pass();
+  ASSERT_EQ(Upgrading(arch), solar);
+  ASSERT_EQ(solar->buildToStage, 0);  // he has not arrived to pay for it yet
+  solar->thingTgt.Invalidate();
+  PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
+  ASSERT_NE(second, nullptr);
+  Pass();
+  EXPECT_EQ(Upgrading(arch), solar);
+  EXPECT_NE(Upgrading(second), solar);
+}
+
+// The architect pays for the solar collector's upgrade and its record of him is then wiped (as a
+// turret's aim does): the two builders carry the six disks in and the upgrade ends, but its end
+// lets go only the architect the record names. The sawmill then holds ten disks, the 160 points
+// of the next stage and more, so the upgrade's wood is no reason to call him off. The computer
+// player lets him go itself once the building he began to upgrade is no longer being upgraded:
+// within 50 turns of the end he is off the job.
+TEST_F(PaymentTest, AnArchitectIsLetGoOnceTheUpgradeHeBeganIsOver) {
+  Breed(CRS_CRAB, 36);
+  Breed(CRS_CRAB, 37);
+  mill->Wood() = 6;
+  Pass();
+  ASSERT_EQ(Upgrading(arch), solar);
+  int t = 0;
+  for (; t < 3000 && solar->buildToStage == 0; ++t) {
+    simulation_step();
+    ++control.Turn;
+  }
+  ASSERT_EQ(solar->buildToStage, 1);
+  solar->thingTgt.Invalidate();
+  for (t = 0; t < 20000 && !(solar->stage == 1 && solar->IsBuilt()); ++t) {
+    simulation_step();
+    ++control.Turn;
+    if (control.Turn % 10 == 0) Pass();
+  }
+  ASSERT_LT(t, 20000) << "the upgrade was not finished; build points " << solar->build;
+  mill->Wood() = 10;
+  for (t = 0; t < 50 && Upgrading(arch) != nullptr; ++t) {
+    simulation_step();
+    ++control.Turn;
+    if (control.Turn % 10 == 0) Pass();
+  }
+  EXPECT_EQ(Upgrading(arch), nullptr) << "he stayed on the finished upgrade";
+  EXPECT_NE(Output().find("leaves an upgrade that is over"), std::string::npos);
+}
+
 // While the solar collector's upgrade is paid for and unfinished (its 120 build points still to
 // come), an idle architect is sent to upgrade the other one too, when the sawmill holds the wood
 // of both and builders enough live for both, three for the one under way and one more: 12 disks,
