@@ -481,7 +481,8 @@ class Computer {
   // comes too slowly for that: the sawmills must hold it first. Beside other upgrades under way it
   // wants COMP_UPGRADE_BUILDERS builders for each of them and one more: the builders serve the
   // nearest building needing work, and a few shared among several upgrades left each standing
-  // half-built, its architect on it, for thousands of turns.
+  // half-built, its architect on it, for thousands of turns. While no workers fell wood for a
+  // sawmill with power (WorkersFellWood), the sawmills must hold half as much again.
   BBOOL MayPayForUpgrade(const Building& b);
   // The scores take b's upgrade: a next stage scored above nothing, and one b may be upgraded to.
   BBOOL UpgradeScored(Building& b);

@@ -512,7 +512,9 @@ class PaymentTest : public BuildTest {
 // have. The upgrade is paid for only while a builder lives and the sawmills hold all the wood it
 // needs and all that the player's damaged buildings and foundations being raised are short of (the
 // builders serve the nearest building needing work, and the repairs would take the upgrade's wood); wood still to be felled
-// does not count, however many trees stand by the workers. Otherwise the base builds its
+// does not count, however many trees stand by the workers. While no wood is felled, what the
+// sawmills hold is all there will be, and builders lose some of it on the way: they must hold
+// half as much again (120 needs 180, 140 needs 210). Otherwise the base builds its
 // best missing type, the farm. Workers fell wood for the sawmills (what keeps an upgrade already
 // paid for going) while a worker at the work point has more trees than the critical number within
 // its reach of the point, twice its smarts and 512 (1536 for a mule), and the point's nearest
@@ -547,10 +549,15 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
   } cases[] = {
       {"no builder, the sawmill holds all 120", 0, 6, 0, false, 0, 0, 22, false, false},
       {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, 22, false, false},
-      {"a builder, the sawmill holds 120", 1, 6, 0, false, 0, 0, 22, false, true},
-      {"two builders, the sawmill holds 120", 2, 6, 0, false, 0, 0, 22, false, true},
-      {"120 at hand, the mine 20 short", 1, 6, 20, false, 0, 0, 22, false, false},
-      {"140 at hand, the mine 20 short", 1, 7, 20, false, 0, 0, 22, false, true},
+      {"a builder, the sawmill holds 120, nothing felled", 1, 6, 0, false, 0, 0, 22, false, false},
+      {"a builder, the sawmill holds 160, nothing felled", 1, 8, 0, false, 0, 0, 22, false, false},
+      {"a builder, the sawmill holds 180, nothing felled", 1, 9, 0, false, 0, 0, 22, false, true},
+      {"two builders, the sawmill holds 180, nothing felled", 2, 9, 0, false, 0, 0, 22, false, true},
+      {"140 at hand, the mine 20 short, nothing felled", 1, 7, 20, false, 0, 0, 22, false, false},
+      {"200 at hand, the mine 20 short, nothing felled", 1, 10, 20, false, 0, 0, 22, false, false},
+      {"220 at hand, the mine 20 short, nothing felled", 1, 11, 20, false, 0, 0, 22, false, true},
+      {"120 at hand, the mine 20 short, a worker by 11 trees", 1, 6, 20, true, 11, 0, 22, true, false},
+      {"140 at hand, the mine 20 short, a worker by 11 trees", 1, 7, 20, true, 11, 0, 22, true, true},
       {"no wood, a worker by 11 trees", 1, 0, 0, true, 11, 0, 22, true, false},
       {"100 of 120, a worker by 11 trees", 1, 5, 0, true, 11, 0, 22, true, false},
       {"120, a worker by 11 trees", 1, 6, 0, true, 11, 0, 22, true, true},
@@ -563,10 +570,11 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
       // A sawmill without power cuts no trunk the workers bring; the disks it holds are carried all
       // the same.
       {"no wood, a worker by 11 trees, the sawmill without power", 1, 0, 0, true, 11, 0, 22, false, false, true},
-      {"120, a worker by 11 trees, the sawmill without power", 1, 6, 0, true, 11, 0, 22, false, true, true},
+      {"120, a worker by 11 trees, the sawmill without power", 1, 6, 0, true, 11, 0, 22, false, false, true},
+      {"180, a worker by 11 trees, the sawmill without power", 1, 9, 0, true, 11, 0, 22, false, true, true},
       // A foundation being raised takes the builders' wood as a damaged building does.
-      {"120 at hand, the mine a foundation 20 short", 1, 6, 20, false, 0, 0, 22, false, false, false, true},
-      {"140 at hand, the mine a foundation 20 short", 1, 7, 20, false, 0, 0, 22, false, true, false, true},
+      {"120 at hand, the mine a foundation 20 short", 1, 6, 20, true, 11, 0, 22, true, false, false, true},
+      {"140 at hand, the mine a foundation 20 short", 1, 7, 20, true, 11, 0, 22, true, true, false, true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -634,21 +642,22 @@ TEST_F(PaymentTest, TheWoodWorkersFellCountsOnlyWhileTheSawmillItGoesToHasPower)
   }
 }
 
-// The upgrade waits while the sawmill holds five disks of the six it needs (the architect builds
-// the farm meanwhile); once it holds six the upgrade is paid for, the two builders carry the
-// disks from the sawmill to the solar collector, and it stands at stage 1, built again, with its
-// architect free for the next duty.
+// No wood is felled: the upgrade waits while the sawmill holds eight disks, short of the six it
+// needs and half as many again (the architect builds the farm meanwhile); once it holds nine the
+// upgrade is paid for, the two builders carry the disks from the sawmill to the solar collector,
+// six at least leaving it, and it stands at stage 1, built again, with its architect free for the
+// next duty.
 TEST_F(PaymentTest, AnUpgradeWaitsForItsWoodAndIsFinishedOnceTheSawmillHoldsIt) {
   Computer& c = computers[1];
   Breed(CRS_CRAB, 36);
   Breed(CRS_CRAB, 37);
-  mill->Wood() = 5;
+  mill->Wood() = 8;
   std::vector<Packet> orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   ExpectFarm(orders[0]);
   c.buildingInProgress[BCID_FARM] = 0;
   EXPECT_EQ(solar->buildToStage, 0);
-  mill->Wood() = 6;
+  mill->Wood() = 9;
   orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   ExpectSolarUpgrade(orders[0], arch);
@@ -661,7 +670,7 @@ TEST_F(PaymentTest, AnUpgradeWaitsForItsWoodAndIsFinishedOnceTheSawmillHoldsIt) 
   }
   ASSERT_LT(t, 20000) << "the upgrade was not finished; build points " << solar->build;
   EXPECT_EQ(solar->build, buildingBMax[BCID_SOLAR][1]);
-  EXPECT_EQ(mill->Wood(), 0);
+  EXPECT_LE(mill->Wood(), 3);
   EXPECT_EQ(Output().find("leaves an upgrade"), std::string::npos);
   for (int n = 0; n < 50 && arch->IsBusyDoingSomething(); ++n) {
     simulation_step();
@@ -709,7 +718,8 @@ TEST_F(PaymentTest, NoSecondArchitectIsSentToAnUpgradeWhoseConsentWasWrittenOver
 }
 
 // The architect pays for the solar collector's upgrade and its record of him is then wiped (as a
-// turret's aim does): the two builders carry the six disks in and the upgrade ends, but its end
+// turret's aim does): the two builders carry six of its nine disks in (no wood is felled, so it is
+// paid for with half as much again as it needs) and the upgrade ends, but its end
 // lets go only the architect the record names. The sawmill then holds ten disks, the 160 points
 // of the next stage and more, so the upgrade's wood is no reason to call him off. The computer
 // player lets him go itself once the building he began to upgrade is no longer being upgraded:
@@ -717,7 +727,7 @@ TEST_F(PaymentTest, NoSecondArchitectIsSentToAnUpgradeWhoseConsentWasWrittenOver
 TEST_F(PaymentTest, AnArchitectIsLetGoOnceTheUpgradeHeBeganIsOver) {
   Breed(CRS_CRAB, 36);
   Breed(CRS_CRAB, 37);
-  mill->Wood() = 6;
+  mill->Wood() = 9;
   Pass();
   ASSERT_EQ(Upgrading(arch), solar);
   int t = 0;
@@ -747,7 +757,8 @@ TEST_F(PaymentTest, AnArchitectIsLetGoOnceTheUpgradeHeBeganIsOver) {
 // come), an idle architect is sent to upgrade the other one too, when the sawmill holds the wood
 // of both and builders enough live for both, three for the one under way and one more: 12 disks,
 // 240, and four crabs are enough; 11 disks, 220, or three crabs are not, and he builds the farm
-// (170) instead.
+// (170) instead. A mule fells the 11 trees by the work point for the sawmill meanwhile, so the
+// wood at hand need cover the two and no more.
 TEST_F(PaymentTest, AnUpgradeIsPaidForBesideOneUnderWayWhenTheWoodAndBuildersOfBothAreThere) {
   const struct {
     UBYTE disks;
@@ -773,6 +784,15 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForBesideOneUnderWayWhenTheWoodAndBuildersOfB
     ASSERT_EQ(solar->build, buildingBMax[BCID_SOLAR][0]);
     for (int n = 0; n < k.crabs; ++n) Breed(CRS_CRAB, 34 + n);
     mill->Wood() = k.disks;
+    Creature* mule = Breed(CRS_MULE, 43);
+    XY workAt = Centre(60, 30);
+    c.gPoints[6].SetupPoint(workAt, 1, GPOINT_WORK, 1);
+    c.workPointNo = 6;
+    c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
+    for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(56 + (i % 4) * 2, 26 + (i / 4) * 2));
+    c.baseAwareness[1].treesInForest = 22;
+    mill->flags |= BF_POWERED;  // it cuts the trunks
+    ASSERT_TRUE(c.WorkersFellWood(nullptr));
     PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
     ASSERT_NE(second, nullptr);
     Pass();
@@ -880,11 +900,12 @@ class UpgradeTest : public BuildTest {
   }
   // A healthy crab of player 1, one that lives through the architect's walk.
   static Creature* Crab(SLONG tx) { return Creature::Create(1, CRS_CRAB, Centre(tx, 40), 60); }
-  // What an upgrade of the lab may be paid for with: two builders and its eight disks of wood.
+  // What an upgrade of the lab may be paid for with: two builders and, with no wood felled, its
+  // eight disks of wood and half as many again.
   void Supply() {
     Crab(41);
     Crab(42);
-    mill->Wood() = 8;
+    mill->Wood() = 12;
   }
   // The architect's order as it leaves: an upgrade names him and the building's flat index.
   static void ExpectUpgradeOrder(const Packet& o, const PlSpec* a, const Building* b) {
