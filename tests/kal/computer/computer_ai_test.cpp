@@ -483,6 +483,19 @@ class PaymentTest : public BuildTest {
   }
   // A healthy creature of player 1 of that species, one that lives through the tests' walks.
   static Creature* Breed(UBYTE species, SLONG tx) { return Creature::Create(1, species, Centre(tx, 44), 60); }
+  // A mule serving the work point at tile (60, 30) by 11 trees, within 1,024 of it, its base
+  // knowing of 22: workers fell there, the rule workers are sent to fell by.
+  static Creature* FellByTheWorkPoint() {
+    Computer& c = computers[1];
+    Creature* mule = Breed(CRS_MULE, 43);
+    XY at = Centre(60, 30);
+    c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
+    c.workPointNo = 6;
+    c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
+    for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(56 + (i % 4) * 2, 26 + (i / 4) * 2));
+    c.baseAwareness[1].treesInForest = 22;
+    return mule;
+  }
   static void ExpectSolarUpgrade(const Packet& o, const PlSpec* a) {
     EXPECT_EQ(o.Action, PA_IFC_GO);
     EXPECT_EQ(o.X, a->idx);
@@ -613,13 +626,7 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
 // takes no trunk, so the first counts.
 TEST_F(PaymentTest, TheWoodWorkersFellCountsOnlyWhileTheSawmillItGoesToHasPower) {
   Computer& c = computers[1];
-  Creature* mule = Breed(CRS_MULE, 43);
-  XY at = Centre(60, 30);
-  c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
-  c.workPointNo = 6;
-  c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
-  for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(56 + (i % 4) * 2, 26 + (i / 4) * 2));
-  c.baseAwareness[1].treesInForest = 22;
+  FellByTheWorkPoint();
   Building* second = Stand(BCID_SAWMILL, Centre(56, 40));
   const struct {
     const char* what;
@@ -784,13 +791,7 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForBesideOneUnderWayWhenTheWoodAndBuildersOfB
     ASSERT_EQ(solar->build, buildingBMax[BCID_SOLAR][0]);
     for (int n = 0; n < k.crabs; ++n) Breed(CRS_CRAB, 34 + n);
     mill->Wood() = k.disks;
-    Creature* mule = Breed(CRS_MULE, 43);
-    XY workAt = Centre(60, 30);
-    c.gPoints[6].SetupPoint(workAt, 1, GPOINT_WORK, 1);
-    c.workPointNo = 6;
-    c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
-    for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(56 + (i % 4) * 2, 26 + (i / 4) * 2));
-    c.baseAwareness[1].treesInForest = 22;
+    FellByTheWorkPoint();
     mill->flags |= BF_POWERED;  // it cuts the trunks
     ASSERT_TRUE(c.WorkersFellWood(nullptr));
     PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));

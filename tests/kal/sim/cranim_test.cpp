@@ -22,6 +22,19 @@ namespace {
 
 class CreatureAnimTest : public simfix::SimTest {
  protected:
+  // A walker heading east (512) for (50, row) that has just stepped onto tile (41, row), 2 into
+  // the tile, where a crab leads.
+  static Creature* WalkerEnteringALedTile(SLONG row) {
+    Creature::Create(WILD_PLAYER, CRS_CRAB, XY(41 * 256 + 128, row * 256 + 128), 50);
+    Creature* walker = Creature::Create(WILD_PLAYER, CRS_DINO, XY(40 * 256 + 128, row * 256 + 128), 50);
+    walker->SetMoveToTgt(XY(50 * 256, row * 256 + 128));
+    walker->SetupMove(256);
+    walker->desiredAngle = 512;
+    walker->Tile()->Remove(walker);
+    walker->loc = XY(41 * 256 + 2, row * 256 + 128);
+    walker->Tile()->Add(walker);
+    return walker;
+  }
   const XY at{40 * 256 + 128, 40 * 256 + 128};
 };
 
@@ -212,15 +225,9 @@ TEST_F(CreatureAnimTest, AWalkerEnteringATileWhereAnotherLeadsTurnsAsideBeforeIt
       fixtures::PlacePlant(XY(41 * 256 + 128, (k.row + 1) * 256 + 128));
       fixtures::PlacePlant(XY(41 * 256 + 128, (k.row - 1) * 256 + 128));
     }
-    Creature::Create(WILD_PLAYER, CRS_CRAB, tile41, 50);
-    Creature* walker = Creature::Create(WILD_PLAYER, CRS_DINO, XY(40 * 256 + 128, k.row * 256 + 128), 50);
-    walker->SetMoveToTgt(XY(50 * 256, k.row * 256 + 128));
-    walker->SetupMove(256);
-    walker->desiredAngle = 512;
+    Creature* walker = WalkerEnteringALedTile(k.row);
     GridTile* next = tile41.GridtileAt();
-    walker->Tile()->Remove(walker);
-    walker->loc = enter;
-    next->Add(walker);
+    ASSERT_EQ(walker->loc, enter);
     ASSERT_TRUE(walker->NeedToAvoid(next));
     for (const bool right : {true, false}) {
       // A seed whose next draw of two turns the walker that way.
@@ -262,17 +269,8 @@ TEST_F(CreatureAnimTest, ASideStepOfAWalkerRoutedAnticlockwiseIsClockwiseAndNoWa
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     row += 6;
-    const XY tile41(41 * 256 + 128, row * 256 + 128);
-    const XY enter(41 * 256 + 2, row * 256 + 128);
-    Creature::Create(WILD_PLAYER, CRS_CRAB, tile41, 50);
-    Creature* walker = Creature::Create(WILD_PLAYER, CRS_DINO, XY(40 * 256 + 128, row * 256 + 128), 50);
-    walker->SetMoveToTgt(XY(50 * 256, row * 256 + 128));
-    walker->SetupMove(256);
-    walker->desiredAngle = 512;
-    GridTile* next = tile41.GridtileAt();
-    walker->Tile()->Remove(walker);
-    walker->loc = enter;
-    next->Add(walker);
+    Creature* walker = WalkerEnteringALedTile(row);
+    GridTile* next = walker->Tile();
     walker->routeTries = ROUTE_TRIES;
     walker->mflags = UWORD((walker->mflags & ~MF_AVOID_MASK) | k.before | (k.before ? MF_PASS_THROUGH : 0));
     ASSERT_TRUE(walker->NeedToAvoid(next));
