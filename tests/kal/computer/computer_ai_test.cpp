@@ -727,8 +727,9 @@ TEST_F(PaymentTest, NoSecondArchitectIsSentToAnUpgradeWhoseConsentWasWrittenOver
 // The architect pays for the solar collector's upgrade and its record of him is then wiped (as a
 // turret's aim does): the two builders carry six of its nine disks in (no wood is felled, so it is
 // paid for with half as much again as it needs) and the upgrade ends, but its end
-// lets go only the architect the record names. The sawmill then holds ten disks, the 160 points
-// of the next stage and more, so the upgrade's wood is no reason to call him off. The computer
+// lets go only the architect the record names. Two sawmills then hold 11 disks each, 440, more
+// than the 160 points of the next stage and half as much again, so the upgrade's wood is no reason
+// to call him off. The computer
 // player lets him go itself once the building he began to upgrade is no longer being upgraded:
 // within 50 turns of the end he is off the job.
 TEST_F(PaymentTest, AnArchitectIsLetGoOnceTheUpgradeHeBeganIsOver) {
@@ -750,7 +751,8 @@ TEST_F(PaymentTest, AnArchitectIsLetGoOnceTheUpgradeHeBeganIsOver) {
     if (control.Turn % 10 == 0) Pass();
   }
   ASSERT_LT(t, 20000) << "the upgrade was not finished; build points " << solar->build;
-  mill->Wood() = 10;
+  mill->Wood() = 11;
+  Stand(BCID_SAWMILL, Centre(56, 40))->Wood() = 11;
   for (t = 0; t < 50 && Upgrading(arch) != nullptr; ++t) {
     simulation_step();
     ++control.Turn;
