@@ -472,7 +472,8 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
   }
   // SOLTARIX_SOAK_TRACE=p:from:every: from turn `from`, every `every` turns, a line per builder
   // and worker creature of player p (where it is, its mode and state, what it works on and
-  // carries) and its upgrades under way.
+  // carries), per architect and farmer (his job, whether an order waits, where his walk goes) and
+  // its upgrades under way.
   int traceP = 0;
   ULONG traceFrom = 0, traceEvery = 100;
   if (const char* tr = std::getenv("SOLTARIX_SOAK_TRACE")) {
