@@ -472,7 +472,8 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
   }
   // SOLTARIX_SOAK_TRACE=p:from:every: from turn `from`, every `every` turns, a line per builder
   // and worker creature of player p (where it is, its mode and state, what it works on and
-  // carries) and its upgrades under way.
+  // carries), per architect and farmer (his job, whether an order waits, where his walk goes) and
+  // its upgrades under way.
   int traceP = 0;
   ULONG traceFrom = 0, traceEvery = 100;
   if (const char* tr = std::getenv("SOLTARIX_SOAK_TRACE")) {
@@ -488,6 +489,22 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
                     int(s), int(b.type), int(b.loc.x), int(b.loc.y), int(b.build),
                     int(buildingBMax[b.type][b.buildToStage < 3 ? b.buildToStage : 2]), int(b.IsBeingUpgraded()),
                     int(b.IsUpgradeOK()), b.type == BCID_SAWMILL ? int(b.Wood()) : 0);
+    }
+    // The architects and farmers: the job each is on (mode, submode, its target), whether an
+    // order waits, and where the walk goes.
+    for (UBYTE m = 0; m < MAX_TEAM; ++m) {
+      PlSpec& a = kal.team[p][m];
+      if (!a.Valid() || a.IsDead() || (a.SpecClass() != CLASS_ARCHITECT && a.SpecClass() != CLASS_FARMER)) continue;
+      const Building* tb = a.ifc.thingTgt.IsBuilding();
+      std::printf("trace %6u %s %d at (%d,%d) mode %d submode %d go %d ifcGo %d target %d:%d%s phase %d tgt (%d,%d) "
+                  "playerTgt (%d,%d) mflags %04x flags %04x seeds %d\n",
+                  unsigned(turn), a.SpecClass() == CLASS_ARCHITECT ? "architect" : "farmer", int(m), int(a.loc.x),
+                  int(a.loc.y), int(a.mode), int(a.ifc.submode), int(a.ifc.go), int(a.ifcGo),
+                  int(a.ifc.thingTgt.ttype), int(a.ifc.thingTgt.idx),
+                  tb ? (tb->IsBeingUpgraded() ? (tb->IsUpgradeOK() ? " (upgrade, consent)" : " (upgrade)") : " (building)")
+                     : "",
+                  int(a.ifc.builder.phase), int(a.tgt.x), int(a.tgt.y), int(a.playerTgt.x), int(a.playerTgt.y),
+                  unsigned(a.mflags), unsigned(a.flags), int(a.seeds));
     }
     for (SWORD n = 0; n < MAX_CREATURES; ++n) {
       Creature& cr = kal.creatures[n];

@@ -49,8 +49,13 @@ BBOOL anotherWorkingOfItsKind(UBYTE player, const Building& b) {
 // sent): his consent is on the building, which stays upgradable while he walks to it. A second
 // architect sent to it takes the building's consent over, and the finished upgrade lets only him
 // go: the first stayed on the job for good, and never built again.
+// The consent alone does not tell: a turret's aim is kept in the same record and writes over it
+// while the architect walks there, and a second architect was sent to the same turret; so every
+// architect of the player on an upgrade of b, or with one ordered, counts too.
 BBOOL architectOnUpgrade(Building& b) {
   if (UpgradeOrderQueued(b)) return 1;
+  for (PlSpec& a : kal.team[b.player & 3])
+    if (a.Valid() && !a.IsDead() && a.SpecClass() == CLASS_ARCHITECT && Computer::OnUpgradeOf(a, b)) return 1;
   if (!b.IsUpgradeOK()) return 0;
   PlSpec* a = b.thingTgt.IsPls();
   return a && a->Valid() && !a->IsDead() && a->ifc.submode == 4 && a->ifc.thingTgt == &b;

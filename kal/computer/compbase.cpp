@@ -360,9 +360,12 @@ SLONG Computer::OtherWorkNeeded(const Building& except) {
   SLONG need = 0;
   for (Building& m : kal.buildings[idx & 3]) {
     if (&m == &except || !m.Valid() || m.type >= MAX_BUILDINGTYPES) continue;
+    // A foundation still being raised needs work as a damaged building does, and the builders
+    // carry the sawmills' wood to it too: left out, an upgrade was paid for with wood that went
+    // into a building raised beside it, and once the forest was felled out it waited for good.
     if (m.IsBeingUpgraded())
       need += UpgradeWorkNeeded(m);
-    else if (m.IsBuilt() && m.IsDamaged())
+    else if (m.IsDamaged())
       need += buildingBMax[m.type][m.stage < 3 ? m.stage : 2] - m.build;
   }
   return need;
@@ -471,7 +474,13 @@ SLONG upgradesUnderWay(UBYTE player, const Building* except) {
 
 BBOOL Computer::MayPayForUpgrade(const Building& b) {
   const SLONG others = upgradesUnderWay(idx, &b);
-  return BuilderCreatures(idx) >= (others > 0 ? COMP_UPGRADE_BUILDERS * others + 1 : 1) && WoodAtHandFor(b);
+  if (BuilderCreatures(idx) < (others > 0 ? COMP_UPGRADE_BUILDERS * others + 1 : 1) || !WoodAtHandFor(b)) return 0;
+  // While no workers fell wood for a sawmill with power, what the sawmills hold is all the wood
+  // there will be, and builders lose some on the way (a disk is dropped by one that goes hunting
+  // or is hurt, or that brings it to a building finished meanwhile). Paid for with just what it
+  // needed, an upgrade short of a disk or two once the forest was felled out stood half-built and
+  // off line for good; so then the sawmills must hold half as much again.
+  return WorkersFellWood(&b) || 2 * WoodAtHand(&b) >= 3 * (UpgradeWorkNeeded(b) + OtherWorkNeeded(b));
 }
 
 BBOOL Computer::UpgradeScored(Building& b) {

@@ -441,7 +441,7 @@ class Computer {
   // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
   static SLONG UpgradeWorkNeeded(const Building& b);
   // The build points the player's buildings other than `except` lack: the rest of every other
-  // upgrade under way, and what the finished, damaged ones lack.
+  // upgrade under way, and what the damaged ones and the foundations being raised lack.
   SLONG OtherWorkNeeded(const Building& except);
   // The build points of the wood the player's finished sawmills other than `except` hold (a disk
   // of a stage-s sawmill builds 20 s + 20); builders fetch it from the nearest one, whatever its
@@ -481,7 +481,8 @@ class Computer {
   // comes too slowly for that: the sawmills must hold it first. Beside other upgrades under way it
   // wants COMP_UPGRADE_BUILDERS builders for each of them and one more: the builders serve the
   // nearest building needing work, and a few shared among several upgrades left each standing
-  // half-built, its architect on it, for thousands of turns.
+  // half-built, its architect on it, for thousands of turns. While no workers fell wood for a
+  // sawmill with power (WorkersFellWood), the sawmills must hold half as much again.
   BBOOL MayPayForUpgrade(const Building& b);
   // The scores take b's upgrade: a next stage scored above nothing, and one b may be upgraded to.
   BBOOL UpgradeScored(Building& b);
@@ -528,6 +529,12 @@ class Computer {
   void DamageReaction(PlSpec* pls);
   void ArchitectDuty(PlSpec* pls, BuildPriority& bp);
   void LeaveStalledUpgrade(PlSpec* pls);
+
+ public:
+  // Whether architect a is on the upgrade of b, or has it ordered.
+  static BBOOL OnUpgradeOf(PlSpec& a, Building& b);
+
+ private:
   BBOOL TakeUpLeftUpgrade(PlSpec* pls);
   void FarmerDuty(PlSpec* pls);
   void ForgetAbandonedConstructions();

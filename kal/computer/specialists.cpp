@@ -265,10 +265,24 @@ BBOOL Computer::TakeUpLeftUpgrade(PlSpec* pls) {
 // any wood keeps it going. A building left with its upgrade paid for waits, unfinished, for an
 // architect, and the build priorities send one back to it once a builder lives and wood can come
 // again.
+BBOOL Computer::OnUpgradeOf(PlSpec& a, Building& b) {
+  return (a.ifc.go || (a.ifcGo & PLSN_SPECIAL)) && a.ifc.submode == 4 && a.ifc.thingTgt == &b;
+}
+
 void Computer::LeaveStalledUpgrade(PlSpec* pls) {
   const BBOOL onUpgrade = (pls->ifc.go || (pls->ifcGo & PLSN_SPECIAL)) && pls->ifc.submode == 4;
   if (!onUpgrade || !pls->IsBusyDoingSomething()) return;
   const Building* b = pls->ifc.thingTgt.IsBuilding();
+  // Once he has begun the upgrade (phase 1, on arriving) and the building is no longer being
+  // upgraded, his job is over: its end lets go the architect its consent names, but a turret's
+  // aim is kept in the same record and writes over it, and he stood by the finished turret for
+  // good, never building again.
+  if (b && pls->ifc.builder.phase >= 1 && !b->IsBeingUpgraded()) {
+    compSay("Player %d, spec %s, leaves an upgrade that is over, turn %ld\n", int(idx), crewName(pls),
+            long(control.Turn));
+    PA_AbortAction(pls);
+    return;
+  }
   if (b && UpgradeCanGoOn(*b)) return;
   compSay("Player %d, spec %s, leaves an upgrade no builder creature can finish, turn %ld\n", int(idx), crewName(pls),
           long(control.Turn));

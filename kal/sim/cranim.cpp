@@ -272,6 +272,11 @@ void Creature::NewGridUpdate(GridTile* g) {
     const XY p = loc.AngleRangeFromXY(SWORD(a & 2047), 256);
     if (p.IsPassable(impassableBits, tgtBuilding.IsBuilding(), this)) {
       avoid = p;
+      // The side-step is a clockwise avoidance. A walker already routed anticlockwise round an
+      // obstacle kept that bit, and with the clockwise one beside it the two read as the routed
+      // wait: it stood where it was, its route tries ran out and its walk ended stuck, a builder
+      // dropping the wood it carried. One already waiting keeps its wait.
+      if ((mflags & MF_AVOID_MASK) == MF_AVOID_ACW) mflags = UWORD(mflags & ~MF_AVOID_ACW);
       if (tgt.GridtileAt() == g) {
         mflags = UWORD((mflags | MF_AVOID_CW) & ~MF_PASS_THROUGH);
         routeTries = 200;

@@ -344,7 +344,20 @@ BBOOL Creature::BuilderStuckWithinReach() {
     return 1;
   }
   Building* b = target.IsBuilding();
-  if (!b || !b->Valid() || !withinReach(*b, loc) || !needsWork(*b)) return 0;
+  if (!b || !b->Valid() || !needsWork(*b)) return 0;
+  if (!withinReach(*b, loc)) {
+    // Further off, a wood disk is kept: the builder rests and its next job step carries it on to
+    // the nearest building needing work, from where it stands. Dropped, the disk was freed, and
+    // walks ending stuck among a base's buildings and trees lost some of every upgrade's wood,
+    // until upgrades paid for with what the sawmills held stood half-built for good. (A dragged
+    // trunk dropped stays on the ground to be fetched again; it goes as ever.)
+    const Effect* disk = utility.IsEffect();
+    if (!disk || !disk->Valid() || disk->type != EF_DRAGWOODDISK) return 0;
+    StopMoving();
+    flags = UWORD(flags & ~CRF_BUILDING_JOB);
+    SetResting(rnd(20) + 10);
+    return 1;
+  }
   StopMoving();
   flags = UWORD(flags & ~CRF_BUILDING_JOB);
   StartBuilding(*b);

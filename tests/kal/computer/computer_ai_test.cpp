@@ -483,6 +483,19 @@ class PaymentTest : public BuildTest {
   }
   // A healthy creature of player 1 of that species, one that lives through the tests' walks.
   static Creature* Breed(UBYTE species, SLONG tx) { return Creature::Create(1, species, Centre(tx, 44), 60); }
+  // A mule serving the work point at tile (60, 30) by 11 trees, within 1,024 of it, its base
+  // knowing of 22: workers fell there, the rule workers are sent to fell by.
+  static Creature* FellByTheWorkPoint() {
+    Computer& c = computers[1];
+    Creature* mule = Breed(CRS_MULE, 43);
+    XY at = Centre(60, 30);
+    c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
+    c.workPointNo = 6;
+    c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
+    for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(56 + (i % 4) * 2, 26 + (i / 4) * 2));
+    c.baseAwareness[1].treesInForest = 22;
+    return mule;
+  }
   static void ExpectSolarUpgrade(const Packet& o, const PlSpec* a) {
     EXPECT_EQ(o.Action, PA_IFC_GO);
     EXPECT_EQ(o.X, a->idx);
@@ -510,9 +523,11 @@ class PaymentTest : public BuildTest {
 // dominant: such a creature fells trees first) carry in the material of an upgrade, wood from a
 // finished sawmill or a felled tree, and the building stands off line from its payment until they
 // have. The upgrade is paid for only while a builder lives and the sawmills hold all the wood it
-// needs and all that the player's damaged buildings are short of (the builders serve the nearest
-// building needing work, and the repairs would take the upgrade's wood); wood still to be felled
-// does not count, however many trees stand by the workers. Otherwise the base builds its
+// needs and all that the player's damaged buildings and foundations being raised are short of (the
+// builders serve the nearest building needing work, and the repairs would take the upgrade's wood); wood still to be felled
+// does not count, however many trees stand by the workers. While no wood is felled, what the
+// sawmills hold is all there will be, and builders lose some of it on the way: they must hold
+// half as much again (120 needs 180, 140 needs 210). Otherwise the base builds its
 // best missing type, the farm. Workers fell wood for the sawmills (what keeps an upgrade already
 // paid for going) while a worker at the work point has more trees than the critical number within
 // its reach of the point, twice its smarts and 512 (1536 for a mule), and the point's nearest
@@ -543,13 +558,19 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     bool fells;   // workers fell wood for the sawmill
     bool upgrade;
     bool millUnpowered = false;
+    bool mineFoundation = false;  // the mine still being raised, not yet built
   } cases[] = {
       {"no builder, the sawmill holds all 120", 0, 6, 0, false, 0, 0, 22, false, false},
       {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, 22, false, false},
-      {"a builder, the sawmill holds 120", 1, 6, 0, false, 0, 0, 22, false, true},
-      {"two builders, the sawmill holds 120", 2, 6, 0, false, 0, 0, 22, false, true},
-      {"120 at hand, the mine 20 short", 1, 6, 20, false, 0, 0, 22, false, false},
-      {"140 at hand, the mine 20 short", 1, 7, 20, false, 0, 0, 22, false, true},
+      {"a builder, the sawmill holds 120, nothing felled", 1, 6, 0, false, 0, 0, 22, false, false},
+      {"a builder, the sawmill holds 160, nothing felled", 1, 8, 0, false, 0, 0, 22, false, false},
+      {"a builder, the sawmill holds 180, nothing felled", 1, 9, 0, false, 0, 0, 22, false, true},
+      {"two builders, the sawmill holds 180, nothing felled", 2, 9, 0, false, 0, 0, 22, false, true},
+      {"140 at hand, the mine 20 short, nothing felled", 1, 7, 20, false, 0, 0, 22, false, false},
+      {"200 at hand, the mine 20 short, nothing felled", 1, 10, 20, false, 0, 0, 22, false, false},
+      {"220 at hand, the mine 20 short, nothing felled", 1, 11, 20, false, 0, 0, 22, false, true},
+      {"120 at hand, the mine 20 short, a worker by 11 trees", 1, 6, 20, true, 11, 0, 22, true, false},
+      {"140 at hand, the mine 20 short, a worker by 11 trees", 1, 7, 20, true, 11, 0, 22, true, true},
       {"no wood, a worker by 11 trees", 1, 0, 0, true, 11, 0, 22, true, false},
       {"100 of 120, a worker by 11 trees", 1, 5, 0, true, 11, 0, 22, true, false},
       {"120, a worker by 11 trees", 1, 6, 0, true, 11, 0, 22, true, true},
@@ -562,7 +583,11 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
       // A sawmill without power cuts no trunk the workers bring; the disks it holds are carried all
       // the same.
       {"no wood, a worker by 11 trees, the sawmill without power", 1, 0, 0, true, 11, 0, 22, false, false, true},
-      {"120, a worker by 11 trees, the sawmill without power", 1, 6, 0, true, 11, 0, 22, false, true, true},
+      {"120, a worker by 11 trees, the sawmill without power", 1, 6, 0, true, 11, 0, 22, false, false, true},
+      {"180, a worker by 11 trees, the sawmill without power", 1, 9, 0, true, 11, 0, 22, false, true, true},
+      // A foundation being raised takes the builders' wood as a damaged building does.
+      {"120 at hand, the mine a foundation 20 short", 1, 6, 20, true, 11, 0, 22, true, false, false, true},
+      {"140 at hand, the mine a foundation 20 short", 1, 7, 20, true, 11, 0, 22, true, true, false, true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -570,6 +595,7 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     for (int i = 0; i < 2; ++i) crabs[i]->state = i < k.crabs ? UBYTE(CR_RESTING) : UBYTE(CR_DYING);
     mill->Wood() = k.wood;
     mine->build = SWORD(buildingBMax[BCID_MINE][0] - k.mineShort);
+    mine->flags = UWORD(k.mineFoundation ? mine->flags & ~BF_BUILT : mine->flags | BF_BUILT);
     if (k.worker && !c.gPoints[6].IsHere(SWORD(mule - kal.creatures))) c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
     if (!k.worker) c.gPoints[6].RemoveCreature(SWORD(mule - kal.creatures));
     for (int i = 0; i < 11; ++i) near[i]->health = i < k.nearTrees ? 20 : 0;
@@ -578,10 +604,16 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     EXPECT_EQ(bool(c.WorkersFellWood(nullptr)), k.fells);
     const std::vector<Packet> orders = PassCollectingOrders();
     ASSERT_EQ(orders.size(), 1u);
-    if (k.upgrade)
+    if (k.upgrade) {
       ExpectSolarUpgrade(orders[0], arch);
-    else
+    } else if (k.mineFoundation) {
+      // The architect goes to raise the mine on.
+      EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+      EXPECT_EQ(orders[0].Y, 10);
+      EXPECT_EQ(orders[0].Z, SWORD(0x0E00 + (mine->idx & 0xFF)));
+    } else {
       ExpectFarm(orders[0]);
+    }
     c.buildingInProgress[BCID_FARM] = 0;  // the orders were not carried out
   }
 }
@@ -594,13 +626,7 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
 // takes no trunk, so the first counts.
 TEST_F(PaymentTest, TheWoodWorkersFellCountsOnlyWhileTheSawmillItGoesToHasPower) {
   Computer& c = computers[1];
-  Creature* mule = Breed(CRS_MULE, 43);
-  XY at = Centre(60, 30);
-  c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
-  c.workPointNo = 6;
-  c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
-  for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(56 + (i % 4) * 2, 26 + (i / 4) * 2));
-  c.baseAwareness[1].treesInForest = 22;
+  FellByTheWorkPoint();
   Building* second = Stand(BCID_SAWMILL, Centre(56, 40));
   const struct {
     const char* what;
@@ -623,21 +649,22 @@ TEST_F(PaymentTest, TheWoodWorkersFellCountsOnlyWhileTheSawmillItGoesToHasPower)
   }
 }
 
-// The upgrade waits while the sawmill holds five disks of the six it needs (the architect builds
-// the farm meanwhile); once it holds six the upgrade is paid for, the two builders carry the
-// disks from the sawmill to the solar collector, and it stands at stage 1, built again, with its
-// architect free for the next duty.
+// No wood is felled: the upgrade waits while the sawmill holds eight disks, short of the six it
+// needs and half as many again (the architect builds the farm meanwhile); once it holds nine the
+// upgrade is paid for, the two builders carry the disks from the sawmill to the solar collector,
+// six at least leaving it, and it stands at stage 1, built again, with its architect free for the
+// next duty.
 TEST_F(PaymentTest, AnUpgradeWaitsForItsWoodAndIsFinishedOnceTheSawmillHoldsIt) {
   Computer& c = computers[1];
   Breed(CRS_CRAB, 36);
   Breed(CRS_CRAB, 37);
-  mill->Wood() = 5;
+  mill->Wood() = 8;
   std::vector<Packet> orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   ExpectFarm(orders[0]);
   c.buildingInProgress[BCID_FARM] = 0;
   EXPECT_EQ(solar->buildToStage, 0);
-  mill->Wood() = 6;
+  mill->Wood() = 9;
   orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   ExpectSolarUpgrade(orders[0], arch);
@@ -650,7 +677,7 @@ TEST_F(PaymentTest, AnUpgradeWaitsForItsWoodAndIsFinishedOnceTheSawmillHoldsIt) 
   }
   ASSERT_LT(t, 20000) << "the upgrade was not finished; build points " << solar->build;
   EXPECT_EQ(solar->build, buildingBMax[BCID_SOLAR][1]);
-  EXPECT_EQ(mill->Wood(), 0);
+  EXPECT_LE(mill->Wood(), 3);
   EXPECT_EQ(Output().find("leaves an upgrade"), std::string::npos);
   for (int n = 0; n < 50 && arch->IsBusyDoingSomething(); ++n) {
     simulation_step();
@@ -678,11 +705,69 @@ TEST_F(PaymentTest, UpgradesGoOnSideBySideButTwoArchitectsNeverOnOne) {
   EXPECT_EQ(other->thingTgt.IsPls(), second);
 }
 
+// A turret keeps what it aims at in the record that names the architect of its upgrade, and
+// writes over it while he walks there. The first architect is on his way to upgrade the solar
+// collector when that record is wiped: a second architect landed then is not sent to the same
+// upgrade (he took its consent over, and the finished upgrade let only him go).
+TEST_F(PaymentTest, NoSecondArchitectIsSentToAnUpgradeWhoseConsentWasWrittenOver) {
+  Breed(CRS_CRAB, 36);
+  Breed(CRS_CRAB, 37);
+  mill->Wood() = 12;
+  Pass();
+  ASSERT_EQ(Upgrading(arch), solar);
+  ASSERT_EQ(solar->buildToStage, 0);  // he has not arrived to pay for it yet
+  solar->thingTgt.Invalidate();
+  PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
+  ASSERT_NE(second, nullptr);
+  Pass();
+  EXPECT_EQ(Upgrading(arch), solar);
+  EXPECT_NE(Upgrading(second), solar);
+}
+
+// The architect pays for the solar collector's upgrade and its record of him is then wiped (as a
+// turret's aim does): the two builders carry six of its nine disks in (no wood is felled, so it is
+// paid for with half as much again as it needs) and the upgrade ends, but its end
+// lets go only the architect the record names. Two sawmills then hold 11 disks each, 440, more
+// than the 160 points of the next stage and half as much again, so the upgrade's wood is no reason
+// to call him off. The computer
+// player lets him go itself once the building he began to upgrade is no longer being upgraded:
+// within 50 turns of the end he is off the job.
+TEST_F(PaymentTest, AnArchitectIsLetGoOnceTheUpgradeHeBeganIsOver) {
+  Breed(CRS_CRAB, 36);
+  Breed(CRS_CRAB, 37);
+  mill->Wood() = 9;
+  Pass();
+  ASSERT_EQ(Upgrading(arch), solar);
+  int t = 0;
+  for (; t < 3000 && solar->buildToStage == 0; ++t) {
+    simulation_step();
+    ++control.Turn;
+  }
+  ASSERT_EQ(solar->buildToStage, 1);
+  solar->thingTgt.Invalidate();
+  for (t = 0; t < 20000 && !(solar->stage == 1 && solar->IsBuilt()); ++t) {
+    simulation_step();
+    ++control.Turn;
+    if (control.Turn % 10 == 0) Pass();
+  }
+  ASSERT_LT(t, 20000) << "the upgrade was not finished; build points " << solar->build;
+  mill->Wood() = 11;
+  Stand(BCID_SAWMILL, Centre(56, 40))->Wood() = 11;
+  for (t = 0; t < 50 && Upgrading(arch) != nullptr; ++t) {
+    simulation_step();
+    ++control.Turn;
+    if (control.Turn % 10 == 0) Pass();
+  }
+  EXPECT_EQ(Upgrading(arch), nullptr) << "he stayed on the finished upgrade";
+  EXPECT_NE(Output().find("leaves an upgrade that is over"), std::string::npos);
+}
+
 // While the solar collector's upgrade is paid for and unfinished (its 120 build points still to
 // come), an idle architect is sent to upgrade the other one too, when the sawmill holds the wood
 // of both and builders enough live for both, three for the one under way and one more: 12 disks,
 // 240, and four crabs are enough; 11 disks, 220, or three crabs are not, and he builds the farm
-// (170) instead.
+// (170) instead. A mule fells the 11 trees by the work point for the sawmill meanwhile, so the
+// wood at hand need cover the two and no more.
 TEST_F(PaymentTest, AnUpgradeIsPaidForBesideOneUnderWayWhenTheWoodAndBuildersOfBothAreThere) {
   const struct {
     UBYTE disks;
@@ -708,6 +793,9 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForBesideOneUnderWayWhenTheWoodAndBuildersOfB
     ASSERT_EQ(solar->build, buildingBMax[BCID_SOLAR][0]);
     for (int n = 0; n < k.crabs; ++n) Breed(CRS_CRAB, 34 + n);
     mill->Wood() = k.disks;
+    FellByTheWorkPoint();
+    mill->flags |= BF_POWERED;  // it cuts the trunks
+    ASSERT_TRUE(c.WorkersFellWood(nullptr));
     PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
     ASSERT_NE(second, nullptr);
     Pass();
@@ -815,11 +903,12 @@ class UpgradeTest : public BuildTest {
   }
   // A healthy crab of player 1, one that lives through the architect's walk.
   static Creature* Crab(SLONG tx) { return Creature::Create(1, CRS_CRAB, Centre(tx, 40), 60); }
-  // What an upgrade of the lab may be paid for with: two builders and its eight disks of wood.
+  // What an upgrade of the lab may be paid for with: two builders and, with no wood felled, its
+  // eight disks of wood and half as many again.
   void Supply() {
     Crab(41);
     Crab(42);
-    mill->Wood() = 8;
+    mill->Wood() = 12;
   }
   // The architect's order as it leaves: an upgrade names him and the building's flat index.
   static void ExpectUpgradeOrder(const Packet& o, const PlSpec* a, const Building* b) {
@@ -1031,6 +1120,7 @@ TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
     bool delayed;   // the building delay is not over
     bool takenUp;
     bool millUnpowered = false;
+    bool mineFoundation = false;  // the mine still being raised, not yet built
   } cases[] = {
       {"wood at hand", 2, true, false, 0, false, true},
       {"wood at hand, the building delay not over", 2, true, false, 0, true, true},

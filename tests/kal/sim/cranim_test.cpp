@@ -22,6 +22,19 @@ namespace {
 
 class CreatureAnimTest : public simfix::SimTest {
  protected:
+  // A walker heading east (512) for (50, row) that has just stepped onto tile (41, row), 2 into
+  // the tile, where a crab leads.
+  static Creature* WalkerEnteringALedTile(SLONG row) {
+    Creature::Create(WILD_PLAYER, CRS_CRAB, XY(41 * 256 + 128, row * 256 + 128), 50);
+    Creature* walker = Creature::Create(WILD_PLAYER, CRS_DINO, XY(40 * 256 + 128, row * 256 + 128), 50);
+    walker->SetMoveToTgt(XY(50 * 256, row * 256 + 128));
+    walker->SetupMove(256);
+    walker->desiredAngle = 512;
+    walker->Tile()->Remove(walker);
+    walker->loc = XY(41 * 256 + 2, row * 256 + 128);
+    walker->Tile()->Add(walker);
+    return walker;
+  }
   const XY at{40 * 256 + 128, 40 * 256 + 128};
 };
 
@@ -212,15 +225,9 @@ TEST_F(CreatureAnimTest, AWalkerEnteringATileWhereAnotherLeadsTurnsAsideBeforeIt
       fixtures::PlacePlant(XY(41 * 256 + 128, (k.row + 1) * 256 + 128));
       fixtures::PlacePlant(XY(41 * 256 + 128, (k.row - 1) * 256 + 128));
     }
-    Creature::Create(WILD_PLAYER, CRS_CRAB, tile41, 50);
-    Creature* walker = Creature::Create(WILD_PLAYER, CRS_DINO, XY(40 * 256 + 128, k.row * 256 + 128), 50);
-    walker->SetMoveToTgt(XY(50 * 256, k.row * 256 + 128));
-    walker->SetupMove(256);
-    walker->desiredAngle = 512;
+    Creature* walker = WalkerEnteringALedTile(k.row);
     GridTile* next = tile41.GridtileAt();
-    walker->Tile()->Remove(walker);
-    walker->loc = enter;
-    next->Add(walker);
+    ASSERT_EQ(walker->loc, enter);
     ASSERT_TRUE(walker->NeedToAvoid(next));
     for (const bool right : {true, false}) {
       // A seed whose next draw of two turns the walker that way.
@@ -238,6 +245,41 @@ TEST_F(CreatureAnimTest, AWalkerEnteringATileWhereAnotherLeadsTurnsAsideBeforeIt
       EXPECT_EQ(V(walker->avoid), enter + (right ? k.right : k.left)) << (right ? "right" : "left");
       EXPECT_EQ(walker->mflags & (MF_AVOID_MASK | MF_PASS_THROUGH), MF_AVOID_CW | MF_PASS_THROUGH);
     }
+  }
+}
+
+// The side-step is a clockwise avoidance whatever way the walker was routed before. One already
+// routed anticlockwise round an obstacle (0x0002) that kept that bit beside the clockwise one
+// read as the routed wait (both bits): it stood where it was until its 20 route tries ran out and
+// its walk ended stuck. One already waiting for its goal's tile keeps its wait. The walker heads
+// east on open ground: 25 turns on, past its 20 route tries, its walk has not ended stuck.
+TEST_F(CreatureAnimTest, ASideStepOfAWalkerRoutedAnticlockwiseIsClockwiseAndNoWait) {
+  struct Case {
+    const char* name;
+    UWORD before;     // the avoid bits before the side-step
+    UWORD after;      // the avoid bits after it
+    bool walksOn;     // it walks on rather than waiting
+  } cases[] = {
+      {"not routed", 0, MF_AVOID_CW, true},
+      {"routed anticlockwise", MF_AVOID_ACW, MF_AVOID_CW, true},
+      {"routed clockwise", MF_AVOID_CW, MF_AVOID_CW, true},
+      {"waiting", MF_AVOID_MASK, MF_AVOID_MASK, false},
+  };
+  SLONG row = 40;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    row += 6;
+    Creature* walker = WalkerEnteringALedTile(row);
+    GridTile* next = walker->Tile();
+    walker->routeTries = ROUTE_TRIES;
+    walker->mflags = UWORD((walker->mflags & ~MF_AVOID_MASK) | k.before | (k.before ? MF_PASS_THROUGH : 0));
+    ASSERT_TRUE(walker->NeedToAvoid(next));
+    walker->NewGridUpdate(next);
+    EXPECT_EQ(walker->mflags & MF_AVOID_MASK, k.after);
+    EXPECT_EQ(bool(walker->IsAvoidWaiting()), !k.walksOn);
+    if (!k.walksOn) continue;
+    for (int t = 0; t < 25; ++t) walker->Physics();
+    EXPECT_FALSE(walker->mflags & MF_STUCK) << "its walk ended stuck";
   }
 }
 

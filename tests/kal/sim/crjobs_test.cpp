@@ -445,8 +445,10 @@ TEST_F(CreatureJobTest, ABuilderBuildsItsLoadInFromAnyTileOfTheBuilding) {
 // on a tile of the very building it carries the disk to, or on a tile next to it (its wait beside
 // a crowded building ran out), builds the disk in there, as on arriving: it faces the building and
 // builds; 20 points for a disk of a stage-0 sawmill go in when the building time is over. Stuck
-// two tiles off, or at a building that needs no work, it drops the disk (freed) and rests. An
-// operations centre at the middle of tile (40, 40) stands on 39 to 41; 42 and 38 are next to it.
+// two tiles off it keeps the disk and rests, its job over, to carry it on at its next job step
+// (dropped, the disk was lost); at a building that needs no work it drops the disk (freed) and
+// rests. An operations centre at the middle of tile (40, 40) stands on 39 to 41; 42 and 38 are
+// next to it.
 TEST_F(CreatureJobTest, ABuilderStuckOnTheBuildingItCarriesToBuildsItsLoadIn) {
   Building* ops = fixtures::PlaceBuilding(0, BCID_OPERATIONS, Centre(40, 40));
   Building* store = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(20, 20));
@@ -455,8 +457,9 @@ TEST_F(CreatureJobTest, ABuilderStuckOnTheBuildingItCarriesToBuildsItsLoadIn) {
     SLONG tx;
     bool built;
     bool buildsIn;
-  } cases[] = {{41, false, true}, {39, false, true}, {42, false, true},
-               {38, false, true}, {43, false, false}, {41, true, false}};
+    bool keeps = false;  // keeps the disk, resting
+  } cases[] = {{41, false, true}, {39, false, true},         {42, false, true},
+               {38, false, true}, {43, false, false, true}, {41, true, false}};
   for (const auto& k : cases) {
     SCOPED_TRACE(testing::Message() << "tile (" << k.tx << ", 40), built " << k.built);
     ops->build = 10;
@@ -476,9 +479,22 @@ TEST_F(CreatureJobTest, ABuilderStuckOnTheBuildingItCarriesToBuildsItsLoadIn) {
     crab->mflags |= MF_STUCK;
     control.Turn = (crab->idx & 1) ? 0 : 1;  // a thinking turn
     crab->Update();
-    EXPECT_EQ(crab->IsDraggingStuff(), k.buildsIn);
+    EXPECT_EQ(crab->IsDraggingStuff(), k.buildsIn || k.keeps);
     EXPECT_EQ(crab->state, k.buildsIn ? CR_BUILDING : CR_RESTING);
-    EXPECT_EQ(kal.numEffects, k.buildsIn ? effects : effects - 1);
+    EXPECT_EQ(kal.numEffects, k.buildsIn || k.keeps ? effects : effects - 1);
+    if (k.keeps) {
+      EXPECT_FALSE(crab->flags & CRF_BUILDING_JOB);
+      const Effect* kept = crab->utility.IsEffect();
+      ASSERT_NE(kept, nullptr) << "the disk was dropped";
+      EXPECT_EQ(kept->type, EF_DRAGWOODDISK);
+      // Its next job step takes the disk on to the operations centre, the nearest building
+      // needing work.
+      EXPECT_TRUE(crab->ZeroJOB_BUILD(crab->Tile()));
+      EXPECT_TRUE(crab->flags & CRF_BUILDING_JOB);
+      EXPECT_EQ(crab->target.IsBuilding(), ops);
+      EXPECT_TRUE(crab->IsDraggingStuff());
+      crab->DropWhateverYouWereDragging();
+    }
     if (k.buildsIn) {
       EXPECT_EQ(crab->desiredAngle, SWORD(crab->loc.DirTo(ops->loc) & 2047));
       EXPECT_GE(crab->pixCount, 38);

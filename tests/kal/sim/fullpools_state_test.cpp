@@ -122,7 +122,7 @@ TEST_P(FullPoolsStateTest, SteppedFifteenHundredTurnsGivesTheSameStateAsEver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, FullPoolsStateTest,
-    ::testing::Values(World{"Flat", [] {}, 0x3bac17f5ba6265b7ull, 0x2f1c2394d4cdc5a5ull},
+    ::testing::Values(World{"Flat", [] {}, 0xf71b05940c924ceeull, 0x7a5e55df3e32bf4bull},
                       World{"HillsAndLake",
                             [] {
                               fixtures::SlopeEast(40, 1024, 48);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       TERRAIN_TEMPERATE_FLAT);
                               fixtures::WaterRect(70, 70, 12, 9);
                             },
-                            0xb7d5b75dee6f373aull, 0xb874082ef82b2251ull}),
+                            0x062855f31690c26eull, 0xdc6ec4e704180ee1ull}),
     [](const ::testing::TestParamInfo<World>& i) { return std::string(i.param.name); });
 
 }  // namespace

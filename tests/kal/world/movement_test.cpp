@@ -399,6 +399,20 @@ Track Walk(Creature* c, SLONG maxTurns) {
   return t;
 }
 
+// A move in a direction across the map's seam: 1024 west (heading 1536) of x = 100 is x = -924,
+// folded onto the map at 32768 - 924 = 31844, on the row it started from. The walker stands on it
+// within 200 turns (1024 at a speed of 256 takes some 50); left at -924, the goal was never stood
+// on.
+TEST_F(MovementTest, AMoveInADirectionAcrossTheSeamEndsOnTheMap) {
+  Creature* c = fixtures::PlaceCreature(XY(100, 5000));
+  ASSERT_TRUE(c->SetMoveInDir(1536, 1024, 1));
+  EXPECT_EQ(c->tgt, XY(31844, 5000));
+  c->setSpeed = 256;
+  const Track t = Walk(c, 200);
+  EXPECT_TRUE(c->mflags & MF_ARRIVED) << "still walking after " << t.turns << " turns";
+  EXPECT_EQ(c->loc, XY(31844, 5000));
+}
+
 // A walker 300 east of its goal on ground of height 1000. Asked only whether the range passes a
 // bound, it may answer with the level part when that alone passes it: at 800 above the ground the
 // whole square range is 300² + (800 >> 3)² = 100000, the level part 90000. Far above, the height
