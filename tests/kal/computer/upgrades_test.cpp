@@ -213,6 +213,47 @@ TEST_F(PaymentTest, TheWoodWorkersFellCountsOnlyWhileTheSawmillItGoesToHasPower)
   }
 }
 
+// A second power station, at stage 1 (reaching 2,304) at tile (43, 54), covers the sawmill (2,290
+// away) and the solar collector (2,064) but not the wind generator (3,072). Workers fell by the
+// work point for the sawmill, which holds six disks, the 120 the solar collector's upgrade needs.
+// Fed by the solar collector alone, the station loses its power with the upgrade, and the sawmill
+// with it: the trunks would lie uncut, so the felling does not count for that upgrade, which
+// waits for the sawmill to hold half as much again (nine disks) while the architect builds the
+// farm. Paid for with six, it stood half-built for good. Fed by a second wind generator too, at
+// tile (43, 58), 1,024 from the station, the sawmill keeps its power and six disks do.
+TEST_F(PaymentTest, FellingForASawmillCountsNotForTheUpgradeOfTheGeneratorItsPowerComesFrom) {
+  Computer& c = computers[1];
+  Breed(CRS_CRAB, 41);
+  FellByTheWorkPoint();
+  Building* station = Stand(BCID_POWERSTATION, Centre(43, 54));
+  station->stage = station->buildToStage = 1;
+  station->build = buildingBMax[BCID_POWERSTATION][1];
+  const struct {
+    const char* what;
+    bool windByTheStation;
+    UBYTE disks;
+    bool fellsForTheSolar, upgrade;
+  } cases[] = {
+      {"the station fed by the solar collector alone, six disks", false, 6, false, false},
+      {"the station fed by the solar collector alone, nine disks", false, 9, false, true},
+      {"the station fed by a wind generator too, six disks", true, 6, true, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (k.windByTheStation && c.NumOfBuildings(BCID_WIND, 1) < 2) Stand(BCID_WIND, Centre(43, 58));
+    mill->Wood() = k.disks;
+    EXPECT_TRUE(c.WorkersFellWood(nullptr));
+    EXPECT_EQ(bool(c.WorkersFellWood(solar)), k.fellsForTheSolar);
+    const std::vector<Packet> orders = PassCollectingOrders();
+    ASSERT_EQ(orders.size(), 1u);
+    if (k.upgrade)
+      ExpectSolarUpgrade(orders[0], arch);
+    else
+      ExpectFarm(orders[0]);
+    c.buildingInProgress[BCID_FARM] = 0;  // the orders were not carried out
+  }
+}
+
 // No wood is felled: the upgrade waits while the sawmill holds eight disks, short of the six it
 // needs and half as many again (the architect builds the farm meanwhile); once it holds nine the
 // upgrade is paid for, the two builders carry the disks from the sawmill to the solar collector,
