@@ -497,14 +497,15 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
       if (!a.Valid() || a.IsDead() || (a.SpecClass() != CLASS_ARCHITECT && a.SpecClass() != CLASS_FARMER)) continue;
       const Building* tb = a.ifc.thingTgt.IsBuilding();
       std::printf("trace %6u %s %d at (%d,%d) mode %d submode %d go %d ifcGo %d target %d:%d%s phase %d tgt (%d,%d) "
-                  "playerTgt (%d,%d) mflags %04x flags %04x seeds %d\n",
+                  "playerTgt (%d,%d) mflags %04x flags %04x seeds %d avoid (%d,%d) routeTries %d speed %d\n",
                   unsigned(turn), a.SpecClass() == CLASS_ARCHITECT ? "architect" : "farmer", int(m), int(a.loc.x),
                   int(a.loc.y), int(a.mode), int(a.ifc.submode), int(a.ifc.go), int(a.ifcGo),
                   int(a.ifc.thingTgt.ttype), int(a.ifc.thingTgt.idx),
                   tb ? (tb->IsBeingUpgraded() ? (tb->IsUpgradeOK() ? " (upgrade, consent)" : " (upgrade)") : " (building)")
                      : "",
                   int(a.ifc.builder.phase), int(a.tgt.x), int(a.tgt.y), int(a.playerTgt.x), int(a.playerTgt.y),
-                  unsigned(a.mflags), unsigned(a.flags), int(a.seeds));
+                  unsigned(a.mflags), unsigned(a.flags), int(a.seeds), int(a.avoid.x), int(a.avoid.y),
+                  int(a.routeTries), int(a.vec.length));
     }
     for (SWORD n = 0; n < MAX_CREATURES; ++n) {
       Creature& cr = kal.creatures[n];

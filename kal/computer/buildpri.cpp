@@ -265,6 +265,13 @@ UBYTE BuildPriority::Build(PlSpec* pls, UBYTE type, UBYTE baseNo) {
     c.doNotUpgrade[bb.type] = COMP_SITE_BACK_OFF;
     return 1;
   }
+  // A site across the water from the architect is held off in the same way: sent there, he walked
+  // his island's shore until his walk gave up, some 7,000 turns on, and was sent to the same site
+  // again, building nothing else meanwhile (a base's search reaches over a strait).
+  if (!CompCanWalkTo(*pls, bb.loc)) {
+    c.doNotUpgrade[bb.type] = COMP_SITE_BACK_OFF;
+    return 1;
+  }
   c.PA_BuilderBuild(pls, bb.loc, bb.type, baseNo, 1);
   return 1;
 }

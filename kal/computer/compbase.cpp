@@ -383,6 +383,31 @@ SLONG Computer::WoodAtHand(const Building* except) {
 // there uncut, and no wood comes of them.
 static BBOOL cutsTrunks(const Building& m) { return m.IsFunctional() && m.IsPowered(); }
 
+// Whether a sawmill's power goes with `off` once that building goes off line (an upgrade takes it
+// off line): `off` is a power station whose range covers the sawmill, or a generator feeding such
+// a station, and no other station covering it is fed by another working generator. A station with
+// no generator in its range makes too little power of its own to count.
+static BBOOL powerGoesWith(const Building& mill, const Building* off) {
+  if (off == nullptr || !IsAPowerGenerator(off->type)) return 0;
+  BBOOL throughOff = 0, otherwise = 0;
+  for (Building& s : kal.buildings[mill.player & 3]) {
+    if (!s.Valid() || s.type != BCID_POWERSTATION || !s.IsBuilt() || s.IsDisabled()) continue;
+    const ULONG r = s.PowerStationRange();
+    if (s.loc.SquareRangeTo(mill.loc) > r * r) continue;
+    if (&s == off) {
+      throughOff = 1;
+      continue;
+    }
+    for (Building& g : kal.buildings[mill.player & 3]) {
+      if (!g.Valid() || g.type == BCID_POWERSTATION || !IsAPowerGenerator(g.type) || !g.IsFunctional() ||
+          s.loc.SquareRangeTo(g.loc) > r * r)
+        continue;
+      (&g == off ? throughOff : otherwise) = 1;
+    }
+  }
+  return throughOff && !otherwise;
+}
+
 static BBOOL workingSawmill(UBYTE player) {
   for (Building& m : kal.buildings[player & 3])
     if (m.Valid() && m.type == BCID_SAWMILL && cutsTrunks(m)) return 1;
@@ -422,8 +447,11 @@ BBOOL Computer::WoodComesFrom(XY at, ULONG reach, const Building* except) {
   // A worker drags a trunk to the built sawmill nearest to it. Any working sawmill counted here
   // kept an architect on an upgrade, and sent him back to it again and again, while the one the
   // trunks went to had no power and they lay there uncut.
+  // Its power counts as gone once `except` (the building an upgrade would take off line) is off
+  // line, if that power came through it: a solar collector paid for on the strength of wood
+  // felled for a sawmill it alone powered never saw that wood cut, and stood half-built for good.
   const Building* mill = Me().theBase.NearestBuilding(at, 1u << BCID_SAWMILL, 0x10);
-  return mill && mill != except && cutsTrunks(*mill);
+  return mill && mill != except && cutsTrunks(*mill) && !powerGoesWith(*mill, except);
 }
 
 BBOOL Computer::WorkersFellWood(const Building* except) {

@@ -30,6 +30,34 @@ void eachThing(GridTile* g, const char* limitName, F f) {
 
 BBOOL CompIsDry(XY at) { return at.AltAt() > 2 * SLONG(kal.planet.seaLevel); }
 
+SLONG CompCellOf(XY at) { return (((at.y + 128) >> 8) & MAP_MASK) * MAP_TILES + (((at.x + 128) >> 8) & MAP_MASK); }
+
+void CompReachableCells(XY from, UBYTE impassable, std::vector<UBYTE>& reach) {
+  reach.assign(MAP_TILES * MAP_TILES, 0);
+  std::vector<SLONG> todo{CompCellOf(from)};
+  reach[todo[0]] = 1;
+  while (!todo.empty()) {
+    const SLONG c = todo.back();
+    todo.pop_back();
+    const SLONG cx = c % MAP_TILES, cy = c / MAP_TILES;
+    const SLONG next[4] = {cy * MAP_TILES + ((cx + 1) & MAP_MASK), cy * MAP_TILES + ((cx - 1) & MAP_MASK),
+                           ((cy + 1) & MAP_MASK) * MAP_TILES + cx, ((cy - 1) & MAP_MASK) * MAP_TILES + cx};
+    for (const SLONG n : next) {
+      if (reach[n]) continue;
+      const XY corner(SWORD((n % MAP_TILES) * 256), SWORD((n / MAP_TILES) * 256));
+      if (impassable & (1u << corner.TerrainAt())) continue;
+      reach[n] = 1;
+      todo.push_back(n);
+    }
+  }
+}
+
+BBOOL CompCanWalkTo(const PlSpec& pls, XY to) {
+  static std::vector<UBYTE> reach;
+  CompReachableCells(pls.loc, pls.impassableBits, reach);
+  return reach[CompCellOf(to)];
+}
+
 // ---- point sampling ---------------------------------------------------------------------------
 
 namespace {

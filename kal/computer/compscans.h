@@ -3,6 +3,8 @@
 // (the framework picks the box's walking direction from them), so every machine must build the
 // same scans in the same order; the ring, time-sliced and point-sampling scans draw nothing.
 #pragma once
+#include <vector>
+
 #include "kal/computer/computer.h"
 #include "kal/world/scan.h"
 
@@ -11,6 +13,14 @@ class Plant;
 
 // Whether the terrain at a point lies above the sea (twice the planet's sea level).
 BBOOL CompIsDry(XY at);
+
+// A point's cell: the tile corner nearest it, whose terrain it has (an index into a reach map).
+SLONG CompCellOf(XY at);
+// The cells a walker kept off the terrains `impassable` reaches from `from` over passable cells,
+// side by side, across the map's wrapping edges too (one entry per cell, 1 where it reaches).
+void CompReachableCells(XY from, UBYTE impassable, std::vector<UBYTE>& reach);
+// Whether a specialist can walk from where he stands to `to` (buildings aside).
+BBOOL CompCanWalkTo(const PlSpec& pls, XY to);
 
 // Samples one point per sector on a circle of radius `range` around `center`, going once around
 // from direction 1280 (directions clockwise from north, 2048 to a turn).

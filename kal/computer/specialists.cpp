@@ -19,31 +19,6 @@ const char* crewName(PlSpec* pls) {
 
 BBOOL inside(XY at, const Building& shield) { return at.RangeTo(shield.loc) < shield.ShieldRange(); }
 
-// A point's terrain is that of the tile corner nearest it: its cell.
-SLONG cellOf(XY at) { return (((at.y + 128) >> 8) & MAP_MASK) * MAP_TILES + (((at.x + 128) >> 8) & MAP_MASK); }
-
-// The cells a walker kept off the terrains `impassable` reaches from `from` over passable cells,
-// side by side, across the map's wrapping edges too.
-void reachableCells(XY from, UBYTE impassable, std::vector<UBYTE>& reach) {
-  reach.assign(MAP_TILES * MAP_TILES, 0);
-  std::vector<SLONG> todo{cellOf(from)};
-  reach[todo[0]] = 1;
-  while (!todo.empty()) {
-    const SLONG c = todo.back();
-    todo.pop_back();
-    const SLONG cx = c % MAP_TILES, cy = c / MAP_TILES;
-    const SLONG next[4] = {cy * MAP_TILES + ((cx + 1) & MAP_MASK), cy * MAP_TILES + ((cx - 1) & MAP_MASK),
-                           ((cy + 1) & MAP_MASK) * MAP_TILES + cx, ((cy - 1) & MAP_MASK) * MAP_TILES + cx};
-    for (const SLONG n : next) {
-      if (reach[n]) continue;
-      const XY corner(SWORD((n % MAP_TILES) * 256), SWORD((n / MAP_TILES) * 256));
-      if (impassable & (1u << corner.TerrainAt())) continue;
-      reach[n] = 1;
-      todo.push_back(n);
-    }
-  }
-}
-
 }  // namespace
 
 void Computer::UpdateSpecTypes() {
@@ -346,9 +321,9 @@ BBOOL Computer::BestPlaceToHarvest(PlSpec* pls, XY& bestLoc) {
   // A plant across the water is out of his reach: sent to it, he walked the shore for good, and
   // the computer player gives a busy farmer no other order. Only plants he can walk to are looked at.
   static std::vector<UBYTE> reach;
-  reachableCells(pls->loc, pls->impassableBits, reach);
+  CompReachableCells(pls->loc, pls->impassableBits, reach);
   for (Plant& p : kal.plants) {
-    if (!p.Valid() || p.IsDead() || p.IsFallen() || !reach[cellOf(p.loc)]) continue;
+    if (!p.Valid() || p.IsDead() || p.IsFallen() || !reach[CompCellOf(p.loc)]) continue;
     BBOOL guarded = 0;
     for (const GuardPoint& gp : gPoints)
       if (gp.Valid() && p.loc.SquareRangeTo(gp.loc) < 2560u * 2560u) guarded = 1;

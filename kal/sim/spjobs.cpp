@@ -602,7 +602,10 @@ void PlSpec::DoNewFarmer() {
     // A point inside a building is no spot: the walk stops a goal inside a building where he
     // stands. Beside a building, on the edge of its foundation where he may not plant, he went on
     // stepping into it and arriving where he stood, for good. He turns on, as a step turns off
-    // ground he may not walk on, to the first way clear of the buildings.
+    // ground he may not walk on, to the first way clear of the buildings. Each look is a move in
+    // a direction of its own, and each draws its side from the synchronised generator (one
+    // rnd(2) a look): the extra draws are meant, and every machine makes the same ones, since
+    // the buildings and the ground it tests are the same on every machine.
     SWORD heading = angle;
     BBOOL way = SetMoveInDir(heading, length, 1);
     for (SLONG n = 1; way && n < 16 && !tgt.IsPassable(impassableBits, nullptr, this); ++n) {

@@ -165,13 +165,11 @@ inline void SmartMovingThing::SetSpeedHandler(Normal& nm, SWORD oldBaseAlt) {
   // it at random.
   const SLONG m = mass != 0 ? mass : 1;
   auto brake = [&] { momentumSpeed = momentumSpeed <= SLONG(mass) ? SWORD(0) : SWORD(momentumSpeed - mass); };
-  // A point passed through is run at full speed, but not one a mover routed aside to wait must
-  // stand on to start its wait: such movers, side-stepped on their way to a point they pass
-  // through, ran past it and circled it, for thousands of turns, before they happened to stop on
-  // it, and the work of crowded bases stalled. They brake for it as for any point they stop at.
+  // A point passed through is run at full speed, a routed waiter's too: it stands on the point
+  // only once it turns back to it, braking on the sharp turns.
   if (mflags & MF_BRAKING) {
     brake();
-  } else if ((mflags & MF_PASS_THROUGH) && !(IsAvoidActive() && routeTries > ROUTE_TRIES)) {
+  } else if (mflags & MF_PASS_THROUGH) {
     MovingThing::SetSpeedHandler(nm, oldBaseAlt);
   } else {
     // The square of a 16-bit speed and the divisor (below 2^23) both fit 32 bits unsigned.

@@ -176,4 +176,43 @@ TEST_F(BuildTest, AnArchitectWithNothingToDoLooksForANewBaseOncePerPass) {
   EXPECT_EQ(per.idealNoBases, 1);
 }
 
+// A base of a mine, a power station and a gene lab at tech level 4: the farm (170) is the best
+// missing type, then the sawmill (140), each sited by the power station at tile (25, 50). With the
+// architect on the mainland beside them he is sent to the farm. Ringed in by deep water where he
+// stands, at tile (40, 30), he could never walk to either site: no order leaves, and each type is
+// backed off for 2,000 turns in turn, as after a site the foundation check refuses.
+TEST_F(BuildTest, ASiteTheArchitectCannotWalkToBacksItsTypeOff) {
+  for (const bool island : {false, true}) {
+    SCOPED_TRACE(island ? "the architect on an island" : "the architect on the mainland");
+    if (island) TearDown(), SetUp();
+    Computer& c = computers[1];
+    kal.players[1].techLevel = 4;
+    const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB};
+    for (UBYTE k = 0; k < 3; ++k) Stand(types[k], Centre(20 + 5 * k, 50));
+    kal.players[1].theBase.goopCapacity = 50000;
+    if (island) {
+      const SWORD ground = kal.grid[30][40].Alt;
+      const UBYTE land = kal.grid[30][40].Orientation;
+      // Deep water five corners wide, its edges shallows a walker wades.
+      fixtures::WaterRect(33, 23, 14, 14);
+      for (SLONG y = 28; y <= 32; ++y)
+        for (SLONG x = 38; x <= 42; ++x) fixtures::SetCorner(x, y, ground, land);
+    }
+    std::vector<Packet> orders = PassCollectingOrders();
+    if (!island) {
+      ASSERT_EQ(orders.size(), 1u);
+      EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+      EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
+      EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_FARM]), 0);
+      continue;
+    }
+    EXPECT_TRUE(orders.empty());
+    EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_FARM]), COMP_SITE_BACK_OFF);
+    EXPECT_EQ(c.buildingInProgress[BCID_FARM], 0);
+    orders = PassCollectingOrders();
+    EXPECT_TRUE(orders.empty());
+    EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_SAWMILL]), COMP_SITE_BACK_OFF);
+  }
+}
+
 }  // namespace

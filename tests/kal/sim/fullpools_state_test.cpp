@@ -122,7 +122,7 @@ TEST_P(FullPoolsStateTest, SteppedFifteenHundredTurnsGivesTheSameStateAsEver) {
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, FullPoolsStateTest,
-    ::testing::Values(World{"Flat", [] {}, 0xf71b05940c924ceeull, 0x7a5e55df3e32bf4bull},
+    ::testing::Values(World{"Flat", [] {}, 0x1d01b4efed499917ull, 0xcaa8482cf0a60964ull},
                       World{"HillsAndLake",
                             [] {
                               fixtures::SlopeEast(40, 1024, 48);
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                       TERRAIN_TEMPERATE_FLAT);
                               fixtures::WaterRect(70, 70, 12, 9);
                             },
-                            0x062855f31690c26eull, 0xdc6ec4e704180ee1ull}),
+                            0x2c55fe88240f028full, 0x6e7e5d5c51035c20ull}),
     [](const ::testing::TestParamInfo<World>& i) { return std::string(i.param.name); });
 
 }  // namespace

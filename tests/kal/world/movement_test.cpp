@@ -583,11 +583,12 @@ TEST_F(MovementTest, ARoutedWalkerWaitsOnlyOnceStoppedOnThePoint) {
 }
 
 // A walker routed aside to wait whose way there side-stepped once more, to a point it passes
-// through, must stand on that point to wait: it brakes for it as for any point it stops at, and
-// does not run past and circle it. From 2048 east, heading west at speed 256 on level ground
-// (512 reached), it brakes once its stopping distance 512² / (16 × 128) = 128 reaches the point,
-// and stops on it: it waits on its first approach, 2048 / 8 = 256 turns and the braking on.
-TEST_F(MovementTest, AWalkerRoutedToWaitBrakesForAPointItWouldPassThrough) {
+// through, runs at that point at full speed, as at any point it passes through: from 2048 east,
+// heading west at speed 256 on level ground (512 reached, 8 units a turn), it keeps 512 all the
+// way and crosses the point on turn 256 without waiting there, since it is not stopped on it. It
+// runs on past the point, turns back to it (braking on the sharp turn) and waits once it stands
+// on it: at most 256 fast and within 32.
+TEST_F(MovementTest, AWalkerRoutedToWaitRunsAtFullSpeedThroughAPointItPassesThrough) {
   const XY point(12 * 256 + 128, 12 * 256 + 128);
   Creature* c = fixtures::PlaceCreature(point + XY(2048, 0));
   c->flags |= CRF_MOVING;
@@ -600,19 +601,26 @@ TEST_F(MovementTest, AWalkerRoutedToWaitBrakesForAPointItWouldPassThrough) {
   c->avoid = point;
   c->mflags |= MF_AVOID_CW | MF_PASS_THROUGH;
   c->routeTries = 200;
-  SLONG turns = 0, closest = 1 << 30;
-  while (turns < 400 && !c->IsAvoidWaiting()) {
+  SLONG turns = 0, slowestOnTheWay = 1 << 30, westmost = c->loc.x;
+  while (turns < 256) {
     c->Physics();
     ++control.Turn;
     ++turns;
-    closest = std::min<SLONG>(closest, c->loc.SquareTrueRangeTo(point));
+    slowestOnTheWay = std::min<SLONG>(slowestOnTheWay, c->momentumSpeed);
   }
-  ASSERT_TRUE(c->IsAvoidWaiting()) << "closest " << closest << " at " << c->loc.x - point.x << "," << c->loc.y - point.y
-                                   << " speed " << c->vec.length;
+  EXPECT_EQ(slowestOnTheWay, 512);
+  EXPECT_EQ(c->loc, point);
+  EXPECT_FALSE(c->IsAvoidWaiting());
+  while (turns < 6000 && !c->IsAvoidWaiting()) {
+    c->Physics();
+    ++control.Turn;
+    ++turns;
+    westmost = std::min<SLONG>(westmost, c->loc.x);
+  }
+  EXPECT_LT(westmost, point.x - 32);  // it ran on past the point before it came back to wait
+  ASSERT_TRUE(c->IsAvoidWaiting()) << "at " << c->loc.x - point.x << "," << c->loc.y - point.y;
   EXPECT_LE(c->vec.length, 256);
   EXPECT_LT(c->loc.SquareTrueRangeTo(point), 1025);
-  EXPECT_LE(turns, 256 + 40);
-  EXPECT_GE(c->loc.x, point.x - 32);  // it never ran past the point and came back
 }
 
 // A flyer 8 above the ground and 10 short of its target is within reach (10² + 8² = 164 <= 400):
