@@ -47,6 +47,12 @@ class PaymentTest : public BuildTest {
   }
   // A healthy creature of player 1 of that species, one that lives through the tests' walks.
   static Creature* Breed(UBYTE species, SLONG tx) { return Creature::Create(1, species, Centre(tx, 44), 60); }
+  // Two builder crabs and the sawmill holding `disks` of wood.
+  void TwoBuildersAndWood(SLONG disks) {
+    Breed(CRS_CRAB, 36);
+    Breed(CRS_CRAB, 37);
+    mill->Wood() = disks;
+  }
   // A mule serving the work point at tile (60, 30) by 11 trees, within 1,024 of it, its base
   // knowing of 22: workers fell there, the rule workers are sent to fell by.
   static Creature* FellByTheWorkPoint() {
@@ -261,9 +267,7 @@ TEST_F(PaymentTest, FellingForASawmillCountsNotForTheUpgradeOfTheGeneratorItsPow
 // next duty.
 TEST_F(PaymentTest, AnUpgradeWaitsForItsWoodAndIsFinishedOnceTheSawmillHoldsIt) {
   Computer& c = computers[1];
-  Breed(CRS_CRAB, 36);
-  Breed(CRS_CRAB, 37);
-  mill->Wood() = 8;
+  TwoBuildersAndWood(8);
   std::vector<Packet> orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   ExpectFarm(orders[0]);
@@ -297,9 +301,7 @@ TEST_F(PaymentTest, AnUpgradeWaitsForItsWoodAndIsFinishedOnceTheSawmillHoldsIt) 
 // consent over, and the finished upgrade let only him go, the first staying on it for good. The
 // sawmill holds 12 disks, 240, the 120 each upgrade needs.
 TEST_F(PaymentTest, UpgradesGoOnSideBySideButTwoArchitectsNeverOnOne) {
-  Breed(CRS_CRAB, 36);
-  Breed(CRS_CRAB, 37);
-  mill->Wood() = 12;
+  TwoBuildersAndWood(12);
   Building* other = Stand(BCID_SOLAR, Centre(60, 50));
   PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
   ASSERT_NE(second, nullptr);
@@ -315,9 +317,7 @@ TEST_F(PaymentTest, UpgradesGoOnSideBySideButTwoArchitectsNeverOnOne) {
 // collector when that record is wiped: a second architect landed then is not sent to the same
 // upgrade (he took its consent over, and the finished upgrade let only him go).
 TEST_F(PaymentTest, NoSecondArchitectIsSentToAnUpgradeWhoseConsentWasWrittenOver) {
-  Breed(CRS_CRAB, 36);
-  Breed(CRS_CRAB, 37);
-  mill->Wood() = 12;
+  TwoBuildersAndWood(12);
   Pass();
   ASSERT_EQ(Upgrading(arch), solar);
   ASSERT_EQ(solar->buildToStage, 0);  // he has not arrived to pay for it yet
@@ -338,9 +338,7 @@ TEST_F(PaymentTest, NoSecondArchitectIsSentToAnUpgradeWhoseConsentWasWrittenOver
 // player lets him go itself once the building he began to upgrade is no longer being upgraded:
 // within 50 turns of the end he is off the job.
 TEST_F(PaymentTest, AnArchitectIsLetGoOnceTheUpgradeHeBeganIsOver) {
-  Breed(CRS_CRAB, 36);
-  Breed(CRS_CRAB, 37);
-  mill->Wood() = 9;
+  TwoBuildersAndWood(9);
   Pass();
   ASSERT_EQ(Upgrading(arch), solar);
   int t = 0;
