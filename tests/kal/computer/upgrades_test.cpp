@@ -438,6 +438,17 @@ class UpgradeTest : public BuildTest {
   }
   // A healthy crab of player 1, one that lives through the architect's walk.
   static Creature* Crab(SLONG tx) { return Creature::Create(1, CRS_CRAB, Centre(tx, 40), 60); }
+  // A mule serving the work point at tile (60, 30) by 11 trees, its base knowing of `known`.
+  static void MuleAtTheWorkPoint(ULONG known) {
+    Computer& c = computers[1];
+    XY at = Centre(60, 30);
+    c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
+    c.workPointNo = 6;
+    Creature* mule = Creature::Create(1, CRS_MULE, Centre(60, 31), 60);
+    c.gPoints[6].AddCreature(SWORD(mule->idx));
+    for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(58 + i % 4, 26 + i / 4));
+    c.baseAwareness[1].treesInForest = known;
+  }
   // What an upgrade of the lab may be paid for with: two builders and, with no wood felled, its
   // eight disks of wood and half as many again.
   void Supply() {
@@ -623,13 +634,7 @@ TEST_F(UpgradeTest, AnArchitectIsLetGoOfAnUpgradeWhoseWoodWaitsOnASawmillWithout
   ASSERT_TRUE(c.PA_UpgradeBuilding(lab, arch));
   WalkToWork();
   mill->Wood() = 0;
-  XY at = Centre(60, 30);
-  c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
-  c.workPointNo = 6;
-  Creature* mule = Creature::Create(1, CRS_MULE, Centre(60, 31), 60);
-  c.gPoints[6].AddCreature(SWORD(mule->idx));
-  for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(58 + i % 4, 26 + i / 4));
-  c.baseAwareness[1].treesInForest = 22;
+  MuleAtTheWorkPoint(22);
   mill->flags |= BF_POWERED;
   EXPECT_TRUE(PassCollectingOrders().empty());
   EXPECT_EQ(arch->ifc.submode, 4);
@@ -687,13 +692,7 @@ TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
       }
     }
     if (k.known) {
-      XY at = Centre(60, 30);
-      c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
-      c.workPointNo = 6;
-      Creature* mule = Creature::Create(1, CRS_MULE, Centre(60, 31), 60);
-      c.gPoints[6].AddCreature(SWORD(mule->idx));
-      for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(58 + i % 4, 26 + i / 4));
-      c.baseAwareness[1].treesInForest = k.known;
+      MuleAtTheWorkPoint(k.known);
     }
     if (k.delayed) c.lastBuildingBuilt = c.computerTurn + 1000;  // a building finished this pass
     const std::vector<Packet> orders = PassCollectingOrders();
