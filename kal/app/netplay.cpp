@@ -53,12 +53,14 @@ std::string saveName;
 // A testing aid: at this turn of the game this machine alone changes its copy of the shared
 // state, so that every machine finds the game out of sync (0: never).
 ULONG desyncTurn = 0;
-// A testing aid: at this turn every machine makes the level a goop level whose goal is the goop the
-// named player holds then (at least 100, which that player is given when it holds less), and from
-// then on keeps every other player's goop at half of it at most, so that the named player alone
-// reaches it on that turn (goalTurn 0: never).
+// A testing aid: at this turn every machine makes the level a goop level whose goal is 100 below the
+// goop the named player holds then (at least 100), and from then on keeps that player's goop at
+// least 100 above the goal and every other player's at half of it at most, so that the named
+// player alone reaches it on that turn (goalTurn 0: never).
 ULONG goalTurn = 0;
 SLONG goalPlayer = -1;
+// How far above the goal the named player is kept: more than a turn's constructions draw.
+constexpr SLONG kGoalMargin = 100;
 // A testing aid: at these turns this machine sends these actions, with no arguments, in place of
 // its player's orders, as a forger at its machine could.
 struct Forged {
@@ -913,15 +915,19 @@ void netplay_update() {
       }
       if (goalTurn && control.Turn >= goalTurn) {
         // The same change on every machine on the same turn: the game stays in step.
+        TheBase& base = kal.players[goalPlayer].theBase;
         if (control.Turn == goalTurn) {
-          const SLONG held = kal.players[goalPlayer].theBase.goop;  // a packed field: read by value
-          kal.planet.victoryGoop = UWORD(std::clamp<SLONG>(held, 100, 0xFFFF));
-          // A player holding less than the least goal is given it, so that the goal is reached on
-          // this very turn however the game went before.
-          if (held < SLONG(kal.planet.victoryGoop)) kal.players[goalPlayer].theBase.goop = SLONG(kal.planet.victoryGoop);
+          const SLONG held = base.goop;  // a packed field: read by value
+          kal.planet.victoryGoop = UWORD(std::clamp<SLONG>(held - kGoalMargin, 100, 0xFFFF));
           std::printf("NETPLAY: from turn %u the goal is %d goop, which player %d holds\n", unsigned(control.Turn),
                       int(kal.planet.victoryGoop), int(goalPlayer));
         }
+        // The player is kept a margin above the goal, so that it is reached on this very turn however
+        // the game went before: the goal is judged after the turn's play, in which the player's
+        // constructions draw on its goop, and a player given just the goal fell below it before it
+        // was judged, and reached it only turns or a thousand turns later, as its spending went.
+        const SLONG least = SLONG(kal.planet.victoryGoop) + kGoalMargin;
+        if (base.goop < least) base.goop = least;
         // Half the goal: no turn's income takes a player from there to the goal.
         const SLONG below = SLONG(kal.planet.victoryGoop) / 2;
         for (SLONG j = 0; j < NO_PLAYERS; ++j)
