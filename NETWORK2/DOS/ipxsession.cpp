@@ -296,11 +296,31 @@ void answer_lagging_member(const IPXHeader& h) {
   if (h.type == IPXT_TURN && ownPlayer() == hostPlayer() && h.turn == tmpl().turn) ipx_send_last_packet(h.player);
 }
 
+// During play the table changes only by the orders every machine takes alike, so an advertisement
+// changes nothing there, with one exception. A machine that lost every advertisement naming the
+// last player to join before the session closed never has that player's row: the turns still go
+// round through the host, but no block passes between the two, and the first group order ends the
+// game on every machine. The host sends its table to its members as the session closes, and a
+// member takes from it, from its own host only, the rows it lacks while its table holds fewer
+// players than the host's turns count; it never drops or renames a row.
+void take_missing_rows(const IPXSession& s) {
+  const UBYTE host = hostPlayer();
+  if (s.header.player != host || !rowInUse(host) || std::memcmp(rows()[host].node, s.header.node, 6) != 0) return;
+  SLONG held = 0;
+  for (SLONG p = 0; p < 8; ++p) held += rowInUse(p) ? 1 : 0;
+  if (held >= SLONG(tmpl().count)) return;
+  for (SLONG p = 0; p < 8; ++p)
+    if (s.rows[p].inUse == 1 && !rowInUse(p)) rows()[p] = s.rows[p];
+  advertTurnTaken = s.header.turn;
+  advertPlayersTaken = s.numPlayers;
+}
+
 // Takes a host's advertisement into the session table: only while the session is still open to
 // players (state 1, being set up) and only when newer than the one taken before. During play a
 // peer's advertisement, replayed or stale, changes nothing.
 void take_advert(UBYTE slot) {
-  if (_IPXHandler->state != 1) return;
+  const UBYTE state = _IPXHandler->state;
+  if (state != 1 && state != 2) return;
   IPXSession s;
   std::memcpy(&s, _IPXHandler->slots[slot], sizeof s);
   if (!advertValid(s)) return;
@@ -310,6 +330,10 @@ void take_advert(UBYTE slot) {
   if (!newer) return;
   // The table keeps this machine's own row where it is.
   if (ownRowIn(s) != SLONG(ownPlayer())) return;
+  if (state == 2) {
+    take_missing_rows(s);
+    return;
+  }
   advertTurnTaken = s.header.turn;
   advertPlayersTaken = s.numPlayers;
   std::memcpy(_IPXPlayerHeader.rows, s.rows, sizeof s.rows);
@@ -410,6 +434,14 @@ HostPacket ipx_get_host_packet(UBYTE* slots, SLONG bytes) {
   return result;
 }
 
+// The host's table sent as its session closed (ipx_shutdown_listeners) may come while this
+// machine waits on a block, the game's first turns exchanging some: it is taken there too.
+bool closingTable(const IPXHeader& h, UBYTE slot) {
+  if (h.type != IPXT_ADVERT) return false;
+  if (_IPXHandler->state == 2 && h.player == hostPlayer()) take_advert(slot);
+  return true;
+}
+
 void clear_ipx_info() {
   std::memset(departed, 0, sizeof departed);
   _IPXHandler->state = 0;
@@ -445,6 +477,7 @@ SLONG ipx_network_receive(SLONG p, UBYTE* buffer, ULONG n) {
         continue;
       }
       if (h.player == own) continue;
+      if (closingTable(h, i)) continue;
       answer_lagging_member(h);
       // Several players' blocks of one turn go round one after the other, and a machine that lost
       // its copy of an earlier one still asks for it while this one already waits for the next:
@@ -505,6 +538,7 @@ SLONG ipx_network_send(UWORD to, const UBYTE* data, ULONG n) {
         continue;
       }
       if (h.player == own) continue;
+      if (closingTable(h, i)) continue;
       answer_lagging_member(h);
       if (h.type != IPXT_REQUEST) continue;
       const SLONG r = h.player;
@@ -852,7 +886,21 @@ void ipx_stop_network(SLONG player) {
 }
 
 void ipx_shutdown_listeners() {
-  if (_IPXHandler && _IPXHandler->state == 1) _IPXHandler->state = 2;
+  if (!_IPXHandler || _IPXHandler->state != 1) return;
+  _IPXHandler->state = 2;
+  // The last advertisements, which the latest joiner's row first went out in, may all have been
+  // lost on their way to a member: the host sends its table to every member as the session
+  // closes, a few times, since no answer comes back (see take_missing_rows).
+  if (ownPlayer() != hostPlayer() || _IPXPlayerHeader.numPlayers <= 1) return;
+  tmpl().type = IPXT_ADVERT;
+  tmpl().count = _IPXPlayerHeader.numPlayers;
+  for (int i = 0; i < IPX_CLOSING_TABLES; ++i) {
+    std::memcpy(_IPXHandler->slots[0], &_IPXPlayerHeader, sizeof _IPXPlayerHeader);
+    _IPXHandler->length = sizeof _IPXPlayerHeader;
+    // The rows share their bytes with slot 1, which the handler leaves alone when sending.
+    _IPXHandler->rowCount = fillSendRows(false);
+    CallIPX(IPXC_SEND_ROWS);
+  }
 }
 
 void ipx_openup_listeners() {

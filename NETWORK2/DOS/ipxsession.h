@@ -55,6 +55,8 @@ enum : UBYTE { IPXT_ADVERT = 1, IPXT_JOIN = 2, IPXT_TURN = 3, IPXT_PIECE = 4, IP
 constexpr ULONG IPX_PIECE_SIZE = 400;
 constexpr SLONG IPX_MAX_TURN_SIZE = 61;  // 45 + 8 x 61 fits slot 0
 constexpr SLONG IPX_RESEND_TICKS = 100;
+// The copies of its table a host sends each member as its session closes to new players.
+constexpr int IPX_CLOSING_TABLES = 8;
 // How long a join request waits for the host's advertisement naming this machine, in milliseconds.
 constexpr SLONG IPX_JOIN_WAIT_MS = 5000;
 

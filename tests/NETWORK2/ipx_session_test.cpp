@@ -558,6 +558,63 @@ TEST_F(NetFixture, OnlyANewerAdvertisementChangesTheTableAndNoneDuringPlay) {
   EXPECT_EQ(+_IPXPlayerHeader.header.turn, 8u);
 }
 
+// A member that lost every advertisement naming the last player to join before the session
+// closed: the turns of the game count three players, its table holds two. The table the host sends
+// as the session closes gives it the missing row, even while it waits on a block; nothing else
+// changes, and once its table is whole a later table adding a player changes nothing either.
+TEST_F(NetFixture, AMemberTakesTheRowItLacksFromTheTableItsHostSendsAsTheSessionCloses) {
+  join(1, {{0, row(0, "HOST")}}, 5);
+  IPXPlayerRow mine = row(1, "ME");
+  std::memcpy(mine.node, kOwnNode, 6);
+  LqNetworkShutDownListeners();  // the game starts
+  _IPXPlayerHeader.header.count = 3;  // as the host's turns say
+
+  // The host's table, a stranger's table naming this machine, and a replay older than the one
+  // taken at the join: only the host's is taken, and only for the row this machine lacks.
+  Bytes hosts = advert(0, {{0, row(0, "RENAMED")}, {1, mine}, {2, row(2, "TWO")}}, 6, "GAME", 3);
+  Bytes strangers = advert(3, {{1, mine}, {3, row(3, "OTHER")}}, 7, "GAME", 3);
+  Bytes replay = advert(0, {{0, row(0, "HOST")}, {1, mine}, {3, row(3, "OLD")}}, 4, "GAME", 3);
+  // It comes while this machine waits for a piece of player 0's.
+  const Bytes theirs = {0x0C, 0x00};
+  IPXHeader piece = header(IPXT_PIECE, 0, 1);
+  net.inbox = {strangers, replay, hosts, datagram(piece, theirs)};
+  Bytes got(2, 0);
+  ASSERT_EQ(LqNetworkReceive(0, got.data(), ULONG(got.size())), 1);
+  EXPECT_EQ(got, theirs);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 1);
+  EXPECT_STREQ(_IPXPlayerHeader.rows[2].name, "TWO");
+  EXPECT_STREQ(_IPXPlayerHeader.rows[0].name, "HOST") << "a row held is never renamed";
+  EXPECT_EQ(+_IPXPlayerHeader.rows[3].inUse, 0);
+  // The table whole, a newer one with a fourth player changes nothing.
+  Bytes more = advert(0, {{0, row(0, "HOST")}, {1, mine}, {2, row(2, "TWO")}, {3, row(3, "FOUR")}}, 9, "GAME", 4);
+  net.inbox = {more, datagram(header(IPXT_PIECE, 0, 2), theirs)};
+  ASSERT_EQ(LqNetworkReceive(0, got.data(), ULONG(got.size())), 1);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[3].inUse, 0);
+}
+
+// As its session closes the host sends its table, three players, to each member eight times.
+TEST_F(NetFixture, AHostSendsItsTableToItsMembersAsItsSessionCloses) {
+  host({{1, "ONE"}, {2, "TWO"}});
+  LqNetworkShutDownListeners();
+  ASSERT_EQ(net.sent.size(), 8u);
+  for (const Sent& s : net.sent) {
+    EXPECT_EQ(s.command, 5);
+    EXPECT_EQ(s.header().type, IPXT_ADVERT);
+    IPXSession table;
+    ASSERT_EQ(s.bytes.size(), sizeof table);
+    std::memcpy(&table, s.bytes.data(), sizeof table);
+    EXPECT_EQ(table.numPlayers, 3);
+    EXPECT_STREQ(table.rows[2].name, "TWO");
+    ASSERT_EQ(s.rows.size(), 2u);
+    EXPECT_EQ(s.rows[0].node[5], 2);
+    EXPECT_EQ(s.rows[1].node[5], 3);
+  }
+  // Closed already: nothing more.
+  net.sent.clear();
+  LqNetworkShutDownListeners();
+  EXPECT_TRUE(net.sent.empty());
+}
+
 TEST_F(NetFixture, AHostBusyWithATransferSendsTheLastTurnAgainToAPlayerStillWaitingForIt) {
   host({{1, "ONE"}, {2, "TWO"}});
   Bytes slots(8 * 19, 0);
