@@ -438,6 +438,22 @@ class UpgradeTest : public BuildTest {
   }
   // A healthy crab of player 1, one that lives through the architect's walk.
   static Creature* Crab(SLONG tx) { return Creature::Create(1, CRS_CRAB, Centre(tx, 40), 60); }
+  // The architect wrecks a spent mine at tile (40, 40) and plays on until his job is over, which
+  // takes the mine away.
+  void WreckASpentMine() {
+    Computer& c = computers[1];
+    Building* spent = fixtures::PlaceBuilding(1, BCID_MINE, Centre(40, 40));
+    c.SlapDownBuilding(spent);
+    c.PA_WreckBuilding(spent, arch);
+    ASSERT_TRUE(spent->IsBeingWrecked());
+    int t = 0;
+    for (; t < 3000 && (t == 0 || arch->IsBusyDoingSomething()); ++t) {
+      simulation_step();
+      ++control.Turn;
+    }
+    ASSERT_LT(t, 3000) << "the architect stayed in mode " << int(arch->mode) << " with orders " << int(arch->ifcGo);
+    EXPECT_FALSE(spent->Valid());
+  }
   // A mule serving the work point at tile (60, 30) by 11 trees, its base knowing of `known`.
   static void MuleAtTheWorkPoint(ULONG known) {
     Computer& c = computers[1];
@@ -709,19 +725,9 @@ TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
 // 11, is paid out as 176), and the next pass gives him the next duty, the farm (170; the lab's
 // upgrade, 180, has no builder to come). The second mine keeps the base from seeking a new one.
 TEST_F(UpgradeTest, AnArchitectWhosePodIsCollectedTakesTheNextDuty) {
-  Computer& c = computers[1];
-  Building* spent = fixtures::PlaceBuilding(1, BCID_MINE, Centre(40, 40));
-  c.SlapDownBuilding(spent);
   const SLONG goop = kal.players[1].theBase.startingGoop;
-  c.PA_WreckBuilding(spent, arch);
-  ASSERT_TRUE(spent->IsBeingWrecked());
-  int t = 0;
-  for (; t < 3000 && (t == 0 || arch->IsBusyDoingSomething()); ++t) {
-    simulation_step();
-    ++control.Turn;
-  }
-  ASSERT_LT(t, 3000) << "the architect stayed on the wreck";
-  EXPECT_FALSE(spent->Valid());
+  WreckASpentMine();
+  if (HasFatalFailure()) return;
   EXPECT_EQ(kal.players[1].theBase.startingGoop - goop, 176);
   kal.players[1].theBase.goopCapacity = 5000;  // recomputed at the wreck: no goop vat is due
   const std::vector<Packet> orders = PassCollectingOrders();
@@ -757,17 +763,8 @@ TEST_F(UpgradeTest, AnArchitectWhoseWalkEndedOtherwiseThanOnArrivalIsOrderedAgai
       c.PA_AbortAll(arch);
     }
     ASSERT_EQ(arch->mode, PLSM_WAITING);
-    Building* spent = fixtures::PlaceBuilding(1, BCID_MINE, Centre(40, 40));
-    c.SlapDownBuilding(spent);
-    c.PA_WreckBuilding(spent, arch);
-    ASSERT_TRUE(spent->IsBeingWrecked());
-    int t = 0;
-    for (; t < 3000 && (t == 0 || arch->IsBusyDoingSomething()); ++t) {
-      simulation_step();
-      ++control.Turn;
-    }
-    ASSERT_LT(t, 3000) << "the architect stayed in mode " << int(arch->mode) << " with orders " << int(arch->ifcGo);
-    EXPECT_FALSE(spent->Valid());
+    WreckASpentMine();
+    if (HasFatalFailure()) return;
     kal.players[1].theBase.goopCapacity = 5000;
     const std::vector<Packet> orders = PassCollectingOrders();
     ASSERT_EQ(orders.size(), 1u);
