@@ -304,8 +304,7 @@ void answer_lagging_member(const IPXHeader& h) {
 // member takes from it, from its own host only, the rows it lacks while its table holds fewer
 // players than the host's turns count; it never drops or renames a row.
 void take_missing_rows(const IPXSession& s) {
-  const UBYTE host = hostPlayer();
-  if (s.header.player != host || !rowInUse(host) || std::memcmp(rows()[host].node, s.header.node, 6) != 0) return;
+  if (s.header.player != hostPlayer() || !fromMember(s.header)) return;
   SLONG held = 0;
   for (SLONG p = 0; p < 8; ++p) held += rowInUse(p) ? 1 : 0;
   if (held >= SLONG(tmpl().count)) return;
@@ -761,6 +760,14 @@ SLONG ipx_join_session(IPXSession* work, const CBYTE* playerName) {
   return 1;
 }
 
+// Slot 0 holds the session's advertisement: its table behind the header, with the players counted.
+void fillAdvertSlot0() {
+  tmpl().type = IPXT_ADVERT;
+  tmpl().count = _IPXPlayerHeader.numPlayers;
+  std::memcpy(_IPXHandler->slots[0], &_IPXPlayerHeader, sizeof _IPXPlayerHeader);
+  _IPXHandler->length = sizeof _IPXPlayerHeader;
+}
+
 void ipx_update() {
   if (!_IPXHandler || _IPXHandler->state != 1 || ownPlayer() != hostPlayer()) return;
   const SLONG now = net_rated_ticks();
@@ -770,10 +777,7 @@ void ipx_update() {
   }
   if (now - advertClock > IPX_RESEND_TICKS) {
     advertClock = now;
-    tmpl().type = IPXT_ADVERT;
-    tmpl().count = _IPXPlayerHeader.numPlayers;
-    std::memcpy(_IPXHandler->slots[0], &_IPXPlayerHeader, sizeof _IPXPlayerHeader);
-    _IPXHandler->length = sizeof _IPXPlayerHeader;
+    fillAdvertSlot0();
     CallIPX(IPXC_BROADCAST);
   }
   if (_IPXPlayerHeader.numPlayers == 1) {
@@ -892,11 +896,8 @@ void ipx_shutdown_listeners() {
   // lost on their way to a member: the host sends its table to every member as the session
   // closes, a few times, since no answer comes back (see take_missing_rows).
   if (ownPlayer() != hostPlayer() || _IPXPlayerHeader.numPlayers <= 1) return;
-  tmpl().type = IPXT_ADVERT;
-  tmpl().count = _IPXPlayerHeader.numPlayers;
   for (int i = 0; i < IPX_CLOSING_TABLES; ++i) {
-    std::memcpy(_IPXHandler->slots[0], &_IPXPlayerHeader, sizeof _IPXPlayerHeader);
-    _IPXHandler->length = sizeof _IPXPlayerHeader;
+    fillAdvertSlot0();
     // The rows share their bytes with slot 1, which the handler leaves alone when sending.
     _IPXHandler->rowCount = fillSendRows(false);
     CallIPX(IPXC_SEND_ROWS);

@@ -502,13 +502,15 @@ SLONG upgradesUnderWay(UBYTE player, const Building* except) {
 
 BBOOL Computer::MayPayForUpgrade(const Building& b) {
   const SLONG others = upgradesUnderWay(idx, &b);
-  if (BuilderCreatures(idx) < (others > 0 ? COMP_UPGRADE_BUILDERS * others + 1 : 1) || !WoodAtHandFor(b)) return 0;
+  if (BuilderCreatures(idx) < (others > 0 ? COMP_UPGRADE_BUILDERS * others + 1 : 1)) return 0;
+  const SLONG have = WoodAtHand(&b), need = UpgradeWorkNeeded(b) + OtherWorkNeeded(b);
+  if (have < need) return 0;
   // While no workers fell wood for a sawmill with power, what the sawmills hold is all the wood
   // there will be, and builders lose some on the way (a disk is dropped by one that goes hunting
   // or is hurt, or that brings it to a building finished meanwhile). Paid for with just what it
   // needed, an upgrade short of a disk or two once the forest was felled out stood half-built and
   // off line for good; so then the sawmills must hold half as much again.
-  return WorkersFellWood(&b) || 2 * WoodAtHand(&b) >= 3 * (UpgradeWorkNeeded(b) + OtherWorkNeeded(b));
+  return 2 * have >= 3 * need || WorkersFellWood(&b);
 }
 
 BBOOL Computer::UpgradeScored(Building& b) {
@@ -516,10 +518,11 @@ BBOOL Computer::UpgradeScored(Building& b) {
 }
 
 BBOOL Computer::UpgradeWantsABuilder() {
-  BBOOL chosen = 0;
+  if (HasBuilderCreature(idx)) return 0;
+  if (upgradesUnderWay(idx, nullptr) > 0) return 1;
   for (Building& b : kal.buildings[idx & 3])
-    if (b.Valid() && b.type < COMP_BUILDING_TYPES && !b.IsBeingUpgraded() && UpgradeScored(b)) chosen = 1;
-  return (upgradesUnderWay(idx, nullptr) > 0 || chosen) && !HasBuilderCreature(idx);
+    if (b.Valid() && b.type < COMP_BUILDING_TYPES && !b.IsBeingUpgraded() && UpgradeScored(b)) return 1;
+  return 0;
 }
 
 BBOOL Computer::WoodCarried() {

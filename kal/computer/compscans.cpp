@@ -32,11 +32,11 @@ BBOOL CompIsDry(XY at) { return at.AltAt() > 2 * SLONG(kal.planet.seaLevel); }
 
 SLONG CompCellOf(XY at) { return (((at.y + 128) >> 8) & MAP_MASK) * MAP_TILES + (((at.x + 128) >> 8) & MAP_MASK); }
 
-void CompReachableCells(XY from, UBYTE impassable, std::vector<UBYTE>& reach) {
+void CompReachableCells(XY from, UBYTE impassable, std::vector<UBYTE>& reach, SLONG target) {
   reach.assign(MAP_TILES * MAP_TILES, 0);
   std::vector<SLONG> todo{CompCellOf(from)};
   reach[todo[0]] = 1;
-  while (!todo.empty()) {
+  while (!todo.empty() && !(target >= 0 && reach[target])) {
     const SLONG c = todo.back();
     todo.pop_back();
     const SLONG cx = c % MAP_TILES, cy = c / MAP_TILES;
@@ -54,8 +54,9 @@ void CompReachableCells(XY from, UBYTE impassable, std::vector<UBYTE>& reach) {
 
 BBOOL CompCanWalkTo(const PlSpec& pls, XY to) {
   static std::vector<UBYTE> reach;
-  CompReachableCells(pls.loc, pls.impassableBits, reach);
-  return reach[CompCellOf(to)];
+  const SLONG cell = CompCellOf(to);
+  CompReachableCells(pls.loc, pls.impassableBits, reach, cell);
+  return reach[cell];
 }
 
 // ---- point sampling ---------------------------------------------------------------------------

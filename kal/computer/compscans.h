@@ -17,8 +17,9 @@ BBOOL CompIsDry(XY at);
 // A point's cell: the tile corner nearest it, whose terrain it has (an index into a reach map).
 SLONG CompCellOf(XY at);
 // The cells a walker kept off the terrains `impassable` reaches from `from` over passable cells,
-// side by side, across the map's wrapping edges too (one entry per cell, 1 where it reaches).
-void CompReachableCells(XY from, UBYTE impassable, std::vector<UBYTE>& reach);
+// side by side, across the map's wrapping edges too (one entry per cell, 1 where it reaches). With
+// a `target` cell the search stops once it is reached, the map beyond it left partly unmarked.
+void CompReachableCells(XY from, UBYTE impassable, std::vector<UBYTE>& reach, SLONG target = -1);
 // Whether a specialist can walk from where he stands to `to` (buildings aside).
 BBOOL CompCanWalkTo(const PlSpec& pls, XY to);
 

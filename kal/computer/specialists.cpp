@@ -222,16 +222,17 @@ BBOOL Computer::TakeUpLeftUpgrade(PlSpec* pls) {
   for (Building& b : kal.buildings[idx & 3]) {
     if (!b.Valid() || b.type >= COMP_BUILDING_TYPES || !b.IsBeingUpgraded() || b.IsUpgradeOK()) continue;
     // A scripted player's order to take it up may wait to be sent.
-    BBOOL queued = 0;
-    if (computerOrderSink)
-      for (const Packet& q : *computerOrderSink)
-        queued |= q.Action == PA_IFC_GO && q.Y == 0x40A && q.Z == SWORD(b.idx << 8);
-    if (queued || !UpgradeCanGoOn(b)) continue;
+    if (UpgradeOrderQueued(b) || !UpgradeCanGoOn(b)) continue;
     compSay("Player %d, spec %s, takes up a left upgrade, turn %ld\n", int(idx), crewName(pls), long(control.Turn));
     return PA_UpgradeBuilding(&b, pls);
   }
   return 0;
 }
+
+// Whether a specialist's job, running or ordered, is an upgrade.
+static BBOOL onUpgradeJob(const PlSpec& a) { return (a.ifc.go || (a.ifcGo & PLSN_SPECIAL)) && a.ifc.submode == 4; }
+
+BBOOL Computer::OnUpgradeOf(PlSpec& a, Building& b) { return onUpgradeJob(a) && a.ifc.thingTgt == &b; }
 
 // An architect on an upgrade stays until builder creatures have carried the material in; once
 // no builder lives, or no wood for them can come, the job could never end, and he would never
@@ -240,13 +241,8 @@ BBOOL Computer::TakeUpLeftUpgrade(PlSpec* pls) {
 // any wood keeps it going. A building left with its upgrade paid for waits, unfinished, for an
 // architect, and the build priorities send one back to it once a builder lives and wood can come
 // again.
-BBOOL Computer::OnUpgradeOf(PlSpec& a, Building& b) {
-  return (a.ifc.go || (a.ifcGo & PLSN_SPECIAL)) && a.ifc.submode == 4 && a.ifc.thingTgt == &b;
-}
-
 void Computer::LeaveStalledUpgrade(PlSpec* pls) {
-  const BBOOL onUpgrade = (pls->ifc.go || (pls->ifcGo & PLSN_SPECIAL)) && pls->ifc.submode == 4;
-  if (!onUpgrade || !pls->IsBusyDoingSomething()) return;
+  if (!onUpgradeJob(*pls) || !pls->IsBusyDoingSomething()) return;
   const Building* b = pls->ifc.thingTgt.IsBuilding();
   // Once he has begun the upgrade (phase 1, on arriving) and the building is no longer being
   // upgraded, his job is over: its end lets go the architect its consent names, but a turret's
@@ -320,16 +316,22 @@ BBOOL Computer::BestPlaceToHarvest(PlSpec* pls, XY& bestLoc) {
   const Plant* found = nullptr;
   // A plant across the water is out of his reach: sent to it, he walked the shore for good, and
   // the computer player gives a busy farmer no other order. Only plants he can walk to are looked at.
+  // The reach over the map is worked out only once a plant would be taken.
   static std::vector<UBYTE> reach;
-  CompReachableCells(pls->loc, pls->impassableBits, reach);
+  bool reachKnown = false;
   for (Plant& p : kal.plants) {
-    if (!p.Valid() || p.IsDead() || p.IsFallen() || !reach[CompCellOf(p.loc)]) continue;
+    if (!p.Valid() || p.IsDead() || p.IsFallen()) continue;
     BBOOL guarded = 0;
     for (const GuardPoint& gp : gPoints)
       if (gp.Valid() && p.loc.SquareRangeTo(gp.loc) < 2560u * 2560u) guarded = 1;
     if (guarded) continue;
     const ULONG d = p.loc.SquareRangeTo(pls->loc);
     if (d < best) {
+      if (!reachKnown) {
+        CompReachableCells(pls->loc, pls->impassableBits, reach);
+        reachKnown = true;
+      }
+      if (!reach[CompCellOf(p.loc)]) continue;
       best = d;
       found = &p;
       if (d < 5120u * 5120u) break;

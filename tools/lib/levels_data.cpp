@@ -103,6 +103,9 @@ UBYTE BestPlantFor(UBYTE terrain, bool anyRock = false) {
 // twice a corner's height while the sea level is a corner's: ground below the sea passed as dry,
 // and landing zones, deposits and forests were laid in water. The corners' terrain is what the
 // building check reads.
+// The eight directions, east first and clockwise on the map.
+const SLONG dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+
 class Ground {
  public:
   // The middle of the tile (tx, ty), wrapping round the map.
@@ -114,6 +117,9 @@ class Ground {
     const SLONG d = std::abs(a - b) & MAP_MASK;
     return std::min(d, SLONG(MAP_TILES) - d);
   }
+  // The distance in tiles from the tile (tx, ty) to the one holding `o`, the greater of the two
+  // wrapped distances.
+  static SLONG Gap(SLONG tx, SLONG ty, XY o) { return std::max(Wrapped(tx, o.x >> 8), Wrapped(ty, o.y >> 8)); }
   // Reads which tiles are dry in the world as it stands.
   void Survey() {
     dry_.assign(size_t(MAP_TILES) * MAP_TILES, 0);
@@ -127,7 +133,6 @@ class Ground {
   // reach 2 every corner of the 5 by 5 tiles round it is land, so that a building of three by three
   // tiles stands on it or on any tile beside it.
   bool DryAround(SLONG tx, SLONG ty, SLONG reach) const {
-    static const SLONG dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
     if (!Dry(tx, ty)) return false;
     for (SLONG dir = 0; dir < 8; ++dir)
       for (SLONG r = 2; r <= reach; r += 2)
@@ -202,7 +207,7 @@ bool MinesKept(const SLONG (&had)[NO_PLAYERS]) {
 void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) {
   const SLONG sx = site.x >> 8, sy = site.y >> 8;
   const auto far = [&](SLONG tx, SLONG ty, XY o, SLONG gap) {
-    return std::max(Ground::Wrapped(tx, o.x >> 8), Ground::Wrapped(ty, o.y >> 8)) >= gap;
+    return Ground::Gap(tx, ty, o) >= gap;
   };
   // Dry land all the way from the zone: the workers walk to it.
   const auto joined = [&](SLONG ox, SLONG oy) {
@@ -298,7 +303,6 @@ void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) 
 // The world is made with the planet's own trees and herds (see writeLevel), so that the deposits'
 // spread and the forests' trees fall as they will in a game on the level.
 void SettleLandingZones(int rivals) {
-  static const SLONG dx[8] = {1, 1, 0, -1, -1, -1, 0, 1}, dy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
   const GameControl keep = control;
   kal.planet.Generate();
   Ground ground;
@@ -311,7 +315,7 @@ void SettleLandingZones(int rivals) {
     const auto apart = [&](SLONG tx, SLONG ty, SLONG gap) {
       for (SLONG j = 0; j < i; ++j) {
         const XY o = kal.planet.dropSites[j];
-        if (std::max(Ground::Wrapped(tx, o.x >> 8), Ground::Wrapped(ty, o.y >> 8)) < gap) return false;
+        if (Ground::Gap(tx, ty, o) < gap) return false;
       }
       return true;
     };
@@ -319,7 +323,7 @@ void SettleLandingZones(int rivals) {
     // team landed among them loses its architects before its first building stands.
     const auto wild = [&](SLONG tx, SLONG ty, SLONG gap) {
       for (const Stuff& s : kal.planet.stuff)
-        if (s.type == STUFF_HERD && std::max(Ground::Wrapped(tx, s.loc.x >> 8), Ground::Wrapped(ty, s.loc.y >> 8)) < gap)
+        if (s.type == STUFF_HERD && Ground::Gap(tx, ty, s.loc) < gap)
           return true;
       return false;
     };
@@ -398,9 +402,9 @@ void SettleLandingZones(int rivals) {
     if (far > 16) ox = ox * 16 / far, oy = oy * 16 / far;
     // Where sea lies between the bases, the dry land nearest that point may be farther off: up to
     // 16 tiles, nearer player 0 than the rival's landing zone.
-    const SLONG homeGap = std::max(Ground::Wrapped(hx, target.x >> 8), Ground::Wrapped(hy, target.y >> 8));
+    const SLONG homeGap = Ground::Gap(hx, hy, target);
     point(p, 4, GPOINT_STAGE, hx + ox, hy + oy, 16, [&](SLONG tx, SLONG ty) {
-      return std::max(Ground::Wrapped(tx, target.x >> 8), Ground::Wrapped(ty, target.y >> 8)) < homeGap;
+      return Ground::Gap(tx, ty, target) < homeGap;
     });
     // The breeding point lies on the far side of the base, a quarter as far out.
     point(p, 5, GPOINT_BREED, hx - ox / 4, hy - oy / 4, 6, [](SLONG, SLONG) { return true; });
