@@ -3,6 +3,7 @@
 # custom screen (one creates the session, the others join it one after another), and one machine
 # leaves it in the way the case names, while datagrams are lost and held back behind the next one:
 #   leave    player 1 clicks Leave at the custom screen once all sit; the others start and play
+#   setupquit player 1 presses Alt+Q at the custom screen once all sit; the others start and play
 #   win      player 1 alone reaches the level's goal at the event turn and leaves for its win screen
 #   wipeout  the last player's base and team are taken away at the event turn: it is wiped out
 #   quit     the last player quits at the event turn (the order Alt+Q gives)
@@ -36,9 +37,9 @@ fi
 build="${SOLTARIX_BUILD:-build}"
 rate="${SOLTARIX_SOAK_RATE:-1}"
 case "$case" in
-  leave | win | wipeout | quit | band) ;;
+  leave | setupquit | win | wipeout | quit | band) ;;
   *)
-    echo "netends_soak: the case is leave, win, wipeout, quit or band" >&2
+    echo "netends_soak: the case is leave, setupquit, win, wipeout, quit or band" >&2
     exit 1
     ;;
 esac
@@ -68,8 +69,7 @@ base=$((32000 + ($$ % 1000) * 8))
 last=$((players - 1))
 # The machine that leaves, and the line it ends with (none for band orders).
 case "$case" in
-  leave) leaver=1 ;;
-  win) leaver=1 ;;
+  leave | setupquit | win) leaver=1 ;;
   band) leaver=-1 ;;
   *) leaver=$last ;;
 esac
@@ -85,6 +85,10 @@ for ((round = 1; round <= rounds; ++round)); do
       leave)
         [ "$i" -eq 0 ] && extra+=(SOLTARIX_NETPLAY_LEAVES=1)
         [ "$i" -eq "$leaver" ] && extra+=(SOLTARIX_NETPLAY_LEAVE="$players")
+        ;;
+      setupquit)
+        [ "$i" -eq 0 ] && extra+=(SOLTARIX_NETPLAY_LEAVES=1)
+        [ "$i" -eq "$leaver" ] && extra+=(SOLTARIX_NETPLAY_QUIT="$players")
         ;;
       win) extra+=(SOLTARIX_NETPLAY_GOAL="$event:$leaver") ;;
       wipeout) extra+=(SOLTARIX_NETPLAY_WIPEOUT="$event:$leaver") ;;
@@ -113,6 +117,7 @@ for ((round = 1; round <= rounds; ++round)); do
     if [ "$i" -eq "$leaver" ]; then
       case "$case" in
         leave) grep -qs "NETPLAY: player $i left the session" "$work/m$i.log" || ok=0 ;;
+        setupquit) grep -qs "NETPLAY: player $i presses Alt+Q at the custom screen" "$work/m$i.log" || ok=0 ;;
         win) grep -qs "NETPLAY: player $i won at turn" "$work/m$i.log" || ok=0 ;;
         wipeout) grep -qs "NETPLAY: player $i wiped out at turn" "$work/m$i.log" || ok=0 ;;
         quit) grep -qs "LOCAL QUIT" "$work/m$i.log" || ok=0 ;;
