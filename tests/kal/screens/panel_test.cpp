@@ -257,6 +257,44 @@ TEST_F(PanelTest, SpecialistsShowOnTheMiniMapUnlessCloakedFromThisPlayer) {
   mapDisplay.leftEdge = 128;
 }
 
+// Buildings on the mini-map, like every mark there, only where the local player can see: a tile is
+// seen when (Shade * explored) >> 14 is above 15. A 2 x 2 sawmill at the point of the test above
+// (radar pixel (103, 58)) is a 2 x 2 box one pixel up and left of it, from (102, 57), in its
+// player's colour (player * 16 + 199, a rival's 215, the player's own 199): not drawn while its
+// tile is unexplored, drawn once it is explored.
+TEST_F(PanelTest, BuildingsShowOnTheMiniMapOnlyWhereThePlayerCanSee) {
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) {
+      g.explored = 63;
+      g.Shade = SWORD(32 << 8);
+    }
+  mapDisplay.win = XY(38, 48);
+  mapDisplay.Init();
+  ASSERT_NE(mapDisplay.isoMap.pixBuffer, nullptr);
+  mapDisplay.leftEdge = 128;
+  const XY loc(50 * 256 + 9, 40 * 256 + 200);
+  for (UBYTE player : {UBYTE(1), UBYTE(0)}) {
+    SCOPED_TRACE(int(player));
+    const UBYTE colour = UBYTE(player * 16 + 199);
+    Building& b = PlaceBuilding(player, 0, BCID_SAWMILL, loc);
+    kal.players[player].theBase.numBuildings = 1;
+    loc.GridtileAt()->explored = 0;
+    std::fill(work.begin(), work.end(), UBYTE(0));
+    ifcPls.DrawGameMap();
+    EXPECT_EQ(At(102, 57), 0) << "unexplored: not shown";
+    EXPECT_EQ(At(103, 58), 0);
+    loc.GridtileAt()->explored = 63;
+    ifcPls.DrawGameMap();
+    for (int dy = 0; dy < 2; ++dy)
+      for (int dx = 0; dx < 2; ++dx) EXPECT_EQ(At(102 + dx, 57 + dy), colour) << dx << "," << dy;
+    EXPECT_EQ(At(104, 58), 0);
+    b.Invalidate();
+    kal.players[player].theBase.numBuildings = 0;
+  }
+  mapDisplay.Free();
+  mapDisplay.leftEdge = 128;
+}
+
 // The static over a speaking member's circle: frame 2 of the panel's static (230 mod 4) at the
 // circle's corner (19, 177), through a red table; its pixel (13, 10) is a light one.
 TEST_F(PanelTest, TheStaticRunsOverTheSpeakingMembersCircle) {
