@@ -578,6 +578,47 @@ TEST_F(PaletteTest, AFinishedBuildingRebuildsTheBuildMenu) {
   ps.Invalidate();
 }
 
+// At tech level 3 with a mine, a power station and a gene lab the list is mine, power station,
+// solar plant, farm, gene lab, goop vat, launcher; scrolled down twice it shows from the solar
+// plant. With the gene lab gone, the farm and the launcher (which need one) drop off when the next
+// building is finished: five entries, and the list still shows from its third (solar plant, gene
+// lab, goop vat, an empty row), its down button out of use. Opening the architect's pad again keeps
+// that scroll too.
+TEST_F(PaletteTest, TheBuildListKeepsItsScrollWhenEntriesDropOff) {
+  TheBase& base = kal.players[0].theBase;
+  kal.players[0].techLevel = 3;
+  base.builtStuff[BCID_MINE] = base.builtStuff[BCID_POWERSTATION] = base.builtStuff[BCID_GENELAB] = 1;
+  base.goop = 5000;
+  MakeSpecialist(0, CLASS_ARCHITECT, "Ada");
+  ifcPls.SelectCircle(0);
+  const UBYTE seven[] = {BCID_MINE, BCID_POWERSTATION, BCID_SOLAR, BCID_FARM, BCID_GENELAB, BCID_GOOPVAT, BCID_LAUNCHER};
+  ASSERT_EQ(palette().listSize, 7);
+  for (int i = 0; i < 7; ++i) ASSERT_EQ(palette().mapTo[i], seven[i]) << i;
+  SlideOpen();
+  MyGActivate = MYGA_LEFT;
+  palette().Update(PLGD_PDOWN, 0);
+  palette().Update(PLGD_PDOWN, 0);
+  MyGActivate = 0;
+  ASSERT_EQ(palette().top[PSM_BUILDINGS], 2);
+  base.builtStuff[BCID_GENELAB] = 0;
+  Building& solar = PlaceBuilding(0, 1, BCID_SOLAR, XY(0x1000, 0x1000));
+  solar.stage = solar.buildToStage = 0;
+  solar.FinishBuilding();
+  const UBYTE five[] = {BCID_MINE, BCID_POWERSTATION, BCID_SOLAR, BCID_GENELAB, BCID_GOOPVAT};
+  ASSERT_EQ(palette().listSize, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(palette().mapTo[i], five[i]) << i;
+  EXPECT_EQ(palette().top[PSM_BUILDINGS], 2);
+  palette().Update(-1, 0);
+  EXPECT_TRUE(ifcPalette_gads[MIFC_PDOWN].flags & MYG_DISABLED);
+  EXPECT_FALSE(ifcPalette_gads[MIFC_PUP].flags & MYG_DISABLED);
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  ifcPls.SelectCircle(0);
+  EXPECT_EQ(palette().top[PSM_BUILDINGS], 2);
+  solar.Invalidate();
+  base.builtStuff[BCID_MINE] = base.builtStuff[BCID_POWERSTATION] = base.builtStuff[BCID_SOLAR] = 0;
+  kal.players[0].techLevel = 0;
+}
+
 // An architect at work opens his palette on the building under way, locked.
 TEST_F(PaletteTest, ABusyArchitectsPaletteIsLockedOnHisBuilding) {
   kal.players[0].theBase.builtStuff[BCID_MINE] = 1;
@@ -643,7 +684,8 @@ TEST_F(PaletteTest, ARightClickOnARowChoosesItAsTheLeftButtonDoes) {
 }
 
 // The palette slides open in three frames (-63, -32, -1, then 10) and links its gadgets into the
-// panel; closing takes -15, then -31 a frame.
+// panel only then: until it is fully out the Ethereal scope under it takes the clicks. Closing
+// takes -15, then -31 a frame.
 TEST_F(PaletteTest, ThePaletteSlidesInAndOut) {
   kal.players[0].theBase.builtStuff[BCID_MINE] = 1;
   MakeSpecialist(0, CLASS_ARCHITECT, "Ada");
@@ -652,12 +694,16 @@ TEST_F(PaletteTest, ThePaletteSlidesInAndOut) {
   const SBYTE opening[] = {-32, -1, 10};
   for (SBYTE want : opening) {
     EXPECT_FALSE(palette().open);
+    EXPECT_EQ(ifcPls.PanelGadgetAt(100, 300), PLGD_ESCOPE) << "at x " << int(palette().x);
+    EXPECT_EQ(ifcPls.PanelGadgetAt(88, 180), PLGD_ESCOPE) << "no up button yet, at x " << int(palette().x);
     palette().Update(-1, 0);
     EXPECT_EQ(palette().x, want);
   }
   EXPECT_TRUE(palette().open);
   EXPECT_EQ(ifcPanel_gads[MIFC_PNSPECIALLINK].userData, ifcPalette_gads);
   EXPECT_EQ(PanelGadgetChainAt(ifcPanel_gads, 100, 300), PLGD_PPALETTE) << "the list covers the scope";
+  EXPECT_EQ(ifcPls.PanelGadgetAt(100, 300), PLGD_PPALETTE);
+  EXPECT_EQ(ifcPls.PanelGadgetAt(88, 180), -1) << "the up button, out of use at the top, over the scope left out";
   palette().Close();
   const SBYTE closing[] = {-5, -36, -67};
   for (SBYTE want : closing) {

@@ -1,6 +1,6 @@
 // The in-game screen's gadget chain as a player meets it: the open pad running under a help box,
 // the panel's entries before the map (the map's edges, the bars reaching over the map), bare panel
-// being the map's.
+// being the map's, and a building chosen in the palette counting for another player's architect.
 #include <gtest/gtest.h>
 
 #include "kal/display/mapdisplay.h"
@@ -135,6 +135,46 @@ TEST_F(ChainTest, TheMapsEdgesTakeClicksAndDoNothing) {
   ifcPls.FreePanelArt();
   EXPECT_EQ(ifcPanel_gads[MIFC_PNTOPEDGE].w, 0);
   EXPECT_EQ(ifcPanel_gads[MIFC_PNBOTTOMEDGE].h, 0);
+}
+
+// A building chosen in the palette stays chosen when the pad closes, and counts for another
+// player's idle architect shown next: over the map his pad lays the foundations out on the map as
+// for the player's own, though he takes no orders from here.
+TEST_F(ChainTest, AChosenBuildingCountsForAnotherPlayersArchitect) {
+  Member(CLASS_ARCHITECT);
+  kal.players[0].theBase.builtStuff[BCID_MINE] = 1;  // a mine and a power station can be built
+  kal.players[0].theBase.goop = 5000;
+  Tap(K_1);
+  Frame();
+  PaletteSelector& palette = ifcPls.actionPalette;
+  for (int i = 0; i < 4 && !palette.open; ++i) Frame();
+  ASSERT_TRUE(palette.open);
+  ClickAt(90, 216 + 32 + 5, XY(0, 0));  // the second row: the power station
+  ASSERT_EQ(palette.GetSelected(), SBYTE(BCID_POWERSTATION));
+  request.Invalidate();  // its help
+  Tap(K_BACK);
+  Frame();
+  ASSERT_EQ(ifcPls.PadNow(), PAD_BASIC);
+  EXPECT_FALSE(palette.active);
+  EXPECT_TRUE(palette.IsSelectActive());
+  EXPECT_EQ(palette.GetSelected(), SBYTE(BCID_POWERSTATION));
+
+  PlSpec& rival = kal.team[1][0];
+  rival.Thing::Init(TT_PLS, XY(0x2800, 0x2800), 1, SWORD(MAX_TEAM));
+  rival.shade = 200;
+  rival.mode = 0;
+  rival.flags = 1;
+  rival.crewIDX = 0;
+  kal.players[1].theShip.crew[0].specClass = CLASS_ARCHITECT;
+  ifcPls.OpenPad(PAD_WINDOW, &rival);
+  request.Invalidate();  // his class's help
+  mapDisplay.ClearDrawFoundations();
+  MoveTo(400, 240);
+  Frame();
+  EXPECT_TRUE(mapDisplay.IsDrawFoundations());
+  ClickAt(400, 240, XY(0x2000, 0x2100));
+  EXPECT_EQ(bytesOf(packets[0]), packetBytes(PA_NULL)) << "another player's architect takes no orders";
+  ifcPls.CloseActivePad();
 }
 
 }  // namespace
