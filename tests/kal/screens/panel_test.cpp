@@ -729,6 +729,17 @@ TEST_F(PaletteTest, ThePaletteSlidesOutUnderTheInformationBox) {
 
 // ---- Requester, map clicks, leaving the screen ------------------------------------------------
 
+// The box is up exactly while it has a text: a title alone opens nothing.
+TEST_F(PanelTest, ARequesterWithATitleAndNoTextDoesNotAppear) {
+  request.Create("Goop", "", nullptr, -1, IFRQ_NORMAL);
+  EXPECT_FALSE(request.IsUp());
+  request.Create("Goop", nullptr, nullptr, -1, IFRQ_BRIEFING);
+  EXPECT_FALSE(request.IsUp());
+  request.Create("", "Gather goop.", nullptr, -1, IFRQ_NORMAL);
+  EXPECT_TRUE(request.IsUp());
+  request.Invalidate();
+}
+
 // The title types one character a frame; the text starts only when the title is complete, two
 // characters a frame (a briefing four), on the line below the title.
 TEST_F(PanelTest, TheRequesterTypesItsTitleThenItsText) {

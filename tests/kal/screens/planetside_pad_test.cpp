@@ -108,9 +108,10 @@ TEST_F(PadTest, TheGroupPadSwitchesItsGroupOff) {
 
 TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
   std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
-  CBYTE* kept[2] = {strings[285 + 120], strings[286 + 120]};
+  CBYTE* kept[3] = {strings[285 + 120], strings[286 + 120], strings[551]};
   strings[285 + 120] = const_cast<CBYTE*>("Help");
   strings[286 + 120] = const_cast<CBYTE*>("The help button.");
+  strings[551] = const_cast<CBYTE*>("Score %d points.");  // the briefing of a custom game's points goal
   ClickPanel(10, 460);
   EXPECT_EQ(ifcPls.helpState, 1);
   EXPECT_TRUE(kal.evHelp.eventLog[EVH_HELP]);
@@ -127,12 +128,16 @@ TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
   request.Invalidate();
   std::memset(kal.planet.name, 'N', sizeof kal.planet.name);  // no terminator
   kal.players[0].techLevel = 1;
+  control.Flags.Clear(GF_CONQUEST);
+  kal.planet.victoryGoop = 0;
+  kal.planet.victoryEnemyBuildings = 0;
   ClickPanel(100, 330);
   EXPECT_TRUE(request.IsUp());
   EXPECT_EQ(std::string(request.title), std::string(sizeof kal.planet.name, 'N'));
   request.Invalidate();
   strings[285 + 120] = kept[0];
   strings[286 + 120] = kept[1];
+  strings[551] = kept[2];
 }
 
 // Only the team circles and the mini-map take the right button: a right click on the help button,
