@@ -445,6 +445,44 @@ TEST_F(GeneLabSiteTest, APreviewForAnotherClassOrABrokenBaseStops) {
   ifcPls.DrawArchitectFoundation();  // a sound base draws
 }
 
+// With the gene lab chosen, a click on one of the player's own damaged buildings (a sawmill in slot
+// 6, its 2 x 2 foundation round the tile in view) is the repair only where the lab's preview there
+// is not red. On the sawmill's own foundation, or on water, no order is sent: the click is one on
+// the sawmill, whose pad opens. With the foundation taken away, on flat land, the repair goes
+// (PA_IFC_MOVE_GO, Y 10, Z 6 | 0x0E00, the sawmill's place) and the architect's pad stays.
+TEST_F(GeneLabSiteTest, ARepairUnderARedPreviewIsRefused) {
+  Building& mill = PlaceBuilding(0, 6, BCID_SAWMILL, point);
+  mill.shade = 200;
+  mill.stage = 0;
+  mill.build = 1;  // damaged
+  const struct {
+    const char* what;
+    UBYTE terrain;
+    bool foundation, repair;
+  } cases[] = {{"its own foundation", TERRAIN_TEMPERATE_FLAT, true, false},
+               {"water", TERRAIN_WATER, false, false},
+               {"free flat land", TERRAIN_TEMPERATE_FLAT, false, true}};
+  PaletteSelector& palette = ifcPls.actionPalette;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (ifcPls.PadNow() != PAD_WINDOW) {
+      Tap(K_1);
+      Frame();
+      for (UBYTE r = 0; r < palette.listSize; ++r)
+        if (palette.mapTo[r] == BCID_GENELAB) palette.select[PSM_BUILDINGS] = SBYTE(r);
+    }
+    ASSERT_EQ(palette.GetSelected(), BCID_GENELAB);
+    Land(c.terrain);
+    point.MarkFoundation(2, c.foundation);
+    ClickMap(&mill, point);
+    EXPECT_EQ(bytesOf(packets[0]), c.repair ? packetBytes(PA_IFC_MOVE_GO, 0, 10, 0x0E06, point.x, point.y)
+                                            : packetBytes(PA_NULL));
+    EXPECT_EQ(ifcPls.PadNow(), c.repair ? PAD_WINDOW : PAD_BUILDING);
+    point.MarkFoundation(2, 0);
+  }
+  mill.Invalidate();
+}
+
 // The power lines of the foundation preview run from the power generator to the other end, their
 // dots creeping 16 units a turn away from the generator, 128 apart. A new building four tiles west
 // of a station is fed by it: on turn 1 the dots stand 16, 144, ... 1008 units west of the station
