@@ -130,6 +130,10 @@ MapBucketThing* MapDisplay::FileInBucket(Thing* t) {
         t->tflags |= TF_VIEW1;
         selectable = 0;
       }
+      // The local player's building that wants looking at (unpowered, damaged or switched off) is
+      // redrawn whole only every 32nd turn; on the other turns its marking is passed over. It
+      // stays pickable on those turns all the same: passing it over there too would send the
+      // player's click on it to whatever lies behind it on 31 turns of 32, a click lost.
       bool passed = false;
       Building* b = static_cast<Building*>(t);
       if (needsAttention(*b) && !(t->tflags & TF_VIEW1) && t->player == localPlayer) {

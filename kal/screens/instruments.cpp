@@ -81,6 +81,8 @@ void IFCPlanetside::DrawGameMap() {
       Building& b = kal.buildings[p][i];
       if (!b.Valid()) continue;
       ++found;
+      // Like every mark of the mini-map, only where the local player can see.
+      if (!visibleAt(b.loc)) continue;
       const UBYTE edge = b.FoundationSize();
       if (edge <= 1) {
         radar.ProjectPixelOnWScreen(b.loc, colour);

@@ -108,9 +108,8 @@ void PaletteSelector::Create(Thing* thing) {
   }
   activeThing = thing;
   active = 1;
-  // A list shorter than where it was last scrolled to shows from its top: its rows could otherwise
-  // all stand above the window, an empty palette hiding choices the arrows must first bring back.
-  if (top[mode] + kRows > listSize) top[mode] = 0;
+  // The list keeps where it was scrolled to (Init alone brings it back to the top); rows past a
+  // shorter list's end stay empty and the up button brings the earlier ones back.
   if (s->ifc.go) {
     if (working >= 0) select[mode] = working;
     LockPalette();
@@ -165,8 +164,7 @@ void PaletteSelector::CreateShepherdMenu() {
 
 void PaletteSelector::BuildingFinished() {
   if (!active || mode != PSM_BUILDINGS) return;
-  CreateBuildingMenu();
-  if (top[mode] + kRows > listSize) top[mode] = 0;  // as in Create
+  CreateBuildingMenu();  // the scroll stays where it was, as in Create
 }
 
 void PaletteSelector::ComputeErrors() {
@@ -218,10 +216,9 @@ void PaletteSelector::RestoreSelectFilter() {
 }
 
 SWORD PaletteSelector::GadgetAt(SWORD px, SWORD py) const {
-  // Open, or sliding open: a click where its list stands is the palette's, not the Ethereal
-  // scope's under it, so that the first click on a palette that has just appeared chooses its
-  // row rather than being lost (or opening the scope's help in its place).
-  if (!open && slideDelta <= 0) return -1;
+  // Only the palette that has slid fully open is in the panel's chain; while it slides out the
+  // Ethereal scope under it still takes the clicks.
+  if (!open) return -1;
   const SWORD id = PanelGadgetChainAt(ifcPalette_gads, px, py);
   // The list's end links back into the panel; only the palette's own ids count here.
   return id == PLGD_PUP || id == PLGD_PDOWN || id == PLGD_PPALETTE ? id : SWORD(-1);

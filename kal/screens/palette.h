@@ -33,7 +33,7 @@ class PaletteSelector {
   // pointer's y.
   UBYTE Update(SWORD gadID, SWORD gy);
   void Draw();
-  // The palette's gadget under a screen position (-1: none); while it is open or sliding open.
+  // The palette's gadget under a screen position (-1: none); only once it has slid fully open.
   SWORD GadgetAt(SWORD x, SWORD y) const;
 
   void SlideOpen();
@@ -54,7 +54,9 @@ class PaletteSelector {
   void ComputeErrors();
 
   void ClearSelect() { select[mode] = -1; }
-  BBOOL IsSelectActive() const { return active && select[mode] >= 0; }
+  // A choice stands in the current mode; it still counts after the palette closed (the window
+  // pad of another player's architect asks it).
+  BBOOL IsSelectActive() const { return select[mode] >= 0; }
   SBYTE GetSelected() const { return IsSelectActive() ? SBYTE(mapTo[select[mode]]) : SBYTE(-1); }
 
   Thing* activeThing = nullptr;

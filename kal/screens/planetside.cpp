@@ -337,8 +337,9 @@ void IFCPlanetside::Update() {
       basicPad.Init(nullptr);
   };
   const XY pointer(SWORD(controller->PointerX), SWORD(controller->PointerY));
-  // The open requester takes the frame's click; no gadget or key of the screen is handled, nor
-  // are the pads (their keys would act under the box).
+  // The open requester takes the frame's click: no gadget or key of the screen is handled. The
+  // palette and the open pad still run, with no gadget: a specialist's Space and a building's key
+  // act under the box as they do without it.
   if (request.Update()) {
     gadID = -1;
     mapPressed = 0;
@@ -352,13 +353,16 @@ void IFCPlanetside::Update() {
     // No pad takes the pointer: a pointer that showed the pad's action over the map goes.
     MainInterfacePad::ClearUserPointer();
     // The palette goes on sliding under the box, and the view goes on scrolling (keys, edges).
-    actionPalette.Update(gadID, 0);
+    if (!actionPalette.Update(gadID, 0) && mainPad) mainPad->Update(gadID);
     if (planetsideMapView.update) planetsideMapView.update();
     landingDone();
     return;
   }
-  // The map gadget: a press on it, and a release of that press.
-  const bool onMap = pointer.x >= mapDisplay.leftEdge;
+  // The panel's chain is looked at first, also where its entries reach over the map (the bars,
+  // the map's top and bottom edges); the map gadget lies behind the whole screen and takes what no
+  // entry of the panel takes, bare panel included: a press on it, and a release of that press.
+  const SWORD underPanel = PanelGadgetAt(pointer.x, pointer.y);
+  const bool onMap = underPanel < 0;
   HoverHelp(pointer.x, pointer.y, onMap);
   gadID = -1;
   MyGActivate = 0;
@@ -381,7 +385,7 @@ void IFCPlanetside::Update() {
     // A panel gadget is activated by a release over the gadget the button went down on; a
     // tracked one reports its press at once and follows the button while it is held.
     if (!onMap) {
-      const SWORD under = PanelGadgetAt(pointer.x, pointer.y);
+      const SWORD under = underPanel;
       MyGadget* entry = PanelEntryAt(pointer.x, pointer.y);
       const bool tracked = entry && entry->id == under && (entry->flags & MYG_TRACK);
       if (controller->Get(CB_LEFT_PRESSED)) {
@@ -773,6 +777,13 @@ void IFCPlanetside::LoadPanelArt() {
   panelAnb = LoadMyAnimBank("data/mainpanl.anb");
   iconsAnb = LoadMyAnimBank("data/picons.anb");
   mainPanelPicture = [](ULONG* dest) { MainInterfacePad::DrawMainPanelBmp(reinterpret_cast<UBYTE*>(dest)); };
+  // The map's top and bottom edges are the size of the strips drawn there (panel sprites 0 and 1).
+  for (SLONG n = 0; n < 2; ++n) {
+    if (!panelAnb || SLONG(panelAnb->numMSprites) <= n) break;
+    const TqSprite& strip = panelAnb->sprites.get()[n];
+    ifcPanel_gads[MIFC_PNTOPEDGE + n].w = SWORD(strip.SWidth);
+    ifcPanel_gads[MIFC_PNTOPEDGE + n].h = SWORD(strip.SHeight);
+  }
 }
 
 void IFCPlanetside::FreePanelArt() {
@@ -781,6 +792,8 @@ void IFCPlanetside::FreePanelArt() {
   if (panelAnb) LqMemoryFree(panelAnb);
   if (iconsAnb) LqMemoryFree(iconsAnb);
   panelAnb = iconsAnb = nullptr;
+  // Without the strips the edges are not there.
+  for (SLONG n = 0; n < 2; ++n) ifcPanel_gads[MIFC_PNTOPEDGE + n].w = ifcPanel_gads[MIFC_PNTOPEDGE + n].h = 0;
   MainInterfacePad::FreeBitmaps();
   mainPanelPicture = nullptr;
 }
@@ -842,7 +855,9 @@ MyGadget ifcPanel_gads[] = {
     LeftOnly(PanelRectGadget(PLGD_VIEWPORT, 26, 403, 53, 55)),
     PanelLinkGadget(nullptr),
     LeftOnly(WithHelp(PanelRectGadget(PLGD_ESCOPE, 84, 178, 35, 172), GeneralGadgetHelp)),
-    PanelRectGadget(PLGD_EDGE, 128, 0, 0, 0),  // the edges are drawn, never hit
+    // The map's top and bottom edges take clicks of either button and do nothing with them, so
+    // that the map's rows under the strips give no orders; their size is the strips' (LoadPanelArt).
+    PanelRectGadget(PLGD_EDGE, 128, 0, 0, 0),
     PanelRectGadget(PLGD_EDGE, 128, 479, 0, 0),
     PanelLinkGadget(nullptr),
     MyGadget{},

@@ -89,8 +89,7 @@ void InfoRequester::Create(const char* t, const char* x, const char* picName, SL
     textTPI.dfi.ControlFlags &= ~ULONG(FONT_LAYOUT_MASK);
     layOut(textTPI.dfi, x, text, sizeof text, textTPI.MaxText());
   }
-  // The box is up while it has a text; a title alone still shows.
-  if (!text[0] && title[0]) boundedCopy(text, sizeof text, " ");
+  // The box is up while it has a text: a title without one opens nothing.
   textTPI.str = text;
   textTPI.drawing = 0;
   SetTxtWindow(0, 0, _lqDisplay.GraphicsScreenWidth, _lqDisplay.GraphicsScreenHeight);

@@ -147,18 +147,23 @@ BBOOL WindowPad::UpdateInput(SWORD id) {
   }
   Thing* target = actionThing;
   const XY cursor = mapDisplay.cursor;
-  // The architect's building site under the cursor, and whether a building can stand there. Only
-  // a new building's site can be wrong: a repair or an upgrade of the building under the pointer
-  // goes ahead whatever the palette holds, where the chosen building's site on it would refuse it.
+  // While a building is chosen in the palette, the architect's offer shows as the preview of that
+  // building on its site under the cursor (MapDraw): where the site is unexplored or the building
+  // cannot stand there (the red outline) the click is refused, also when the player's own damaged
+  // building under the pointer would take a repair.
   const SWORD sel = aPalette.GetSelected();
   XY site = cursor;
   canDoAction = 1;
-  if (cls == CLASS_ARCHITECT && action == 0 && !target) {
-    const UBYTE type = UBYTE(sel);
-    const UBYTE size = sel >= 0 && type < MAX_BUILDINGTYPES ? foundationSizes[type] : 1;
-    site = cursor.FoundationSiteAt(size);
-    const GridTile* g = site.GridtileAt();
-    canDoAction = sel >= 0 && g && g->explored != 0 && !site.IsFoundationSiteWrong(size, type);
+  if (cls == CLASS_ARCHITECT && action == 0 && !go) {
+    if (sel >= 0 && UBYTE(sel) < MAX_BUILDINGTYPES) {
+      const UBYTE type = UBYTE(sel);
+      const UBYTE size = foundationSizes[type];
+      site = cursor.FoundationSiteAt(size);
+      const GridTile* g = site.GridtileAt();
+      canDoAction = g && g->explored != 0 && !site.IsFoundationSiteWrong(size, type);
+    } else if (!target) {
+      canDoAction = 0;  // bare ground with no building chosen: nothing to build
+    }
   }
   if (!LeftClick() || !canDoAction) {
     // The foundation outline takes the pointer's place.

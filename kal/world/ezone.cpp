@@ -289,9 +289,10 @@ void EtherealZoneHandler::LightAllActive() {
   for (SLONG i = 0; i < numZones; ++i) {
     EtherealZone* ez = &eZones[i];
     KAL_ASSERT(ez < &eZones[MAX_STUFF], "ezone", __LINE__);
-    // A zone that has its marker is lit already (a joining machine loads a running game): lighting
-    // it again would add a second marker on that machine only.
-    if (!ez->IsActive() || HasMarker(i)) continue;
+    if (!ez->IsActive()) continue;
+    // Every active zone is lit again, so that a joining machine, whose explored map was just
+    // cleared, sees the zones explored as the others do. The marker it loaded with the game stays
+    // the only one (MakeMarker): a second would stand on that machine alone.
     ez->Shade(1);
     MakeMarker(i);
   }

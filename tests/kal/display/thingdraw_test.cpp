@@ -522,13 +522,23 @@ TEST_F(OverlayTest, AnUnpoweredOrDamagedBuildingOfTheLocalPlayerIsRedrawnEvery32
   control.Turn = 64;
   mapDisplay.PutThingInBucket(&mine);
   EXPECT_EQ(mine.tflags & TF_VIEW1, 0);
-  // Glass buildings: every building and plant is redrawn whole and cannot be picked.
   mapDisplay.DrawMapSprites();
-  mapDisplay.glassBuildingCounter = 1;
   mapDisplay.SetCanSelectThing();
   mapDisplay.selectFilter = 0xFFFF;
-  localController.PointerX = 101;
+  // Unpowered again and passed over on turn 65, it is still the pick under the pointer on its
+  // frame (its ground point (1600, 1600) stands at (0, 200)): the player's click on it is the
+  // building's, not what lies behind it.
+  localController.PointerX = 1;
   localController.PointerY = 201;
+  mine.flags = BF_BUILT;
+  control.Turn = 65;
+  mapDisplay.PutThingInBucket(&mine);
+  EXPECT_EQ(mine.tflags & TF_VIEW1, 0);
+  EXPECT_EQ(mapDisplay.selectedThing, &mine);
+  mapDisplay.DrawMapSprites();
+  EXPECT_EQ(mapDisplay.thing, &mine);
+  // Glass buildings: every building and plant is redrawn whole and cannot be picked.
+  mapDisplay.glassBuildingCounter = 1;
   mine.tflags = 0;
   mapDisplay.PutThingInBucket(&mine);
   EXPECT_EQ(mine.tflags & TF_VIEW1, TF_VIEW1);

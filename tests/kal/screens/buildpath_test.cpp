@@ -14,6 +14,7 @@
 #include "kal/display/font.h"
 #include "kal/screens/palette.h"
 #include "kal/screens/requester.h"
+#include "kal/state/eventhelp.h"
 #include "kal/screens/windowpad.h"
 #include "kal/display/mapdisplay.h"
 #include "kal/sim/building.h"
@@ -207,12 +208,12 @@ TEST_F(BuildPathTest, TheArchitectBuildsThePalettesBuildingsOneByOne) {
   EXPECT_TRUE(std::filesystem::exists(root + "/panel.png"));
 }
 
-// The palette slides out over three frames. A click on its first row in that time, the button
-// going down while it slides and coming up once it is out, chooses the row (the mine, first of
-// the list at the first level) as a click on the open palette would; the Ethereal scope under the
-// palette's place takes nothing of it (no help box opens), and the next click on the map is the
-// build order.
-TEST_F(BuildPathTest, AClickOnThePaletteWhileItSlidesOpenChoosesItsRow) {
+// The palette slides out over three frames, and only once it is out do its rows take clicks: a
+// click where its first row will stand, made while it slides, is the Ethereal scope's under it (the
+// scope's help: y 232 is above the scope's briefing part) and chooses nothing. Once the palette is
+// out the same click chooses the row (the mine, first of the list at the first level), and the
+// next click on the map is the build order.
+TEST_F(BuildPathTest, AClickWhereThePaletteSlidesOutIsTheScopesUntilItIsOut) {
   LandOnTheFirstPlanet();
   if (HasFatalFailure()) return;
   mapDisplay.leftEdge = 128;
@@ -225,15 +226,17 @@ TEST_F(BuildPathTest, AClickOnThePaletteWhileItSlidesOpenChoosesItsRow) {
   ASSERT_TRUE(palette.active);
   ASSERT_FALSE(palette.open);
   ASSERT_EQ(palette.mapTo[0], BCID_MINE);
-  MoveTo(95, 216 + 16);
-  Button(true);
-  MainLoopFrame();
+  kal.evHelp.eventLog[EVH_ESCOPE] = 0;
+  Click(95, 216 + 16);
   EXPECT_FALSE(palette.open);  // still on its way out
-  Button(false);
-  for (int i = 0; i < 4; ++i) MainLoopFrame();
-  EXPECT_TRUE(palette.open);
+  EXPECT_EQ(palette.GetSelected(), -1);
+  EXPECT_TRUE(kal.evHelp.eventLog[EVH_ESCOPE]);
+  request.Invalidate();
+  for (int i = 0; i < 4 && !palette.open; ++i) MainLoopFrame();
+  ASSERT_TRUE(palette.open);
+  Click(95, 216 + 16);
   EXPECT_EQ(palette.GetSelected(), SBYTE(BCID_MINE));
-  EXPECT_FALSE(request.IsUp());
+  request.Invalidate();
   // The click on the map that follows orders the mine.
   ClickOnSiteFor(arch, BCID_MINE);
 }

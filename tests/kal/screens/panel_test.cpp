@@ -257,6 +257,44 @@ TEST_F(PanelTest, SpecialistsShowOnTheMiniMapUnlessCloakedFromThisPlayer) {
   mapDisplay.leftEdge = 128;
 }
 
+// Buildings on the mini-map, like every mark there, only where the local player can see: a tile is
+// seen when (Shade * explored) >> 14 is above 15. A 2 x 2 sawmill at the point of the test above
+// (radar pixel (103, 58)) is a 2 x 2 box one pixel up and left of it, from (102, 57), in its
+// player's colour (player * 16 + 199, a rival's 215, the player's own 199): not drawn while its
+// tile is unexplored, drawn once it is explored.
+TEST_F(PanelTest, BuildingsShowOnTheMiniMapOnlyWhereThePlayerCanSee) {
+  for (auto& row : kal.grid)
+    for (GridTile& g : row) {
+      g.explored = 63;
+      g.Shade = SWORD(32 << 8);
+    }
+  mapDisplay.win = XY(38, 48);
+  mapDisplay.Init();
+  ASSERT_NE(mapDisplay.isoMap.pixBuffer, nullptr);
+  mapDisplay.leftEdge = 128;
+  const XY loc(50 * 256 + 9, 40 * 256 + 200);
+  for (UBYTE player : {UBYTE(1), UBYTE(0)}) {
+    SCOPED_TRACE(int(player));
+    const UBYTE colour = UBYTE(player * 16 + 199);
+    Building& b = PlaceBuilding(player, 0, BCID_SAWMILL, loc);
+    kal.players[player].theBase.numBuildings = 1;
+    loc.GridtileAt()->explored = 0;
+    std::fill(work.begin(), work.end(), UBYTE(0));
+    ifcPls.DrawGameMap();
+    EXPECT_EQ(At(102, 57), 0) << "unexplored: not shown";
+    EXPECT_EQ(At(103, 58), 0);
+    loc.GridtileAt()->explored = 63;
+    ifcPls.DrawGameMap();
+    for (int dy = 0; dy < 2; ++dy)
+      for (int dx = 0; dx < 2; ++dx) EXPECT_EQ(At(102 + dx, 57 + dy), colour) << dx << "," << dy;
+    EXPECT_EQ(At(104, 58), 0);
+    b.Invalidate();
+    kal.players[player].theBase.numBuildings = 0;
+  }
+  mapDisplay.Free();
+  mapDisplay.leftEdge = 128;
+}
+
 // The static over a speaking member's circle: frame 2 of the panel's static (230 mod 4) at the
 // circle's corner (19, 177), through a red table; its pixel (13, 10) is a light one.
 TEST_F(PanelTest, TheStaticRunsOverTheSpeakingMembersCircle) {
@@ -540,6 +578,47 @@ TEST_F(PaletteTest, AFinishedBuildingRebuildsTheBuildMenu) {
   ps.Invalidate();
 }
 
+// At tech level 3 with a mine, a power station and a gene lab the list is mine, power station,
+// solar plant, farm, gene lab, goop vat, launcher; scrolled down twice it shows from the solar
+// plant. With the gene lab gone, the farm and the launcher (which need one) drop off when the next
+// building is finished: five entries, and the list still shows from its third (solar plant, gene
+// lab, goop vat, an empty row), its down button out of use. Opening the architect's pad again keeps
+// that scroll too.
+TEST_F(PaletteTest, TheBuildListKeepsItsScrollWhenEntriesDropOff) {
+  TheBase& base = kal.players[0].theBase;
+  kal.players[0].techLevel = 3;
+  base.builtStuff[BCID_MINE] = base.builtStuff[BCID_POWERSTATION] = base.builtStuff[BCID_GENELAB] = 1;
+  base.goop = 5000;
+  MakeSpecialist(0, CLASS_ARCHITECT, "Ada");
+  ifcPls.SelectCircle(0);
+  const UBYTE seven[] = {BCID_MINE, BCID_POWERSTATION, BCID_SOLAR, BCID_FARM, BCID_GENELAB, BCID_GOOPVAT, BCID_LAUNCHER};
+  ASSERT_EQ(palette().listSize, 7);
+  for (int i = 0; i < 7; ++i) ASSERT_EQ(palette().mapTo[i], seven[i]) << i;
+  SlideOpen();
+  MyGActivate = MYGA_LEFT;
+  palette().Update(PLGD_PDOWN, 0);
+  palette().Update(PLGD_PDOWN, 0);
+  MyGActivate = 0;
+  ASSERT_EQ(palette().top[PSM_BUILDINGS], 2);
+  base.builtStuff[BCID_GENELAB] = 0;
+  Building& solar = PlaceBuilding(0, 1, BCID_SOLAR, XY(0x1000, 0x1000));
+  solar.stage = solar.buildToStage = 0;
+  solar.FinishBuilding();
+  const UBYTE five[] = {BCID_MINE, BCID_POWERSTATION, BCID_SOLAR, BCID_GENELAB, BCID_GOOPVAT};
+  ASSERT_EQ(palette().listSize, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(palette().mapTo[i], five[i]) << i;
+  EXPECT_EQ(palette().top[PSM_BUILDINGS], 2);
+  palette().Update(-1, 0);
+  EXPECT_TRUE(ifcPalette_gads[MIFC_PDOWN].flags & MYG_DISABLED);
+  EXPECT_FALSE(ifcPalette_gads[MIFC_PUP].flags & MYG_DISABLED);
+  ifcPls.OpenPad(PAD_BASIC, nullptr);
+  ifcPls.SelectCircle(0);
+  EXPECT_EQ(palette().top[PSM_BUILDINGS], 2);
+  solar.Invalidate();
+  base.builtStuff[BCID_MINE] = base.builtStuff[BCID_POWERSTATION] = base.builtStuff[BCID_SOLAR] = 0;
+  kal.players[0].techLevel = 0;
+}
+
 // An architect at work opens his palette on the building under way, locked.
 TEST_F(PaletteTest, ABusyArchitectsPaletteIsLockedOnHisBuilding) {
   kal.players[0].theBase.builtStuff[BCID_MINE] = 1;
@@ -605,7 +684,8 @@ TEST_F(PaletteTest, ARightClickOnARowChoosesItAsTheLeftButtonDoes) {
 }
 
 // The palette slides open in three frames (-63, -32, -1, then 10) and links its gadgets into the
-// panel; closing takes -15, then -31 a frame.
+// panel only then: until it is fully out the Ethereal scope under it takes the clicks. Closing
+// takes -15, then -31 a frame.
 TEST_F(PaletteTest, ThePaletteSlidesInAndOut) {
   kal.players[0].theBase.builtStuff[BCID_MINE] = 1;
   MakeSpecialist(0, CLASS_ARCHITECT, "Ada");
@@ -614,12 +694,16 @@ TEST_F(PaletteTest, ThePaletteSlidesInAndOut) {
   const SBYTE opening[] = {-32, -1, 10};
   for (SBYTE want : opening) {
     EXPECT_FALSE(palette().open);
+    EXPECT_EQ(ifcPls.PanelGadgetAt(100, 300), PLGD_ESCOPE) << "at x " << int(palette().x);
+    EXPECT_EQ(ifcPls.PanelGadgetAt(88, 180), PLGD_ESCOPE) << "no up button yet, at x " << int(palette().x);
     palette().Update(-1, 0);
     EXPECT_EQ(palette().x, want);
   }
   EXPECT_TRUE(palette().open);
   EXPECT_EQ(ifcPanel_gads[MIFC_PNSPECIALLINK].userData, ifcPalette_gads);
   EXPECT_EQ(PanelGadgetChainAt(ifcPanel_gads, 100, 300), PLGD_PPALETTE) << "the list covers the scope";
+  EXPECT_EQ(ifcPls.PanelGadgetAt(100, 300), PLGD_PPALETTE);
+  EXPECT_EQ(ifcPls.PanelGadgetAt(88, 180), -1) << "the up button, out of use at the top, over the scope left out";
   palette().Close();
   const SBYTE closing[] = {-5, -36, -67};
   for (SBYTE want : closing) {
@@ -644,6 +728,17 @@ TEST_F(PaletteTest, ThePaletteSlidesOutUnderTheInformationBox) {
 }
 
 // ---- Requester, map clicks, leaving the screen ------------------------------------------------
+
+// The box is up exactly while it has a text: a title alone opens nothing.
+TEST_F(PanelTest, ARequesterWithATitleAndNoTextDoesNotAppear) {
+  request.Create("Goop", "", nullptr, -1, IFRQ_NORMAL);
+  EXPECT_FALSE(request.IsUp());
+  request.Create("Goop", nullptr, nullptr, -1, IFRQ_BRIEFING);
+  EXPECT_FALSE(request.IsUp());
+  request.Create("", "Gather goop.", nullptr, -1, IFRQ_NORMAL);
+  EXPECT_TRUE(request.IsUp());
+  request.Invalidate();
+}
 
 // The title types one character a frame; the text starts only when the title is complete, two
 // characters a frame (a briefing four), on the line below the title.

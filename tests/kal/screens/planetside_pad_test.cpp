@@ -108,9 +108,10 @@ TEST_F(PadTest, TheGroupPadSwitchesItsGroupOff) {
 
 TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
   std::memset(&kal.evHelp, 0, sizeof kal.evHelp);
-  CBYTE* kept[2] = {strings[285 + 120], strings[286 + 120]};
+  CBYTE* kept[3] = {strings[285 + 120], strings[286 + 120], strings[551]};
   strings[285 + 120] = const_cast<CBYTE*>("Help");
   strings[286 + 120] = const_cast<CBYTE*>("The help button.");
+  strings[551] = const_cast<CBYTE*>("Score %d points.");  // the briefing of a custom game's points goal
   ClickPanel(10, 460);
   EXPECT_EQ(ifcPls.helpState, 1);
   EXPECT_TRUE(kal.evHelp.eventLog[EVH_HELP]);
@@ -127,12 +128,16 @@ TEST_F(PadTest, HelpButtonAndScopeOpenTheirHelp) {
   request.Invalidate();
   std::memset(kal.planet.name, 'N', sizeof kal.planet.name);  // no terminator
   kal.players[0].techLevel = 1;
+  control.Flags.Clear(GF_CONQUEST);
+  kal.planet.victoryGoop = 0;
+  kal.planet.victoryEnemyBuildings = 0;
   ClickPanel(100, 330);
   EXPECT_TRUE(request.IsUp());
   EXPECT_EQ(std::string(request.title), std::string(sizeof kal.planet.name, 'N'));
   request.Invalidate();
   strings[285 + 120] = kept[0];
   strings[286 + 120] = kept[1];
+  strings[551] = kept[2];
 }
 
 // Only the team circles and the mini-map take the right button: a right click on the help button,
@@ -438,6 +443,44 @@ TEST_F(GeneLabSiteTest, APreviewForAnotherClassOrABrokenBaseStops) {
   EXPECT_DEATH(ifcPls.DrawArchitectFoundation(), "Assertion failed: pls->spec->specClass == CLASS_ARCHITECT");
   kal.players[0].theShip.crew[0].specClass = CLASS_ARCHITECT;
   ifcPls.DrawArchitectFoundation();  // a sound base draws
+}
+
+// With the gene lab chosen, a click on one of the player's own damaged buildings (a sawmill in slot
+// 6, its 2 x 2 foundation round the tile in view) is the repair only where the lab's preview there
+// is not red. On the sawmill's own foundation, or on water, no order is sent: the click is one on
+// the sawmill, whose pad opens. With the foundation taken away, on flat land, the repair goes
+// (PA_IFC_MOVE_GO, Y 10, Z 6 | 0x0E00, the sawmill's place) and the architect's pad stays.
+TEST_F(GeneLabSiteTest, ARepairUnderARedPreviewIsRefused) {
+  Building& mill = PlaceBuilding(0, 6, BCID_SAWMILL, point);
+  mill.shade = 200;
+  mill.stage = 0;
+  mill.build = 1;  // damaged
+  const struct {
+    const char* what;
+    UBYTE terrain;
+    bool foundation, repair;
+  } cases[] = {{"its own foundation", TERRAIN_TEMPERATE_FLAT, true, false},
+               {"water", TERRAIN_WATER, false, false},
+               {"free flat land", TERRAIN_TEMPERATE_FLAT, false, true}};
+  PaletteSelector& palette = ifcPls.actionPalette;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (ifcPls.PadNow() != PAD_WINDOW) {
+      Tap(K_1);
+      Frame();
+      for (UBYTE r = 0; r < palette.listSize; ++r)
+        if (palette.mapTo[r] == BCID_GENELAB) palette.select[PSM_BUILDINGS] = SBYTE(r);
+    }
+    ASSERT_EQ(palette.GetSelected(), BCID_GENELAB);
+    Land(c.terrain);
+    point.MarkFoundation(2, c.foundation);
+    ClickMap(&mill, point);
+    EXPECT_EQ(bytesOf(packets[0]), c.repair ? packetBytes(PA_IFC_MOVE_GO, 0, 10, 0x0E06, point.x, point.y)
+                                            : packetBytes(PA_NULL));
+    EXPECT_EQ(ifcPls.PadNow(), c.repair ? PAD_WINDOW : PAD_BUILDING);
+    point.MarkFoundation(2, 0);
+  }
+  mill.Invalidate();
 }
 
 // The power lines of the foundation preview run from the power generator to the other end, their

@@ -118,11 +118,17 @@ TEST_F(ZonesTest, LightingMarksEachActiveZoneOnce) {
   EXPECT_EQ(Corner(12800, 12800).Shade, LIGHT);
   EXPECT_EQ(Corner(20480, 20480).Shade, LIGHT);
 
-  // A machine that joins a running game loads it lit and marked: nothing is added again.
-  kal.ezHandler.LightAllActive();
+  // A machine that joins a running game loads it lit and marked, and clears its explored map: the
+  // active zones are lit again, explored as on the other machines, their light added once more up
+  // to the limit (4000 + 2 * 4343 is above 12288); the marker each has stays the only one.
+  kal.ClearExplorationMapAndReshadeThings();
   EXPECT_EQ(Markers().size(), 2u);
   EXPECT_EQ(MarkersStanding(), (std::vector<SLONG>{0, 3}));
-  EXPECT_EQ(Corner(5120, 6144).Shade, LIGHT + 4343);
+  EXPECT_EQ(+Corner(5120, 6144).explored, 63);
+  EXPECT_EQ(+Corner(25600, 2560).explored, 63);
+  EXPECT_EQ(Corner(5120, 6144).Shade, 12288);
+  EXPECT_EQ(+Corner(12800, 12800).explored, 0) << "the waiting zone stays dark";
+  EXPECT_EQ(Corner(12800, 12800).Shade, LIGHT);
 }
 
 // ---- light ----
