@@ -47,7 +47,7 @@ class PausedNoticeTest : public screenstest::CampaignFixture {
   }
 
   // Draws a frame on the given turn and checks every pixel of the notice's glyphs: "PAUSED"
-  // centred on x 320 at the notice's y, each glyph one column left of the end of the one before
+  // centred on x 320 at y 220, each glyph one column left of the end of the one before
   // (glyphs advance by their width less one, the next one's first column over the last), a body
   // pixel in the pen and an outline pixel in the outline colour.
   void ExpectNoticeInPens(ULONG turn, UBYTE pen, UBYTE outline) {
@@ -57,7 +57,7 @@ class PausedNoticeTest : public screenstest::CampaignFixture {
     const std::string text = "PAUSED";
     SLONG w = 0;
     for (char c : text) w += g[size_t(c - 31)].width - 1;
-    const SLONG x0 = 320 - w / 2, y0 = map_notice_y(2);
+    const SLONG x0 = 320 - w / 2, y0 = 220;
     // The codes each screen pixel gets, later glyphs over earlier ones.
     std::vector<UBYTE> code(size_t(w + 2) * 12, 0);
     SLONG at = 0;
