@@ -147,19 +147,18 @@ SLONG Config::GetConfigsFrom(const CBYTE* name) {
   SLONG used = 0;
   bool more = true;
   while (more) {
-    // One line of at most 79 characters; the rest of a longer line is passed over, so that its
-    // tail is never taken for a key line of its own.
+    // One line of at most 79 characters; the rest of a longer line is read as the next line.
     CBYTE c;
     used = 0;
     bool any = false;
-    for (;;) {
+    while (used < 79) {
       if (LqFileRead(f, &c, 1) != 1) {
         more = false;
         break;
       }
       any = true;
       if (c == '\n') break;
-      if (used < 79) line[used++] = c;
+      line[used++] = c;
     }
     if (!any) break;
     line[used] = 0;

@@ -149,6 +149,39 @@ TEST_F(GameTest, OverlongValuesAreCutAndLinesWithoutKeyOrValuePassedOver) {
   EXPECT_EQ(config.cdDriveNum, 0u);  // not a letter: no drive
 }
 
+// A line is read 79 characters at a time: the rest of a longer one is read as the next line, and a
+// key that starts there counts.
+TEST_F(GameTest, TheRestOfALineLongerThanSeventyNineCharactersIsReadAsTheNextLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    ConfigLanguage language;
+    ULONG cdDrive;
+  } cases[] = {
+      // 79 characters of a comment, then a key line of its own.
+      {"a key after 79 characters", std::string(79, ';') + "Language=\"german\"\r\nCD=\"e:\\\"\r\n", CFL_GERMAN, 5},
+      // 78 characters, so the key's first letter is the 79th and the rest reads "anguage=...".
+      {"a key split at the 79th", std::string(78, ';') + "Language=\"german\"\r\nCD=\"e:\\\"\r\n", CFL_ENGLISH, 5},
+      // Exactly 79 characters and the line's end: the end alone is an empty next line.
+      {"79 characters and the end", std::string(79, ';') + "\nLanguage=\"french\"\r\n", CFL_FRENCH, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("long.ini", c.text);
+    config = Config{};
+    ASSERT_EQ(config.GetConfigsFrom("long.ini"), 1);
+    EXPECT_EQ(config.language, c.language);
+    EXPECT_EQ(config.cdDriveNum, c.cdDrive);
+  }
+  // A value cut at the 79th character leaves its rest to be read as a line of its own, whose key
+  // is the rest of the value (no key the reader knows) and whose value follows the "=" in it.
+  put("cut.ini", "InstallDrive=\"c:\\" + std::string(62, 'x') + "CD=\"d:\\\"\r\n");
+  config = Config{};
+  ASSERT_EQ(config.GetConfigsFrom("cut.ini"), 1);
+  EXPECT_EQ(std::strlen(config.installDir), 79u - std::strlen("InstallDrive=\""));
+  EXPECT_EQ(config.cdDriveNum, 4u);
+}
+
 TEST_F(GameTest, TheConfigurationComesFromTheParentFolder) {
   std::filesystem::create_directories(root_ / "QUINTARO");
   put("config.ini", "Language=\"FRENCH\"\r\n");
