@@ -576,6 +576,11 @@ bool CheckForFile() {
 
 }  // namespace
 
+pc::HostSettings QuintaroHostSettings(pc::HostSettings s) {
+  s.programPaces = true;
+  return s;
+}
+
 int quintaro_main() {
   if (!CheckForFile()) return 1;
   try {

@@ -418,6 +418,56 @@ TEST_F(FrameTimeTest, AFrameLastsAtLeastSixteenMillisecondsOfItsDrawing) {
 
 namespace {
 
+class PaceTest : public QuintaroTest {
+ protected:
+  // The program on a headless machine whose game frame rate is 1 a second, booted with the
+  // settings the program boots with; the virtual clock's ticks (hundredths) its run took.
+  int64_t RunTicks(const std::string& keys, int64_t frames) {
+    pc::HostSettings game;
+    game.root = root_.string();
+    game.headless = true;
+    game.fps = 1;
+    game.keys = keys;
+    game.frames = frames;
+    const pc::HostSettings s = QuintaroHostSettings(game);
+    EXPECT_TRUE(s.programPaces);
+    EXPECT_EQ(s.fps, 1) << "the game's frame rate stays the game's";
+    EXPECT_EQ(s.frames, frames);
+    EXPECT_EQ(s.keys, keys);
+    pc::boot(s, pc::makeHeadlessHost(s));
+    resetLibrary();
+    QuintaroResetState();
+    const int64_t start = pc::host().currentTicks();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(quintaro_main(), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pc::framesPresented(), frames);
+    const int64_t ticks = pc::host().currentTicks() - start;
+    ResetSoundLibrary();
+    LqMemoryReset();
+    return ticks;
+  }
+};
+
+// The program paces its own frames: credits frames last at least 16 ms, title frames as long as
+// they take, and the host does not hold any of them to the game's frame rate as well (1 s each
+// here).
+TEST_F(PaceTest, TheHostHoldsNoFrameOfTheProgramToTheGamesFrameRate) {
+  // 20 credits frames: at least 20 x 16 ms, and nowhere near 20 s.
+  const int64_t credits = RunTicks("", 20);
+  EXPECT_GE(credits, 20 * 16 / 10);
+  EXPECT_LT(credits, 20 * 100);
+  // Space in frame 3 ends the credits; 60 title frames follow, with no limit of their own: less
+  // than 16 ms each even with the four credits frames before them.
+  const int64_t titles = RunTicks("3:39,4:b9", 4 + 60);
+  EXPECT_EQ(title_count, 60);
+  EXPECT_LT(titles, 60 * 16 / 10);
+}
+
+}  // namespace
+
+namespace {
+
 class PromptTest : public QuintaroTest {
  protected:
   // A machine that has a window to answer from (its clock and frames those of the headless host).
