@@ -601,8 +601,9 @@ int quintaro_main() {
   }
   Game.Reset();
   QSoundStopCD();
-  // A run that ends because the player asked for it reports success; 1 is kept for a run that
-  // could not go on, so that whoever started the program can tell the two apart.
+  // A run that ends because the player asked for it reports success: ending it with 1, as every
+  // run that could not go on does, would report a success as a failure, and whoever started the
+  // program could not tell the two apart.
   return 0;
 }
 
