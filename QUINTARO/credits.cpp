@@ -585,8 +585,10 @@ SLONG DoCreditSequence() {
 SLONG DrawTitle() {
   UBYTE* pic = static_cast<UBYTE*>(LqMemoryAlloc(kScreenBytes));
   UBYTE* pal = static_cast<UBYTE*>(LqMemoryAlloc(768));
-  // Without memory for them the screen keeps showing what it showed; a title picture or palette
-  // that is missing or cut short ends the program naming the file.
+  // Without memory for them the screen keeps showing what it showed. A title picture or palette
+  // that is missing or cut short ends the program naming the file rather than leaving the picture
+  // before it on the screen: a damaged installation gets a clear error, as every other data file
+  // that cannot be used does.
   try {
     if (pic && pal) {
       LoadExactFile("s/data/title0-1.dat", pic, kScreenBytes);

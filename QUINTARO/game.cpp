@@ -147,19 +147,18 @@ SLONG Config::GetConfigsFrom(const CBYTE* name) {
   SLONG used = 0;
   bool more = true;
   while (more) {
-    // One line of at most 79 characters; the rest of a longer line is passed over, so that its
-    // tail is never taken for a key line of its own.
+    // One line of at most 79 characters; the rest of a longer line is read as the next line.
     CBYTE c;
     used = 0;
     bool any = false;
-    for (;;) {
+    while (used < 79) {
       if (LqFileRead(f, &c, 1) != 1) {
         more = false;
         break;
       }
       any = true;
       if (c == '\n') break;
-      if (used < 79) line[used++] = c;
+      line[used++] = c;
     }
     if (!any) break;
     line[used] = 0;
@@ -577,6 +576,11 @@ bool CheckForFile() {
 
 }  // namespace
 
+pc::HostSettings QuintaroHostSettings(pc::HostSettings s) {
+  s.programPaces = true;
+  return s;
+}
+
 int quintaro_main() {
   if (!CheckForFile()) return 1;
   try {
@@ -597,8 +601,9 @@ int quintaro_main() {
   }
   Game.Reset();
   QSoundStopCD();
-  // A run that ends because the player asked for it reports success; 1 is kept for a run that
-  // could not go on, so that whoever started the program can tell the two apart.
+  // A run that ends because the player asked for it reports success: ending it with 1, as every
+  // run that could not go on does, would report a success as a failure, and whoever started the
+  // program could not tell the two apart.
   return 0;
 }
 

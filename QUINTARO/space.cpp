@@ -596,14 +596,14 @@ SLONG SpaceThing::Process() {
     case kSpreadShot: {
       X += DX;
       Y += DY;
-      const bool gone = offScreen(*this);
+      // A shot that has left the screen is gone before the hit test: it can no longer hit.
+      if (offScreen(*this)) return Remove(), 0;
       if (ColideShip()) {
         if (!invincible_count && !invulnerable_powerup) {
           space.GetVacant(kExplosion, X, Y, ID, 0, 0);
           fuel_level -= Type == kSpreadShot ? 20 : 10;
         }
-        // A shot that has already left the screen is gone: it does not come back as a bounce.
-        if (invulnerable_powerup && !gone) {
+        if (invulnerable_powerup) {
           DX = -DX;
           DY = -DY;
           Type = kShot;
@@ -611,8 +611,6 @@ SLONG SpaceThing::Process() {
         } else {
           return Remove(), 0;
         }
-      } else if (gone) {
-        return Remove(), 0;
       }
       break;
     }
@@ -620,7 +618,8 @@ SLONG SpaceThing::Process() {
       X += DX;
       Y += DY;
       if (++FrameNumber > 5) FrameNumber = 0;
-      const bool gone = offScreen(*this);
+      // A POW that has left the screen is gone before the pick-up test.
+      if (offScreen(*this)) return Remove(), 0;
       if (ColideShip()) {
         PlaySound(10, panOf(X), 100);
         ++powerup_level;
@@ -635,7 +634,6 @@ SLONG SpaceThing::Process() {
         ++number_of_pickups;
         return Remove(), 0;
       }
-      if (gone) return Remove(), 0;
       break;
     }
     case kMothership: {

@@ -105,6 +105,8 @@ void RestoreFromPixBuffer(PixBuffer* pb) {
   _lqScreenDirectAccessActive = 0;
 }
 
+// The buffer is cut to the work screen: drawn whole, one placed partly beyond an edge would write
+// past the ends of the screen's rows, or past the screen itself, into whatever memory lies there.
 void DrawPixBuffer(PixBuffer* pb, UBYTE flags) {
   if (!pb || !pb->pBuf || !_lqDisplay.WScreen) return;
   SLONG bx = 0, by = 0, w = pb->w, h = pb->h, sx = pb->x, sy = pb->y;

@@ -363,12 +363,9 @@ SLONG LqMouseRemove() {
 void MouseHandler256(pc::Regs& r) {
   const UWORD mask = r.ax();
   const SWORD mx = SWORD(r.si()), my = SWORD(r.di());
-  if (!_lqMouseInstalled) {
-    // Idle, but the counts are followed, so that the next set-up does not see everything moved
-    // in between as one jump.
-    if (mask & kEventMotion) mouse_mickey_x = mx, mouse_mickey_y = my;
-    return;
-  }
+  // Idle while the mouse is not set up (suspended for a mode change): the counts are left as the
+  // last event gave them, so the first motion after the next set-up brings what moved meanwhile.
+  if (!_lqMouseInstalled) return;
   TqDisplayStruct& d = _lqDisplay;
   if (mask != kEventMotion) {
     buttonEvents(mask, 0x02, d.MLeftButton, d.LeftButton, d.RLeftButton);

@@ -2,7 +2,6 @@
 // keys) and its drawing half (screen, overlays, out-of-sync report, copy to video memory).
 #include "kal/app/frame.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -37,7 +36,6 @@
 #include "kal/display/drawhelp.h"
 #include "kal/screens/ifcbase.h"
 #include "kal/screens/planetside.h"
-#include "kal/screens/requester.h"
 #include "kal/ceditor/compdev.h"
 #include "kal/computer/computer.h"
 
@@ -339,17 +337,6 @@ static void centredText(SLONG font, SLONG y, const CBYTE* text) {
   SetRefreshZones(_lqDisplay.GraphicsScreenWidth / 2 - w / 2, y, w, 32, 3);
 }
 
-// The paused and won notices stand at y 220, over the middle of the map, where the requester's box
-// opens too: while the box is up they stand just above it, clear of its frame and its text.
-SLONG map_notice_y(SLONG font) {
-  if (!request.IsUp()) return 220;
-  SLONG x, y, w, h;
-  InfoRequester::Box(x, y, w, h);
-  const FontInfo& f = font_info[font];
-  const SLONG height = f.SpaceSprite ? f.SpaceSprite->SHeight : 8;
-  return std::max<SLONG>(0, y - height - 4);
-}
-
 bool won_text_shown() {
   return KalGame::WonHere() && ifcPls.IsCurrent();
 }
@@ -399,8 +386,10 @@ void draw_game() {
       draw_text(0, 0, 8, control.Flags.Has(GF_CONQUEST) ? "CONQUEST" : "CUSTOM");
       SetRefreshZones(0, 0, 200, 8, 3);
     }
-    if (runFlags.Paused && ifcPls.IsCurrent()) centredText(2, map_notice_y(2), strings[178] ? strings[178] : "");
-    if (won_text_shown()) centredText(1, map_notice_y(1), strings[554] ? strings[554] : "");
+    // The notices come after the screen's own drawing, over whatever it put there: an open
+    // requester in the middle of the map lies under them.
+    if (runFlags.Paused && ifcPls.IsCurrent()) centredText(2, kMapNoticeY, strings[178] ? strings[178] : "");
+    if (won_text_shown()) centredText(1, kMapNoticeY, strings[554] ? strings[554] : "");
     // A screen that asks for its palette at once gets it here, not only from its own code: the
     // lose screen's picture needs its own colours, whatever palette its video left behind.
     if (screen->paletteSetMode == IFCP_INSTANT && !screen->paletteSet && screen->palette) {

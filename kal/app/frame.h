@@ -31,6 +31,5 @@ void format_status_line(CBYTE* out, ULONG size);
 // The in-game screen shows the won-level text: this machine's own player has reached the level's
 // goal (the other machines' players show nothing of it here).
 bool won_text_shown();
-// Where the paused and won notices of the given font stand: y 220, or just above the requester's
-// box while it is up.
-SLONG map_notice_y(SLONG font);
+// The y of the paused and won notices over the map, centred across the screen.
+constexpr SLONG kMapNoticeY = 220;

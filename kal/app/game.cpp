@@ -552,6 +552,19 @@ static void testerAutosave() {
   std::memcpy(kal.saveName, kept, sizeof kept);
 }
 
+void switch_screen() {
+  if (!IFCBase::plugIn) return;
+  if (IFCBase::pullOut) IFCBase::pullOut->PullOut();
+  // A switch that the new screen asks for while plugging in is dropped with this one.
+  if (IFCBase::plugIn) IFCBase::plugIn->PlugIn();
+  IFCBase::plugIn = nullptr;
+  // A paused game whose new screen cannot pause goes on: its pause key does nothing there, and the
+  // world would stay frozen under "paused" on the way back. In a network game the pause stays
+  // until a pause packet ends it on every machine alike, since a switch happens on one machine
+  // only.
+  if (runFlags.Paused && !runFlags.Network && (!currentIFC || !currentIFC->canPause)) runFlags.Paused = 0;
+}
+
 void game() {
   LqPaletteFade(nullptr, 16, Lq_PALETTE_FADE_CLOSED);
   const char* start = pc::settings().start.c_str();
@@ -573,14 +586,7 @@ void game() {
       turnAtSecond = control.Turn;
       lastSecond = second;
     }
-    if (IFCBase::plugIn) {
-      // A pause stays until a pause packet ends it on every machine; a screen that cannot pause
-      // only keeps the player from pausing there.
-      if (IFCBase::pullOut) IFCBase::pullOut->PullOut();
-      // A switch that the new screen asks for while plugging in is dropped with this one.
-      if (IFCBase::plugIn) IFCBase::plugIn->PlugIn();
-      IFCBase::plugIn = nullptr;
-    }
+    switch_screen();
     control_game();
     process_packets();
     draw_game();

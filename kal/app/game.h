@@ -44,6 +44,8 @@ UBYTE setup_host();  // 0 when the screen cannot be set up
 void reset_host();
 void reset_game();
 void game();
+// The screen switch at the top of a frame: the screen asked for by NewInterface is plugged in.
+void switch_screen();
 void PlayIntro();
 UBYTE setup_stuff();
 // Points ptrs at the NUL-terminated strings of the text; entries past the end of the text point

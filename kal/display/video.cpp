@@ -47,7 +47,9 @@ pc::smack::Video* openVideo(const char* name, SLONG& flags) {
   return smackKit.open(name, (flags & SMK_NO_SOUND) ? 0 : kOpenAudioTracks, -1);
 }
 
-// The palette of the frame just decoded, each component limited to the VGA's 0..63.
+// The record's palette as it stands before the frame is decoded, which is the palette of the frame
+// about to be shown (the kit holds the first frame's once the file is open), each component
+// limited to the VGA's 0..63.
 void takePalette(const pc::smack::Video* v) {
   for (SLONG i = 0; i < 768; ++i) smkPalette[i] = std::min<UBYTE>(v->Palette[i], 63);
 }
@@ -104,15 +106,14 @@ SLONG play_smk_direct(const char* name, SLONG, SLONG flags) {
   }
   smackKit.toBuffer(v, (tw - v->Width) >> 1, (th - v->Height) >> 1, tw, th, target, 0);
   for (ULONG f = 0; f < v->Frames; ++f) {
-    // The kit takes a frame's palette as it decodes the frame, so the palette is read after the
-    // decode: read before it, every frame would show in the colours of the one before and the
-    // first in black. A file with fewer frames than its header counts ends at its last frame
-    // instead of waiting out, frame by frame, the time of frames that never come.
-    if (!smackKit.doFrame(v)) break;
+    // The palette is read before the frame is decoded, and straight into video memory it is set
+    // before the decode too, so that the picture never shows in another frame's colours. A file
+    // with fewer frames than its header counts ends at its last frame instead of waiting out,
+    // frame by frame, the time of frames that never come.
     takePalette(v);
-    if (vram) {
-      LqPaletteSet(smkPalette);
-    } else {
+    if (vram) LqPaletteSet(smkPalette);
+    if (!smackKit.doFrame(v)) break;
+    if (!vram) {
       LqScreenWaitVbi();
       LqPaletteSet(smkPalette);
       LqScreenSwap();
@@ -145,9 +146,10 @@ SLONG play_smk_via_buffer(const char* name, SLONG, SLONG flags) {
   }
   smackKit.toBuffer(v, 0, 0, v->Width, v->Height, buffer, 0);
   for (ULONG f = 0; f < v->Frames; ++f) {
-    // As on the direct path: the frame's own palette, and a short file ends at its last frame.
-    if (!smackKit.doFrame(v)) break;
+    // As on the direct path: the palette read before the decode, and a short file ends at its
+    // last frame.
     takePalette(v);
+    if (!smackKit.doFrame(v)) break;
     LqScreenWaitVbi();
     LqPaletteSet(smkPalette);
     copy_to_screen(buffer, v->Width, v->Height, ULONG(flags));

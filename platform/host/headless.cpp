@@ -13,10 +13,15 @@ constexpr int64_t kStartTime = 833630400;
 // The retrace bit changes every this many reads of the status port.
 constexpr uint64_t kRetraceReads = 4;
 
+// Whole ticks of a frame's period, at least one; none when the program paces its own frames.
+int64_t ticksOfFrame(const HostSettings& s) {
+  const int64_t us = framePeriodUs(s);
+  return us ? std::max<int64_t>(1, us / 10000) : 0;
+}
+
 class HeadlessHost final : public Host {
  public:
-  explicit HeadlessHost(const HostSettings& s)
-      : frameTicks_(std::max(1, 100 / std::max(1, s.fps))), frameLimit_(s.frames) {}
+  explicit HeadlessHost(const HostSettings& s) : frameTicks_(ticksOfFrame(s)), frameLimit_(s.frames) {}
 
   const char* name() const override { return "headless"; }
   void pump() override {}
@@ -29,7 +34,8 @@ class HeadlessHost final : public Host {
   void idled() override { ++ticks_; }
   bool verticalRetrace() override { return (statusReads_++ / kRetraceReads) & 1; }
   int64_t localTime() override { return kStartTime + ticks_ / 100; }
-  // A frame takes the time it would take at the configured rate (5 ticks at 20 frames a second).
+  // A frame takes the time it would take at the configured rate (5 ticks at 20 frames a second),
+  // or no time of its own when the program paces its frames.
   void endFrame() override {
     ++frames_;
     ticks_ += frameTicks_;

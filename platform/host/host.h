@@ -19,6 +19,8 @@ struct HostSettings {
   bool headless = false;   // SOLTARIX_HEADLESS=1, or no display
   int scale = 2;           // SOLTARIX_SCALE: whole window scale factor
   int fps = 20;            // SOLTARIX_FPS: presentation rate of the SDL host
+  bool programPaces = false;  // the program paces its own frames (the credits program): the host
+                              // presents each one without holding it to fps
   int64_t frames = -1;     // SOLTARIX_FRAMES: frames to run before quitting (-1: no limit)
   std::string dumpPath;    // SOLTARIX_DUMP: write the last presented frame there as a PNG (at
                            // shut-down, from a copy taken as each frame was presented)
@@ -30,6 +32,11 @@ struct HostSettings {
 };
 // A value that cannot be used stops the program with a message and exit code 1.
 HostSettings settingsFromEnvironment();
+// How long a host holds each frame, in microseconds: one period at fps, or nothing when the
+// program paces its own frames.
+inline int64_t framePeriodUs(const HostSettings& s) {
+  return s.programPaces ? 0 : 1000000 / (s.fps > 0 ? s.fps : 1);
+}
 // True when every entry of a scripted key text is "frame:hh[+hh...]"; else the first bad entry.
 bool scriptedKeysValid(const std::string& text, std::string& badEntry);
 

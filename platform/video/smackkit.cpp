@@ -25,7 +25,8 @@ struct Video::Impl {
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   AVPacket* packet = nullptr;
-  AVFrame* frame = nullptr;
+  AVFrame* frame = nullptr;   // the frame the next doFrame shows, decoded ahead for its palette
+  bool ready = false;         // frame holds a picture
   int stream = -1;
   uint8_t* target = nullptr;
   uint32_t left = 0, top = 0, width = 0, height = 0;
@@ -72,6 +73,43 @@ void release(Video* v) {
   delete v;
 }
 
+// Decodes the next picture of the file into i.frame; false when the file holds no further one or
+// it cannot be decoded.
+bool decodeNext(Video::Impl& i) {
+  for (;;) {
+    const int got = avcodec_receive_frame(i.codec, i.frame);
+    if (got == 0) break;
+    if (got != AVERROR(EAGAIN)) return false;
+    int read;
+    while ((read = av_read_frame(i.format, i.packet)) == 0 && i.packet->stream_index != i.stream)
+      av_packet_unref(i.packet);
+    if (read < 0) {
+      avcodec_send_packet(i.codec, nullptr);  // drain what is left
+      if (avcodec_receive_frame(i.codec, i.frame) == 0) break;
+      return false;
+    }
+    const int sent = avcodec_send_packet(i.codec, i.packet);
+    av_packet_unref(i.packet);
+    if (sent < 0) return false;
+  }
+  const AVFrame* f = i.frame;
+  if (f->format != AV_PIX_FMT_PAL8 || !f->data[0] || !f->data[1]) {
+    av_frame_unref(i.frame);
+    return false;
+  }
+  return true;
+}
+
+// The palette of the picture decoded ahead becomes the record's, reduced to 6-bit components.
+void takePalette(Video* v) {
+  const uint32_t* pal = reinterpret_cast<const uint32_t*>(v->impl->frame->data[1]);
+  for (int c = 0; c < 256; ++c) {
+    v->Palette[c * 3] = uint8_t(((pal[c] >> 16) & 0xFF) >> 2);
+    v->Palette[c * 3 + 1] = uint8_t(((pal[c] >> 8) & 0xFF) >> 2);
+    v->Palette[c * 3 + 2] = uint8_t((pal[c] & 0xFF) >> 2);
+  }
+}
+
 }  // namespace
 
 Video* openVideo(const char* dosPath) {
@@ -108,6 +146,11 @@ Video* openVideo(const char* dosPath) {
   v->Width = uint32_t(par->width);
   v->Height = uint32_t(par->height);
   v->Frames = frames;
+  // The first picture is decoded now, so that the record holds its palette before the first
+  // doFrame: the caller sets the palette it finds there with the picture that doFrame shows. A
+  // file without a picture still opens, and shows nothing.
+  i.ready = decodeNext(i);
+  if (i.ready) takePalette(v);
   i.start = pc::clockTicks();
   return v;
 }
@@ -122,32 +165,9 @@ void toBuffer(Video* v, uint32_t left, uint32_t top, uint32_t width, uint32_t he
 }
 
 bool doFrame(Video* v) {
-  if (!v) return false;
+  if (!v || !v->impl->ready) return false;
   Video::Impl& i = *v->impl;
-  for (;;) {
-    const int got = avcodec_receive_frame(i.codec, i.frame);
-    if (got == 0) break;
-    if (got != AVERROR(EAGAIN)) return false;
-    int read;
-    while ((read = av_read_frame(i.format, i.packet)) == 0 && i.packet->stream_index != i.stream)
-      av_packet_unref(i.packet);
-    if (read < 0) {
-      avcodec_send_packet(i.codec, nullptr);  // drain what is left
-      if (avcodec_receive_frame(i.codec, i.frame) == 0) break;
-      return false;
-    }
-    const int sent = avcodec_send_packet(i.codec, i.packet);
-    av_packet_unref(i.packet);
-    if (sent < 0) return false;
-  }
   const AVFrame* f = i.frame;
-  if (f->format != AV_PIX_FMT_PAL8 || !f->data[0] || !f->data[1]) return false;
-  const uint32_t* pal = reinterpret_cast<const uint32_t*>(f->data[1]);
-  for (int c = 0; c < 256; ++c) {
-    v->Palette[c * 3] = uint8_t(((pal[c] >> 16) & 0xFF) >> 2);
-    v->Palette[c * 3 + 1] = uint8_t(((pal[c] >> 8) & 0xFF) >> 2);
-    v->Palette[c * 3 + 2] = uint8_t((pal[c] & 0xFF) >> 2);
-  }
   if (i.target) {
     for (int y = 0; y < f->height; ++y) {
       const uint64_t ty = uint64_t(i.top) + uint64_t(y);
@@ -159,6 +179,10 @@ bool doFrame(Video* v) {
     }
   }
   av_frame_unref(i.frame);
+  // The next picture is decoded ahead and its palette taken; after the last one the record keeps
+  // the palette it has.
+  i.ready = decodeNext(i);
+  if (i.ready) takePalette(v);
   return true;
 }
 

@@ -11,7 +11,9 @@ struct Video {
   uint32_t Width = 0;
   uint32_t Height = 0;
   uint32_t Frames = 0;
-  uint8_t Palette[768] = {};  // 6-bit components of the frame decoded last
+  // 6-bit components of the palette of the frame the next doFrame shows: the first frame's once
+  // the file is open, the following frame's after each doFrame (kept after the last frame).
+  uint8_t Palette[768] = {};
   struct Impl;
   Impl* impl = nullptr;  // the decoder's state, in the media module
   void* voice = nullptr;  // the sound track on a voice of the audio kit, ready before the first frame
@@ -30,8 +32,8 @@ bool soundPlaying(const Video* v);
 // Where decoded frames go: the frame's top-left pixel at (left, top) of a buffer of the given
 // row width and height. Pixels outside the buffer are left out.
 void toBuffer(Video* v, uint32_t left, uint32_t top, uint32_t width, uint32_t height, uint8_t* buffer);
-// Decodes the current frame into the target and takes its palette; false when the file holds no
-// further frame or it cannot be decoded.
+// Decodes the current frame into the target and brings the next frame's palette into the record;
+// false when the file holds no further frame or it cannot be decoded.
 bool doFrame(Video* v);
 // Moves on to the next frame's time.
 void nextFrame(Video* v);

@@ -149,6 +149,39 @@ TEST_F(GameTest, OverlongValuesAreCutAndLinesWithoutKeyOrValuePassedOver) {
   EXPECT_EQ(config.cdDriveNum, 0u);  // not a letter: no drive
 }
 
+// A line is read 79 characters at a time: the rest of a longer one is read as the next line, and a
+// key that starts there counts.
+TEST_F(GameTest, TheRestOfALineLongerThanSeventyNineCharactersIsReadAsTheNextLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    ConfigLanguage language;
+    ULONG cdDrive;
+  } cases[] = {
+      // 79 characters of a comment, then a key line of its own.
+      {"a key after 79 characters", std::string(79, ';') + "Language=\"german\"\r\nCD=\"e:\\\"\r\n", CFL_GERMAN, 5},
+      // 78 characters, so the key's first letter is the 79th and the rest reads "anguage=...".
+      {"a key split at the 79th", std::string(78, ';') + "Language=\"german\"\r\nCD=\"e:\\\"\r\n", CFL_ENGLISH, 5},
+      // Exactly 79 characters and the line's end: the end alone is an empty next line.
+      {"79 characters and the end", std::string(79, ';') + "\nLanguage=\"french\"\r\n", CFL_FRENCH, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("long.ini", c.text);
+    config = Config{};
+    ASSERT_EQ(config.GetConfigsFrom("long.ini"), 1);
+    EXPECT_EQ(config.language, c.language);
+    EXPECT_EQ(config.cdDriveNum, c.cdDrive);
+  }
+  // A value cut at the 79th character leaves its rest to be read as a line of its own, whose key
+  // is the rest of the value (no key the reader knows) and whose value follows the "=" in it.
+  put("cut.ini", "InstallDrive=\"c:\\" + std::string(62, 'x') + "CD=\"d:\\\"\r\n");
+  config = Config{};
+  ASSERT_EQ(config.GetConfigsFrom("cut.ini"), 1);
+  EXPECT_EQ(std::strlen(config.installDir), 79u - std::strlen("InstallDrive=\""));
+  EXPECT_EQ(config.cdDriveNum, 4u);
+}
+
 TEST_F(GameTest, TheConfigurationComesFromTheParentFolder) {
   std::filesystem::create_directories(root_ / "QUINTARO");
   put("config.ini", "Language=\"FRENCH\"\r\n");
@@ -379,6 +412,56 @@ TEST_F(FrameTimeTest, AFrameLastsAtLeastSixteenMillisecondsOfItsDrawing) {
     if (c.most) EXPECT_LE(waited, c.most) << c.drawn;
     else EXPECT_LE(waited, 10u) << c.drawn;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class PaceTest : public QuintaroTest {
+ protected:
+  // The program on a headless machine whose game frame rate is 1 a second, booted with the
+  // settings the program boots with; the virtual clock's ticks (hundredths) its run took.
+  int64_t RunTicks(const std::string& keys, int64_t frames) {
+    pc::HostSettings game;
+    game.root = root_.string();
+    game.headless = true;
+    game.fps = 1;
+    game.keys = keys;
+    game.frames = frames;
+    const pc::HostSettings s = QuintaroHostSettings(game);
+    EXPECT_TRUE(s.programPaces);
+    EXPECT_EQ(s.fps, 1) << "the game's frame rate stays the game's";
+    EXPECT_EQ(s.frames, frames);
+    EXPECT_EQ(s.keys, keys);
+    pc::boot(s, pc::makeHeadlessHost(s));
+    resetLibrary();
+    QuintaroResetState();
+    const int64_t start = pc::host().currentTicks();
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(quintaro_main(), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pc::framesPresented(), frames);
+    const int64_t ticks = pc::host().currentTicks() - start;
+    ResetSoundLibrary();
+    LqMemoryReset();
+    return ticks;
+  }
+};
+
+// The program paces its own frames: credits frames last at least 16 ms, title frames as long as
+// they take, and the host does not hold any of them to the game's frame rate as well (1 s each
+// here).
+TEST_F(PaceTest, TheHostHoldsNoFrameOfTheProgramToTheGamesFrameRate) {
+  // 20 credits frames: at least 20 x 16 ms, and nowhere near 20 s.
+  const int64_t credits = RunTicks("", 20);
+  EXPECT_GE(credits, 20 * 16 / 10);
+  EXPECT_LT(credits, 20 * 100);
+  // Space in frame 3 ends the credits; 60 title frames follow, with no limit of their own: less
+  // than 16 ms each even with the four credits frames before them.
+  const int64_t titles = RunTicks("3:39,4:b9", 4 + 60);
+  EXPECT_EQ(title_count, 60);
+  EXPECT_LT(titles, 60 * 16 / 10);
 }
 
 }  // namespace

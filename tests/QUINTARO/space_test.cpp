@@ -338,6 +338,47 @@ TEST_F(SpaceTest, AnEnemyShotBouncesOffAnInvulnerableShip) {
   EXPECT_EQ(fuel_level, 80);
 }
 
+// An enemy shot or a POW that moves off the screen is gone before the frame's hit test, though the
+// box it had on the screen still touches the ship: it neither hurts the ship nor is picked up. One
+// step earlier, still on the screen, the same thing hits.
+TEST_F(SpaceTest, AnEnemyShotOrPOWLeavingTheScreenNeitherHitsNorIsPickedUp) {
+  struct Case {
+    const char* name;
+    SLONG type, dx, dy;
+    SLONG shipX, shipY;
+    SLONG offX, offY;  // where one step takes it off the screen
+    SLONG onX, onY;    // where one step leaves it on the screen
+    SLONG fuelOnHit, powerupOnHit;
+  } cases[] = {
+      {"Ethereal shot past the bottom", 5, 0, 0, 300, 459, 300, 476, 300, 466, 70, 0},
+      {"mothership shot past the bottom", 15, 0, 0, 300, 459, 300, 476, 300, 466, 70, 0},
+      {"spread shot past the left edge", 17, -12, 0, 12, 391, 3, 391, 15, 391, 60, 0},
+      {"spread shot past the bottom", 17, 0, 12, 300, 459, 300, 476, 300, 466, 60, 0},
+      {"POW past the bottom", 7, 0, 0, 300, 459, 300, 478, 300, 470, 80, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool off : {true, false}) {
+      for (SLONG i = 1; i < kSpaceThings; ++i) space.Thing[i] = {};
+      space.Player[0].Thing = nullptr;
+      SpaceThing* s = ship();
+      s->X = c.shipX;
+      s->Y = c.shipY;
+      s->Box();
+      fuel_level = 80;
+      powerup_level = 0;
+      SpaceThing* t = space.GetVacant(c.type, off ? c.offX : c.onX, off ? c.offY : c.onY, c.type, c.dx, c.dy);
+      ASSERT_NE(t, nullptr);
+      if (c.type == 15) t->DX = 0;
+      ASSERT_TRUE(t->X1 < s->X2 && t->X2 > s->X1 && t->Y1 < s->Y2 && t->Y2 > s->Y1) << "it touches the ship";
+      EXPECT_EQ(t->Process(), 0) << off;
+      EXPECT_EQ(t->Type, 0) << off;
+      EXPECT_EQ(fuel_level, off ? 80 : c.fuelOnHit) << off;
+      EXPECT_EQ(powerup_level, off ? 0 : c.powerupOnHit) << off;
+    }
+  }
+}
+
 TEST_F(SpaceTest, AWaveOfFortyOneEtherealsEndsWithAMothership) {
   ship();
   ethereals_spawned = 41;

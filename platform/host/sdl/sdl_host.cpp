@@ -29,7 +29,7 @@ constexpr int kTextWidth = 640, kTextHeight = 400;  // a text mode shows as a bl
 
 class SdlHost final : public Host {
  public:
-  explicit SdlHost(const HostSettings& s) : scale_(s.scale), fps_(s.fps) {}
+  explicit SdlHost(const HostSettings& s) : scale_(s.scale), periodUs_(uint64_t(framePeriodUs(s))) {}
   ~SdlHost() override {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -149,12 +149,13 @@ class SdlHost final : public Host {
     uint64_t now = SDL_GetTicks64();
     pollEvents();
     present(now);
+    // A program that paces its own frames is not held to the frame rate as well.
+    if (!periodUs_) return;
     // Steady pacing: each frame is due one period after the last; a program that fell behind by
     // more than a frame starts afresh instead of rushing to catch up.
-    uint64_t periodUs = 1000000 / uint64_t(fps_);
-    nextFrameUs_ += periodUs;
+    nextFrameUs_ += periodUs_;
     uint64_t nowUs = now * 1000;
-    if (nextFrameUs_ + periodUs < nowUs) nextFrameUs_ = nowUs;
+    if (nextFrameUs_ + periodUs_ < nowUs) nextFrameUs_ = nowUs;
     waitUntil(nextFrameUs_ / 1000);
   }
 
@@ -359,7 +360,7 @@ class SdlHost final : public Host {
   }
 
   const int scale_;
-  const int fps_;
+  const uint64_t periodUs_;  // 0: the program paces its own frames
   bool initialised_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

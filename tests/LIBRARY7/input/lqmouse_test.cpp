@@ -386,12 +386,14 @@ TEST_F(MouseTest, ResetDropsTheDriversCallBack) {
   ASSERT_EQ(LqMouseSetup(nullptr, 1, 1), 1);
   motion(7, 0);
   EXPECT_EQ(_lqDisplay.MMouseX, 327);
-  // Motion while suspended is not carried into the next set-up.
+  // While suspended the call-back does nothing: the next set-up's first motion is measured from
+  // the counts of the last event before, and brings the 50 mickeys moved meanwhile with it.
   ASSERT_EQ(LqMouseSuspend(), 1);
   motion(50, 0);
   ASSERT_EQ(LqMouseSetup(nullptr, 1, 1), 1);
+  EXPECT_EQ(_lqDisplay.MMouseX, 320);
   motion(1, 0);
-  EXPECT_EQ(_lqDisplay.MMouseX, 321);
+  EXPECT_EQ(_lqDisplay.MMouseX, 371);
   // The reset starts the driver's counts again from 0, and the next set-up measures from there:
   // the 58 mickeys counted before it are no jump back.
   ASSERT_EQ(LqMouseReset(), 1);

@@ -214,8 +214,44 @@ TEST_F(MainLoopTest, ASwitchAskedForWhilePluggingInIsDropped) {
   EXPECT_EQ(currentIFC, &redirect);
   EXPECT_EQ(IFCBase::plugIn, nullptr);
   EXPECT_EQ(+control.Turn, 1u) << "the frame in which the quit is set still runs";
-  EXPECT_EQ(runFlags.Paused, 1) << "a screen switch never lifts the pause";
+  EXPECT_EQ(runFlags.Paused, 0) << "alone, the screen that cannot pause lifts the pause";
   currentIFC = nullptr;
+}
+
+// After a switch a paused game whose new screen cannot pause goes on, on one machine: P then F4
+// to the developer screen must not leave the world frozen under "paused". In a network game the
+// switch happens on this machine only, so the pause stays until a pause packet ends it everywhere.
+TEST_F(MainLoopTest, ASwitchToAScreenThatCannotPauseLiftsThePauseOfAGameAlone) {
+  IdleScreen pausing("pausing", 1), still("still", 0);
+  struct Case {
+    const char* name;
+    UBYTE network;
+    IFCBase* next;
+    UBYTE pausedBefore, pausedAfter;
+  } cases[] = {
+      {"alone, to a screen that cannot pause", 0, &still, 1, 0},
+      {"alone, to a screen that can pause", 0, &pausing, 1, 1},
+      {"network, to a screen that cannot pause", 1, &still, 1, 1},
+      {"alone, not paused", 0, &still, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    runFlags.Network = c.network;
+    runFlags.Paused = c.pausedBefore;
+    pausing.PlugIn();
+    pausing.NewInterface(*c.next);
+    switch_screen();
+    EXPECT_EQ(currentIFC, c.next);
+    EXPECT_EQ(IFCBase::plugIn, nullptr);
+    EXPECT_EQ(runFlags.Paused, c.pausedAfter);
+    // Without a switch pending nothing changes, not even on a screen that cannot pause.
+    runFlags.Paused = 1;
+    switch_screen();
+    EXPECT_EQ(runFlags.Paused, 1);
+    c.next->PullOut();
+  }
+  runFlags.Network = 0;
+  runFlags.Paused = 0;
 }
 
 class VideoTest : public CoreTest {

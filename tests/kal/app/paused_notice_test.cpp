@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "kal/app/frame.h"
+#include "kal/app/turn.h"
+#include "kal/ceditor/compdev.h"
 #include "kal/display/font.h"
 #include "kal/screens/planetside.h"
 #include "tests/kal/screens/campaign_fixture.h"
 #include "tests/kal/screens/planetside_fixture.h"
+#include "tests/support/placeholder_data.h"
 #include "tools/lib/colour_data.h"
 #include "tools/lib/startup_data.h"
 
@@ -47,7 +50,7 @@ class PausedNoticeTest : public screenstest::CampaignFixture {
   }
 
   // Draws a frame on the given turn and checks every pixel of the notice's glyphs: "PAUSED"
-  // centred on x 320 at the notice's y, each glyph one column left of the end of the one before
+  // centred on x 320 at y 220, each glyph one column left of the end of the one before
   // (glyphs advance by their width less one, the next one's first column over the last), a body
   // pixel in the pen and an outline pixel in the outline colour.
   void ExpectNoticeInPens(ULONG turn, UBYTE pen, UBYTE outline) {
@@ -57,7 +60,7 @@ class PausedNoticeTest : public screenstest::CampaignFixture {
     const std::string text = "PAUSED";
     SLONG w = 0;
     for (char c : text) w += g[size_t(c - 31)].width - 1;
-    const SLONG x0 = 320 - w / 2, y0 = map_notice_y(2);
+    const SLONG x0 = 320 - w / 2, y0 = 220;
     // The codes each screen pixel gets, later glyphs over earlier ones.
     std::vector<UBYTE> code(size_t(w + 2) * 12, 0);
     SLONG at = 0;
@@ -119,6 +122,40 @@ TEST_F(PausedNoticeTest, PausedStandsInTheTurnsPensAfterTheTitle) {
   // A game started straight on the map has never drawn the title: the same notice.
   font_info[2].ControlFlags &= ~ULONG(FONT_CLIP);
   ExpectNoticeInPens(303, colour_lookup[1], colour_lookup[0]);
+}
+
+// P then F4: the developer screen cannot pause, so on a machine alone the game goes on there, and
+// it is still going on when F4 brings the map back, with no notice over it.
+int stepsRun = 0;
+
+TEST_F(PausedNoticeTest, TheDeveloperScreenLiftsThePauseOfAGameAlone) {
+  LandOnTheFirstPlanet();
+  if (HasFatalFailure()) return;
+  for (int i = 0; i < 5 && !control.Flags.Has(GF_GAME_START); ++i) MainLoopFrame();
+  ASSERT_TRUE(control.Flags.Has(GF_GAME_START));
+  ASSERT_EQ(runFlags.Network, 0);
+  ASSERT_TRUE(testsupport::writeEditorData(root));  // the developer screen's pictures
+  // The last stage of each simulation step is counted.
+  void (*const keptStage)() = simulationStages[SIMULATION_STAGES - 1].run;
+  simulationStages[SIMULATION_STAGES - 1].run = [] { ++stepsRun; };
+  Key(0x19);  // P
+  for (int i = 0; i < 3 && !runFlags.Paused; ++i) MainLoopFrame();
+  ASSERT_TRUE(runFlags.Paused);
+  stepsRun = 0;
+  MainLoopFrame();
+  EXPECT_EQ(stepsRun, 0) << "paused";
+  Key(0x3E);  // F4
+  RunUntilCurrent(&ifcComputer);
+  ASSERT_EQ(currentIFC, &ifcComputer);
+  EXPECT_EQ(runFlags.Paused, 0);
+  Key(0x3E);
+  RunUntilCurrent(&ifcPls);
+  ASSERT_EQ(currentIFC, &ifcPls);
+  EXPECT_EQ(runFlags.Paused, 0);
+  stepsRun = 0;
+  for (int i = 0; i < 3; ++i) MainLoopFrame();
+  EXPECT_EQ(stepsRun, 3) << "the world moves again";
+  simulationStages[SIMULATION_STAGES - 1].run = keptStage;
 }
 
 }  // namespace

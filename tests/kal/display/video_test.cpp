@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LIBRARY7/DOS/lqpalette.h"
 #include "LIBRARY7/screen/display_fixture.h"
 #include "platform/drivers/ail.h"
 #include "tools/lib/smacker_writer.h"
@@ -24,6 +25,7 @@ struct Fake {
   UBYTE* target = nullptr;
   ULONG tLeft = 0, tTop = 0, tWidth = 0;
   std::vector<UBYTE> palettesShown;  // smkPalette[0] when each frame was moved past
+  std::vector<UBYTE> paletteAtDecode;  // the VGA's entry 0 (red) as each frame was decoded
   int clickAtFrame = -1;
 };
 Fake* fake = nullptr;
@@ -32,6 +34,9 @@ const SmackKit fakeKit = {
     [](void*, ULONG) { fake->calls.push_back("sound"); },
     [](const char* name, ULONG flags, SLONG extra) -> pc::smack::Video* {
       fake->calls.push_back(std::string("open ") + name + " " + std::to_string(flags) + " " + std::to_string(extra));
+      // Frame n's palette has entry 0 = (n, 70, 0); the record holds frame 0's once open.
+      fake->video.Palette[0] = 0;
+      fake->video.Palette[1] = 70;
       return fake->openFails ? nullptr : &fake->video;
     },
     [](pc::smack::Video*, ULONG l, ULONG t, ULONG w, ULONG h, UBYTE* b, ULONG) {
@@ -45,12 +50,15 @@ const SmackKit fakeKit = {
     [](pc::smack::Video* v) -> BBOOL {
       fake->calls.push_back("frame");
       if (fake->decoded >= fake->framesDecodable) return 0;
+      UBYTE dac[768];
+      LqPaletteGet(dac);
+      fake->paletteAtDecode.push_back(dac[0]);
       ++fake->decoded;
-      // Frame n shows colour n + 1 everywhere and brings palette entry 0 = (n, 70, 0).
+      // Frame n shows colour n + 1 everywhere; decoding it brings frame n + 1's palette.
       for (ULONG y = 0; y < v->Height; ++y)
         for (ULONG x = 0; x < v->Width; ++x)
           fake->target[(fake->tTop + y) * fake->tWidth + fake->tLeft + x] = UBYTE(fake->decoded);
-      v->Palette[0] = UBYTE(fake->decoded - 1);
+      v->Palette[0] = UBYTE(fake->decoded);
       v->Palette[1] = 70;
       return 1;
     },
@@ -101,7 +109,7 @@ TEST_F(PlaybackTest, TheDirectPathDecodesIntoTheWorkScreenFrameByFrame) {
   EXPECT_EQ(workAt(479, 339), 3);
   EXPECT_EQ(workAt(159, 140), 0);
   EXPECT_EQ(workAt(480, 339), 0);
-  // Each frame shows with the palette decoded with it.
+  // Each frame shows in the palette the record held before it was decoded: its own.
   EXPECT_EQ(f.palettesShown, (std::vector<UBYTE>{0, 1, 2}));
   EXPECT_EQ(smkPalette[1], 63);  // components are limited to the VGA's 0..63
 }
@@ -111,11 +119,17 @@ TEST_F(PlaybackTest, InTheLowResolutionModeAVideoCanGoStraightToVideoMemory) {
   f.video.Width = 160;
   f.video.Height = 100;
   f.video.Frames = 1;
+  f.video.Frames = 2;
+  UBYTE before[768] = {50};  // what the screen showed before
+  LqPaletteSet(before);
   EXPECT_EQ(play_smk("v.smk", 0, 0x100), 1);
   EXPECT_EQ(f.calls[1], "buffer 80,50 320x200");
   EXPECT_EQ(f.target, pc::memPtr(pc::kVideoWindow, 64000));
-  EXPECT_EQ(f.target[50 * 320 + 80], 1);
+  EXPECT_EQ(f.target[50 * 320 + 80], 2);
   EXPECT_EQ(f.target[49 * 320 + 80], 0);
+  // Decoded straight into video memory, each frame finds its own palette already set.
+  EXPECT_EQ(f.paletteAtDecode, (std::vector<UBYTE>{0, 1}));
+  EXPECT_EQ(f.palettesShown, (std::vector<UBYTE>{0, 1}));
 }
 
 TEST_F(PlaybackTest, TheDoubledPathCentresTheVideoOnTheWholeScreen) {
@@ -125,6 +139,7 @@ TEST_F(PlaybackTest, TheDoubledPathCentresTheVideoOnTheWholeScreen) {
   for (int y : {0, 39, 440, 479}) EXPECT_EQ(workAt(320, y), 0) << y;
   for (int y : {40, 439})
     for (int x : {0, 639}) EXPECT_EQ(workAt(x, y), 1) << x << "," << y;
+  EXPECT_EQ(f.palettesShown, (std::vector<UBYTE>{0})) << "the first frame in the palette of the opened file";
 }
 
 TEST_F(PlaybackTest, DoublingAFrameWhoseWidthIsNotAMultipleOfFour) {
@@ -236,10 +251,12 @@ TEST_F(PlaybackTest, AGeneratedSmackerFilePlaysThroughTheKit) {
   std::vector<UBYTE> target(20 * 10, 0xEE);
   pc::smack::toBuffer(video, 2, 1, 20, 10, target.data());
   for (int n = 0; n < 3; ++n) {
-    ASSERT_TRUE(pc::smack::doFrame(video)) << n;
-    const int p = n == 1 ? 0 : n;  // frame 1 keeps frame 0's palette
+    // Before each frame is decoded the record holds that frame's palette, the first frame's as
+    // soon as the file is open; frame 1 keeps frame 0's.
+    const int p = n == 1 ? 0 : n;
     EXPECT_EQ(video->Palette[0], (p * 7) % 64) << n;
     EXPECT_EQ(video->Palette[100], (100 + p * 7) % 64) << n;
+    ASSERT_TRUE(pc::smack::doFrame(video)) << n;
     EXPECT_EQ(target[1 * 20 + 2], 10 * n + 1) << n;
     EXPECT_EQ(target[1 * 20 + 17], 10 * n + 4) << n;
     EXPECT_EQ(target[8 * 20 + 17], 10 * n + 8) << n;
@@ -248,6 +265,7 @@ TEST_F(PlaybackTest, AGeneratedSmackerFilePlaysThroughTheKit) {
     pc::smack::nextFrame(video);
   }
   EXPECT_FALSE(pc::smack::doFrame(video));
+  EXPECT_EQ(video->Palette[0], 14) << "the last frame's palette stays";
   pc::smack::close(video);
 
   // Through the glue onto the work screen, doubled and centred.

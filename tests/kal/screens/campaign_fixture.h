@@ -16,6 +16,7 @@
 #include "kal/core/config.h"
 #include "kal/core/control.h"
 #include "kal/app/frame.h"
+#include "kal/app/game.h"
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/recorder.h"
@@ -92,11 +93,7 @@ class CampaignFixture : public FrontEndScreenTest {
   // One frame of the main loop: the screen switch, the control step, the packets, the drawing,
   // the sounds, the turn count.
   void MainLoopFrame() {
-    if (IFCBase::plugIn) {
-      if (IFCBase::pullOut) IFCBase::pullOut->PullOut();
-      if (IFCBase::plugIn) IFCBase::plugIn->PlugIn();
-      IFCBase::plugIn = nullptr;
-    }
+    switch_screen();
     Frame();
     process_packets();
     draw_game();

@@ -61,7 +61,9 @@ class NewGameTest : public screenstest::CampaignFixture {
   // The share of the pixels of "LEVEL COMPLETE", as the map view centres it at y (220 unless a
   // requester is up) in font 1, that show one of the text's blinking pen or outline colours in the
   // work screen.
-  double WonTextCoverage(SLONG y = 220) {
+  // The share of the won notice's pixels at y that show one of its pens: those of either turn, or
+  // only the even turns' red and yellow (which no requester box is drawn in).
+  double WonTextCoverage(SLONG y = 220, bool evenTurnPens = false) {
     FontInfo& f = font_info[1];
     const char* text = strings[554] ? strings[554] : "";
     if (!f.SpaceSprite || !*text) return 0;
@@ -76,12 +78,13 @@ class NewGameTest : public screenstest::CampaignFixture {
     _lqDisplay.WScreen = screen;
     f.PenColour = pen;
     f.OutlineColour = outline;
-    const UBYTE colours[4] = {colour_lookup[0], colour_lookup[1], colour_lookup[2], colour_lookup[5]};
+    const UBYTE colours[4] = {colour_lookup[2], colour_lookup[5], colour_lookup[0], colour_lookup[1]};
+    const size_t count = evenTurnPens ? 2 : 4;
     int inText = 0, shown = 0;
     for (size_t i = 0; i < mask.size(); ++i) {
       if (!mask[i]) continue;
       ++inText;
-      if (std::memchr(colours, screen[i], sizeof colours)) ++shown;
+      if (std::memchr(colours, screen[i], count)) ++shown;
     }
     return inText ? double(shown) / inText : 0;
   }
@@ -204,7 +207,7 @@ TEST_F(NewGameTest, ACustomLevelAloneIsWonByItsGoopGoalAtEveryTechLevel) {
     EXPECT_STREQ(line, "Goop stored 1600/1600");
     MainLoopFrame();
     EXPECT_TRUE(won_text_shown());
-    EXPECT_GT(WonTextCoverage(map_notice_y(1)), 0.95);
+    EXPECT_GT(WonTextCoverage(), 0.95);
     // Enter (a help box that is up put away first) to the win screen, a click on to the title.
     for (int i = 0; i < 4 && request.IsUp(); ++i) Click(600, 400);
     Key(K_ENTER);
@@ -217,11 +220,10 @@ TEST_F(NewGameTest, ACustomLevelAloneIsWonByItsGoopGoalAtEveryTechLevel) {
   ASSERT_EQ(currentIFC, &ifcTitle);
 }
 
-// The won notice and the requester both stand in the middle of the screen. While an event help is
-// up, the notice stands just above the box (its font's height and 4 pixels above the box's top
-// edge, the box centred on (320, 240)), so that neither covers the other; once the box is closed
-// the notice is back at y 220.
-TEST_F(NewGameTest, TheWonNoticeStandsClearOfAnOpenRequester) {
+// The won notice and the requester both stand in the middle of the screen. The notice is drawn
+// after the screen, so while an event help is up it stands at y 220 over the box (centred on
+// (320, 240)), and it is still there once the box is closed.
+TEST_F(NewGameTest, TheWonNoticeStandsOverAnOpenRequester) {
   LandOnTheFirstPlanet();
   if (HasFatalFailure()) return;
   kal.players[localPlayer].theBase.builtStuff[BCID_SOLAR] = 3;
@@ -234,15 +236,17 @@ TEST_F(NewGameTest, TheWonNoticeStandsClearOfAnOpenRequester) {
   const SLONG boxH = box ? box->sHeight : 140;
   const SLONG boxTop = 240 - boxH / 2;
   const SLONG textH = font_info[1].SpaceSprite->SHeight;
-  const SLONG y = boxTop - textH - 4;
-  EXPECT_LT(y + textH, boxTop);
-  EXPECT_EQ(map_notice_y(1), y);
-  EXPECT_GT(WonTextCoverage(y), 0.95);
-  // A click closes the box; the notice comes back to its place.
+  ASSERT_LT(boxTop, 220);
+  ASSERT_GT(boxTop + boxH, 220 + textH) << "the notice lies inside the box";
+  // A frame drawn on an even turn shows the notice in red and yellow over the box.
+  if (control.Turn % 2 == 1) MainLoopFrame();
+  MainLoopFrame();
+  ASSERT_TRUE(request.IsUp());
+  EXPECT_GT(WonTextCoverage(220, true), 0.95);
+  // A click closes the box; the notice stays where it was.
   Click(600, 400);
   ASSERT_FALSE(request.IsUp());
   MainLoopFrame();
-  EXPECT_EQ(map_notice_y(1), 220);
   EXPECT_GT(WonTextCoverage(), 0.95);
 }
 

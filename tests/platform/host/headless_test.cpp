@@ -36,15 +36,22 @@ TEST(HeadlessHost, ClockMovesOneTickPerReadAndJumpsOverWaitsAndFrames) {
 TEST(HeadlessHost, FrameTimeFollowsTheFrameRate) {
   struct Case {
     int fps;
+    bool programPaces;
     int64_t ticksPerFrame;
-  } cases[] = {{20, 5}, {1, 100}, {30, 3}, {70, 1}, {200, 1}};
+    int64_t periodUs;
+  } cases[] = {{20, false, 5, 50000}, {1, false, 100, 1000000}, {30, false, 3, 33333}, {70, false, 1, 14285},
+               {200, false, 1, 5000},
+               // A program that paces its own frames: the host adds no time of its own to them.
+               {20, true, 0, 0},   {1, true, 0, 0}};
   for (const auto& k : cases) {
     pc::HostSettings s = headlessSettings();
     s.fps = k.fps;
+    s.programPaces = k.programPaces;
+    EXPECT_EQ(pc::framePeriodUs(s), k.periodUs) << k.fps << " " << k.programPaces;
     auto h = pc::makeHeadlessHost(s);
     h->endFrame();
     h->endFrame();
-    EXPECT_EQ(h->clockTicks(), 2 * k.ticksPerFrame) << k.fps;
+    EXPECT_EQ(h->clockTicks(), 2 * k.ticksPerFrame) << k.fps << " " << k.programPaces;
   }
 }
 

@@ -43,6 +43,7 @@ TEST_F(Environment, DefaultsWithoutVariables) {
   EXPECT_TRUE(s.headless);  // no display
   EXPECT_EQ(s.scale, 2);
   EXPECT_EQ(s.fps, 20);
+  EXPECT_FALSE(s.programPaces);  // the game's frames are held to its frame rate
   EXPECT_EQ(s.frames, -1);
   EXPECT_EQ(s.dumpPath, "");
   EXPECT_EQ(s.dumpFrame, -1);
