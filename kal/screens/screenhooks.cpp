@@ -1,6 +1,7 @@
 // The player interface's answers to the model below it.
 #include "kal/screens/screenhooks.h"
 
+#include "LIBRARY7/DOS/lqkeyboard.h"
 #include "NETWORK2/DOS/lqnetwork.h"
 #include "kal/ceditor/compdev.h"
 #include "kal/core/control.h"
@@ -68,4 +69,6 @@ void InstallScreenHooks() {
     const SLONG at = 285 + 2 * (evh - 1);
     request.Create(strings[at], strings[at + 1], "req", evh - 1, IFRQ_NORMAL);
   };
+  // The keyboard table, as the keyboard handler (or a played-back recording) fills it.
+  screenHooks.keyHeld = [](UBYTE scanCode) -> BBOOL { return _lqKeyOn[scanCode] != 0; };
 }

@@ -403,23 +403,23 @@ void Creature::EveryCR_NAPALM() {
 
 void Creature::EveryCR_DIVING() {
   if (IsMovingToAlt()) return;  // climbing back after the strike
+  // A quarry gone leaves nothing to aim at or strike: the diver dives on as it was heading until
+  // the dive ends, and then rests.
   Thing* q = Quarry();
-  if (q != nullptr && q->IsMovingThing() && TToggle4()) {
+  if (q == nullptr) return;
+  if (q->IsMovingThing() && TToggle4()) {
     Vector v;
     loc.AngleVectorTo(q->loc, v, altitude, q->Altitude());
     v.length = 4800;
     ChangeMove(v);
   }
-  if (q != nullptr && SquareTrueRangeTo(q) > 16384) return;
-  if (q != nullptr) {
-    if (q->ttype == TT_CREATURE)
-      q->Damage(static_cast<Creature*>(q)->Defense() + 2 * Strength(), this);
-    else if (q->ttype == TT_BUILDING)
-      q->Damage(Strength(), this);
-    else if (q->ttype == TT_PLS)
-      q->Damage(Strength() / 2, this);
-  }
-  // Without a quarry left to strike the diver climbs back as after a strike.
+  if (SquareTrueRangeTo(q) > 16384) return;
+  if (q->ttype == TT_CREATURE)
+    q->Damage(static_cast<Creature*>(q)->Defense() + 2 * Strength(), this);
+  else if (q->ttype == TT_BUILDING)
+    q->Damage(Strength(), this);
+  else if (q->ttype == TT_PLS)
+    q->Damage(Strength() / 2, this);
   acc.dx = SWORD(vel.dx / 4);
   acc.dy = SWORD(vel.dy / 4);
   SetMoveToAlt(loc.AltAt() + 3520);

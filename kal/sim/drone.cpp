@@ -57,15 +57,10 @@ Drone* Drone::Create(Building* origin, Thing* droneTgt, UBYTE dType) {
       break;
     }
   KALASSERT(d != nullptr, "drone < &kal.drones[MAX_DRONES]");
+  // A new moving thing's start; the rest of a reused record (the gathered speed, headings and
+  // marks of the last drone's flight) stays as it was, as it does on every machine (saves and
+  // the records sent to a joining machine carry every record whole).
   d->Init(TT_DRONE, origin->loc, origin->player, SWORD(d - kal.drones), origin->baseAlt, Vector(0, 0, 0));
-  // A reused record starts with no steering of its last flight.
-  d->setSpeed = d->momentumSpeed = 0;
-  d->fracX = d->fracY = 0;
-  d->avoid = XY(0, 0);
-  d->mflags = 0;
-  d->desiredAngle = 0;
-  d->tgtBuilding.Invalidate();
-  d->moveTgt.Invalidate();
   d->type = dType;
   d->mode = DRM_ACQUIRE;
   d->sprIndex = DRONE_SPR_FLY;
@@ -235,7 +230,8 @@ UBYTE Drone::Update() {
       break;
     case DRM_BOOM:
       if (AtRowEnd(RowOf(*this), mMs, DRONE_BOOM_FRAMES)) {
-        Effect::Create(EF_TELEPORT, loc, baseAlt, Vector(0, 0, 0), 0, player, 0, nullptr);
+        // The flash belongs to nobody, whoever launched the drone.
+        Effect::Create(EF_TELEPORT, loc, baseAlt, Vector(0, 0, 0), 0, 0, 0, nullptr);
         Free();
         return 0;
       }

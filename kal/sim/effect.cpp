@@ -178,8 +178,8 @@ Effect* SoundTagAt(XY loc) {
 }
 
 // The trace of an effect given up for a new one: "Kicked out <type>(<slot>) for <new type> on turn
-// <turn>". With the pool full this happens several times a turn, so the line is put together here
-// (decimal numbers, as printf's %d writes them) and left to the stream's buffering.
+// <turn>", flushed as every line of the game's log is. With the pool full this happens several
+// times a turn, so the line is put together here (decimal numbers, as printf's %d writes them).
 void TraceEviction(int type, int slot, int newType, int turn) {
   // Four numbers of at most 11 characters and 30 of words.
   char line[96];
@@ -203,6 +203,7 @@ void TraceEviction(int type, int slot, int newType, int turn) {
   number(turn);
   text("\n");
   std::fwrite(line, 1, used, stdout);
+  std::fflush(stdout);
 }
 
 // A sound tag lives this long when no time is given; asking for it again renews it. Its life is a

@@ -239,7 +239,8 @@ BBOOL Effect::MakeFire(GridTile* g, SLONG time) {
   const XY at = g->GetXY();
   GridTile::UpdateArea(at, at);
   if (mapViewHooks.pointChange) mapViewHooks.pointChange(at);
-  return MakeNew(EF_FIRE, loc, baseAlt, Vector(0, 0, 0), SWORD(time), player, nullptr);
+  // The fire belongs to nobody, whoever lit it.
+  return MakeNew(EF_FIRE, loc, baseAlt, Vector(0, 0, 0), SWORD(time), 0, nullptr);
 }
 
 Plant* Effect::StripDragTree(GridTile* g) {

@@ -6,7 +6,9 @@
 #include "kal/display/mapdisplay.h"
 #include "kal/core/config.h"
 #include "kal/core/control.h"
+#include "kal/core/keys.h"
 #include "kal/state/kalgame.h"
+#include "kal/state/screenhooks.h"
 #include "kal/core/random.h"
 #include "kal/sim/base.h"
 #include "kal/sim/simsound.h"
@@ -261,11 +263,20 @@ void Ethereal::UpdateSaucer() {
       break;
     case ETSM_PUNISH:
       if (phase == 0) {
-        // Judgement reads nothing of this machine's keyboard: every machine punishes alike.
         const UBYTE p = pl.ePointsGoodBad < 0 && pl.Valid() ? SelectPunishment() : UBYTE(ETP_NONE);
         if (p != ETP_NONE) {
           punishment = p;
           phase = 1;
+          // On one machine its keys may choose the punishment: the left Shift key held makes it
+          // an abduction, else the right one the destruction of a building. A network game
+          // reads no machine's keys: each machine holds its own, and the world they change is
+          // shared.
+          if (!runFlags.Network) {
+            if (KeyHeld(KEY_LSHIFT))
+              punishment = ETP_ABDUCT;
+            else if (KeyHeld(KEY_RSHIFT))
+              punishment = ETP_BUILDING;
+          }
         } else {
           mode = ETSM_WAITINGTOGO;
         }

@@ -201,14 +201,16 @@ void Player::ClearTeamNotOnPlanet() {
 static XY padLandingPoint(Building* pad) { return pad->loc + XY(-128, 640); }
 
 BBOOL Player::PrepTeamForPlanetside(SLONG padIdx) {
-  // Readiness counts the players landing at the start of a level; later landings leave it, so
-  // that it never passes the number of players (a save holding more would not load).
-  // Only people land to get ready: a computer rival (in a custom game alone) plays from the start,
-  // and a player out of the game (one who left the session before the start) never lands.
+  // In a network game every landing counts a player ready, also a team landing again in the
+  // running game: the count then passes the number of players, and the game, started already,
+  // is not started again. The game starts once as many landings as people have been counted:
+  // only people land to get ready (a computer rival in a custom game plays from the start, and a
+  // player who left the session before the start never lands), and before the start a player
+  // lands once, his rocket being down.
   UBYTE people = 0;
   for (UBYTE i = 0; i < control.NoPlayers && i < NO_PLAYERS; ++i)
     if (!kal.players[i].computer && kal.players[i].Valid()) people = UBYTE(people + 1);
-  if (runFlags.Network && !control.Flags.Has(GF_GAME_START) && control.PlayersReady < people) {
+  if (runFlags.Network) {
     control.PlayersReady += 1;
     std::printf("player %d ready (PlayersReady=%d)\n", int(idx), int(control.PlayersReady));
     if (control.PlayersReady == people) {

@@ -517,6 +517,7 @@ class FarmerPlantingScan : public WeightedRangeScanner {
     for (Thing* t = &g->things; t; t = &t->next)
       if (t->ttype == TT_PLANT) ++plants;
     if (plants >= ps.maxNeighbours) return;
+    if (plants == 0) bareTile = 1;
     const SLONG dist = SLONG(LqSqrL(squareRange));
     // The species' liking for the ground, plus the nearness or (in half the scans) the farness
     // of the tile.
@@ -526,7 +527,29 @@ class FarmerPlantingScan : public WeightedRangeScanner {
   }
   PlSpec& pls;
   BBOOL far;
+  BBOOL bareTile = 0;  // a weighed tile holds no plant: a spot he may plant on
 };
+
+// Whether a tile reaching into the planter's zone (a point of it within the zone, so that a look
+// may weigh it) is one he may plant on: dry, no foundation, no plant at all. A walk over the tiles
+// about the zone's centre, drawing nothing.
+BBOOL ZoneHasABareTile(const FarmerIFC& f) {
+  const int64_t zone = f.zoneRange > 0 ? f.zoneRange : 0;
+  SLONG n = SLONG(LqSqrL(ULONG(zone))) / 256 + 2;
+  if (n > MAP_TILES / 2) n = MAP_TILES / 2;
+  const SLONG cx = f.targetXY.x, cy = f.targetXY.y;
+  // The nearest point of a span [lo, lo + 255] to the centre, along one axis.
+  const auto gap = [](SLONG lo) -> int64_t { return lo > 0 ? lo : lo + 255 < 0 ? -(lo + 255) : 0; };
+  for (SLONG j = -n; j <= n; ++j)
+    for (SLONG i = -n; i <= n; ++i) {
+      const SLONG tx = (cx >> 8) + i, ty = (cy >> 8) + j;
+      const int64_t gx = gap(tx * 256 - cx), gy = gap(ty * 256 - cy);
+      if (gx * gx + gy * gy > zone) continue;
+      GridTile& g = kal.grid[ty & MAP_MASK][tx & MAP_MASK];
+      if ((g.Orientation & 7) > 1 && !g.IsFoundation() && !g.GetAnyPlant(0)) return 1;
+    }
+  return 0;
+}
 
 }  // namespace
 
@@ -588,6 +611,12 @@ void PlSpec::DoNewFarmer() {
       tiles = (rnd(100) <= kal.players[player].theShip.crew[crewIDX].resolve ? 1 : 0) + a / 30;
     FarmerPlantingScan scan(*this, ULONG(tiles * 256));
     scan.Do();
+    // A planter held for good: the look weighs the tiles with fewer plants than the species'
+    // neighbours, but he plants only on a tile with none. Where every dry tile of his zone holds
+    // a plant he walked towards them and looked again, without end, as long as he had seeds.
+    // When his look found no bare tile and none lies in his zone, he has no spot, as when the
+    // look finds nothing at all.
+    if (scan.foundAThing && !scan.bareTile && !ZoneHasABareTile(f)) scan.foundAThing = 0;
     if (!scan.foundAThing) {
       Speech(16, BSM_QUEUED);
       AbortSpecial(1);

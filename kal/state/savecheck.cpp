@@ -541,7 +541,8 @@ class Checker {
     std::memcpy(static_cast<void*>(&c), data_ + SaveLayout::CONTROL - shift_, sizeof c);
     if (c.NoPlayers < 1 || c.NoPlayers > NO_PLAYERS) return Fail("the game has %d players", int(c.NoPlayers));
     if (c.PlayerNo >= NO_PLAYERS) return Fail("the saving machine was player %d", int(c.PlayerNo));
-    if (c.PlayersReady > NO_PLAYERS) return Fail("%d players are ready", int(c.PlayersReady));
+    // The count of players ready is a counter of landings (a network game counts every one), not
+    // a number of players: any value loads.
     if (!format.hasComputers) return true;
     for (SLONG i = 0; i < SLONG(COMPUTER_RECORDS); ++i) {
       const UBYTE* rec = data_ + SaveLayout::COMPUTERS - shift_ + ULONG(i) * COMPUTER_RECORD_SIZE;

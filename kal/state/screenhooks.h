@@ -25,8 +25,12 @@ struct ScreenHooks {
   // This machine's player has lost: its ending screen is asked for; 0 when it already was.
   BBOOL (*showLocalLoss)() = nullptr;
   void (*showEventHelp)(UBYTE evh) = nullptr;            // the help requester of an event-help type
+  // Whether this machine's key of the scan code is held down (its keyboard table). Only a game
+  // on one machine may let it change the world: in a network game the others hold other keys.
+  BBOOL (*keyHeld)(UBYTE scanCode) = nullptr;
 };
 extern ScreenHooks screenHooks;
 
 // The hooks' answers with a null hook read as no.
 inline BBOOL InGameScreenShown() { return screenHooks.inGameScreenShown && screenHooks.inGameScreenShown(); }
+inline BBOOL KeyHeld(UBYTE scanCode) { return screenHooks.keyHeld && screenHooks.keyHeld(scanCode); }

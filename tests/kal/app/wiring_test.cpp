@@ -123,6 +123,7 @@ const Hook kHooks[] = {
     START_UP("showWinLevel", screenHooks.showWinLevel, "kal/screens/screenhooks.cpp:InstallScreenHooks"),
     START_UP("showLocalLoss", screenHooks.showLocalLoss, "kal/screens/screenhooks.cpp:InstallScreenHooks"),
     START_UP("showEventHelp", screenHooks.showEventHelp, "kal/screens/screenhooks.cpp:InstallScreenHooks"),
+    START_UP("keyHeld", screenHooks.keyHeld, "kal/screens/screenhooks.cpp:InstallScreenHooks"),
     // The save stream carries the computer players' records.
     START_UP("reset", computerRecords.reset, "kal/computer/computer.cpp:InstallComputerHooks"),
     START_UP("recordIsSound", computerRecords.recordIsSound, "kal/computer/computer.cpp:InstallComputerHooks"),

@@ -669,4 +669,39 @@ TEST_F(BehaviourTest, TwoDinosAlwaysHaveADino) {
   }
 }
 
+// A special bird 3840 above the ground, chasing a dinosaur 512 east, dives at it (on a fourth
+// turn); the dinosaur is gone before the bird's next update. With nothing to aim at or strike,
+// the bird dives on the way it was heading, never climbing back, down to the ground where the
+// dinosaur stood, and then rests rnd(20) + 10 turns, the push of its dive spent.
+TEST_F(BehaviourTest, ADiverWhoseQuarryIsGoneDivesOnAndRests) {
+  Creature* bird = Adult(WILD_PLAYER, CRS_BIRD, at, 95);
+  Creature* q = Adult(WILD_PLAYER, CRS_DINO, at + XY(512, 0));
+  ASSERT_TRUE(bird->SetHunting(q));
+  bird->altitude = bird->baseAlt + 3840;
+  bird->Physics();  // a step of the chase: it steers for the quarry's place
+  ASSERT_EQ(V(bird->tgt), q->loc);
+  control.Turn = 0;
+  while (!bird->TToggle4()) ++control.Turn;
+  bird->HandleSpecialsForHunting(q, bird->SquareTrueRangeTo(q));
+  ASSERT_EQ(V(bird->state), CR_DIVING);
+  ASSERT_LT(V(bird->vel.dz), 0);
+  q->Tile()->Remove(q);
+  q->Free();
+  SLONG highest = bird->altitude;
+  int turn = 0, climbedOn = -1;
+  for (; turn < 300 && bird->state == CR_DIVING; ++turn, ++control.Turn) {
+    bird->Update();
+    if (climbedOn < 0 && (bird->IsMovingToAlt() || bird->altitude > highest)) climbedOn = turn;
+    highest = bird->altitude;
+  }
+  EXPECT_EQ(climbedOn, -1) << "it climbed";
+  EXPECT_LT(turn, 300);
+  EXPECT_EQ(V(bird->state), CR_RESTING);
+  EXPECT_EQ(V(bird->AltAboveGround()), 0);
+  EXPECT_EQ(V(bird->acc.dx), 0);
+  EXPECT_EQ(V(bird->acc.dy), 0);
+  EXPECT_GE(V(bird->pixCount), 10);
+  EXPECT_LE(V(bird->pixCount), 29);
+}
+
 }  // namespace

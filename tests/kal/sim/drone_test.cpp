@@ -61,6 +61,60 @@ TEST_F(DroneTest, AChopAndDragDroneBringsTheTreeHomeAndBlowsUp) {
   EXPECT_EQ(teleports, 1);
 }
 
+// The flash a drone leaves when its explosion has played belongs to nobody (owner 0), whoever
+// launched the drone: here player 2's sawmill. Blown up at its launch, before it moved, the drone
+// leaves it where it stood, on the ground by the sawmill.
+TEST_F(DroneTest, TheFlashOfAnExplodedDroneBelongsToNobody) {
+  control.NoPlayers = 3;
+  Building* theirs = kal.players[2].theBase.AddNewBuilding(BCID_SAWMILL, At(30, 20));
+  theirs->Build(0, 1);
+  theirs->flags |= BF_POWERED;
+  theirs->power = 200;
+  Drone* d = Drone::Create(theirs, tree, DRT_CHOP);
+  ASSERT_EQ(V(d->player), 2);
+  d->GoBoom();
+  for (int turn = 0; turn < 200 && d->Valid(); ++turn, ++control.Turn) d->Update();
+  ASSERT_FALSE(d->Valid());
+  Effect* flash = nullptr;
+  for (Effect& e : kal.effects)
+    if (e.Valid() && e.type == EF_TELEPORT) flash = &e;
+  ASSERT_NE(flash, nullptr);
+  EXPECT_EQ(V(flash->player), 0);
+  EXPECT_TRUE(flash->loc == theirs->loc);
+  EXPECT_EQ(V(flash->altitude), theirs->loc.AltAt());
+}
+
+// A launch gives the record what a new moving thing is given (place, owner, ground height, no
+// motion), the drone's own fields and its steering to the target; what else its slot held from
+// the last drone (its speed gathered, the fractions of its place, its wanted headings, its
+// movement marks) is left as it was, the same on every machine.
+TEST_F(DroneTest, ALaunchSetsOnlyWhatANewMovingThingAndTheDroneAreGiven) {
+  Drone& slot = kal.drones[0];
+  slot.momentumSpeed = 300;
+  slot.fracX = 9;
+  slot.fracY = 7;
+  slot.desiredAngle = 1000;
+  slot.avoid = XY(5, 6);
+  slot.mflags = MF_INSIDE_BUILDING | MF_STUCK | MF_AVOID_CW;
+  slot.vel.Set(40, 50, 60);
+  slot.acc.Set(1, 2, 3);
+  Drone* d = Drone::Create(mill, tree, DRT_CHOP);
+  ASSERT_EQ(d, &slot);
+  EXPECT_EQ(V(d->momentumSpeed), 300);
+  EXPECT_EQ(V(d->fracX), 9);
+  EXPECT_EQ(V(d->fracY), 7);
+  EXPECT_EQ(V(d->desiredAngle), 1000);
+  EXPECT_TRUE(d->avoid == XY(5, 6));
+  // Steering to the target clears the way round and marks the move.
+  EXPECT_EQ(V(d->mflags), MF_INSIDE_BUILDING | MF_STUCK | MF_MOVING_TO_TGT | MF_RESCAN);
+  EXPECT_EQ(V(d->vel.dx), 0);
+  EXPECT_EQ(V(d->vel.dz), 0);
+  EXPECT_EQ(V(d->acc.dy), 0);
+  EXPECT_EQ(V(d->setSpeed), 576);
+  EXPECT_TRUE(d->loc == mill->loc);
+  EXPECT_EQ(V(d->altitude), mill->baseAlt);
+}
+
 TEST_F(DroneTest, ThirtyTwoDronesAreTheMost) {
   for (SLONG i = 0; i < MAX_DRONES; ++i) ASSERT_NE(Drone::Create(mill, tree, DRT_CHOP), nullptr);
   EXPECT_EQ(Drone::Create(mill, tree, DRT_CHOP), nullptr);

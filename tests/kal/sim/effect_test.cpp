@@ -1,6 +1,7 @@
 // The effect pool: creation, the eviction rule of a full pool, the blast of an explosion, sparks
 // delivering power, pods, monoliths and dragged trees.
 #include <gtest/gtest.h>
+#include <stdio_ext.h>
 
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "kal/state/kalgame.h"
 #include "kal/sound/soundmanager.h"
 #include "tests/kal/sound/spoken_once.h"
+#include "tests/kal/sim/sim_fixture.h"
 #include "tests/kal/world/fixtures.h"
 
 using fixtures::V;
@@ -156,6 +158,21 @@ TEST_F(EffectTest, TheEvictionTraceWritesTheTurnAsASignedNumber) {
     Effect::Create(EF_SPLASH, At(50, 50), 1024, still);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), k.line);
   }
+}
+
+// The eviction's line is flushed as it is written, as every line of the game's log is: it has
+// reached the output before the next line is written, even with the output fully buffered.
+TEST_F(EffectTest, TheEvictionTraceIsFlushedAtOnce) {
+  FillPool(EF_BLOOD, 37);
+  simfix::StdoutToFile out;
+  const bool lineBuffered = __flbf(stdout) != 0;
+  std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+  Effect::Create(EF_SPLASH, At(50, 50), 1024, still);
+  const std::string arrived = out.Arrived();
+  const std::string printed = out.Take();
+  if (lineBuffered) std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+  EXPECT_EQ(arrived, "Kicked out 32(37) for 48 on turn 77\n");
+  EXPECT_EQ(printed, "Kicked out 32(37) for 48 on turn 77\n");
 }
 
 TEST_F(EffectTest, AFullPoolNeverGivesUpNewEffectsOrTheOneAsking) {
@@ -682,6 +699,24 @@ TEST_F(EffectTest, NapalmFallsUntilItLandsAndBurnsAndHangsOnlyWithoutAPull) {
       EXPECT_EQ(V(spark->vec.length), 100);
     }
   }
+}
+
+// A fire lit where napalm lands belongs to nobody (owner 0), whoever threw the napalm: here
+// player 2's, landing on its tenth turn as in the test above.
+TEST_F(EffectTest, AFireLitByAnEffectBelongsToNobody) {
+  kal.planet.gravity = 64;
+  const XY at = At(20, 20);
+  Effect* e = Effect::Create(EF_NAPALM, at, at.AltAt() + 100, still, 0, 2);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(V(e->player), 2);
+  for (int turn = 1; turn <= 10; ++turn, ++control.Turn) e->Update();
+  ASSERT_FALSE(e->Valid());
+  Effect* fire = nullptr;
+  for (Effect& m : kal.effects)
+    if (m.Valid() && m.type == EF_FIRE) fire = &m;
+  ASSERT_NE(fire, nullptr);
+  EXPECT_EQ(V(fire->player), 0);
+  EXPECT_EQ(V(fire->pixCount), 600);
 }
 
 // A shot bounces off an enemy creature that is special and can armour (a crab whose species

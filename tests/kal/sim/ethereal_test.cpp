@@ -7,6 +7,7 @@
 
 #include "kal/core/control.h"
 #include "kal/state/kalgame.h"
+#include "kal/state/screenhooks.h"
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "kal/sound/soundmanager.h"
 #include "tests/kal/sound/spoken_once.h"
@@ -277,22 +278,48 @@ TEST_F(EtherealTest, AnAbductedSpecialistIsLiftedAndLost) {
   EXPECT_EQ(V(pl.ePointsGoodBad), -125);
 }
 
-// The judgement is the same on every machine, whatever keys this one holds.
-TEST_F(EtherealTest, HeldShiftKeysChangeNoPunishment) {
+// A saucer about to punish: alone, the left Shift key held makes the punishment an abduction and
+// the right one (without the left) the destruction of a building; in a network game the keys of
+// one machine change nothing, and a player with nothing to pay for is not punished whatever is
+// held. A balance of -50 against the limit 1000 is level 12, below 16: potshots with no draw.
+TEST_F(EtherealTest, HeldShiftKeysChooseThePunishmentOnlyInAGameAlone) {
+  const auto saved = screenHooks.keyHeld;
+  screenHooks.keyHeld = [](UBYTE k) -> BBOOL { return _lqKeyOn[k] != 0; };
+  const struct {
+    const char* what;
+    BBOOL network, left, right;
+    SLONG balance;
+    UBYTE punishment;  // ETP_NONE: none, the saucer waits to go
+  } cases[] = {
+      {"alone, no key", 0, 0, 0, -50, ETP_POTSHOTS},
+      {"alone, left Shift", 0, 1, 0, -50, ETP_ABDUCT},
+      {"alone, right Shift", 0, 0, 1, -50, ETP_BUILDING},
+      {"alone, both", 0, 1, 1, -50, ETP_ABDUCT},
+      {"alone, both, nothing owed", 0, 1, 1, 0, ETP_NONE},
+      {"network, left Shift", 1, 1, 0, -50, ETP_POTSHOTS},
+      {"network, right Shift", 1, 0, 1, -50, ETP_POTSHOTS},
+  };
   Ethereal* s = Ethereal::Create(ET_SAUCER, At(20, 20), 30000, 0);
-  s->mode = ETSM_PUNISH;
-  kal.players[0].ePointsGoodBad = -100;  // level 25: cost-16 punishments only
-  _lqKeyOn[0x2A] = 1;
-  _lqKeyOn[0x36] = 1;
-  for (int i = 0; i < 50; ++i) {
-    s->phase = 0;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    runFlags.Network = k.network;
+    _lqKeyOn[0x2A] = k.left;
+    _lqKeyOn[0x36] = k.right;
+    kal.players[0].ePointsGoodBad = k.balance;
     s->mode = ETSM_PUNISH;
+    s->phase = 0;
+    s->punishment = ETP_NONE;
+    const ULONG draws = control.RndCount;
     s->Update();
-    EXPECT_TRUE(s->punishment == ETP_POTSHOTS || s->punishment == ETP_FIRE || s->punishment == ETP_NATURALIZE)
-        << int(s->punishment);
+    EXPECT_EQ(V(control.RndCount), draws);
+    EXPECT_EQ(V(s->punishment), k.punishment);
+    EXPECT_EQ(V(s->phase), k.punishment == ETP_NONE ? 0 : 1);
+    EXPECT_EQ(V(s->mode), k.punishment == ETP_NONE ? ETSM_WAITINGTOGO : ETSM_PUNISH);
   }
+  runFlags.Network = 0;
   _lqKeyOn[0x2A] = 0;
   _lqKeyOn[0x36] = 0;
+  screenHooks.keyHeld = saved;
 }
 
 // When every saucer waits to go, each leaves: acceleration (0, 0, 640), undriven, heading

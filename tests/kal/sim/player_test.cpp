@@ -426,22 +426,37 @@ TEST_F(PlayerTest, ATeamChosenByOrdersLandsWithTheRocket) {
 
 namespace {
 
-TEST_F(PlayerTest, ReadinessCountsOnlyTheLandingsThatStartTheGame) {
+// In a network game every landing counts a player ready and says so: the two landings of a
+// two-player game start it on the second ("GAME START ON" the turn), and a later landing raises
+// the count on past the players, with its line and no second start. Alone, no landing counts.
+TEST_F(PlayerTest, EveryLandingInANetworkGameCountsAPlayerReady) {
+  Output();  // the fixture's capture ends: each landing's lines are taken on their own
   runFlags.Network = 1;
   control.NoPlayers = 2;
   control.PlayersReady = 0;
+  control.Turn = 40;
   control.Flags.Clear(GF_GAME_START);
+  testing::internal::CaptureStdout();
   kal.players[0].PrepTeamForPlanetside(-1);
-  EXPECT_EQ(control.PlayersReady, 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "player 0 ready (PlayersReady=1)\n");
   EXPECT_FALSE(control.Flags.Has(GF_GAME_START));
+  testing::internal::CaptureStdout();
   kal.players[1].PrepTeamForPlanetside(-1);
-  EXPECT_EQ(control.PlayersReady, 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "player 1 ready (PlayersReady=2)\nGAME START ON 40\n");
   EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
-  // A later landing in the running game leaves the count where it is.
+  // The first team's rocket has gone back to orbit; the team lands again in the running game.
   kal.players[0].theShip.rocket.Invalidate();
+  testing::internal::CaptureStdout();
   kal.players[0].PrepTeamForPlanetside(-1);
-  EXPECT_EQ(control.PlayersReady, 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "player 0 ready (PlayersReady=3)\n");
+  EXPECT_EQ(control.PlayersReady, 3);
+  EXPECT_TRUE(control.Flags.Has(GF_GAME_START));
   runFlags.Network = 0;
+  kal.players[1].theShip.rocket.Invalidate();
+  testing::internal::CaptureStdout();
+  kal.players[1].PrepTeamForPlanetside(-1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(control.PlayersReady, 3);
 }
 
 }  // namespace

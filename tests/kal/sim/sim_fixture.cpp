@@ -157,6 +157,11 @@ std::string StdoutToFile::Take() {
   return out;
 }
 
+std::string StdoutToFile::Arrived() const {
+  std::ifstream in(path_, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 StdoutToFile::~StdoutToFile() { Take(); }
 
 void SimTest::SetUp() {

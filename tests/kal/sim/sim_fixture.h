@@ -40,6 +40,9 @@ class StdoutToFile {
   StdoutToFile();
   ~StdoutToFile();
   std::string Take();
+  // What has reached the file so far; what the program still holds in its output buffer is left
+  // there, so that a line written and flushed shows and one only written does not.
+  std::string Arrived() const;
 
  private:
   int saved_ = -1;

@@ -276,6 +276,56 @@ TEST_F(SpJobsTest, APlanterOnAPlantedTileWalksToTheNextSpotAndPlantsThere) {
   EXPECT_NE(f->loc.GridtileAt()->GetLivePlant(0), nullptr);
 }
 
+// A planter in the shallows one tile east of his zone's centre (the zone 1536 about it): the
+// zone's one dry tile, the centre, holds a plant. That tile has room for more waxleaf (fewer than
+// its 5 neighbours), but he plants only on a tile with no plant at all, and never on shallows: he
+// walked towards it and looked again, turn after turn, for good. He gives the job up instead, his
+// seeds kept, also with a bare dry tile 8 tiles west (its nearest edge 1921 from the centre,
+// outside the zone). A bare dry tile 5 tiles west, inside the zone but 6 tiles from him, beyond
+// the 4 of his look, is a spot he may yet reach: his job goes on.
+TEST_F(SpJobsTest, APlanterWhoseZoneHasNoBareDryTileGivesTheJobUp) {
+  const struct {
+    const char* what;
+    SLONG bareTileX;  // 0: none
+    bool givesUp;
+  } cases[] = {
+      {"no bare dry tile", 0, true},
+      {"a bare dry tile 8 west, outside the zone", 22, true},
+      {"a bare dry tile 5 west, inside the zone", 25, false},
+  };
+  PlSpec* f = Farmer(60);
+  const UBYTE seeds = UBYTE(2 * pSpecies[2].seeds);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (SLONG ty = 20; ty <= 40; ++ty)
+      for (SLONG tx = 16; tx <= 40; ++tx) kal.grid[ty][tx].Orientation = TERRAIN_SHALLOW;
+    kal.grid[30][30].Orientation = TERRAIN_TEMPERATE_FLAT;
+    if (k.bareTileX) kal.grid[30][k.bareTileX].Orientation = TERRAIN_TEMPERATE_FLAT;
+    if (!Centre(30, 30).GridtileAt()->GetAnyPlant(0)) fixtures::PlacePlant(Centre(30, 30));
+    f->Tile()->RemoveIfHere(f);
+    Job(f, 1);
+    f->loc = Centre(31, 30);
+    f->Tile()->Add(f);
+    f->StopMoving();
+    f->ifc.farmer.species = 2;
+    f->seeds = seeds;
+    f->newMode = 0;
+    const SWORD plants = kal.numPlants;
+    if (!k.givesUp) {
+      f->DoNewFarmer();
+      EXPECT_EQ(f->ifc.go, 1);
+      EXPECT_TRUE(f->flags & PLSF_JOB_MOVE);
+      continue;
+    }
+    int t = 0;
+    for (; t < 4000 && f->ifc.go; ++t, ++control.Turn) f->Update();
+    EXPECT_LT(t, 4000) << "still on the job";
+    EXPECT_EQ(f->ifc.go, 0);
+    EXPECT_EQ(V(kal.numPlants), plants);
+    EXPECT_EQ(f->seeds, seeds);
+  }
+}
+
 // A shepherd who has come to spare the stunned ends his job when only stunned creatures are about,
 // rather than choosing one of them again every turn.
 TEST_F(SpJobsTest, AShepherdSparingTheStunnedEndsWhenOnlyTheStunnedAreLeft) {

@@ -156,6 +156,19 @@ TEST_F(SaveStreamTest, AnArchitectsBuildWithNoSiteYetLoadsAgain) {
   EXPECT_EQ(bi.saveOriginalTgt, XY(34 * 256 + 128, 30 * 256 + 128));
 }
 
+// Every landing of a network game counts a player ready, so the count passes the number of
+// players once a team lands again: a save made then (here after 200 landings) loads and keeps it.
+TEST_F(SaveStreamTest, AReadyCountPastThePlayersLoadsAgain) {
+  control.PlayersReady = 200;
+  const Bytes first = savefix::Image();
+  EXPECT_EQ(first[CONTROL + 30], 200);
+  WipeTheGame();
+  control.PlayersReady = 0;
+  ASSERT_TRUE(kal.ReadFromMemory(first.data(), ULONG(first.size()))) << KalGame::LastError();
+  EXPECT_EQ(control.PlayersReady, 200);
+  EXPECT_EQ(savefix::Image(), first);
+}
+
 // Saves are compared between machines: the same game saves to the same bytes, also when its
 // computer records were started afresh in between over a stack holding other values.
 TEST_F(SaveStreamTest, TheSameGameSavesToTheSameBytes) {
