@@ -46,9 +46,11 @@ BBOOL anotherWorkingOfItsKind(UBYTE player, const Building& b) {
 }
 
 // An architect of the player was sent to upgrade b and is on it still (or his order waits to be
-// sent): his consent is on the building, which stays upgradable while he walks to it. A second
-// architect sent to it takes the building's consent over, and the finished upgrade lets only him
-// go: the first stayed on the job for good, and never built again.
+// sent): his consent is on the building, which stays upgradable while he walks to it, and no second
+// architect is sent there. The consent is one flag for the building, however many architects are
+// on it: with two on one upgrade, the one who dies on it (his job's end takes the consent back)
+// left the other on a building with none, the builders carried no more wood to it, and it stood at
+// 80 of its 200 build points for 20,000 turns with its architect on it.
 // The consent alone does not tell: a turret's aim is kept in the same record and writes over it
 // while the architect walks there, and a second architect was sent to the same turret; so every
 // architect of the player on an upgrade of b, or with one ordered, counts too.
