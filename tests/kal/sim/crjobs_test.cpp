@@ -512,7 +512,8 @@ TEST_F(CreatureJobTest, ABuilderWhoseWalkEndsStuckStopsItsJobAndRests) {
     if (k.load == TRUNK) {
       EXPECT_EQ(load->type, EF_FREEDRAGTREE);
     }
-    crab->Tile()->Remove(crab);  // the next case's builder leads its tile
+    crab->DropWhateverYouWereDragging();  // whatever a failing case left it carrying
+    crab->Tile()->Remove(crab);           // the next case's builder leads its tile
     crab->Free();
   }
 }
