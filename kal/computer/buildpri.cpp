@@ -46,9 +46,11 @@ BBOOL anotherWorkingOfItsKind(UBYTE player, const Building& b) {
 }
 
 // An architect of the player was sent to upgrade b and is on it still (or his order waits to be
-// sent): his consent is on the building, which stays upgradable while he walks to it. A second
-// architect sent to it takes the building's consent over, and the finished upgrade lets only him
-// go: the first stayed on the job for good, and never built again.
+// sent): his consent is on the building, which stays upgradable while he walks to it, and no second
+// architect is sent there. The consent is one flag for the building, however many architects are
+// on it: with two on one upgrade, the one who dies on it (his job's end takes the consent back)
+// left the other on a building with none, the builders carried no more wood to it, and it stood at
+// 80 of its 200 build points for 20,000 turns with its architect on it.
 // The consent alone does not tell: a turret's aim is kept in the same record and writes over it
 // while the architect walks there, and a second architect was sent to the same turret; so every
 // architect of the player on an upgrade of b, or with one ordered, counts too.
@@ -91,12 +93,18 @@ UBYTE BuildPriority::BuildingPersonality(PlSpec*, SBYTE) { return 1; }
 // station stands, a power station without a mine) is no emergency acted on: reporting it done
 // would hold the architect for good, since only the choices after it (finishing a power station
 // left a foundation, say) can make that type buildable.
+// Nor is one whose type is backed off (doNotUpgrade), as the build choice passes such a type over:
+// its site lies across the water from the architect, or was refused. The search finds that site
+// again on every pass, Build backs the type off again and orders nothing, and the emergency,
+// reported done, left the architect standing idle on every pass for as long as the base lacked
+// the power.
 UBYTE BuildPriority::Emergency(PlSpec* pls) {
   Computer& c = *computer;
   TheBase& tb = kal.players[idx & 3].theBase;
   const UBYTE base = c.CurrentBase();
   const SLONG goop = tb.Goop();
-  const BBOOL powerStation = tb.IsBuildable(BCID_POWERSTATION);
+  const auto mayBuild = [&](UBYTE type) { return tb.IsBuildable(type) && c.doNotUpgrade[type] <= 0; };
+  const BBOOL powerStation = mayBuild(BCID_POWERSTATION);
   if (c.NumOfBuildings(COMP_BUILDING_TYPES, 0) == 0) {
     if (c.buildingInProgress[BCID_MINE]) return 1;
     if (goop > pls->ArchitectBuildCost(BCID_MINE) && Build(pls, BCID_MINE, base) == 1) return 1;
@@ -111,16 +119,19 @@ UBYTE BuildPriority::Emergency(PlSpec* pls) {
   if (powerNeeded != 0 && (SLONG(c.PowerOutput(base)) * 10 < SLONG(powerNeeded) * c.personality.pwrWanted ||
                            tb.builtStuff[BCID_POWERSTATION] == 0)) {
     if (c.NumOfBuildings(BCID_POWERSTATION, base) > 0) {
-      const BBOOL generator = tb.IsBuildable(BCID_SOLAR) || tb.IsBuildable(BCID_WIND);
-      if (generator && !c.buildingInProgress[BCID_WIND] && !c.buildingInProgress[BCID_SOLAR] &&
+      const BBOOL solar = mayBuild(BCID_SOLAR), wind = mayBuild(BCID_WIND);
+      if ((solar || wind) && !c.buildingInProgress[BCID_WIND] && !c.buildingInProgress[BCID_SOLAR] &&
           !c.buildingInProgress[BCID_NUCLEAR]) {
-        Build(pls, COMP_SOLAR_OR_WIND, base);
+        // Of the two generators, one backed off is left to the other.
+        Build(pls, solar && wind ? COMP_SOLAR_OR_WIND : UBYTE(solar ? BCID_SOLAR : BCID_WIND), base);
         return 1;
       }
-    } else if (powerStation) {
+    } else if (tb.IsBuildable(BCID_POWERSTATION)) {
       if (c.buildingInProgress[BCID_POWERSTATION]) return 1;
-      Build(pls, BCID_POWERSTATION, base);
-      return 1;
+      if (powerStation) {
+        Build(pls, BCID_POWERSTATION, base);
+        return 1;
+      }
     }
   }
   if (tb.IsBuildable(BCID_GENELAB) && c.NumOfBuildings(BCID_GENELAB, base) == 0) return 0;
@@ -135,8 +146,11 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
   Computer& c = *computer;
   TheBase& tb = kal.players[idx & 3].theBase;
   const UBYTE base = c.CurrentBase();
+  // A power station backed off (its site across the water from the architect, or refused) is
+  // passed over here too: ordered all the same, the site search found the same site, Build ordered
+  // nothing, and the architect stood idle on every pass.
   if (c.NumOfBuildings(BCID_POWERSTATION, base) <= 1 && !c.buildingInProgress[BCID_POWERSTATION] &&
-      tb.IsUpgradable(BCID_POWERSTATION, 1)) {
+      tb.IsUpgradable(BCID_POWERSTATION, 1) && c.doNotUpgrade[BCID_POWERSTATION] <= 0) {
     Build(pls, BCID_POWERSTATION, base);
     return 1;
   }

@@ -454,9 +454,26 @@ BBOOL Computer::WoodComesFrom(XY at, ULONG reach, const Building* except) {
   return mill && mill != except && cutsTrunks(*mill) && !powerGoesWith(*mill, except);
 }
 
+BBOOL Computer::WorkersAtFelling() {
+  if (workPointNo < 0 || workPointNo >= COMP_GUARD_POINTS) return 0;
+  const GuardPoint& wp = gPoints[workPointNo];
+  for (SWORD n = 0; n < MAX_CREATURES; ++n) {
+    Creature& c = kal.creatures[n];
+    if (!wp.IsHere(n) || !c.Valid() || c.IsDead() || !IsWorkerCreature(c)) continue;
+    if (c.state == CR_CHOPPING) return 1;
+    const Effect* load = c.IsDraggingStuff() ? c.utility.IsEffect() : nullptr;
+    const Building* to = c.target.IsBuilding();
+    if (load && load->Valid() && load->type == EF_DRAGTREE && to && to->type == BCID_SAWMILL) return 1;
+  }
+  return 0;
+}
+
 BBOOL Computer::WorkersFellWood(const Building* except) {
   const ULONG reach = WorkersReach();
-  return reach != 0 && WoodComesFrom(gPoints[workPointNo].loc, reach, except);
+  // Workers serving the point fell only once they reach a tree. Counted while they merely served
+  // it, a base whose neighbour killed its workers on their way (17 trees chopped in 35,000 turns)
+  // kept its architect on an upgrade, or sent him back to it, for wood that never came.
+  return reach != 0 && WorkersAtFelling() && WoodComesFrom(gPoints[workPointNo].loc, reach, except);
 }
 
 XY Computer::ForestForWorkers(XY at) {
@@ -500,18 +517,7 @@ SLONG upgradesUnderWay(UBYTE player, const Building* except) {
 }
 }  // namespace
 
-BBOOL Computer::MayPayForUpgrade(const Building& b) {
-  const SLONG others = upgradesUnderWay(idx, &b);
-  if (BuilderCreatures(idx) < (others > 0 ? COMP_UPGRADE_BUILDERS * others + 1 : 1)) return 0;
-  const SLONG have = WoodAtHand(&b), need = UpgradeWorkNeeded(b) + OtherWorkNeeded(b);
-  if (have < need) return 0;
-  // While no workers fell wood for a sawmill with power, what the sawmills hold is all the wood
-  // there will be, and builders lose some on the way (a disk is dropped by one that goes hunting
-  // or is hurt, or that brings it to a building finished meanwhile). Paid for with just what it
-  // needed, an upgrade short of a disk or two once the forest was felled out stood half-built and
-  // off line for good; so then the sawmills must hold half as much again.
-  return 2 * have >= 3 * need || WorkersFellWood(&b);
-}
+BBOOL Computer::MayPayForUpgrade(const Building& b) { return HasBuilderCreature(idx) && WoodAtHandFor(b); }
 
 BBOOL Computer::UpgradeScored(Building& b) {
   return b.stage < 2 && upgradeScores[b.type][b.stage + 1] + personality.upgrade > 0 && b.IsUpgradable();
@@ -546,33 +552,6 @@ BBOOL Computer::UpgradeWantsWood() {
 }
 
 BBOOL Computer::UpgradeWantsAWorker() { return WorkerCreatures(idx) == 0 && UpgradeWantsWood(); }
-
-void Computer::CallWorkersForUpgrade(GuardPoint& wp) {
-  SLONG workers = 0;
-  for (SWORD n = 0; n < MAX_CREATURES; ++n) {
-    Creature& c = kal.creatures[n];
-    if (wp.IsHere(n) && c.Valid() && !c.IsDead() && IsWorkerCreature(c)) ++workers;
-  }
-  while (workers < COMP_UPGRADE_WORKERS) {
-    SWORD best = -1;
-    ULONG nearest = 0;
-    for (SWORD n = 0; n < MAX_CREATURES; ++n) {
-      Creature& c = kal.creatures[n];
-      if (!c.Valid() || c.IsDead() || c.player != idx || !c.CanGetOrders() || !IsWorkerCreature(c)) continue;
-      const SBYTE at = creatureInfo[n].guardPoint;
-      if (at >= 0 && at < COMP_GUARD_POINTS && gPoints[at].Valid() && gPoints[at].type != GPOINT_STAGE &&
-          gPoints[at].type != GPOINT_BREED)
-        continue;
-      const ULONG d = c.loc.SquareRangeTo(wp.loc);
-      if (best < 0 || d < nearest) best = n, nearest = d;
-    }
-    if (best < 0) return;
-    const SBYTE from = creatureInfo[best].guardPoint;
-    if (from >= 0 && from < COMP_GUARD_POINTS && gPoints[from].Valid()) gPoints[from].RemoveCreature(best);
-    wp.AddCreature(best);
-    ++workers;
-  }
-}
 
 BBOOL Computer::UpgradeCanGoOn(const Building& b) {
   if (!b.IsBeingUpgraded()) return MayPayForUpgrade(b);

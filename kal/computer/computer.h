@@ -36,13 +36,6 @@ constexpr SLONG COMP_SITE_BACK_OFF = 2000;
 // The range of a base's awareness scan about the centre of its buildings: what lies within it,
 // forests too, counts as the base's.
 constexpr ULONG COMP_BASE_RANGE = 5120;
-// The builder creatures an upgrade wants for each other upgrade under way beside it before it is
-// paid for: each carries one load of wood at a time, and a lone builder takes thousands of turns
-// over the loads of an upgrade.
-constexpr SLONG COMP_UPGRADE_BUILDERS = 3;
-// The worker creatures an upgrade waiting for wood wants at the work point: the point calls in idle
-// ones until as many serve it.
-constexpr SLONG COMP_UPGRADE_WORKERS = 4;
 
 enum GPointType : UBYTE {
   GPOINT_ATTACK = 0,
@@ -451,9 +444,13 @@ class Computer {
   // more trees than the critical number in its forests (its last awareness scan). CreatureWork
   // sends them by it, and the upgrade's wood tests and the work point's move ask it too.
   BBOOL WorkersMayFellAt(XY at);
-  // Workers fell wood for the sawmills: worker creatures serve the work point, and wood comes from
-  // it (WoodComesFrom) within their reach (a worker rests within its turf range of the point and
-  // finds trees within its smarts + 512 of where it stands).
+  // A worker creature serving the work point is at its felling: it chops a tree, or drags a
+  // felled trunk to a sawmill.
+  BBOOL WorkersAtFelling();
+  // Workers fell wood for the sawmills: worker creatures serve the work point, one of them is at
+  // its felling (WorkersAtFelling), and wood comes from the point (WoodComesFrom) within their
+  // reach (a worker rests within its turf range of the point and finds trees within its smarts +
+  // 512 of where it stands).
   BBOOL WorkersFellWood(const Building* except);
   // Workers at `at`, felling within `reach` of it, bring wood that is cut: more live trees than the
   // critical number stand within their reach, the felling rule sends them there, and the sawmill
@@ -478,11 +475,7 @@ class Computer {
   BBOOL WoodAtHandFor(const Building& b);
   // An upgrade of b may be paid for: a builder lives and the wood is at hand (WoodAtHandFor).
   // Paying takes the building off line until its wood is carried in, and wood still to be felled
-  // comes too slowly for that: the sawmills must hold it first. Beside other upgrades under way it
-  // wants COMP_UPGRADE_BUILDERS builders for each of them and one more: the builders serve the
-  // nearest building needing work, and a few shared among several upgrades left each standing
-  // half-built, its architect on it, for thousands of turns. While no workers fell wood for a
-  // sawmill with power (WorkersFellWood), the sawmills must hold half as much again.
+  // may never come (the forest felled out, the workers killed): the sawmills must hold it first.
   BBOOL MayPayForUpgrade(const Building& b);
   // The scores take b's upgrade: a next stage scored above nothing, and one b may be upgraded to.
   BBOOL UpgradeScored(Building& b);
@@ -499,10 +492,6 @@ class Computer {
   // The gene labs are to breed a worker creature (after any builder UpgradeWantsABuilder asks
   // for): an upgrade wants wood and no worker creature lives.
   BBOOL UpgradeWantsAWorker();
-  // Worker creatures waiting at a staging or breeding point (or at none) join the work point wp,
-  // the nearest first, until COMP_UPGRADE_WORKERS workers serve it: served while an upgrade wants
-  // wood, it would otherwise wait on the few its importance draws.
-  void CallWorkersForUpgrade(GuardPoint& wp);
   // An architect may go on with the upgrade of b, or take it up: one paid for while a builder lives
   // and some wood is at hand, on its way or felled by workers for the sawmills; one not paid for
   // yet while it may be paid for (MayPayForUpgrade).

@@ -149,8 +149,6 @@ void Computer::UpdateAllGuardPoints() {
       ServeScoringPoint(gp);
       break;
     case GPOINT_WORK:
-      // An upgrade waiting for wood calls idle workers in: their wood finishes it.
-      if (UpgradeWantsWood()) CallWorkersForUpgrade(gp);
       for (SWORD c = 0; c < MAX_CREATURES; ++c)
         if (gp.IsHere(c) && living(c) && kal.creatures[c].mode != CRM_NOTHING)
           CreatureWork(&kal.creatures[c], gp.loc);

@@ -354,10 +354,8 @@ BBOOL Creature::UpdateCriticalStuff(GridTile* tile) {
   // A creature that starved to death just now keeps its dying state even if its last walk got
   // stuck: setting it to rest would raise it again with no health.
   if (IsStuck() && !IsDead()) {
-    if (!BuilderStuckWithinReach()) {
-      StopWhateverYouWereDoing();
-      SetResting(rnd(20) + 10, tile);
-    }
+    StopWhateverYouWereDoing();
+    SetResting(rnd(20) + 10, tile);
   } else if ((flags & CRF_MOVING) && (pixCount & 31) == 0) {
     // A walker spends energy every 64 steps, or every 32 on hot ground unless it is of crab kin:
     // the ground matters only on a step that is a multiple of 32.

@@ -265,13 +265,6 @@ class Creature final : public SmartMovingThing {
   BBOOL ZeroJOB_BUILD(GridTile* g);
   // Takes up the building of material into b: the builder faces it and builds for 40 to 59 updates.
   void StartBuilding(Building& b);
-  // A builder whose walk ends stuck on a tile of the very building it carries material to, or on
-  // a tile next to it, builds it in there, as on arriving; one whose walk to fetch wood ends stuck
-  // on or next to its sawmill takes its disk there, as on arriving (true for both). One stuck
-  // further off with a wood disk keeps it and rests, to carry it on at its next job step (true).
-  // Any other stuck walk ends the job as ever, and a load is dropped. (The stuck walk used to end
-  // it first: the material was lost with the builder on the building, or waiting beside it.)
-  BBOOL BuilderStuckWithinReach();
   void SetPlayerMoveTo(XY xy);
   // Jobs, carrying and the meaning of an order on a thing (kal/sim/crjobs.cpp).
   BBOOL SetWorkingOn(Thing* workTgt); void StartPickupThing(MovingThing* t); UBYTE ActionOn(Thing* actionTgt, BBOOL force, BBOOL ignoreExplore);

@@ -10,7 +10,6 @@
 #include "kal/core/random.h"
 #include "kal/sim/creature.h"
 #include "kal/sim/species.h"
-#include "kal/world/geometry.h"
 #include "kal/world/gridtile.h"
 
 namespace {
@@ -23,15 +22,6 @@ BBOOL canChopTrees(const Gene& g) { return g.IsBasicInGene(CRB_MULE) || g.IsBasi
 
 // A building needing a builder's material: unfinished, damaged, or upgradable.
 BBOOL needsWork(Building& b) { return !b.IsBuilt() || b.IsDamaged() || b.IsUpgradable(); }
-
-// Whether a builder at `at` stands on the building or on a tile next to it, within reach to build
-// its material in.
-BBOOL withinReach(const Building& b, XY at) {
-  if (b.Covers(at)) return 1;
-  for (SLONG d = 0; d < 8; ++d)
-    if (b.Covers(at + hdxy[d])) return 1;
-  return 0;
-}
 
 // Adds the thing's score to its direction sector, and keeps the best thing of each sector: the
 // scan heads for the sector that holds most, and takes the best thing there.
@@ -328,50 +318,13 @@ void Creature::StartBuilding(Building& b) {
   desiredAngle = SWORD(loc.DirTo(b.loc) & 2047);
 }
 
-BBOOL Creature::BuilderStuckWithinReach() {
-  if (!(flags & CRF_BUILDING_JOB)) return 0;
-  // Beside the building counts as on it. A builder whose way onto a crowded building ends in a
-  // wait beside it, turned aside off the tile where another creature stands, and whose wait runs
-  // out there, dropped the wood a step from the building, and the disk was lost; one fetching wood
-  // from a crowded sawmill went away from beside it empty-handed. Builders lost their wood and
-  // their trips about crowded bases, and upgrades stalled half-built.
-  if (!IsDraggingStuff()) {
-    // The job takes its disk at its next step, as on arriving, from the stuck walk's end.
-    Building* mill = utility.IsBuilding();
-    if (!mill || !mill->Valid() || mill->type != BCID_SAWMILL || mill->Wood() <= 0 || !withinReach(*mill, loc))
-      return 0;
-    StopMoving();
-    return 1;
-  }
-  Building* b = target.IsBuilding();
-  if (!b || !b->Valid() || !needsWork(*b)) return 0;
-  if (!withinReach(*b, loc)) {
-    // Further off, a wood disk is kept: the builder rests and its next job step carries it on to
-    // the nearest building needing work, from where it stands. Dropped, the disk was freed, and
-    // walks ending stuck among a base's buildings and trees lost some of every upgrade's wood,
-    // until upgrades paid for with what the sawmills held stood half-built for good. (A dragged
-    // trunk dropped stays on the ground to be fetched again; it goes as ever.)
-    const Effect* disk = utility.IsEffect();
-    if (!disk || !disk->Valid() || disk->type != EF_DRAGWOODDISK) return 0;
-    StopMoving();
-    flags = UWORD(flags & ~CRF_BUILDING_JOB);
-    SetResting(rnd(20) + 10);
-    return 1;
-  }
-  StopMoving();
-  flags = UWORD(flags & ~CRF_BUILDING_JOB);
-  StartBuilding(*b);
-  return 1;
-}
-
 void Creature::ZeroCR_BUILDING(GridTile* g) {
   Building* b = g ? g->GetBuilding() : nullptr;
   // A building two or three tiles a side is listed on one of its tiles only, and a builder
   // brought to it can stop on another: it stands on the building all the same. (Taken for the
   // tile's own building, the material was never built in, and the builder carried it back and
   // forth for good.)
-  // A builder stuck beside the building builds in from where it stands (BuilderStuckWithinReach).
-  if (Building* t = target.IsBuilding(); !b && t && t->Valid() && withinReach(*t, loc)) b = t;
+  if (Building* t = target.IsBuilding(); !b && t && t->Valid() && t->Covers(loc)) b = t;
   if (b && IsDraggingStuff()) {
     Effect* eff = utility.IsEffect();
     if (eff && eff->Valid()) {

@@ -152,11 +152,10 @@ BBOOL SmartMovingThing::SetMoveInDir(SWORD angle, SWORD length, BBOOL stop) {
   const SLONG side = rnd(2);
   SLONG a = angle & 2047;  // any heading, taken modulo a turn so that the sine table is read inside
   for (SLONG n = 0; n < 16; ++n) {
-    // The point is folded back onto the wrapping map, as every target point from a heading and a
-    // length is: left off its edge (a negative x by the seam), it was a goal the walk never stood
-    // on, and a farmer planting by the seam walked round it for good.
-    const XY p((loc.x + ((_lqSinTable[a] * length) >> 16)) & 0x7FFF,
-               (loc.y + ((_lqSinTable[(a - 512) & 2047] * length) >> 16)) & 0x7FFF);
+    // The point is the mover's position plus the heading's offsets, as they come: across the
+    // map's seam it lies off the map's edge, and the ranges and directions to it take the short
+    // way round, and the arrival wraps the mover onto the map.
+    const XY p(loc.x + ((_lqSinTable[a] * length) >> 16), loc.y + ((_lqSinTable[(a - 512) & 2047] * length) >> 16));
     if (p.IsPassable(impassableBits, this)) {
       SetMoveToTgtWithDir(p);
       if (!stop) mflags |= MF_PASS_THROUGH;

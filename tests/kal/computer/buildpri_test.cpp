@@ -215,4 +215,73 @@ TEST_F(BuildTest, ASiteTheArchitectCannotWalkToBacksItsTypeOff) {
   }
 }
 
+// The architect stands ringed in by deep water at tile (40, 30); every building site lies across
+// it, on the mainland by the base's buildings at tiles (20, 50) on. Every type may be built (tech
+// level 30, each built before). A power station whose site he cannot walk to is backed off on the
+// first pass, no order leaving, and is then passed over by the emergencies and by the first step of
+// the basic choice, as the build choice passes over any type backed off: on the second pass the
+// search does not seek the station's site again (its back-off only falls, by 10, and no order
+// leaves), and he is given the next duty instead, the farm (170), whose site is across the water
+// too and is backed off in turn. Sought again on every pass, the station's site kept him idle on
+// every pass for as long as the base lacked the power. So too the generators of the low-power
+// emergency: solar and wind, each backed off in turn, then the farm.
+// - no main power station (the emergency's first power step): a mine stands;
+// - no power station in the base, its main one gone (the low-power step without one): a mine;
+// - a second power station (the first basic step): a mine, a power station, a gene lab and a
+//   sawmill stand, and the power is enough;
+// - solar or wind (the low-power step with a power station): a mine and a stage-0 power station,
+//   which makes no power, and the personality wants it all; the sun's 5 makes solar the power
+//   scan's choice, and once it is backed off wind is sought alone.
+TEST_F(BuildTest, APowerStationOrGeneratorWhoseSiteLiesAcrossTheWaterIsPassedOverOnceBackedOff) {
+  enum Step { MAIN_STATION, STATION_GONE, SECOND_STATION, GENERATOR };
+  for (const Step step : {MAIN_STATION, STATION_GONE, SECOND_STATION, GENERATOR}) {
+    SCOPED_TRACE(step == MAIN_STATION     ? "no main power station"
+                 : step == STATION_GONE   ? "the main power station gone"
+                 : step == SECOND_STATION ? "a second power station"
+                                          : "a generator");
+    if (step != MAIN_STATION) TearDown(), SetUp();
+    Computer& c = computers[1];
+    TheBase& tb = kal.players[1].theBase;
+    kal.players[1].techLevel = 30;
+    tb.buildingTypesBuilt = 0xFFFF;
+    tb.goopCapacity = 50000;
+    Stand(BCID_MINE, Centre(20, 50));
+    if (step == STATION_GONE) c.mainPowerstation[1] = 40;  // a slot that holds no building now
+    if (step == SECOND_STATION || step == GENERATOR) Stand(BCID_POWERSTATION, Centre(25, 50));
+    if (step == SECOND_STATION) {
+      Stand(BCID_GENELAB, Centre(30, 50));
+      Stand(BCID_SAWMILL, Centre(35, 50));
+    }
+    if (step == GENERATOR) {
+      c.personality.pwrWanted = 100;
+      kal.planet.solarEnergy = 5;  // the power scan's choice: the flat land makes no wind
+    }
+    const SWORD ground = kal.grid[30][40].Alt;
+    const UBYTE land = kal.grid[30][40].Orientation;
+    fixtures::WaterRect(33, 23, 14, 14);
+    for (SLONG y = 28; y <= 32; ++y)
+      for (SLONG x = 38; x <= 42; ++x) fixtures::SetCorner(x, y, ground, land);
+    const std::vector<UBYTE> backedOff =
+        step == GENERATOR ? std::vector<UBYTE>{BCID_SOLAR, BCID_WIND} : std::vector<UBYTE>{BCID_POWERSTATION};
+    // One pass for each type backed off in turn, none of them sought again afterwards.
+    for (size_t n = 0; n < backedOff.size(); ++n) {
+      SCOPED_TRACE(testing::Message() << "pass " << n + 1);
+      EXPECT_TRUE(PassCollectingOrders().empty());
+      for (size_t k = 0; k < backedOff.size(); ++k) {
+        if (k > n) continue;
+        // Backed off on pass k + 1, and lowered by 10 on each pass after it.
+        EXPECT_EQ(fixtures::V(c.doNotUpgrade[backedOff[k]]), COMP_SITE_BACK_OFF - 10 * SLONG(n - k));
+      }
+    }
+    for (const UBYTE t : backedOff) ASSERT_GT(c.doNotUpgrade[t], 0);
+    EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_FARM]), 0);
+    EXPECT_TRUE(PassCollectingOrders().empty());
+    for (size_t k = 0; k < backedOff.size(); ++k)
+      EXPECT_EQ(fixtures::V(c.doNotUpgrade[backedOff[k]]), COMP_SITE_BACK_OFF - 10 * SLONG(backedOff.size() - k))
+          << int(backedOff[k]) << " sought again";
+    EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_FARM]), COMP_SITE_BACK_OFF) << "the next duty was not given";
+    EXPECT_EQ(c.buildingInProgress[BCID_POWERSTATION], 0);
+  }
+}
+
 }  // namespace

@@ -182,12 +182,12 @@ TEST_F(ProductionTest, AnUpgradeWaitingForWoodMakesTheLabBreedAWorker) {
   }
 }
 
-// The work point at tile (60, 40) and a staging point at (40, 60) with five mules, the nearer to
-// the work point the later, and a dino; a defence point by the work point with a mule. While the
-// farm's upgrade, paid for, waits for its 240 build points of wood, the work point calls in the
-// four mules of the staging point nearest to it when it is served (turn 96: point 6); the fifth
-// mule, the dino and the defender stay. With the wood at hand it calls none.
-TEST_F(ProductionTest, TheWorkPointCallsInWorkersWhileAnUpgradeWaitsForWood) {
+// The work point at tile (60, 40) and a staging point at (40, 60) with five mules and a dino; a
+// defence point by the work point with a mule. A point's members are the creatures its rules bring
+// there: served (turn 96: point 6) while the farm's upgrade, paid for, waits for its 240 build
+// points of wood, the work point takes no mule off the staging point, as with the wood at hand,
+// and every creature stays where it was.
+TEST_F(ProductionTest, TheWorkPointTakesNoWorkerOffAnotherPointWhileAnUpgradeWaitsForWood) {
   for (const UBYTE wood : {UBYTE(0), UBYTE(12)}) {
     SCOPED_TRACE(int(wood));
     if (wood) TearDown(), SetUp();
@@ -214,21 +214,18 @@ TEST_F(ProductionTest, TheWorkPointCallsInWorkersWhileAnUpgradeWaitsForWood) {
     defender->species = CRS_MULE;
     creatureInfo[defender->idx].SetJob(C_JOB_FIGHT);
     c.gPoints[7].AddCreature(SWORD(defender->idx));
+    ASSERT_EQ(bool(c.UpgradeWantsWood()), wood == 0);
     control.Turn = 96;
     c.UpdateAllGuardPoints();
-    const bool called = wood == 0;
     for (int k = 0; k < 5; ++k) {
-      const bool joins = called && k > 0;
-      EXPECT_EQ(bool(c.gPoints[6].IsHere(SWORD(mules[k]->idx))), joins) << k;
-      EXPECT_EQ(bool(c.gPoints[5].IsHere(SWORD(mules[k]->idx))), !joins) << k;
-      if (joins) {
-        EXPECT_EQ(fixtures::V(mules[k]->turf), Centre(60, 40)) << k;
-      }
+      EXPECT_FALSE(c.gPoints[6].IsHere(SWORD(mules[k]->idx))) << k;
+      EXPECT_TRUE(c.gPoints[5].IsHere(SWORD(mules[k]->idx))) << k;
+      EXPECT_EQ(fixtures::V(mules[k]->turf), Centre(40, 60)) << k;
     }
     EXPECT_TRUE(c.gPoints[5].IsHere(SWORD(dino->idx)));
     EXPECT_TRUE(c.gPoints[7].IsHere(SWORD(defender->idx)));
-    EXPECT_EQ(fixtures::V(c.gPoints[6].creaturesHere), called ? 4 : 0);
-    EXPECT_EQ(fixtures::V(c.gPoints[5].creaturesHere), called ? 2 : 6);
+    EXPECT_EQ(fixtures::V(c.gPoints[6].creaturesHere), 0);
+    EXPECT_EQ(fixtures::V(c.gPoints[5].creaturesHere), 6);
   }
 }
 

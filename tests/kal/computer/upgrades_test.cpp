@@ -54,10 +54,11 @@ class PaymentTest : public BuildTest {
     mill->Wood() = disks;
   }
   // A mule serving the work point at tile (60, 30) by 11 trees, within 1,024 of it, its base
-  // knowing of 22: workers fell there, the rule workers are sent to fell by.
+  // knowing of 22, chopping one: workers fell there, the rule workers are sent to fell by.
   static Creature* FellByTheWorkPoint() {
     Computer& c = computers[1];
     Creature* mule = Breed(CRS_MULE, 43);
+    mule->state = CR_CHOPPING;
     XY at = Centre(60, 30);
     c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
     c.workPointNo = 6;
@@ -94,14 +95,15 @@ class PaymentTest : public BuildTest {
 // finished sawmill or a felled tree, and the building stands off line from its payment until they
 // have. The upgrade is paid for only while a builder lives and the sawmills hold all the wood it
 // needs and all that the player's damaged buildings and foundations being raised are short of (the
-// builders serve the nearest building needing work, and the repairs would take the upgrade's wood); wood still to be felled
-// does not count, however many trees stand by the workers. While no wood is felled, what the
-// sawmills hold is all there will be, and builders lose some of it on the way: they must hold
-// half as much again (120 needs 180, 140 needs 210). Otherwise the base builds its
-// best missing type, the farm. Workers fell wood for the sawmills (what keeps an upgrade already
-// paid for going) while a worker at the work point has more trees than the critical number within
-// its reach of the point, twice its smarts and 512 (1536 for a mule), and the point's nearest
-// base, base 1, knows of more than the critical number (the rule workers are sent to fell by).
+// builders serve the nearest building needing work, and the repairs would take the upgrade's
+// wood): 120, or 140 with the mine 20 short. Wood still to be felled does not count, however many
+// trees stand by the workers, and with the wood at hand nothing need be felled. Otherwise the base
+// builds its best missing type, the farm. Workers fell wood for the sawmills (what keeps an upgrade
+// already paid for going) while a worker serving the work point chops a tree or drags a felled
+// trunk to a sawmill, more trees than the critical number stand within its reach of the point,
+// twice its smarts and 512 (1536 for a mule), and the point's nearest base, base 1, knows of more
+// than the critical number (the rule workers are sent to fell by). A worker only serving the point
+// fells nothing (killed on its way to the trees, it never does).
 TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldItsWood) {
   Computer& c = computers[1];
   Breed(CRS_DINO, 40);       // neither builder nor worker
@@ -117,12 +119,13 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     near[i] = fixtures::PlacePlant(Centre(56 + (i % 4) * 2, 26 + (i / 4) * 2));  // 1024 at most
     far[i] = fixtures::PlacePlant(Centre(67 + i % 3, 24 + i));                     // 1792 or more
   }
+  enum Mule { ELSEWHERE, RESTS, CHOPS, DRAGS };  // the mule, serving the point unless elsewhere
   const struct {
     const char* what;
     int crabs;        // builders alive, of the two
     UBYTE wood;       // in the sawmill
     SWORD mineShort;  // build points the mine lacks
-    bool worker;      // the mule serves the work point
+    Mule worker;
     int nearTrees, farTrees;
     ULONG known;  // the trees base 1's awareness counts
     bool fells;   // workers fell wood for the sawmill
@@ -130,35 +133,36 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     bool millUnpowered = false;
     bool mineFoundation = false;  // the mine still being raised, not yet built
   } cases[] = {
-      {"no builder, the sawmill holds all 120", 0, 6, 0, false, 0, 0, 22, false, false},
-      {"a builder, the sawmill holds 100 of 120", 1, 5, 0, false, 0, 0, 22, false, false},
-      {"a builder, the sawmill holds 120, nothing felled", 1, 6, 0, false, 0, 0, 22, false, false},
-      {"a builder, the sawmill holds 160, nothing felled", 1, 8, 0, false, 0, 0, 22, false, false},
-      {"a builder, the sawmill holds 180, nothing felled", 1, 9, 0, false, 0, 0, 22, false, true},
-      {"two builders, the sawmill holds 180, nothing felled", 2, 9, 0, false, 0, 0, 22, false, true},
-      {"140 at hand, the mine 20 short, nothing felled", 1, 7, 20, false, 0, 0, 22, false, false},
-      {"200 at hand, the mine 20 short, nothing felled", 1, 10, 20, false, 0, 0, 22, false, false},
-      {"220 at hand, the mine 20 short, nothing felled", 1, 11, 20, false, 0, 0, 22, false, true},
-      {"120 at hand, the mine 20 short, a worker by 11 trees", 1, 6, 20, true, 11, 0, 22, true, false},
-      {"140 at hand, the mine 20 short, a worker by 11 trees", 1, 7, 20, true, 11, 0, 22, true, true},
-      {"no wood, a worker by 11 trees", 1, 0, 0, true, 11, 0, 22, true, false},
-      {"100 of 120, a worker by 11 trees", 1, 5, 0, true, 11, 0, 22, true, false},
-      {"120, a worker by 11 trees", 1, 6, 0, true, 11, 0, 22, true, true},
-      {"no wood, a worker by 10 trees", 1, 0, 0, true, 10, 0, 22, false, false},
-      {"no wood, a worker, 10 trees by it and 11 beyond its reach", 1, 0, 0, true, 10, 11, 22, false, false},
-      {"no wood, 11 trees by the point but no worker there", 1, 0, 0, false, 11, 0, 22, false, false},
-      {"120, a worker by 11 trees, no builder", 0, 6, 0, true, 11, 0, 22, true, false},
-      {"no wood, a worker by 11 trees its base knows as 11", 1, 0, 0, true, 11, 0, 11, true, false},
-      {"no wood, a worker by 11 trees its base knows as 10", 1, 0, 0, true, 11, 0, 10, false, false},
+      {"no builder, the sawmill holds all 120", 0, 6, 0, ELSEWHERE, 0, 0, 22, false, false},
+      {"a builder, the sawmill holds 100 of 120", 1, 5, 0, ELSEWHERE, 0, 0, 22, false, false},
+      {"a builder, the sawmill holds 120, nothing felled", 1, 6, 0, ELSEWHERE, 0, 0, 22, false, true},
+      {"a builder, the sawmill holds 160, nothing felled", 1, 8, 0, ELSEWHERE, 0, 0, 22, false, true},
+      {"two builders, the sawmill holds 120, nothing felled", 2, 6, 0, ELSEWHERE, 0, 0, 22, false, true},
+      {"120 at hand, the mine 20 short, nothing felled", 1, 6, 20, ELSEWHERE, 0, 0, 22, false, false},
+      {"140 at hand, the mine 20 short, nothing felled", 1, 7, 20, ELSEWHERE, 0, 0, 22, false, true},
+      {"120 at hand, the mine 20 short, a worker chopping by 11 trees", 1, 6, 20, CHOPS, 11, 0, 22, true, false},
+      {"140 at hand, the mine 20 short, a worker chopping by 11 trees", 1, 7, 20, CHOPS, 11, 0, 22, true, true},
+      {"no wood, a worker chopping by 11 trees", 1, 0, 0, CHOPS, 11, 0, 22, true, false},
+      {"no wood, a worker dragging a trunk to the sawmill by 11 trees", 1, 0, 0, DRAGS, 11, 0, 22, true, false},
+      {"no wood, a worker serving the point by 11 trees, not felling", 1, 0, 0, RESTS, 11, 0, 22, false, false},
+      {"100 of 120, a worker chopping by 11 trees", 1, 5, 0, CHOPS, 11, 0, 22, true, false},
+      {"120, a worker chopping by 11 trees", 1, 6, 0, CHOPS, 11, 0, 22, true, true},
+      {"no wood, a worker chopping by 10 trees", 1, 0, 0, CHOPS, 10, 0, 22, false, false},
+      {"no wood, a worker chopping, 10 trees by it and 11 beyond its reach", 1, 0, 0, CHOPS, 10, 11, 22, false, false},
+      {"no wood, 11 trees by the point but no worker there", 1, 0, 0, ELSEWHERE, 11, 0, 22, false, false},
+      {"120, a worker chopping by 11 trees, no builder", 0, 6, 0, CHOPS, 11, 0, 22, true, false},
+      {"no wood, a worker chopping by 11 trees its base knows as 11", 1, 0, 0, CHOPS, 11, 0, 11, true, false},
+      {"no wood, a worker chopping by 11 trees its base knows as 10", 1, 0, 0, CHOPS, 11, 0, 10, false, false},
       // A sawmill without power cuts no trunk the workers bring; the disks it holds are carried all
       // the same.
-      {"no wood, a worker by 11 trees, the sawmill without power", 1, 0, 0, true, 11, 0, 22, false, false, true},
-      {"120, a worker by 11 trees, the sawmill without power", 1, 6, 0, true, 11, 0, 22, false, false, true},
-      {"180, a worker by 11 trees, the sawmill without power", 1, 9, 0, true, 11, 0, 22, false, true, true},
+      {"no wood, a worker chopping by 11 trees, the sawmill without power", 1, 0, 0, CHOPS, 11, 0, 22, false, false,
+       true},
+      {"120, a worker chopping by 11 trees, the sawmill without power", 1, 6, 0, CHOPS, 11, 0, 22, false, true, true},
       // A foundation being raised takes the builders' wood as a damaged building does.
-      {"120 at hand, the mine a foundation 20 short", 1, 6, 20, true, 11, 0, 22, true, false, false, true},
-      {"140 at hand, the mine a foundation 20 short", 1, 7, 20, true, 11, 0, 22, true, true, false, true},
+      {"120 at hand, the mine a foundation 20 short", 1, 6, 20, CHOPS, 11, 0, 22, true, false, false, true},
+      {"140 at hand, the mine a foundation 20 short", 1, 7, 20, CHOPS, 11, 0, 22, true, true, false, true},
   };
+  const SWORD muleNo = SWORD(mule - kal.creatures);
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     mill->flags = UWORD(k.millUnpowered ? mill->flags & ~BF_POWERED : mill->flags | BF_POWERED);
@@ -166,8 +170,16 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
     mill->Wood() = k.wood;
     mine->build = SWORD(buildingBMax[BCID_MINE][0] - k.mineShort);
     mine->flags = UWORD(k.mineFoundation ? mine->flags & ~BF_BUILT : mine->flags | BF_BUILT);
-    if (k.worker && !c.gPoints[6].IsHere(SWORD(mule - kal.creatures))) c.gPoints[6].AddCreature(SWORD(mule - kal.creatures));
-    if (!k.worker) c.gPoints[6].RemoveCreature(SWORD(mule - kal.creatures));
+    if (k.worker != ELSEWHERE && !c.gPoints[6].IsHere(muleNo)) c.gPoints[6].AddCreature(muleNo);
+    if (k.worker == ELSEWHERE) c.gPoints[6].RemoveCreature(muleNo);
+    mule->state = k.worker == CHOPS ? UBYTE(CR_CHOPPING) : UBYTE(CR_RESTING);
+    if (k.worker == DRAGS) {
+      Plant* trunk = fixtures::PlacePlant(mule->loc);
+      trunk->ChopDown();
+      trunk->health = 0;
+      ASSERT_NE(mule->SetDraggingStuff(*trunk, mule->Tile()), nullptr);
+      mule->target = mill;
+    }
     for (int i = 0; i < 11; ++i) near[i]->health = i < k.nearTrees ? 20 : 0;
     for (int i = 0; i < 11; ++i) far[i]->health = i < k.farTrees ? 20 : 0;
     c.baseAwareness[1].treesInForest = k.known;
@@ -185,6 +197,7 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForOnlyWhileABuilderLivesAndTheSawmillsHoldIt
       ExpectFarm(orders[0]);
     }
     c.buildingInProgress[BCID_FARM] = 0;  // the orders were not carried out
+    mule->DropWhateverYouWereDragging();
   }
 }
 
@@ -223,10 +236,9 @@ TEST_F(PaymentTest, TheWoodWorkersFellCountsOnlyWhileTheSawmillItGoesToHasPower)
 // away) and the solar collector (2,064) but not the wind generator (3,072). Workers fell by the
 // work point for the sawmill, which holds six disks, the 120 the solar collector's upgrade needs.
 // Fed by the solar collector alone, the station loses its power with the upgrade, and the sawmill
-// with it: the trunks would lie uncut, so the felling does not count for that upgrade, which
-// waits for the sawmill to hold half as much again (nine disks) while the architect builds the
-// farm. Paid for with six, it stood half-built for good. Fed by a second wind generator too, at
-// tile (43, 58), 1,024 from the station, the sawmill keeps its power and six disks do.
+// with it: the trunks would lie uncut, so the felling does not count for that upgrade. Fed by a
+// second wind generator too, at tile (43, 58), 1,024 from the station, the sawmill keeps its power
+// and it counts. Either way the upgrade is paid for: its wood is at hand.
 TEST_F(PaymentTest, FellingForASawmillCountsNotForTheUpgradeOfTheGeneratorItsPowerComesFrom) {
   Computer& c = computers[1];
   Breed(CRS_CRAB, 41);
@@ -234,46 +246,39 @@ TEST_F(PaymentTest, FellingForASawmillCountsNotForTheUpgradeOfTheGeneratorItsPow
   Building* station = Stand(BCID_POWERSTATION, Centre(43, 54));
   station->stage = station->buildToStage = 1;
   station->build = buildingBMax[BCID_POWERSTATION][1];
+  mill->Wood() = 6;
   const struct {
     const char* what;
     bool windByTheStation;
-    UBYTE disks;
-    bool fellsForTheSolar, upgrade;
+    bool fellsForTheSolar;
   } cases[] = {
-      {"the station fed by the solar collector alone, six disks", false, 6, false, false},
-      {"the station fed by the solar collector alone, nine disks", false, 9, false, true},
-      {"the station fed by a wind generator too, six disks", true, 6, true, true},
+      {"the station fed by the solar collector alone", false, false},
+      {"the station fed by a wind generator too", true, true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    if (k.windByTheStation && c.NumOfBuildings(BCID_WIND, 1) < 2) Stand(BCID_WIND, Centre(43, 58));
-    mill->Wood() = k.disks;
+    if (k.windByTheStation) Stand(BCID_WIND, Centre(43, 58));
     EXPECT_TRUE(c.WorkersFellWood(nullptr));
     EXPECT_EQ(bool(c.WorkersFellWood(solar)), k.fellsForTheSolar);
     const std::vector<Packet> orders = PassCollectingOrders();
     ASSERT_EQ(orders.size(), 1u);
-    if (k.upgrade)
-      ExpectSolarUpgrade(orders[0], arch);
-    else
-      ExpectFarm(orders[0]);
-    c.buildingInProgress[BCID_FARM] = 0;  // the orders were not carried out
+    ExpectSolarUpgrade(orders[0], arch);
   }
 }
 
-// No wood is felled: the upgrade waits while the sawmill holds eight disks, short of the six it
-// needs and half as many again (the architect builds the farm meanwhile); once it holds nine the
-// upgrade is paid for, the two builders carry the disks from the sawmill to the solar collector,
-// six at least leaving it, and it stands at stage 1, built again, with its architect free for the
-// next duty.
+// No wood is felled: the upgrade waits while the sawmill holds five disks, short of the six it
+// needs (the architect builds the farm meanwhile); once it holds six the upgrade is paid for, the
+// two builders carry the disks from the sawmill to the solar collector, and it stands at stage 1,
+// built again, with its architect free for the next duty.
 TEST_F(PaymentTest, AnUpgradeWaitsForItsWoodAndIsFinishedOnceTheSawmillHoldsIt) {
   Computer& c = computers[1];
-  TwoBuildersAndWood(8);
+  TwoBuildersAndWood(5);
   std::vector<Packet> orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   ExpectFarm(orders[0]);
   c.buildingInProgress[BCID_FARM] = 0;
   EXPECT_EQ(solar->buildToStage, 0);
-  mill->Wood() = 9;
+  mill->Wood() = 6;
   orders = PassCollectingOrders();
   ASSERT_EQ(orders.size(), 1u);
   ExpectSolarUpgrade(orders[0], arch);
@@ -286,7 +291,7 @@ TEST_F(PaymentTest, AnUpgradeWaitsForItsWoodAndIsFinishedOnceTheSawmillHoldsIt) 
   }
   ASSERT_LT(t, 20000) << "the upgrade was not finished; build points " << solar->build;
   EXPECT_EQ(solar->build, buildingBMax[BCID_SOLAR][1]);
-  EXPECT_LE(mill->Wood(), 3);
+  EXPECT_EQ(mill->Wood(), 0);
   EXPECT_EQ(Output().find("leaves an upgrade"), std::string::npos);
   for (int n = 0; n < 50 && arch->IsBusyDoingSomething(); ++n) {
     simulation_step();
@@ -330,11 +335,10 @@ TEST_F(PaymentTest, NoSecondArchitectIsSentToAnUpgradeWhoseConsentWasWrittenOver
 }
 
 // The architect pays for the solar collector's upgrade and its record of him is then wiped (as a
-// turret's aim does): the two builders carry six of its nine disks in (no wood is felled, so it is
-// paid for with half as much again as it needs) and the upgrade ends, but its end
-// lets go only the architect the record names. Two sawmills then hold 11 disks each, 440, more
-// than the 160 points of the next stage and half as much again, so the upgrade's wood is no reason
-// to call him off. The computer
+// turret's aim does): the two builders carry six of the sawmill's nine disks in and the upgrade
+// ends, but its end lets go only the architect the record names. Two sawmills then hold 11 disks
+// each, 440, more than the 160 points of the next stage, so the upgrade's wood is no reason to
+// call him off. The computer
 // player lets him go itself once the building he began to upgrade is no longer being upgraded:
 // within 50 turns of the end he is off the job.
 TEST_F(PaymentTest, AnArchitectIsLetGoOnceTheUpgradeHeBeganIsOver) {
@@ -366,17 +370,15 @@ TEST_F(PaymentTest, AnArchitectIsLetGoOnceTheUpgradeHeBeganIsOver) {
 }
 
 // While the solar collector's upgrade is paid for and unfinished (its 120 build points still to
-// come), an idle architect is sent to upgrade the other one too, when the sawmill holds the wood
-// of both and builders enough live for both, three for the one under way and one more: 12 disks,
-// 240, and four crabs are enough; 11 disks, 220, or three crabs are not, and he builds the farm
-// (170) instead. A mule fells the 11 trees by the work point for the sawmill meanwhile, so the
-// wood at hand need cover the two and no more.
-TEST_F(PaymentTest, AnUpgradeIsPaidForBesideOneUnderWayWhenTheWoodAndBuildersOfBothAreThere) {
+// come), an idle architect is sent to upgrade the other one too when the sawmill holds the wood of
+// both, 12 disks, 240, however few builders live to carry it: one, two or three crabs. With 11
+// disks, 220, he builds the farm (170) instead. Nothing is felled.
+TEST_F(PaymentTest, AnUpgradeIsPaidForBesideOneUnderWayWhenTheWoodOfBothIsThere) {
   const struct {
     UBYTE disks;
     int crabs;
     bool upgrade;
-  } cases[] = {{12, 4, true}, {11, 4, false}, {12, 3, false}};
+  } cases[] = {{12, 1, true}, {12, 2, true}, {12, 3, true}, {11, 3, false}};
   bool first = true;
   for (const auto& k : cases) {
     SCOPED_TRACE(std::to_string(k.disks) + " disks, " + std::to_string(k.crabs) + " crabs");
@@ -396,9 +398,7 @@ TEST_F(PaymentTest, AnUpgradeIsPaidForBesideOneUnderWayWhenTheWoodAndBuildersOfB
     ASSERT_EQ(solar->build, buildingBMax[BCID_SOLAR][0]);
     for (int n = 0; n < k.crabs; ++n) Breed(CRS_CRAB, 34 + n);
     mill->Wood() = k.disks;
-    FellByTheWorkPoint();
-    mill->flags |= BF_POWERED;  // it cuts the trunks
-    ASSERT_TRUE(c.WorkersFellWood(nullptr));
+    ASSERT_FALSE(c.WorkersFellWood(nullptr));
     PlSpec* second = Land(1, Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), Centre(46, 30));
     ASSERT_NE(second, nullptr);
     Pass();
@@ -454,19 +454,21 @@ class UpgradeTest : public BuildTest {
     ASSERT_LT(t, 3000) << "the architect stayed in mode " << int(arch->mode) << " with orders " << int(arch->ifcGo);
     EXPECT_FALSE(spent->Valid());
   }
-  // A mule serving the work point at tile (60, 30) by 11 trees, its base knowing of `known`.
-  static void MuleAtTheWorkPoint(ULONG known) {
+  // A mule serving the work point at tile (60, 30) by 11 trees, its base knowing of `known`,
+  // chopping one of them unless only `serving` the point.
+  static void MuleAtTheWorkPoint(ULONG known, bool serving = false) {
     Computer& c = computers[1];
     XY at = Centre(60, 30);
     c.gPoints[6].SetupPoint(at, 1, GPOINT_WORK, 1);
     c.workPointNo = 6;
     Creature* mule = Creature::Create(1, CRS_MULE, Centre(60, 31), 60);
+    if (!serving) mule->state = CR_CHOPPING;
     c.gPoints[6].AddCreature(SWORD(mule->idx));
     for (int i = 0; i < 11; ++i) fixtures::PlacePlant(Centre(58 + i % 4, 26 + i / 4));
     c.baseAwareness[1].treesInForest = known;
   }
-  // What an upgrade of the lab may be paid for with: two builders and, with no wood felled, its
-  // eight disks of wood and half as many again.
+  // What an upgrade of the lab may be paid for with: two builders and its eight disks of wood, and
+  // four more.
   void Supply() {
     Crab(41);
     Crab(42);
@@ -665,7 +667,9 @@ TEST_F(UpgradeTest, AnArchitectIsLetGoOfAnUpgradeWhoseWoodWaitsOnASawmillWithout
 // take the farm (170) over the lab's next stage (80), but an idle architect takes the left upgrade
 // up before any new duty, even before the building delay is over, whenever its wood can come: at
 // hand in the sawmill, carried by a builder, or felled by workers at the work point whose nearest
-// base knows of more trees than the critical number (10); and a builder must live to carry it.
+// base knows of more trees than the critical number (10); and a builder must live to carry it. A
+// worker serving the work point and felling nothing (its neighbour's raiders killed the others on
+// their way to the trees) brings no wood.
 TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
   const struct {
     const char* what;
@@ -676,12 +680,13 @@ TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
     bool delayed;   // the building delay is not over
     bool takenUp;
     bool millUnpowered = false;
-    bool mineFoundation = false;  // the mine still being raised, not yet built
+    bool serving = false;  // the mule serves the work point, not felling
   } cases[] = {
       {"wood at hand", 2, true, false, 0, false, true},
       {"wood at hand, the building delay not over", 2, true, false, 0, true, true},
       {"wood carried", 0, true, true, 0, false, true},
       {"workers fell wood", 0, true, false, 11, false, true},
+      {"a worker serves the work point and fells nothing", 0, true, false, 11, false, false, false, true},
       {"workers by trees their base knows as ten", 0, true, false, 10, false, false},
       {"workers fell wood for a sawmill without power", 0, true, false, 11, false, false, true},
       {"wood at hand in a sawmill without power", 2, true, false, 0, false, true, true},
@@ -708,7 +713,7 @@ TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
       }
     }
     if (k.known) {
-      MuleAtTheWorkPoint(k.known);
+      MuleAtTheWorkPoint(k.known, k.serving);
     }
     if (k.delayed) c.lastBuildingBuilt = c.computerTurn + 1000;  // a building finished this pass
     const std::vector<Packet> orders = PassCollectingOrders();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kal/sim/species.h"
+#include "tests/kal/sim/sim_fixture.h"
 #include "tests/kal/sim/team_fixture.h"
 
 using fixtures::V;
@@ -410,10 +411,11 @@ TEST_F(CreatureJobTest, AWoodDiskIsBuiltInForTwentyPointsAStageAndTwenty) {
 }
 
 // A building two or three tiles a side is listed on one of its tiles only; a builder brought to it
-// stops on whichever of them it reaches first, and builds its load in there all the same, as it
-// does from a tile next to the building. A builder two tiles off builds nothing in and keeps its
-// load. A sawmill (two a side) at the corner of tile (40, 40) stands on tiles 39 and 40 each way;
-// an operations centre (three a side) at the middle of tile (50, 40) on 49 to 51 and 39 to 41.
+// stops on whichever of them it reaches first, and builds its load in there all the same: it
+// stands on the building. A builder on a tile next to the building, or further off, stands on no
+// building, builds nothing in and keeps its load. A sawmill (two a side) at the corner of tile
+// (40, 40) stands on tiles 39 and 40 each way; an operations centre (three a side) at the middle
+// of tile (50, 40) on 49 to 51 and 39 to 41.
 TEST_F(CreatureJobTest, ABuilderBuildsItsLoadInFromAnyTileOfTheBuilding) {
   Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, XY(40 * 256, 40 * 256));
   Building* ops = fixtures::PlaceBuilding(0, BCID_OPERATIONS, Centre(50, 40));
@@ -424,8 +426,8 @@ TEST_F(CreatureJobTest, ABuilderBuildsItsLoadInFromAnyTileOfTheBuilding) {
     SLONG tx, ty;
     bool builds;
   } cases[] = {{mill, 39, 39, true},  {mill, 40, 39, true},  {mill, 39, 40, true},  {mill, 40, 40, true},
-               {mill, 41, 40, true},  {mill, 40, 38, true},  {mill, 42, 40, false}, {mill, 40, 37, false},
-               {ops, 49, 39, true},   {ops, 51, 41, true},   {ops, 52, 40, true},   {ops, 50, 42, true},
+               {mill, 41, 40, false}, {mill, 40, 38, false}, {mill, 42, 40, false}, {mill, 40, 37, false},
+               {ops, 49, 39, true},   {ops, 51, 41, true},   {ops, 52, 40, false},  {ops, 50, 42, false},
                {ops, 53, 40, false},  {ops, 50, 43, false},  {ops, 47, 37, false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "tile (" << k.tx << ", " << k.ty << ")");
@@ -441,103 +443,78 @@ TEST_F(CreatureJobTest, ABuilderBuildsItsLoadInFromAnyTileOfTheBuilding) {
   }
 }
 
-// A builder's walk with a wood disk that ends stuck (a building's tile refuses every other walker)
-// on a tile of the very building it carries the disk to, or on a tile next to it (its wait beside
-// a crowded building ran out), builds the disk in there, as on arriving: it faces the building and
-// builds; 20 points for a disk of a stage-0 sawmill go in when the building time is over. Stuck
-// two tiles off it keeps the disk and rests, its job over, to carry it on at its next job step
-// (dropped, the disk was lost); at a building that needs no work it drops the disk (freed) and
-// rests. An operations centre at the middle of tile (40, 40) stands on 39 to 41; 42 and 38 are
-// next to it.
-TEST_F(CreatureJobTest, ABuilderStuckOnTheBuildingItCarriesToBuildsItsLoadIn) {
+// A builder whose walk ends stuck ends its job wherever it stands, as every creature does: it
+// stops what it was doing and rests 10 + rnd(20) updates (one draw; one update off by the end of
+// the turn). A wood disk it carried is dropped and freed, a trunk dropped stays in the world as a
+// free trunk, and nothing is built in, on the building, beside it or off it; one sent for wood
+// takes none, on its sawmill or beside it. An operations centre at the middle of tile (40, 40)
+// stands on 39 to 41; a sawmill (two a side) at the corner of tile (30, 30) stands on 29 and 30
+// each way.
+TEST_F(CreatureJobTest, ABuilderWhoseWalkEndsStuckStopsItsJobAndRests) {
   Building* ops = fixtures::PlaceBuilding(0, BCID_OPERATIONS, Centre(40, 40));
+  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, XY(30 * 256, 30 * 256));
   Building* store = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(20, 20));
   store->Wood() = 10;
+  enum Load { DISK, TRUNK, FETCHING };
   const struct {
-    SLONG tx;
-    bool built;
-    bool buildsIn;
-    bool keeps = false;  // keeps the disk, resting
-  } cases[] = {{41, false, true}, {39, false, true},         {42, false, true},
-               {38, false, true}, {43, false, false, true}, {41, true, false}};
+    const char* what;
+    Load load;
+    SLONG tx, ty;
+  } cases[] = {
+      {"a disk, on the building", DISK, 41, 40},   {"a disk, beside the building", DISK, 42, 40},
+      {"a disk, off the building", DISK, 43, 40},  {"a trunk, beside the building", TRUNK, 42, 40},
+      {"sent for wood, on the sawmill", FETCHING, 30, 30}, {"sent for wood, beside the sawmill", FETCHING, 31, 30},
+  };
   for (const auto& k : cases) {
-    SCOPED_TRACE(testing::Message() << "tile (" << k.tx << ", 40), built " << k.built);
+    SCOPED_TRACE(k.what);
     ops->build = 10;
-    if (k.built) ops->FinishBuilding();
-    const SWORD before = ops->build;
-    Creature* crab = Make(0, CRS_CRAB, Centre(k.tx, 40));
-    crab->mode = CRM_BUILD;
-    crab->state = CR_MOVING;
-    crab->pixCount = 100;
-    crab->energy = 100;
-    crab->lifeSpan = 10000;
-    crab->health = crab->maxHealth = 100;
-    ASSERT_NE(crab->SetDragWoodDisk(*store), nullptr);
-    crab->target = ops;
-    crab->flags |= CRF_BUILDING_JOB;
-    const SWORD effects = kal.numEffects;
-    crab->mflags |= MF_STUCK;
-    control.Turn = (crab->idx & 1) ? 0 : 1;  // a thinking turn
-    crab->Update();
-    EXPECT_EQ(crab->IsDraggingStuff(), k.buildsIn || k.keeps);
-    EXPECT_EQ(crab->state, k.buildsIn ? CR_BUILDING : CR_RESTING);
-    EXPECT_EQ(kal.numEffects, k.buildsIn || k.keeps ? effects : effects - 1);
-    if (k.keeps) {
-      EXPECT_FALSE(crab->flags & CRF_BUILDING_JOB);
-      const Effect* kept = crab->utility.IsEffect();
-      ASSERT_NE(kept, nullptr) << "the disk was dropped";
-      EXPECT_EQ(kept->type, EF_DRAGWOODDISK);
-      // Its next job step takes the disk on to the operations centre, the nearest building
-      // needing work.
-      EXPECT_TRUE(crab->ZeroJOB_BUILD(crab->Tile()));
-      EXPECT_TRUE(crab->flags & CRF_BUILDING_JOB);
-      EXPECT_EQ(crab->target.IsBuilding(), ops);
-      EXPECT_TRUE(crab->IsDraggingStuff());
-      crab->DropWhateverYouWereDragging();
-    }
-    if (k.buildsIn) {
-      EXPECT_EQ(crab->desiredAngle, SWORD(crab->loc.DirTo(ops->loc) & 2047));
-      EXPECT_GE(crab->pixCount, 38);
-      crab->ZeroCR_BUILDING(crab->Tile());
-      EXPECT_EQ(V(ops->build), before + 20);
-      EXPECT_FALSE(crab->IsDraggingStuff());
-    } else {
-      EXPECT_EQ(V(ops->build), before);
-    }
-  }
-}
-
-// A builder sent for wood whose walk ends stuck on its sawmill or on a tile next to it (its wait
-// beside a crowded mill ran out) takes its disk there, as on arriving: the mill's 10 disks become
-// 9 and the builder drags one. Stuck two tiles off, or at a mill with no wood, its job ends and it
-// rests with nothing. A sawmill (two a side) at the corner of tile (30, 30) stands on 29 and 30
-// each way; 31 and 28 are next to it.
-TEST_F(CreatureJobTest, ABuilderStuckBesideTheSawmillItFetchesFromTakesItsDisk) {
-  Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, XY(30 * 256, 30 * 256));
-  const struct {
-    SLONG tx;
-    SWORD wood;
-    bool takes;
-  } cases[] = {{30, 10, true}, {31, 10, true}, {28, 10, true}, {32, 10, false}, {31, 0, false}};
-  for (const auto& k : cases) {
-    SCOPED_TRACE(testing::Message() << "tile (" << k.tx << ", 30), wood " << k.wood);
-    mill->Wood() = k.wood;
-    Creature* crab = Make(0, CRS_CRAB, Centre(k.tx, 30));
+    mill->Wood() = 10;
+    Creature* crab = Make(0, CRS_CRAB, Centre(k.tx, k.ty));
     crab->mode = CRM_BUILD;
     crab->state = CR_MOVING;
     crab->energy = 100;
     crab->lifeSpan = 10000;
     crab->health = crab->maxHealth = 100;
-    crab->utility = mill;
+    Effect* load = nullptr;
     crab->SetupMove(crab->MaxMoveSpeed());
-    crab->SetMoveToBuilding(mill);
+    if (k.load == FETCHING) {
+      crab->utility = mill;
+      crab->SetMoveToBuilding(mill);
+    } else {
+      if (k.load == DISK) {
+        load = crab->SetDragWoodDisk(*store);
+      } else {
+        Plant* tree = FelledTree(Centre(k.tx, k.ty));
+        load = static_cast<Effect*>(crab->SetDraggingStuff(*tree, crab->Tile()));
+      }
+      ASSERT_NE(load, nullptr);
+      crab->target = ops;
+      crab->SetMoveToBuilding(ops);
+    }
     crab->flags |= CRF_BUILDING_JOB;
     crab->mflags |= MF_STUCK;
+    const SWORD effects = kal.numEffects;
+    const ULONG draws = fixtures::Draws();
+    UWORD seed = control.Seed;
+    const SLONG rest = simfix::NextDraw(seed, 20) + 10;
     control.Turn = (crab->idx & 1) ? 0 : 1;  // a thinking turn
     crab->Update();
-    EXPECT_EQ(crab->IsDraggingStuff() != 0, k.takes);
-    EXPECT_EQ(V(mill->Wood()), k.takes ? k.wood - 1 : k.wood);
-    if (crab->IsDraggingStuff()) crab->DropWhateverYouWereDragging();
+    EXPECT_EQ(fixtures::Draws(), draws + 1);
+    EXPECT_EQ(crab->state, CR_RESTING);
+    EXPECT_EQ(V(crab->pixCount), rest - 1);
+    EXPECT_FALSE(crab->flags & (CRF_BUILDING_JOB | CRF_MOVING));
+    EXPECT_FALSE(crab->IsDraggingStuff());
+    EXPECT_FALSE(crab->utility.Valid());
+    EXPECT_FALSE(crab->target.Valid());
+    EXPECT_EQ(V(ops->build), 10);
+    EXPECT_EQ(V(mill->Wood()), 10);
+    EXPECT_EQ(kal.numEffects, k.load == DISK ? effects - 1 : effects) << "a disk kept, or a trunk lost";
+    if (k.load == TRUNK) {
+      EXPECT_EQ(load->type, EF_FREEDRAGTREE);
+    }
+    crab->DropWhateverYouWereDragging();  // whatever a failing case left it carrying
+    crab->Tile()->Remove(crab);           // the next case's builder leads its tile
+    crab->Free();
   }
 }
 

@@ -399,18 +399,41 @@ Track Walk(Creature* c, SLONG maxTurns) {
   return t;
 }
 
-// A move in a direction across the map's seam: 1024 west (heading 1536) of x = 100 is x = -924,
-// folded onto the map at 32768 - 924 = 31844, on the row it started from. The walker stands on it
-// within 200 turns (1024 at a speed of 256 takes some 50); left at -924, the goal was never stood
-// on.
-TEST_F(MovementTest, AMoveInADirectionAcrossTheSeamEndsOnTheMap) {
-  Creature* c = fixtures::PlaceCreature(XY(100, 5000));
-  ASSERT_TRUE(c->SetMoveInDir(1536, 1024, 1));
-  EXPECT_EQ(c->tgt, XY(31844, 5000));
-  c->setSpeed = 256;
-  const Track t = Walk(c, 200);
-  EXPECT_TRUE(c->mflags & MF_ARRIVED) << "still walking after " << t.turns << " turns";
-  EXPECT_EQ(c->loc, XY(31844, 5000));
+// A move in a direction across the map's seam aims at the mover's position plus the heading's
+// offsets, off the map's edge: 1024 west (heading 1536) of x = 100 is x = -924; 1024 north
+// (heading 0) of y = 200 is y = -824; 1024 east (heading 512) of x = 32600 is 33624, which is
+// -31912 in a position's 16 bits. The walker goes the short way, across the seam (it never stands
+// more than 1100 from where it started), and stands on the point, wrapped onto the map: x 31844,
+// y 31944 and x 856. A point it only passes (no stop) is passed within 64, at speed.
+TEST_F(MovementTest, AMoveInADirectionAcrossTheSeamAimsOffTheMapAndEndsOnIt) {
+  const struct {
+    XY from;
+    SWORD heading;
+    BBOOL stop;
+    XY tgt, end;
+  } cases[] = {
+      {XY(100, 5000), 1536, 1, XY(-924, 5000), XY(31844, 5000)},
+      {XY(5000, 200), 0, 1, XY(5000, -824), XY(5000, 31944)},
+      {XY(32600, 5000), 512, 1, XY(-31912, 5000), XY(856, 5000)},
+      {XY(100, 7000), 1536, 0, XY(-924, 7000), XY(31844, 7000)},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "from (" << k.from.x << ", " << k.from.y << ") heading " << k.heading
+                                    << (k.stop ? "" : ", passing"));
+    Creature* c = fixtures::PlaceCreature(k.from);
+    ASSERT_TRUE(c->SetMoveInDir(k.heading, 1024, k.stop));
+    EXPECT_EQ(c->tgt, k.tgt);
+    c->setSpeed = 256;
+    const Track t = Walk(c, 200);
+    EXPECT_TRUE(c->mflags & MF_ARRIVED) << "still walking after " << t.turns << " turns";
+    for (const XY& at : t.path) ASSERT_LE(at.RangeTo(k.from), 1100u) << "the long way round";
+    if (k.stop) {
+      EXPECT_EQ(c->loc, k.end);
+    } else {
+      EXPECT_LE(c->loc.SquareRangeTo(k.end), 4096u);
+      EXPECT_GT(c->momentumSpeed, 0);
+    }
+  }
 }
 
 // A walker 300 east of its goal on ground of height 1000. Asked only whether the range passes a
