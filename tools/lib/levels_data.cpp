@@ -446,13 +446,13 @@ bool levelThere(UBYTE type, int n) {
 
 // One level: the planet generated from its seed with its computer rivals and its goop goal, saved
 // as the editor saves it (a whole game state and its header).
-bool writeLevel(UBYTE type, int n, const char* name) {
+bool writeLevel(UBYTE type, int n, const char* name, int variant) {
   if (keepingExistingFiles() && levelThere(type, n)) return true;
   const PlanetThingsMade things;
   kal.ResetGameAndControl();
   kal.planet = ::planet;
   std::snprintf(kal.planet.name, sizeof kal.planet.name, "%.*s", int(sizeof kal.planet.name - 1), name);
-  kal.planet.seed = UWORD((type == MAPTYPE_CUSTOM ? 1000 : 3000) + 777 * n);
+  kal.planet.seed = UWORD((type == MAPTYPE_CUSTOM ? 1000 : 3000) + 777 * n + 101 * variant);
   // The rivals start with the player.
   std::memset(kal.planet.computerStartOnTurn, 0, sizeof kal.planet.computerStartOnTurn);
   SettleLandingZones(rivals(type, n));
@@ -476,7 +476,7 @@ bool writeLevel(UBYTE type, int n, const char* name) {
 }
 
 // Writes the personalities the levels name, then the levels first to last.
-bool writeLevels(const std::string& folder, UBYTE type, int first, int last) {
+bool writeLevels(const std::string& folder, UBYTE type, int first, int last, int variant) {
   std::error_code ec;
   std::filesystem::create_directories(folder + "/levels", ec);
   if (!writePersonalities(folder)) return false;
@@ -491,19 +491,19 @@ bool writeLevels(const std::string& folder, UBYTE type, int first, int last) {
       std::snprintf(name, sizeof name, "%s", kCustomNames[n]);
     else
       std::snprintf(name, sizeof name, "%s", kCampaignNames[n - 1]);
-    if (!writeLevel(type, n, name)) return false;
+    if (!writeLevel(type, n, name, variant)) return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool writeCustomLevels(const std::string& folder, int count) {
-  return writeLevels(folder, MAPTYPE_CUSTOM, 0, std::min(count, kPlaceholderCustomLevels) - 1);
+bool writeCustomLevels(const std::string& folder, int count, int variant) {
+  return writeLevels(folder, MAPTYPE_CUSTOM, 0, std::min(count, kPlaceholderCustomLevels) - 1, variant);
 }
 
-bool writeCampaignLevels(const std::string& folder, int count) {
-  return writeLevels(folder, MAPTYPE_CONQUEST, 1, std::min(count, kPlaceholderCampaignLevels));
+bool writeCampaignLevels(const std::string& folder, int count, int variant) {
+  return writeLevels(folder, MAPTYPE_CONQUEST, 1, std::min(count, kPlaceholderCampaignLevels), variant);
 }
 
 }  // namespace tools
