@@ -365,6 +365,30 @@ TEST_F(LevelsData, EveryLandingZoneStandsOnDryLandAwayFromTheHerdsWithRoomForThr
   });
 }
 
+// What a new player finds at landing, in every level as the game loads it (turn 0, the planet's
+// trees standing): by every landing zone, of the crystal tiles within 12 tiles, at least ten on
+// which the game's building check lets a mine be centred, and the trees keep off the deposits and
+// the tiles round them: at most one crystal tile in ten refuses a mine for a tree on its footprint.
+TEST_F(LevelsData, EveryLandingZoneHasMineSitesOnItsCrystalsWithTheTreesStanding) {
+  ForEveryLevel([&] {
+    for (int i = 0; i < NO_PLAYERS; ++i) {
+      const XY site = kal.planet.dropSites[i];
+      int crystals = 0, allowed = 0, trees = 0;
+      for (SLONG oy = -12; oy <= 12; ++oy)
+        for (SLONG ox = -12; ox <= 12; ++ox) {
+          const SLONG tx = ((site.x >> 8) + ox) & MAP_MASK, ty = ((site.y >> 8) + oy) & MAP_MASK;
+          if (kal.grid[ty][tx].minerals <= 1) continue;
+          ++crystals;
+          const UBYTE why = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128)).IsFoundationSiteWrong(3, BCID_MINE);
+          allowed += why == XYFNDERR_NONE;
+          trees += why == XYFNDERR_TREES;
+        }
+      EXPECT_GE(allowed, 10) << "zone " << i << ": " << allowed << " of " << crystals << " crystal tiles";
+      EXPECT_LE(trees * 10, crystals) << "zone " << i << ": trees refuse " << trees << " of " << crystals;
+    }
+  });
+}
+
 // The search above on a fixture, so that the test over the levels cannot pass for want of a
 // refusal: a flat dry map with crystals on tiles 40 to 48 of row 44, four rows south of the zone.
 // A mine centred on column c there has its footprint on columns c - 1 to c + 1 and rows 43 to 45,
