@@ -577,6 +577,12 @@ bool CheckForFile() {
 
 }  // namespace
 
+pc::HostSettings quintaro_host_settings() {
+  pc::HostSettings s = pc::settingsFromEnvironment();
+  s.title = "QUINTARO";
+  return s;
+}
+
 int quintaro_main() {
   if (!CheckForFile()) return 1;
   try {

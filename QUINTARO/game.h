@@ -6,6 +6,7 @@
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "LIBRARY7/GENERAL/lqsprite.h"
 #include "LIBRARY7/GENERAL/lqtypes.h"
+#include "platform/host/host.h"
 
 // Thrown to end the program from deep inside a loop (the error prompt's Esc, a data file that
 // does not load); main catches it and ends with its code.
@@ -157,5 +158,8 @@ void LoadExactFile(const CBYTE* name, void* buffer, ULONG size);
 void LoadProgramData();
 // The program: start check, title/credits loop and shooter until Esc; 0 after a normal end.
 int quintaro_main();
+// The host settings the program boots with: the environment's, with the window titled after the
+// credits program itself rather than the game.
+pc::HostSettings quintaro_host_settings();
 // Resets every program-wide value to its start (tests run the program more than once).
 void QuintaroResetState();

@@ -6,7 +6,7 @@
 #include "platform/pc.h"
 
 int main(int, char**) {
-  pc::boot(pc::settingsFromEnvironment());
+  pc::boot(quintaro_host_settings());
   if (LqDirectoryExists("QUINTARO")) LqDirectoryChange("QUINTARO");
   const int rc = quintaro_main();
   pc::shutdown();
