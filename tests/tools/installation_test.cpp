@@ -139,7 +139,8 @@ TEST_F(Installation, FailsWhereFilesAreInTheWay) {
 // buildings, Ethereals, the planet-side set and the creatures) is not left out for an earlier one's.
 TEST_F(Installation, TheGeneratorRunWritesTheSameFilesAsWritingAnew) {
   const fs::path kept = base / "kept", anew = base / "anew";
-  ASSERT_TRUE(tools::writePlaceholderInstallation(kept.string()));
+  // The levels, which writeInstallation leaves out, are few: their writing is tested on its own.
+  ASSERT_TRUE(tools::writePlaceholderInstallation(kept.string(), tools::GeneratorEdition{"test", 0, 1, 1}));
   ASSERT_TRUE(tools::writeInstallation(anew.string()));
   int compared = 0;
   for (const auto& entry : fs::recursive_directory_iterator(anew)) {
@@ -173,7 +174,8 @@ TEST_F(GeneratorRun, KeepsThePlayersFilesAndWritesWhatIsMissing) {
   };
   for (const auto& [file, bytes] : players) put(file, bytes);
 
-  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string()));
+  // Custom levels 0 to 2 and campaign levels 1 to 5: those the player touched and a few beside.
+  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string(), tools::GeneratorEdition{"test", 0, 3, 5}));
   for (const auto& [file, bytes] : players) EXPECT_EQ(text(file), bytes) << file;
   // What was missing is there: other levels with their headers, the other personalities, data.
   for (const char* file : {"levels/cust002.dat", "levels/hdrcu2.dat", "levels/conq004.dat", "levels/hdrco4.dat",
@@ -256,7 +258,10 @@ TEST_F(GeneratorRun, ANewVersionRenewsWhatTheGeneratorWroteAndKeepsWhatThePlayer
 // A first run, as the game's start script makes a player's installation, writes the drawn banks
 // of the map's things: none of them is left as the start-up data's box stand-in.
 TEST_F(GeneratorRun, AFirstRunWritesTheDrawnBanksOfTheMapsThings) {
-  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string()));
+  // The generator program's own run, with one level of each kind (their writing is tested on its own).
+  tools::GeneratorEdition edition = tools::programEdition();
+  edition.customLevels = edition.campaignLevels = 1;
+  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string(), edition));
   tools::AnbDescription overlays = tools::planetsideOverlayBank();
   tools::addWavingFlag(overlays);
   const std::vector<std::pair<std::string, tools::AnbDescription>> banks = {

@@ -109,7 +109,7 @@ bool RoomForMines(XY site, SLONG reach, int want) {
 }
 
 TEST_F(LevelsData, EveryCustomLevelTheScreenOffersLoadsWithItsHeader) {
-  ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+  ASSERT_TRUE(testsupport::writeCustomLevels(root_.string()));
   ExpectLevel(MAPTYPE_CUSTOM, 0, "Verdance");
   ExpectLevel(MAPTYPE_CUSTOM, 1, "Tessaly");
   ExpectLevel(MAPTYPE_CUSTOM, 3, "Mirewater");
@@ -125,7 +125,7 @@ TEST_F(LevelsData, EveryCustomLevelTheScreenOffersLoadsWithItsHeader) {
 }
 
 TEST_F(LevelsData, EveryCampaignPlanetLoadsWithItsHeader) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
+  ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
   ExpectLevel(MAPTYPE_CONQUEST, 1, "Arrakor");
   ExpectLevel(MAPTYPE_CONQUEST, 7, "Gethra");
   ExpectLevel(MAPTYPE_CONQUEST, 24, "Xantho");
@@ -181,7 +181,7 @@ TEST_F(LevelsData, ComputerRivalsAreSwitchedOnAsTheHeaderSays) {
 // The first planet is won by three solar panels; each later one has a goop goal, 2000 on the
 // second and 500 more on each after, so that no level is decided on its first turn.
 TEST_F(LevelsData, CampaignPlanetsAfterTheFirstHaveAGoopGoal) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string(), 4));
+  ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
   const int goal[5] = {0, 0, 2000, 2500, 3000};
   for (int n = 1; n <= 4; ++n) {
     char file[32];
@@ -218,7 +218,7 @@ class LevelBriefings : public LevelsData {
 // where the level has any (no generated level has). The first planet is won by three solar panels
 // alone. None speaks of custom planets, whose games have briefings of their own.
 TEST_F(LevelBriefings, EveryCampaignBriefingNamesTheGoalsItsLevelSets) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
+  ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
   const char* const count[4] = {"", "one rival", "two rival", "three rival"};
   const GameFlags kept = control.Flags;
   for (int n = 1; n <= tools::kPlaceholderCampaignLevels; ++n) {
@@ -258,7 +258,7 @@ TEST_F(LevelBriefings, EveryCampaignBriefingNamesTheGoalsItsLevelSets) {
 // shows names that goal with its figure, and the last base standing where rivals share the
 // planet, at every tech level.
 TEST_F(LevelBriefings, EveryCustomLevelHasAGoopGoalItsBriefingsName) {
-  ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+  ASSERT_TRUE(testsupport::writeCustomLevels(root_.string()));
   const int goal[21] = {1500, 1600, 1700, 1800, 1900, 2000, 2100, 2200, 2300, 2400, 2500,
                         2600, 2700, 2800, 2900, 3000, 3100, 3200, 3300, 3400, 3500};
   const GameFlags kept = control.Flags;
@@ -293,7 +293,7 @@ TEST_F(LevelBriefings, EveryCustomLevelHasAGoopGoalItsBriefingsName) {
 
 // Every player of a level finds a mineral deposit within twelve tiles of its drop site.
 TEST_F(LevelsData, MineralsLieNearEveryDropSite) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string(), 4));
+  ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
   for (int n = 1; n <= 4; ++n) {
     char file[32];
     std::snprintf(file, sizeof file, "levels\\conq%03d.dat", n);
