@@ -578,6 +578,7 @@ bool CheckForFile() {
 
 pc::HostSettings QuintaroHostSettings(pc::HostSettings s) {
   s.programPaces = true;
+  s.title = "QUINTARO";
   return s;
 }
 

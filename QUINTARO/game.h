@@ -156,9 +156,10 @@ void LoadExactFile(const CBYTE* name, void* buffer, ULONG size);
 // Loads the program's start-up data: credit file, both load lists with their sprite banks checked
 // and relocated. Throws ProgramEnd{1} with a message naming the file when one does not load.
 void LoadProgramData();
-// The machine's settings for this program: the given ones, with the program pacing its own
-// frames (credits and shooter frames at least 16 ms, title frames as long as they take), so that
-// the host does not hold them to the game's frame rate as well.
+// The machine's settings for this program: the given ones (the environment's), with the program
+// pacing its own frames (credits and shooter frames at least 16 ms, title frames as long as they
+// take), so that the host does not hold them to the game's frame rate as well, and the window
+// titled after the credits program itself rather than the game.
 pc::HostSettings QuintaroHostSettings(pc::HostSettings s);
 // The program: start check, title/credits loop and shooter until Esc; 0 after a normal end.
 int quintaro_main();

@@ -15,7 +15,7 @@ export SOLTARIX_ROOT="$PWD/build/install" SOLTARIX_HEADLESS=0 SOLTARIX_AUDIO=nul
 export ASAN_OPTIONS=detect_leaks=0
 build/QUINTARO > /dev/null &
 pid=\$!
-win=\$(xdotool search --sync --name SOLTARIX | head -1)
+win=\$(xdotool search --sync --name QUINTARO | head -1)
 sleep 2
 xdotool windowmap \$win; xdotool mousemove --window \$win 50 50 click 1; xdotool windowfocus --sync \$win
 press() { xdotool keydown \$1; sleep 0.1; xdotool keyup \$1; sleep 0.5; }

@@ -29,6 +29,8 @@ struct HostSettings {
                            // reads it; empty: the title screen as usual)
   std::string keys;        // SOLTARIX_KEYS: scripted keyboard bytes, "frame:hh[+hh...],..." (hex
                            // scan bytes, queued when that many frames have been presented)
+  std::string title = "SOLTARIX";  // the window's title: the name of the program that runs (not
+                                   // from the environment)
 };
 // A value that cannot be used stops the program with a message and exit code 1.
 HostSettings settingsFromEnvironment();

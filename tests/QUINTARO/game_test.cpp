@@ -23,6 +23,12 @@ class GameTest : public QuintaroTest {
   }
 };
 
+// The credits program boots with the host settings of the environment, its window titled with its
+// own name rather than the game's.
+TEST(QuintaroHostSettings, TheWindowCarriesTheCreditsProgramsOwnName) {
+  EXPECT_EQ(QuintaroHostSettings(pc::settingsFromEnvironment()).title, "QUINTARO");
+}
+
 TEST_F(GameTest, BoxesAreBoughtOnlyWhenAffordableAndWanted) {
   struct Case {
     UBYTE level, box;

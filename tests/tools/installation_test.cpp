@@ -139,7 +139,8 @@ TEST_F(Installation, FailsWhereFilesAreInTheWay) {
 // buildings, Ethereals, the planet-side set and the creatures) is not left out for an earlier one's.
 TEST_F(Installation, TheGeneratorRunWritesTheSameFilesAsWritingAnew) {
   const fs::path kept = base / "kept", anew = base / "anew";
-  ASSERT_TRUE(tools::writePlaceholderInstallation(kept.string()));
+  // The levels, which writeInstallation leaves out, are few: their writing is tested on its own.
+  ASSERT_TRUE(tools::writePlaceholderInstallation(kept.string(), tools::GeneratorEdition{"test", 0, 1, 1}));
   ASSERT_TRUE(tools::writeInstallation(anew.string()));
   int compared = 0;
   for (const auto& entry : fs::recursive_directory_iterator(anew)) {
@@ -173,7 +174,8 @@ TEST_F(GeneratorRun, KeepsThePlayersFilesAndWritesWhatIsMissing) {
   };
   for (const auto& [file, bytes] : players) put(file, bytes);
 
-  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string()));
+  // Custom levels 0 to 2 and campaign levels 1 to 5: those the player touched and a few beside.
+  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string(), tools::GeneratorEdition{"test", 0, 3, 5}));
   for (const auto& [file, bytes] : players) EXPECT_EQ(text(file), bytes) << file;
   // What was missing is there: other levels with their headers, the other personalities, data.
   for (const char* file : {"levels/cust002.dat", "levels/hdrcu2.dat", "levels/conq004.dat", "levels/hdrco4.dat",
@@ -185,10 +187,81 @@ TEST_F(GeneratorRun, KeepsThePlayersFilesAndWritesWhatIsMissing) {
     EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
 }
 
+// A new version of the generator over an installation the player has used: every file the earlier
+// one wrote and the player left alone is brought up to date (here the levels, which the stand-in
+// for the new version makes from other seeds), every file the player changed or made is kept byte
+// for byte, and a second run changes nothing.
+TEST_F(GeneratorRun, ANewVersionRenewsWhatTheGeneratorWroteAndKeepsWhatThePlayerChangedOrMade) {
+  tools::GeneratorEdition earlier{"earlier", 1, 3, 2}, later{"later", 0, 3, 2};
+  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string(), earlier));
+  const std::string earlierLevel = text("levels/cust002.dat");
+
+  Personality edited = tools::defaultPersonality(2);
+  std::snprintf(edited.name, sizeof edited.name, "Mine");
+  std::string level = text("levels/cust001.dat");
+  level[level.size() / 2] ^= 0x55;
+  const std::map<std::string, std::string> players = {
+      {"levels/cust001.dat", level},
+      {"levels/hdrcu1.dat", text("levels/hdrcu1.dat") + "saved again"},
+      {"levels/plr2.dat", std::string(reinterpret_cast<const char*>(&edited), sizeof edited)},
+      {"save/save0.sav", "a saved game"},
+      {"config.ini", "InstallDrive=\"C:\\\"\r\nLanguage=\"FRENCH\"\r\n"},
+      {"sound.ini", std::string("\x10\0\0\0\x20\0\0\0\0\x01", 10)},
+      {"run1.rec", "a recording"},
+  };
+  for (const auto& [file, bytes] : players) put(file, bytes);
+  // The rest of the earlier installation, as the earlier generator left it.
+  std::map<std::string, std::string> generated;
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    const std::string rel = fs::relative(entry.path(), root_).generic_string();
+    if (entry.is_regular_file() && !players.count(rel) && rel != "makedata.sum") generated[rel] = slurp(entry.path());
+  }
+
+  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string(), later));
+  for (const auto& [file, bytes] : players) EXPECT_TRUE(text(file) == bytes) << file << " is the player's";
+  // The later version's levels, written on their own: every one the player left alone is now
+  // the later version's, and the other files are as both versions write them.
+  const fs::path levels = root_ / "later";
+  ASSERT_TRUE(tools::writeCustomLevels(levels.string(), 3));
+  ASSERT_TRUE(tools::writeCampaignLevels(levels.string(), 2));
+  EXPECT_FALSE(slurp(levels / "levels/cust002.dat") == earlierLevel) << "the versions' levels differ";
+  int renewed = 0;
+  for (const auto& [rel, bytes] : generated) {
+    if (fs::exists(levels / rel)) {
+      renewed += slurp(levels / rel) != bytes;
+      EXPECT_TRUE(text(rel) == slurp(levels / rel)) << rel << " is not the later version's";
+    } else {
+      EXPECT_TRUE(text(rel) == bytes) << rel;
+    }
+  }
+  EXPECT_EQ(renewed, 8) << "custom levels 0 and 2, campaign levels 1 and 2, each with its header";
+  fs::remove_all(levels);
+  EXPECT_FALSE(fs::exists(root_ / ".makedata-new"));
+
+  // Again: nothing changes, not a byte nor a file's place on the disk.
+  std::map<std::string, std::pair<std::string, fs::file_time_type>> seen;
+  for (const auto& entry : fs::recursive_directory_iterator(root_))
+    if (entry.is_regular_file()) seen[entry.path().string()] = {slurp(entry.path()), entry.last_write_time()};
+  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string(), later));
+  size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root_))
+    if (entry.is_regular_file()) {
+      ++files;
+      const auto was = seen.find(entry.path().string());
+      ASSERT_NE(was, seen.end()) << entry.path();
+      EXPECT_TRUE(was->second.first == slurp(entry.path())) << entry.path();
+      EXPECT_TRUE(was->second.second == entry.last_write_time()) << entry.path();
+    }
+  EXPECT_EQ(files, seen.size());
+}
+
 // A first run, as the game's start script makes a player's installation, writes the drawn banks
 // of the map's things: none of them is left as the start-up data's box stand-in.
 TEST_F(GeneratorRun, AFirstRunWritesTheDrawnBanksOfTheMapsThings) {
-  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string()));
+  // The generator program's own run, with one level of each kind (their writing is tested on its own).
+  tools::GeneratorEdition edition = tools::programEdition();
+  edition.customLevels = edition.campaignLevels = 1;
+  ASSERT_TRUE(tools::writePlaceholderInstallation(root_.string(), edition));
   tools::AnbDescription overlays = tools::planetsideOverlayBank();
   tools::addWavingFlag(overlays);
   const std::vector<std::pair<std::string, tools::AnbDescription>> banks = {

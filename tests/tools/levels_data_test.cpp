@@ -109,7 +109,7 @@ bool RoomForMines(XY site, SLONG reach, int want) {
 }
 
 TEST_F(LevelsData, EveryCustomLevelTheScreenOffersLoadsWithItsHeader) {
-  ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+  ASSERT_TRUE(testsupport::writeCustomLevels(root_.string()));
   ExpectLevel(MAPTYPE_CUSTOM, 0, "Verdance");
   ExpectLevel(MAPTYPE_CUSTOM, 1, "Tessaly");
   ExpectLevel(MAPTYPE_CUSTOM, 3, "Mirewater");
@@ -125,7 +125,7 @@ TEST_F(LevelsData, EveryCustomLevelTheScreenOffersLoadsWithItsHeader) {
 }
 
 TEST_F(LevelsData, EveryCampaignPlanetLoadsWithItsHeader) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
+  ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
   ExpectLevel(MAPTYPE_CONQUEST, 1, "Arrakor");
   ExpectLevel(MAPTYPE_CONQUEST, 7, "Gethra");
   ExpectLevel(MAPTYPE_CONQUEST, 24, "Xantho");
@@ -181,7 +181,7 @@ TEST_F(LevelsData, ComputerRivalsAreSwitchedOnAsTheHeaderSays) {
 // The first planet is won by three solar panels; each later one has a goop goal, 2000 on the
 // second and 500 more on each after, so that no level is decided on its first turn.
 TEST_F(LevelsData, CampaignPlanetsAfterTheFirstHaveAGoopGoal) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string(), 4));
+  ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
   const int goal[5] = {0, 0, 2000, 2500, 3000};
   for (int n = 1; n <= 4; ++n) {
     char file[32];
@@ -218,7 +218,7 @@ class LevelBriefings : public LevelsData {
 // where the level has any (no generated level has). The first planet is won by three solar panels
 // alone. None speaks of custom planets, whose games have briefings of their own.
 TEST_F(LevelBriefings, EveryCampaignBriefingNamesTheGoalsItsLevelSets) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string()));
+  ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
   const char* const count[4] = {"", "one rival", "two rival", "three rival"};
   const GameFlags kept = control.Flags;
   for (int n = 1; n <= tools::kPlaceholderCampaignLevels; ++n) {
@@ -258,7 +258,7 @@ TEST_F(LevelBriefings, EveryCampaignBriefingNamesTheGoalsItsLevelSets) {
 // shows names that goal with its figure, and the last base standing where rivals share the
 // planet, at every tech level.
 TEST_F(LevelBriefings, EveryCustomLevelHasAGoopGoalItsBriefingsName) {
-  ASSERT_TRUE(tools::writeCustomLevels(root_.string()));
+  ASSERT_TRUE(testsupport::writeCustomLevels(root_.string()));
   const int goal[21] = {1500, 1600, 1700, 1800, 1900, 2000, 2100, 2200, 2300, 2400, 2500,
                         2600, 2700, 2800, 2900, 3000, 3100, 3200, 3300, 3400, 3500};
   const GameFlags kept = control.Flags;
@@ -293,7 +293,7 @@ TEST_F(LevelBriefings, EveryCustomLevelHasAGoopGoalItsBriefingsName) {
 
 // Every player of a level finds a mineral deposit within twelve tiles of its drop site.
 TEST_F(LevelsData, MineralsLieNearEveryDropSite) {
-  ASSERT_TRUE(tools::writeCampaignLevels(root_.string(), 4));
+  ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
   for (int n = 1; n <= 4; ++n) {
     char file[32];
     std::snprintf(file, sizeof file, "levels\\conq%03d.dat", n);
@@ -361,6 +361,30 @@ TEST_F(LevelsData, EveryLandingZoneStandsOnDryLandAwayFromTheHerdsWithRoomForThr
         if (s.type == STUFF_HERD) {
           EXPECT_GE(Apart(s.loc, site), 24) << "zone " << i;
         }
+    }
+  });
+}
+
+// What a new player finds at landing, in every level as the game loads it (turn 0, the planet's
+// trees standing): by every landing zone, of the crystal tiles within 12 tiles, at least ten on
+// which the game's building check lets a mine be centred, and the trees keep off the deposits and
+// the tiles round them: at most one crystal tile in ten refuses a mine for a tree on its footprint.
+TEST_F(LevelsData, EveryLandingZoneHasMineSitesOnItsCrystalsWithTheTreesStanding) {
+  ForEveryLevel([&] {
+    for (int i = 0; i < NO_PLAYERS; ++i) {
+      const XY site = kal.planet.dropSites[i];
+      int crystals = 0, allowed = 0, trees = 0;
+      for (SLONG oy = -12; oy <= 12; ++oy)
+        for (SLONG ox = -12; ox <= 12; ++ox) {
+          const SLONG tx = ((site.x >> 8) + ox) & MAP_MASK, ty = ((site.y >> 8) + oy) & MAP_MASK;
+          if (kal.grid[ty][tx].minerals <= 1) continue;
+          ++crystals;
+          const UBYTE why = XY(SWORD(tx * 256 + 128), SWORD(ty * 256 + 128)).IsFoundationSiteWrong(3, BCID_MINE);
+          allowed += why == XYFNDERR_NONE;
+          trees += why == XYFNDERR_TREES;
+        }
+      EXPECT_GE(allowed, 10) << "zone " << i << ": " << allowed << " of " << crystals << " crystal tiles";
+      EXPECT_LE(trees * 10, crystals) << "zone " << i << ": trees refuse " << trees << " of " << crystals;
     }
   });
 }

@@ -12,9 +12,9 @@ namespace tools {
 // began: a later writer replaces it then, as it does without keeping.
 bool writeFile(const std::string& path, const void* data, size_t size);
 
-// Whether the writers leave files that are already there alone: the generator's run over an
-// installation keeps every file of it (the player's levels, saves and settings among them) and
-// writes only what is missing. Off by default, for the tests that write fixtures over fixtures.
+// Whether the writers leave files that are already there alone and write only what is missing.
+// Off by default, for the tests that write fixtures over fixtures. (The generator's run writes a
+// fresh tree and brings it into the installation by its record instead: installation_update.h.)
 bool keepingExistingFiles();
 
 // Keeps existing files for as long as it lives.

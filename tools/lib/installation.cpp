@@ -11,6 +11,8 @@
 #include "tools/lib/creature_data.h"
 #include "tools/lib/editor_data.h"
 #include "tools/lib/file_writer.h"
+#include "tools/lib/generated_record.h"
+#include "tools/lib/installation_update.h"
 #include "tools/lib/levels_data.h"
 #include "tools/lib/smacker_writer.h"
 #include "tools/lib/sound_writer.h"
@@ -26,6 +28,8 @@ namespace {
 
 // The folders of an installation; "cd" stands for the CD and becomes drive D:.
 const char* const kFolders[] = {"data", "save", "levels", "intro", "anims", "sound", "scrshots", "cd"};
+// Where a run writes the new tree before bringing it into the installation.
+const char kFreshFolder[] = ".makedata-new";
 
 bool makeFolder(const std::filesystem::path& p) {
   std::error_code ec;
@@ -58,10 +62,50 @@ bool writeInstallation(const std::string& folder) {
          writeFrontEndData(folder) && writeEditorData(folder);
 }
 
+GeneratorEdition programEdition() {
+  GeneratorEdition e;
+  RecordedFile self;
+  char hex[17];
+  if (fileChecksum("/proc/self/exe", self)) {
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(self.sum));
+    e.identity = hex;
+  } else {
+    e.identity = "-";
+  }
+  return e;
+}
+
+bool writePlaceholderInstallation(const std::string& folder, const GeneratorEdition& edition) {
+  if (folder.empty()) {
+    std::fprintf(stderr, "no installation folder given\n");
+    return false;
+  }
+  const std::filesystem::path root(folder);
+  if (!makeFolder(root)) return false;
+  // The folders the game writes into (saves, screenshots) are there even while empty.
+  for (const char* f : kFolders)
+    if (!makeFolder(root / f)) return false;
+  if (installationCurrent(root, edition.identity)) return true;
+  // The whole tree is written afresh beside the player's files, where nothing of theirs can
+  // reach it (the levels embed the default personalities, not the player's), then brought in.
+  const std::filesystem::path fresh = root / kFreshFolder;
+  std::error_code ec;
+  std::filesystem::remove_all(fresh, ec);
+  const std::string f = fresh.string();
+  bool ok = writeInstallation(f) && writePlaceholderVideos(f) && writeSoundData(f) && writeScreensData(f) &&
+            writeCustomLevels(f, edition.customLevels, edition.levelVariant) &&
+            writeCampaignLevels(f, edition.campaignLevels, edition.levelVariant) &&
+            updateInstallation(root, fresh, edition.identity);
+  std::filesystem::remove_all(fresh, ec);
+  if (ec) {
+    std::fprintf(stderr, "makedata: %s: cannot be removed (%s)\n", f.c_str(), ec.message().c_str());
+    ok = false;
+  }
+  return ok;
+}
+
 bool writePlaceholderInstallation(const std::string& folder) {
-  const KeepExistingFiles keep;
-  return writeInstallation(folder) && writePlaceholderVideos(folder) && writeSoundData(folder) &&
-         writeScreensData(folder) && writeCustomLevels(folder) && writeCampaignLevels(folder);
+  return writePlaceholderInstallation(folder, programEdition());
 }
 
 }  // namespace tools

@@ -164,6 +164,8 @@ constexpr SLONG kMineReach = 12;
 constexpr SLONG kMinesWanted = 3;
 // At most this many worlds are made to try places for one zone's deposit, and for its forest.
 constexpr int kWorldsTried = 24;
+// A forest whose trees must stay off every zone's crystals tries more places on a crowded planet.
+constexpr int kForestWorldsTried = 96;
 
 // The mines that can stand together within kMineReach tiles of a landing zone in the world as it
 // stands: of the crystal tiles that the building check lets a mine be centred on, nearest first,
@@ -193,18 +195,43 @@ Stuff* PlaceItem(const Stuff& item) {
   return nullptr;
 }
 
-// Whether the world made from the items as they stand leaves each landing zone room for the mines
-// it had (up to kMinesWanted): a forest's trees must not take the places of its mines.
-bool MinesKept(const SLONG (&had)[NO_PLAYERS]) {
-  kal.planet.Generate();
-  for (SLONG j = 0; j < NO_PLAYERS; ++j)
-    if (MinesNear(kal.planet.dropSites[j]) < std::min(had[j], kMinesWanted)) return false;
-  return true;
+// The crystal tiles within kMineReach tiles of a landing zone, in the world as it stands, on which
+// the building check refuses a mine for the trees on its footprint: a tree on the crystals, or on a
+// tile beside them, takes a mine site a new player would have found at landing.
+SLONG SitesSpoiledNear(XY site) {
+  const SLONG sx = site.x >> 8, sy = site.y >> 8, size = foundationSizes[BCID_MINE];
+  SLONG spoiled = 0;
+  for (SLONG oy = -kMineReach; oy <= kMineReach; ++oy)
+    for (SLONG ox = -kMineReach; ox <= kMineReach; ++ox) {
+      const SLONG tx = (sx + ox) & MAP_MASK, ty = (sy + oy) & MAP_MASK;
+      if (kal.grid[ty][tx].minerals > 1 &&
+          Ground::Tile(tx, ty).IsFoundationSiteWrong(UBYTE(size), BCID_MINE) == XYFNDERR_TREES)
+        ++spoiled;
+    }
+  return spoiled;
+}
+
+// What a landing zone offers a new player at landing: the mines that stand together on its
+// crystals, and the mine sites there that trees take.
+struct ZoneSites {
+  SLONG mines[NO_PLAYERS];
+  SLONG spoiled[NO_PLAYERS];
+};
+
+ZoneSites SitesNow() {
+  ZoneSites z;
+  for (SLONG j = 0; j < NO_PLAYERS; ++j) {
+    z.mines[j] = MinesNear(kal.planet.dropSites[j]);
+    z.spoiled[j] = SitesSpoiledNear(kal.planet.dropSites[j]);
+  }
+  return z;
 }
 
 // A forest item for the landing zone at site (see SettleLandingZones), planted where it leaves
-// every zone room for its mines (`had`). Nothing when no place qualifies.
-void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) {
+// every zone room for the mines it had and whose trees take none of the mine sites on any zone's
+// crystals (`had`). Where no place tried does both, the forest goes where it keeps the mines and
+// takes the fewest sites. Nothing when no place fits at all.
+void PlantForest(XY site, const Ground& ground, const ZoneSites& had) {
   const SLONG sx = site.x >> 8, sy = site.y >> 8;
   const auto far = [&](SLONG tx, SLONG ty, XY o, SLONG gap) {
     return Ground::Gap(tx, ty, o) >= gap;
@@ -224,9 +251,10 @@ void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) 
   };
   static const Wish wishes[] = {
       {7, 10, 7, 5, false, false}, {5, 12, 5, 4, false, false}, {4, 14, 4, 3, true, false}, {4, 14, 3, 2, true, true}};
-  // The first place that fits, of the most dry land round it, whose trees took a mine's place; the
-  // forest stays there when none of the places tried leaves every zone room for its mines.
-  Stuff spoiler{};
+  // The place tried that came nearest: every zone's mines kept first, then the fewest sites taken.
+  Stuff nearest{};
+  bool nearestKeeps = false;
+  SLONG nearestTaken = 0;
   int trials = 0;
   for (const Wish& w : wishes) {
     const auto fits = [&](SLONG ox, SLONG oy) {
@@ -255,7 +283,7 @@ void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) 
             places.push_back({ground.Room(sx + ox, sy + oy), ox, oy});
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.land > b.land; });
     for (const Place& p : places) {
-      if (trials == kWorldsTried) break;
+      if (trials == kForestWorldsTried) break;
       ++trials;
       // Two stands of 15 trees grown from the one place: a forest walks outwards as it is planted,
       // and a single stand of 30 spreads thin where the land is narrow.
@@ -267,12 +295,21 @@ void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) 
         if (one) one->type = STUFF_NOTHING;
         return;
       }
-      if (MinesKept(had)) return;
-      if (spoiler.type == STUFF_NOTHING) spoiler = stand;
+      kal.planet.Generate();
+      const ZoneSites now = SitesNow();
+      bool keeps = true;
+      SLONG taken = 0;
+      for (SLONG j = 0; j < NO_PLAYERS; ++j) {
+        keeps = keeps && now.mines[j] >= std::min(had.mines[j], kMinesWanted);
+        taken += std::max(now.spoiled[j] - had.spoiled[j], SLONG(0));
+      }
+      if (keeps && taken == 0) return;
+      if (nearest.type == STUFF_NOTHING || (keeps && !nearestKeeps) || (keeps == nearestKeeps && taken < nearestTaken))
+        nearest = stand, nearestKeeps = keeps, nearestTaken = taken;
       one->type = two->type = STUFF_NOTHING;
     }
   }
-  if (spoiler.type != STUFF_NOTHING && PlaceItem(spoiler)) PlaceItem(spoiler);
+  if (nearest.type != STUFF_NOTHING && PlaceItem(nearest)) PlaceItem(nearest);
 }
 
 // A level designer lays every landing zone on land with room for a base and minerals within a
@@ -286,7 +323,9 @@ void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) 
 // a place dry two tiles all round, so that a mine can stand on it; the world is made again with
 // each place tried, its crystals spread round it as a game will have them, and the deposit stays
 // at the first place that gives its zone room for three mines standing together on crystals within
-// 12 tiles (of the first 24 tried, failing that the one that gave the most).
+// 12 tiles, with no mine site on the crystals by the zone taken by the trees already standing (of
+// the first 24 tried, failing that the one that gave the most mines up to three, then the fewest
+// sites taken).
 // Each of the level's `rivals` computer players (players 1 on) gets a staging point (guard point
 // 4), where its fighters gather for the attack waves on player 0, a third of the way from its
 // landing zone towards player 0's and at most 16 tiles out, and a breeding point (guard point 5)
@@ -296,10 +335,13 @@ void PlantForest(XY site, const Ground& ground, const SLONG (&had)[NO_PLAYERS]) 
 // gives each player timber for a sawmill: two stands of 15 from one place 7 to 10 tiles out, dry
 // two tiles all round and joined to the zone by dry land, 7 tiles or more from every landing zone
 // and 5 from every item placed before it, where the most dry land lies round it and its trees
-// take the place of no zone's mines (on a planet with little land: 5 to 12 tiles out, 5 and 4
-// apart, then 4 to 14, 4 and 3, then on a narrow strip of land 4 to 14 tiles out, dry on its tile
-// and the eight round it, 3 and 2 apart), of the species that grows best on the ground there
-// without seeding onto the deposits' rock (at the last two steps, any that grows there).
+// take the place of no zone's mines and stand neither on the crystals within 12 tiles of any zone
+// nor on the tiles round them, where they would take a mine's site (on a planet with little land:
+// 5 to 12 tiles out, 5 and 4 apart, then 4 to 14, 4 and 3, then on a narrow strip of land 4 to 14
+// tiles out, dry on its tile and the eight round it, 3 and 2 apart; of the first 96 places tried,
+// failing that where the mines are kept and the fewest sites taken), of the species that grows
+// best on the ground there without seeding onto the deposits' rock (at the last two steps, any
+// that grows there).
 // The world is made with the planet's own trees and herds (see writeLevel), so that the deposits'
 // spread and the forests' trees fall as they will in a game on the level.
 void SettleLandingZones(int rivals) {
@@ -348,7 +390,7 @@ void SettleLandingZones(int rivals) {
     const XY site = kal.planet.dropSites[i];
     const SLONG sx = site.x >> 8, sy = site.y >> 8;
     int trials = 0;
-    SLONG most = -1;
+    SLONG most = -1, fewestTaken = 0;
     XY best{};
     bool done = false;
     // The eight directions first; a zone on a narrow stretch of land looks all round, nearer too.
@@ -362,9 +404,10 @@ void SettleLandingZones(int rivals) {
       }
       ++trials;
       kal.planet.Generate();
-      const SLONG mines = MinesNear(site);
-      if (mines > most) most = mines, best = deposit->loc;
-      done = mines >= kMinesWanted;
+      // Mines for three first, then the fewest of its sites taken by the trees already standing.
+      const SLONG mines = std::min(MinesNear(site), kMinesWanted), taken = SitesSpoiledNear(site);
+      if (mines > most || (mines == most && taken < fewestTaken)) most = mines, fewestTaken = taken, best = deposit->loc;
+      done = mines >= kMinesWanted && taken == 0;
       if (!done) deposit->type = STUFF_NOTHING;
     };
     for (SLONG d = 6; d <= 12; ++d)
@@ -414,8 +457,7 @@ void SettleLandingZones(int rivals) {
   // deposit's spread passes over.
   kal.planet.Generate();
   ground.Survey();
-  SLONG had[NO_PLAYERS];
-  for (SLONG j = 0; j < NO_PLAYERS; ++j) had[j] = MinesNear(kal.planet.dropSites[j]);
+  const ZoneSites had = SitesNow();
   for (SLONG i = 0; i < NO_PLAYERS; ++i) PlantForest(kal.planet.dropSites[i], ground, had);
   control = keep;
 }
@@ -446,13 +488,13 @@ bool levelThere(UBYTE type, int n) {
 
 // One level: the planet generated from its seed with its computer rivals and its goop goal, saved
 // as the editor saves it (a whole game state and its header).
-bool writeLevel(UBYTE type, int n, const char* name) {
+bool writeLevel(UBYTE type, int n, const char* name, int variant) {
   if (keepingExistingFiles() && levelThere(type, n)) return true;
   const PlanetThingsMade things;
   kal.ResetGameAndControl();
   kal.planet = ::planet;
   std::snprintf(kal.planet.name, sizeof kal.planet.name, "%.*s", int(sizeof kal.planet.name - 1), name);
-  kal.planet.seed = UWORD((type == MAPTYPE_CUSTOM ? 1000 : 3000) + 777 * n);
+  kal.planet.seed = UWORD((type == MAPTYPE_CUSTOM ? 1000 : 3000) + 777 * n + 101 * variant);
   // The rivals start with the player.
   std::memset(kal.planet.computerStartOnTurn, 0, sizeof kal.planet.computerStartOnTurn);
   SettleLandingZones(rivals(type, n));
@@ -476,7 +518,7 @@ bool writeLevel(UBYTE type, int n, const char* name) {
 }
 
 // Writes the personalities the levels name, then the levels first to last.
-bool writeLevels(const std::string& folder, UBYTE type, int first, int last) {
+bool writeLevels(const std::string& folder, UBYTE type, int first, int last, int variant) {
   std::error_code ec;
   std::filesystem::create_directories(folder + "/levels", ec);
   if (!writePersonalities(folder)) return false;
@@ -491,19 +533,19 @@ bool writeLevels(const std::string& folder, UBYTE type, int first, int last) {
       std::snprintf(name, sizeof name, "%s", kCustomNames[n]);
     else
       std::snprintf(name, sizeof name, "%s", kCampaignNames[n - 1]);
-    if (!writeLevel(type, n, name)) return false;
+    if (!writeLevel(type, n, name, variant)) return false;
   }
   return true;
 }
 
 }  // namespace
 
-bool writeCustomLevels(const std::string& folder, int count) {
-  return writeLevels(folder, MAPTYPE_CUSTOM, 0, std::min(count, kPlaceholderCustomLevels) - 1);
+bool writeCustomLevels(const std::string& folder, int count, int variant) {
+  return writeLevels(folder, MAPTYPE_CUSTOM, 0, std::min(count, kPlaceholderCustomLevels) - 1, variant);
 }
 
-bool writeCampaignLevels(const std::string& folder, int count) {
-  return writeLevels(folder, MAPTYPE_CONQUEST, 1, std::min(count, kPlaceholderCampaignLevels));
+bool writeCampaignLevels(const std::string& folder, int count, int variant) {
+  return writeLevels(folder, MAPTYPE_CONQUEST, 1, std::min(count, kPlaceholderCampaignLevels), variant);
 }
 
 }  // namespace tools

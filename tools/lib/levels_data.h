@@ -14,9 +14,9 @@ constexpr int kPlaceholderCustomLevels = 21;
 constexpr int kPlaceholderCampaignLevels = 24;
 
 // Writes custom levels 0 to count - 1 into the installation folder. False, with a message, on
-// failure.
-bool writeCustomLevels(const std::string& folder, int count = kPlaceholderCustomLevels);
+// failure. A variant other than 0 (a testing aid) gives each planet another seed.
+bool writeCustomLevels(const std::string& folder, int count = kPlaceholderCustomLevels, int variant = 0);
 // Writes campaign levels 1 to count.
-bool writeCampaignLevels(const std::string& folder, int count = kPlaceholderCampaignLevels);
+bool writeCampaignLevels(const std::string& folder, int count = kPlaceholderCampaignLevels, int variant = 0);
 
 }  // namespace tools

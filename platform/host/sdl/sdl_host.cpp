@@ -29,7 +29,8 @@ constexpr int kTextWidth = 640, kTextHeight = 400;  // a text mode shows as a bl
 
 class SdlHost final : public Host {
  public:
-  explicit SdlHost(const HostSettings& s) : scale_(s.scale), periodUs_(uint64_t(framePeriodUs(s))) {}
+  explicit SdlHost(const HostSettings& s)
+      : title_(s.title), scale_(s.scale), periodUs_(uint64_t(framePeriodUs(s))) {}
   ~SdlHost() override {
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -63,7 +64,7 @@ class SdlHost final : public Host {
       why = std::string("SDL: no display, only the ") + driver + " video driver";
       return false;
     }
-    window_ = SDL_CreateWindow("SOLTARIX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kTextWidth * scale_, kTextHeight * scale_, SDL_WINDOW_RESIZABLE);
     if (window_) fitWindow(kTextWidth, kTextHeight);
     if (!window_) {
@@ -359,6 +360,7 @@ class SdlHost final : public Host {
     SDL_RenderPresent(renderer_);
   }
 
+  const std::string title_;
   const int scale_;
   const uint64_t periodUs_;  // 0: the program paces its own frames
   bool initialised_ = false;

@@ -28,6 +28,7 @@ class SdlHost : public ::testing::Test {
     s.root = folder.str();
     s.scale = 1;
     s.fps = 200;
+    if (!title.empty()) s.title = title;
     if (__lsan_disable) __lsan_disable();
     auto host = pc::makeSdlHost(s);
     if (__lsan_enable) __lsan_enable();
@@ -46,7 +47,14 @@ class SdlHost : public ::testing::Test {
     e.key.keysym.scancode = code;
     return e;
   }
+  // The window found among SDL's, the one this host opened.
+  static SDL_Window* theWindow() {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+    return window;
+  }
   testing_host::TempFolder folder;
+  std::string title;  // the program's own name for the window; empty: the settings' default
 };
 
 TEST_F(SdlHost, KeysBecomeSetOneScanCodes) {
@@ -201,8 +209,7 @@ TEST_F(SdlHost, ShowsThePictureThroughThePalette) {
   pc::outp(0x3C9, 21);
   pc::outp(0x3C9, 0);
   pc::endFrame();
-  SDL_Window* window = nullptr;
-  for (Uint32 id = 1; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+  SDL_Window* window = theWindow();
   ASSERT_NE(window, nullptr);
   int w = 0, h = 0;
   SDL_GetWindowSize(window, &w, &h);
@@ -241,6 +248,26 @@ TEST_F(SdlHost, ClosingTheWindowQuitsAndTheClockRuns) {
   push(e);
   pc::host().endFrame();
   EXPECT_TRUE(pc::quitRequested());
+}
+
+// Each program's window carries that program's own name: the game's is titled SOLTARIX, and a
+// program that boots with its own title (the credits program) has its window titled so.
+TEST_F(SdlHost, TheWindowIsTitledAfterTheGame) {
+  ASSERT_NE(theWindow(), nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(theWindow()), "SOLTARIX");
+}
+
+class CreditsProgramWindow : public SdlHost {
+ protected:
+  void SetUp() override {
+    title = "QUINTARO";
+    SdlHost::SetUp();
+  }
+};
+
+TEST_F(CreditsProgramWindow, IsTitledWithTheTitleItsProgramBootsWith) {
+  ASSERT_NE(theWindow(), nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(theWindow()), "QUINTARO");
 }
 
 }  // namespace

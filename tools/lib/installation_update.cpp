@@ -1,0 +1,246 @@
+// Bringing an installation up to date: each file of the fresh tree goes into the installation
+// only where nothing is there or where the record shows the file there is still the generator's.
+#include "tools/lib/installation_update.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <system_error>
+#include <vector>
+
+#include "tools/lib/generated_record.h"
+
+namespace tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool digits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// The unit a file belongs to: a level's file and header are one, every other file is its own.
+std::string unitOf(const std::string& rel) {
+  const std::string l = lower(rel);
+  if (l.rfind("levels/", 0) != 0 || l.size() < 12 || l.compare(l.size() - 4, 4, ".dat") != 0) return rel;
+  const std::string stem = l.substr(7, l.size() - 11);
+  for (const char* kind : {"cust", "conq"}) {
+    const std::string k(kind);
+    const char type = k == "cust" ? 'u' : 'o';
+    if (stem.size() == 7 && stem.rfind(k, 0) == 0 && digits(stem.substr(4)))
+      return std::string("level ") + type + std::to_string(std::stoi(stem.substr(4)));
+    const std::string header = std::string("hdrc") + type;
+    if (stem.size() > 5 && stem.size() <= 8 && stem.rfind(header, 0) == 0 && digits(stem.substr(5)))
+      return std::string("level ") + type + std::to_string(std::stoi(stem.substr(5)));
+  }
+  return rel;
+}
+
+// Whether a file or folder answers to rel when the names are read without regard to case, as the
+// game's file layer reads them.
+bool anyCaseThere(const fs::path& root, const std::string& rel) {
+  fs::path at = root;
+  size_t start = 0;
+  while (start <= rel.size()) {
+    const size_t end = std::min(rel.find('/', start), rel.size());
+    const std::string part = rel.substr(start, end - start);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(at / part, ec))) {
+      at /= part;
+    } else {
+      bool found = false;
+      for (fs::directory_iterator it(at, ec), stop; !ec && it != stop; it.increment(ec))
+        if (lower(it->path().filename().string()) == lower(part)) {
+          at = it->path();
+          found = true;
+          break;
+        }
+      if (!found) return false;
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+enum class Found { kMissing, kFile, kOther };
+
+// What the installation holds under rel: nothing, a plain file (with its checksum), or something
+// else (a folder, a link, a file under a name that differs in case, a file that cannot be read).
+Found lookAt(const fs::path& root, const std::string& rel, RecordedFile& now) {
+  std::error_code ec;
+  const fs::file_status s = fs::symlink_status(root / rel, ec);
+  if (s.type() == fs::file_type::regular) return fileChecksum(root / rel, now) ? Found::kFile : Found::kOther;
+  if (s.type() == fs::file_type::not_found || ec) return anyCaseThere(root, rel) ? Found::kOther : Found::kMissing;
+  return Found::kOther;
+}
+
+// Puts a copy of the fresh file at dst: written beside it and renamed into place. A missing file
+// is never put over one that appeared in the meantime; a file of the generator's is replaced only
+// while it still holds the bytes it was judged by.
+bool install(const fs::path& src, const fs::path& dst, bool missing, const RecordedFile& judged) {
+  std::error_code ec;
+  fs::create_directories(dst.parent_path(), ec);
+  const std::string temp = dst.string() + ".tmp";
+  if (ec || !fs::copy_file(src, temp, fs::copy_options::overwrite_existing, ec)) {
+    std::fprintf(stderr, "makedata: %s: %s\n", dst.c_str(), ec ? ec.message().c_str() : "cannot be written");
+    return false;
+  }
+  bool ok;
+  if (missing) {
+    ok = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0;
+    if (!ok && (errno == EINVAL || errno == ENOSYS)) ok = !fs::exists(fs::symlink_status(dst, ec)) && std::rename(temp.c_str(), dst.c_str()) == 0;
+    if (!ok && errno == EEXIST) {
+      // Something was put there meanwhile: it stays.
+      std::remove(temp.c_str());
+      return true;
+    }
+  } else {
+    RecordedFile now;
+    if (!fileChecksum(dst, now) || !(now == judged)) {
+      std::remove(temp.c_str());
+      return true;
+    }
+    ok = std::rename(temp.c_str(), dst.c_str()) == 0;
+  }
+  if (!ok) {
+    std::fprintf(stderr, "makedata: %s: %s\n", dst.c_str(), std::strerror(errno));
+    std::remove(temp.c_str());
+  }
+  return ok;
+}
+
+struct Member {
+  std::string rel;
+  Found found = Found::kMissing;
+  RecordedFile now, fresh;
+  bool same = false;  // the installation holds the fresh bytes already
+  bool ours = false;  // the installation holds the bytes the generator left there before
+};
+
+}  // namespace
+
+bool installationCurrent(const fs::path& root, const std::string& generator) {
+  GeneratedRecord record;
+  std::string why;
+  if (generator.empty() || generator == "-" || readRecord(root / kRecordName, record, why) != RecordState::kRead ||
+      record.generator != generator)
+    return false;
+  for (const auto& [rel, file] : record.files) {
+    std::error_code ec;
+    const fs::file_status s = fs::symlink_status(root / rel, ec);
+    if (file.player ? !(fs::exists(s) || anyCaseThere(root, rel)) : s.type() != fs::file_type::regular) return false;
+  }
+  return true;
+}
+
+bool updateInstallation(const fs::path& root, const fs::path& fresh, const std::string& generator,
+                        UpdateCounts* counts) {
+  UpdateCounts tally;
+  GeneratedRecord old;
+  std::string why;
+  const fs::path recordPath = root / kRecordName;
+  const RecordState state = readRecord(recordPath, old, why);
+  if (state == RecordState::kDamaged)
+    std::fprintf(stderr,
+                 "makedata: %s is damaged (%s): no file is brought up to date on its strength, only missing files "
+                 "are written; the README's \"A new version\" tells how to renew the installation\n",
+                 recordPath.c_str(), why.c_str());
+  const bool trusted = state == RecordState::kRead;
+
+  // The fresh tree's files by unit, in the order of their names.
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(fresh, ec), stop; !ec && it != stop; it.increment(ec))
+    if (it->is_regular_file()) files.push_back(fs::relative(it->path(), fresh).generic_string());
+  if (ec) {
+    std::fprintf(stderr, "makedata: %s: %s\n", fresh.c_str(), ec.message().c_str());
+    return false;
+  }
+  std::sort(files.begin(), files.end());
+  std::map<std::string, std::vector<Member>> units;
+  for (const std::string& rel : files) {
+    Member m;
+    m.rel = rel;
+    units[unitOf(rel)].push_back(m);
+  }
+
+  GeneratedRecord next;
+  next.generator = generator.empty() ? "-" : generator;
+  bool ok = true;
+  int earlierOthers = 0;
+  for (auto& [unit, members] : units) {
+    bool replace = true;
+    for (Member& m : members) {
+      m.found = lookAt(root, m.rel, m.now);
+      if (!fileChecksum(fresh / m.rel, m.fresh)) {
+        std::fprintf(stderr, "makedata: %s cannot be read\n", (fresh / m.rel).c_str());
+        return false;
+      }
+      m.same = m.found == Found::kFile && m.now == m.fresh;
+      const auto entry = old.files.find(m.rel);
+      m.ours = trusted && m.found == Found::kFile && entry != old.files.end() && entry->second == m.now;
+      replace = replace && (m.found == Found::kMissing || m.same || m.ours);
+    }
+    for (Member& m : members) {
+      if (m.same) {
+        next.files[m.rel] = m.fresh;
+        ++tally.current;
+      } else if (replace && ok) {
+        if (!install(fresh / m.rel, root / m.rel, m.found == Found::kMissing, m.now)) {
+          ok = false;
+        } else {
+          next.files[m.rel] = m.fresh;
+          ++(m.found == Found::kMissing ? tally.written : tally.renewed);
+          continue;
+        }
+        // Not written: what was there stays, and so does its line of the record.
+        if (m.ours) next.files[m.rel] = m.now;
+      } else if (m.ours) {
+        // The generator's own, unchanged, beside the player's half of a level: kept with it.
+        next.files[m.rel] = m.now;
+        ++tally.kept;
+      } else if (m.found != Found::kMissing) {
+        next.files[m.rel] = RecordedFile{0, 0, true};
+        ++tally.kept;
+        if (state == RecordState::kAbsent) ++(unit.rfind("level ", 0) == 0 ? tally.earlierLevels : earlierOthers);
+      }
+    }
+  }
+  // Files an earlier version wrote and this one does not: still the generator's while unchanged.
+  if (trusted)
+    for (const auto& [rel, file] : old.files) {
+      if (next.files.count(rel)) continue;
+      RecordedFile now;
+      const Found found = lookAt(root, rel, now);
+      if (file.player ? found != Found::kMissing : found == Found::kFile && now == file) next.files[rel] = file;
+    }
+
+  if (state == RecordState::kAbsent && tally.earlierLevels + earlierOthers > 0)
+    std::printf("makedata: %s was made by an earlier version: %d level files and %d other files differ from this "
+                "version's and are kept as they are, since it kept no record of what it wrote; the README's \"A new "
+                "version\" tells how to bring them up to date without losing your levels, saves, settings and "
+                "personalities\n",
+                root.c_str(), tally.earlierLevels, earlierOthers);
+  else if (tally.renewed > 0)
+    std::printf("makedata: %d files of %s brought up to date; %d that you made or changed kept as they are\n",
+                tally.renewed, root.c_str(), tally.kept);
+  std::fflush(stdout);
+  if (counts) *counts = tally;
+  // A damaged record stays as it is: nothing here could vouch for the files it lists.
+  if (state != RecordState::kDamaged && !writeRecord(recordPath, next)) return false;
+  return ok;
+}
+
+}  // namespace tools

@@ -1,0 +1,36 @@
+// Bringing an installation up to date from a tree the generator has just written in full, by the
+// record of what it wrote before (generated_record.h). A file the generator wrote and the player
+// never changed is the generator's own, and a new version replaces it; a file the player made or
+// changed is kept byte for byte, and so is every file of an installation whose record is missing
+// or damaged, except where it already holds the new bytes.
+#pragma once
+#include <filesystem>
+#include <string>
+
+namespace tools {
+
+// What an update did, file by file.
+struct UpdateCounts {
+  int written = 0;  // missing, written
+  int renewed = 0;  // the generator's own from before, replaced by the new bytes
+  int current = 0;  // already the new bytes, left as they are
+  int kept = 0;     // the player's (or of unknown origin), kept
+  int earlierLevels = 0;  // kept level files of an installation made before the record existed
+};
+
+// Whether the installation is as the generator named `generator` left it: its record is sound,
+// names that generator, and every file it lists is there. Nothing need be written then.
+bool installationCurrent(const std::filesystem::path& root, const std::string& generator);
+
+// Moves the files of the fresh tree into the installation at root where they are missing or are
+// the generator's own, leaves every other file as it is, and writes the new record naming
+// `generator`. A level's file and header ("levels/cust<nnn>.dat" with "levels/hdrcu<n>.dat",
+// "levels/conq<nnn>.dat" with "levels/hdrco<n>.dat") go together: when either is the player's,
+// neither is written. A damaged record is named on standard error with what is wrong, and nothing
+// is replaced on its strength (it is left as it is, for the player to look at); an installation
+// without a record but with files of the generator's names says once, in one line, that they come
+// from an earlier version. False, with a message, when a file cannot be written.
+bool updateInstallation(const std::filesystem::path& root, const std::filesystem::path& fresh,
+                        const std::string& generator, UpdateCounts* counts = nullptr);
+
+}  // namespace tools
