@@ -73,7 +73,9 @@ void InfoRequester::Create(const char* t, const char* x, const char* picName, SL
   style = s;
   textWidth = 159;
   SetTxtWindow(0, 0, textWidth, 90);
-  // A box opened without a title or a text shows none, not the one the box before it had.
+  // A new box replaces the open one whole: without a title or a text it shows none, not the one the
+  // box before it had, which would put an earlier box's words under the new one's (so a title
+  // with no text, given while a box is up, closes that box rather than retitling its text).
   title[0] = text[0] = 0;
   if (t && t[0]) {
     titleTPI.dfi = font_info[1];

@@ -118,7 +118,6 @@ TEST_F(PlaybackTest, InTheLowResolutionModeAVideoCanGoStraightToVideoMemory) {
   ASSERT_EQ(LqScreenSetup(Lq_SCREEN_MODE_320_200_8, 320, 200, nullptr), 1);
   f.video.Width = 160;
   f.video.Height = 100;
-  f.video.Frames = 1;
   f.video.Frames = 2;
   UBYTE before[768] = {50};  // what the screen showed before
   LqPaletteSet(before);
