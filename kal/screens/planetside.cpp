@@ -824,8 +824,7 @@ MyGadget WithHelp(MyGadget g, MyGadgetFn help) {
   return g;
 }
 // Only the team circles, the mini-map and the map's top and bottom edges take the right button
-// too; the instruments' help shows
-// even while the gadget help is switched off (F1).
+// too; the instruments' help shows even while the gadget help is switched off (F1).
 MyGadget LeftOnly(MyGadget g) {
   g.flags &= ~ULONG(MYG_RIGHT);
   return g;
