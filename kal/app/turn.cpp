@@ -200,19 +200,18 @@ void process_packets() {
   // The start order is the host's. In a session being set up that is the player who hosts it now:
   // once the first host has left, the start order of player 0 alone would leave the others in a
   // session nobody can start, though the player hosting in its place is offered Go.
-  const SLONG starter = sessionSeats.open ? sessionSeats.host : 0;
-  if (!control.Flags.Has(GF_GAME_START) && starter >= 0 && packets[starter].Action == PA_STARTGAME) {
-    const Packet& start = packets[starter];
-    // A start order the custom screen refuses leaves the session open, on every machine alike.
-    if (ifcCustom.TakeStartOrder(start.X, start.Y, start.Z)) {
-      // A pause left over from the last game ends here, on the same turn on every machine: no
-      // screen switch lifts it, since that would happen on one machine only.
-      runFlags.Paused = 0;
-      LqNetworkShutDownListeners();
-      if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
-    }
+  const BBOOL inSession = sessionSeats.open;
+  const SLONG starter = inSession ? sessionSeats.host : 0;
+  const bool startOrdered =
+      !control.Flags.Has(GF_GAME_START) && starter >= 0 && packets[starter].Action == PA_STARTGAME;
+  const Packet start = startOrdered ? packets[starter] : Packet{};
+  // The players whose quit or leave goes round in this turn, the same on every machine.
+  UBYTE leaving = 0;
+  for (UBYTE i = 0; i < MAX_PLAYERS; ++i) {
+    const UBYTE action = packets[i].Action;
+    if (!kal.players[i].computer && kal.players[i].Valid() && (action == PA_QUIT || action == PA_LEAVESESSION))
+      leaving = UBYTE(leaving | (1 << i));
   }
-
   const Packet& local = packets[localPlayer];
   for (UBYTE i = 0; i < MAX_PLAYERS; ++i) {
     if (kal.players[i].computer) continue;
@@ -241,6 +240,26 @@ void process_packets() {
         std::printf("DETECTED OUT OF SYNC!!!!!!!!!!!!!!!!\n");
         std::fflush(stdout);
       }
+    }
+  }
+
+  // The start order is taken once the turn's joins, leaves and quits have gone round. Taken before
+  // them, it was judged against the seats each machine held when the turn began, which differ
+  // while a join order is on its way (two joiners let in together each seat the other from the
+  // session's rows before the other's join has gone round): the host started and both joiners
+  // refused, and every machine's game was lost. A quit in the same turn then found the session
+  // closed and was taken as a quit in play, its seat kept for a player the planet's generation
+  // made live again, so that the landing waited for a machine that had gone. After them every
+  // machine in the session holds the same seats, and frees a quitter's seat as a quit a turn
+  // earlier does. A machine that left the session in this turn starts nothing.
+  if (startOrdered && (!inSession || sessionSeats.open)) {
+    // A start order the custom screen refuses leaves the session open, on every machine alike.
+    if (ifcCustom.TakeStartOrder(start.X, start.Y, start.Z, leaving)) {
+      // A pause left over from the last game ends here, on the same turn on every machine: no
+      // screen switch lifts it, since that would happen on one machine only.
+      runFlags.Paused = 0;
+      LqNetworkShutDownListeners();
+      if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
     }
   }
 

@@ -305,11 +305,11 @@ TEST_F(CustomSetUpTest, AStartOrderNotWholeIsRefusedOnEveryMachineAndTheSessionS
       const size_t refused = log.find("START ORDER REFUSED\n");
       ASSERT_NE(refused, std::string::npos) << "machine " << i << ":\n" << Tail(log);
       EXPECT_EQ(count(log, "START ORDER REFUSED"), 1u) << "machine " << i;
-      // Refused on the very turn the forged order went round: its trace is the next line.
-      const size_t next = refused + std::strlen("START ORDER REFUSED\n");
-      const size_t forged = log.find(c.trace, next);
+      // Refused on the very turn the forged order went round, once its orders were played: the
+      // forged order's trace is the line before.
+      const size_t forged = log.find(c.trace);
       ASSERT_NE(forged, std::string::npos) << "machine " << i << ":\n" << Tail(log);
-      EXPECT_EQ(log.find('\n', next), forged + std::strlen(c.trace) - 1) << "machine " << i;
+      EXPECT_EQ(forged + std::strlen(c.trace), refused) << "machine " << i << ":\n" << Tail(log);
       EXPECT_EQ(log.find("Loading levels\\"), log.find("Loading levels\\", forged)) << "machine " << i;
       EXPECT_NE(log.find(":(2)[p=0]" + std::to_string(level) + ",0,3,0,0\n", forged), std::string::npos)
           << "machine " << i << ":\n" << Tail(log);
