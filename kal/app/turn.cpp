@@ -134,6 +134,14 @@ static void quitPacket(UBYTE i) {
   }
 }
 
+// The trace of an order carried out.
+static void traceOrder(UBYTE i, const Packet& p) {
+  if (p.Action == PA_NULL) return;
+  std::printf("%d:(%d)[p=%d]%d,%d,%d,%d,%d\n", int(control.Turn), int(p.Action), int(i), int(p.X), int(p.Y),
+              int(p.Z), int(p.A), int(p.B));
+  std::fflush(stdout);
+}
+
 static void applyPacket(UBYTE i, Packet& p) {
   switch (p.Action) {
     case PA_QUIT:
@@ -213,6 +221,8 @@ void process_packets() {
       leaving = UBYTE(leaving | (1 << i));
   }
   const Packet& local = packets[localPlayer];
+  // This machine's player quits in this turn.
+  const bool quitting = runFlags.Network && local.Action == PA_QUIT && kal.players[localPlayer].Valid();
   for (UBYTE i = 0; i < MAX_PLAYERS; ++i) {
     if (kal.players[i].computer) continue;
     Packet& p = packets[i];
@@ -220,15 +230,22 @@ void process_packets() {
     // statistics screen's leave, which the packet check takes from such a player only.
     const bool out = !kal.players[i].Valid();
     if (out && p.Action != PA_LEAVE_STAT_SCREEN) continue;
-    if (p.Action != PA_NULL) {
-      std::printf("%d:(%d)[p=%d]%d,%d,%d,%d,%d\n", int(control.Turn), int(p.Action), int(i), int(p.X),
-                  int(p.Y), int(p.Z), int(p.A), int(p.B));
-      std::fflush(stdout);
-    }
+    traceOrder(i, p);
     applyPacket(i, p);
     p.Action = PA_NULL;
     // An order whose data block never came: no later order and no step of this turn is played.
     if (Packet::blastLost) {
+      // A machine whose player quits in this turn ends as the quit it is, whatever it still waited
+      // for of the orders before its own. Its quit has gone round: the others play on without it
+      // and want nothing more of it. Ended as a lost game, its run failed for a quit.
+      if (quitting && i < localPlayer) {
+        Packet::blastLost = 0;
+        Packet& own = packets[localPlayer];
+        traceOrder(localPlayer, own);
+        quitPacket(localPlayer);
+        own.Action = PA_NULL;
+        return;
+      }
       network_game_lost();
       return;
     }

@@ -681,6 +681,40 @@ TEST_F(PacketTest, AGroupOrderWhoseListNeverComesEndsTheNetworkGameNamingItsSend
   reset_run_end();
 }
 
+// Player 2 quits in a turn in which player 1 gives a band order, and player 2's machine never gets
+// player 1's list (the receive gave up after the time limit, or was refused). Its quit has gone
+// round, so the others play on without it: it ends as its quit does, with exit code 0, not as a
+// lost game, and plays no step of the turn.
+TEST_F(PacketTest, AMachineWhoseQuitGoesRoundWithAListItNeverGetsEndsAsItsQuit) {
+  networkExchangeHook = peerExchange;
+  for (auto receive : {blockGivenUp, blockRefused}) {
+    resetCoreGlobals();
+    reset_run_end();
+    RecordAllStages();
+    stageCalls.clear();
+    networkReceiveHook = receive;
+    runFlags.Network = 1;
+    control.NoPlayers = 3;
+    control.Flags.Set(GF_GAME_START);
+    localPlayer = 2;
+    peerPacket = Packet{};
+    peerPacket.SetPacket(PA_GROUP, 2, 0, 0, 2);
+    packets[2].Action = PA_QUIT;
+    const std::string out = RunTurnCapturingOutput();
+    EXPECT_NE(out.find("0:(18)[p=1]2,0,0,2,0\nGROUP Action:2(2) 0:(1)[p=2]0,0,0,0,0\nPA_QUIT NETWORK***LOCAL QUIT"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("NETWORK GAME ENDED"), std::string::npos) << out;
+    EXPECT_EQ(run_exit_code(), 0);
+    EXPECT_TRUE(control.Flags.Has(GF_QUIT_GAME));
+    EXPECT_EQ(runFlags.Network, 0);
+    EXPECT_TRUE(stageCalls.empty()) << "the turn's step ran";
+    EXPECT_EQ(Packet::blastLost, 0);
+  }
+  networkReceiveHook = nullptr;
+  reset_run_end();
+}
+
 TEST_F(PacketTest, DataBlastOutsideANetworkGameIsACopy) {
   unsigned char source[4] = {1, 2, 3, 4};
   unsigned char dest[6];
