@@ -670,7 +670,6 @@ void ipx_clear_session_record(UWORD gameId) {
   last_pkt_size = 0;
   player_loggon = 0;
   ipx_missing_player = -1;
-  advertClockStarted = false;
   advertTurnTaken = 0;
   advertPlayersTaken = 0;
   clearTransfers();
@@ -693,10 +692,7 @@ SLONG ipx_session_list(IPXSession* buffer, SLONG limit) {
     SLONG k = 0;
     while (k < stored && std::memcmp(buffer[k].header.node, s.header.node, 6) != 0) ++k;
     if (k < stored) {
-      // A repeat of the same host replaces the one stored only when it is not older.
-      const IPXSession& had = buffer[k];
-      if (s.header.turn > had.header.turn || (s.header.turn == had.header.turn && s.numPlayers >= had.numPlayers))
-        buffer[k] = s;
+      buffer[k] = s;
     } else if (stored < limit) {
       buffer[stored++] = s;
     } else {
@@ -826,6 +822,8 @@ void fillAdvertSlot0() {
 void ipx_update() {
   if (!_IPXHandler || _IPXHandler->state != 1 || ownPlayer() != hostPlayer()) return;
   const SLONG now = net_rated_ticks();
+  // The clock runs from the first call of the program on (a block set anew is a new program's):
+  // a session created later advertises at once when the last advertisement is long past.
   if (!advertClockStarted) {
     advertClockStarted = true;
     advertClock = now;

@@ -144,6 +144,49 @@ TEST_F(NetFixture, ListingTakesOnlyAdvertisementsThatNameTheirHost) {
   EXPECT_EQ(std::memcmp(e.Session.Reserved, reserved, 10), 0);
 }
 
+// A listing with room for one: host 2's advertisement, then a second of the same host with fewer
+// players and an older turn, which replaces it, and then host 4's, for which there is no room.
+TEST_F(NetFixture, ASecondAdvertisementOfAStoredHostReplacesItAndNoRoomEndsTheListing) {
+  startService();
+  net.inbox = {advert(2, {{2, row(2, "TWO")}, {3, row(3, "X")}, {5, row(5, "Y")}}, 9),
+               advert(2, {{2, row(2, "TWO")}, {3, row(3, "X")}}, 4), advert(4, {{4, row(4, "FOUR")}})};
+  TqNetworkSessionList list[1];
+  EXPECT_EQ(LqNetworkSessionList(list, 1), 1);
+  EXPECT_EQ(+list[0].Session.HostPlayerNumber, 2);
+  EXPECT_EQ(+list[0].NumberOfPlayers, 2);
+  EXPECT_EQ(+list[0].Player[5].Id, 0);
+}
+
+// The advertising clock runs from the host's first call on. A session created again later, its
+// last advertisement long past, advertises in its first call; the next goes a second later.
+TEST_F(NetFixture, ASessionCreatedAgainAdvertisesAtOnceWhenTheLastAdvertisementIsLongPast) {
+  host({});
+  auto adverts = [&] {
+    size_t n = 0;
+    for (const Sent& s : net.sent) n += s.command == 3 && s.header().type == IPXT_ADVERT ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(LqNetworkUpdate(), 1);
+  EXPECT_EQ(adverts(), 0u) << "the first call starts the clock";
+  pc::waitTicks(IPX_RESEND_TICKS + 1);
+  EXPECT_EQ(LqNetworkUpdate(), 1);
+  EXPECT_EQ(adverts(), 1u);
+
+  LqNetworkSessionStop(0);
+  TqNetworkService service{nullptr, 7, NST_IPX, 2};
+  ASSERT_EQ(LqNetworkServiceStart(&service), 1);
+  TqNetworkSession session{};
+  std::strcpy(session.Name, "GAME");
+  session.MaxPlayers = 4;
+  ASSERT_EQ(LqNetworkSessionCreate(&session, "HOST"), 1);
+  pc::waitTicks(IPX_RESEND_TICKS + 1);
+  net.sent.clear();
+  EXPECT_EQ(LqNetworkUpdate(), 1);
+  EXPECT_EQ(adverts(), 1u);
+  EXPECT_EQ(LqNetworkUpdate(), 1);
+  EXPECT_EQ(adverts(), 1u);
+}
+
 TEST_F(NetFixture, CreatingCutsTheNameClampsTheLimitAndYieldsToAnAdvertisedName) {
   startService();
   TqNetworkSession s{};
