@@ -167,16 +167,27 @@ for ((round = 1; round <= rounds; ++round)); do
       band) [ "$(grep -o "EXCHANGE COMPLETE" "$work/m$i.log" | wc -l)" -eq $((4 * players)) ] || ok=0 ;;
       bandquit) [ "$(grep -o "EXCHANGE COMPLETE" "$work/m$i.log" | wc -l)" -eq $((players + 2 * last)) ] || ok=0 ;;
       startquit) grep -qs "START ORDER REFUSED" "$work/m$i.log" && ok=0 ;;
-      startjoin) [ "$(grep -c "START ORDER REFUSED" "$work/m$i.log")" -eq 1 ] || ok=0 ;;
+      startjoin)
+        # Refused once on the host, and on each joiner in the session by then: a joiner let in a
+        # turn later never sees the order.
+        refused=$(grep -c "START ORDER REFUSED" "$work/m$i.log")
+        { [ "$refused" -eq 1 ] || { [ "$i" -ne 0 ] && [ "$refused" -eq 0 ]; }; } || ok=0
+        ;;
     esac
     if [ -z "$ref" ]; then ref=$i; else cmp -s "$root/save/net$ref.sav" "$root/save/net$i.sav" || ok=0; fi
   done
   pids=()
+  # How many joins went round with the refused start order, on the host.
+  joins=""
+  if [ "$case" = startjoin ]; then
+    turn=$(grep -o "[0-9]*:(2)\[p=0\][0-9]*,[0-9]*,1,0,0" "$work/m0.log" | head -1 | cut -d: -f1)
+    [ -n "$turn" ] && joins=", $(grep -cE "(^|[^0-9])$turn:\(26\)" "$work/m0.log") joins with the start order"
+  fi
   if [ "$ok" -eq 1 ]; then
-    echo "round $round: ok (exit codes $codes)"
+    echo "round $round: ok (exit codes $codes$joins)"
   else
     failed=$((failed + 1))
-    echo "round $round: FAILED (exit codes $codes); logs kept in $work/failed$round"
+    echo "round $round: FAILED (exit codes $codes$joins); logs kept in $work/failed$round"
     mkdir -p "$work/failed$round" && cp "$work"/m*.log "$work/failed$round/"
     trap - EXIT
   fi
