@@ -536,14 +536,18 @@ INSTANTIATE_TEST_SUITE_P(Races, StartAndQuitInOneTurnTest,
                          });
 
 // The joiners wait at the custom screen before the host creates its session, and all click Join
-// as they first hear it: the host lets two of them in or more before the advertisement that tells
-// them their rows, and each seats the others from those rows before their join orders have gone
-// round. The host gives its start order in the frame it sees the second player in the session's
-// rows, its own seat the only one it holds: the order goes round in the joiners' first turn,
-// beside their join orders. Every machine refuses it alike and nobody starts; the session stays
-// open with every joiner seated, and the host's Go then starts the game with all of them, in step
-// to the turn count. Three machines without loss and four through 10 % loss (scripts/netends_soak.sh
-// runs more rounds of both).
+// as they first hear it: the host lets them in before the advertisement that tells them their
+// rows, and each seats the others from those rows before their join orders have gone round. The
+// host gives its start order in the frame it sees the second player in the session's rows, its own
+// seat the only one it holds: the order goes round in the first joiner's first turn, beside its
+// join order and those of the joiners let in with it. Every machine in the session then refuses it
+// alike and nobody starts; the session stays open with every joiner seated, and the host's Go then
+// starts the game with all of them, in step to the turn count. Three machines without loss, whose
+// joiners all hear the session's first advertisement and are let in within the second it takes the
+// next, so that two joins go round with the order; and four through 10 % loss, at the network time
+// rate of 10, where a joiner slower than the tenth of a second the next advertisement takes joins a
+// turn or more later and never sees the order (scripts/netends_soak.sh startjoin: two joins or more
+// in most rounds).
 class StartInTheJoinersFirstTurnTest : public CustomSetUpTest, public ::testing::WithParamInterface<RaceCase> {};
 TEST_P(StartInTheJoinersFirstTurnTest, EveryMachineRefusesItAndTheNextGoStartsThemAll) {
   const RaceCase& c = GetParam();
@@ -562,36 +566,50 @@ TEST_P(StartInTheJoinersFirstTurnTest, EveryMachineRefusesItAndTheNextGoStartsTh
   pids[0] = Start(0, settings, turns);
   for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
 
-  EXPECT_NE(Log(0).find("NETPLAY: the start order was refused; player 0 presses Go once its players sit\n"),
+  const std::string host = Log(0);
+  EXPECT_NE(host.find("NETPLAY: the start order was refused; player 0 presses Go once its players sit\n"),
             std::string::npos)
-      << Tail(Log(0));
+      << Tail(host);
   const std::string early = ":(2)[p=0]" + std::to_string(level) + ",0,1,0,0\n";
   const std::string start = ":(2)[p=0]" + std::to_string(level) + ",0," + std::to_string((1 << n) - 1) + ",0,0\n";
+  // The joiners whose join orders went round with the early start order, as the host saw them.
+  const std::string hostTurn = turnOf(host, early);
+  ASSERT_FALSE(hostTurn.empty()) << Tail(host);
+  std::vector<bool> raced(static_cast<size_t>(n), false);
+  raced[0] = true;
+  int joins = 0;
+  for (int j = 1; j < n; ++j) {
+    raced[size_t(j)] = host.find(hostTurn + ":(26)[p=" + std::to_string(j) + "]0,0,0,0,0\n") != std::string::npos;
+    joins += raced[size_t(j)] ? 1 : 0;
+  }
+  EXPECT_GE(joins, c.loss == 0 ? 2 : 1) << "the joins that went round with the start order\n" << Tail(host);
   std::vector<int> players;
   for (int i = 0; i < n; ++i) {
     players.push_back(i);
     const std::string log = Log(i);
     SCOPED_TRACE("machine " + std::to_string(i) + ":\n" + Tail(log));
-    // Refused once, in the turn of the early order, which carried two joins or more.
-    const std::string turn = turnOf(log, early);
-    ASSERT_FALSE(turn.empty());
-    int joins = 0;
-    for (int j = 1; j < n; ++j)
-      joins += log.find(turn + ":(26)[p=" + std::to_string(j) + "]0,0,0,0,0\n") != std::string::npos ? 1 : 0;
-    EXPECT_GE(joins, 2) << "the joins that went round with the start order";
-    EXPECT_EQ(count(log, "START ORDER REFUSED\n"), 1u);
-    // Refused once the turn's orders were played: only they stand between the order and its refusal.
-    const size_t from = log.find(early) + early.size(), refused = log.find("START ORDER REFUSED\n");
-    ASSERT_NE(refused, std::string::npos);
-    ASSERT_LT(from, refused);
-    for (size_t at = from, end = 0; at < refused; at = end + 1) {
-      end = log.find('\n', at);
-      EXPECT_EQ(log.compare(at, turn.size() + 4, turn + ":(26"), 0) << log.substr(at, end - at);
-    }
-    EXPECT_NE(log.find(start, log.find(early)), std::string::npos);
     // The joiners took their seats in the order the host let them in.
     const size_t as = log.find("JOINED SESSION AS ");
     const int player = i == 0 ? 0 : as == std::string::npos ? -1 : std::atoi(log.c_str() + as + 18);
+    ASSERT_GE(player, 0);
+    if (raced[size_t(player)]) {
+      // Refused once the turn's orders were played: only the joins of the order's turn stand
+      // between the order and its refusal.
+      const std::string turn = turnOf(log, early);
+      ASSERT_FALSE(turn.empty());
+      EXPECT_EQ(count(log, "START ORDER REFUSED\n"), 1u);
+      const size_t from = log.find(early) + early.size(), refused = log.find("START ORDER REFUSED\n");
+      ASSERT_NE(refused, std::string::npos);
+      ASSERT_LT(from, refused);
+      for (size_t at = from, end = 0; at < refused; at = end + 1) {
+        end = log.find('\n', at);
+        EXPECT_EQ(log.compare(at, turn.size() + 4, turn + ":(26"), 0) << log.substr(at, end - at);
+      }
+    } else {
+      EXPECT_EQ(log.find(early), std::string::npos);
+      EXPECT_EQ(log.find("START ORDER REFUSED"), std::string::npos);
+    }
+    EXPECT_NE(log.find(start), std::string::npos);
     EXPECT_NE(log.find("done (players=" + std::to_string(n) + ") (I am " + std::to_string(player) + ")\n"),
               std::string::npos);
     EXPECT_NE(log.find("(PlayersReady=" + std::to_string(n) + ")\nGAME START ON "), std::string::npos);
