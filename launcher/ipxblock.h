@@ -23,7 +23,12 @@ struct IPXServiceBlock {
   uint8_t hostPlayer;
   uint8_t destNetwork[4];
   uint8_t destNode[6];
-  uint8_t reserved1[18];
+  // The linear address of the launcher's table of the senders of slots 1 to 19: for slot i, at
+  // 10 x i, the network number (4) and node address (6) the IPX header of its packet gave, written
+  // by each poll beside the slot. 0: no table. A packet's own header names a sender anybody can
+  // write; this is where the packet really came from.
+  uint32_t senders;
+  uint8_t reserved1[14];
   // The 28 bytes from ownNetwork to ownInUse have the layout of a session's player row.
   uint8_t ownNetwork[4];
   uint8_t ownNode[6];
@@ -39,6 +44,7 @@ static_assert(sizeof(IPXServiceBlock) == 10888);
 static_assert(offsetof(IPXServiceBlock, state) == 8);
 static_assert(offsetof(IPXServiceBlock, destNetwork) == 12);
 static_assert(offsetof(IPXServiceBlock, destNode) == 16);
+static_assert(offsetof(IPXServiceBlock, senders) == 22);
 static_assert(offsetof(IPXServiceBlock, ownNetwork) == 40);
 static_assert(offsetof(IPXServiceBlock, ownName) == 50);
 static_assert(offsetof(IPXServiceBlock, ownInUse) == 66);
@@ -49,6 +55,7 @@ constexpr uint32_t IPX_SLOT_SIZE = 540;
 constexpr uint32_t IPX_SLOTS = 20;
 constexpr uint32_t IPX_MAX_SEND_ROWS = 8;
 constexpr uint32_t IPX_ROWS_OFFSET = 628;  // sendRows: the start of slot 1
+constexpr uint32_t IPX_SENDER_SIZE = 10;   // a row of the senders' table: network, node
 static_assert(offsetof(IPXServiceBlock, slots) + IPX_SLOT_SIZE == IPX_ROWS_OFFSET);
 
 // Handler commands.

@@ -17,7 +17,9 @@
 namespace {
 
 constexpr uint32_t kEcbOffset = sizeof(IPXServiceBlock);  // ECB buffers follow the block
-constexpr uint32_t kDataSize = kEcbOffset + ECB_BUFFERS * ECB_BUFFER_SIZE;
+// The senders' table (IPXServiceBlock::senders) follows the ECB buffers.
+constexpr uint32_t kSendersOffset = kEcbOffset + ECB_BUFFERS * ECB_BUFFER_SIZE;
+constexpr uint32_t kDataSize = kSendersOffset + IPX_SLOTS * IPX_SENDER_SIZE;
 constexpr uint32_t kRecvFragment = 570;  // IPX header and 540 data bytes
 constexpr uint8_t kIret = 0xCF;
 
@@ -107,6 +109,10 @@ void poll_listens(IPXServiceBlock* b) {
       // A short datagram leaves zeros behind it, never the bytes of an earlier one.
       std::memcpy(b->slots[i], header + pc::ipx::hdr::kSize, data);
       std::memset(b->slots[i] + data, 0, IPX_SLOT_SIZE - data);
+      // Where it came from, as the driver gives it, whatever the packet's own header claims.
+      uint8_t* sender = dataAt(kSendersOffset + i * IPX_SENDER_SIZE, IPX_SENDER_SIZE);
+      std::memcpy(sender, header + pc::ipx::hdr::kSrcNetwork, 4);
+      std::memcpy(sender + 4, header + pc::ipx::hdr::kSrcNode, 6);
       b->arrived[i] = 1;
     }
     post_listen(i);
@@ -180,6 +186,8 @@ bool vectorFree(uint8_t v, uint16_t& segment, uint16_t& offset) {
 
 bool hook_vector() {
   std::memset(launcher_block(), 0, sizeof(IPXServiceBlock));
+  std::memset(dataAt(kSendersOffset, IPX_SLOTS * IPX_SENDER_SIZE), 0, IPX_SLOTS * IPX_SENDER_SIZE);
+  launcher_block()->senders = launcher_block_linear() + kSendersOffset;
   for (uint16_t v = 0x60; v <= 0x65; ++v) {
     uint16_t segment = 0, offset = 0;
     if (!vectorFree(uint8_t(v), segment, offset)) continue;

@@ -10,11 +10,22 @@
 #   band     nobody leaves: every player gives a band order (a group order, whose list of creatures
 #            follows its packet) at the event turn and 20, 40 and 60 turns later, all in the same
 #            turns, and every machine must have every list (4 x players "EXCHANGE COMPLETE" each)
+#   bandquit every player gives a band order at the event turn, 20 and 40 turns later, but the last
+#            player quits in place of its second one: it must end as its quit, the others must have
+#            every list of the players still there
+#   startquit the host gives its start order in the turn after all sit, and a joiner (the middle one
+#            in odd rounds, the last one in even rounds) quits in that same turn: the others start
+#            with its seat empty
+#   startjoin the joiners wait at the custom screen before the host creates its session and join as
+#            they hear it; the host gives its start order as soon as a second player is in its rows,
+#            before the join orders have gone round: every machine refuses it alike, and the host's
+#            Go then starts them all
 # Every round must end every machine with exit code 0, the machine that left with its own line
 # (left the session, won, wiped out, quit), and the others with identical saves at the turn count.
 # Prints one line per round and a summary; exits 1 when any round failed.
 #
 #   scripts/netends_soak.sh <case> [rounds] [players] [loss %] [reorder %] [turns] [event turn]
+#                                       (the event turn plays no part in startquit and startjoin)
 #                                       (defaults: 10 3 10 10 400 300; for win 2400 2000, since
 #                                        the goal is goop stored, which no base holds by turn 300)
 #   SOLTARIX_BUILD=build-asan scripts/netends_soak.sh wipeout   (which build folder; default build)
@@ -37,13 +48,13 @@ fi
 build="${SOLTARIX_BUILD:-build}"
 rate="${SOLTARIX_SOAK_RATE:-1}"
 case "$case" in
-  leave | setupquit | win | wipeout | quit | band) ;;
+  leave | setupquit | win | wipeout | quit | band | bandquit | startquit | startjoin) ;;
   *)
-    echo "netends_soak: the case is leave, setupquit, win, wipeout, quit or band" >&2
+    echo "netends_soak: the case is leave, setupquit, win, wipeout, quit, band, bandquit, startquit or startjoin" >&2
     exit 1
     ;;
 esac
-if [ "$case" = band ] && [ $((event + 60)) -ge "$turns" ]; then
+if { [ "$case" = band ] || [ "$case" = bandquit ]; } && [ $((event + 60)) -ge "$turns" ]; then
   echo "netends_soak: the band orders' last turn, $((event + 60)), must come before turn $turns" >&2
   exit 1
 fi
@@ -70,7 +81,7 @@ last=$((players - 1))
 # The machine that leaves, and the line it ends with (none for band orders).
 case "$case" in
   leave | setupquit | win) leaver=1 ;;
-  band) leaver=-1 ;;
+  band | startjoin) leaver=-1 ;;
   *) leaver=$last ;;
 esac
 failed=0
@@ -78,7 +89,12 @@ for ((round = 1; round <= rounds; ++round)); do
   rm -f "$root"/save/net*.sav
   pids=()
   ok=1
-  for ((i = 0; i < players; ++i)); do
+  [ "$case" = startquit ] && leaver=$((round % 2 == 1 ? 1 : last))
+  # The order the machines start in: for startjoin the joiners first, the host once they wait.
+  order=()
+  for ((i = 0; i < players; ++i)); do order+=("$i"); done
+  [ "$case" = startjoin ] && order=("${order[@]:1}" 0)
+  for i in "${order[@]}"; do
     extra=()
     if [ "$i" -eq 0 ]; then mode="custom:host:$players:$(((round % 20) + 1))"; else mode="custom:join"; fi
     case "$case" in
@@ -94,6 +110,15 @@ for ((round = 1; round <= rounds; ++round)); do
       wipeout) extra+=(SOLTARIX_NETPLAY_WIPEOUT="$event:$leaver") ;;
       quit) [ "$i" -eq "$leaver" ] && extra+=(SOLTARIX_NETPLAY_FORGE="$event:1") ;;
       band) extra+=(SOLTARIX_NETPLAY_GROUP="$event,$((event + 20)),$((event + 40)),$((event + 60))") ;;
+      bandquit)
+        extra+=(SOLTARIX_NETPLAY_GROUP="$event,$((event + 20)),$((event + 40))")
+        [ "$i" -eq "$leaver" ] && extra+=(SOLTARIX_NETPLAY_FORGE="$((event + 20)):1")
+        ;;
+      startquit)
+        [ "$i" -eq 0 ] && extra+=(SOLTARIX_NETPLAY_GO="seated:$players")
+        [ "$i" -eq "$leaver" ] && extra+=(SOLTARIX_NETPLAY_QUIT="$players:order")
+        ;;
+      startjoin) [ "$i" -eq 0 ] && extra+=(SOLTARIX_NETPLAY_GO="rows:2") ;;
     esac
     env SOLTARIX_ROOT="$root" SOLTARIX_HEADLESS=1 SOLTARIX_CD='' SOLTARIX_IPX=1 \
       SOLTARIX_IPX_PORT="$base" SOLTARIX_IPX_PORTS=8 SOLTARIX_IPX_LOSS="$loss" SOLTARIX_IPX_REORDER="$reorder" \
@@ -101,9 +126,13 @@ for ((round = 1; round <= rounds; ++round)); do
       SOLTARIX_NETPLAY="$mode" \
       SOLTARIX_NETPLAY_TURNS="$turns" SOLTARIX_NETPLAY_SEED=$((round * 10 + i)) \
       SOLTARIX_NETPLAY_SAVE="save\\net$i.sav" "${extra[@]}" "$build"/main -xENDS >"$work/m$i.log" 2>&1 &
-    pids+=($!)
+    pids[$i]=$!
+    # Each machine joins once the one before is in; the joiners of startjoin wait at the custom
+    # screen for the host (their player numbers are the host's to give).
+    ready="NETPLAY: player $i in session"
+    [ "$case" = startjoin ] && [ "$i" -ne 0 ] && ready="NETPLAY: waits at the custom screen"
     for ((t = 0; t < 600; ++t)); do
-      grep -qs "NETPLAY: player $i in session" "$work/m$i.log" && break
+      grep -qs "$ready" "$work/m$i.log" && break
       sleep 0.1
     done
   done
@@ -121,21 +150,44 @@ for ((round = 1; round <= rounds; ++round)); do
         win) grep -qs "NETPLAY: player $i won at turn" "$work/m$i.log" || ok=0 ;;
         wipeout) grep -qs "NETPLAY: player $i wiped out at turn" "$work/m$i.log" || ok=0 ;;
         quit) grep -qs "LOCAL QUIT" "$work/m$i.log" || ok=0 ;;
+        bandquit)
+          grep -qs "LOCAL QUIT" "$work/m$i.log" || ok=0
+          grep -qs "NETWORK GAME ENDED" "$work/m$i.log" && ok=0
+          ;;
+        startquit)
+          grep -qs "NETPLAY: player $i gives the quit order at the custom screen" "$work/m$i.log" || ok=0
+          grep -qs "Loading levels" "$work/m$i.log" && ok=0
+          ;;
       esac
       continue
     fi
     grep -qs "NETWORK GAME WRITTEN AT TURN $turns" "$work/m$i.log" || ok=0
-    if [ "$case" = band ]; then
-      [ "$(grep -o "EXCHANGE COMPLETE" "$work/m$i.log" | wc -l)" -eq $((4 * players)) ] || ok=0
-    fi
+    grep -qs "OUT OF SYNC" "$work/m$i.log" && ok=0
+    case "$case" in
+      band) [ "$(grep -o "EXCHANGE COMPLETE" "$work/m$i.log" | wc -l)" -eq $((4 * players)) ] || ok=0 ;;
+      bandquit) [ "$(grep -o "EXCHANGE COMPLETE" "$work/m$i.log" | wc -l)" -eq $((players + 2 * last)) ] || ok=0 ;;
+      startquit) grep -qs "START ORDER REFUSED" "$work/m$i.log" && ok=0 ;;
+      startjoin)
+        # Refused once on the host, and on each joiner in the session by then: a joiner let in a
+        # turn later never sees the order.
+        refused=$(grep -c "START ORDER REFUSED" "$work/m$i.log")
+        { [ "$refused" -eq 1 ] || { [ "$i" -ne 0 ] && [ "$refused" -eq 0 ]; }; } || ok=0
+        ;;
+    esac
     if [ -z "$ref" ]; then ref=$i; else cmp -s "$root/save/net$ref.sav" "$root/save/net$i.sav" || ok=0; fi
   done
   pids=()
+  # How many joins went round with the refused start order, on the host.
+  joins=""
+  if [ "$case" = startjoin ]; then
+    turn=$(grep -o "[0-9]*:(2)\[p=0\][0-9]*,[0-9]*,1,0,0" "$work/m0.log" | head -1 | cut -d: -f1)
+    [ -n "$turn" ] && joins=", $(grep -cE "(^|[^0-9])$turn:\(26\)" "$work/m0.log") joins with the start order"
+  fi
   if [ "$ok" -eq 1 ]; then
-    echo "round $round: ok (exit codes $codes)"
+    echo "round $round: ok (exit codes $codes$joins)"
   else
     failed=$((failed + 1))
-    echo "round $round: FAILED (exit codes $codes); logs kept in $work/failed$round"
+    echo "round $round: FAILED (exit codes $codes$joins); logs kept in $work/failed$round"
     mkdir -p "$work/failed$round" && cp "$work"/m*.log "$work/failed$round/"
     trap - EXIT
   fi

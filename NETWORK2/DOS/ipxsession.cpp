@@ -42,6 +42,16 @@ struct Departed {
   UBYTE pkt[sizeof(IPXHeader) + 8 * IPX_MAX_TURN_SIZE];
 };
 Departed departed[8];
+// The players who left while the game was played (the session closed to new players): a row one
+// of them left never comes back from a table, and a request of its machine for the last piece this
+// one sent it is still answered. Its machine may still wait for that piece: the order its block
+// belongs to went round in the turn it quit, before its row was freed here.
+struct LeftPlayer {
+  bool valid;
+  UBYTE network[4];
+  UBYTE node[6];
+};
+LeftPlayer leftInPlay[8];
 SLONG advertClock = 0;
 bool advertClockStarted = false;
 // The host's advertisement this machine took last: its turn and player count. Only a newer one
@@ -123,6 +133,21 @@ bool advertValid(const IPXSession& s) {
 
 const IPXHeader& slotHeader(UBYTE i) { return *reinterpret_cast<const IPXHeader*>(_IPXHandler->slots[i]); }
 const UBYTE* slotData(UBYTE i) { return _IPXHandler->slots[i] + sizeof(IPXHeader); }
+
+// Where the packet in slot i really came from (network number, then node), as the launcher's poll
+// took it from the driver; nullptr when the launcher keeps no table of senders.
+const UBYTE* slotSender(UBYTE i) {
+  const uint32_t table = _IPXHandler->senders;
+  if (table == 0 || table + IPX_SLOTS * IPX_SENDER_SIZE > pc::kConventionalEnd) return nullptr;
+  return pc::memPtr(table + i * IPX_SENDER_SIZE, IPX_SENDER_SIZE);
+}
+
+// Whether the packet in slot i came from the address of row p. Without the launcher's table of
+// senders only the packet's own header can tell, which the other checks read.
+bool sentFromRow(UBYTE i, SLONG p) {
+  const UBYTE* sender = slotSender(i);
+  return !sender || (std::memcmp(sender, rows()[p].network, 4) == 0 && std::memcmp(sender + 4, rows()[p].node, 6) == 0);
+}
 
 void CallIPX(UWORD command) {
   _IPXHandler->command = command;
@@ -216,9 +241,29 @@ void keep_departed(SLONG p) {
   d.valid = true;
 }
 
+// A player who left in play asks again for the last piece this machine sent it (its copy was
+// lost): the piece goes again from its backup, to the address the player had. Freeing its row had
+// dropped such a request unanswered, and a machine that quit in a turn of band orders waited for
+// an earlier player's list until its time ran out, ending its game as lost instead of as a quit.
+void answer_left_player(const IPXHeader& h) {
+  if (h.type != IPXT_REQUEST || h.player > 7) return;
+  const LeftPlayer& l = leftInPlay[h.player];
+  const IPXDatagramBackup& b = datagram_backup[h.player];
+  if (!l.valid || std::memcmp(l.node, h.node, 6) != 0 || !b.valid || b.sequence != h.turn) return;
+  const ULONG keep = tmpl().turn;
+  tmpl().turn = b.sequence;
+  fillSlot0(IPXT_PIECE, b.data, b.size);
+  tmpl().turn = keep;
+  std::memcpy(_IPXHandler->destNetwork, l.network, 4);
+  std::memcpy(_IPXHandler->destNode, l.node, 6);
+  CallIPX(IPXC_SEND);
+}
+
 // A packet from outside the session's rows: the host answers a dropped player's machine still
-// waiting for the broadcast of its last turn, and nothing else.
+// waiting for the broadcast of its last turn, any machine a player who left in play asking for
+// the last piece it sent it, and nothing else.
 void answer_departed(const IPXHeader& h) {
+  answer_left_player(h);
   if (h.type != IPXT_TURN || h.player > 7 || ownPlayer() != hostPlayer()) return;
   const Departed& d = departed[h.player];
   if (!d.valid || h.turn != d.turn || std::memcmp(d.node, h.node, 6) != 0) return;
@@ -228,6 +273,7 @@ void answer_departed(const IPXHeader& h) {
 // A new session, or none: the transfers' counters and the dropped players of the last one go.
 void clearTransfers() {
   std::memset(departed, 0, sizeof departed);
+  std::memset(leftInPlay, 0, sizeof leftInPlay);
   std::memset(ipx_send_packet_count, 0, sizeof ipx_send_packet_count);
   std::memset(ipx_got_player_send_packet_count, 0, sizeof ipx_got_player_send_packet_count);
   std::memset(datagram_backup, 0, sizeof datagram_backup);
@@ -302,27 +348,32 @@ void answer_lagging_member(const IPXHeader& h) {
 // round through the host, but no block passes between the two, and the first group order ends the
 // game on every machine. The host sends its table to its members as the session closes, and a
 // member takes from it, from its own host only, the rows it lacks while its table holds fewer
-// players than the host's turns count; it never drops or renames a row.
+// players than the host's turns count; it never drops or renames a row. A row a player left in
+// play never comes back: just after a quit the table holds a row fewer while the host's count is
+// still the last turn's, and a table then, stale or forged, gave the quitter's row back, so that
+// the next band order waited on every machine for a player who had gone.
 void take_missing_rows(const IPXSession& s) {
   if (s.header.player != hostPlayer() || !fromMember(s.header)) return;
   SLONG held = 0;
   for (SLONG p = 0; p < 8; ++p) held += rowInUse(p) ? 1 : 0;
   if (held >= SLONG(tmpl().count)) return;
   for (SLONG p = 0; p < 8; ++p)
-    if (s.rows[p].inUse == 1 && !rowInUse(p)) rows()[p] = s.rows[p];
+    if (s.rows[p].inUse == 1 && !rowInUse(p) && !leftInPlay[p].valid) rows()[p] = s.rows[p];
   advertTurnTaken = s.header.turn;
   advertPlayersTaken = s.numPlayers;
 }
 
 // Takes a host's advertisement into the session table: only while the session is still open to
 // players (state 1, being set up) and only when newer than the one taken before. During play a
-// peer's advertisement, replayed or stale, changes nothing.
+// peer's advertisement, replayed or stale, changes nothing. It is taken only from the host's own
+// address: the player number and node inside a packet are whatever its sender wrote, and a table
+// claiming to be the host's from another machine gave this one rows the host never had.
 void take_advert(UBYTE slot) {
   const UBYTE state = _IPXHandler->state;
   if (state != 1 && state != 2) return;
   IPXSession s;
   std::memcpy(&s, _IPXHandler->slots[slot], sizeof s);
-  if (!advertValid(s)) return;
+  if (!advertValid(s) || s.header.player != hostPlayer() || !sentFromRow(slot, hostPlayer())) return;
   sanitize(s);
   const bool newer = s.header.turn > advertTurnTaken ||
                      (s.header.turn == advertTurnTaken && s.numPlayers > advertPlayersTaken);
@@ -408,7 +459,11 @@ HostPacket ipx_get_host_packet(UBYTE* slots, SLONG bytes) {
     if (!_IPXHandler->arrived[i]) continue;
     _IPXHandler->arrived[i] = 0;
     const IPXHeader& h = slotHeader(i);
-    if (!is_header_valid(h) || !fromMember(h)) continue;
+    if (!is_header_valid(h)) continue;
+    if (!fromMember(h)) {
+      answer_departed(h);
+      continue;
+    }
     if (h.type == IPXT_REQUEST) {
       send_old_player_datagram(h.player);
       continue;
@@ -615,7 +670,6 @@ void ipx_clear_session_record(UWORD gameId) {
   last_pkt_size = 0;
   player_loggon = 0;
   ipx_missing_player = -1;
-  advertClockStarted = false;
   advertTurnTaken = 0;
   advertPlayersTaken = 0;
   clearTransfers();
@@ -638,10 +692,7 @@ SLONG ipx_session_list(IPXSession* buffer, SLONG limit) {
     SLONG k = 0;
     while (k < stored && std::memcmp(buffer[k].header.node, s.header.node, 6) != 0) ++k;
     if (k < stored) {
-      // A repeat of the same host replaces the one stored only when it is not older.
-      const IPXSession& had = buffer[k];
-      if (s.header.turn > had.header.turn || (s.header.turn == had.header.turn && s.numPlayers >= had.numPlayers))
-        buffer[k] = s;
+      buffer[k] = s;
     } else if (stored < limit) {
       buffer[stored++] = s;
     } else {
@@ -771,6 +822,8 @@ void fillAdvertSlot0() {
 void ipx_update() {
   if (!_IPXHandler || _IPXHandler->state != 1 || ownPlayer() != hostPlayer()) return;
   const SLONG now = net_rated_ticks();
+  // The clock runs from the first call of the program on (a block set anew is a new program's):
+  // a session created later advertises at once when the last advertisement is long past.
   if (!advertClockStarted) {
     advertClockStarted = true;
     advertClock = now;
@@ -869,6 +922,12 @@ void ipx_stop_network(SLONG player) {
   // A player already gone has nothing left to stop: counting it out again would take a player
   // who is still here off the session's count.
   if (!rowInUse(player)) return;
+  if (_IPXHandler->state == 2) {
+    LeftPlayer& l = leftInPlay[player];
+    l.valid = true;
+    std::memcpy(l.network, rows()[player].network, 4);
+    std::memcpy(l.node, rows()[player].node, 6);
+  }
   // Dropped here, its machine may still lack the broadcast of its last turn: the host keeps it.
   keep_departed(player);
   ipx_got_player_send_packet_count[player] = 0;
@@ -905,7 +964,10 @@ void ipx_shutdown_listeners() {
 }
 
 void ipx_openup_listeners() {
-  if (_IPXHandler && _IPXHandler->state == 2) _IPXHandler->state = 1;
+  if (!_IPXHandler || _IPXHandler->state != 2) return;
+  _IPXHandler->state = 1;
+  // Open to players again, a row left may be taken by one who joins.
+  std::memset(leftInPlay, 0, sizeof leftInPlay);
 }
 
 SLONG ipx_get_player_number() { return inSession() ? tmpl().player : -1; }

@@ -109,8 +109,21 @@ SLONG joinWhenThen = -1;
 // This machine has left the session at the custom screen as asked: its run ends there.
 bool leftAsAsked = false;
 // A machine, a joiner or the host, that presses Alt+Q at the custom screen once this many players
-// sit in the session (0: it does not).
+// sit in the session (0: it does not). With `quitAtOnce` it gives the quit order Alt+Q gives in the
+// very frame the players sit, so that the order goes round in the turn after the one that seated
+// the last of them, on every machine the same turn.
 SLONG quitWhenSeated = 0;
+bool quitAtOnce = false;
+// A testing aid of the host at the custom screen: it gives its start order as Go gives it (the
+// level wanted, its tech level and the seats it holds) in the very frame this many players sit in
+// the session (`goOnRows` false) or are in the session's rows, a join order still on its way
+// (`goOnRows` true), in place of clicking Go once its players are in (0: it clicks Go). Given in
+// the same frame as a quit by the same count of players seated, both go round in one turn. An
+// order that is refused sends the host back to its usual set-up, which clicks Go in the end.
+SLONG goWhen = 0;
+bool goOnRows = false;
+bool goGiven = false;
+bool goVerdictDue = false;
 // A testing aid: an order this machine sends once at the custom screen, with the arguments given,
 // as a forger at its machine could: a joiner as soon as it is in the session, the host once its
 // players are in, before it picks the level.
@@ -382,8 +395,42 @@ bool leaveNow() {
     toStep(SS_LEAVING);
     return true;
   }
-  if (quitWhenSeated > 0 && sessionSeats.Count() >= quitWhenSeated) {
+  if (quitWhenSeated > 0 && !quitAtOnce && sessionSeats.Count() >= quitWhenSeated) {
     toStep(SS_QUITTING);
+    return true;
+  }
+  return false;
+}
+
+// The orders the testing aids give at once, in the frame their count of players is reached: the
+// host's start order and a quit. True when one was given this frame.
+bool ordersAtOnce() {
+  if (!runFlags.Network || !sessionSeats.open) return false;
+  if (step == SS_ENTERED) {
+    // The last to sit may give its order in the frame after it joined: it says it is in first.
+    std::printf("NETPLAY: player %d in session %s\n", int(localPlayer), control.SessionName);
+    std::fflush(stdout);
+    toStep(hosting ? SS_GATHER : SS_STARTING);
+  }
+  if (quitAtOnce && step != SS_QUITTING && sessionSeats.Count() >= quitWhenSeated) {
+    packets[localPlayer].SetPacket(PA_QUIT, 0, 0, 0, 0, 0);
+    std::printf("NETPLAY: player %d gives the quit order at the custom screen as %d sit\n", int(localPlayer),
+                int(sessionSeats.Count()));
+    std::fflush(stdout);
+    toStep(SS_QUITTING);
+    return true;
+  }
+  if (hosting && goWhen > 0 && !goGiven) {
+    const SLONG players = goOnRows ? LqNetworkSessionNumberPlayers() : SLONG(sessionSeats.Count());
+    if (players < goWhen) return false;
+    const SLONG tech = wantedTech >= 0 ? wantedTech : SLONG(kal.players[localPlayer & 3].techLevel);
+    packets[localPlayer].SetPacket(PA_STARTGAME, SWORD(wantedLevel), SWORD(tech), SWORD(sessionSeats.mask), 0, 0);
+    std::printf("NETPLAY: player %d gives its start order with %d in the session's rows and %d seated\n",
+                int(localPlayer), int(LqNetworkSessionNumberPlayers()), int(sessionSeats.Count()));
+    std::fflush(stdout);
+    goGiven = true;
+    goVerdictDue = true;
+    toStep(SS_STARTING);
     return true;
   }
   return false;
@@ -430,6 +477,19 @@ bool screenSetUp(bool& started) {
     started = true;
     return true;
   }
+  // The start order given at once went round in the last turn: refused, the session is still
+  // open, and the host sets the game up as usual.
+  if (goVerdictDue) {
+    goVerdictDue = false;
+    if (runFlags.Network && sessionSeats.open) {
+      std::printf("NETPLAY: the start order was refused; player %d presses Go once its players sit\n",
+                  int(localPlayer));
+      std::fflush(stdout);
+      toStep(SS_GATHER);
+      return true;
+    }
+  }
+  if (ordersAtOnce()) return true;
   switch (step) {
     case SS_TITLE:
       if (currentIFC != &ifcTitle) return true;
@@ -441,7 +501,15 @@ bool screenSetUp(bool& started) {
       toStep(SS_OPENING);
       return true;
     case SS_OPENING:
-      if (currentIFC == &ifcCustom) toStep(SS_ENTER);
+      if (currentIFC == &ifcCustom) {
+        static bool told = false;
+        if (!told && !hosting) {
+          std::printf("NETPLAY: waits at the custom screen\n");
+          std::fflush(stdout);
+        }
+        told = true;
+        toStep(SS_ENTER);
+      }
       else if (stepFrames > 50) toStep(SS_TITLE);
       return true;
     case SS_ENTER:
@@ -533,6 +601,7 @@ bool screenSetUp(bool& started) {
       return true;
     case SS_QUITTING:
       // Alt+Q, let go the next frame; the turn that carries the quit order ends this machine's run.
+      if (quitAtOnce) return true;
       if (stepFrames == 1) {
         std::printf("NETPLAY: player %d presses Alt+Q at the custom screen\n", int(localPlayer));
         std::fflush(stdout);
@@ -697,14 +766,35 @@ bool netplay_setup() {
     leaveWhenSeated = SLONG(seated);
   }
   if (const char* q = env("SOLTARIX_NETPLAY_QUIT")) {
+    // "<players>" presses Alt+Q, "<players>:order" gives its order at once.
+    const std::string text = q;
+    const size_t colon = text.find(':');
     ULONG seated = 0;
-    if (!viaScreen || leaveWhenSeated > 0 || !wholeNumber(q, 2, ULONG(NO_PLAYERS), seated)) {
-      std::printf("NETPLAY: SOLTARIX_NETPLAY_QUIT=%s: expected 2 to %d players for a machine at the custom screen "
-                  "that does not leave\n",
+    if (!viaScreen || leaveWhenSeated > 0 || !wholeNumber(text.substr(0, colon).c_str(), 2, ULONG(NO_PLAYERS), seated) ||
+        (colon != std::string::npos && text.substr(colon + 1) != "order")) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_QUIT=%s: expected 2 to %d players[:order] for a machine at the custom "
+                  "screen that does not leave\n",
                   q, int(NO_PLAYERS));
       return false;
     }
     quitWhenSeated = SLONG(seated);
+    quitAtOnce = colon != std::string::npos;
+  }
+  if (const char* g = env("SOLTARIX_NETPLAY_GO")) {
+    // "seated:<players>" or "rows:<players>", for the host at the custom screen.
+    const std::string text = g;
+    const size_t colon = text.find(':');
+    const std::string what = text.substr(0, colon);
+    ULONG players = 0;
+    if (!viaScreen || !hosting || colon == std::string::npos || (what != "seated" && what != "rows") ||
+        !wholeNumber(text.c_str() + colon + 1, 2, ULONG(NO_PLAYERS), players)) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_GO=%s: expected seated:<players 2-%d> or rows:<players 2-%d> for the "
+                  "host at the custom screen\n",
+                  g, int(NO_PLAYERS), int(NO_PLAYERS));
+      return false;
+    }
+    goWhen = SLONG(players);
+    goOnRows = what == "rows";
   }
   if (const char* o = env("SOLTARIX_NETPLAY_SETUP_ORDER")) {
     // "<action>:<X>:<Y>[:<Z>]", X, Y and Z within a packet's signed 16 bits.
@@ -979,6 +1069,13 @@ void netplay_update() {
           for (UBYTE j = 0; j < control.NoPlayers && j < NO_PLAYERS; ++j)
             if (!kal.players[j].computer && kal.players[j].Valid())
               Creature::Create(j, CRS_DINO, kal.players[j].dropSite, 50);
+          // An order forged for the same turn goes in place of this player's group order (a quit in
+          // a turn of the others' band orders); the creatures are made alike on every machine.
+          for (const Forged& f : forged)
+            if (f.turn == t) {
+              packets[localPlayer].SetPacket(f.action, 0, 0, 0, 0, 0);
+              return;
+            }
           // The list travels beside the packet, as the map's band selection sends it.
           static SWORD band[MAX_IN_GROUP];
           SWORD n = 0;

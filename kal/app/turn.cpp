@@ -134,6 +134,14 @@ static void quitPacket(UBYTE i) {
   }
 }
 
+// The trace of an order carried out.
+static void traceOrder(UBYTE i, const Packet& p) {
+  if (p.Action == PA_NULL) return;
+  std::printf("%d:(%d)[p=%d]%d,%d,%d,%d,%d\n", int(control.Turn), int(p.Action), int(i), int(p.X), int(p.Y),
+              int(p.Z), int(p.A), int(p.B));
+  std::fflush(stdout);
+}
+
 static void applyPacket(UBYTE i, Packet& p) {
   switch (p.Action) {
     case PA_QUIT:
@@ -200,20 +208,21 @@ void process_packets() {
   // The start order is the host's. In a session being set up that is the player who hosts it now:
   // once the first host has left, the start order of player 0 alone would leave the others in a
   // session nobody can start, though the player hosting in its place is offered Go.
-  const SLONG starter = sessionSeats.open ? sessionSeats.host : 0;
-  if (!control.Flags.Has(GF_GAME_START) && starter >= 0 && packets[starter].Action == PA_STARTGAME) {
-    const Packet& start = packets[starter];
-    // A start order the custom screen refuses leaves the session open, on every machine alike.
-    if (ifcCustom.TakeStartOrder(start.X, start.Y, start.Z)) {
-      // A pause left over from the last game ends here, on the same turn on every machine: no
-      // screen switch lifts it, since that would happen on one machine only.
-      runFlags.Paused = 0;
-      LqNetworkShutDownListeners();
-      if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
-    }
+  const BBOOL inSession = sessionSeats.open;
+  const SLONG starter = inSession ? sessionSeats.host : 0;
+  const bool startOrdered =
+      !control.Flags.Has(GF_GAME_START) && starter >= 0 && packets[starter].Action == PA_STARTGAME;
+  const Packet start = startOrdered ? packets[starter] : Packet{};
+  // The players whose quit or leave goes round in this turn, the same on every machine.
+  UBYTE leaving = 0;
+  for (UBYTE i = 0; i < MAX_PLAYERS; ++i) {
+    const UBYTE action = packets[i].Action;
+    if (!kal.players[i].computer && kal.players[i].Valid() && (action == PA_QUIT || action == PA_LEAVESESSION))
+      leaving = UBYTE(leaving | (1 << i));
   }
-
   const Packet& local = packets[localPlayer];
+  // This machine's player quits in this turn.
+  const bool quitting = runFlags.Network && local.Action == PA_QUIT && kal.players[localPlayer].Valid();
   for (UBYTE i = 0; i < MAX_PLAYERS; ++i) {
     if (kal.players[i].computer) continue;
     Packet& p = packets[i];
@@ -221,15 +230,22 @@ void process_packets() {
     // statistics screen's leave, which the packet check takes from such a player only.
     const bool out = !kal.players[i].Valid();
     if (out && p.Action != PA_LEAVE_STAT_SCREEN) continue;
-    if (p.Action != PA_NULL) {
-      std::printf("%d:(%d)[p=%d]%d,%d,%d,%d,%d\n", int(control.Turn), int(p.Action), int(i), int(p.X),
-                  int(p.Y), int(p.Z), int(p.A), int(p.B));
-      std::fflush(stdout);
-    }
+    traceOrder(i, p);
     applyPacket(i, p);
     p.Action = PA_NULL;
     // An order whose data block never came: no later order and no step of this turn is played.
     if (Packet::blastLost) {
+      // A machine whose player quits in this turn ends as the quit it is, whatever it still waited
+      // for of the orders before its own. Its quit has gone round: the others play on without it
+      // and want nothing more of it. Ended as a lost game, its run failed for a quit.
+      if (quitting && i < localPlayer) {
+        Packet::blastLost = 0;
+        Packet& own = packets[localPlayer];
+        traceOrder(localPlayer, own);
+        quitPacket(localPlayer);
+        own.Action = PA_NULL;
+        return;
+      }
       network_game_lost();
       return;
     }
@@ -241,6 +257,26 @@ void process_packets() {
         std::printf("DETECTED OUT OF SYNC!!!!!!!!!!!!!!!!\n");
         std::fflush(stdout);
       }
+    }
+  }
+
+  // The start order is taken once the turn's joins, leaves and quits have gone round. Taken before
+  // them, it was judged against the seats each machine held when the turn began, which differ
+  // while a join order is on its way (two joiners let in together each seat the other from the
+  // session's rows before the other's join has gone round): the host started and both joiners
+  // refused, and every machine's game was lost. A quit in the same turn then found the session
+  // closed and was taken as a quit in play, its seat kept for a player the planet's generation
+  // made live again, so that the landing waited for a machine that had gone. After them every
+  // machine in the session holds the same seats, and frees a quitter's seat as a quit a turn
+  // earlier does. A machine that left the session in this turn starts nothing.
+  if (startOrdered && (!inSession || sessionSeats.open)) {
+    // A start order the custom screen refuses leaves the session open, on every machine alike.
+    if (ifcCustom.TakeStartOrder(start.X, start.Y, start.Z, leaving)) {
+      // A pause left over from the last game ends here, on the same turn on every machine: no
+      // screen switch lifts it, since that would happen on one machine only.
+      runFlags.Paused = 0;
+      LqNetworkShutDownListeners();
+      if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
     }
   }
 

@@ -153,7 +153,7 @@ void IFCCustom::SetupStuff(SWORD gadget, SWORD newLevel) {
 // own record holds the tech level its own S key set: the start order carries the host's choice of
 // both, so that every machine loads the same level and plays every person at the same tech level,
 // and the seats of the session, which every machine holds alike.
-BBOOL IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats) {
+BBOOL IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats, UBYTE leaving) {
   const BBOOL inSession = sessionSeats.open;
   // The order comes from another machine: a level that is no custom level or a tech level no
   // player can hold is none of the host's choices.
@@ -165,15 +165,14 @@ BBOOL IFCCustom::TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD se
   // them for ever, and a refused level still took every machine to a planet that never came.
   if (inSession) {
     const SLONG host = sessionSeats.host;
-    // Every machine holds the same seats here. The machines in a session change them only by the
-    // join, leave and quit orders of the turn, alike. A joiner opens them from the session's rows
-    // in the host's answer, which the host sends while it gathers a turn it cannot end without the
-    // joiner's packet of it, and which holds the rows as the turns before left them: the orders of
-    // those turns free a leaver's row on the host as they empty its seat, and only then can a new
-    // player take that row. So the joiner's first turn is that turn, and it starts from the seats
-    // every machine holds; a player in the rows whose join order has not gone round yet is seated
-    // by that order on the others, on that turn or a later one.
-    if (!choiceOk || seats != SWORD(sessionSeats.mask) || !sessionSeats.Has(host) ||
+    // Every machine holds the same seats here: the order is taken once its turn's join, leave and
+    // quit orders have gone round, which seat and unseat players alike on every machine, whatever
+    // each held before them. A joiner opens its seats from the session's rows in the host's
+    // answer, which may name another joiner let in beside it whose join order has not gone round
+    // yet; that order seats it on the others in the same turn. A start order given before a join
+    // went round does not name the joiner, and is refused on every machine alike; one whose turn
+    // carries a quit or a leave names the quitter, whose seat is now empty as the host will see.
+    if (!choiceOk || (seats & ~SWORD(leaving)) != SWORD(sessionSeats.mask) || !sessionSeats.Has(host) ||
         control.Flags.Has(GF_CONQUEST)) {
       std::printf("START ORDER REFUSED\n");
       std::fflush(stdout);

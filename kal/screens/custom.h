@@ -56,10 +56,12 @@ class IFCCustom : public IFCBase {
   // level the host chose, Z the players seated in the session (a bit per player). Whether the game
   // starts: in a session the order must name a custom level, a tech level a player can hold and
   // the session's own seats, its host among them, or it is refused and changes nothing (the
-  // session stays open). Taken, the level is loaded, the tech level and seats kept for the
-  // players' records, and the session closed. Outside a session the game always starts, taking
-  // level and tech level only when both can be.
-  BBOOL TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats);
+  // session stays open). The seats are those the host held when it gave the order: the players in
+  // `leaving`, whose quit or leave went round in the order's own turn and emptied their seats
+  // before the order is taken, are no longer among them. Taken, the level is loaded, the tech
+  // level and seats kept for the players' records, and the session closed. Outside a session the
+  // game always starts, taking level and tech level only when both can be.
+  BBOOL TakeStartOrder(SWORD startLevel, SWORD startTechLevel, SWORD seats, UBYTE leaving = 0);
   // Whether the player's seat was empty when the host started the session's game: a player who
   // left before the start, out of the game on every machine.
   BBOOL LeftBeforeStart(UBYTE player) const;

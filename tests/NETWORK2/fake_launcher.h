@@ -38,6 +38,9 @@ struct FakeNet {
   std::deque<Bytes> inbox;
   std::vector<Sent> sent;
   std::function<void(const Sent&)> onSend;
+  // Where a datagram really came from (network, node), when not from the address its header
+  // gives: true when it wrote one.
+  std::function<bool(const Bytes&, uint8_t network[4], uint8_t node[6])> sender;
   int polls = 0;
 };
 inline FakeNet* g_net = nullptr;
@@ -51,6 +54,14 @@ inline void fakePoll(IPXServiceBlock* b) {
     if (d.size() > IPX_SLOT_SIZE) d.resize(IPX_SLOT_SIZE);
     std::memset(b->slots[i], 0, IPX_SLOT_SIZE);
     std::memcpy(b->slots[i], d.data(), d.size());
+    // The senders' table, as the launcher's poll fills it: by default the address in the header.
+    uint8_t* from = pc::memPtr(b->senders + i * IPX_SENDER_SIZE, IPX_SENDER_SIZE);
+    std::memset(from, 0, IPX_SENDER_SIZE);
+    if (!g_net->sender || !g_net->sender(d, from, from + 4)) {
+      const IPXHeader* h = reinterpret_cast<const IPXHeader*>(b->slots[i]);
+      std::memcpy(from, h->network, 4);
+      std::memcpy(from + 4, h->node, 6);
+    }
     b->arrived[i] = 1;
   }
 }
@@ -144,9 +155,12 @@ inline Bytes advert(uint8_t host, std::vector<std::pair<int, IPXPlayerRow>> rows
 // vector 60h behind it; false when the memory cannot be had.
 inline bool installFakeDriver(FakeNet& net) {
   uint16_t segment = 0, selector = 0, largest = 0;
-  if (!pc::dosAllocParagraphs((sizeof(IPXServiceBlock) + 15) / 16, segment, selector, largest)) return false;
-  net.block = reinterpret_cast<IPXServiceBlock*>(pc::memPtr(uint32_t(segment) * 16u, sizeof(IPXServiceBlock)));
-  std::memset(net.block, 0, sizeof(IPXServiceBlock));
+  constexpr uint32_t kSenders = IPX_SLOTS * IPX_SENDER_SIZE;
+  if (!pc::dosAllocParagraphs((sizeof(IPXServiceBlock) + kSenders + 15) / 16, segment, selector, largest)) return false;
+  net.block =
+      reinterpret_cast<IPXServiceBlock*>(pc::memPtr(uint32_t(segment) * 16u, sizeof(IPXServiceBlock) + kSenders));
+  std::memset(net.block, 0, sizeof(IPXServiceBlock) + kSenders);
+  net.block->senders = uint32_t(segment) * 16u + sizeof(IPXServiceBlock);
   net.block->vector = 0x60;
   std::memcpy(net.block->ownNode, kOwnNode, 6);
   std::memcpy(net.block->ownNetwork, kNetwork, 4);

@@ -144,6 +144,49 @@ TEST_F(NetFixture, ListingTakesOnlyAdvertisementsThatNameTheirHost) {
   EXPECT_EQ(std::memcmp(e.Session.Reserved, reserved, 10), 0);
 }
 
+// A listing with room for one: host 2's advertisement, then a second of the same host with fewer
+// players and an older turn, which replaces it, and then host 4's, for which there is no room.
+TEST_F(NetFixture, ASecondAdvertisementOfAStoredHostReplacesItAndNoRoomEndsTheListing) {
+  startService();
+  net.inbox = {advert(2, {{2, row(2, "TWO")}, {3, row(3, "X")}, {5, row(5, "Y")}}, 9),
+               advert(2, {{2, row(2, "TWO")}, {3, row(3, "X")}}, 4), advert(4, {{4, row(4, "FOUR")}})};
+  TqNetworkSessionList list[1];
+  EXPECT_EQ(LqNetworkSessionList(list, 1), 1);
+  EXPECT_EQ(+list[0].Session.HostPlayerNumber, 2);
+  EXPECT_EQ(+list[0].NumberOfPlayers, 2);
+  EXPECT_EQ(+list[0].Player[5].Id, 0);
+}
+
+// The advertising clock runs from the host's first call on. A session created again later, its
+// last advertisement long past, advertises in its first call; the next goes a second later.
+TEST_F(NetFixture, ASessionCreatedAgainAdvertisesAtOnceWhenTheLastAdvertisementIsLongPast) {
+  host({});
+  auto adverts = [&] {
+    size_t n = 0;
+    for (const Sent& s : net.sent) n += s.command == 3 && s.header().type == IPXT_ADVERT ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(LqNetworkUpdate(), 1);
+  EXPECT_EQ(adverts(), 0u) << "the first call starts the clock";
+  pc::waitTicks(IPX_RESEND_TICKS + 1);
+  EXPECT_EQ(LqNetworkUpdate(), 1);
+  EXPECT_EQ(adverts(), 1u);
+
+  LqNetworkSessionStop(0);
+  TqNetworkService service{nullptr, 7, NST_IPX, 2};
+  ASSERT_EQ(LqNetworkServiceStart(&service), 1);
+  TqNetworkSession session{};
+  std::strcpy(session.Name, "GAME");
+  session.MaxPlayers = 4;
+  ASSERT_EQ(LqNetworkSessionCreate(&session, "HOST"), 1);
+  pc::waitTicks(IPX_RESEND_TICKS + 1);
+  net.sent.clear();
+  EXPECT_EQ(LqNetworkUpdate(), 1);
+  EXPECT_EQ(adverts(), 1u);
+  EXPECT_EQ(LqNetworkUpdate(), 1);
+  EXPECT_EQ(adverts(), 1u);
+}
+
 TEST_F(NetFixture, CreatingCutsTheNameClampsTheLimitAndYieldsToAnAdvertisedName) {
   startService();
   TqNetworkSession s{};
@@ -590,6 +633,77 @@ TEST_F(NetFixture, AMemberTakesTheRowItLacksFromTheTableItsHostSendsAsTheSession
   net.inbox = {more, datagram(header(IPXT_PIECE, 0, 2), theirs)};
   ASSERT_EQ(LqNetworkReceive(0, got.data(), ULONG(got.size())), 1);
   EXPECT_EQ(+_IPXPlayerHeader.rows[3].inUse, 0);
+}
+
+// In play this member, player 1, lacks player 2's row (it lost every advertisement naming it), and
+// player 3 has just quit: its row is freed while the host's turns still count four players. A
+// table claiming to be the host's, from another machine's address, changes nothing; the host's own
+// gives the row lacking, but a row a player left never comes back, from any table.
+TEST_F(NetFixture, ARowLeftInPlayNeverComesBackAndAHostsTableIsTakenOnlyFromItsAddress) {
+  join(1, {{0, row(0, "HOST")}, {3, row(3, "THREE")}}, 5);
+  IPXPlayerRow mine = row(1, "ME");
+  std::memcpy(mine.node, kOwnNode, 6);
+  LqNetworkShutDownListeners();
+  _IPXPlayerHeader.header.count = 4;
+  LqNetworkSessionStop(3);
+  ASSERT_EQ(+_IPXPlayerHeader.rows[3].inUse, 0);
+
+  const auto table = [&](uint32_t turn) {
+    return advert(0, {{0, row(0, "HOST")}, {1, mine}, {2, row(2, "TWO")}, {3, row(3, "THREE")}}, turn, "GAME", 4);
+  };
+  // The forger's copy is told apart by its turn.
+  net.sender = [](const Bytes& d, uint8_t network[4], uint8_t node[6]) {
+    const IPXHeader* h = reinterpret_cast<const IPXHeader*>(d.data());
+    if (h->type != IPXT_ADVERT || h->turn != 10) return false;
+    std::memcpy(network, kNetwork, 4);
+    const uint8_t forger[6] = {2, 0, 0, 0, 0, 0x77};
+    std::memcpy(node, forger, 6);
+    return true;
+  };
+  const Bytes theirs = {0x0C, 0x00};
+  Bytes got(2, 0);
+  net.inbox = {table(10), datagram(header(IPXT_PIECE, 0, 1), theirs)};
+  ASSERT_EQ(LqNetworkReceive(0, got.data(), ULONG(got.size())), 1);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 0) << "a table from another address";
+  EXPECT_EQ(+_IPXPlayerHeader.rows[3].inUse, 0);
+
+  net.inbox = {table(11), datagram(header(IPXT_PIECE, 0, 2), theirs)};
+  ASSERT_EQ(LqNetworkReceive(0, got.data(), ULONG(got.size())), 1);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 1);
+  EXPECT_STREQ(_IPXPlayerHeader.rows[2].name, "TWO");
+  EXPECT_EQ(+_IPXPlayerHeader.rows[3].inUse, 0) << "the row player 3 left";
+}
+
+// This member, player 1, sent its band list to players 0 and 2 in play, and then player 2 quit: its
+// row is freed. Player 2's machine lost its copy and, still waiting for it in the turn it quit,
+// asks again while this member waits for the host's next turn: it gets the same piece, with its
+// number and bytes, at its own address. A request for a piece never sent, and one from another
+// address in player 2's name, get nothing.
+TEST_F(NetFixture, AMemberStillAnswersAPlayerWhoLeftInPlayForTheLastPieceItSentIt) {
+  join(1, {{0, row(0, "HOST")}, {2, row(2, "TWO")}});
+  _IPXPlayerHeader.header.count = 3;
+  LqNetworkShutDownListeners();
+  Bytes mine = {0x0A, 0x00, 0x0B, 0x00};
+  net.inbox = {datagram(header(IPXT_REQUEST, 0, 1)), datagram(header(IPXT_REQUEST, 2, 1))};
+  ASSERT_EQ(LqNetworkSend(Lq_NETWORK_ALL_PLAYERS, mine.data(), ULONG(mine.size())), 1);
+  LqNetworkSessionStop(2);
+  ASSERT_EQ(+_IPXPlayerHeader.rows[2].inUse, 0);
+  net.sent.clear();
+
+  IPXHeader stranger = header(IPXT_REQUEST, 2, 1);
+  stranger.node[5] = 0x77;
+  EXPECT_EQ(joinerTurnWith(net,
+                           {datagram(stranger), datagram(header(IPXT_REQUEST, 2, 2)), datagram(header(IPXT_REQUEST, 2, 1))},
+                           5),
+            1);
+  std::vector<const Sent*> pieces;
+  for (const Sent& s : net.sent)
+    if (s.header().type == IPXT_PIECE) pieces.push_back(&s);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0]->command, 2);
+  EXPECT_EQ(pieces[0]->node[5], 3);  // player 2's address
+  EXPECT_EQ(+pieces[0]->header().turn, 1u);
+  EXPECT_EQ(Bytes(pieces[0]->bytes.begin() + 45, pieces[0]->bytes.end()), mine);
 }
 
 // As its session closes the host sends its table, three players, to each member eight times.

@@ -1,7 +1,7 @@
 // Network games set up at the custom screen by several `main` processes over the loopback, with
 // what can go wrong before the start: a joiner sending the host's level order, the host leaving
-// the session, a seat left empty before Go, a seat left and taken again by a machine joining, and a
-// host that records its input.
+// the session, a seat left empty before Go, a seat left and taken again by a machine joining, a quit
+// and joins going round in the very turn of the start order, and a host that records its input.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -305,11 +305,11 @@ TEST_F(CustomSetUpTest, AStartOrderNotWholeIsRefusedOnEveryMachineAndTheSessionS
       const size_t refused = log.find("START ORDER REFUSED\n");
       ASSERT_NE(refused, std::string::npos) << "machine " << i << ":\n" << Tail(log);
       EXPECT_EQ(count(log, "START ORDER REFUSED"), 1u) << "machine " << i;
-      // Refused on the very turn the forged order went round: its trace is the next line.
-      const size_t next = refused + std::strlen("START ORDER REFUSED\n");
-      const size_t forged = log.find(c.trace, next);
+      // Refused on the very turn the forged order went round, once its orders were played: the
+      // forged order's trace is the line before.
+      const size_t forged = log.find(c.trace);
       ASSERT_NE(forged, std::string::npos) << "machine " << i << ":\n" << Tail(log);
-      EXPECT_EQ(log.find('\n', next), forged + std::strlen(c.trace) - 1) << "machine " << i;
+      EXPECT_EQ(forged + std::strlen(c.trace), refused) << "machine " << i << ":\n" << Tail(log);
       EXPECT_EQ(log.find("Loading levels\\"), log.find("Loading levels\\", forged)) << "machine " << i;
       EXPECT_NE(log.find(":(2)[p=0]" + std::to_string(level) + ",0,3,0,0\n", forged), std::string::npos)
           << "machine " << i << ":\n" << Tail(log);
@@ -456,6 +456,172 @@ INSTANTIATE_TEST_SUITE_P(Seats, RefilledSeatTest,
                                            RefillCase{"AsTheLeaveIsHeard", "3:2", 10, 10, 10, false},
                                            RefillCase{"AsTheThirdSits", "3", 10, 10, 10, true}),
                          [](const ::testing::TestParamInfo<RefillCase>& c) { return std::string(c.param.name); });
+
+// The settings of machine i for a round through `loss` % loss: with loss, 10 % reordering at the
+// network time rate of the rounds through loss (10, the time limit ten times longer).
+std::vector<std::pair<std::string, std::string>> lossSettings(int i, int loss) {
+  const int rate = loss > 0 ? 10 : 1;
+  return {{"SOLTARIX_IPX_LOSS", std::to_string(loss)},
+          {"SOLTARIX_IPX_REORDER", loss > 0 ? "10" : "0"},
+          {"SOLTARIX_IPX_SEED", std::to_string(13 * i + loss + 5)},
+          {"SOLTARIX_NET_TIME_RATE", std::to_string(rate)},
+          {"SOLTARIX_NET_TIMEOUT", std::to_string(20 * rate)}};
+}
+
+// The turn number a machine's log gives the first order trace holding `trace` (":(<action>)[p=..."),
+// or "" without one.
+std::string turnOf(const std::string& log, const std::string& trace) {
+  const size_t at = log.find(trace);
+  if (at == std::string::npos) return "";
+  size_t from = at;
+  while (from > 0 && log[from - 1] >= '0' && log[from - 1] <= '9') --from;
+  return log.substr(from, at - from);
+}
+
+struct RaceCase {
+  int machines, loss, quitter;
+};
+void PrintTo(const RaceCase& c, std::ostream* os) {
+  *os << c.machines << " machines, " << c.loss << " % loss, player " << c.quitter << " quits";
+}
+
+// Every player sits in the session. In the turn after the one that seated the last of them, the
+// host gives its start order, naming every seat, and one joiner (the middle or the last) the quit
+// order Alt+Q gives: both go round in one turn. The quit frees the quitter's seat on every machine
+// as a quit a turn earlier does: the quitter's machine leaves and ends with code 0, loading no
+// level, and the others take the start order with its seat empty, land without waiting for it and
+// play to the turn count in step. Three machines without loss, the last player quitting, and four
+// through 10 % loss, the middle one quitting (scripts/netends_soak.sh runs both with each).
+class StartAndQuitInOneTurnTest : public CustomSetUpTest, public ::testing::WithParamInterface<RaceCase> {};
+TEST_P(StartAndQuitInOneTurnTest, TheOthersStartWithTheQuittersSeatEmpty) {
+  const RaceCase& c = GetParam();
+  const int n = c.machines, q = c.quitter, level = 5;
+  const long turns = 100;
+  std::vector<std::vector<std::pair<std::string, std::string>>> extra(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) extra[size_t(i)] = lossSettings(i, c.loss);
+  extra[0].push_back({"SOLTARIX_NETPLAY_GO", "seated:" + std::to_string(n)});
+  extra[size_t(q)].push_back({"SOLTARIX_NETPLAY_QUIT", std::to_string(n) + ":order"});
+  std::vector<pid_t> pids = StartAll(n, level, turns, extra);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+
+  const std::string quitTrace = ":(1)[p=" + std::to_string(q) + "]0,0,0,0,0\n";
+  const std::string startTrace = ":(2)[p=0]" + std::to_string(level) + ",0," + std::to_string((1 << n) - 1) + ",0,0\n";
+  const std::string quitter = Log(q);
+  EXPECT_NE(quitter.find(quitTrace + "PA_QUIT NETWORK***LOCAL QUIT"), std::string::npos) << Tail(quitter);
+  EXPECT_EQ(quitter.find("Loading levels\\"), std::string::npos) << Tail(quitter);
+  // The last player's seat empty, the game has a player record fewer.
+  const int records = q == n - 1 ? n - 1 : n;
+  std::vector<int> players;
+  for (int i = 0; i < n; ++i) {
+    if (i == q) continue;
+    players.push_back(i);
+    const std::string log = Log(i);
+    SCOPED_TRACE("machine " + std::to_string(i) + ":\n" + Tail(log));
+    const std::string turn = turnOf(log, startTrace);
+    ASSERT_FALSE(turn.empty());
+    EXPECT_EQ(turnOf(log, quitTrace), turn) << "the quit and the start order went round in one turn";
+    EXPECT_EQ(log.find("START ORDER REFUSED"), std::string::npos);
+    EXPECT_NE(log.find("done (players=" + std::to_string(records) + ") (I am " + std::to_string(i) + ")\n"),
+              std::string::npos);
+    EXPECT_EQ(log.find("p(" + std::to_string(q) + ")c="), std::string::npos);
+    EXPECT_NE(log.find("(PlayersReady=" + std::to_string(n - 1) + ")\nGAME START ON "), std::string::npos);
+  }
+  ExpectPlayedInStep(players, level, turns);
+}
+INSTANTIATE_TEST_SUITE_P(Races, StartAndQuitInOneTurnTest,
+                         ::testing::Values(RaceCase{3, 0, 2}, RaceCase{4, 10, 1}),
+                         [](const ::testing::TestParamInfo<RaceCase>& c) {
+                           return std::to_string(c.param.machines) + "Machines" + std::to_string(c.param.loss) +
+                                  "PercentLossPlayer" + std::to_string(c.param.quitter) + "Quits";
+                         });
+
+// The joiners wait at the custom screen before the host creates its session, and all click Join
+// as they first hear it: the host lets them in before the advertisement that tells them their
+// rows, and each seats the others from those rows before their join orders have gone round. The
+// host gives its start order in the frame it sees the second player in the session's rows, its own
+// seat the only one it holds: the order goes round in the first joiner's first turn, beside its
+// join order and those of the joiners let in with it. Every machine in the session then refuses it
+// alike and nobody starts; the session stays open with every joiner seated, and the host's Go then
+// starts the game with all of them, in step to the turn count. Three machines without loss, whose
+// joiners all hear the session's first advertisement and are let in within the second it takes the
+// next, so that two joins go round with the order; and four through 10 % loss, at the network time
+// rate of 10, where a joiner slower than the tenth of a second the next advertisement takes joins a
+// turn or more later and never sees the order (scripts/netends_soak.sh startjoin: two joins or more
+// in most rounds).
+class StartInTheJoinersFirstTurnTest : public CustomSetUpTest, public ::testing::WithParamInterface<RaceCase> {};
+TEST_P(StartInTheJoinersFirstTurnTest, EveryMachineRefusesItAndTheNextGoStartsThemAll) {
+  const RaceCase& c = GetParam();
+  const int n = c.machines, level = 6;
+  const long turns = 100;
+  std::vector<pid_t> pids(static_cast<size_t>(n));
+  for (int i = 1; i < n; ++i) {
+    auto settings = lossSettings(i, c.loss);
+    settings.push_back({"SOLTARIX_NETPLAY", "custom:join:" + std::to_string(level)});
+    pids[size_t(i)] = Start(i, settings, turns);
+  }
+  for (int i = 1; i < n; ++i) ASSERT_TRUE(AwaitLine(i, "NETPLAY: waits at the custom screen\n")) << Tail(Log(i));
+  auto settings = lossSettings(0, c.loss);
+  settings.push_back({"SOLTARIX_NETPLAY", "custom:host:" + std::to_string(n) + ":" + std::to_string(level)});
+  settings.push_back({"SOLTARIX_NETPLAY_GO", "rows:2"});
+  pids[0] = Start(0, settings, turns);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+
+  const std::string host = Log(0);
+  EXPECT_NE(host.find("NETPLAY: the start order was refused; player 0 presses Go once its players sit\n"),
+            std::string::npos)
+      << Tail(host);
+  const std::string early = ":(2)[p=0]" + std::to_string(level) + ",0,1,0,0\n";
+  const std::string start = ":(2)[p=0]" + std::to_string(level) + ",0," + std::to_string((1 << n) - 1) + ",0,0\n";
+  // The joiners whose join orders went round with the early start order, as the host saw them.
+  const std::string hostTurn = turnOf(host, early);
+  ASSERT_FALSE(hostTurn.empty()) << Tail(host);
+  std::vector<bool> raced(static_cast<size_t>(n), false);
+  raced[0] = true;
+  int joins = 0;
+  for (int j = 1; j < n; ++j) {
+    raced[size_t(j)] = host.find(hostTurn + ":(26)[p=" + std::to_string(j) + "]0,0,0,0,0\n") != std::string::npos;
+    joins += raced[size_t(j)] ? 1 : 0;
+  }
+  EXPECT_GE(joins, c.loss == 0 ? 2 : 1) << "the joins that went round with the start order\n" << Tail(host);
+  std::vector<int> players;
+  for (int i = 0; i < n; ++i) {
+    players.push_back(i);
+    const std::string log = Log(i);
+    SCOPED_TRACE("machine " + std::to_string(i) + ":\n" + Tail(log));
+    // The joiners took their seats in the order the host let them in.
+    const size_t as = log.find("JOINED SESSION AS ");
+    const int player = i == 0 ? 0 : as == std::string::npos ? -1 : std::atoi(log.c_str() + as + 18);
+    ASSERT_GE(player, 0);
+    if (raced[size_t(player)]) {
+      // Refused once the turn's orders were played: only the joins of the order's turn stand
+      // between the order and its refusal.
+      const std::string turn = turnOf(log, early);
+      ASSERT_FALSE(turn.empty());
+      EXPECT_EQ(count(log, "START ORDER REFUSED\n"), 1u);
+      const size_t from = log.find(early) + early.size(), refused = log.find("START ORDER REFUSED\n");
+      ASSERT_NE(refused, std::string::npos);
+      ASSERT_LT(from, refused);
+      for (size_t at = from, end = 0; at < refused; at = end + 1) {
+        end = log.find('\n', at);
+        EXPECT_EQ(log.compare(at, turn.size() + 4, turn + ":(26"), 0) << log.substr(at, end - at);
+      }
+    } else {
+      EXPECT_EQ(log.find(early), std::string::npos);
+      EXPECT_EQ(log.find("START ORDER REFUSED"), std::string::npos);
+    }
+    EXPECT_NE(log.find(start), std::string::npos);
+    EXPECT_NE(log.find("done (players=" + std::to_string(n) + ") (I am " + std::to_string(player) + ")\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("(PlayersReady=" + std::to_string(n) + ")\nGAME START ON "), std::string::npos);
+  }
+  ExpectPlayedInStep(players, level, turns);
+}
+INSTANTIATE_TEST_SUITE_P(Races, StartInTheJoinersFirstTurnTest,
+                         ::testing::Values(RaceCase{3, 0, -1}, RaceCase{4, 10, -1}),
+                         [](const ::testing::TestParamInfo<RaceCase>& c) {
+                           return std::to_string(c.param.machines) + "Machines" + std::to_string(c.param.loss) +
+                                  "PercentLoss";
+                         });
 
 // The host records its input (option r). Its turns at the custom screen carry the same sync fields
 // as the others': no machine finds the set-up out of sync, and the game they start plays in step.

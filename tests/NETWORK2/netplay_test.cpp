@@ -368,6 +368,63 @@ INSTANTIATE_TEST_SUITE_P(Rounds, BandOrderRoundTest,
                                   "PercentLoss";
                          });
 
+// Every player gives a band order at turn 100, and at turn 150 all but the last, who quits (its
+// machine sends the quit order Alt+Q gives), through 30 % loss and 10 % reordering at the network
+// time rate of the rounds through loss. The quitter's machine still takes the lists of the orders
+// before its quit, some of whose pieces it lost and asks for again after their senders freed its
+// row: it gets them, and ends as its quit with code 0 in any case. The others play on, the
+// stayers' band orders of turn 200 going round among them alone, and write the same game. The
+// rounds' draws of loss are ones under which the quitter mostly loses a copy of a piece whose
+// sender has freed its row by the time it asks again (scripts/netends_soak.sh bandquit runs more).
+struct BandQuitCase {
+  int machines, round;
+};
+class BandQuitRoundTest : public NetplayTest, public ::testing::WithParamInterface<BandQuitCase> {};
+TEST_P(BandQuitRoundTest, TheLastPlayerQuittingInATurnOfBandOrdersEndsAsItsQuit) {
+  const int n = GetParam().machines, q = n - 1, loss = 30, rate = 10;
+  const long turns = 250;
+  std::vector<pid_t> pids;
+  for (int i = 0; i < n; ++i) {
+    extraEnv[i] = {{"SOLTARIX_NET_TIME_RATE", std::to_string(rate)},
+                   {"SOLTARIX_IPX_SEED", std::to_string(1000 * GetParam().round + 7 * i)},
+                   {"SOLTARIX_NETPLAY_GROUP", "100,150,200"}};
+    // Its quit goes in place of its band order.
+    if (i == q) extraEnv[i].push_back({"SOLTARIX_NETPLAY_FORGE", "150:1"});
+    pids.push_back(StartInSession(i, n, "BANDQ" + std::to_string(n), turns, 20 * rate, loss, 10));
+  }
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+  auto exchanges = [](const std::string& log) {
+    size_t complete = 0;
+    for (size_t at = log.find("EXCHANGE COMPLETE"); at != std::string::npos; at = log.find("EXCHANGE COMPLETE", at + 1))
+      ++complete;
+    return complete;
+  };
+  const std::string quitter = Log(q);
+  EXPECT_NE(quitter.find("150:(1)[p=" + std::to_string(q) + "]0,0,0,0,0\nPA_QUIT NETWORK***LOCAL QUIT"),
+            std::string::npos)
+      << Tail(quitter);
+  EXPECT_EQ(quitter.find("NETWORK GAME ENDED"), std::string::npos) << Tail(quitter);
+  EXPECT_EQ(quitter.find("NETWORK GAME WRITTEN"), std::string::npos) << Tail(quitter);
+  const std::string save0 = readFile(root / "save" / "net0.sav");
+  ASSERT_GT(save0.size(), 0u) << Tail(Log(0));
+  for (int i = 0; i < q; ++i) {
+    const std::string log = Log(i);
+    SCOPED_TRACE("machine " + std::to_string(i) + ":\n" + Tail(log));
+    EXPECT_NE(log.find("150:(1)[p=" + std::to_string(q) + "]0,0,0,0,0\nPA_QUIT NETWORK"), std::string::npos);
+    EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos);
+    EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos);
+    EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos);
+    // Every list of turn 100, and the stayers' of turns 150 and 200.
+    EXPECT_EQ(exchanges(log), size_t(n + 2 * q));
+    EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save0);
+    EXPECT_EQ(endLines(log), endLines(Log(0)));
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Rounds, BandQuitRoundTest, ::testing::Values(BandQuitCase{3, 5}, BandQuitCase{4, 3}),
+                         [](const ::testing::TestParamInfo<BandQuitCase>& c) {
+                           return std::to_string(c.param.machines) + "MachinesRound" + std::to_string(c.param.round);
+                         });
+
 TEST_F(NetplayTest, TwoMachinesPlayInLockstepOverModems) {
   const std::string port = std::to_string(firstPort + 7);
   extraEnv[0] = {{"SOLTARIX_COM2", "modem:" + port},

@@ -152,6 +152,27 @@ TEST_F(LauncherTest, APollFlagsWhatCameZeroesShortTailsAndRepostsEveryCompletion
   for (uint32_t i = 0; i < IPX_SLOTS; ++i) EXPECT_EQ(b->arrived[i], 0) << i;
 }
 
+// A poll notes beside each slot where its packet came from, as the IPX header of the receive gives
+// it, whatever the packet's own bytes claim; the table lies in the launcher's conventional memory.
+TEST_F(LauncherTest, APollNotesWhereEachPacketCameFrom) {
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(ipx_detect());
+  testing::internal::GetCapturedStdout();
+  IPXServiceBlock* b = launcher_block();
+  const uint32_t senders = b->senders;  // a packed field: read by value
+  ASSERT_NE(senders, 0u);
+  ASSERT_LE(senders + IPX_SLOTS * IPX_SENDER_SIZE, pc::kConventionalEnd);
+  const uint8_t from[10] = {0, 0, 0, 9, 0xC0, 0xA8, 0, 7, 0x4E, 0x21};
+  std::memcpy(ecbBuffer(5) + ecb::kSize + hdr::kSrcNetwork, from, 4);
+  std::memcpy(ecbBuffer(5) + ecb::kSize + hdr::kSrcNode, from + 4, 6);
+  complete(5, std::vector<uint8_t>(45, 0x33));
+  b->command = IPXC_POLL;
+  ipx_handler_command(b);
+  ASSERT_EQ(b->arrived[5], 1);
+  const uint8_t* noted = pc::memPtr(senders + 5 * IPX_SENDER_SIZE, IPX_SENDER_SIZE);
+  EXPECT_EQ(std::vector<uint8_t>(noted, noted + 10), std::vector<uint8_t>(from, from + 10));
+}
+
 TEST_F(LauncherTest, SendsRefuseOverlongBlocksAndABroadcastSetsAllOnes) {
   testing::internal::CaptureStdout();
   ASSERT_TRUE(ipx_detect());

@@ -487,6 +487,166 @@ TEST_F(PacketTest, ARefusedStartOrderOpensNoPlanetAndLeavesTheSessionOpen) {
   ifcCustom.level = 1;
 }
 
+// Three machines at the custom screen, each in the session as the player of its number, hold the
+// seats given, the screens' start and a pending screen switch apart, and compare their seats.
+struct SetUpMachines {
+  explicit SetUpMachines(const UBYTE (&seats)[3]) : h(3) {
+    h.AddRegion(&sessionSeats, sizeof sessionSeats, "sessionSeats");
+    h.AddRegion(static_cast<void*>(&ifcCustom), sizeof ifcCustom, "ifcCustom", false);
+    h.AddRegion(&IFCBase::plugIn, sizeof IFCBase::plugIn, "plugIn", false);
+    h.AddRegion(&IFCBase::pullOut, sizeof IFCBase::pullOut, "pullOut", false);
+    for (int m = 0; m < 3; ++m)
+      h.With(m, [&seats, m] {
+        sessionSeats.Open(seats[m], 0);
+        control.NoPlayers = sessionSeats.Slots();
+      });
+  }
+  // Whether machine m is on its way to the planet's generation.
+  bool Starting(int m) {
+    bool starting = false;
+    h.With(m, [&starting] { starting = IFCBase::plugIn == &ifcGeneratePlanet; });
+    return starting;
+  }
+  lockstep::Harness h;
+};
+
+size_t countOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Players 0, 1 and 2 sit in a session; one joiner quits (Alt+Q) or leaves, and the host gives its
+// start order with the seats it holds. A quit or leave a turn before the order frees the seat, and
+// the host's order then names the seats left: both who stay start with it. Going round in the very
+// turn of the start order, the quit or leave frees the seat all the same, on every machine: the
+// order named the seats as they were when the host pressed Go, the quitter's among them, and the
+// two who stay start with the quitter's seat empty, as after a quit a turn earlier. The quitter's
+// machine is out of the session and starts nothing.
+TEST_F(PacketTest, AQuitInTheTurnOfTheStartOrderFreesTheSeatAsAQuitATurnEarlierDoes) {
+  struct Case {
+    const char* what;
+    int quitter;
+    UBYTE action;
+    bool turnEarlier;
+    UBYTE seats;      // held by the machines that stay, after the start
+    UBYTE noPlayers;  // their player records
+  } const cases[] = {
+      {"the middle player quits a turn earlier", 1, PA_QUIT, true, 0x5, 3},
+      {"the middle player quits in the start order's turn", 1, PA_QUIT, false, 0x5, 3},
+      {"the last player quits in the start order's turn", 2, PA_QUIT, false, 0x3, 2},
+      {"the middle player leaves in the start order's turn", 1, PA_LEAVESESSION, false, 0x5, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetCoreGlobals();
+    idleScreen.PlugIn();
+    SetUpMachines s({0x7, 0x7, 0x7});
+    ::testing::internal::CaptureStdout();
+    if (c.turnEarlier)
+      s.h.RunTurn([&c](int m, ULONG, Packet& local) {
+        if (m == c.quitter) local.Action = c.action;
+      });
+    // The host presses Go with the seats it holds; a quit in the same turn has not gone round.
+    s.h.RunTurn([&c](int m, ULONG, Packet& local) {
+      if (m == 0) local.SetPacket(PA_STARTGAME, 4, 0, sessionSeats.mask);
+      if (m == c.quitter && !c.turnEarlier) local.Action = c.action;
+    });
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("START ORDER REFUSED"), std::string::npos) << out;
+    std::vector<int> staying;
+    for (int m = 0; m < 3; ++m)
+      if (m != c.quitter) staying.push_back(m);
+    EXPECT_EQ(s.h.Compare(staying), "");
+    for (int m : staying) {
+      EXPECT_TRUE(s.Starting(m)) << "machine " << m;
+      EXPECT_FALSE(s.h.InSession(m, c.quitter)) << "machine " << m;
+      s.h.With(m, [&c, m] {
+        EXPECT_EQ(sessionSeats.open, 0) << "machine " << m;
+        EXPECT_EQ(sessionSeats.mask, c.seats) << "machine " << m;
+        EXPECT_EQ(control.NoPlayers, c.noPlayers) << "machine " << m;
+        EXPECT_TRUE(ifcCustom.LeftBeforeStart(UBYTE(c.quitter)) || c.quitter >= control.NoPlayers) << "machine " << m;
+        EXPECT_TRUE(kal.players[c.quitter].Valid()) << "machine " << m << ": a seat left is no player out of a game";
+        EXPECT_EQ(runFlags.Network, 1) << "machine " << m;
+      });
+    }
+    EXPECT_FALSE(s.Starting(c.quitter));
+    s.h.With(c.quitter, [&c] {
+      EXPECT_EQ(runFlags.Network, 0);
+      EXPECT_EQ(sessionSeats.open, 0);
+      EXPECT_EQ(control.Flags.Has(GF_QUIT_GAME), c.action == PA_QUIT);
+    });
+  }
+  sessionSeats.Clear();
+}
+
+// Players 1 and 2 were let in by the host in one poll and both found the other's row in the
+// session that let them in: before their join orders have gone round, player 1 holds the seats of
+// 0 and 2, player 2 those of 0 and 1, and the host its own alone. The host's start order names the
+// seats it holds. Going round in the joiners' first turn, beside their join orders, it is refused
+// on every machine alike: nobody starts and the session stays open with the three seated, so that
+// the host's next Go starts them all. Given a turn later, once the joins have gone round, it is
+// taken on every machine. A single joiner let in alone, whose join goes round with the start order,
+// is the same: refused everywhere, where before the host and the joiner started a game the joiner
+// had no seat in.
+TEST_F(PacketTest, AStartOrderInTheFirstTurnOfJoinersIsTakenOrRefusedOnEveryMachineAlike) {
+  struct Case {
+    const char* what;
+    UBYTE seats[3];   // held by machines 0, 1 and 2 before the joins go round
+    int joiners;      // machines 1 to joiners join in the first turn
+    bool turnLater;   // the start order goes a turn after the joins
+    UBYTE after;      // the seats every machine holds at the end
+    bool starts;
+  } const cases[] = {
+      {"two joiners, the start order a turn later", {0x1, 0x5, 0x3}, 2, true, 0x7, true},
+      {"two joiners, the start order in their first turn", {0x1, 0x5, 0x3}, 2, false, 0x7, false},
+      {"one joiner, the start order in its first turn", {0x1, 0x1, 0x0}, 1, false, 0x3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetCoreGlobals();
+    idleScreen.PlugIn();
+    SetUpMachines s(c.seats);
+    const int machines = c.joiners + 1;
+    auto join = [&c](int m, ULONG, Packet& local) {
+      if (m >= 1 && m <= c.joiners) local.Action = PA_JOINSESSION;
+    };
+    auto go = [](int m, ULONG, Packet& local) {
+      if (m == 0) local.SetPacket(PA_STARTGAME, 4, 0, sessionSeats.mask);
+    };
+    // A machine not in the session yet (the third of one joiner's case) takes no part.
+    if (machines < 3)
+      s.h.With(2, [] {
+        LqNetworkSessionStop(2);
+        runFlags.Network = 0;
+        sessionSeats.Clear();
+      });
+    ::testing::internal::CaptureStdout();
+    if (c.turnLater) {
+      s.h.RunTurn(join);
+      s.h.RunTurn(go);
+    } else {
+      s.h.RunTurn([&](int m, ULONG t, Packet& local) {
+        join(m, t, local);
+        go(m, t, local);
+      });
+    }
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(out, "START ORDER REFUSED\n"), c.starts ? 0u : size_t(machines)) << out;
+    std::vector<int> in;
+    for (int m = 0; m < machines; ++m) in.push_back(m);
+    EXPECT_EQ(s.h.Compare(in), "");
+    for (int m : in) {
+      EXPECT_EQ(s.Starting(m), c.starts) << "machine " << m;
+      s.h.With(m, [&c, m] {
+        EXPECT_EQ(sessionSeats.mask, c.after) << "machine " << m;
+        EXPECT_EQ(sessionSeats.open, c.starts ? 0 : 1) << "machine " << m;
+      });
+    }
+  }
+  sessionSeats.Clear();
+}
+
 SLONG blockGivenUp(UWORD, void*, ULONG) { return Lq_NETWORK_GIVEN_UP; }
 SLONG blockRefused(UWORD, void*, ULONG) { return -1; }
 
@@ -514,6 +674,40 @@ TEST_F(PacketTest, AGroupOrderWhoseListNeverComesEndsTheNetworkGameNamingItsSend
     EXPECT_EQ(run_exit_code(), 2);
     EXPECT_EQ(runFlags.Network, 0);
     EXPECT_EQ(runFlags.Paused, 0) << "player 2's order was played";
+    EXPECT_TRUE(stageCalls.empty()) << "the turn's step ran";
+    EXPECT_EQ(Packet::blastLost, 0);
+  }
+  networkReceiveHook = nullptr;
+  reset_run_end();
+}
+
+// Player 2 quits in a turn in which player 1 gives a band order, and player 2's machine never gets
+// player 1's list (the receive gave up after the time limit, or was refused). Its quit has gone
+// round, so the others play on without it: it ends as its quit does, with exit code 0, not as a
+// lost game, and plays no step of the turn.
+TEST_F(PacketTest, AMachineWhoseQuitGoesRoundWithAListItNeverGetsEndsAsItsQuit) {
+  networkExchangeHook = peerExchange;
+  for (auto receive : {blockGivenUp, blockRefused}) {
+    resetCoreGlobals();
+    reset_run_end();
+    RecordAllStages();
+    stageCalls.clear();
+    networkReceiveHook = receive;
+    runFlags.Network = 1;
+    control.NoPlayers = 3;
+    control.Flags.Set(GF_GAME_START);
+    localPlayer = 2;
+    peerPacket = Packet{};
+    peerPacket.SetPacket(PA_GROUP, 2, 0, 0, 2);
+    packets[2].Action = PA_QUIT;
+    const std::string out = RunTurnCapturingOutput();
+    EXPECT_NE(out.find("0:(18)[p=1]2,0,0,2,0\nGROUP Action:2(2) 0:(1)[p=2]0,0,0,0,0\nPA_QUIT NETWORK***LOCAL QUIT"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("NETWORK GAME ENDED"), std::string::npos) << out;
+    EXPECT_EQ(run_exit_code(), 0);
+    EXPECT_TRUE(control.Flags.Has(GF_QUIT_GAME));
+    EXPECT_EQ(runFlags.Network, 0);
     EXPECT_TRUE(stageCalls.empty()) << "the turn's step ran";
     EXPECT_EQ(Packet::blastLost, 0);
   }
