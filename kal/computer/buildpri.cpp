@@ -97,7 +97,7 @@ UBYTE BuildPriority::BuildingPersonality(PlSpec*, SBYTE) { return 1; }
 // its site lies across the water from the architect, or was refused. The search finds that site
 // again on every pass, Build backs the type off again and orders nothing, and the emergency,
 // reported done, left the architect standing idle on every pass for as long as the base lacked
-// the power, the first mine or the room for its goop (a goop vat).
+// the power.
 UBYTE BuildPriority::Emergency(PlSpec* pls) {
   Computer& c = *computer;
   TheBase& tb = kal.players[idx & 3].theBase;
@@ -107,9 +107,7 @@ UBYTE BuildPriority::Emergency(PlSpec* pls) {
   const BBOOL powerStation = mayBuild(BCID_POWERSTATION);
   if (c.NumOfBuildings(COMP_BUILDING_TYPES, 0) == 0) {
     if (c.buildingInProgress[BCID_MINE]) return 1;
-    if (goop > pls->ArchitectBuildCost(BCID_MINE) && c.doNotUpgrade[BCID_MINE] <= 0 &&
-        Build(pls, BCID_MINE, base) == 1)
-      return 1;
+    if (goop > pls->ArchitectBuildCost(BCID_MINE) && Build(pls, BCID_MINE, base) == 1) return 1;
   }
   if (c.mainPowerstation[base < 6 ? base : 0] == COMP_NO_SLOT) {
     if (c.buildingInProgress[BCID_POWERSTATION]) return 1;
@@ -137,7 +135,7 @@ UBYTE BuildPriority::Emergency(PlSpec* pls) {
     }
   }
   if (tb.IsBuildable(BCID_GENELAB) && c.NumOfBuildings(BCID_GENELAB, base) == 0) return 0;
-  if (ULONG(goop) > tb.goopCapacity - 50 && !c.buildingInProgress[BCID_GOOPVAT] && mayBuild(BCID_GOOPVAT)) {
+  if (ULONG(goop) > tb.goopCapacity - 50 && !c.buildingInProgress[BCID_GOOPVAT] && tb.IsBuildable(BCID_GOOPVAT)) {
     Build(pls, BCID_GOOPVAT, base);
     return 1;
   }

@@ -231,18 +231,14 @@ TEST_F(BuildTest, ASiteTheArchitectCannotWalkToBacksItsTypeOff) {
 //   sawmill stand, and the power is enough;
 // - solar or wind (the low-power step with a power station): a mine and a stage-0 power station,
 //   which makes no power, and the personality wants it all; the sun's 5 makes solar the power
-//   scan's choice, and once it is backed off wind is sought alone;
-// - a goop vat (the last emergency, the goop within 50 of what the stores hold): the buildings of
-//   the second power station's case, 5,000 goop against room for 600; once the vat is backed off
-//   the first basic step seeks the second power station, backed off in turn on the second pass.
+//   scan's choice, and once it is backed off wind is sought alone.
 TEST_F(BuildTest, APowerStationOrGeneratorWhoseSiteLiesAcrossTheWaterIsPassedOverOnceBackedOff) {
-  enum Step { MAIN_STATION, STATION_GONE, SECOND_STATION, GENERATOR, GOOP_VAT };
-  for (const Step step : {MAIN_STATION, STATION_GONE, SECOND_STATION, GENERATOR, GOOP_VAT}) {
+  enum Step { MAIN_STATION, STATION_GONE, SECOND_STATION, GENERATOR };
+  for (const Step step : {MAIN_STATION, STATION_GONE, SECOND_STATION, GENERATOR}) {
     SCOPED_TRACE(step == MAIN_STATION     ? "no main power station"
                  : step == STATION_GONE   ? "the main power station gone"
                  : step == SECOND_STATION ? "a second power station"
-                 : step == GENERATOR      ? "a generator"
-                                          : "a goop vat");
+                                          : "a generator");
     if (step != MAIN_STATION) TearDown(), SetUp();
     Computer& c = computers[1];
     TheBase& tb = kal.players[1].theBase;
@@ -252,15 +248,9 @@ TEST_F(BuildTest, APowerStationOrGeneratorWhoseSiteLiesAcrossTheWaterIsPassedOve
     Stand(BCID_MINE, Centre(20, 50));
     if (step == STATION_GONE) c.mainPowerstation[1] = 40;  // a slot that holds no building now
     if (step == SECOND_STATION || step == GENERATOR) Stand(BCID_POWERSTATION, Centre(25, 50));
-    if (step == GOOP_VAT) Stand(BCID_POWERSTATION, Centre(25, 50));
-    if (step == SECOND_STATION || step == GOOP_VAT) {
+    if (step == SECOND_STATION) {
       Stand(BCID_GENELAB, Centre(30, 50));
       Stand(BCID_SAWMILL, Centre(35, 50));
-    }
-    if (step == GOOP_VAT) {
-      tb.goopCapacity = 600;
-      tb.startingGoop = 0;
-      tb.goop = 5000;
     }
     if (step == GENERATOR) {
       c.personality.pwrWanted = 100;
@@ -271,9 +261,8 @@ TEST_F(BuildTest, APowerStationOrGeneratorWhoseSiteLiesAcrossTheWaterIsPassedOve
     fixtures::WaterRect(33, 23, 14, 14);
     for (SLONG y = 28; y <= 32; ++y)
       for (SLONG x = 38; x <= 42; ++x) fixtures::SetCorner(x, y, ground, land);
-    const std::vector<UBYTE> backedOff = step == GENERATOR ? std::vector<UBYTE>{BCID_SOLAR, BCID_WIND}
-                                         : step == GOOP_VAT ? std::vector<UBYTE>{BCID_GOOPVAT, BCID_POWERSTATION}
-                                                            : std::vector<UBYTE>{BCID_POWERSTATION};
+    const std::vector<UBYTE> backedOff =
+        step == GENERATOR ? std::vector<UBYTE>{BCID_SOLAR, BCID_WIND} : std::vector<UBYTE>{BCID_POWERSTATION};
     // One pass for each type backed off in turn, none of them sought again afterwards.
     for (size_t n = 0; n < backedOff.size(); ++n) {
       SCOPED_TRACE(testing::Message() << "pass " << n + 1);
@@ -293,30 +282,6 @@ TEST_F(BuildTest, APowerStationOrGeneratorWhoseSiteLiesAcrossTheWaterIsPassedOve
     EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_FARM]), COMP_SITE_BACK_OFF) << "the next duty was not given";
     EXPECT_EQ(c.buildingInProgress[BCID_POWERSTATION], 0);
   }
-}
-
-// The first mine (the emergency while the player has no building), its site on the crystals about
-// the drop site across the water from the architect: backed off on the first pass, no order
-// leaving, and not sought again on the second (its back-off only falls, by 10).
-TEST_F(BuildTest, AFirstMineWhoseSiteLiesAcrossTheWaterIsNotSoughtAgainOnceBackedOff) {
-  Computer& c = computers[1];
-  kal.players[1].techLevel = 30;
-  kal.players[1].theBase.buildingTypesBuilt = 0xFFFF;
-  kal.players[1].theBase.goopCapacity = 50000;
-  kal.players[1].theBase.goop = 5000;
-  // Crystals on the mainland about the drop site, across the water from the architect.
-  kal.players[1].dropSite = Centre(25, 50);
-  for (SLONG y = 44; y <= 56; ++y)
-    for (SLONG x = 18; x <= 32; ++x) kal.grid[y][x].minerals = 5;
-  const SWORD ground = kal.grid[30][40].Alt;
-  const UBYTE land = kal.grid[30][40].Orientation;
-  fixtures::WaterRect(33, 23, 14, 14);
-  for (SLONG y = 28; y <= 32; ++y)
-    for (SLONG x = 38; x <= 42; ++x) fixtures::SetCorner(x, y, ground, land);
-  EXPECT_TRUE(PassCollectingOrders().empty());
-  EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_MINE]), COMP_SITE_BACK_OFF);
-  EXPECT_TRUE(PassCollectingOrders().empty());
-  EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_MINE]), COMP_SITE_BACK_OFF - 10) << "sought again";
 }
 
 }  // namespace
