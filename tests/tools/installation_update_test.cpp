@@ -1,7 +1,7 @@
 // Bringing an installation up to date from a fresh tree, on small trees written by hand: the
 // generator's own files are renewed, the player's are kept byte for byte, a level's file and header
 // go together, an installation without a record keeps everything and says so once, and a damaged
-// record vouches for nothing.
+// record vouches for nothing; the run's own temporary files never take the place of a player's.
 #include "tools/lib/installation_update.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -253,6 +254,35 @@ TEST_F(InstallationUpdate, AnInstallationIsCurrentForTheGeneratorItsRecordNamesW
   EXPECT_FALSE(tools::installationCurrent(root(), "-")) << "a generator that cannot name itself";
   fs::remove(root() / "data/a.dat");
   EXPECT_FALSE(tools::installationCurrent(root(), "one"));
+}
+
+// The run's temporary files are made under names nobody holds, never through a link: a player's
+// file under any name beside the generator's, or a link there, is left as it is, and the run leaves
+// nothing of its own behind but its files and its record.
+TEST_F(InstallationUpdate, ThePlayersFilesAndLinksBesideTheGeneratorsAreLeftAsTheyAre) {
+  const fs::path outside = folder_.path() / "elsewhere.txt";
+  put(outside, "a file of the player's outside the installation");
+  const Tree players = {{"data/a.dat.tmp", "the player's notes"}, {"makedata.sum.tmp", "the player's too"}};
+  for (const auto& [rel, bytes] : players) put(root() / rel, bytes);
+  fs::create_symlink(outside, root() / "data/b.dat.tmp");
+
+  ASSERT_TRUE(update(kFirst, "one"));
+  const Tree next = nextVersion();
+  tools::UpdateCounts counts;
+  ASSERT_TRUE(update(next, "two", &counts));
+  EXPECT_EQ(counts.renewed, 11) << "every file of the first version, a.dat and b.dat among them";
+  for (const auto& [rel, bytes] : players) EXPECT_EQ(in(rel), bytes) << rel;
+  ASSERT_TRUE(fs::is_symlink(root() / "data/b.dat.tmp"));
+  EXPECT_EQ(fs::read_symlink(root() / "data/b.dat.tmp"), outside);
+  EXPECT_EQ(read(outside), "a file of the player's outside the installation");
+
+  std::set<std::string> expected = {"makedata.sum", "data/b.dat.tmp"};
+  for (const auto& [rel, bytes] : next) expected.insert(rel);
+  for (const auto& [rel, bytes] : players) expected.insert(rel);
+  std::set<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(root()))
+    if (!e.is_directory()) found.insert(e.path().lexically_relative(root()).generic_string());
+  EXPECT_EQ(found, expected);
 }
 
 }  // namespace

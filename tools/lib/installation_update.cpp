@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/lib/generated_record.h"
+#include "tools/lib/own_file.h"
 
 namespace tools {
 
@@ -86,15 +87,15 @@ Found lookAt(const fs::path& root, const std::string& rel, RecordedFile& now) {
   return Found::kOther;
 }
 
-// Puts a copy of the fresh file at dst: written beside it and renamed into place. A missing file
-// is never put over one that appeared in the meantime; a file of the generator's is replaced only
-// while it still holds the bytes it was judged by.
+// Puts a copy of the fresh file at dst: copied under a name of the run's own beside it and
+// renamed into place. A missing file is never put over one that appeared in the meantime; a file
+// of the generator's is replaced only while it still holds the bytes it was judged by.
 bool install(const fs::path& src, const fs::path& dst, bool missing, const RecordedFile& judged) {
   std::error_code ec;
   fs::create_directories(dst.parent_path(), ec);
-  const std::string temp = dst.string() + ".tmp";
-  if (ec || !fs::copy_file(src, temp, fs::copy_options::overwrite_existing, ec)) {
-    std::fprintf(stderr, "makedata: %s: %s\n", dst.c_str(), ec ? ec.message().c_str() : "cannot be written");
+  const fs::path temp = ec ? fs::path() : copyBeside(src, dst);
+  if (temp.empty()) {
+    std::fprintf(stderr, "makedata: %s: %s\n", dst.c_str(), ec ? ec.message().c_str() : std::strerror(errno));
     return false;
   }
   bool ok;
