@@ -4,6 +4,9 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -289,6 +292,50 @@ bool updateInstallation(const fs::path& root, const fs::path& fresh, const std::
   if (ok) record.generator = generator.empty() ? "-" : generator;
   if (keepRecord && !writeRecord(recordPath, record)) return false;
   return ok;
+}
+
+InstallationLock::~InstallationLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the file releases its lock
+}
+
+bool InstallationLock::take(const fs::path& root) {
+  const fs::path path = root / kLockName;
+  // Opened, never truncated or written; O_NONBLOCK only keeps a FIFO of that name from holding
+  // the run up (it has no effect on the lock).
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  // An installation this user may not write to needs no lock against this run: were anything
+  // missing, writing it fails with its own message.
+  if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) return true;
+  if (fd_ < 0) {
+    std::fprintf(stderr, "makedata: %s: cannot be opened to lock the installation (%s)\n", path.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "makedata: %s: cannot lock the installation (it is not a plain file)\n", path.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno == EWOULDBLOCK) {
+    std::printf("makedata: another run is bringing %s up to date; waiting for it to finish\n", root.c_str());
+    std::fflush(stdout);
+    int done;
+    while ((done = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (done == 0) return true;
+  }
+  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
+    // A file system without locks: each file is still written under a name of the run's own, so
+    // only two runs at once could interleave their files.
+    std::fprintf(stderr, "makedata: %s: the file system keeps no locks (%s); going on without one\n", path.c_str(),
+                 std::strerror(errno));
+    return true;
+  }
+  std::fprintf(stderr, "makedata: %s: cannot be locked (%s)\n", path.c_str(), std::strerror(errno));
+  return false;
 }
 
 }  // namespace tools

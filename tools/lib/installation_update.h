@@ -41,4 +41,27 @@ bool updateInstallation(const std::filesystem::path& root, const std::filesystem
                         const std::string& generator, UpdateCounts* counts = nullptr,
                         const std::function<void(const std::string&)>& installed = {});
 
+// The lock file in the installation folder.
+inline constexpr const char kLockName[] = "makedata.lock";
+
+// Holds an installation for one run, from its look at the record to its last file, so that two
+// runs over one installation (several machines started at once on one computer) never interleave:
+// the later one waits, saying so, and then finds the installation current. The lock is the
+// system's lock on the file kLockName, made empty when missing; the file is never written, and a
+// file of the player's under that name is only opened. Released when the object goes.
+class InstallationLock {
+ public:
+  InstallationLock() = default;
+  ~InstallationLock();
+  InstallationLock(const InstallationLock&) = delete;
+  InstallationLock& operator=(const InstallationLock&) = delete;
+
+  // Takes the lock of the installation at root, waiting while another run holds it. False, with a
+  // message, when it cannot be taken. On a file system without locks it says so and goes on.
+  bool take(const std::filesystem::path& root);
+
+ private:
+  int fd_ = -1;
+};
+
 }  // namespace tools
