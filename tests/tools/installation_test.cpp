@@ -1,14 +1,23 @@
 // The placeholder installation: its folders and a "config.ini" that the game's reader accepts.
 #include "tools/lib/installation.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "kal/computer/computer.h"
 #include "tests/LIBRARY7/lq_machine_fixture.h"
@@ -17,6 +26,8 @@
 #include "tools/lib/building_data.h"
 #include "tools/lib/config_writer.h"
 #include "tools/lib/creature_data.h"
+#include "tools/lib/generated_record.h"
+#include "tools/lib/installation_update.h"
 #include "tools/lib/instrument_art.h"
 #include "tools/lib/screens_data.h"
 #include "tools/lib/personality_data.h"
@@ -171,6 +182,7 @@ TEST_F(GeneratorRun, KeepsThePlayersFilesAndWritesWhatIsMissing) {
       {"sound.ini", std::string("\x10\0\0\0\x20\0\0\0\0\x01", 10)},
       {"run1.rec", "a recording"},
       {"data/text.dat", "a text table of the player's own"},
+      {".makedata-new/notes.txt", "kept under a name an earlier generator used for its own folder"},
   };
   for (const auto& [file, bytes] : players) put(file, bytes);
 
@@ -183,8 +195,64 @@ TEST_F(GeneratorRun, KeepsThePlayersFilesAndWritesWhatIsMissing) {
     EXPECT_TRUE(fs::exists(root_ / file)) << file;
   // The level whose file or header was there is not written over, neither half of it.
   EXPECT_FALSE(fs::exists(root_ / "levels/conq005.dat"));
+  // Nothing of the run's own is left behind: every file is the player's or one the record lists.
+  tools::GeneratedRecord record;
+  std::string why;
+  ASSERT_EQ(tools::readRecord(root_ / tools::kRecordName, record, why), tools::RecordState::kRead) << why;
+  for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+    const std::string rel = fs::relative(entry.path(), root_).generic_string();
+    if (!entry.is_directory() && rel != tools::kRecordName && rel != "makedata.lock") {
+      EXPECT_TRUE(players.count(rel) || record.files.count(rel)) << rel;
+    }
+  }
+}
+
+// Whether the file lock list shows a request waiting for a lock on the file numbered inode.
+bool lockAwaited(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    if (line.find("->") == std::string::npos) continue;
+    std::istringstream words(line);
+    for (std::string w; words >> w;)
+      if (std::count(w.begin(), w.end(), ':') == 2 && w.substr(w.rfind(':') + 1) == std::to_string(inode)) return true;
+  }
+  return false;
+}
+
+// Runs over one installation take turns (as when several machines are started at once on one
+// computer): while one holds the installation, another waits for it and writes nothing.
+TEST_F(GeneratorRun, ASecondRunWaitsForTheFirstAndWritesNothingMeanwhile) {
+  // The test stands in for the first run, holding the installation's lock.
+  const fs::path lock = root_ / "makedata.lock";
+  const int held = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+  std::set<fs::path> before;
   for (const auto& entry : fs::recursive_directory_iterator(root_))
-    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    if (!entry.is_directory()) before.insert(entry.path());
+
+  std::atomic<bool> done{false};
+  bool ok = false;
+  std::thread second([&] {
+    ok = tools::writePlaceholderInstallation(root_.string(), tools::GeneratorEdition{"test", 0, 1, 1});
+    done = true;
+  });
+  bool waiting = false;
+  while (!done && !(waiting = lockAwaited(st.st_ino))) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(waiting) << "the second run did not wait for the first";
+  std::set<fs::path> meanwhile;
+  for (const auto& entry : fs::recursive_directory_iterator(root_))
+    if (!entry.is_directory()) meanwhile.insert(entry.path());
+  EXPECT_EQ(meanwhile, before);
+
+  ::flock(held, LOCK_UN);
+  ::close(held);
+  second.join();
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(tools::installationCurrent(root_, "test"));
 }
 
 // A new version of the generator over an installation the player has used: every file the earlier

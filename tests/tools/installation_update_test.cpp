@@ -1,16 +1,19 @@
 // Bringing an installation up to date from a fresh tree, on small trees written by hand: the
 // generator's own files are renewed, the player's are kept byte for byte, a level's file and header
 // go together, an installation without a record keeps everything and says so once, and a damaged
-// record vouches for nothing.
+// record vouches for nothing; an update that fails or is cut short leaves the rest to the next run,
+// and the run's own temporary files never take the place of a player's.
 #include "tools/lib/installation_update.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include "tests/support/temp_folder.h"
@@ -253,6 +256,90 @@ TEST_F(InstallationUpdate, AnInstallationIsCurrentForTheGeneratorItsRecordNamesW
   EXPECT_FALSE(tools::installationCurrent(root(), "-")) << "a generator that cannot name itself";
   fs::remove(root() / "data/a.dat");
   EXPECT_FALSE(tools::installationCurrent(root(), "one"));
+}
+
+// An update that cannot put every file in place does not leave the installation as current for
+// its generator: the next run writes what is missing, and what went in is the generator's own, for
+// a later version to renew.
+TEST_F(InstallationUpdate, AnUpdateThatFailsLeavesWhatIsMissingToTheNextRun) {
+  put(root() / "sub", "a plain file where the generator makes a folder");
+  const Tree first = {{"data/a.dat", "a 1"}, {"sub/x.dat", "x 1"}};
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(update(first, "one"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find((root() / "sub/x.dat").string()), std::string::npos) << said;
+  EXPECT_EQ(in("data/a.dat"), "a 1");
+  EXPECT_FALSE(tools::installationCurrent(root(), "one"));
+
+  fs::remove(root() / "sub");
+  EXPECT_FALSE(tools::installationCurrent(root(), "one")) << "sub/x.dat is missing";
+  tools::UpdateCounts counts;
+  ASSERT_TRUE(update(first, "one", &counts));
+  EXPECT_EQ(in("sub/x.dat"), "x 1");
+  EXPECT_EQ(counts.written, 1);
+  EXPECT_EQ(counts.current, 1);
+  EXPECT_TRUE(tools::installationCurrent(root(), "one"));
+
+  ASSERT_TRUE(update({{"data/a.dat", "a 2"}, {"sub/x.dat", "x 2"}}, "two", &counts));
+  EXPECT_EQ(in("data/a.dat"), "a 2");
+  EXPECT_EQ(in("sub/x.dat"), "x 2");
+  EXPECT_EQ(counts.renewed, 2);
+}
+
+// An update cut short (the process killed, the machine switched off) has recorded each file as it
+// went in: the installation is not current for its generator, and a later version renews every
+// file, those the cut-short run wrote included, as the generator's own.
+TEST_F(InstallationUpdate, AnUpdateCutShortLeavesEveryFileItWroteToBeRenewed) {
+  ASSERT_TRUE(update(kFirst, "one"));
+  const Tree next = nextVersion();
+  const fs::path tree = fresh(next);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  int files = 0;
+  EXPECT_EXIT(tools::updateInstallation(root(), tree, "two", nullptr,
+                                        [&](const std::string&) {
+                                          if (++files == 5) std::raise(SIGKILL);
+                                        }),
+              testing::KilledBySignal(SIGKILL), "");
+  int second = 0;
+  for (const auto& [rel, bytes] : next) second += there(rel) && in(rel) == bytes;
+  EXPECT_EQ(second, 5) << "the run was cut short after five files";
+  EXPECT_FALSE(tools::installationCurrent(root(), "two"));
+
+  Tree third = next;
+  for (auto& [rel, bytes] : third) bytes += "+";
+  tools::UpdateCounts counts;
+  ASSERT_TRUE(update(third, "three", &counts));
+  for (const auto& [rel, bytes] : third) EXPECT_EQ(in(rel), bytes) << rel;
+  EXPECT_EQ(counts.kept, 0);
+}
+
+// The run's temporary files are made under names nobody holds, never through a link: a player's
+// file under any name beside the generator's, or a link there, is left as it is, and the run leaves
+// nothing of its own behind but its files and its record.
+TEST_F(InstallationUpdate, ThePlayersFilesAndLinksBesideTheGeneratorsAreLeftAsTheyAre) {
+  const fs::path outside = folder_.path() / "elsewhere.txt";
+  put(outside, "a file of the player's outside the installation");
+  const Tree players = {{"data/a.dat.tmp", "the player's notes"}, {"makedata.sum.tmp", "the player's too"}};
+  for (const auto& [rel, bytes] : players) put(root() / rel, bytes);
+  fs::create_symlink(outside, root() / "data/b.dat.tmp");
+
+  ASSERT_TRUE(update(kFirst, "one"));
+  const Tree next = nextVersion();
+  tools::UpdateCounts counts;
+  ASSERT_TRUE(update(next, "two", &counts));
+  EXPECT_EQ(counts.renewed, 11) << "every file of the first version, a.dat and b.dat among them";
+  for (const auto& [rel, bytes] : players) EXPECT_EQ(in(rel), bytes) << rel;
+  ASSERT_TRUE(fs::is_symlink(root() / "data/b.dat.tmp"));
+  EXPECT_EQ(fs::read_symlink(root() / "data/b.dat.tmp"), outside);
+  EXPECT_EQ(read(outside), "a file of the player's outside the installation");
+
+  std::set<std::string> expected = {"makedata.sum", "data/b.dat.tmp"};
+  for (const auto& [rel, bytes] : next) expected.insert(rel);
+  for (const auto& [rel, bytes] : players) expected.insert(rel);
+  std::set<std::string> found;
+  for (const auto& e : fs::recursive_directory_iterator(root()))
+    if (!e.is_directory()) found.insert(e.path().lexically_relative(root()).generic_string());
+  EXPECT_EQ(found, expected);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <vector>
 
+#include "tools/lib/own_file.h"
+
 namespace tools {
 
 namespace {
@@ -185,14 +187,14 @@ bool writeRecord(const std::filesystem::path& path, const GeneratedRecord& recor
     std::stringstream was;
     if (in && (was << in.rdbuf()) && was.str() == text) return true;
   }
-  const std::string temp = path.string() + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f) ok = (std::fclose(f) == 0) && ok;
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+  // Written under a name of its own beside the record and renamed over it: whatever the player
+  // keeps under any other name stays as it is.
+  std::filesystem::path temp;
+  const int fd = createOwnFile(path.parent_path(), "." + path.filename().string() + ".new-", 0666, temp);
+  bool ok = fd >= 0 && writeAndClose(fd, text.data(), text.size()) && std::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
     std::fprintf(stderr, "makedata: %s: %s\n", path.c_str(), std::strerror(errno));
-    std::remove(temp.c_str());
+    if (!temp.empty()) std::remove(temp.c_str());
   }
   return ok;
 }

@@ -36,7 +36,7 @@ enum class RecordState { kAbsent, kRead, kDamaged };
 RecordState readRecord(const std::filesystem::path& path, GeneratedRecord& record, std::string& why);
 // The record's text, as readRecord reads it back.
 std::string recordText(const GeneratedRecord& record);
-// Writes the record whole through a temporary file renamed into place, unless the file there says
+// Writes the record whole through a file of its own renamed into place, unless the file there says
 // the same already. False, with a message.
 bool writeRecord(const std::filesystem::path& path, const GeneratedRecord& record);
 

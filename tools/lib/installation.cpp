@@ -2,7 +2,11 @@
 #include "tools/lib/installation.h"
 #include "tools/lib/specialist_data.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -28,8 +32,6 @@ namespace {
 
 // The folders of an installation; "cd" stands for the CD and becomes drive D:.
 const char* const kFolders[] = {"data", "save", "levels", "intro", "anims", "sound", "scrshots", "cd"};
-// Where a run writes the new tree before bringing it into the installation.
-const char kFreshFolder[] = ".makedata-new";
 
 bool makeFolder(const std::filesystem::path& p) {
   std::error_code ec;
@@ -85,13 +87,23 @@ bool writePlaceholderInstallation(const std::string& folder, const GeneratorEdit
   // The folders the game writes into (saves, screenshots) are there even while empty.
   for (const char* f : kFolders)
     if (!makeFolder(root / f)) return false;
+  // One run at a time: a second one started meanwhile waits, then finds the installation current.
+  InstallationLock lock;
+  if (!lock.take(root)) return false;
   if (installationCurrent(root, edition.identity)) return true;
-  // The whole tree is written afresh beside the player's files, where nothing of theirs can
-  // reach it (the levels embed the default personalities, not the player's), then brought in.
-  const std::filesystem::path fresh = root / kFreshFolder;
+  // The whole tree is written afresh in a folder of the run's own in the temporary folder, where
+  // nothing of the player's can reach it (the levels embed the default personalities, not the
+  // player's), then brought in.
   std::error_code ec;
-  std::filesystem::remove_all(fresh, ec);
-  const std::string f = fresh.string();
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string f = (base / "makedata-XXXXXX").string();
+  if (!::mkdtemp(f.data())) {
+    std::fprintf(stderr, "makedata: %s: cannot make a folder to write the new files in (%s)\n", base.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  const std::filesystem::path fresh(f);
   bool ok = writeInstallation(f) && writePlaceholderVideos(f) && writeSoundData(f) && writeScreensData(f) &&
             writeCustomLevels(f, edition.customLevels, edition.levelVariant) &&
             writeCampaignLevels(f, edition.campaignLevels, edition.levelVariant) &&

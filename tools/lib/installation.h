@@ -33,7 +33,8 @@ GeneratorEdition programEdition();
 // settings, personalities, recordings) is kept byte for byte, and so is every file that an
 // installation made before the record holds. When the record names this same generator and every
 // file it lists is there, nothing is written at all. The new tree is written first into a folder
-// of its own inside the installation, removed again at the end.
+// of the run's own in the temporary folder ($TMPDIR), removed again at the end. Two runs over one
+// installation take turns: the later one waits for the earlier (installation_update.h).
 bool writePlaceholderInstallation(const std::string& folder, const GeneratorEdition& edition);
 bool writePlaceholderInstallation(const std::string& folder);
 

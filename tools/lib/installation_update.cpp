@@ -4,6 +4,9 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "tools/lib/generated_record.h"
+#include "tools/lib/own_file.h"
 
 namespace tools {
 
@@ -86,16 +90,20 @@ Found lookAt(const fs::path& root, const std::string& rel, RecordedFile& now) {
   return Found::kOther;
 }
 
-// Puts a copy of the fresh file at dst: written beside it and renamed into place. A missing file
-// is never put over one that appeared in the meantime; a file of the generator's is replaced only
-// while it still holds the bytes it was judged by.
-bool install(const fs::path& src, const fs::path& dst, bool missing, const RecordedFile& judged) {
+enum class Put { kIn, kLeft, kFailed };
+
+// Puts a copy of the fresh file at dst: copied under a name of the run's own beside it and
+// renamed into place. kLeft when the installation's file is left as it is: a missing file is
+// never put over one that appeared in the meantime, and a file of the generator's is replaced
+// only while it still holds the bytes it was judged by. kFailed, with a message, when it cannot
+// be written.
+Put install(const fs::path& src, const fs::path& dst, bool missing, const RecordedFile& judged) {
   std::error_code ec;
   fs::create_directories(dst.parent_path(), ec);
-  const std::string temp = dst.string() + ".tmp";
-  if (ec || !fs::copy_file(src, temp, fs::copy_options::overwrite_existing, ec)) {
-    std::fprintf(stderr, "makedata: %s: %s\n", dst.c_str(), ec ? ec.message().c_str() : "cannot be written");
-    return false;
+  const fs::path temp = ec ? fs::path() : copyBeside(src, dst);
+  if (temp.empty()) {
+    std::fprintf(stderr, "makedata: %s: %s\n", dst.c_str(), ec ? ec.message().c_str() : std::strerror(errno));
+    return Put::kFailed;
   }
   bool ok;
   if (missing) {
@@ -104,22 +112,32 @@ bool install(const fs::path& src, const fs::path& dst, bool missing, const Recor
     if (!ok && errno == EEXIST) {
       // Something was put there meanwhile: it stays.
       std::remove(temp.c_str());
-      return true;
+      return Put::kLeft;
     }
   } else {
     RecordedFile now;
     if (!fileChecksum(dst, now) || !(now == judged)) {
       std::remove(temp.c_str());
-      return true;
+      return Put::kLeft;
     }
     ok = std::rename(temp.c_str(), dst.c_str()) == 0;
   }
   if (!ok) {
     std::fprintf(stderr, "makedata: %s: %s\n", dst.c_str(), std::strerror(errno));
     std::remove(temp.c_str());
+    return Put::kFailed;
   }
-  return ok;
+  return Put::kIn;
 }
+
+// What a run does with a file of the fresh tree.
+enum class Plan {
+  kCurrent,     // the installation holds the fresh bytes already
+  kInstall,     // missing, or the generator's own: the fresh bytes go in
+  kKeepOurs,    // the generator's own from before, kept beside the player's half of a level
+  kKeepPlayer,  // the player's (or of unknown origin), kept
+  kNone,        // missing beside the player's half of a level: not written
+};
 
 struct Member {
   std::string rel;
@@ -127,7 +145,10 @@ struct Member {
   RecordedFile now, fresh;
   bool same = false;  // the installation holds the fresh bytes already
   bool ours = false;  // the installation holds the bytes the generator left there before
+  Plan plan = Plan::kNone;
 };
+
+const RecordedFile kPlayers{0, 0, true};
 
 }  // namespace
 
@@ -146,7 +167,7 @@ bool installationCurrent(const fs::path& root, const std::string& generator) {
 }
 
 bool updateInstallation(const fs::path& root, const fs::path& fresh, const std::string& generator,
-                        UpdateCounts* counts) {
+                        UpdateCounts* counts, const std::function<void(const std::string&)>& installed) {
   UpdateCounts tally;
   GeneratedRecord old;
   std::string why;
@@ -176,9 +197,11 @@ bool updateInstallation(const fs::path& root, const fs::path& fresh, const std::
     units[unitOf(rel)].push_back(m);
   }
 
-  GeneratedRecord next;
-  next.generator = generator.empty() ? "-" : generator;
-  bool ok = true;
+  // First what becomes of each file, and the record as it stands before any goes in: each file to
+  // be written keeps its line from before (the generator's bytes there now) until it is in place.
+  // No generator is named until the whole tree is in.
+  GeneratedRecord record;
+  record.generator = "-";
   int earlierOthers = 0;
   for (auto& [unit, members] : units) {
     bool replace = true;
@@ -188,31 +211,27 @@ bool updateInstallation(const fs::path& root, const fs::path& fresh, const std::
         std::fprintf(stderr, "makedata: %s cannot be read\n", (fresh / m.rel).c_str());
         return false;
       }
-      m.same = m.found == Found::kFile && m.now == m.fresh;
       const auto entry = old.files.find(m.rel);
       m.ours = trusted && m.found == Found::kFile && entry != old.files.end() && entry->second == m.now;
+      m.same = m.found == Found::kFile && m.now == m.fresh;
       replace = replace && (m.found == Found::kMissing || m.same || m.ours);
     }
     for (Member& m : members) {
       if (m.same) {
-        next.files[m.rel] = m.fresh;
+        m.plan = Plan::kCurrent;
+        record.files[m.rel] = m.fresh;
         ++tally.current;
-      } else if (replace && ok) {
-        if (!install(fresh / m.rel, root / m.rel, m.found == Found::kMissing, m.now)) {
-          ok = false;
-        } else {
-          next.files[m.rel] = m.fresh;
-          ++(m.found == Found::kMissing ? tally.written : tally.renewed);
-          continue;
-        }
-        // Not written: what was there stays, and so does its line of the record.
-        if (m.ours) next.files[m.rel] = m.now;
+      } else if (replace) {
+        m.plan = Plan::kInstall;
+        if (m.ours) record.files[m.rel] = m.now;
       } else if (m.ours) {
         // The generator's own, unchanged, beside the player's half of a level: kept with it.
-        next.files[m.rel] = m.now;
+        m.plan = Plan::kKeepOurs;
+        record.files[m.rel] = m.now;
         ++tally.kept;
       } else if (m.found != Found::kMissing) {
-        next.files[m.rel] = RecordedFile{0, 0, true};
+        m.plan = Plan::kKeepPlayer;
+        record.files[m.rel] = kPlayers;
         ++tally.kept;
         if (state == RecordState::kAbsent) ++(unit.rfind("level ", 0) == 0 ? tally.earlierLevels : earlierOthers);
       }
@@ -221,10 +240,10 @@ bool updateInstallation(const fs::path& root, const fs::path& fresh, const std::
   // Files an earlier version wrote and this one does not: still the generator's while unchanged.
   if (trusted)
     for (const auto& [rel, file] : old.files) {
-      if (next.files.count(rel)) continue;
+      if (record.files.count(rel)) continue;
       RecordedFile now;
       const Found found = lookAt(root, rel, now);
-      if (file.player ? found != Found::kMissing : found == Found::kFile && now == file) next.files[rel] = file;
+      if (file.player ? found != Found::kMissing : found == Found::kFile && now == file) record.files[rel] = file;
     }
 
   if (state == RecordState::kAbsent && tally.earlierLevels + earlierOthers > 0)
@@ -233,14 +252,90 @@ bool updateInstallation(const fs::path& root, const fs::path& fresh, const std::
                 "version\" tells how to bring them up to date without losing your levels, saves, settings and "
                 "personalities\n",
                 root.c_str(), tally.earlierLevels, earlierOthers);
-  else if (tally.renewed > 0)
-    std::printf("makedata: %d files of %s brought up to date; %d that you made or changed kept as they are\n",
-                tally.renewed, root.c_str(), tally.kept);
+  std::fflush(stdout);
+
+  // Then the files go in, each listed in the record as soon as it is in place, so that a run cut
+  // short leaves them all to be renewed by a later version. (Cut short between a file's rename and
+  // the record's, the one file holds bytes the record does not list: a later version keeps it as
+  // the player's, the safe side; a run of this version finds it current.) After a file that cannot
+  // be written, the rest are left to the next run. A damaged record stays as it is: nothing here
+  // could vouch for the files it lists.
+  const bool keepRecord = state != RecordState::kDamaged;
+  bool ok = true;
+  for (auto& [unit, members] : units)
+    for (Member& m : members) {
+      if (!ok || m.plan != Plan::kInstall) continue;
+      switch (install(fresh / m.rel, root / m.rel, m.found == Found::kMissing, m.now)) {
+        case Put::kIn:
+          record.files[m.rel] = m.fresh;
+          ++(m.found == Found::kMissing ? tally.written : tally.renewed);
+          if (keepRecord && !writeRecord(recordPath, record)) ok = false;
+          if (installed) installed(m.rel);
+          break;
+        case Put::kLeft:
+          // The player put or changed the file while the run looked at it: theirs.
+          record.files[m.rel] = kPlayers;
+          ++tally.kept;
+          break;
+        case Put::kFailed:
+          ok = false;
+          break;
+      }
+    }
+
+  if (state != RecordState::kAbsent || tally.earlierLevels + earlierOthers == 0)
+    if (tally.renewed > 0)
+      std::printf("makedata: %d files of %s brought up to date; %d that you made or changed kept as they are\n",
+                  tally.renewed, root.c_str(), tally.kept);
   std::fflush(stdout);
   if (counts) *counts = tally;
-  // A damaged record stays as it is: nothing here could vouch for the files it lists.
-  if (state != RecordState::kDamaged && !writeRecord(recordPath, next)) return false;
+  if (ok) record.generator = generator.empty() ? "-" : generator;
+  if (keepRecord && !writeRecord(recordPath, record)) return false;
   return ok;
+}
+
+InstallationLock::~InstallationLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the file releases its lock
+}
+
+bool InstallationLock::take(const fs::path& root) {
+  const fs::path path = root / kLockName;
+  // Opened, never truncated or written; O_NONBLOCK only keeps a FIFO of that name from holding
+  // the run up (it has no effect on the lock).
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  // An installation this user may not write to needs no lock against this run: were anything
+  // missing, writing it fails with its own message.
+  if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) return true;
+  if (fd_ < 0) {
+    std::fprintf(stderr, "makedata: %s: cannot be opened to lock the installation (%s)\n", path.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fprintf(stderr, "makedata: %s: cannot lock the installation (it is not a plain file)\n", path.c_str());
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno == EWOULDBLOCK) {
+    std::printf("makedata: another run is bringing %s up to date; waiting for it to finish\n", root.c_str());
+    std::fflush(stdout);
+    int done;
+    while ((done = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (done == 0) return true;
+  }
+  if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
+    // A file system without locks: each file is still written under a name of the run's own, so
+    // only two runs at once could interleave their files.
+    std::fprintf(stderr, "makedata: %s: the file system keeps no locks (%s); going on without one\n", path.c_str(),
+                 std::strerror(errno));
+    return true;
+  }
+  std::fprintf(stderr, "makedata: %s: cannot be locked (%s)\n", path.c_str(), std::strerror(errno));
+  return false;
 }
 
 }  // namespace tools

@@ -5,6 +5,7 @@
 // or damaged, except where it already holds the new bytes.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace tools {
@@ -19,7 +20,9 @@ struct UpdateCounts {
 };
 
 // Whether the installation is as the generator named `generator` left it: its record is sound,
-// names that generator, and every file it lists is there. Nothing need be written then.
+// names that generator, and every file it lists is there. Nothing need be written then. A record
+// names its generator only once the generator's whole tree went in; a run that failed or was cut
+// short leaves one naming none ("-"), listing what it did put in, and the next run completes it.
 bool installationCurrent(const std::filesystem::path& root, const std::string& generator);
 
 // Moves the files of the fresh tree into the installation at root where they are missing or are
@@ -29,8 +32,36 @@ bool installationCurrent(const std::filesystem::path& root, const std::string& g
 // neither is written. A damaged record is named on standard error with what is wrong, and nothing
 // is replaced on its strength (it is left as it is, for the player to look at); an installation
 // without a record but with files of the generator's names says once, in one line, that they come
-// from an earlier version. False, with a message, when a file cannot be written.
+// from an earlier version. The record is brought up to date as each file goes in, so that a run
+// cut short leaves every file it wrote to be renewed by a later version. Each file is copied under
+// a name of the run's own beside its place and renamed into it. False, with a message, when a file
+// cannot be written; the files after it are then left for the next run. Testing aid: `installed`
+// is called with each file's name once it is in place and listed.
 bool updateInstallation(const std::filesystem::path& root, const std::filesystem::path& fresh,
-                        const std::string& generator, UpdateCounts* counts = nullptr);
+                        const std::string& generator, UpdateCounts* counts = nullptr,
+                        const std::function<void(const std::string&)>& installed = {});
+
+// The lock file in the installation folder.
+inline constexpr const char kLockName[] = "makedata.lock";
+
+// Holds an installation for one run, from its look at the record to its last file, so that two
+// runs over one installation (several machines started at once on one computer) never interleave:
+// the later one waits, saying so, and then finds the installation current. The lock is the
+// system's lock on the file kLockName, made empty when missing; the file is never written, and a
+// file of the player's under that name is only opened. Released when the object goes.
+class InstallationLock {
+ public:
+  InstallationLock() = default;
+  ~InstallationLock();
+  InstallationLock(const InstallationLock&) = delete;
+  InstallationLock& operator=(const InstallationLock&) = delete;
+
+  // Takes the lock of the installation at root, waiting while another run holds it. False, with a
+  // message, when it cannot be taken. On a file system without locks it says so and goes on.
+  bool take(const std::filesystem::path& root);
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace tools
