@@ -30,21 +30,6 @@ const char* crewName(PlSpec* pls) {
 
 BBOOL makesPower(UBYTE type) { return type == BCID_SOLAR || type == BCID_WIND || type == BCID_NUCLEAR; }
 
-// 1 while another working building of the player than b stands in for it during its upgrade, which
-// takes b off line. A lab under upgrade breeds nothing: upgrading the last one, should its builders
-// die before it is done, would leave the player with no lab for good. Any lab will do, whatever its
-// base: every builder creature serves the player's nearest building needing work.
-// Likewise a generator (solar, wind, fusion): with the last one off line the base has no power,
-// its sawmill cuts no more wood for the builders and its labs breed no more builders, so the
-// upgrade could never end either.
-BBOOL anotherWorkingOfItsKind(UBYTE player, const Building& b) {
-  for (Building& l : kal.buildings[player & 3]) {
-    if (&l == &b || !l.Valid() || !l.IsFunctional()) continue;
-    if (b.type == BCID_GENELAB ? l.type == BCID_GENELAB : makesPower(l.type)) return 1;
-  }
-  return 0;
-}
-
 // An architect of the player was sent to upgrade b and is on it still (or his order waits to be
 // sent): his consent is on the building, which stays upgradable while he walks to it, and no second
 // architect is sent there. The consent is one flag for the building, however many architects are
@@ -61,6 +46,23 @@ BBOOL architectOnUpgrade(Building& b) {
   if (!b.IsUpgradeOK()) return 0;
   PlSpec* a = b.thingTgt.IsPls();
   return a && a->Valid() && !a->IsDead() && a->ifc.submode == 4 && a->ifc.thingTgt == &b;
+}
+
+// 1 while another working building of the player than b stands in for it during its upgrade, which
+// takes b off line. A lab under upgrade breeds nothing: upgrading the last one, should its builders
+// die before it is done, would leave the player with no lab for good. Any lab will do, whatever its
+// base: every builder creature serves the player's nearest building needing work.
+// Likewise a generator (solar, wind, fusion): with the last one off line the base has no power,
+// its sawmill cuts no more wood for the builders and its labs breed no more builders, so the
+// upgrade could never end either. One an architect is sent to upgrade does not count: it goes off
+// line too once paid for. Two architects sent in one pass to the player's only two solar
+// collectors each saw the other still at work, both went off line, and neither upgrade could end.
+BBOOL anotherWorkingOfItsKind(UBYTE player, const Building& b) {
+  for (Building& l : kal.buildings[player & 3]) {
+    if (&l == &b || !l.Valid() || !l.IsFunctional() || architectOnUpgrade(l)) continue;
+    if (b.type == BCID_GENELAB ? l.type == BCID_GENELAB : makesPower(l.type)) return 1;
+  }
+  return 0;
 }
 
 // The first valid power station of the base, in slot order.

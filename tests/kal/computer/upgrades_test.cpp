@@ -577,6 +577,38 @@ TEST_F(UpgradeTest, AGeneratorIsUpgradedOnlyWhileAnotherGeneratorOfThePlayerWork
   }
 }
 
+// Two solar collectors are the player's only generators. A second architect was sent to upgrade
+// the other one (his order waits to be sent, or he walks there): that one goes off line once paid
+// for, so the first solar is then the last working generator and is not upgraded beside it (the
+// architect builds the farm). Both were once sent in one pass, each seeing the other still at
+// work: both went off line, the sawmill had no power, no wood could be cut, and both upgrades
+// stood half-built for good.
+TEST_F(UpgradeTest, AGeneratorAnotherArchitectIsSentToUpgradeDoesNotCountAsWorking) {
+  Supply();
+  Building* solar = Healthy(BCID_SOLAR, Centre(40, 50));
+  computers[1].SlapDownBuilding(solar);
+  Building* other = Healthy(BCID_SOLAR, Centre(70, 70));
+  PlSpec* second = Land(1, teamfix::Member("Arch2", 1, CLASS_ARCHITECT, 50, 40), teamfix::Centre(46, 30));
+  ASSERT_NE(second, nullptr);
+  for (const bool walking : {false, true}) {
+    SCOPED_TRACE(walking ? "on his way" : "his order waiting");
+    ASSERT_TRUE(computers[1].PA_UpgradeBuilding(other, second));
+    if (walking) {
+      for (int t = 0; t < 40 && !(second->ifc.go && second->ifc.submode == 4); ++t) {
+        simulation_step();
+        ++control.Turn;
+      }
+      ASSERT_TRUE(second->ifc.go && second->ifc.submode == 4);
+    }
+    std::vector<Packet> mine;
+    for (const Packet& o : PassCollectingOrders())
+      if (o.X == arch->idx) mine.push_back(o);
+    ASSERT_EQ(mine.size(), 1u);
+    ExpectFarmOrder(mine[0]);
+    CallOffTheFarm();
+  }
+}
+
 // An architect stays on an upgrade until builder creatures have carried its material in. When
 // the last one dies he is called off (the rest of the pass then gives him the farm), and the lab
 // keeps its upgrade under way, waiting for an architect: once a builder lives again the upgrade
