@@ -37,6 +37,10 @@ void recordStage() {
   stageCalls.push_back({N, thingProcessing});
 }
 
+// The other machine's packet for the network tests: set by each test, handed over by the
+// exchange into slot 1.
+Packet peerPacket;
+
 class PacketTest : public CoreTest {
  protected:
   void SetUp() override {
@@ -54,6 +58,20 @@ class PacketTest : public CoreTest {
                                         recordStage<4>, recordStage<5>, recordStage<6>, recordStage<7>,
                                         recordStage<8>, recordStage<9>, recordStage<10>};
     for (int i = 0; i < SIMULATION_STAGES; ++i) simulationStages[i].run = fns[i];
+  }
+  // A turn of a three-player network game in play in which player 1, the peer, releases a band of
+  // two, its list coming through `receive`.
+  void ABandOrderOfPlayerOne(SLONG (*receive)(UWORD, void*, ULONG)) {
+    resetCoreGlobals();
+    reset_run_end();
+    RecordAllStages();
+    stageCalls.clear();
+    networkReceiveHook = receive;
+    runFlags.Network = 1;
+    control.NoPlayers = 3;
+    control.Flags.Set(GF_GAME_START);
+    peerPacket = Packet{};
+    peerPacket.SetPacket(PA_GROUP, 2, 0, 0, 2);  // release a band of two
   }
 };
 
@@ -328,9 +346,6 @@ TEST_F(PacketTest, AQuitBeforeTheGameLeavesTheSessionAsALeaveDoes) {
   sessionSeats.Clear();
 }
 
-// The other machine's packet for the network tests: set by each test, handed over by the
-// exchange into slot 1.
-Packet peerPacket;
 SLONG peerExchange(void* pk, SLONG size) {
   if (size != SLONG(sizeof(Packet))) return -1;
   static_cast<Packet*>(pk)[1] = peerPacket;
@@ -657,16 +672,7 @@ SLONG blockRefused(UWORD, void*, ULONG) { return -1; }
 TEST_F(PacketTest, AGroupOrderWhoseListNeverComesEndsTheNetworkGameNamingItsSender) {
   networkExchangeHook = peerExchange;
   for (auto receive : {blockGivenUp, blockRefused}) {
-    resetCoreGlobals();
-    reset_run_end();
-    RecordAllStages();
-    stageCalls.clear();
-    networkReceiveHook = receive;
-    runFlags.Network = 1;
-    control.NoPlayers = 3;
-    control.Flags.Set(GF_GAME_START);
-    peerPacket = Packet{};
-    peerPacket.SetPacket(PA_GROUP, 2, 0, 0, 2);  // release a band of two
+    ABandOrderOfPlayerOne(receive);
     packets[2].SetPacket(PA_PAUSE, 0);
     const std::string out = RunTurnCapturingOutput();
     EXPECT_NE(out.find("GROUP Action:2(2) NETWORK GAME ENDED: NO ANSWER FROM PLAYER 1 ()\n"), std::string::npos) << out;
@@ -688,17 +694,8 @@ TEST_F(PacketTest, AGroupOrderWhoseListNeverComesEndsTheNetworkGameNamingItsSend
 TEST_F(PacketTest, AMachineWhoseQuitGoesRoundWithAListItNeverGetsEndsAsItsQuit) {
   networkExchangeHook = peerExchange;
   for (auto receive : {blockGivenUp, blockRefused}) {
-    resetCoreGlobals();
-    reset_run_end();
-    RecordAllStages();
-    stageCalls.clear();
-    networkReceiveHook = receive;
-    runFlags.Network = 1;
-    control.NoPlayers = 3;
-    control.Flags.Set(GF_GAME_START);
+    ABandOrderOfPlayerOne(receive);
     localPlayer = 2;
-    peerPacket = Packet{};
-    peerPacket.SetPacket(PA_GROUP, 2, 0, 0, 2);
     packets[2].Action = PA_QUIT;
     const std::string out = RunTurnCapturingOutput();
     EXPECT_NE(out.find("0:(18)[p=1]2,0,0,2,0\nGROUP Action:2(2) 0:(1)[p=2]0,0,0,0,0\nPA_QUIT NETWORK***LOCAL QUIT"),

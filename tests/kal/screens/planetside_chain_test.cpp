@@ -33,17 +33,7 @@ class ChainTest : public PadTest {
   }
   // A click of the button at screen (x, y) with nothing picked under the pointer and the map's
   // cursor at point.
-  void ClickAt(int x, int y, XY point, int button = 0) {
-    mapDisplay.thing = nullptr;
-    mapDisplay.cursor = point;
-    MoveTo(x, y);
-    pc::mouse::hostButton(button, true);
-    Settle();
-    Frame();
-    pc::mouse::hostButton(button, false);
-    Settle();
-    Frame();
-  }
+  void ClickAt(int x, int y, XY point, int button = 0) { ClickMap(nullptr, point, button, x, y); }
 };
 
 // Help boxes open by themselves; while one is up the screen's gadgets and keys wait, but the open

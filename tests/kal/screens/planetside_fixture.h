@@ -176,11 +176,12 @@ class PlanetsideTest : public PlanetsideScreenTest {
     kal.players[0].teamNum = SBYTE(std::max<int>(kal.players[0].teamNum, slot + 1));
     return s;
   }
-  // A left click on the map with the given thing under the pointer and cursor point.
-  void ClickMap(Thing* under, XY point, int button = 0) {
+  // A click of the button with the given thing under the pointer and cursor point, the pointer at
+  // screen (x, y): by default the middle of the map.
+  void ClickMap(Thing* under, XY point, int button = 0, int x = 400, int y = 240) {
     mapDisplay.thing = under;
     mapDisplay.cursor = point;
-    MoveTo(400, 240);
+    MoveTo(x, y);
     pc::mouse::hostButton(button, true);
     Settle();
     Frame();
