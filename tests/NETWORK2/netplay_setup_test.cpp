@@ -548,9 +548,24 @@ INSTANTIATE_TEST_SUITE_P(Races, StartAndQuitInOneTurnTest,
 // rate of 10, where a joiner slower than the tenth of a second the next advertisement takes joins a
 // turn or more later and never sees the order (scripts/netends_soak.sh startjoin: two joins or more
 // in most rounds).
-class StartInTheJoinersFirstTurnTest : public CustomSetUpTest, public ::testing::WithParamInterface<RaceCase> {};
+class StartInTheJoinersFirstTurnTest : public CustomSetUpTest, public ::testing::WithParamInterface<RaceCase> {
+ protected:
+  // Plays the race once, checking every machine's part in it; `joins` is the number of joiners
+  // whose join orders went round with the early start order.
+  void PlayRace(const RaceCase& c, int& joins);
+};
 TEST_P(StartInTheJoinersFirstTurnTest, EveryMachineRefusesItAndTheNextGoStartsThemAll) {
   const RaceCase& c = GetParam();
+  // How many joiners are let in with the first depends on how soon each answers the first
+  // advertisement: on a busy machine one may answer a poll of the host's later, and its join goes
+  // round a turn after the order. The race is played again, every check made each time, until as
+  // many joins as the case is for went round with the order, four games at most.
+  const int wanted = c.loss == 0 ? 2 : 1;
+  int joins = 0;
+  for (int game = 0; game < 4 && joins < wanted && !HasFailure(); ++game) PlayRace(c, joins);
+  EXPECT_GE(joins, wanted) << "the joins that went round with the start order, in the last of the games";
+}
+void StartInTheJoinersFirstTurnTest::PlayRace(const RaceCase& c, int& joins) {
   const int n = c.machines, level = 6;
   const long turns = 100;
   std::vector<pid_t> pids(static_cast<size_t>(n));
@@ -577,12 +592,11 @@ TEST_P(StartInTheJoinersFirstTurnTest, EveryMachineRefusesItAndTheNextGoStartsTh
   ASSERT_FALSE(hostTurn.empty()) << Tail(host);
   std::vector<bool> raced(static_cast<size_t>(n), false);
   raced[0] = true;
-  int joins = 0;
+  joins = 0;
   for (int j = 1; j < n; ++j) {
     raced[size_t(j)] = host.find(hostTurn + ":(26)[p=" + std::to_string(j) + "]0,0,0,0,0\n") != std::string::npos;
     joins += raced[size_t(j)] ? 1 : 0;
   }
-  EXPECT_GE(joins, c.loss == 0 ? 2 : 1) << "the joins that went round with the start order\n" << Tail(host);
   std::vector<int> players;
   for (int i = 0; i < n; ++i) {
     players.push_back(i);
