@@ -7,7 +7,9 @@
 #include "tools/lib/installation.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  // An option is never a folder: "makedata --help" wrote a whole installation into a folder of
+  // that name.
+  if (argc != 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: makedata <folder>\n");
     return 2;
   }
