@@ -157,16 +157,20 @@ TEST_F(SaveStreamTest, AnArchitectsBuildWithNoSiteYetLoadsAgain) {
 }
 
 // Every landing of a network game counts a player ready, so the count passes the number of
-// players once a team lands again: a save made then (here after 200 landings) loads and keeps it.
+// players once a team lands again: a save made then loads and keeps it, whatever the count (none,
+// 200 landings, and the most the count holds).
 TEST_F(SaveStreamTest, AReadyCountPastThePlayersLoadsAgain) {
-  control.PlayersReady = 200;
-  const Bytes first = savefix::Image();
-  EXPECT_EQ(first[CONTROL + 30], 200);
-  WipeTheGame();
-  control.PlayersReady = 0;
-  ASSERT_TRUE(kal.ReadFromMemory(first.data(), ULONG(first.size()))) << KalGame::LastError();
-  EXPECT_EQ(control.PlayersReady, 200);
-  EXPECT_EQ(savefix::Image(), first);
+  for (const int ready : {0, 200, 255}) {
+    SCOPED_TRACE(ready);
+    control.PlayersReady = UBYTE(ready);
+    const Bytes first = savefix::Image();
+    EXPECT_EQ(first[CONTROL + 30], ready);
+    WipeTheGame();
+    control.PlayersReady = UBYTE(ready + 1);
+    ASSERT_TRUE(kal.ReadFromMemory(first.data(), ULONG(first.size()))) << KalGame::LastError();
+    EXPECT_EQ(control.PlayersReady, ready);
+    EXPECT_EQ(savefix::Image(), first);
+  }
 }
 
 // Saves are compared between machines: the same game saves to the same bytes, also when its
