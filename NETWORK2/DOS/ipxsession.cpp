@@ -172,12 +172,28 @@ void fillSlot0(UBYTE type, const void* data, ULONG size) {
   _IPXHandler->length = UWORD(sizeof(IPXHeader) + size);
 }
 
+// Slot 0, as it is filled, to one address.
+void sendSlot0To(const UBYTE* network, const UBYTE* node, UWORD command) {
+  std::memcpy(_IPXHandler->destNetwork, network, 4);
+  std::memcpy(_IPXHandler->destNode, node, 6);
+  CallIPX(command);
+}
+
+// The last piece this machine sent player p, again from its backup, to an address.
+void sendBackupTo(SLONG p, const UBYTE* network, const UBYTE* node) {
+  const IPXDatagramBackup& b = datagram_backup[p];
+  if (sizeof(IPXHeader) + b.size > IPX_SLOT_SIZE) return;
+  const ULONG keep = tmpl().turn;
+  tmpl().turn = b.sequence;
+  fillSlot0(IPXT_PIECE, b.data, b.size);
+  tmpl().turn = keep;
+  sendSlot0To(network, node, IPXC_SEND);
+}
+
 SLONG send_to_player(SLONG p, const void* data, ULONG size, UBYTE type, UWORD command) {
   if (p < 0 || p > 7 || !rowInUse(p) || sizeof(IPXHeader) + size > IPX_SLOT_SIZE) return -1;
   fillSlot0(type, data, size);
-  std::memcpy(_IPXHandler->destNetwork, rows()[p].network, 4);
-  std::memcpy(_IPXHandler->destNode, rows()[p].node, 6);
-  CallIPX(command);
+  sendSlot0To(rows()[p].network, rows()[p].node, command);
   return 1;
 }
 
@@ -207,17 +223,13 @@ void ipx_send_last_packet(SLONG p) {
   if (last_pkt_size == 0 || !rowInUse(p)) return;
   std::memcpy(_IPXHandler->slots[0], last_pkt, size_t(last_pkt_size));
   _IPXHandler->length = UWORD(last_pkt_size);
-  std::memcpy(_IPXHandler->destNetwork, rows()[p].network, 4);
-  std::memcpy(_IPXHandler->destNode, rows()[p].node, 6);
-  CallIPX(IPXC_SEND);
+  sendSlot0To(rows()[p].network, rows()[p].node, IPXC_SEND);
 }
 
 void send_departed(const Departed& d) {
   std::memcpy(_IPXHandler->slots[0], d.pkt, size_t(d.size));
   _IPXHandler->length = UWORD(d.size);
-  std::memcpy(_IPXHandler->destNetwork, d.network, 4);
-  std::memcpy(_IPXHandler->destNode, d.node, 6);
-  CallIPX(IPXC_SEND);
+  sendSlot0To(d.network, d.node, IPXC_SEND);
 }
 
 bool anyDeparted() {
@@ -250,13 +262,7 @@ void answer_left_player(const IPXHeader& h) {
   const LeftPlayer& l = leftInPlay[h.player];
   const IPXDatagramBackup& b = datagram_backup[h.player];
   if (!l.valid || std::memcmp(l.node, h.node, 6) != 0 || !b.valid || b.sequence != h.turn) return;
-  const ULONG keep = tmpl().turn;
-  tmpl().turn = b.sequence;
-  fillSlot0(IPXT_PIECE, b.data, b.size);
-  tmpl().turn = keep;
-  std::memcpy(_IPXHandler->destNetwork, l.network, 4);
-  std::memcpy(_IPXHandler->destNode, l.node, 6);
-  CallIPX(IPXC_SEND);
+  sendBackupTo(h.player, l.network, l.node);
 }
 
 // A packet from outside the session's rows: the host answers a dropped player's machine still
@@ -280,11 +286,8 @@ void clearTransfers() {
 }
 
 void send_old_player_datagram(SLONG p) {
-  if (p < 0 || p > 7 || !datagram_backup[p].valid) return;
-  ULONG keep = tmpl().turn;
-  tmpl().turn = datagram_backup[p].sequence;
-  send_to_player(p, datagram_backup[p].data, datagram_backup[p].size, IPXT_PIECE, IPXC_SEND);
-  tmpl().turn = keep;
+  if (p < 0 || p > 7 || !datagram_backup[p].valid || !rowInUse(p)) return;
+  sendBackupTo(p, rows()[p].network, rows()[p].node);
 }
 
 // Another machine asks again for the piece this one sent it last: its copy was lost. Only that

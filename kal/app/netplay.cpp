@@ -68,6 +68,16 @@ struct Forged {
   UBYTE action;
 };
 std::vector<Forged> forged;
+
+// The forged order for this turn, if there is one, in place of the player's: true when it went in.
+bool sendForged(ULONG turn) {
+  for (const Forged& f : forged)
+    if (f.turn == turn) {
+      packets[localPlayer].SetPacket(f.action, 0, 0, 0, 0, 0);
+      return true;
+    }
+  return false;
+}
 // A testing aid: at each of these turns every machine takes the named player's buildings and team
 // off the planet, the same on every machine, so that the player is wiped out on that turn's
 // victory check.
@@ -402,16 +412,20 @@ bool leaveNow() {
   return false;
 }
 
+// The machine is in the session: it says so and goes on to gather (the host) or to wait for the
+// start (a joiner).
+void announceEntered() {
+  std::printf("NETPLAY: player %d in session %s\n", int(localPlayer), control.SessionName);
+  std::fflush(stdout);
+  toStep(hosting ? SS_GATHER : SS_STARTING);
+}
+
 // The orders the testing aids give at once, in the frame their count of players is reached: the
 // host's start order and a quit. True when one was given this frame.
 bool ordersAtOnce() {
   if (!runFlags.Network || !sessionSeats.open) return false;
-  if (step == SS_ENTERED) {
-    // The last to sit may give its order in the frame after it joined: it says it is in first.
-    std::printf("NETPLAY: player %d in session %s\n", int(localPlayer), control.SessionName);
-    std::fflush(stdout);
-    toStep(hosting ? SS_GATHER : SS_STARTING);
-  }
+  // The last to sit may give its order in the frame after it joined: it says it is in first.
+  if (step == SS_ENTERED) announceEntered();
   if (quitAtOnce && step != SS_QUITTING && sessionSeats.Count() >= quitWhenSeated) {
     packets[localPlayer].SetPacket(PA_QUIT, 0, 0, 0, 0, 0);
     std::printf("NETPLAY: player %d gives the quit order at the custom screen as %d sit\n", int(localPlayer),
@@ -520,9 +534,7 @@ bool screenSetUp(bool& started) {
       return true;
     case SS_ENTERED:
       if (runFlags.Network) {
-        std::printf("NETPLAY: player %d in session %s\n", int(localPlayer), control.SessionName);
-        std::fflush(stdout);
-        toStep(hosting ? SS_GATHER : SS_STARTING);
+        announceEntered();
       } else if (stepFrames > 20) {
         if (hosting) return setUpFailed("the session could not be created");
         toStep(SS_ENTER);  // tried again once the session is heard anew
@@ -1071,11 +1083,7 @@ void netplay_update() {
               Creature::Create(j, CRS_DINO, kal.players[j].dropSite, 50);
           // An order forged for the same turn goes in place of this player's group order (a quit in
           // a turn of the others' band orders); the creatures are made alike on every machine.
-          for (const Forged& f : forged)
-            if (f.turn == t) {
-              packets[localPlayer].SetPacket(f.action, 0, 0, 0, 0, 0);
-              return;
-            }
+          if (sendForged(t)) return;
           // The list travels beside the packet, as the map's band selection sends it.
           static SWORD band[MAX_IN_GROUP];
           SWORD n = 0;
@@ -1090,11 +1098,7 @@ void netplay_update() {
           std::fflush(stdout);
           return;
         }
-      for (const Forged& f : forged)
-        if (control.Turn == f.turn) {
-          packets[localPlayer].SetPacket(f.action, 0, 0, 0, 0, 0);
-          return;
-        }
+      if (sendForged(control.Turn)) return;
       if (!brain.Started()) brain.Start(localPlayer, ScriptedPersonality(localPlayer));
       brain.Frame(packets[localPlayer]);
       return;

@@ -213,9 +213,10 @@ void process_packets() {
   const bool startOrdered =
       !control.Flags.Has(GF_GAME_START) && starter >= 0 && packets[starter].Action == PA_STARTGAME;
   const Packet start = startOrdered ? packets[starter] : Packet{};
-  // The players whose quit or leave goes round in this turn, the same on every machine.
+  // The players whose quit or leave goes round in this turn, the same on every machine (read only
+  // beside a start order).
   UBYTE leaving = 0;
-  for (UBYTE i = 0; i < MAX_PLAYERS; ++i) {
+  for (UBYTE i = 0; i < MAX_PLAYERS && startOrdered; ++i) {
     const UBYTE action = packets[i].Action;
     if (!kal.players[i].computer && kal.players[i].Valid() && (action == PA_QUIT || action == PA_LEAVESESSION))
       leaving = UBYTE(leaving | (1 << i));

@@ -59,8 +59,8 @@ BBOOL architectOnUpgrade(Building& b) {
 // collectors each saw the other still at work, both went off line, and neither upgrade could end.
 BBOOL anotherWorkingOfItsKind(UBYTE player, const Building& b) {
   for (Building& l : kal.buildings[player & 3]) {
-    if (&l == &b || !l.Valid() || !l.IsFunctional() || architectOnUpgrade(l)) continue;
-    if (b.type == BCID_GENELAB ? l.type == BCID_GENELAB : makesPower(l.type)) return 1;
+    if (&l == &b || !l.Valid() || !l.IsFunctional()) continue;
+    if ((b.type == BCID_GENELAB ? l.type == BCID_GENELAB : makesPower(l.type)) && !architectOnUpgrade(l)) return 1;
   }
   return 0;
 }

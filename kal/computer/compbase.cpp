@@ -344,8 +344,6 @@ SLONG livingOfPlayer(UBYTE player, BBOOL (*is)(Creature&)) {
 }
 }  // namespace
 
-SLONG Computer::BuilderCreatures(UBYTE player) { return livingOfPlayer(player, IsBuilderCreature); }
-
 SLONG Computer::WorkerCreatures(UBYTE player) { return livingOfPlayer(player, IsWorkerCreature); }
 
 SLONG Computer::UpgradeWorkNeeded(const Building& b) {
@@ -414,7 +412,8 @@ static BBOOL workingSawmill(UBYTE player) {
   return 0;
 }
 
-ULONG Computer::WorkersReach() {
+ULONG Computer::WorkersReach(BBOOL* felling) {
+  if (felling) *felling = 0;
   if (workPointNo < 0 || workPointNo >= COMP_GUARD_POINTS) return 0;
   const GuardPoint& wp = gPoints[workPointNo];
   if (!wp.Valid() || wp.type != GPOINT_WORK) return 0;
@@ -424,6 +423,12 @@ ULONG Computer::WorkersReach() {
     if (!wp.IsHere(n) || !c.Valid() || c.IsDead() || !IsWorkerCreature(c)) continue;
     const ULONG r = ULONG(c.Species().smarts) * 2 + 512;
     if (r > reach) reach = r;
+    if (felling && !*felling) {
+      const Effect* load = c.IsDraggingStuff() ? c.utility.IsEffect() : nullptr;
+      const Building* to = c.target.IsBuilding();
+      *felling = c.state == CR_CHOPPING ||
+                 (load && load->Valid() && load->type == EF_DRAGTREE && to && to->type == BCID_SAWMILL);
+    }
   }
   return reach;
 }
@@ -454,26 +459,13 @@ BBOOL Computer::WoodComesFrom(XY at, ULONG reach, const Building* except) {
   return mill && mill != except && cutsTrunks(*mill) && !powerGoesWith(*mill, except);
 }
 
-BBOOL Computer::WorkersAtFelling() {
-  if (workPointNo < 0 || workPointNo >= COMP_GUARD_POINTS) return 0;
-  const GuardPoint& wp = gPoints[workPointNo];
-  for (SWORD n = 0; n < MAX_CREATURES; ++n) {
-    Creature& c = kal.creatures[n];
-    if (!wp.IsHere(n) || !c.Valid() || c.IsDead() || !IsWorkerCreature(c)) continue;
-    if (c.state == CR_CHOPPING) return 1;
-    const Effect* load = c.IsDraggingStuff() ? c.utility.IsEffect() : nullptr;
-    const Building* to = c.target.IsBuilding();
-    if (load && load->Valid() && load->type == EF_DRAGTREE && to && to->type == BCID_SAWMILL) return 1;
-  }
-  return 0;
-}
-
 BBOOL Computer::WorkersFellWood(const Building* except) {
-  const ULONG reach = WorkersReach();
+  BBOOL felling = 0;
+  const ULONG reach = WorkersReach(&felling);
   // Workers serving the point fell only once they reach a tree. Counted while they merely served
   // it, a base whose neighbour killed its workers on their way (17 trees chopped in 35,000 turns)
   // kept its architect on an upgrade, or sent him back to it, for wood that never came.
-  return reach != 0 && WorkersAtFelling() && WoodComesFrom(gPoints[workPointNo].loc, reach, except);
+  return reach != 0 && felling && WoodComesFrom(gPoints[workPointNo].loc, reach, except);
 }
 
 XY Computer::ForestForWorkers(XY at) {
@@ -508,12 +500,11 @@ BBOOL Computer::WoodAtHandFor(const Building& b) {
 }
 
 namespace {
-// The upgrades of the player under way, other than `except`.
-SLONG upgradesUnderWay(UBYTE player, const Building* except) {
-  SLONG n = 0;
+// Whether an upgrade of the player is under way.
+BBOOL anyUpgradeUnderWay(UBYTE player) {
   for (Building& m : kal.buildings[player & 3])
-    if (&m != except && m.Valid() && m.type < COMP_BUILDING_TYPES && m.IsBeingUpgraded()) ++n;
-  return n;
+    if (m.Valid() && m.type < COMP_BUILDING_TYPES && m.IsBeingUpgraded()) return 1;
+  return 0;
 }
 }  // namespace
 
@@ -525,7 +516,7 @@ BBOOL Computer::UpgradeScored(Building& b) {
 
 BBOOL Computer::UpgradeWantsABuilder() {
   if (HasBuilderCreature(idx)) return 0;
-  if (upgradesUnderWay(idx, nullptr) > 0) return 1;
+  if (anyUpgradeUnderWay(idx)) return 1;
   for (Building& b : kal.buildings[idx & 3])
     if (b.Valid() && b.type < COMP_BUILDING_TYPES && !b.IsBeingUpgraded() && UpgradeScored(b)) return 1;
   return 0;

@@ -427,8 +427,6 @@ class Computer {
   // A living builder creature of the player: only builders carry the material that completes an
   // upgrade.
   static BBOOL HasBuilderCreature(UBYTE player);
-  // The living builder creatures of the player.
-  static SLONG BuilderCreatures(UBYTE player);
   // The living worker creatures of the player.
   static SLONG WorkerCreatures(UBYTE player);
   // The build points the upgrade of b still needs: to its next stage, or to the stage under way.
@@ -444,11 +442,8 @@ class Computer {
   // more trees than the critical number in its forests (its last awareness scan). CreatureWork
   // sends them by it, and the upgrade's wood tests and the work point's move ask it too.
   BBOOL WorkersMayFellAt(XY at);
-  // A worker creature serving the work point is at its felling: it chops a tree, or drags a
-  // felled trunk to a sawmill.
-  BBOOL WorkersAtFelling();
   // Workers fell wood for the sawmills: worker creatures serve the work point, one of them is at
-  // its felling (WorkersAtFelling), and wood comes from the point (WoodComesFrom) within their
+  // its felling (WorkersReach), and wood comes from the point (WoodComesFrom) within their
   // reach (a worker rests within its turf range of the point and finds trees within its smarts +
   // 512 of where it stands).
   BBOOL WorkersFellWood(const Building* except);
@@ -458,8 +453,9 @@ class Computer {
   // power to cut them.
   BBOOL WoodComesFrom(XY at, ULONG reach, const Building* except);
   // How far from the work point its workers fell trees: the largest turf range and scan of a
-  // worker creature serving it (twice its smarts, and 512); 0 with none.
-  ULONG WorkersReach();
+  // worker creature serving it (twice its smarts, and 512); 0 with none. With `felling`, whether
+  // one of them is at its felling: it chops a tree, or drags a felled trunk to a sawmill.
+  ULONG WorkersReach(BBOOL* felling = nullptr);
   // The live plants within `reach` of `at`: the trees a worker there can fell.
   static SLONG TreesWithin(XY at, ULONG reach);
   // Where the work point goes instead of `at` so that its workers reach a forest whose wood is cut:

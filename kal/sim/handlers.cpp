@@ -636,7 +636,7 @@ static PacketHandler const playerOrder = ExecutePlayerPacket;
 PacketHandler packetHandlers[PA_COUNT] = {
     nullptr,         // PA_NULL
     nullptr,         // PA_QUIT: inline
-    nullptr,         // PA_STARTGAME: seen before the players' orders
+    nullptr,         // PA_STARTGAME: taken after the turn's joins, leaves and quits
     playerOrder,     // PA_MOVE_TO
     playerOrder,     // PA_ABORT_MOVE
     playerOrder,     // PA_IFC_GO

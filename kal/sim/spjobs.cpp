@@ -530,8 +530,11 @@ class FarmerPlantingScan : public WeightedRangeScanner {
   BBOOL bareTile = 0;  // a weighed tile holds no plant: a spot he may plant on
 };
 
+// A tile a planter may plant on: dry, no foundation, no plant at all.
+BBOOL Plantable(GridTile& g) { return (g.Orientation & 7) > 1 && !g.IsFoundation() && !g.GetAnyPlant(0); }
+
 // Whether a tile reaching into the planter's zone (a point of it within the zone, so that a look
-// may weigh it) is one he may plant on: dry, no foundation, no plant at all. A walk over the tiles
+// may weigh it) is one he may plant on (Plantable). A walk over the tiles
 // about the zone's centre, drawing nothing.
 BBOOL ZoneHasABareTile(const FarmerIFC& f) {
   const int64_t zone = f.zoneRange > 0 ? f.zoneRange : 0;
@@ -545,8 +548,7 @@ BBOOL ZoneHasABareTile(const FarmerIFC& f) {
       const SLONG tx = (cx >> 8) + i, ty = (cy >> 8) + j;
       const int64_t gx = gap(tx * 256 - cx), gy = gap(ty * 256 - cy);
       if (gx * gx + gy * gy > zone) continue;
-      GridTile& g = kal.grid[ty & MAP_MASK][tx & MAP_MASK];
-      if ((g.Orientation & 7) > 1 && !g.IsFoundation() && !g.GetAnyPlant(0)) return 1;
+      if (Plantable(kal.grid[ty & MAP_MASK][tx & MAP_MASK])) return 1;
     }
   return 0;
 }
@@ -597,8 +599,7 @@ void PlSpec::DoNewFarmer() {
       flags = UWORD(flags & ~PLSF_WORKING);
     } else if (flags & PLSF_JOB_MOVE) {
       if (walking(*this)) return;
-      GridTile* g = loc.GridtileAt();
-      if (!g->GetAnyPlant(0) && (g->Orientation & 7) > 1 && !g->IsFoundation()) {
+      if (Plantable(*loc.GridtileAt())) {
         flags |= PLSF_WORKING;
         specialShp = FARM_SPR_PLANT;
         pixCount = 105 - a;

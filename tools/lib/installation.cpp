@@ -44,17 +44,25 @@ bool makeFolder(const std::filesystem::path& p) {
   return true;
 }
 
-}  // namespace
-
-bool writeInstallation(const std::string& folder) {
+// The installation's folder, with the folders the game writes into (saves, screenshots), which are
+// there even while empty.
+bool makeInstallationFolders(const std::string& folder) {
   if (folder.empty()) {
     std::fprintf(stderr, "no installation folder given\n");
     return false;
   }
-  std::filesystem::path root(folder);
+  const std::filesystem::path root(folder);
   if (!makeFolder(root)) return false;
   for (const char* f : kFolders)
     if (!makeFolder(root / f)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool writeInstallation(const std::string& folder) {
+  if (!makeInstallationFolders(folder)) return false;
+  const std::filesystem::path root(folder);
   return writeConfigIni((root / "config.ini").string(), ConfigIni{}) &&
          writeColourData(folder) && writeStartupData(folder) && writeCreatureBanks(folder) &&
          writeSpecialistBanks(folder) && writeBaseAndEffectBanks(folder) && writePlanetsideBank(folder) &&
@@ -78,15 +86,8 @@ GeneratorEdition programEdition() {
 }
 
 bool writePlaceholderInstallation(const std::string& folder, const GeneratorEdition& edition) {
-  if (folder.empty()) {
-    std::fprintf(stderr, "no installation folder given\n");
-    return false;
-  }
+  if (!makeInstallationFolders(folder)) return false;
   const std::filesystem::path root(folder);
-  if (!makeFolder(root)) return false;
-  // The folders the game writes into (saves, screenshots) are there even while empty.
-  for (const char* f : kFolders)
-    if (!makeFolder(root / f)) return false;
   // One run at a time: a second one started meanwhile waits, then finds the installation current.
   InstallationLock lock;
   if (!lock.take(root)) return false;

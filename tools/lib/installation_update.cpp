@@ -283,9 +283,9 @@ bool updateInstallation(const fs::path& root, const fs::path& fresh, const std::
       }
     }
 
-  if (state != RecordState::kAbsent || tally.earlierLevels + earlierOthers == 0)
-    if (tally.renewed > 0)
-      std::printf("makedata: %d files of %s brought up to date; %d that you made or changed kept as they are\n",
+  // (Only a file the record vouches for is renewed: never in an installation made before it.)
+  if (tally.renewed > 0)
+    std::printf("makedata: %d files of %s brought up to date; %d that you made or changed kept as they are\n",
                   tally.renewed, root.c_str(), tally.kept);
   std::fflush(stdout);
   if (counts) *counts = tally;

@@ -162,7 +162,7 @@ class Ground {
 // has room for on crystals within that reach.
 constexpr SLONG kMineReach = 12;
 constexpr SLONG kMinesWanted = 3;
-// At most this many worlds are made to try places for one zone's deposit, and for its forest.
+// At most this many worlds are made to try places for one zone's deposit.
 constexpr int kWorldsTried = 24;
 // A forest whose trees must stay off every zone's crystals tries more places on a crowded planet.
 constexpr int kForestWorldsTried = 96;
