@@ -50,6 +50,14 @@ bool copyName(CBYTE* out, const CBYTE* name) {
   return true;
 }
 
+// The voice that the library's fades and stops act on: the first of this owner and sample
+// that plays.
+const SampleInfo* playingVoice(SoundSourceID id, SampleID sample) {
+  for (const SampleInfo* s = GetFirstSampleInfoStructure(); s <= GetLastSampleInfoStructure(); ++s)
+    if (s->SourceID == id && s->SampleNumber == SWORD(sample) && IsSamplePlaying(0, 0, s->SampleHandle)) return s;
+  return nullptr;
+}
+
 void speechMessage(const char* format, const CBYTE* name, SLONG index) {
   std::printf(format, name, int(index));
   std::fflush(stdout);
@@ -348,8 +356,22 @@ void SoundManager::ChangeAmbientSample(SampleID sample) {
 
 void SoundManager::SilenceAmbientSample() {
   if (ambientSampleNum == 0) return;
-  FadeSample(kAmbientOwner, SWORD(ambientSampleNum), 0, 2, 1);
+  FadeOutAmbient(ambientSampleNum, 2);
   ambientSampleNum = 0;
+}
+
+// Fades an ambient voice out and ends it. A new ambient voice starts at volume 0 and fades up
+// from the fade timer's next tick; a fade to the volume a voice already has does nothing, stop
+// included, so a voice faded out before that first tick kept its fade-up, rose to the ambient
+// volume and looped for the rest of the game, forgotten by the manager: no later silence ended
+// it, its sample was refused while it played and the next ambient sample played beside it. A
+// voice still at 0 is ended here, where the fade-out would have ended it.
+void SoundManager::FadeOutAmbient(SampleID sample, UBYTE speed) {
+  const SampleInfo* voice = playingVoice(kAmbientOwner, sample);
+  if (voice && voice->SampleVolume == 0)
+    StopSample(kAmbientOwner, SWORD(sample));
+  else
+    FadeSample(kAmbientOwner, SWORD(sample), 0, speed, 1);
 }
 
 void SoundManager::ChangeAmbientVolume(UBYTE volume) {
@@ -522,7 +544,7 @@ void SoundManager::ProcessSounds() {
         if (v) {
           FadeSample(kAmbientOwner, SWORD(r.sampleNum), ambientSampleVolume, 1, 0);
           if (old) {
-            FadeSample(kAmbientOwner, SWORD(ambientSampleNum), 0, 1, 1);
+            FadeOutAmbient(ambientSampleNum, 1);
             // The request lives on with the old voice until its fade-out has ended.
             r.sampleInfo = old;
             r.sampleNum = ambientSampleNum;

@@ -140,6 +140,7 @@ class SoundManager {
 
  private:
   void StopSpeech();
+  void FadeOutAmbient(SampleID sample, UBYTE speed);
   SampleInfo* StartSpeech(SoundRequest* req);
   BBOOL IsPlayerKey(SoundSourceID id) const;
   ULONG speechLength;  // bytes of the line in sampleBuffer

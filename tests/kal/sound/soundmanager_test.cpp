@@ -1,6 +1,6 @@
 // The sound manager: displacement by priority and volume, copy limits, distance volume and pan,
-// speech lines from the speech banks, the submit modes and queue, ambient cross-fades, and
-// owner keys that keep a whole object address.
+// speech lines from the speech banks, the submit modes and queue, ambient cross-fades and fade-outs
+// that end their voice however soon after its start, and owner keys that keep a whole object address.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -482,6 +482,103 @@ TEST_F(SoundManagerTest, AmbientSoundCrossFades) {
   m->SilenceAmbientSample();
   EXPECT_EQ(m->ambientSampleNum, 0);
 }
+
+// An ambient sample faded out (silenced, or left in a cross-fade) some fade ticks after it
+// started. The new voice starts at 0 and rises by one a tick towards the ambient volume 50; a
+// silence falls by two a tick, a cross-fade by one, and the voice ends the tick after it reaches 0.
+struct EarlyFadeOut {
+  int ticksAfterStart;      // fade ticks between the start and the fade-out
+  int volume;               // the voice's volume then
+  int silenceEndsAfter;     // fade ticks from the silence until the voice has ended
+  int crossFadeEndsAfter;   // fade ticks from the cross-fade until the old voice has ended
+};
+
+class AmbientFadeOutTest : public SoundManagerTest, public ::testing::WithParamInterface<EarlyFadeOut> {
+ public:
+  void fadeTicks(int n) {
+    for (int i = 0; i < n; ++i) {
+      host->ticks += 5;
+      pc::audio::serve();
+    }
+  }
+  static int ambientVoicesPlaying() {
+    int n = 0;
+    for (SampleInfo* s = GetFirstSampleInfoStructure(); s <= GetLastSampleInfoStructure(); ++s)
+      if (s->SourceID == 1 && IsSamplePlaying(0, 0, s->SampleHandle)) ++n;
+    return n;
+  }
+  // Starts lush as the ambient sample and lets `ticks` fade ticks pass.
+  void startLush(int ticks) {
+    startSound();
+    m->ChangeAmbientVolume(50);
+    m->ChangeAmbientSample(S_LUSH);
+    m->ProcessSounds();
+    ASSERT_EQ(m->ambientSampleNum, S_LUSH);
+    fadeTicks(ticks);
+    ASSERT_EQ(m->GetSampleInfo(1, S_LUSH)->SampleVolume, GetParam().volume);
+  }
+  // The voice of (1, sample) sounds for `ticks` - 1 fade ticks more and has ended at the last.
+  void expectEndsAfter(SampleID sample, int ticks) {
+    if (ticks > 0) {
+      fadeTicks(ticks - 1);
+      EXPECT_TRUE(IsSamplePlaying(1, sample, nullptr)) << "still fading out " << ticks - 1 << " ticks on";
+      fadeTicks(1);
+    }
+    EXPECT_FALSE(IsSamplePlaying(1, sample, nullptr)) << "ended " << ticks << " ticks on";
+    fadeTicks(60);
+    EXPECT_FALSE(IsSamplePlaying(1, sample, nullptr)) << "and never comes back";
+  }
+};
+
+TEST_P(AmbientFadeOutTest, SilencedAmbientEndsAndItsSampleCanPlayAgainAlone) {
+  const EarlyFadeOut c = GetParam();
+  startLush(c.ticksAfterStart);
+  m->SilenceAmbientSample();
+  EXPECT_EQ(m->ambientSampleNum, 0);
+  expectEndsAfter(S_LUSH, c.silenceEndsAfter);
+  EXPECT_EQ(ambientVoicesPlaying(), 0);
+
+  // The same sample is taken again and fades in as a new one.
+  m->ProcessSounds();
+  m->ChangeAmbientSample(S_LUSH);
+  m->ProcessSounds();
+  EXPECT_EQ(m->ambientSampleNum, S_LUSH);
+  EXPECT_TRUE(IsSamplePlaying(1, S_LUSH, nullptr));
+  fadeTicks(60);
+  EXPECT_EQ(ambientVoicesPlaying(), 1);
+
+  // A change then leaves one ambient voice, the new one at the ambient volume.
+  m->ChangeAmbientSample(S_DESERT);
+  m->ProcessSounds();
+  fadeTicks(60);
+  m->ProcessSounds();
+  EXPECT_EQ(ambientVoicesPlaying(), 1);
+  EXPECT_TRUE(IsSamplePlaying(1, S_DESERT, nullptr));
+  EXPECT_EQ(m->GetSampleInfo(1, S_DESERT)->SampleVolume, 50);
+  EXPECT_EQ(m->NumRequests(), 0);
+}
+
+TEST_P(AmbientFadeOutTest, AmbientLeftInACrossFadeEndsBesideTheNewOne) {
+  const EarlyFadeOut c = GetParam();
+  startLush(c.ticksAfterStart);
+  m->ChangeAmbientSample(S_DESERT);
+  m->ProcessSounds();
+  EXPECT_EQ(m->ambientSampleNum, S_DESERT);
+  expectEndsAfter(S_LUSH, c.crossFadeEndsAfter);
+  m->ProcessSounds();
+  EXPECT_EQ(m->NumRequests(), 0) << "the request that kept the old voice is freed once it has ended";
+  EXPECT_EQ(ambientVoicesPlaying(), 1);
+  EXPECT_EQ(m->GetSampleInfo(1, S_DESERT)->SampleVolume, 50);
+}
+
+// Silence: from v down by 2 a tick, ceil(v / 2) ticks to 0, one more to end; at 0 it ends at once.
+// Cross-fade: by 1 a tick, v ticks to 0, one more to end. After 60 ticks the fade-in has stopped at 50.
+INSTANTIATE_TEST_SUITE_P(TicksAfterStart, AmbientFadeOutTest,
+                         ::testing::Values(EarlyFadeOut{0, 0, 0, 0}, EarlyFadeOut{1, 1, 2, 2},
+                                           EarlyFadeOut{10, 10, 6, 11}, EarlyFadeOut{60, 50, 26, 51}),
+                         [](const ::testing::TestParamInfo<EarlyFadeOut>& i) {
+                           return "Tick" + std::to_string(i.param.ticksAfterStart);
+                         });
 
 TEST_F(SoundManagerTest, QueueAssertsItsSize) {
   SampleBufferQueue q{};
