@@ -407,17 +407,21 @@ Settings settingsFromEnvironment() {
   }
   s.firstPort = uint16_t(numberOr("SOLTARIX_IPX_PORT", 1024, 65535 - 64, s.firstPort));
   s.ports = uint16_t(numberOr("SOLTARIX_IPX_PORTS", 1, 64, s.ports));
+  bool addressGiven = false;
   for (auto [name, field] : {std::pair{"SOLTARIX_IPX_ADDRESS", &s.address}, std::pair{"SOLTARIX_IPX_BROADCAST", &s.broadcast}}) {
     const char* v = std::getenv(name);
     if (v && *v && !parseIp(v, *field)) {
       std::fprintf(stderr, "%s=\"%s\" cannot be used: expected an IPv4 address.\n", name, v);
       std::exit(1);
     }
+    addressGiven = addressGiven || (v && *v);
   }
   s.lossPercent = unsigned(numberOr("SOLTARIX_IPX_LOSS", 0, 100, 0));
   s.reorderPercent = unsigned(numberOr("SOLTARIX_IPX_REORDER", 0, 100, 0));
   s.seed = uint32_t(numberOr("SOLTARIX_IPX_SEED", 0, 0xFFFFFFFFll, ::getpid()));
-  if (s.present) {
+  // Only addresses given are tried: with the defaults a machine whose loopback is down still
+  // starts, its sends lost as before.
+  if (s.present && addressGiven) {
     if (const std::string problem = addressProblem(s); !problem.empty()) {
       std::fprintf(stderr, "%s\n", problem.c_str());
       std::exit(1);

@@ -28,8 +28,9 @@ struct Settings {
   unsigned reorderPercent = 0;
   uint32_t seed = 0;
 };
-// A value that cannot be used, an address that is not this machine's own or a broadcast address
-// its datagrams cannot reach from there, stops the program with code 1, naming it.
+// A value that cannot be used stops the program with code 1, naming it; so do an address given
+// that is not this machine's own, and a broadcast address given that its datagrams cannot reach
+// from its address.
 Settings settingsFromEnvironment();
 
 // Installs the driver's part of interrupt 2Fh with the given settings (chaining to whatever
