@@ -5,11 +5,7 @@
 // must know every other from the host's tables). Beside them the control of all three at
 // 127.0.0.1, and a table forged as the host's by another machine on the network, which no member
 // takes.
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,9 +24,6 @@
 #include "platform/drivers/ipx.h"
 #include "tests/support/build_programs.h"
 #include "tests/support/net_machines.h"
-#include "tests/support/placeholder_data.h"
-#include "tools/lib/colour_data.h"
-#include "tools/lib/startup_data.h"
 
 namespace netaddress {
 
@@ -45,12 +38,6 @@ constexpr const char* kBandTurns = "100,150";
 // sooner, and the time limit of 200 network seconds is 20 seconds of real time.
 constexpr int kRate = 10;
 
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 class AddressTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,11 +45,7 @@ class AddressTest : public ::testing::Test {
     if (binary.empty()) GTEST_SKIP() << "the game program is not built beside the tests";
     root = fs::temp_directory_path() / ("soltarix_address_" + std::to_string(::getpid()));
     fs::remove_all(root);
-    ASSERT_TRUE(testsupport::writeInstallation(root.string()));
-    ASSERT_TRUE(tools::writeColourData(root.string()));
-    ASSERT_TRUE(tools::writeStartupData(root.string()));
-    ASSERT_TRUE(testsupport::writeCustomLevels(root.string()));
-    ASSERT_TRUE(testsupport::writeFrontEndData(root.string()));
+    ASSERT_TRUE(testsupport::writeNetGameInstallation(root.string()));
     ports = std::make_unique<testsupport::PortLease>(491);
   }
   void TearDown() override {
@@ -140,7 +123,7 @@ class AddressTest : public ::testing::Test {
         for (int p = 0; p < kMachines; ++p)
           EXPECT_NE(log.find(std::string(t) + ":(18)[p=" + std::to_string(p) + "]0,"), std::string::npos)
               << "player " << p << "'s band order at turn " << t;
-      EXPECT_EQ(count(log, "EXCHANGE COMPLETE"), size_t(2 * kMachines));
+      EXPECT_EQ(testsupport::countOf(log, "EXCHANGE COMPLETE"), size_t(2 * kMachines));
       EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save0) << "its save";
       EXPECT_EQ(endLines(log), endLines(Log(0)));
     }
@@ -177,58 +160,22 @@ INSTANTIATE_TEST_SUITE_P(Machines, ReachedAtTest,
                                            AddressCase{"EachAtAnAddressOfItsOwn", {"127.0.0.2", "127.0.0.3", "127.0.0.4"}}),
                          [](const ::testing::TestParamInfo<AddressCase>& c) { return std::string(c.param.name); });
 
-// A UDP socket of the test at 127.0.0.1 on the last port of the machines' rendezvous list: another
-// machine on the network, which hears the host's advertisements and sends whatever it likes.
-class Stranger {
- public:
-  explicit Stranger(int port) {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    const sockaddr_in a = loopback(port);
-    bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-    if (fd_ >= 0) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
-  }
-  ~Stranger() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool Bound() const { return bound_; }
-  // A datagram already come, or an empty one.
-  std::vector<uint8_t> Take() {
-    uint8_t buf[2048];
-    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-    return n > 0 ? std::vector<uint8_t>(buf, buf + n) : std::vector<uint8_t>();
-  }
-  void Send(int port, const std::vector<uint8_t>& bytes) {
-    const sockaddr_in a = loopback(port);
-    ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
-  }
-
- private:
-  static sockaddr_in loopback(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(port));
-    return a;
-  }
-  int fd_ = -1;
-  bool bound_ = false;
-};
-
 // While the session is set up, another machine on the network answers each advertisement of the
 // host (reached at 127.0.0.2) with a copy of it that claims to be the host's, newer, with a player
 // GHOST who does not exist, sent to every member already in the session. A member that took it
 // would wait for GHOST's band orders and end the game; none takes it, and the three play in step.
 TEST_F(AddressTest, ATableForgedAsTheHostsByAnotherMachineIsRefused) {
-  Stranger stranger(ports->First() + 7);
+  // Another machine on the network, on the last port of the rendezvous list.
+  testsupport::LoopbackPeer stranger(ports->First() + 7);
   ASSERT_TRUE(stranger.Bound());
   int inSession = 0;  // machines in the session: machine i holds port First() + i
   int forged = 0;
   auto forge = [&] {
-    for (std::vector<uint8_t> d = stranger.Take(); !d.empty(); d = stranger.Take()) {
+    for (std::vector<uint8_t> d = stranger.Receive(); !d.empty(); d = stranger.Receive()) {
       if (d.size() != pc::ipx::hdr::kSize + sizeof(IPXSession)) continue;
       IPXSession ad;
       std::memcpy(&ad, d.data() + pc::ipx::hdr::kSize, sizeof ad);
-      if (ad.header.type != IPXT_ADVERT || ad.numPlayers >= 8) continue;
+      if (ad.header.type != IPXT_ADVERT || ad.header.player >= 8 || ad.numPlayers >= 8) continue;
       for (IPXPlayerRow& row : ad.rows) {
         if (row.inUse == 1) continue;
         const uint8_t nobody[6] = {127, 0, 0, 1, uint8_t((ports->First() + 6) >> 8), uint8_t(ports->First() + 6)};
