@@ -20,6 +20,8 @@
 #            they hear it; the host gives its start order as soon as a second player is in its rows,
 #            before the join orders have gone round: every machine refuses it alike, and the host's
 #            Go then starts them all
+#   address  as band, with the host reached at 127.0.0.2 (SOLTARIX_IPX_ADDRESS): its datagrams must
+#            leave from there, the node it gives itself, for the others to take its tables
 # Every round must end every machine with exit code 0, the machine that left with its own line
 # (left the session, won, wiped out, quit), and the others with identical saves at the turn count.
 # Prints one line per round and a summary; exits 1 when any round failed.
@@ -48,13 +50,13 @@ fi
 build="${SOLTARIX_BUILD:-build}"
 rate="${SOLTARIX_SOAK_RATE:-1}"
 case "$case" in
-  leave | setupquit | win | wipeout | quit | band | bandquit | startquit | startjoin) ;;
+  leave | setupquit | win | wipeout | quit | band | bandquit | startquit | startjoin | address) ;;
   *)
-    echo "netends_soak: the case is leave, setupquit, win, wipeout, quit, band, bandquit, startquit or startjoin" >&2
+    echo "netends_soak: the case is leave, setupquit, win, wipeout, quit, band, bandquit, startquit, startjoin or address" >&2
     exit 1
     ;;
 esac
-if { [ "$case" = band ] || [ "$case" = bandquit ]; } && [ $((event + 60)) -ge "$turns" ]; then
+if { [ "$case" = band ] || [ "$case" = bandquit ] || [ "$case" = address ]; } && [ $((event + 60)) -ge "$turns" ]; then
   echo "netends_soak: the band orders' last turn, $((event + 60)), must come before turn $turns" >&2
   exit 1
 fi
@@ -81,7 +83,7 @@ last=$((players - 1))
 # The machine that leaves, and the line it ends with (none for band orders).
 case "$case" in
   leave | setupquit | win) leaver=1 ;;
-  band | startjoin) leaver=-1 ;;
+  band | startjoin | address) leaver=-1 ;;
   *) leaver=$last ;;
 esac
 failed=0
@@ -119,6 +121,10 @@ for ((round = 1; round <= rounds; ++round)); do
         [ "$i" -eq "$leaver" ] && extra+=(SOLTARIX_NETPLAY_QUIT="$players:order")
         ;;
       startjoin) [ "$i" -eq 0 ] && extra+=(SOLTARIX_NETPLAY_GO="rows:2") ;;
+      address)
+        extra+=(SOLTARIX_NETPLAY_GROUP="$event,$((event + 20)),$((event + 40)),$((event + 60))")
+        [ "$i" -eq 0 ] && extra+=(SOLTARIX_IPX_ADDRESS=127.0.0.2)
+        ;;
     esac
     env SOLTARIX_ROOT="$root" SOLTARIX_HEADLESS=1 SOLTARIX_CD='' SOLTARIX_IPX=1 \
       SOLTARIX_IPX_PORT="$base" SOLTARIX_IPX_PORTS=8 SOLTARIX_IPX_LOSS="$loss" SOLTARIX_IPX_REORDER="$reorder" \
@@ -173,6 +179,7 @@ for ((round = 1; round <= rounds; ++round)); do
         refused=$(grep -c "START ORDER REFUSED" "$work/m$i.log")
         { [ "$refused" -eq 1 ] || { [ "$i" -ne 0 ] && [ "$refused" -eq 0 ]; }; } || ok=0
         ;;
+      address) [ "$(grep -o "EXCHANGE COMPLETE" "$work/m$i.log" | wc -l)" -eq $((4 * players)) ] || ok=0 ;;
     esac
     if [ -z "$ref" ]; then ref=$i; else cmp -s "$root/save/net$ref.sav" "$root/save/net$i.sav" || ok=0; fi
   done

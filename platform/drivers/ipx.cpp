@@ -2,6 +2,13 @@
 // (6 bytes, network order); the network number is 00000001. Broadcasts go to every port of the
 // rendezvous list [firstPort, firstPort + ports) at the broadcast address; each machine binds the
 // first free port of that list, so up to `ports` machines meet on one host or LAN.
+//
+// A receiver takes a datagram's sender node from the UDP source address, so every datagram leaves
+// from the address the machine gives as its node: the socket is bound to the port alone (any
+// address, so that broadcasts to the broadcast address and datagrams to any of the machine's
+// addresses come in), and each send names its source address. Left to the kernel's choice by
+// route, a machine reached at 127.0.0.2, or at a second address of its interface, would send from
+// another address than its node, and its peers could not tell its packets from a stranger's.
 #include "platform/drivers/ipx.h"
 
 #include <arpa/inet.h>
@@ -9,12 +16,15 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -126,8 +136,26 @@ bool fragmentsOf(uint8_t* e, Fragments& f) {
   return f.ptr[0] && f.size[0] >= hdr::kSize;
 }
 
+// Sends from this machine's own address (IP_PKTINFO's source address), whatever the route to
+// `to` would have chosen.
 void sendNow(const sockaddr_in& to, const uint8_t* bytes, size_t n) {
-  ::sendto(g_fd, bytes, n, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  iovec part{const_cast<uint8_t*>(bytes), n};
+  alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+  msghdr m{};
+  m.msg_name = const_cast<sockaddr_in*>(&to);
+  m.msg_namelen = sizeof to;
+  m.msg_iov = &part;
+  m.msg_iovlen = 1;
+  m.msg_control = control;
+  m.msg_controllen = sizeof control;
+  cmsghdr* c = CMSG_FIRSTHDR(&m);
+  c->cmsg_level = IPPROTO_IP;
+  c->cmsg_type = IP_PKTINFO;
+  c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+  in_pktinfo source{};
+  source.ipi_spec_dst.s_addr = htonl(g_settings.address);
+  std::memcpy(CMSG_DATA(c), &source, sizeof source);
+  ::sendmsg(g_fd, &m, 0);
 }
 
 // Applies the loss and reorder injection to one datagram.
@@ -210,6 +238,8 @@ void drain() {
     if (n < 0) return;
     if (n < ssize_t(hdr::kSize) || n > ssize_t(kMaxPacket)) continue;
     if (get16(buf + hdr::kDestSocket) != g_socket) continue;
+    // This machine's own broadcast, back through the broadcast address: nothing a peer sent.
+    if (ntohl(from.sin_addr.s_addr) == g_settings.address && ntohs(from.sin_port) == g_port) continue;
     // The sender's node is where the datagram really came from, whatever its header claims.
     std::memcpy(buf + hdr::kSrcNetwork, kNetwork, 4);
     nodeOf(ntohl(from.sin_addr.s_addr), ntohs(from.sin_port), buf + hdr::kSrcNode);
@@ -330,6 +360,39 @@ long long numberOr(const char* name, long long lo, long long hi, long long fallb
   return n;
 }
 
+std::string dotted(uint32_t ip) {
+  char text[INET_ADDRSTRLEN] = {};
+  in_addr a{};
+  a.s_addr = htonl(ip);
+  ::inet_ntop(AF_INET, &a, text, sizeof text);
+  return text;
+}
+
+// What keeps this machine from sending from its address to the broadcast address, or "" when
+// nothing does. The address must be one of the machine's own unicast addresses: its datagrams
+// leave from it, and the kernel sends from no other. Binding and connecting a UDP socket sends
+// nothing; the connect makes the kernel choose the route each send takes.
+std::string addressProblem(const Settings& s) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0) return "";  // no socket to try with: the driver finds the same when it opens
+  int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  const sockaddr_in own = endpoint(s.address, 0), self = endpoint(s.address, s.firstPort),
+                    all = endpoint(s.broadcast, s.firstPort);
+  std::string problem;
+  const bool unicast = s.address != 0 && s.address < 0xE0000000u;
+  if (!unicast || ::bind(fd, reinterpret_cast<const sockaddr*>(&own), sizeof own) != 0 ||
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0) {
+    problem = "SOLTARIX_IPX_ADDRESS=\"" + dotted(s.address) +
+              "\" cannot be used: it is not an address of this machine, which sends from its own addresses only.";
+  } else if (::connect(fd, reinterpret_cast<const sockaddr*>(&all), sizeof all) != 0) {
+    problem = "SOLTARIX_IPX_BROADCAST=\"" + dotted(s.broadcast) + "\" cannot be used: no datagram goes there from " +
+              "SOLTARIX_IPX_ADDRESS=\"" + dotted(s.address) + "\" (" + std::strerror(errno) + ").";
+  }
+  ::close(fd);
+  return problem;
+}
+
 }  // namespace
 
 Settings settingsFromEnvironment() {
@@ -344,16 +407,26 @@ Settings settingsFromEnvironment() {
   }
   s.firstPort = uint16_t(numberOr("SOLTARIX_IPX_PORT", 1024, 65535 - 64, s.firstPort));
   s.ports = uint16_t(numberOr("SOLTARIX_IPX_PORTS", 1, 64, s.ports));
+  bool addressGiven = false;
   for (auto [name, field] : {std::pair{"SOLTARIX_IPX_ADDRESS", &s.address}, std::pair{"SOLTARIX_IPX_BROADCAST", &s.broadcast}}) {
     const char* v = std::getenv(name);
     if (v && *v && !parseIp(v, *field)) {
       std::fprintf(stderr, "%s=\"%s\" cannot be used: expected an IPv4 address.\n", name, v);
       std::exit(1);
     }
+    addressGiven = addressGiven || (v && *v);
   }
   s.lossPercent = unsigned(numberOr("SOLTARIX_IPX_LOSS", 0, 100, 0));
   s.reorderPercent = unsigned(numberOr("SOLTARIX_IPX_REORDER", 0, 100, 0));
   s.seed = uint32_t(numberOr("SOLTARIX_IPX_SEED", 0, 0xFFFFFFFFll, ::getpid()));
+  // Only addresses given are tried: with the defaults a machine whose loopback is down still
+  // starts, its sends lost as before.
+  if (s.present && addressGiven) {
+    if (const std::string problem = addressProblem(s); !problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      std::exit(1);
+    }
+  }
   return s;
 }
 

@@ -12,7 +12,8 @@ namespace pc::ipx {
 //   SOLTARIX_IPX            0: no IPX driver is present (default: present)
 //   SOLTARIX_IPX_PORT       first UDP port of the rendezvous list (default 18247)
 //   SOLTARIX_IPX_PORTS      number of ports in the list, 1-64 (default 8)
-//   SOLTARIX_IPX_ADDRESS    IPv4 address peers reach this machine at (default 127.0.0.1)
+//   SOLTARIX_IPX_ADDRESS    IPv4 address peers reach this machine at, one of its own: every
+//                           datagram leaves from it (default 127.0.0.1)
 //   SOLTARIX_IPX_BROADCAST  IPv4 address broadcasts go to (default 127.0.0.1)
 //   SOLTARIX_IPX_LOSS       percent of sent datagrams dropped (default 0)
 //   SOLTARIX_IPX_REORDER    percent of sent datagrams held back behind the next one (default 0)
@@ -27,6 +28,9 @@ struct Settings {
   unsigned reorderPercent = 0;
   uint32_t seed = 0;
 };
+// A value that cannot be used stops the program with code 1, naming it; so do an address given
+// that is not this machine's own, and a broadcast address given that its datagrams cannot reach
+// from its address.
 Settings settingsFromEnvironment();
 
 // Installs the driver's part of interrupt 2Fh with the given settings (chaining to whatever

@@ -1,11 +1,14 @@
 // The launcher: its command line, its NET ADDRESS line, the choice and restoring of the handler's
 // vector, the handler's commands on the block (refusals, the poll's flags and zeroed tails, the
-// re-posting of every completed receive) and the exit code it hands back.
+// re-posting of every completed receive) and the exit code it hands back; through it, the IPX
+// driver's datagrams leaving from the node the machine gives itself, and the address settings the
+// driver refuses.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -271,6 +274,145 @@ TEST_F(LauncherTest, APollThatHearsNothingCountsATickOfIdleTimeAndOneThatHearsAD
   int arrived = 0;
   for (uint32_t i = 0; i < IPX_SLOTS; ++i) arrived += b->arrived[i];
   EXPECT_EQ(arrived, 1);
+}
+
+// A UDP socket of the test at 127.0.0.1: another machine on the network.
+class Stranger {
+ public:
+  explicit Stranger(uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const sockaddr_in a = at(INADDR_LOOPBACK, port);
+    bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    timeval tv{0, 200000};
+    if (fd_ >= 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+  ~Stranger() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Bound() const { return bound_; }
+  // Where the next datagram came from (address, port), or {0, 0} when none came.
+  std::pair<uint32_t, uint16_t> ReceiveFrom() {
+    uint8_t buf[2048];
+    sockaddr_in from{};
+    socklen_t length = sizeof from;
+    if (::recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &length) <= 0) return {0, 0};
+    return {ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
+  }
+  // A datagram for socket 4747h whose IPX header names `claimed` as its sender.
+  void SendClaiming(uint32_t ip, uint16_t port, const uint8_t claimed[6]) {
+    std::vector<uint8_t> datagram(hdr::kSize + 45, 0x5C);
+    datagram[hdr::kDestSocket] = datagram[hdr::kDestSocket + 1] = 0x47;
+    std::memcpy(datagram.data() + hdr::kSrcNode, claimed, 6);
+    const sockaddr_in to = at(ip, port);
+    ::sendto(fd_, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  }
+  static sockaddr_in at(uint32_t ip, uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(ip);
+    a.sin_port = htons(port);
+    return a;
+  }
+
+ private:
+  int fd_ = -1;
+  bool bound_ = false;
+};
+
+// A machine reached at a second address of the computer (127.0.0.2, from which the loopback would
+// send as 127.0.0.1 by route) sends every datagram from that address, the one its node gives: its
+// peers see it as the node it gives itself. It still hears what comes to the broadcast address
+// (127.0.0.1) and to its own address, but not its own broadcast coming back through the broadcast
+// address. A datagram of another machine is noted as coming from that machine, whatever its
+// header claims. Beside it the control of a machine at 127.0.0.1.
+TEST_F(LauncherTest, EveryDatagramLeavesFromTheNodeTheMachineGivesItselfAndIsNotedFromItsRealSender) {
+  for (const uint32_t address : {0x7F000001u, 0x7F000002u}) {
+    SCOPED_TRACE(address == 0x7F000001u ? "at 127.0.0.1" : "at 127.0.0.2");
+    launcher_release();
+    pc::ipx::Settings s;
+    s.firstPort = uint16_t(20000 + ::getpid() % 20000);
+    s.ports = 4;
+    s.address = address;
+    s.broadcast = 0x7F000001u;
+    pc::ipx::reset(s);
+    const uint16_t strangerPort = uint16_t(s.firstPort + 3);
+    Stranger stranger(strangerPort);
+    ASSERT_TRUE(stranger.Bound());
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(ipx_detect());
+    testing::internal::GetCapturedStdout();
+    IPXServiceBlock* b = launcher_block();
+    const uint8_t own[6] = {uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address),
+                            uint8_t(s.firstPort >> 8), uint8_t(s.firstPort)};
+    ASSERT_EQ(std::vector<uint8_t>(b->ownNode, b->ownNode + 6), std::vector<uint8_t>(own, own + 6));
+    const std::pair<uint32_t, uint16_t> fromOwnNode{address, s.firstPort};
+
+    // To the stranger's node, then a broadcast: both come from this machine's node.
+    b->length = 45;
+    const uint8_t strangerNode[6] = {127, 0, 0, 1, uint8_t(strangerPort >> 8), uint8_t(strangerPort)};
+    std::memcpy(b->destNode, strangerNode, 6);
+    b->command = IPXC_SEND;
+    ipx_handler_command(b);
+    EXPECT_EQ(stranger.ReceiveFrom(), fromOwnNode);
+    b->command = IPXC_BROADCAST;
+    ipx_handler_command(b);
+    EXPECT_EQ(stranger.ReceiveFrom(), fromOwnNode);
+    b->command = IPXC_POLL;
+    ipx_handler_command(b);
+    for (uint32_t i = 0; i < IPX_SLOTS; ++i) EXPECT_EQ(b->arrived[i], 0) << "its own broadcast in slot " << i;
+
+    // The stranger's datagrams to the broadcast address and to this machine's address, each
+    // claiming to come from this machine's node: noted as the stranger's.
+    stranger.SendClaiming(s.broadcast, s.firstPort, own);
+    stranger.SendClaiming(address, s.firstPort, own);
+    b->command = IPXC_POLL;
+    ipx_handler_command(b);
+    const uint8_t noted[10] = {0, 0, 0, 1, 127, 0, 0, 1, uint8_t(strangerPort >> 8), uint8_t(strangerPort)};
+    int arrived = 0;
+    for (uint32_t i = 1; i < IPX_SLOTS; ++i) {
+      if (!b->arrived[i]) continue;
+      ++arrived;
+      const uint8_t* sender = pc::memPtr(b->senders + i * IPX_SENDER_SIZE, IPX_SENDER_SIZE);
+      EXPECT_EQ(std::vector<uint8_t>(sender, sender + 10), std::vector<uint8_t>(noted, noted + 10)) << "slot " << i;
+    }
+    EXPECT_EQ(arrived, 2);
+  }
+}
+
+// The address a machine is reached at must be one of its own unicast addresses, from which its
+// datagrams can leave for the broadcast address: anything else stops the program, naming it, where
+// it would otherwise send nothing any peer could answer. A second loopback address is the
+// machine's own.
+TEST(IpxSettings, AnAddressThatIsNotTheMachinesOwnStopsTheProgramNamingIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* address;
+    const char* broadcast;
+    const char* message;
+  } cases[] = {
+      {"192.0.2.7", "127.0.0.1",
+       "SOLTARIX_IPX_ADDRESS=\"192.0.2.7\" cannot be used: it is not an address of this machine, which sends from "
+       "its own addresses only."},
+      {"0.0.0.0", "127.0.0.1", "SOLTARIX_IPX_ADDRESS=\"0.0.0.0\" cannot be used: it is not an address of this machine"},
+      {"224.0.0.1", "127.0.0.1", "SOLTARIX_IPX_ADDRESS=\"224.0.0.1\" cannot be used: it is not an address"},
+      {"255.255.255.255", "127.0.0.1", "SOLTARIX_IPX_ADDRESS=\"255.255.255.255\" cannot be used: it is not an address"},
+      {"127.0.0.2", "192.0.2.255",
+       "SOLTARIX_IPX_BROADCAST=\"192.0.2.255\" cannot be used: no datagram goes there from "
+       "SOLTARIX_IPX_ADDRESS=\"127.0.0.2\" \\("},
+  };
+  for (const Case& c : cases) {
+    ::setenv("SOLTARIX_IPX_ADDRESS", c.address, 1);
+    ::setenv("SOLTARIX_IPX_BROADCAST", c.broadcast, 1);
+    EXPECT_EXIT(pc::ipx::settingsFromEnvironment(), testing::ExitedWithCode(1), c.message) << c.address;
+  }
+  ::setenv("SOLTARIX_IPX_ADDRESS", "127.0.0.2", 1);
+  ::setenv("SOLTARIX_IPX_BROADCAST", "127.0.0.1", 1);
+  EXPECT_EQ(pc::ipx::settingsFromEnvironment().address, 0x7F000002u);
+  // Without a driver the address is never used.
+  ::setenv("SOLTARIX_IPX", "0", 1);
+  ::setenv("SOLTARIX_IPX_ADDRESS", "192.0.2.7", 1);
+  EXPECT_FALSE(pc::ipx::settingsFromEnvironment().present);
+  for (const char* v : {"SOLTARIX_IPX", "SOLTARIX_IPX_ADDRESS", "SOLTARIX_IPX_BROADCAST"}) ::unsetenv(v);
 }
 
 int g_seenArgc = 0;

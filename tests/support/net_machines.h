@@ -1,11 +1,16 @@
 // What the tests that run several game programs as networked machines share: a list of ports held
-// for the test's life, a log read whole, the end lines of a scripted game and a bounded wait for a
-// machine's exit.
+// for the test's life, the installation the machines play from, a log read whole, the end lines of a
+// scripted game, a count of a log's lines of one kind, a bounded wait for a machine's exit and a
+// socket of the test among the machines.
 #pragma once
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +21,11 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
+
+#include "tests/support/placeholder_data.h"
+#include "tools/lib/colour_data.h"
+#include "tools/lib/startup_data.h"
 
 namespace testsupport {
 
@@ -55,6 +65,13 @@ class PortLease {
   int fd_ = -1, first_ = 0;
 };
 
+// Everything a machine reads from its installation in a network game, the custom screen's files and
+// levels included.
+inline bool writeNetGameInstallation(const std::string& folder) {
+  return writeInstallation(folder) && tools::writeColourData(folder) && tools::writeStartupData(folder) &&
+         writeCustomLevels(folder) && writeFrontEndData(folder);
+}
+
 inline std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -66,6 +83,13 @@ inline std::string endLines(const std::string& log) {
   for (size_t at = log.find("NETPLAY END player "); at != std::string::npos; at = log.find("NETPLAY END player ", at + 1))
     out += log.substr(at, log.find('\n', at) - at + 1);
   return out;
+}
+
+// How many times `what` stands in `text`.
+inline size_t countOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
 }
 
 // Waits for a machine's process at most `seconds` of wall-clock time (a bound on a run that hangs,
@@ -83,5 +107,45 @@ inline int waitForExit(pid_t pid, double seconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
 }
+
+// A UDP socket of the test at 127.0.0.1 on a port of the machines' rendezvous list: it hears their
+// broadcasts and sends datagrams to them as any machine on the network could.
+class LoopbackPeer {
+ public:
+  explicit LoopbackPeer(int port) {
+    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const sockaddr_in a = to(port);
+    bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+    timeval tv{0, 20000};
+    if (fd_ >= 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  }
+  ~LoopbackPeer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  LoopbackPeer(const LoopbackPeer&) = delete;
+  LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+  bool Bound() const { return bound_; }
+  // The next datagram heard within 20 ms, or an empty one.
+  std::vector<uint8_t> Receive() {
+    uint8_t buf[2048];
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    return n > 0 ? std::vector<uint8_t>(buf, buf + n) : std::vector<uint8_t>();
+  }
+  void Send(int port, const std::vector<uint8_t>& bytes) {
+    const sockaddr_in a = to(port);
+    ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+  }
+
+ private:
+  static sockaddr_in to(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    return a;
+  }
+  int fd_ = -1;
+  bool bound_ = false;
+};
 
 }  // namespace testsupport

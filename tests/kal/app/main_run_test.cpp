@@ -230,6 +230,9 @@ TEST_F(MainRunTest, EveryHostSettingThatCannotBeUsedStopsTheProgram) {
       {"SOLTARIX_IPX=yes", "SOLTARIX_IPX=\"yes\" cannot be used: expected 0 or 1.\n"},
       {"SOLTARIX_IPX_LOSS=101", "SOLTARIX_IPX_LOSS=\"101\" cannot be used: expected a number from 0 to 100.\n"},
       {"SOLTARIX_IPX_BROADCAST=everyone", "SOLTARIX_IPX_BROADCAST=\"everyone\" cannot be used: expected an IPv4 address.\n"},
+      {"SOLTARIX_IPX=1 SOLTARIX_IPX_ADDRESS=192.0.2.7",
+       "SOLTARIX_IPX_ADDRESS=\"192.0.2.7\" cannot be used: it is not an address of this machine, which sends from its "
+       "own addresses only.\n"},
       {"SOLTARIX_COM2=cable", "SOLTARIX_COM2=\"cable\" cannot be used: expected listen:<port>, connect:[<host>:]<port> or modem[:<port>].\n"},
       {"SOLTARIX_SCALE=9", "SOLTARIX_SCALE=\"9\" cannot be used: expected a whole number from 1 to 8.\n"},
       {"SOLTARIX_KEYS=5:1c,x", "SOLTARIX_KEYS=\"x\" cannot be used: expected frame:hh[+hh...] entries separated by commas.\n"},
