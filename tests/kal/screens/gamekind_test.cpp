@@ -1,8 +1,10 @@
 // A game's kind, custom or campaign, as its player meets it through the real screens frame by
 // frame: the briefing the Ethereal scope shows names the goal the game judges, at every tech level
-// of a custom game; and a game saved and loaded again is the game that was saved, with its goal
+// of a custom game; a game saved and loaded again is the game that was saved, with its goal
 // line, its briefing and, after its win, its way on (the title after a custom game, the next
-// planet after a campaign one), whatever kind of game the screens were set for when it was loaded.
+// planet after a campaign one), whatever kind of game the screens were set for when it was loaded;
+// and a custom game played alone pauses as a game on one machine does, while one played with a
+// second machine keeps the pause the machines share.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +15,8 @@
 
 #include "kal/app/frame.h"
 #include "kal/app/game.h"
+#include "kal/app/turn.h"
+#include "kal/ceditor/compdev.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/goalline.h"
 #include "kal/screens/levelselect.h"
@@ -70,6 +74,9 @@ class GameKindTest : public screenstest::CampaignFixture {
     if (currentIFC) currentIFC->PullOut();
     currentIFC = nullptr;
     request.Invalidate();
+    networkExchangeHook = nullptr;
+    networkSendHook = nullptr;
+    runFlags.Paused = 0;
     if (runFlags.Network) LqNetworkSessionStop(LqNetworkPlayerNumber());
     runFlags.Network = 0;
     LqNetworkReset();
@@ -177,6 +184,74 @@ class GameKindTest : public screenstest::CampaignFixture {
     for (int i = 0; i < 10; ++i) MainLoopFrame();
     Click(300, 300);
   }
+
+  // From the title: Multi Player, Create, and a second machine joins the session (its join
+  // request admitted by the session, its join order going round); then Go on custom level 1, and
+  // both players' teams land. From then on the other machine's orders are the packets the test
+  // puts in `peer`, one turn each.
+  void StartCustomWithASecondMachine() {
+    ASSERT_EQ(currentIFC, &ifcTitle);
+    Click(kMultiPlayer[0], kMultiPlayer[1]);
+    RunUntilCurrent(&ifcCustom);
+    ASSERT_EQ(currentIFC, &ifcCustom);
+    Click(kCreate[0], kCreate[1]);
+    ASSERT_EQ(runFlags.Network, 1);
+    net.inbox.push_back(nettest::datagram(nettest::header(IPXT_JOIN, 1, 0, control.SessionName)));
+    MainLoopFrame();
+    ASSERT_EQ(LqNetworkSessionNumberPlayers(), 2);
+    networkExchangeHook = peerExchange;
+    // The other machine takes the blocks the host sends (the game's seed).
+    networkSendHook = [](UWORD, void*, ULONG size) { return SLONG(size); };
+    peer = Packet{};
+    peer.Action = PA_JOINSESSION;
+    MainLoopFrame();
+    ASSERT_EQ(control.NoPlayers, 2);
+    Click(kGo[0], kGo[1]);
+    RunUntilCurrent(&ifcPls, 40);
+    ASSERT_EQ(currentIFC, &ifcPls);
+    kal.players[localPlayer].PrepTeamForPlanetside(-1);
+    peer.SetPacket(PA_LANDING, 1, -1);
+    MainLoopFrame();
+    ASSERT_TRUE(control.Flags.Has(GF_GAME_START));
+  }
+  // The other machine of the session, as this machine's exchange hears it: player 1's packet of
+  // the turn is `peer` (with this machine's sync fields), which then goes back to no order.
+  static Packet peer;
+  static SLONG peerExchange(void* packets, SLONG size) {
+    if (size != SLONG(sizeof(Packet))) return -1;
+    Packet* slots = static_cast<Packet*>(packets);
+    slots[1] = peer;
+    slots[1].seed = slots[localPlayer].seed;
+    slots[1].turn = slots[localPlayer].turn;
+    peer = Packet{};
+    return 1;
+  }
+
+  // P, then F4 to the developer screen and F4 back to the map, with the simulation steps counted
+  // on the developer screen and back on the map.
+  void PauseAndSwitch(bool& pausedThere, int& stepsThere, bool& pausedBack, int& stepsBack) {
+    void (*const keptStage)() = simulationStages[SIMULATION_STAGES - 1].run;
+    simulationStages[SIMULATION_STAGES - 1].run = [] { ++stepsRun; };
+    Key(0x19);  // P
+    for (int i = 0; i < 3 && !runFlags.Paused; ++i) MainLoopFrame();
+    EXPECT_TRUE(runFlags.Paused);
+    Key(0x3E);  // F4
+    RunUntilCurrent(&ifcComputer);
+    EXPECT_EQ(currentIFC, &ifcComputer);
+    pausedThere = runFlags.Paused;
+    stepsRun = 0;
+    for (int i = 0; i < 3; ++i) MainLoopFrame();
+    stepsThere = stepsRun;
+    Key(0x3E);
+    RunUntilCurrent(&ifcPls);
+    EXPECT_EQ(currentIFC, &ifcPls);
+    pausedBack = runFlags.Paused;
+    stepsRun = 0;
+    for (int i = 0; i < 3; ++i) MainLoopFrame();
+    stepsBack = stepsRun;
+    simulationStages[SIMULATION_STAGES - 1].run = keptStage;
+  }
+  static int stepsRun;
 
   nettest::FakeNet net;
   bool keptFullScreen = false;
@@ -330,6 +405,47 @@ TEST_F(GameKindTest, ALoadedCampaignGameLeadsOnToTheNextPlanet) {
   ASSERT_EQ(currentIFC, &ifcLevel);
   EXPECT_EQ(ifcLevel.currentPlanet, 2);
   EXPECT_STREQ(ifcLevel.currentLevel.planet.name, "Belthane");
+}
+
+Packet GameKindTest::peer;
+int GameKindTest::stepsRun = 0;
+
+// P, then F4 to the developer screen, which cannot pause, and F4 back. A custom game played alone
+// (Create, Go with no one joined) is a session of this machine alone, which no one can join once
+// the game has started: the pause ends at the switch as in a game on one machine, and the world
+// moves on, three steps in three frames on the developer screen and three back on the map.
+TEST_F(GameKindTest, APauseInACustomGameAloneEndsAtASwitchToAScreenThatCannotPause) {
+  StartCustom(1, 0);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(runFlags.Network, 1);
+  ASSERT_EQ(LqNetworkSessionNumberPlayers(), 1);
+  ASSERT_TRUE(testsupport::writeEditorData(root));  // the developer screen's pictures
+  bool pausedThere = true, pausedBack = true;
+  int stepsThere = 0, stepsBack = 0;
+  PauseAndSwitch(pausedThere, stepsThere, pausedBack, stepsBack);
+  EXPECT_FALSE(pausedThere);
+  EXPECT_EQ(stepsThere, 3);
+  EXPECT_FALSE(pausedBack);
+  EXPECT_EQ(stepsBack, 3) << "the world moves again";
+}
+
+// The same with a second machine in the session: a switch happens on one machine only, so the
+// pause both share stays, the world stands on the developer screen and back on the map, and the
+// other machine's pause order (its P) lifts it on the turn it goes round.
+TEST_F(GameKindTest, APauseInACustomGameWithASecondMachineStaysOverASwitch) {
+  StartCustomWithASecondMachine();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(testsupport::writeEditorData(root));
+  bool pausedThere = false, pausedBack = false;
+  int stepsThere = -1, stepsBack = -1;
+  PauseAndSwitch(pausedThere, stepsThere, pausedBack, stepsBack);
+  EXPECT_TRUE(pausedThere);
+  EXPECT_EQ(stepsThere, 0);
+  EXPECT_TRUE(pausedBack);
+  EXPECT_EQ(stepsBack, 0);
+  peer.Action = PA_PAUSE;
+  MainLoopFrame();
+  EXPECT_FALSE(runFlags.Paused);
 }
 
 }  // namespace gamekindtest
