@@ -62,9 +62,6 @@ class GameKindTest : public screenstest::CampaignFixture {
     std::filesystem::create_directories(std::filesystem::path(root) / "data" / "req");
     std::ofstream(std::filesystem::path(root) / "data" / "req" / "preq.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(pictures.data()), std::streamsize(pictures.size()));
-    // The map beside the panel, as the program's start-up leaves it.
-    keptFullScreen = mapDisplay.IsFullScreen();
-    mapDisplay.ClearFullScreen();
     kal.players[localPlayer].ControlType = 2;
     kal.players[localPlayer].techLevel = 0;
     ifcTitle.PlugIn();
@@ -84,7 +81,6 @@ class GameKindTest : public screenstest::CampaignFixture {
     nettest::g_net = nullptr;
     CampaignFixture::TearDown();
     std::memcpy(strings, keptStrings, sizeof keptStrings);
-    if (keptFullScreen) mapDisplay.SetFullScreen();
   }
 
   // From the title: Multi Player, S to the tech level, Create, the level arrows, Go, and the
@@ -227,9 +223,16 @@ class GameKindTest : public screenstest::CampaignFixture {
     return 1;
   }
 
-  // P, then F4 to the developer screen and F4 back to the map, with the simulation steps counted
-  // on the developer screen and back on the map.
-  void PauseAndSwitch(bool& pausedThere, int& stepsThere, bool& pausedBack, int& stepsBack) {
+  // What P, then F4 to the developer screen and F4 back to the map, leave: whether the game is
+  // paused there and back, and the simulation steps of three frames there and three back.
+  struct SwitchSeen {
+    bool pausedThere;
+    int stepsThere;
+    bool pausedBack;
+    int stepsBack;
+  };
+  SwitchSeen PauseAndSwitch() {
+    SwitchSeen seen{};
     void (*const keptStage)() = simulationStages[SIMULATION_STAGES - 1].run;
     simulationStages[SIMULATION_STAGES - 1].run = [] { ++stepsRun; };
     Key(0x19);  // P
@@ -238,23 +241,23 @@ class GameKindTest : public screenstest::CampaignFixture {
     Key(0x3E);  // F4
     RunUntilCurrent(&ifcComputer);
     EXPECT_EQ(currentIFC, &ifcComputer);
-    pausedThere = runFlags.Paused;
+    seen.pausedThere = runFlags.Paused;
     stepsRun = 0;
     for (int i = 0; i < 3; ++i) MainLoopFrame();
-    stepsThere = stepsRun;
+    seen.stepsThere = stepsRun;
     Key(0x3E);
     RunUntilCurrent(&ifcPls);
     EXPECT_EQ(currentIFC, &ifcPls);
-    pausedBack = runFlags.Paused;
+    seen.pausedBack = runFlags.Paused;
     stepsRun = 0;
     for (int i = 0; i < 3; ++i) MainLoopFrame();
-    stepsBack = stepsRun;
+    seen.stepsBack = stepsRun;
     simulationStages[SIMULATION_STAGES - 1].run = keptStage;
+    return seen;
   }
   static int stepsRun;
 
   nettest::FakeNet net;
-  bool keptFullScreen = false;
   std::vector<CBYTE> text;
   CBYTE* keptStrings[MAX_STRINGS];
 };
@@ -420,13 +423,11 @@ TEST_F(GameKindTest, APauseInACustomGameAloneEndsAtASwitchToAScreenThatCannotPau
   ASSERT_EQ(runFlags.Network, 1);
   ASSERT_EQ(LqNetworkSessionNumberPlayers(), 1);
   ASSERT_TRUE(testsupport::writeEditorData(root));  // the developer screen's pictures
-  bool pausedThere = true, pausedBack = true;
-  int stepsThere = 0, stepsBack = 0;
-  PauseAndSwitch(pausedThere, stepsThere, pausedBack, stepsBack);
-  EXPECT_FALSE(pausedThere);
-  EXPECT_EQ(stepsThere, 3);
-  EXPECT_FALSE(pausedBack);
-  EXPECT_EQ(stepsBack, 3) << "the world moves again";
+  const SwitchSeen seen = PauseAndSwitch();
+  EXPECT_FALSE(seen.pausedThere);
+  EXPECT_EQ(seen.stepsThere, 3);
+  EXPECT_FALSE(seen.pausedBack);
+  EXPECT_EQ(seen.stepsBack, 3) << "the world moves again";
 }
 
 // The same with a second machine in the session: a switch happens on one machine only, so the
@@ -436,13 +437,11 @@ TEST_F(GameKindTest, APauseInACustomGameWithASecondMachineStaysOverASwitch) {
   StartCustomWithASecondMachine();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(testsupport::writeEditorData(root));
-  bool pausedThere = false, pausedBack = false;
-  int stepsThere = -1, stepsBack = -1;
-  PauseAndSwitch(pausedThere, stepsThere, pausedBack, stepsBack);
-  EXPECT_TRUE(pausedThere);
-  EXPECT_EQ(stepsThere, 0);
-  EXPECT_TRUE(pausedBack);
-  EXPECT_EQ(stepsBack, 0);
+  const SwitchSeen seen = PauseAndSwitch();
+  EXPECT_TRUE(seen.pausedThere);
+  EXPECT_EQ(seen.stepsThere, 0);
+  EXPECT_TRUE(seen.pausedBack);
+  EXPECT_EQ(seen.stepsBack, 0);
   peer.Action = PA_PAUSE;
   MainLoopFrame();
   EXPECT_FALSE(runFlags.Paused);

@@ -40,6 +40,18 @@ class ChainTest : public PadTest {
   // A click of the button at screen (x, y) with nothing picked under the pointer and the map's
   // cursor at point.
   void ClickAt(int x, int y, XY point, int button = 0) { ClickMap(nullptr, point, button, x, y); }
+  // The player's architect chosen (key 1) in a base that can build a mine and a power station and
+  // pay for both, and his palette slid open.
+  PaletteSelector& ArchitectsPaletteOpen() {
+    Member(CLASS_ARCHITECT);
+    kal.players[0].theBase.builtStuff[BCID_MINE] = 1;
+    kal.players[0].theBase.goop = 5000;
+    Tap(K_1);
+    Frame();
+    PaletteSelector& palette = ifcPls.actionPalette;
+    for (int i = 0; i < 4 && !palette.open; ++i) Frame();
+    return palette;
+  }
 };
 
 // Help boxes open by themselves; while one is up the screen's gadgets and keys wait, but the open
@@ -156,13 +168,7 @@ TEST_F(ChainTest, APressOnTheMapIsTheMapsUntilLetGoOverThePanel) {
 // under them is bare panel. A click of either button on them gives the architect in the pad no
 // order (no PA_MOVE_TO, which would end his job) and keeps his pad.
 TEST_F(ChainTest, ThePalettesDisabledButtonAndLockedListGiveTheArchitectNoOrder) {
-  Member(CLASS_ARCHITECT);
-  kal.players[0].theBase.builtStuff[BCID_MINE] = 1;
-  kal.players[0].theBase.goop = 5000;
-  Tap(K_1);
-  Frame();
-  PaletteSelector& palette = ifcPls.actionPalette;
-  for (int i = 0; i < 4 && !palette.open; ++i) Frame();
+  PaletteSelector& palette = ArchitectsPaletteOpen();
   ASSERT_TRUE(palette.open);
   request.Invalidate();
   ASSERT_NE(ifcPalette_gads[MIFC_PUP].flags & MYG_DISABLED, 0u) << "the list shows its first rows";
@@ -222,13 +228,7 @@ TEST_F(ChainTest, TheMapsEdgesTakeClicksAndDoNothing) {
 // player's idle architect shown next: over the map his pad lays the foundations out on the map as
 // for the player's own, though he takes no orders from here.
 TEST_F(ChainTest, AChosenBuildingCountsForAnotherPlayersArchitect) {
-  Member(CLASS_ARCHITECT);
-  kal.players[0].theBase.builtStuff[BCID_MINE] = 1;  // a mine and a power station can be built
-  kal.players[0].theBase.goop = 5000;
-  Tap(K_1);
-  Frame();
-  PaletteSelector& palette = ifcPls.actionPalette;
-  for (int i = 0; i < 4 && !palette.open; ++i) Frame();
+  PaletteSelector& palette = ArchitectsPaletteOpen();
   ASSERT_TRUE(palette.open);
   ClickAt(90, 216 + 32 + 5, XY(0, 0));  // the second row: the power station
   ASSERT_EQ(palette.GetSelected(), SBYTE(BCID_POWERSTATION));
