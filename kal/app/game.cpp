@@ -559,10 +559,11 @@ void switch_screen() {
   if (IFCBase::plugIn) IFCBase::plugIn->PlugIn();
   IFCBase::plugIn = nullptr;
   // A paused game whose new screen cannot pause goes on: its pause key does nothing there, and the
-  // world would stay frozen under "paused" on the way back. In a network game the pause stays
-  // until a pause packet ends it on every machine alike, since a switch happens on one machine
-  // only.
-  if (runFlags.Paused && !runFlags.Network && (!currentIFC || !currentIFC->canPause)) runFlags.Paused = 0;
+  // world would stay frozen under "paused" on the way back. While other machines play, the pause
+  // stays until a pause packet ends it on every machine alike, since a switch happens on one
+  // machine only; a session of this machine alone (a custom game played alone) is a game on one
+  // machine, which no one can join once it has started.
+  if (runFlags.Paused && !PlayedWithOthers() && (!currentIFC || !currentIFC->canPause)) runFlags.Paused = 0;
 }
 
 void game() {

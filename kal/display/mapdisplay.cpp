@@ -26,6 +26,7 @@
 #include "kal/display/refresh.h"
 #include "kal/world/gridtile.h"
 #include "newmylib/drawers.h"
+#include "newmylib/gadgets.h"
 #include "render/trig.h"
 #include "SOUNDLIB/sound.h"
 #include "kal/sound/soundmanager.h"
@@ -33,6 +34,7 @@
 
 MapDisplay mapDisplay;
 void (*mainPanelPicture)(ULONG* dest) = nullptr;
+MyGadget* inGameGadgets = nullptr;
 
 const UWORD terrain2sound[8] = {1, 1, 3, 2, 2, 3, 4, 4};
 
@@ -241,10 +243,25 @@ void MapDisplay::Free() {
   }
 }
 
+namespace {
+// The in-game screen's gadgets in the view's mode: the panel's link disabled in the full-screen
+// view, and the map area from the view's left edge to the right of the screen.
+void setMapAreaGadgets(UWORD left) {
+  if (!inGameGadgets) return;
+  if (left == 0)
+    inGameGadgets[0].flags |= MYG_DISABLED;
+  else
+    inGameGadgets[0].flags &= ~ULONG(MYG_DISABLED);
+  inGameGadgets[1].x = SWORD(left);
+  inGameGadgets[1].w = SWORD(kSW - left);
+}
+}  // namespace
+
 void MapDisplay::SetFullScreen() {
   leftEdge = 0;
   scroll = XY(0, 0);
   other = XY(kSW, kSH);
+  setMapAreaGadgets(leftEdge);
   if (InGameScreenShown()) ForceRedraw();
 }
 
@@ -260,6 +277,7 @@ void MapDisplay::ClearFullScreen() {
   leftEdge = 128;
   scroll = XY(128, 0);
   other = XY(kSW - 128, kSH);
+  setMapAreaGadgets(leftEdge);
   if (InGameScreenShown()) {
     // The panel comes back: its picture into the background, and into the work screen when the
     // screen can be locked now.

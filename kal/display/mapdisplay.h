@@ -11,6 +11,7 @@
 class Thing;
 class StaticThing;
 struct GridTile;
+struct MyGadget;
 struct MySprite;
 struct MyMinSprite;
 struct MyFrame;
@@ -241,6 +242,12 @@ UBYTE ActiveRefreshZoneHit(SLONG x, SLONG y, MyFrame* frame);
 // The in-game screen's main panel picture: copies its 128 columns into the first columns of a
 // screen-sized buffer (screen height rows of screen width). Null while the screen has no picture.
 extern void (*mainPanelPicture)(ULONG* dest);
+
+// The in-game screen's gadget list, set at start-up (null: no such screen). Its first entry links
+// in the side panel's gadgets, its second is the map area's click region; the view's mode sets
+// both: with the panel shown the map area lies right of it (bare panel is no gadget's), in the
+// full-screen view it is the whole screen and the panel's gadgets are out of the chain.
+extern MyGadget* inGameGadgets;
 
 // The developer overlays' keys: whether the key of a scan code, or a Shift key, is held now.
 // Only drawing asks; the game state never depends on them.

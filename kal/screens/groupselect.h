@@ -25,6 +25,7 @@ class GroupSelect {
   BBOOL IsGroupSelecting() const { return (flags & GS_SELECTING) != 0; }
   BBOOL IsAnchorGroupSelecting() const { return (flags & GS_ANCHOR) != 0; }
   void SetAnchorGroupSelecting(SWORD x, SWORD y) { flags |= GS_ANCHOR; corner1 = corner2 = XY(x, y); }
+  void ClearAnchorGroupSelecting() { flags = UBYTE(flags & ~GS_ANCHOR); }
   void AddIdxToGroup(SWORD idx);
   void RemoveIdxFromGroup(SWORD idx);
   void SetTarget(XY xy) { target = xy; flags |= GS_TARGET; }

@@ -359,10 +359,12 @@ void IFCPlanetside::Update() {
     return;
   }
   // The panel's chain is looked at first, also where its entries reach over the map (the bars,
-  // the map's top and bottom edges); the map gadget lies behind the whole screen and takes what no
-  // entry of the panel takes, bare panel included: a press on it, and a release of that press.
+  // the mini-map's frame, the map's top and bottom edges); the map gadget takes what no entry of
+  // the panel takes within its extent, which the view's mode sets: right of the panel while the
+  // panel shows, so that bare panel is no gadget's, and the whole screen in the full-screen view.
+  // A press on it, and a release of that press.
   const SWORD underPanel = PanelGadgetAt(pointer.x, pointer.y);
-  const bool onMap = underPanel < 0;
+  const bool onMap = underPanel < 0 && MapAreaAt(pointer.x, pointer.y);
   HoverHelp(pointer.x, pointer.y, onMap);
   gadID = -1;
   MyGActivate = 0;
@@ -381,6 +383,13 @@ void IFCPlanetside::Update() {
         mapPressed = 1;
       }
       if (controller->Get(CB_LEFT_RELEASED) && mapPressed) MyGActivate |= MYGA_LEFT;
+    } else if (mapPressed && controller->Get(CB_LEFT_HELD)) {
+      // The map gadget keeps its press until the button is let go: held beyond the map (over the
+      // panel) the button is still the map's, so that a band begun on the map is dragged on.
+      gadID = PLGD_MAP;
+    } else if (mapPressed && controller->Get(CB_LEFT_RELEASED)) {
+      // Let go beyond the map, the press is no click, and the band it anchored does not begin.
+      group.ClearAnchorGroupSelecting();
     }
     // A panel gadget is activated by a release over the gadget the button went down on; a
     // tracked one reports its press at once and follows the button while it is held.
@@ -872,7 +881,7 @@ MyGadget ifcPls_gads[] = {
 
 // The panel's entry under a screen position (null: none), walked as PanelGadgetChainAt walks it.
 MyGadget* IFCPlanetside::PanelEntryAt(SWORD x, SWORD y) const {
-  if (mapDisplay.IsFullScreen() || actionPalette.GadgetAt(x, y) >= 0) return nullptr;
+  if (PanelOutOfChain() || actionPalette.GadgetAt(x, y) >= 0) return nullptr;
   MyGadget* g = ifcPanel_gads;
   for (SLONG steps = 0; g && g->flags != 0 && steps < 256; ++steps) {
     if (g->flags & MYG_DISABLED) {
@@ -961,8 +970,15 @@ void IFCPlanetside::HoverHelp(SWORD x, SWORD y, BBOOL onMap) {
 }
 
 
+BBOOL IFCPlanetside::PanelOutOfChain() { return (ifcPls_gads[0].flags & MYG_DISABLED) ? 1 : 0; }
+
+BBOOL IFCPlanetside::MapAreaAt(SWORD x, SWORD y) {
+  const MyGadget& m = ifcPls_gads[1];
+  return x >= m.x && x < m.x + m.w && y >= m.y && y < m.y + m.h;
+}
+
 SWORD IFCPlanetside::PanelGadgetAt(SWORD x, SWORD y) const {
-  if (mapDisplay.IsFullScreen()) return -1;
+  if (PanelOutOfChain()) return -1;
   const SWORD palette = actionPalette.GadgetAt(x, y);
   if (palette >= 0) return palette;
   return PanelGadgetChainAt(ifcPanel_gads, x, y);

@@ -102,6 +102,10 @@ class IFCPlanetside : public IFCBase {
   void DrawMapProbe();
   // The side panel's gadget under a screen position (-1: none).
   SWORD PanelGadgetAt(SWORD x, SWORD y) const;
+  // The screen's chain as the map view's mode leaves it: the panel's gadgets are out of it while
+  // the link to them (the first entry) is disabled, and the map area is the second entry.
+  static BBOOL PanelOutOfChain();
+  static BBOOL MapAreaAt(SWORD x, SWORD y);
   // The panel's own switches and the instruments' help (steps 7 and 9 of the frame).
   void PanelGadget(SWORD id, BBOOL right, SWORD gy);
   // The panel around the pad (plain boxes for the switch and help button without the panel art)

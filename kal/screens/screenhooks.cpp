@@ -5,6 +5,7 @@
 #include "NETWORK2/DOS/lqnetwork.h"
 #include "kal/ceditor/compdev.h"
 #include "kal/core/control.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/groupselect.h"
 #include "kal/screens/ifcbase.h"
@@ -36,6 +37,8 @@ BBOOL showLocalLoss() {
 
 void InstallScreenHooks() {
   screenHooks.inGameScreenShown = [] { return ifcPls.IsCurrent(); };
+  // The map view's mode sets the in-game screen's map area and whether the panel's gadgets count.
+  inGameGadgets = ifcPls_gads;
   // The in-game screen and the computer developer's draw the world's things through the map view.
   screenHooks.thingsFiled = []() -> BBOOL { return currentIFC == &ifcPls || currentIFC == &ifcComputer; };
   screenHooks.buildingFinished = [] { ifcPls.actionPalette.BuildingFinished(); };

@@ -389,6 +389,28 @@ TEST_F(LevelsData, EveryLandingZoneHasMineSitesOnItsCrystalsWithTheTreesStanding
   });
 }
 
+// Where the first planet's deposit lies as a new player sees it (the README tells it): on the map
+// view a tile (dx, dy) away from the landing zone's stands 32 (dx - dy) pixels right of it and
+// 16 (dx + dy) below it. The zone in the middle of the map area (512 pixels wide, right of the
+// panel), a tile more than 256 pixels left of it lies past the map's left edge. Every crystal tile
+// within 12 tiles of player 0's zone lies so, nearer level with the zone than half its distance to
+// the left, and there are ten or more of them.
+TEST_F(LevelsData, TheFirstPlanetsDepositLiesLeftOfTheLandingZonePastTheMapsEdge) {
+  ASSERT_TRUE(testsupport::writeCampaignLevels(root_.string()));
+  ASSERT_TRUE(kal.Read("levels\\conq001.dat", 0, -1, nullptr)) << KalGame::LastError();
+  const XY site = kal.planet.dropSites[0];
+  int crystals = 0;
+  for (SLONG dy = -12; dy <= 12; ++dy)
+    for (SLONG dx = -12; dx <= 12; ++dx) {
+      if (kal.grid[((site.y >> 8) + dy) & MAP_MASK][((site.x >> 8) + dx) & MAP_MASK].minerals <= 1) continue;
+      ++crystals;
+      const SLONG right = 32 * (dx - dy), down = 16 * (dx + dy);
+      EXPECT_LT(right, -256) << dx << "," << dy;
+      EXPECT_LT(2 * std::abs(down), -right) << dx << "," << dy;
+    }
+  EXPECT_GE(crystals, 10);
+}
+
 // The search above on a fixture, so that the test over the levels cannot pass for want of a
 // refusal: a flat dry map with crystals on tiles 40 to 48 of row 44, four rows south of the zone.
 // A mine centred on column c there has its footprint on columns c - 1 to c + 1 and rows 43 to 45,

@@ -13,6 +13,8 @@
 #include "LIBRARY7/DOS/lqvesa.h"
 #include "LIBRARY7/GENERAL/lqdata.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
+#include "NETWORK2/DOS/ipxsession.h"
+#include "NETWORK2/DOS/lqnetwork.h"
 #include "../core/core_fixture.h"
 #include "kal/core/config.h"
 #include "kal/app/frame.h"
@@ -220,23 +222,36 @@ TEST_F(MainLoopTest, ASwitchAskedForWhilePluggingInIsDropped) {
 
 // After a switch a paused game whose new screen cannot pause goes on, on one machine: P then F4
 // to the developer screen must not leave the world frozen under "paused". In a network game the
-// switch happens on this machine only, so the pause stays until a pause packet ends it everywhere.
+// switch happens on this machine only, so the pause stays until a pause packet ends it everywhere;
+// a session that holds this machine alone (a custom game played alone) is a game on one machine.
 TEST_F(MainLoopTest, ASwitchToAScreenThatCannotPauseLiftsThePauseOfAGameAlone) {
   IdleScreen pausing("pausing", 1), still("still", 0);
+  const auto keptService = NetworkServicePtr.Type;
+  const auto keptMachines = _IPXPlayerHeader.numPlayers;
   struct Case {
     const char* name;
     UBYTE network;
+    SLONG machines;  // in the IPX session; 0: none (a serial link, or no service)
     IFCBase* next;
     UBYTE pausedBefore, pausedAfter;
   } cases[] = {
-      {"alone, to a screen that cannot pause", 0, &still, 1, 0},
-      {"alone, to a screen that can pause", 0, &pausing, 1, 1},
-      {"network, to a screen that cannot pause", 1, &still, 1, 1},
-      {"alone, not paused", 0, &still, 0, 0},
+      {"alone, to a screen that cannot pause", 0, 0, &still, 1, 0},
+      {"alone, to a screen that can pause", 0, 0, &pausing, 1, 1},
+      {"network, to a screen that cannot pause", 1, 0, &still, 1, 1},
+      {"alone, not paused", 0, 0, &still, 0, 0},
+      {"a session of this machine alone, to a screen that cannot pause", 1, 1, &still, 1, 0},
+      {"a session of this machine alone, to a screen that can pause", 1, 1, &pausing, 1, 1},
+      {"a session of two machines, to a screen that cannot pause", 1, 2, &still, 1, 1},
+      {"a session of four machines, to a screen that cannot pause", 1, 4, &still, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     runFlags.Network = c.network;
+    if (c.machines)
+      NetworkServicePtr.Type = NST_IPX;
+    else
+      NetworkServicePtr.Type = keptService;
+    _IPXPlayerHeader.numPlayers = UBYTE(c.machines);
     runFlags.Paused = c.pausedBefore;
     pausing.PlugIn();
     pausing.NewInterface(*c.next);
@@ -250,6 +265,8 @@ TEST_F(MainLoopTest, ASwitchToAScreenThatCannotPauseLiftsThePauseOfAGameAlone) {
     EXPECT_EQ(runFlags.Paused, 1);
     c.next->PullOut();
   }
+  NetworkServicePtr.Type = keptService;
+  _IPXPlayerHeader.numPlayers = keptMachines;
   runFlags.Network = 0;
   runFlags.Paused = 0;
 }

@@ -26,6 +26,7 @@
 #include "kal/screens/custom.h"
 #include "kal/screens/editor.h"
 #include "kal/screens/ifcbase.h"
+#include "kal/screens/planetside.h"
 #include "kal/sim/creature.h"
 #include "kal/sim/effect.h"
 #include "kal/sim/plant.h"
@@ -141,6 +142,9 @@ const Hook kHooks[] = {
     {"", "snd.origin", AT_START_UP, "kal/app/wiring.cpp:snd", [] { return &snd.origin == &mapDisplay.center; }, nullptr},
     {"", "viewWindow", AT_START_UP, "kal/display/mapdisplay.cpp:WireMapDisplay",
      [] { return viewWindow == &mapDisplay.win; }, [] { viewWindow = nullptr; }},
+    // The in-game screen's gadgets, whose map area the view's mode sets.
+    {"", "inGameGadgets", AT_START_UP, "kal/screens/screenhooks.cpp:InstallScreenHooks",
+     [] { return inGameGadgets == static_cast<MyGadget*>(ifcPls_gads); }, [] { inGameGadgets = nullptr; }},
     // Installed by a screen while it is up.
     SCREEN("scrollHeld", mapDisplay.scrollHeld, "kal/screens/planetside.cpp:IFCPlanetside::PlugIn"),
     SCREEN("mainPanelPicture", mainPanelPicture, "kal/screens/planetside.cpp:IFCPlanetside::LoadPanelArt"),

@@ -20,6 +20,7 @@
 #include "kal/state/kalgame.h"
 #include "kal/core/packet.h"
 #include "kal/core/recorder.h"
+#include "kal/display/mapdisplay.h"
 #include "kal/screens/genplanet.h"
 #include "kal/screens/levelselect.h"
 #include "kal/screens/planetside.h"
@@ -56,10 +57,18 @@ class CampaignFixture : public FrontEndScreenTest {
     runFlags.RecorderActive = 1;  // seeds from the interface generator, as under the recorder
     runFlags.Network = 0;
     Reset();
+    // The map beside the panel, as the program's start-up leaves it, its mode setting the in-game
+    // screen's map area.
+    keptGadgets = inGameGadgets;
+    inGameGadgets = ifcPls_gads;
+    keptFullScreen = mapDisplay.IsFullScreen();
+    mapDisplay.ClearFullScreen();
   }
   void TearDown() override {
     if (currentIFC) currentIFC->PullOut();
     Reset();
+    if (keptFullScreen) mapDisplay.SetFullScreen();
+    inGameGadgets = keptGadgets;
     runFlags.Debug = 0;
     runFlags.RecorderActive = 0;
     planetsideMapView = keptHooks;
@@ -169,6 +178,8 @@ class CampaignFixture : public FrontEndScreenTest {
   std::vector<OriBlock> keptCandidates;
   std::vector<VMod> keptHow;
   PlanetsideMapView keptHooks;
+  MyGadget* keptGadgets = nullptr;
+  bool keptFullScreen = false;
   TqDisplayStruct keptDisplay;
 };
 

@@ -1,8 +1,10 @@
 // A game's kind, custom or campaign, as its player meets it through the real screens frame by
 // frame: the briefing the Ethereal scope shows names the goal the game judges, at every tech level
-// of a custom game; and a game saved and loaded again is the game that was saved, with its goal
+// of a custom game; a game saved and loaded again is the game that was saved, with its goal
 // line, its briefing and, after its win, its way on (the title after a custom game, the next
-// planet after a campaign one), whatever kind of game the screens were set for when it was loaded.
+// planet after a campaign one), whatever kind of game the screens were set for when it was loaded;
+// and a custom game played alone pauses as a game on one machine does, while one played with a
+// second machine keeps the pause the machines share.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +15,8 @@
 
 #include "kal/app/frame.h"
 #include "kal/app/game.h"
+#include "kal/app/turn.h"
+#include "kal/ceditor/compdev.h"
 #include "kal/screens/custom.h"
 #include "kal/screens/goalline.h"
 #include "kal/screens/levelselect.h"
@@ -58,9 +62,6 @@ class GameKindTest : public screenstest::CampaignFixture {
     std::filesystem::create_directories(std::filesystem::path(root) / "data" / "req");
     std::ofstream(std::filesystem::path(root) / "data" / "req" / "preq.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(pictures.data()), std::streamsize(pictures.size()));
-    // The map beside the panel, as the program's start-up leaves it.
-    keptFullScreen = mapDisplay.IsFullScreen();
-    mapDisplay.ClearFullScreen();
     kal.players[localPlayer].ControlType = 2;
     kal.players[localPlayer].techLevel = 0;
     ifcTitle.PlugIn();
@@ -70,6 +71,9 @@ class GameKindTest : public screenstest::CampaignFixture {
     if (currentIFC) currentIFC->PullOut();
     currentIFC = nullptr;
     request.Invalidate();
+    networkExchangeHook = nullptr;
+    networkSendHook = nullptr;
+    runFlags.Paused = 0;
     if (runFlags.Network) LqNetworkSessionStop(LqNetworkPlayerNumber());
     runFlags.Network = 0;
     LqNetworkReset();
@@ -77,7 +81,6 @@ class GameKindTest : public screenstest::CampaignFixture {
     nettest::g_net = nullptr;
     CampaignFixture::TearDown();
     std::memcpy(strings, keptStrings, sizeof keptStrings);
-    if (keptFullScreen) mapDisplay.SetFullScreen();
   }
 
   // From the title: Multi Player, S to the tech level, Create, the level arrows, Go, and the
@@ -178,8 +181,83 @@ class GameKindTest : public screenstest::CampaignFixture {
     Click(300, 300);
   }
 
+  // From the title: Multi Player, Create, and a second machine joins the session (its join
+  // request admitted by the session, its join order going round); then Go on custom level 1, and
+  // both players' teams land. From then on the other machine's orders are the packets the test
+  // puts in `peer`, one turn each.
+  void StartCustomWithASecondMachine() {
+    ASSERT_EQ(currentIFC, &ifcTitle);
+    Click(kMultiPlayer[0], kMultiPlayer[1]);
+    RunUntilCurrent(&ifcCustom);
+    ASSERT_EQ(currentIFC, &ifcCustom);
+    Click(kCreate[0], kCreate[1]);
+    ASSERT_EQ(runFlags.Network, 1);
+    net.inbox.push_back(nettest::datagram(nettest::header(IPXT_JOIN, 1, 0, control.SessionName)));
+    MainLoopFrame();
+    ASSERT_EQ(LqNetworkSessionNumberPlayers(), 2);
+    networkExchangeHook = peerExchange;
+    // The other machine takes the blocks the host sends (the game's seed).
+    networkSendHook = [](UWORD, void*, ULONG size) { return SLONG(size); };
+    peer = Packet{};
+    peer.Action = PA_JOINSESSION;
+    MainLoopFrame();
+    ASSERT_EQ(control.NoPlayers, 2);
+    Click(kGo[0], kGo[1]);
+    RunUntilCurrent(&ifcPls, 40);
+    ASSERT_EQ(currentIFC, &ifcPls);
+    kal.players[localPlayer].PrepTeamForPlanetside(-1);
+    peer.SetPacket(PA_LANDING, 1, -1);
+    MainLoopFrame();
+    ASSERT_TRUE(control.Flags.Has(GF_GAME_START));
+  }
+  // The other machine of the session, as this machine's exchange hears it: player 1's packet of
+  // the turn is `peer` (with this machine's sync fields), which then goes back to no order.
+  static Packet peer;
+  static SLONG peerExchange(void* packets, SLONG size) {
+    if (size != SLONG(sizeof(Packet))) return -1;
+    Packet* slots = static_cast<Packet*>(packets);
+    slots[1] = peer;
+    slots[1].seed = slots[localPlayer].seed;
+    slots[1].turn = slots[localPlayer].turn;
+    peer = Packet{};
+    return 1;
+  }
+
+  // What P, then F4 to the developer screen and F4 back to the map, leave: whether the game is
+  // paused there and back, and the simulation steps of three frames there and three back.
+  struct SwitchSeen {
+    bool pausedThere;
+    int stepsThere;
+    bool pausedBack;
+    int stepsBack;
+  };
+  SwitchSeen PauseAndSwitch() {
+    SwitchSeen seen{};
+    void (*const keptStage)() = simulationStages[SIMULATION_STAGES - 1].run;
+    simulationStages[SIMULATION_STAGES - 1].run = [] { ++stepsRun; };
+    Key(0x19);  // P
+    for (int i = 0; i < 3 && !runFlags.Paused; ++i) MainLoopFrame();
+    EXPECT_TRUE(runFlags.Paused);
+    Key(0x3E);  // F4
+    RunUntilCurrent(&ifcComputer);
+    EXPECT_EQ(currentIFC, &ifcComputer);
+    seen.pausedThere = runFlags.Paused;
+    stepsRun = 0;
+    for (int i = 0; i < 3; ++i) MainLoopFrame();
+    seen.stepsThere = stepsRun;
+    Key(0x3E);
+    RunUntilCurrent(&ifcPls);
+    EXPECT_EQ(currentIFC, &ifcPls);
+    seen.pausedBack = runFlags.Paused;
+    stepsRun = 0;
+    for (int i = 0; i < 3; ++i) MainLoopFrame();
+    seen.stepsBack = stepsRun;
+    simulationStages[SIMULATION_STAGES - 1].run = keptStage;
+    return seen;
+  }
+  static int stepsRun;
+
   nettest::FakeNet net;
-  bool keptFullScreen = false;
   std::vector<CBYTE> text;
   CBYTE* keptStrings[MAX_STRINGS];
 };
@@ -330,6 +408,43 @@ TEST_F(GameKindTest, ALoadedCampaignGameLeadsOnToTheNextPlanet) {
   ASSERT_EQ(currentIFC, &ifcLevel);
   EXPECT_EQ(ifcLevel.currentPlanet, 2);
   EXPECT_STREQ(ifcLevel.currentLevel.planet.name, "Belthane");
+}
+
+Packet GameKindTest::peer;
+int GameKindTest::stepsRun = 0;
+
+// P, then F4 to the developer screen, which cannot pause, and F4 back. A custom game played alone
+// (Create, Go with no one joined) is a session of this machine alone, which no one can join once
+// the game has started: the pause ends at the switch as in a game on one machine, and the world
+// moves on, three steps in three frames on the developer screen and three back on the map.
+TEST_F(GameKindTest, APauseInACustomGameAloneEndsAtASwitchToAScreenThatCannotPause) {
+  StartCustom(1, 0);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(runFlags.Network, 1);
+  ASSERT_EQ(LqNetworkSessionNumberPlayers(), 1);
+  ASSERT_TRUE(testsupport::writeEditorData(root));  // the developer screen's pictures
+  const SwitchSeen seen = PauseAndSwitch();
+  EXPECT_FALSE(seen.pausedThere);
+  EXPECT_EQ(seen.stepsThere, 3);
+  EXPECT_FALSE(seen.pausedBack);
+  EXPECT_EQ(seen.stepsBack, 3) << "the world moves again";
+}
+
+// The same with a second machine in the session: a switch happens on one machine only, so the
+// pause both share stays, the world stands on the developer screen and back on the map, and the
+// other machine's pause order (its P) lifts it on the turn it goes round.
+TEST_F(GameKindTest, APauseInACustomGameWithASecondMachineStaysOverASwitch) {
+  StartCustomWithASecondMachine();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(testsupport::writeEditorData(root));
+  const SwitchSeen seen = PauseAndSwitch();
+  EXPECT_TRUE(seen.pausedThere);
+  EXPECT_EQ(seen.stepsThere, 0);
+  EXPECT_TRUE(seen.pausedBack);
+  EXPECT_EQ(seen.stepsBack, 0);
+  peer.Action = PA_PAUSE;
+  MainLoopFrame();
+  EXPECT_FALSE(runFlags.Paused);
 }
 
 }  // namespace gamekindtest

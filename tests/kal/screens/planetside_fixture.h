@@ -36,8 +36,13 @@ class PlanetsideScreenTest : public ScreensTest {
     _lqDisplay.WScreen = work.data();
     keptHooks = planetsideMapView;
     planetsideMapView = PlanetsideMapView{};  // the screen alone, without the map view's drawing
+    // The view's mode sets the screen's map area, as the start-up has it.
+    keptGadgets = inGameGadgets;
+    inGameGadgets = ifcPls_gads;
   }
   void TearDown() override {
+    mapDisplay.ClearFullScreen();
+    inGameGadgets = keptGadgets;
     planetsideMapView = keptHooks;
     _lqDisplay.WScreen = nullptr;
     LqScreenReset();
@@ -51,7 +56,7 @@ class PlanetsideScreenTest : public ScreensTest {
     clearThings();
     control.NoPlayers = 2;
     kal.players[0].teamNum = 0;
-    mapDisplay.leftEdge = 128;
+    mapDisplay.ClearFullScreen();
     mapDisplay.thing = nullptr;
     // Nor does the target flag of an order given in an earlier test stand over it.
     ifcPls.tgtFlagMMs.delta = 0;
@@ -66,6 +71,7 @@ class PlanetsideScreenTest : public ScreensTest {
   }
   std::vector<UBYTE> work;
   PlanetsideMapView keptHooks;
+  MyGadget* keptGadgets = nullptr;
 
  private:
   static void clearThings() {
