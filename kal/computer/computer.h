@@ -383,6 +383,9 @@ class Computer {
 
   // ---- bases ----
   UBYTE CurrentBase() const { return currentBase; }
+  // The current base never changes while the player has one base: with more, the next one's turn
+  // comes every timeInBase computer turns (ConsiderBaseChange).
+  BBOOL CurrentBaseStays() const { return numberOfBases <= 1; }
   UBYTE NextBase(UBYTE baseNo) const { return baseNo < numberOfBases ? UBYTE(baseNo + 1) : UBYTE(1); }
   void ConsiderBaseChange();
   void NewCurrentBase(UBYTE newBase);
