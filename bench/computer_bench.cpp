@@ -435,8 +435,9 @@ bool SoakLevel(bool& campaign, int& level) {
 // the creatures at its attack point on player 0, and what it lost so far and to whom (the owner
 // of the creatures that last went for it; "-" nobody's); then a line for each upgrade half-built
 // for 5,000 turns or more ("old upgrade": its build points, those gained in the last 5,000 turns,
-// its architect, its wood at hand, carried and felled, the builders, the workers' forest and the
-// trees its base knows of), and one for each architect or farmer on one job that long ("long
+// its architect, its wood at hand, carried and felled, whether a felled trunk lies within a
+// builder's fetch reach, the trunks lying by its sawmills, the builders, the workers' forest and
+// the trees its base knows of), and one for each architect or farmer on one job that long ("long
 // job": his job, place and walk). Run it alone, in an optimised build:
 //   SOLTARIX_SOAK_LEVEL=14 SOLTARIX_SOAK_TURNS=30000 build-rel/bench/soltarix_bench
 //     --benchmark_filter=RivalsOverALongGame
@@ -747,8 +748,17 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           if (turn % 1000 == 0) buildHistory[p][s][(turn / 1000) % 8] = b.Valid() ? b.build : SWORD(0);
           if (!b.Valid() || upgradeSince[p][s] == 0 || turn - upgradeSince[p][s] < 5000 || b.type >= COMP_BUILDING_TYPES)
             continue;
-          SLONG crabs = 0, fighting = 0, mills = 0;
+          SLONG crabs = 0, fighting = 0, mills = 0, lying = 0;
           for (Building& m : kal.buildings[p]) mills += m.Valid() && m.type == BCID_SAWMILL && m.IsFunctional() ? 1 : 0;
+          // The felled trunks no one drags within 1,024 of one of the player's sawmills.
+          for (Plant& t : kal.plants) {
+            if (!t.Valid() || !t.IsDead() || !t.IsFallen() || (t.flags & PF_DRAGGED)) continue;
+            for (Building& m : kal.buildings[p])
+              if (m.Valid() && m.type == BCID_SAWMILL && m.loc.SquareRangeTo(t.loc) <= 1024u * 1024u) {
+                lying += 1;
+                break;
+              }
+          }
           for (SWORD n = 0; n < MAX_CREATURES; ++n) {
             Creature& cr = kal.creatures[n];
             if (!cr.Valid() || cr.IsDead() || cr.player != p || !Computer::IsBuilderCreature(cr)) continue;
@@ -757,11 +767,13 @@ void BM_RivalsOverALongGame(benchmark::State& state) {
           }
           Computer& cp = computers[p];
           std::printf("old upgrade turn %u player %d slot %d type %d build %d/%d age %u gained %d architect %d wood %d "
-                      "carried %d fell %d builders %d fighters %d workers' reach %u trees %d known %u sawmills %d\n",
+                      "carried %d fell %d trunk %d lying %d builders %d fighters %d workers' reach %u trees %d known %u "
+                      "sawmills %d\n",
                       unsigned(turn), int(p), int(s), int(b.type), int(b.build),
                       int(buildingBMax[b.type][b.buildToStage < 3 ? b.buildToStage : 2]), unsigned(turn - upgradeSince[p][s]),
                       int(b.build - buildHistory[p][s][(turn / 1000 + 3) % 8]), int(b.IsUpgradeOK()),
-                      int(cp.WoodAtHand(&b)), int(cp.WoodCarried()), int(cp.WorkersFellWood(&b)), int(crabs),
+                      int(cp.WoodAtHand(&b)), int(cp.WoodCarried()), int(cp.WorkersFellWood(&b)),
+                      int(cp.TrunkInBuildersReach()), int(lying), int(crabs),
                       int(fighting), unsigned(cp.WorkersReach()),
                       int(cp.workPointNo >= 0 && cp.workPointNo < COMP_GUARD_POINTS
                               ? Computer::TreesWithin(cp.gPoints[cp.workPointNo].loc, cp.WorkersReach())

@@ -91,6 +91,19 @@ UBYTE BuildPriority::BuildHighestPri(PlSpec* pls) {
 
 UBYTE BuildPriority::BuildingPersonality(PlSpec*, SBYTE) { return 1; }
 
+// Whether the power steps pass over a power station or generator backed off (its site across the
+// water from the architect, or refused). Sought all the same, the search finds the same site on
+// every pass, Build backs the type off again and orders nothing, and the step, reported done,
+// holds the architect: for a player of one base, whose current base never changes, on every pass
+// for good, while the base lacks that power. With more bases the next base's turn comes after
+// timeInBase turns and the architect builds there; the step holds him only on this base's turns.
+// Passed over there, the choices after it built the base's first buildings away from the base:
+// a base with no building yet has no centre of its own, and its first mine was sought from the
+// map's corner, its next building beside the first base.
+BBOOL BuildPriority::PassesOverBackedOff(UBYTE type) const {
+  return computer->CurrentBaseStays() && computer->doNotUpgrade[type] > 0;
+}
+
 // An emergency the base cannot build for yet (a goop vat or a solar collector before its power
 // station stands, a power station without a mine) is no emergency acted on: reporting it done
 // would hold the architect for good, since only the choices after it (finishing a power station
@@ -98,14 +111,14 @@ UBYTE BuildPriority::BuildingPersonality(PlSpec*, SBYTE) { return 1; }
 // Nor is one whose type is backed off (doNotUpgrade), as the build choice passes such a type over:
 // its site lies across the water from the architect, or was refused. The search finds that site
 // again on every pass, Build backs the type off again and orders nothing, and the emergency,
-// reported done, left the architect standing idle on every pass for as long as the base lacked
-// the power.
+// reported done, left a player of one base with its architect standing idle on every pass for as
+// long as the base lacked the power (PassesOverBackedOff).
 UBYTE BuildPriority::Emergency(PlSpec* pls) {
   Computer& c = *computer;
   TheBase& tb = kal.players[idx & 3].theBase;
   const UBYTE base = c.CurrentBase();
   const SLONG goop = tb.Goop();
-  const auto mayBuild = [&](UBYTE type) { return tb.IsBuildable(type) && c.doNotUpgrade[type] <= 0; };
+  const auto mayBuild = [&](UBYTE type) { return tb.IsBuildable(type) && !PassesOverBackedOff(type); };
   const BBOOL powerStation = mayBuild(BCID_POWERSTATION);
   if (c.NumOfBuildings(COMP_BUILDING_TYPES, 0) == 0) {
     if (c.buildingInProgress[BCID_MINE]) return 1;
@@ -149,10 +162,9 @@ UBYTE BuildPriority::Basic(PlSpec* pls) {
   TheBase& tb = kal.players[idx & 3].theBase;
   const UBYTE base = c.CurrentBase();
   // A power station backed off (its site across the water from the architect, or refused) is
-  // passed over here too: ordered all the same, the site search found the same site, Build ordered
-  // nothing, and the architect stood idle on every pass.
+  // passed over here too, as in the emergencies (PassesOverBackedOff).
   if (c.NumOfBuildings(BCID_POWERSTATION, base) <= 1 && !c.buildingInProgress[BCID_POWERSTATION] &&
-      tb.IsUpgradable(BCID_POWERSTATION, 1) && c.doNotUpgrade[BCID_POWERSTATION] <= 0) {
+      tb.IsUpgradable(BCID_POWERSTATION, 1) && !PassesOverBackedOff(BCID_POWERSTATION)) {
     Build(pls, BCID_POWERSTATION, base);
     return 1;
   }

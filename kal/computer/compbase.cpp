@@ -544,9 +544,22 @@ BBOOL Computer::UpgradeWantsWood() {
 
 BBOOL Computer::UpgradeWantsAWorker() { return WorkerCreatures(idx) == 0 && UpgradeWantsWood(); }
 
+BBOOL Computer::TrunkInBuildersReach() {
+  for (Creature& c : kal.creatures)
+    if (c.Valid() && !c.IsDead() && c.player == idx && IsBuilderCreature(c) && c.TrunkToFetch(0)) return 1;
+  return 0;
+}
+
+// Once paid for, the upgrade goes on with whatever wood the builders' own rules bring it: a disk
+// from a sawmill, a load one carries, a trunk workers fell for a sawmill that cuts it, and a felled
+// trunk lying within a builder's fetch reach, which it carries in whole. Uncounted, that trunk
+// let the architect go while a builder stood by it and took his consent back, so the builders
+// carried nothing more to the upgrade: it stood half-built with its wood lying beside them, and no
+// architect was sent back to it.
 BBOOL Computer::UpgradeCanGoOn(const Building& b) {
   if (!b.IsBeingUpgraded()) return MayPayForUpgrade(b);
-  return HasBuilderCreature(idx) && (WoodAtHand(&b) > 0 || WoodCarried() || WorkersFellWood(&b));
+  return HasBuilderCreature(idx) &&
+         (WoodAtHand(&b) > 0 || WoodCarried() || TrunkInBuildersReach() || WorkersFellWood(&b));
 }
 
 BBOOL Computer::PA_FixBuilding(Building* b, PlSpec* pls) {

@@ -295,4 +295,7 @@ class BuildPriority {
  private:
   // Looks for a new base site from base 1 (or the drop site); 1 when one was found.
   BBOOL SeekNewBase();
+  // Whether the power steps pass over `type`, backed off: only where its site, sought again,
+  // would hold the architect for good (one base).
+  BBOOL PassesOverBackedOff(UBYTE type) const;
 };

@@ -383,6 +383,9 @@ class Computer {
 
   // ---- bases ----
   UBYTE CurrentBase() const { return currentBase; }
+  // The current base never changes while the player has one base: with more, the next one's turn
+  // comes every timeInBase computer turns (ConsiderBaseChange).
+  BBOOL CurrentBaseStays() const { return numberOfBases <= 1; }
   UBYTE NextBase(UBYTE baseNo) const { return baseNo < numberOfBases ? UBYTE(baseNo + 1) : UBYTE(1); }
   void ConsiderBaseChange();
   void NewCurrentBase(UBYTE newBase);
@@ -481,6 +484,9 @@ class Computer {
   BBOOL UpgradeWantsABuilder();
   // A builder creature of the player carries wood (a disk or a felled tree) to a building.
   BBOOL WoodCarried();
+  // A felled trunk no one drags lies within a living builder creature's fetch reach (its smarts +
+  // 256, Creature::TrunkToFetch): the builder carries it in whole to a building needing work.
+  BBOOL TrunkInBuildersReach();
   // An upgrade wants wood: the first under way, or (none being under way) one the scores take,
   // lacks its wood at hand (WoodAtHandFor, which counts what every other upgrade under way lacks
   // too).
@@ -489,8 +495,8 @@ class Computer {
   // for): an upgrade wants wood and no worker creature lives.
   BBOOL UpgradeWantsAWorker();
   // An architect may go on with the upgrade of b, or take it up: one paid for while a builder lives
-  // and some wood is at hand, on its way or felled by workers for the sawmills; one not paid for
-  // yet while it may be paid for (MayPayForUpgrade).
+  // and some wood is at hand, on its way, felled by workers for the sawmills or lying felled within
+  // a builder's reach; one not paid for yet while it may be paid for (MayPayForUpgrade).
   BBOOL UpgradeCanGoOn(const Building& b);
   BBOOL PA_FixBuilding(Building* b, PlSpec* pls);
   void PA_BuilderBuild(PlSpec* pls, XY tgt, UBYTE building, UBYTE baseNo, BBOOL store = 1);

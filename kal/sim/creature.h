@@ -52,6 +52,7 @@ enum : UBYTE {
 };
 
 class AwarenessScan;
+class Plant;
 struct ASpecies;
 struct Gene;
 struct MySprite;
@@ -269,6 +270,10 @@ class Creature final : public SmartMovingThing {
   // Jobs, carrying and the meaning of an order on a thing (kal/sim/crjobs.cpp).
   BBOOL SetWorkingOn(Thing* workTgt); void StartPickupThing(MovingThing* t); UBYTE ActionOn(Thing* actionTgt, BBOOL force, BBOOL ignoreExplore);
   Thing* SetDraggingStuff(Thing& t, GridTile* g); Effect* SetDragWoodDisk(Building& sawmill); Building* ChooseNewDragToBuilding(TheBase& base, Building* sawmill, Building* farm);
+  // The felled tree a builder fetches for a building: the nearest within its smarts + 256 that no
+  // one drags (its squared range in `squareRange`); null when none. Without `draw` the scan draws
+  // nothing, and a tie between trees equally near may fall the other way.
+  Plant* TrunkToFetch(BBOOL draw, ULONG* squareRange = nullptr);
 
   // ---- animation ----
   // Picks the sprite and pace for the state; returns the sprite now shown (null when its bank is

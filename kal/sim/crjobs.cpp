@@ -90,7 +90,7 @@ class ChopperScan : public WeightedTgtRangeScanner {
 
 class BuilderTreeScan : public RangeScanner {
  public:
-  explicit BuilderTreeScan(Creature& cr) : RangeScanner(cr.loc, ULONG(cr.Species().smarts + 256)) {}
+  BuilderTreeScan(Creature& cr, BBOOL draw) : RangeScanner(cr.loc, ULONG(cr.Species().smarts + 256), draw) {}
   void PerGrid() override {
     eachThing(g, [this](Thing* t) {
       if (t->ttype != TT_PLANT || !t->IsDead() || !static_cast<Plant*>(t)->IsFallen()) return;
@@ -108,6 +108,13 @@ class BuilderTreeScan : public RangeScanner {
 }  // namespace
 
 // ---- taking a job --------------------------------------------------------------------------------
+
+Plant* Creature::TrunkToFetch(BBOOL draw, ULONG* squareRange) {
+  BuilderTreeScan scan(*this, draw);
+  scan.Do();
+  if (squareRange && scan.tgtPlant) *squareRange = scan.bestRange;
+  return scan.tgtPlant;
+}
 
 BBOOL Creature::SetWorkingOn(Thing* workTgt) {
   if (!workTgt || !workTgt->Valid()) return 0;
@@ -164,18 +171,17 @@ BBOOL Creature::SetWorkingOn(Thing* workTgt) {
         break;
       }
       Building* sawmill = Base().NearestBuilding(loc, SAWMILL_BIT, 0x18);
-      BuilderTreeScan scan(*this);
-      scan.Do();
-      if (!sawmill && !scan.tgtPlant) return 0;
+      ULONG treeRange = FAR_AWAY;
+      Plant* tree = TrunkToFetch(1, &treeRange);
+      if (!sawmill && !tree) return 0;
       StopWhateverYouWereDoing();
       if (ordered) plTarget = workTgt;
       flags |= CRF_BUILDING_JOB;
       newMode = CRM_BUILD;
-      const ULONG treeRange = scan.tgtPlant ? scan.bestRange : FAR_AWAY;
       const ULONG millRange = sawmill ? loc.SquareRangeTo(sawmill->loc) : FAR_AWAY;
       if (treeRange < millRange) {
-        utility = scan.tgtPlant;
-        SetMoveToTgt(scan.tgtPlant->loc);
+        utility = tree;
+        SetMoveToTgt(tree->loc);
       } else {
         utility = sawmill;
         SetMoveToBuilding(sawmill);

@@ -29,7 +29,8 @@ void RangeScan::Init(XY& origin, ULONG rng, BBOOL randomize) {
 
 // ---- box scans -------------------------------------------------------------------------------
 
-RangeScanner::RangeScanner(XY xy, ULONG rng) : RangeScan(xy, rng, 1), squareMaxRange(rng * rng), maxRange(rng) {}
+RangeScanner::RangeScanner(XY xy, ULONG rng, BBOOL randomize)
+    : RangeScan(xy, rng, randomize), squareMaxRange(rng * rng), maxRange(rng) {}
 
 // The box has an odd number of columns, so a 16-bit walk in steps of 256 always meets the end
 // value within 256 steps.

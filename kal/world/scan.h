@@ -45,7 +45,10 @@ class RangeScanner : public RangeScan {
   ULONG squareMaxRange;
   ULONG maxRange;
 
-  RangeScanner(XY xy, ULONG rng);
+  RangeScanner(XY xy, ULONG rng) : RangeScanner(xy, rng, 1) {}
+  // Without `randomize` the visiting direction is fixed and nothing is drawn: for a question
+  // whose answer the order of the tiles cannot change.
+  RangeScanner(XY xy, ULONG rng, BBOOL randomize);
   virtual ~RangeScanner() = default;
   virtual void PerGrid() = 0;
   void Do();

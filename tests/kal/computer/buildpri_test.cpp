@@ -284,4 +284,50 @@ TEST_F(BuildTest, APowerStationOrGeneratorWhoseSiteLiesAcrossTheWaterIsPassedOve
   }
 }
 
+// A second base's site lies on an island at tile (80, 80), ringed by deep water (tiles 70 to 74 and
+// 85 to 89 around land from 76 to 83); the architect stands on the mainland at (40, 30), by base 1's
+// mine, power station and gene lab (tiles 20, 25 and 30 of row 50; tech level 4). Base 2 is the
+// current one and holds no building, and the goop (5000) covers a power station. Base 2 has no main
+// power station, so on every pass of its turns the architect seeks one and is done for the pass,
+// whatever the seeking gave: the search starts at the new base's site, finds its site on the island,
+// which he cannot walk to, and backs power stations off (2000, then lowered to 1990 by the next
+// pass's check and set to 2000 again). No order leaves: the base's first mine was sought from the
+// centre of a base with no building, (0, 0), and ordered by the map's corner. Base 1's turn comes
+// (timeInBase turns on), and he builds there: the best missing type, the farm (170), sited by base
+// 1's power station.
+TEST_F(BuildTest, ASecondBaseWhosePowerStationLiesAcrossTheWaterHoldsTheArchitectOnlyOnItsTurns) {
+  Computer& c = computers[1];
+  TheBase& tb = kal.players[1].theBase;
+  kal.players[1].techLevel = 4;
+  tb.goopCapacity = 50000;
+  const UBYTE types[] = {BCID_MINE, BCID_POWERSTATION, BCID_GENELAB};
+  for (UBYTE k = 0; k < 3; ++k) Stand(types[k], Centre(20 + 5 * k, 50));
+  const SWORD ground = kal.grid[80][80].Alt;
+  const UBYTE land = kal.grid[80][80].Orientation;
+  fixtures::WaterRect(70, 70, 20, 20);
+  for (SLONG y = 76; y <= 84; ++y)
+    for (SLONG x = 76; x <= 84; ++x) fixtures::SetCorner(x, y, ground, land);
+  c.numberOfBases = 2;
+  c.currentBase = 2;
+  c.newBaseLocation = Centre(80, 80);
+  ASSERT_EQ(c.mainPowerstation[2], COMP_NO_SLOT);
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(testing::Message() << "base 2's pass " << pass);
+    EXPECT_TRUE(PassCollectingOrders().empty());
+    EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_POWERSTATION]), COMP_SITE_BACK_OFF);
+    EXPECT_EQ(fixtures::V(c.doNotUpgrade[BCID_MINE]), 0);
+    for (UBYTE t = 0; t < COMP_BUILDING_TYPES; ++t) EXPECT_EQ(c.buildingInProgress[t], 0) << int(t);
+    EXPECT_EQ(fixtures::V(c.newBaseLocation), Centre(80, 80));
+  }
+  c.currentBase = 1;
+  const std::vector<Packet> orders = PassCollectingOrders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].Action, PA_IFC_MOVE_GO);
+  EXPECT_EQ(orders[0].Z, BCID_FARM << 8);
+  EXPECT_EQ(c.buildingInProgress[BCID_FARM], 1);
+  const XY site(orders[0].A, orders[0].B);
+  const ULONG reach = ULONG(c.GetBuilding(BCID_POWERSTATION, 1)->PowerStationRange());
+  EXPECT_LE(site.SquareRangeTo(Centre(25, 50)), reach * reach);
+}
+
 }  // namespace

@@ -673,6 +673,37 @@ TEST_F(UpgradeTest, AnArchitectIsLetGoOfAnUpgradeOnceNoWoodCanCome) {
   EXPECT_EQ(OrderedType(), BCID_FARM);
 }
 
+// An architect on an upgrade with no wood at hand, none carried and no worker felling stays while
+// a felled trunk lies within the fetch reach of a builder (the crab's smarts, 384, + 256: 640): one
+// two tiles east of the crab (512), which it carries in whole. Once the trunk lies three tiles east
+// (768) he is let go of the upgrade, and the pass gives him the farm.
+TEST_F(UpgradeTest, AnArchitectStaysOnAnUpgradeWhileAFelledTrunkLiesWithinABuildersReach) {
+  Creature* crab = Crab(41);
+  mill->Wood() = 2;
+  ASSERT_TRUE(computers[1].PA_UpgradeBuilding(lab, arch));
+  WalkToWork();
+  mill->Wood() = 0;
+  // Whatever the builder carries meanwhile is dropped, and it stands back where it was bred.
+  crab->DropWhateverYouWereDragging();
+  crab->StopWhateverYouWereDoing();
+  ASSERT_FALSE(computers[1].WoodCarried());
+  crab->loc.GridtileAt()->Remove(crab);
+  crab->loc = Centre(41, 40);
+  crab->loc.GridtileAt()->Add(crab);
+  Plant* trunk = fixtures::PlacePlant(Centre(43, 40));
+  trunk->ChopDown();
+  trunk->health = 0;
+  EXPECT_TRUE(PassCollectingOrders().empty());
+  EXPECT_EQ(arch->ifc.submode, 4);
+  EXPECT_TRUE(lab->IsUpgradeOK());
+  trunk->loc.GridtileAt()->Remove(trunk);
+  trunk->loc = Centre(44, 40);
+  trunk->loc.GridtileAt()->Add(trunk);
+  Pass();
+  EXPECT_NE(Output().find("Player 1, spec Arch, leaves an upgrade no builder creature can finish"), std::string::npos);
+  EXPECT_EQ(OrderedType(), BCID_FARM);
+}
+
 // An architect on an upgrade with no wood at hand stays while workers fell trees for a sawmill
 // that has power to cut them; once it has none the trunks would lie there uncut, and he is let go
 // of the upgrade (the pass then gives him the farm).
@@ -698,10 +729,13 @@ TEST_F(UpgradeTest, AnArchitectIsLetGoOfAnUpgradeWhoseWoodWaitsOnASawmillWithout
 // carry no wood to it until an architect is on it again. With no upgrade bonus the scores would
 // take the farm (170) over the lab's next stage (80), but an idle architect takes the left upgrade
 // up before any new duty, even before the building delay is over, whenever its wood can come: at
-// hand in the sawmill, carried by a builder, or felled by workers at the work point whose nearest
-// base knows of more trees than the critical number (10); and a builder must live to carry it. A
-// worker serving the work point and felling nothing (its neighbour's raiders killed the others on
-// their way to the trees) brings no wood.
+// hand in the sawmill, carried by a builder, felled by workers at the work point whose nearest
+// base knows of more trees than the critical number (10), or felled and lying within the fetch
+// reach of a builder, the crab's smarts (384) + 256 = 640: a trunk on a tile two east of the crab's
+// (512) or two east and one south (572) is in reach, one three east (768) or two east and two south
+// (724) is not, nor one a mule drags; and a builder must live to carry it. A worker serving the
+// work point and felling nothing (its neighbour's raiders killed the others on their way to the
+// trees) brings no wood.
 TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
   const struct {
     const char* what;
@@ -713,6 +747,8 @@ TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
     bool takenUp;
     bool millUnpowered = false;
     bool serving = false;  // the mule serves the work point, not felling
+    SLONG trunkDx = 0, trunkDy = 0;  // a felled trunk that many tiles east and south of the crab
+    bool trunkDragged = false;       // a mule drags it
   } cases[] = {
       {"wood at hand", 2, true, false, 0, false, true},
       {"wood at hand, the building delay not over", 2, true, false, 0, true, true},
@@ -724,6 +760,12 @@ TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
       {"wood at hand in a sawmill without power", 2, true, false, 0, false, true, true},
       {"no wood", 0, true, false, 0, false, false},
       {"wood at hand, no builder", 2, false, false, 0, false, false},
+      {"a trunk lying two tiles east of the builder", 0, true, false, 0, false, true, false, false, 2, 0},
+      {"a trunk lying two east and one south", 0, true, false, 0, false, true, false, false, 2, 1},
+      {"a trunk lying three tiles east", 0, true, false, 0, false, false, false, false, 3, 0},
+      {"a trunk lying two east and two south", 0, true, false, 0, false, false, false, false, 2, 2},
+      {"a trunk a mule drags beside the builder", 0, true, false, 0, false, false, false, false, 1, 0, true},
+      {"a trunk lying one tile east, no builder", 0, false, false, 0, false, false, false, false, 1, 0},
   };
   bool first = true;
   for (const auto& k : cases) {
@@ -746,6 +788,15 @@ TEST_F(UpgradeTest, AnUpgradePaidForAndLeftIsTakenUpAgainBeforeAnyNewDuty) {
     }
     if (k.known) {
       MuleAtTheWorkPoint(k.known, k.serving);
+    }
+    if (k.trunkDx) {
+      Plant* trunk = fixtures::PlacePlant(Centre(41 + k.trunkDx, 40 + k.trunkDy));
+      trunk->ChopDown();
+      trunk->health = 0;
+      if (k.trunkDragged) {
+        Creature* mule = Creature::Create(1, CRS_MULE, trunk->loc, 60);
+        ASSERT_NE(mule->SetDraggingStuff(*trunk, mule->Tile()), nullptr);
+      }
     }
     if (k.delayed) c.lastBuildingBuilt = c.computerTurn + 1000;  // a building finished this pass
     const std::vector<Packet> orders = PassCollectingOrders();
