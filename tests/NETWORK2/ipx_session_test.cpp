@@ -849,9 +849,9 @@ TEST_F(NetFixture, TheHostStillAnswersADroppedPlayerWaitingForTheTurnThatTookItO
 // A machine that joined a session as player 2 leaves it and creates one of its own: it is player 0
 // and host of its session, whose advertisement names its own row as the host's, so that a listener
 // takes it, and a second machine's join request is let in. It then leaves that session too, and can
-// list, create and join again. Created, left and created again (the control), the same.
+// list, create and join again. Created, left and created again (the control, first), the same.
 TEST_F(NetFixture, AMachineThatCreatesASessionAfterLeavingAnotherIsItsPlayerZero) {
-  for (const bool joinedFirst : {true, false}) {
+  for (const bool joinedFirst : {false, true}) {
     SCOPED_TRACE(joinedFirst ? "join, leave, create" : "create, leave, create");
     if (joinedFirst) {
       join(2, {{0, row(0, "HOST")}, {1, row(1, "ONE")}});

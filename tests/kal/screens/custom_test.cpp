@@ -647,9 +647,9 @@ TEST_F(CustomTest, LeaveTakesThisMachineOutOfTheSession) {
 // once its leave order has gone round, creates a session of its own: it is its player 0 and host,
 // its orders go out in player 0's slot, and its advertisement names its own row as the host's, so
 // that a second machine lists and joins it. Its Leave then takes it out of that session too. Created,
-// left and created again (the control), the same.
+// left and created again (the control, first), the same.
 TEST_F(CustomTest, ASessionCreatedAfterLeavingAnotherIsHostedAsItsPlayerZero) {
-  for (const bool joinedFirst : {true, false}) {
+  for (const bool joinedFirst : {false, true}) {
     SCOPED_TRACE(joinedFirst ? "join, leave, create" : "create, leave, create");
     Enter();
     // The host of "SOLT0" answers the join with row 2 and the turns with its broadcast, this
