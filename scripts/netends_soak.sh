@@ -205,7 +205,8 @@ for ((round = 1; round <= rounds; ++round)); do
           grep -qs "Loading levels" "$work/m$i.log" && ok=0
           ;;
         leftrow)
-          grep -qsE "NETPLAY: player $i gives the (quit|leave) order at the custom screen" "$work/m$i.log" || ok=0
+          # Its player number is the one the host gave it, whichever machine joined first.
+          grep -qsE "NETPLAY: player [0-9] gives the (quit|leave) order at the custom screen" "$work/m$i.log" || ok=0
           grep -qs "Loading levels" "$work/m$i.log" && ok=0
           ;;
         handover)

@@ -381,6 +381,14 @@ bool rowMayComeBack(SLONG p, ULONG turn) {
   return !l.valid || (_IPXHandler->state == 1 && turn > l.turn);
 }
 
+// Whether row p, at `node`, may be given to this machine by what the host or a member sent at `turn`
+// (a table, or a member's own packet): a row it lacks, that may come back, of a player the start
+// order named once it has, at an address no row holds.
+bool mayTakeRow(SLONG p, const UBYTE* node, ULONG turn) {
+  return !rowInUse(p) && rowMayComeBack(p, turn) && (!startSeatsKnown || ((startSeats >> p) & 1) != 0) &&
+         !isOwnNode(node) && !addressHeld(node);
+}
+
 // Row p as a table or a member's own packet gives it. A player who joins in the place of one who
 // left is none of the players who left.
 void takeRow(SLONG p, const IPXPlayerRow& r) {
@@ -397,17 +405,14 @@ void takeRow(SLONG p, const IPXPlayerRow& r) {
 // named, and never more than this machine lacks of the host's count: a table from the host's own
 // address (a machine able to forge its source) right after a quit in play, while the count was
 // still the last turn's, gave rows of players who never existed, and the next band order waited
-// for them on every machine. `most` is how many rows it may give; the rows given are counted.
-SLONG fill_rows(const IPXSession& s, SLONG most, bool seatsOnly) {
+// for them on every machine. `most` is how many rows it may give.
+void fill_rows(const IPXSession& s, SLONG most) {
   SLONG given = 0;
   for (SLONG p = 0; p < 8 && given < most; ++p) {
-    if (s.rows[p].inUse != 1 || rowInUse(p) || !rowMayComeBack(p, s.header.turn)) continue;
-    if (seatsOnly && ((startSeats >> p) & 1) == 0) continue;
-    if (addressHeld(s.rows[p].node)) continue;
+    if (s.rows[p].inUse != 1 || !mayTakeRow(p, s.rows[p].node, s.header.turn)) continue;
     takeRow(p, s.rows[p]);
     ++given;
   }
-  return given;
 }
 
 // Takes a host's advertisement into the session table, only when newer than the one taken before:
@@ -436,10 +441,10 @@ void take_advert(UBYTE slot) {
   advertTurnTaken = s.header.turn;
   advertPlayersTaken = s.numPlayers;
   if (state == 2) {
-    fill_rows(s, SLONG(_IPXPlayerHeader.numPlayers) - rowsHeld(), startSeatsKnown);
+    fill_rows(s, SLONG(_IPXPlayerHeader.numPlayers) - rowsHeld());
     return;
   }
-  fill_rows(s, 8, false);
+  fill_rows(s, 8);
   // The count is the host's of the last turn, less the players stopped since; a row taken beyond
   // it joined after that turn.
   _IPXPlayerHeader.numPlayers = UBYTE(std::max<SLONG>(_IPXPlayerHeader.numPlayers, rowsHeld()));
@@ -451,15 +456,14 @@ void take_advert(UBYTE slot) {
 // table naming them before the handover. Those players now send their turns to it, and it heard
 // none of them: each waited in vain for its broadcasts and the game ended, while the new host set
 // the game up alone. While it holds fewer rows than the session's count, a packet of the turn it
-// gathers from a player whose row it lacks gives it that row, as the tables would, when the packet
-// comes from the address it gives (never this machine's own or one already held), and never a row
-// left in play or of a player the start order did not name.
+// gathers from a player whose row it lacks gives it that row, as a table would: only from the
+// address the packet gives (never this machine's own or one already held), never a row whose leave
+// went round here before that turn or, once the game is played, at all, and never a row of a player
+// the start order did not name.
 bool take_member_row(const IPXHeader& h, UBYTE slot) {
-  if (h.type != IPXT_TURN || h.turn != tmpl().turn || h.player > 7 || rowInUse(h.player)) return false;
+  if (h.type != IPXT_TURN || h.turn != tmpl().turn || h.player > 7) return false;
   if (SLONG(_IPXPlayerHeader.numPlayers) <= rowsHeld()) return false;
-  if (!rowMayComeBack(h.player, h.turn)) return false;
-  if (startSeatsKnown && ((startSeats >> h.player) & 1) == 0) return false;
-  if (isOwnNode(h.node) || addressHeld(h.node)) return false;
+  if (!mayTakeRow(h.player, h.node, h.turn)) return false;
   const UBYTE* sender = slotSender(slot);
   if (sender && (std::memcmp(sender, h.network, 4) != 0 || std::memcmp(sender + 4, h.node, 6) != 0)) return false;
   IPXPlayerRow r{};
