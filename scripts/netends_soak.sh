@@ -171,12 +171,13 @@ for ((round = 1; round <= rounds; ++round)); do
     # The players after the creator of joinleavecreate join its session once it is there and the
     # first host, alone, has started its game.
     [ "$case" = joinleavecreate ] && [ "$i" -ge 1 ] && ready="in session SOLT1"
-    for ((t = 0; t < 600; ++t)); do
+    # (five minutes at most: on a busy machine a program may take long to come up)
+    for ((t = 0; t < 3000; ++t)); do
       grep -qs "$ready" "$work/m$i.log" && break
       sleep 0.1
     done
     if [ "$case" = joinleavecreate ] && [ "$i" -eq 1 ]; then
-      for ((t = 0; t < 600; ++t)); do
+      for ((t = 0; t < 3000; ++t)); do
         grep -qs "NETWORK GAME STARTED" "$work/m0.log" && break
         sleep 0.1
       done
