@@ -170,7 +170,9 @@ for ((round = 1; round <= rounds; ++round)); do
     [ "$case" = startjoin ] && [ "$i" -ne 0 ] && ready="NETPLAY: waits at the custom screen"
     # The players after the creator of joinleavecreate join its session once it is there and the
     # first host, alone, has started its game.
-    [ "$case" = joinleavecreate ] && [ "$i" -ge 1 ] && ready="in session SOLT1"
+    # (a joiner names the session by its own slot's name, whichever it joined).
+    [ "$case" = joinleavecreate ] && [ "$i" -eq 1 ] && ready="in session SOLT1"
+    [ "$case" = joinleavecreate ] && [ "$i" -ge 2 ] && ready="JOINED SESSION AS"
     # (five minutes at most: on a busy machine a program may take long to come up)
     for ((t = 0; t < 3000; ++t)); do
       grep -qs "$ready" "$work/m$i.log" && break
