@@ -166,7 +166,7 @@ for ((round = 1; round <= rounds; ++round)); do
     pids[$i]=$!
     # Each machine joins once the one before is in; the joiners of startjoin wait at the custom
     # screen for the host (their player numbers are the host's to give).
-    ready="NETPLAY: player $i in session"
+    ready="NETPLAY: player [0-9] in session"
     [ "$case" = startjoin ] && [ "$i" -ne 0 ] && ready="NETPLAY: waits at the custom screen"
     # The players after the creator of joinleavecreate join its session once it is there and the
     # first host, alone, has started its game.
