@@ -20,6 +20,18 @@
 #            they hear it; the host gives its start order as soon as a second player is in its rows,
 #            before the join orders have gone round: every machine refuses it alike, and the host's
 #            Go then starts them all
+#   handover the host quits with Alt+Q (odd rounds) or clicks Leave (even rounds) once all sit, and
+#            player 1, which hosts the session in its place, took no table of the host after its join
+#            answer (SOLTARIX_NETPLAY_DEAF): it lacks every later joiner's row, and the others must
+#            still start with it and play in step
+#   joinleavecreate player 1 joins the host's session, leaves it and creates its own under the next
+#            session name for the players after it, who join it once the first host (left alone)
+#            has started its game; they must play in step, the first host alone to its turn count
+#   leftrow  the host gives its start order in the turn after all sit, and a joiner (the middle one or
+#            the last, by rounds) gives its quit order (odd rounds) or its leave order (even rounds)
+#            in that same turn; every player still there then gives band orders at the event turn
+#            and 20 turns later, which wait on every row a machine holds: a row left that came
+#            back would end every game
 #   address  as band, with the host reached at 127.0.0.2 (SOLTARIX_IPX_ADDRESS): its datagrams must
 #            leave from there, the node it gives itself, for the others to take its tables
 # Every round must end every machine with exit code 0, the machine that left with its own line
@@ -27,7 +39,8 @@
 # Prints one line per round and a summary; exits 1 when any round failed.
 #
 #   scripts/netends_soak.sh <case> [rounds] [players] [loss %] [reorder %] [turns] [event turn]
-#                                       (the event turn plays no part in startquit and startjoin)
+#                                       (the event turn plays no part in startquit, startjoin,
+#                                        handover and joinleavecreate)
 #                                       (defaults: 10 3 10 10 400 300; for win 2400 2000, since
 #                                        the goal is goop stored, which no base holds by turn 300)
 #   SOLTARIX_BUILD=build-asan scripts/netends_soak.sh wipeout   (which build folder; default build)
@@ -50,12 +63,17 @@ fi
 build="${SOLTARIX_BUILD:-build}"
 rate="${SOLTARIX_SOAK_RATE:-1}"
 case "$case" in
-  leave | setupquit | win | wipeout | quit | band | bandquit | startquit | startjoin | address) ;;
+  leave | setupquit | win | wipeout | quit | band | bandquit | startquit | startjoin | handover | joinleavecreate | leftrow | address) ;;
   *)
-    echo "netends_soak: the case is leave, setupquit, win, wipeout, quit, band, bandquit, startquit, startjoin or address" >&2
+    echo "netends_soak: the case is leave, setupquit, win, wipeout, quit, band, bandquit, startquit, startjoin," \
+      "handover, joinleavecreate, leftrow or address" >&2
     exit 1
     ;;
 esac
+if [ "$case" = leftrow ] && [ $((event + 20)) -ge "$turns" ]; then
+  echo "netends_soak: the band orders' last turn, $((event + 20)), must come before turn $turns" >&2
+  exit 1
+fi
 if { [ "$case" = band ] || [ "$case" = bandquit ] || [ "$case" = address ]; } && [ $((event + 60)) -ge "$turns" ]; then
   echo "netends_soak: the band orders' last turn, $((event + 60)), must come before turn $turns" >&2
   exit 1
@@ -84,6 +102,7 @@ last=$((players - 1))
 case "$case" in
   leave | setupquit | win) leaver=1 ;;
   band | startjoin | address) leaver=-1 ;;
+  handover | joinleavecreate) leaver=0 ;;
   *) leaver=$last ;;
 esac
 failed=0
@@ -92,6 +111,7 @@ for ((round = 1; round <= rounds; ++round)); do
   pids=()
   ok=1
   [ "$case" = startquit ] && leaver=$((round % 2 == 1 ? 1 : last))
+  [ "$case" = leftrow ] && leaver=$(((round + 1) % 4 < 2 ? 1 : last))
   # The order the machines start in: for startjoin the joiners first, the host once they wait.
   order=()
   for ((i = 0; i < players; ++i)); do order+=("$i"); done
@@ -121,6 +141,23 @@ for ((round = 1; round <= rounds; ++round)); do
         [ "$i" -eq "$leaver" ] && extra+=(SOLTARIX_NETPLAY_QUIT="$players:order")
         ;;
       startjoin) [ "$i" -eq 0 ] && extra+=(SOLTARIX_NETPLAY_GO="rows:2") ;;
+      handover)
+        if [ "$i" -eq 0 ]; then
+          if [ $((round % 2)) -eq 1 ]; then extra+=(SOLTARIX_NETPLAY_QUIT="$players"); else extra+=(SOLTARIX_NETPLAY_LEAVE="$players"); fi
+        fi
+        [ "$i" -eq 1 ] && extra+=(SOLTARIX_NETPLAY_DEAF=1)
+        ;;
+      joinleavecreate)
+        [ "$i" -eq 0 ] && mode="custom:host:2:$(((round % 20) + 1))" && extra+=(SOLTARIX_NETPLAY_LEAVES=1)
+        [ "$i" -eq 1 ] && extra+=(SOLTARIX_NETPLAY_LEAVE="2:create:$((players - 1))")
+        ;;
+      leftrow)
+        [ "$i" -eq 0 ] && extra+=(SOLTARIX_NETPLAY_GO="seated:$players")
+        if [ "$i" -eq "$leaver" ]; then
+          if [ $((round % 2)) -eq 1 ]; then extra+=(SOLTARIX_NETPLAY_QUIT="$players:order"); else extra+=(SOLTARIX_NETPLAY_LEAVE="$players:order"); fi
+        fi
+        extra+=(SOLTARIX_NETPLAY_GROUP="$event,$((event + 20))")
+        ;;
       address)
         extra+=(SOLTARIX_NETPLAY_GROUP="$event,$((event + 20)),$((event + 40)),$((event + 60))")
         [ "$i" -eq 0 ] && extra+=(SOLTARIX_IPX_ADDRESS=127.0.0.2)
@@ -135,12 +172,24 @@ for ((round = 1; round <= rounds; ++round)); do
     pids[$i]=$!
     # Each machine joins once the one before is in; the joiners of startjoin wait at the custom
     # screen for the host (their player numbers are the host's to give).
-    ready="NETPLAY: player $i in session"
+    ready="NETPLAY: player [0-9] in session"
     [ "$case" = startjoin ] && [ "$i" -ne 0 ] && ready="NETPLAY: waits at the custom screen"
-    for ((t = 0; t < 600; ++t)); do
+    # The players after the creator of joinleavecreate join its session once it is there and the
+    # first host, alone, has started its game.
+    # (a joiner names the session by its own slot's name, whichever it joined).
+    [ "$case" = joinleavecreate ] && [ "$i" -eq 1 ] && ready="in session SOLT1"
+    [ "$case" = joinleavecreate ] && [ "$i" -ge 2 ] && ready="JOINED SESSION AS"
+    # (five minutes at most: on a busy machine a program may take long to come up)
+    for ((t = 0; t < 3000; ++t)); do
       grep -qs "$ready" "$work/m$i.log" && break
       sleep 0.1
     done
+    if [ "$case" = joinleavecreate ] && [ "$i" -eq 1 ]; then
+      for ((t = 0; t < 3000; ++t)); do
+        grep -qs "NETWORK GAME STARTED" "$work/m0.log" && break
+        sleep 0.1
+      done
+    fi
   done
   codes=""
   ref=""
@@ -164,6 +213,20 @@ for ((round = 1; round <= rounds; ++round)); do
           grep -qs "NETPLAY: player $i gives the quit order at the custom screen" "$work/m$i.log" || ok=0
           grep -qs "Loading levels" "$work/m$i.log" && ok=0
           ;;
+        leftrow)
+          # Its player number is the one the host gave it, whichever machine joined first.
+          grep -qsE "NETPLAY: player [0-9] gives the (quit|leave) order at the custom screen" "$work/m$i.log" || ok=0
+          grep -qs "Loading levels" "$work/m$i.log" && ok=0
+          ;;
+        handover)
+          grep -qsE "LOCAL QUIT|NETPLAY: player 0 left the session" "$work/m$i.log" || ok=0
+          grep -qs "Loading levels" "$work/m$i.log" && ok=0
+          ;;
+        joinleavecreate)
+          # Left alone, it played its own game to the turn count.
+          grep -qs "NETWORK GAME WRITTEN AT TURN $turns" "$work/m$i.log" || ok=0
+          grep -qs "OUT OF SYNC" "$work/m$i.log" && ok=0
+          ;;
       esac
       continue
     fi
@@ -173,6 +236,12 @@ for ((round = 1; round <= rounds; ++round)); do
       band) [ "$(grep -o "EXCHANGE COMPLETE" "$work/m$i.log" | wc -l)" -eq $((4 * players)) ] || ok=0 ;;
       bandquit) [ "$(grep -o "EXCHANGE COMPLETE" "$work/m$i.log" | wc -l)" -eq $((players + 2 * last)) ] || ok=0 ;;
       startquit) grep -qs "START ORDER REFUSED" "$work/m$i.log" && ok=0 ;;
+      leftrow)
+        grep -qs "START ORDER REFUSED" "$work/m$i.log" && ok=0
+        [ "$(grep -o "EXCHANGE COMPLETE" "$work/m$i.log" | wc -l)" -eq $((2 * last)) ] || ok=0
+        ;;
+      handover) grep -qs "NETWORK GAME STARTED WITH" "$work/m$i.log" || ok=0 ;;
+      joinleavecreate) [ "$i" -ne 1 ] || grep -qs "NETPLAY: creates a session of its own as SOLT1" "$work/m$i.log" || ok=0 ;;
       startjoin)
         # Refused once on the host, and on each joiner in the session by then: a joiner let in a
         # turn later never sees the order.

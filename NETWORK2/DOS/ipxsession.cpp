@@ -20,6 +20,7 @@ IPXSession _IPXPlayerHeader;
 SLONG last_pkt_size = 0;
 SLONG ipx_missing_player = -1;
 CBYTE ipx_missing_name[16];
+bool ipx_refuse_open_tables = false;
 
 namespace {
 
@@ -42,16 +43,27 @@ struct Departed {
   UBYTE pkt[sizeof(IPXHeader) + 8 * IPX_MAX_TURN_SIZE];
 };
 Departed departed[8];
-// The players who left while the game was played (the session closed to new players): a row one
-// of them left never comes back from a table, and a request of its machine for the last piece this
-// one sent it is still answered. Its machine may still wait for that piece: the order its block
+// The players whose leave or quit this machine's turns have carried out, each with the turn whose
+// orders carried it (as the host counts turns, which its tables carry) and the address its row had.
+// A table the host made before it carried out that leave still names the player; taken, it gave
+// the row back after the leave had gone round, so that a start order closed the session with a row
+// of a machine that had gone, and the first band order waited for it on every machine. A row left
+// comes back only from a table made after the leave went round (a player who joined in its place),
+// and, once the game is played, from none. A request of a machine that left in play for the last
+// piece this one sent it is still answered: it may still wait for it, since the order its block
 // belongs to went round in the turn it quit, before its row was freed here.
 struct LeftPlayer {
   bool valid;
+  bool inPlay;  // left while the game was played: nobody joins in its place
+  ULONG turn;
   UBYTE network[4];
   UBYTE node[6];
 };
-LeftPlayer leftInPlay[8];
+LeftPlayer leftPlayers[8];
+// The players the start order named, a bit per player (once the game has said, `startSeatsKnown`):
+// after the start a table gives this machine only their rows.
+UBYTE startSeats = 0;
+bool startSeatsKnown = false;
 SLONG advertClock = 0;
 bool advertClockStarted = false;
 // The host's advertisement this machine took last: its turn and player count. Only a newer one
@@ -66,6 +78,20 @@ UBYTE ownPlayer() { return _IPXHandler->ownPlayer; }
 UBYTE hostPlayer() { return _IPXHandler->hostPlayer; }
 bool inSession() { return _IPXHandler && _IPXHandler->state != 0; }
 bool rowInUse(SLONG p) { return p >= 0 && p < 8 && rows()[p].inUse == 1; }
+SLONG rowsHeld() {
+  SLONG n = 0;
+  for (SLONG p = 0; p < 8; ++p) n += rowInUse(p) ? 1 : 0;
+  return n;
+}
+// Whether a row in use holds this address.
+bool addressHeld(const UBYTE* node) {
+  for (SLONG p = 0; p < 8; ++p)
+    if (rowInUse(p) && std::memcmp(rows()[p].node, node, 6) == 0) return true;
+  return false;
+}
+// The turn whose orders this machine carries out now, as the host counts it: the host counts a
+// turn on before it gathers it, the others once they have its broadcast.
+ULONG ordersTurn() { return ownPlayer() == hostPlayer() || tmpl().turn == 0 ? tmpl().turn : tmpl().turn - 1; }
 
 SLONG run(TqNetworkFunction f) { return f ? f() : 0; }
 
@@ -259,9 +285,9 @@ void keep_departed(SLONG p) {
 // an earlier player's list until its time ran out, ending its game as lost instead of as a quit.
 void answer_left_player(const IPXHeader& h) {
   if (h.type != IPXT_REQUEST || h.player > 7) return;
-  const LeftPlayer& l = leftInPlay[h.player];
+  const LeftPlayer& l = leftPlayers[h.player];
   const IPXDatagramBackup& b = datagram_backup[h.player];
-  if (!l.valid || std::memcmp(l.node, h.node, 6) != 0 || !b.valid || b.sequence != h.turn) return;
+  if (!l.valid || !l.inPlay || std::memcmp(l.node, h.node, 6) != 0 || !b.valid || b.sequence != h.turn) return;
   sendBackupTo(h.player, l.network, l.node);
 }
 
@@ -279,7 +305,9 @@ void answer_departed(const IPXHeader& h) {
 // A new session, or none: the transfers' counters and the dropped players of the last one go.
 void clearTransfers() {
   std::memset(departed, 0, sizeof departed);
-  std::memset(leftInPlay, 0, sizeof leftInPlay);
+  std::memset(leftPlayers, 0, sizeof leftPlayers);
+  startSeats = 0;
+  startSeatsKnown = false;
   std::memset(ipx_send_packet_count, 0, sizeof ipx_send_packet_count);
   std::memset(ipx_got_player_send_packet_count, 0, sizeof ipx_got_player_send_packet_count);
   std::memset(datagram_backup, 0, sizeof datagram_backup);
@@ -345,54 +373,106 @@ void answer_lagging_member(const IPXHeader& h) {
   if (h.type == IPXT_TURN && ownPlayer() == hostPlayer() && h.turn == tmpl().turn) ipx_send_last_packet(h.player);
 }
 
-// During play the table changes only by the orders every machine takes alike, so an advertisement
-// changes nothing there, with one exception. A machine that lost every advertisement naming the
-// last player to join before the session closed never has that player's row: the turns still go
-// round through the host, but no block passes between the two, and the first group order ends the
-// game on every machine. The host sends its table to its members as the session closes, and a
-// member takes from it, from its own host only, the rows it lacks while its table holds fewer
-// players than the host's turns count; it never drops or renames a row. A row a player left in
-// play never comes back: just after a quit the table holds a row fewer while the host's count is
-// still the last turn's, and a table then, stale or forged, gave the quitter's row back, so that
-// the next band order waited on every machine for a player who had gone.
-void take_missing_rows(const IPXSession& s) {
-  if (s.header.player != hostPlayer() || !fromMember(s.header)) return;
-  SLONG held = 0;
-  for (SLONG p = 0; p < 8; ++p) held += rowInUse(p) ? 1 : 0;
-  if (held >= SLONG(tmpl().count)) return;
-  for (SLONG p = 0; p < 8; ++p)
-    if (s.rows[p].inUse == 1 && !rowInUse(p) && !leftInPlay[p].valid) rows()[p] = s.rows[p];
-  advertTurnTaken = s.header.turn;
-  advertPlayersTaken = s.numPlayers;
+// Whether a table the host made at `turn` may give this machine row p: not when its player's leave
+// or quit went round here in that turn or later (the table was made before the host carried it out),
+// and, once the game is played, when nobody takes a place left, never.
+bool rowMayComeBack(SLONG p, ULONG turn) {
+  const LeftPlayer& l = leftPlayers[p];
+  return !l.valid || (_IPXHandler->state == 1 && turn > l.turn);
 }
 
-// Takes a host's advertisement into the session table: only while the session is still open to
-// players (state 1, being set up) and only when newer than the one taken before. During play a
-// peer's advertisement, replayed or stale, changes nothing. It is taken only from the host's own
-// address: the player number and node inside a packet are whatever its sender wrote, and a table
-// claiming to be the host's from another machine gave this one rows the host never had.
+// Whether row p, at `node`, may be given to this machine by what the host or a member sent at `turn`
+// (a table, or a member's own packet): a row it lacks, that may come back, of a player the start
+// order named once it has, at an address no row holds.
+bool mayTakeRow(SLONG p, const UBYTE* node, ULONG turn) {
+  return !rowInUse(p) && rowMayComeBack(p, turn) && (!startSeatsKnown || ((startSeats >> p) & 1) != 0) &&
+         !isOwnNode(node) && !addressHeld(node);
+}
+
+// Row p as a table or a member's own packet gives it. A player who joins in the place of one who
+// left is none of the players who left.
+void takeRow(SLONG p, const IPXPlayerRow& r) {
+  rows()[p] = r;
+  terminate(rows()[p].name, 16);
+  leftPlayers[p].valid = false;
+}
+
+// The rows a machine holds are the session's players as the orders its turns carried out left them:
+// the joins every machine takes from the host's tables, the leaves and quits that go round alike.
+// A table of the host only fills in rows this machine lacks: it never drops or renames a row held,
+// and never gives back a row whose leave went round here before the table was made
+// (rowMayComeBack). Once the game is played it gives only rows of the players the start order
+// named, and never more than this machine lacks of the host's count: a table from the host's own
+// address (a machine able to forge its source) right after a quit in play, while the count was
+// still the last turn's, gave rows of players who never existed, and the next band order waited
+// for them on every machine. `most` is how many rows it may give.
+void fill_rows(const IPXSession& s, SLONG most) {
+  SLONG given = 0;
+  for (SLONG p = 0; p < 8 && given < most; ++p) {
+    if (s.rows[p].inUse != 1 || !mayTakeRow(p, s.rows[p].node, s.header.turn)) continue;
+    takeRow(p, s.rows[p]);
+    ++given;
+  }
+}
+
+// Takes a host's advertisement into the session table, only when newer than the one taken before:
+// while the session is set up (state 1) every row it names that may be given; during play (the
+// session closed to new players) only the rows of a machine that lost every table naming the last
+// players to join before the session closed, which the host sends its members as it closes: the
+// turns still went round through the host, but no block passed between such a machine and a player
+// it lacked, and the first group order ended the game on every machine. It is taken only from the
+// host's own address: the player number and node inside a packet are whatever its sender wrote,
+// and a table claiming to be the host's from another machine gave this one rows the host never had.
 void take_advert(UBYTE slot) {
   const UBYTE state = _IPXHandler->state;
   if (state != 1 && state != 2) return;
+  if (state == 1 && ipx_refuse_open_tables) return;
   IPXSession s;
   std::memcpy(&s, _IPXHandler->slots[slot], sizeof s);
-  if (!advertValid(s) || s.header.player != hostPlayer() || !sentFromRow(slot, hostPlayer())) return;
+  if (!advertValid(s) || s.header.player != hostPlayer() || !fromMember(s.header) ||
+      !sentFromRow(slot, hostPlayer()))
+    return;
   sanitize(s);
   const bool newer = s.header.turn > advertTurnTaken ||
                      (s.header.turn == advertTurnTaken && s.numPlayers > advertPlayersTaken);
   if (!newer) return;
   // The table keeps this machine's own row where it is.
   if (ownRowIn(s) != SLONG(ownPlayer())) return;
-  if (state == 2) {
-    take_missing_rows(s);
-    return;
-  }
   advertTurnTaken = s.header.turn;
   advertPlayersTaken = s.numPlayers;
-  std::memcpy(_IPXPlayerHeader.rows, s.rows, sizeof s.rows);
-  _IPXPlayerHeader.numPlayers = s.numPlayers;
-  tmpl().count = s.numPlayers;
+  if (state == 2) {
+    fill_rows(s, SLONG(_IPXPlayerHeader.numPlayers) - rowsHeld());
+    return;
+  }
+  fill_rows(s, 8);
+  // The count is the host's of the last turn, less the players stopped since; a row taken beyond
+  // it joined after that turn.
+  _IPXPlayerHeader.numPlayers = UBYTE(std::max<SLONG>(_IPXPlayerHeader.numPlayers, rowsHeld()));
+  tmpl().count = _IPXPlayerHeader.numPlayers;
   _IPXPlayerHeader.maxPlayers = s.maxPlayers;
+}
+
+// A host that took the session over from one who left may lack rows of its players: it lost every
+// table naming them before the handover. Those players now send their turns to it, and it heard
+// none of them: each waited in vain for its broadcasts and the game ended, while the new host set
+// the game up alone. While it holds fewer rows than the session's count, a packet of the turn it
+// gathers from a player whose row it lacks gives it that row, as a table would: only from the
+// address the packet gives (never this machine's own or one already held), never a row whose leave
+// went round here before that turn or, once the game is played, at all, and never a row of a player
+// the start order did not name.
+bool take_member_row(const IPXHeader& h, UBYTE slot) {
+  if (h.type != IPXT_TURN || h.turn != tmpl().turn || h.player > 7) return false;
+  if (SLONG(_IPXPlayerHeader.numPlayers) <= rowsHeld()) return false;
+  if (!mayTakeRow(h.player, h.node, h.turn)) return false;
+  const UBYTE* sender = slotSender(slot);
+  if (sender && (std::memcmp(sender, h.network, 4) != 0 || std::memcmp(sender + 4, h.node, 6) != 0)) return false;
+  IPXPlayerRow r{};
+  std::memcpy(r.network, h.network, 4);
+  std::memcpy(r.node, h.node, 6);
+  std::memcpy(r.name, h.playerName, 16);
+  r.inUse = 1;
+  takeRow(h.player, r);
+  return true;
 }
 
 SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
@@ -401,7 +481,8 @@ SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
   const SLONG start = net_rated_ticks();
   NetDeadline deadline;
   for (;;) {
-    bool complete = true;
+    // A host short of rows waits for their players too (take_member_row).
+    bool complete = rowsHeld() >= SLONG(_IPXPlayerHeader.numPlayers);
     for (SLONG p = 0; p < 8; ++p)
       if (rowInUse(p) && !heard[p]) complete = false;
     if (complete) return 1;
@@ -425,7 +506,7 @@ SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
       }
       // A machine dropped at the turn that took it out may have lost that turn's broadcast: left
       // unanswered it would wait in vain and end its game naming the host.
-      if (!fromMember(h)) {
+      if (!fromMember(h) && !take_member_row(h, i)) {
         answer_departed(h);
         continue;
       }
@@ -737,6 +818,15 @@ SLONG ipx_create_session(CBYTE* sessionName, const CBYTE* playerName) {
   _IPXHandler->state = 1;
   _IPXHandler->ownPlayer = 0;
   _IPXHandler->hostPlayer = 0;
+  // The creator is its session's player 0, whatever session it was in before: a machine that had
+  // joined another as player 2, left it and created its own still answered 2, its screen made it
+  // player and host 2 of its seats and every advertisement named row 2, which is free, as the
+  // host's, so that no machine could list or join the session, and its Leave stopped a row not its
+  // own, which left it in the session for the rest of the run.
+  tmpl().player = 0;
+  player_loggon = 0;
+  advertTurnTaken = 0;
+  advertPlayersTaken = 0;
   _IPXPlayerHeader.numPlayers = 1;
   if (_IPXPlayerHeader.maxPlayers < 1) _IPXPlayerHeader.maxPlayers = 1;
   if (_IPXPlayerHeader.maxPlayers > 8) _IPXPlayerHeader.maxPlayers = 8;
@@ -922,23 +1012,30 @@ void ipx_stop_network(SLONG player) {
     clear_ipx_info();
     return;
   }
+  if (!inSession()) return;
   // A player already gone has nothing left to stop: counting it out again would take a player
   // who is still here off the session's count.
-  if (!rowInUse(player)) return;
-  if (_IPXHandler->state == 2) {
-    LeftPlayer& l = leftInPlay[player];
-    l.valid = true;
-    std::memcpy(l.network, rows()[player].network, 4);
-    std::memcpy(l.node, rows()[player].node, 6);
-  }
-  // Dropped here, its machine may still lack the broadcast of its last turn: the host keeps it.
-  keep_departed(player);
-  ipx_got_player_send_packet_count[player] = 0;
-  ipx_send_packet_count[player][player] = 0;
-  ipx_send_packet_count[ownPlayer()][player] = 0;
-  if (_IPXPlayerHeader.numPlayers != 0) {
+  const bool held = rowInUse(player);
+  LeftPlayer& l = leftPlayers[player];
+  if (!held && l.valid) return;
+  l.valid = true;
+  l.inPlay = _IPXHandler->state == 2;
+  l.turn = ordersTurn();
+  std::memcpy(l.network, rows()[player].network, 4);
+  std::memcpy(l.node, rows()[player].node, 6);
+  if (held) {
+    // Dropped here, its machine may still lack the broadcast of its last turn: the host keeps it.
+    keep_departed(player);
+    ipx_got_player_send_packet_count[player] = 0;
+    ipx_send_packet_count[player][player] = 0;
+    ipx_send_packet_count[ownPlayer()][player] = 0;
+    if (_IPXPlayerHeader.numPlayers != 0) {
+      _IPXPlayerHeader.numPlayers -= 1;
+      rows()[player] = IPXPlayerRow{};
+    }
+  } else if (SLONG(_IPXPlayerHeader.numPlayers) > rowsHeld()) {
+    // One of the players whose rows this machine lacked: the count no longer holds it.
     _IPXPlayerHeader.numPlayers -= 1;
-    rows()[player] = IPXPlayerRow{};
   }
   if (player == hostPlayer()) {
     for (SLONG p = 0; p < 8; ++p) {
@@ -956,7 +1053,7 @@ void ipx_shutdown_listeners() {
   _IPXHandler->state = 2;
   // The last advertisements, which the latest joiner's row first went out in, may all have been
   // lost on their way to a member: the host sends its table to every member as the session
-  // closes, a few times, since no answer comes back (see take_missing_rows).
+  // closes, a few times, since no answer comes back (see take_advert).
   if (ownPlayer() != hostPlayer() || _IPXPlayerHeader.numPlayers <= 1) return;
   for (int i = 0; i < IPX_CLOSING_TABLES; ++i) {
     fillAdvertSlot0();
@@ -966,11 +1063,17 @@ void ipx_shutdown_listeners() {
   }
 }
 
+void ipx_set_start_seats(UBYTE seats) {
+  if (!inSession()) return;
+  startSeats = seats;
+  startSeatsKnown = true;
+}
+
 void ipx_openup_listeners() {
   if (!_IPXHandler || _IPXHandler->state != 2) return;
   _IPXHandler->state = 1;
-  // Open to players again, a row left may be taken by one who joins.
-  std::memset(leftInPlay, 0, sizeof leftInPlay);
+  // Open to players again: a row left may be taken by one who joins after the leave.
+  startSeatsKnown = false;
 }
 
 SLONG ipx_get_player_number() { return inSession() ? tmpl().player : -1; }

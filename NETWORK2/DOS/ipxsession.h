@@ -76,6 +76,9 @@ SLONG ipx_exchange_packets(void* slots, SLONG size);
 void ipx_stop_network(SLONG player);
 void ipx_shutdown_listeners();
 void ipx_openup_listeners();
+// The players the start order named, a bit per player: from the start on, a table of the host gives
+// this machine only rows of theirs that it lacks.
+void ipx_set_start_seats(UBYTE seats);
 SLONG ipx_get_player_number();
 SLONG ipx_get_host_player_number();
 SLONG ipx_get_player_name(CBYTE* buffer16, SLONG player);
@@ -87,3 +90,7 @@ SLONG ipx_receive_packet_from_player_nowait(UWORD player, void* buffer, ULONG si
 // The player whose silence ended the last wait (-1: none), and its name as it was then.
 extern SLONG ipx_missing_player;
 extern CBYTE ipx_missing_name[16];
+
+// A testing aid: while its session is set up (open to new players) this machine takes none of its
+// host's tables, as if every one of them were lost after the host's answer to its join.
+extern bool ipx_refuse_open_tables;

@@ -168,6 +168,11 @@ SLONG LqNetworkShutDownListeners() {
   return 1;
 }
 
+SLONG LqNetworkSessionSeats(UBYTE seats) {
+  if (isIpx()) ipx_set_start_seats(seats);
+  return 1;
+}
+
 SLONG LqNetworkOpenUpListeners() {
   if (isIpx()) ipx_openup_listeners();
   return 1;

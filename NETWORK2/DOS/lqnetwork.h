@@ -129,6 +129,10 @@ SLONG LqNetworkPlayerName(CBYTE (&buffer)[N], SLONG player) {
   return LqNetworkPlayerNameTo(buffer, player);
 }
 
+// The players the start order named, a bit per player number, told the network as the game
+// starts: from then on it gives this machine only their rows from what the host sends.
+SLONG LqNetworkSessionSeats(UBYTE seats);
+
 // The player whose silence made the last wait give up (-1 when none did); its name goes into
 // name16 when given.
 SLONG LqNetworkMissingPlayer(CBYTE* name16 = nullptr);

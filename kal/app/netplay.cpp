@@ -23,6 +23,7 @@
 #include "kal/core/runend.h"
 #include "kal/core/seats.h"
 #include "kal/state/savegame.h"
+#include "NETWORK2/DOS/ipxsession.h"
 #include "NETWORK2/DOS/netwait.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
 #include "platform/bios/mouse.h"
@@ -101,8 +102,12 @@ SLONG wantedLevel = 1;
 // The tech level the host sets with S before Go (the local record's own when not given).
 SLONG wantedTech = -1;
 // A joiner that leaves at the custom screen once this many players sit in the session, and ends
-// there (0: it stays).
+// there (0: it stays). With `leaveAtOnce` it gives the leave order Leave gives in the very frame the
+// players sit; with `createPlayers` above 0 it does not end there but creates a session of its own
+// under the next session name and hosts a game of that many players in it.
 SLONG leaveWhenSeated = 0;
+bool leaveAtOnce = false;
+SLONG createPlayers = 0;
 // The players the host waits to see leave after its players are in, and the players it then waits
 // to see join in their place, before it picks the level.
 SLONG leavesAwaited = 0;
@@ -343,11 +348,11 @@ void notStarted(const char* why) {
 // Gadgets of the custom screen, by their top left corner.
 struct Spot { SLONG x, y; };
 constexpr Spot kCreate = {192, 148}, kJoin = {304, 146}, kLeave = {417, 148}, kNextLevel = {502, 91},
-               kGo = {263, 422};
+               kGo = {263, 422}, kNextSlot = {277, 91};
 
 enum ScreenStep {
   SS_TITLE, SS_KEY_UP, SS_OPENING, SS_ENTER, SS_ENTERED, SS_GATHER, SS_LEAVES, SS_LEVEL, SS_TECH, SS_GO,
-  SS_STARTING, SS_LEAVING, SS_QUITTING
+  SS_STARTING, SS_LEAVING, SS_QUITTING, SS_NEXT_SLOT
 };
 ScreenStep step = SS_TITLE;
 SLONG stepFrames = 0;   // frames spent on the current step
@@ -426,6 +431,14 @@ bool ordersAtOnce() {
   if (!runFlags.Network || !sessionSeats.open) return false;
   // The last to sit may give its order in the frame after it joined: it says it is in first.
   if (step == SS_ENTERED) announceEntered();
+  if (leaveAtOnce && step != SS_LEAVING && leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) {
+    packets[localPlayer].SetPacket(PA_LEAVESESSION, 0, 0, 0, 0, 0);
+    std::printf("NETPLAY: player %d gives the leave order at the custom screen as %d sit\n", int(localPlayer),
+                int(sessionSeats.Count()));
+    std::fflush(stdout);
+    toStep(SS_LEAVING);
+    return true;
+  }
   if (quitAtOnce && step != SS_QUITTING && sessionSeats.Count() >= quitWhenSeated) {
     packets[localPlayer].SetPacket(PA_QUIT, 0, 0, 0, 0, 0);
     std::printf("NETPLAY: player %d gives the quit order at the custom screen as %d sit\n", int(localPlayer),
@@ -604,11 +617,32 @@ bool screenSetUp(bool& started) {
       if (!runFlags.Network) {
         std::printf("NETPLAY: player %d left the session\n", int(localPlayer));
         std::fflush(stdout);
+        if (createPlayers > 0) {
+          // Out of the session, it hosts one of its own, under the next session name (the one it
+          // left is still heard under the first).
+          hosting = true;
+          wantedPlayers = createPlayers;
+          createPlayers = 0;
+          leaveWhenSeated = 0;
+          leaveAtOnce = false;
+          seatsBefore = 0;
+          setUpDeadline->Restart();
+          toStep(SS_NEXT_SLOT);
+          return true;
+        }
         leftAsAsked = true;
         return true;
       }
+      if (leaveAtOnce) return true;
       if (clickStage != 0 || stepFrames > 20) {
         if (clickOn(kLeave)) stepFrames = 0;
+      }
+      return true;
+    case SS_NEXT_SLOT:
+      if (clickOn(kNextSlot)) {
+        std::printf("NETPLAY: creates a session of its own as %s\n", control.SessionName);
+        std::fflush(stdout);
+        toStep(SS_ENTER);
       }
       return true;
     case SS_QUITTING:
@@ -769,13 +803,32 @@ bool netplay_setup() {
     for (const auto& [turn, action] : items) forged.push_back({turn, UBYTE(action)});
   }
   if (const char* l = env("SOLTARIX_NETPLAY_LEAVE")) {
-    ULONG seated = 0;
-    if (!viaScreen || !wholeNumber(l, 2, ULONG(NO_PLAYERS), seated)) {
-      std::printf("NETPLAY: SOLTARIX_NETPLAY_LEAVE=%s: expected 2 to %d players for a machine at the custom screen\n",
-                  l, int(NO_PLAYERS));
+    // "<players>", "<players>:order" or "<players>:create:<players of its own session>"; a machine
+    // that creates a session after it left may leave when it sits alone.
+    const std::string text = l;
+    const size_t colon = text.find(':');
+    const std::string how = colon == std::string::npos ? "" : text.substr(colon + 1);
+    const bool create = how.rfind("create:", 0) == 0;
+    ULONG seated = 0, own = 0;
+    if (!viaScreen || !wholeNumber(text.substr(0, colon).c_str(), create ? 1 : 2, ULONG(NO_PLAYERS), seated) ||
+        !(how.empty() || how == "order" || (create && wholeNumber(how.c_str() + 7, 1, ULONG(NO_PLAYERS), own)))) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_LEAVE=%s: expected 2 to %d players[:order], or 1 to %d players:create:<1 "
+                  "to %d players>, for a machine at the custom screen\n",
+                  l, int(NO_PLAYERS), int(NO_PLAYERS), int(NO_PLAYERS));
       return false;
     }
     leaveWhenSeated = SLONG(seated);
+    leaveAtOnce = how == "order";
+    createPlayers = SLONG(own);
+  }
+  if (const char* d = env("SOLTARIX_NETPLAY_DEAF")) {
+    if (!viaScreen || std::strcmp(d, "1") != 0) {
+      std::printf("NETPLAY: SOLTARIX_NETPLAY_DEAF=%s: expected 1 for a machine at the custom screen\n", d);
+      return false;
+    }
+    // This machine takes none of its host's tables while the session is set up, as if every one
+    // were lost after the host's answer to its join.
+    ipx_refuse_open_tables = true;
   }
   if (const char* q = env("SOLTARIX_NETPLAY_QUIT")) {
     // "<players>" presses Alt+Q, "<players>:order" gives its order at once.

@@ -276,6 +276,8 @@ void process_packets() {
       // A pause left over from the last game ends here, on the same turn on every machine: no
       // screen switch lifts it, since that would happen on one machine only.
       runFlags.Paused = 0;
+      // From here on what the host sends gives a machine only rows of the players who start.
+      if (inSession) LqNetworkSessionSeats(sessionSeats.mask);
       LqNetworkShutDownListeners();
       if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
     }

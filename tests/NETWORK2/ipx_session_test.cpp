@@ -561,9 +561,9 @@ TEST_F(NetFixture, AReceiverAnswersAnotherPlayersRequestForAPieceItSentBefore) {
 
 // One turn of a joiner of "GAME": the given datagrams arrive, then the host's broadcast of the
 // turn awaited, which names two players.
-SLONG joinerTurnWith(FakeNet& net, std::vector<Bytes> arrivals, uint32_t turn) {
+SLONG joinerTurnWith(FakeNet& net, std::vector<Bytes> arrivals, uint32_t turn, uint8_t count = 2) {
   IPXHeader h = header(IPXT_TURN, 0, turn);
-  h.count = 2;
+  h.count = count;
   arrivals.push_back(datagram(h, Bytes(8 * 19, 0x44)));
   net.inbox.assign(arrivals.begin(), arrivals.end());
   Bytes slots(8 * 19, 0);
@@ -611,6 +611,7 @@ TEST_F(NetFixture, AMemberTakesTheRowItLacksFromTheTableItsHostSendsAsTheSession
   std::memcpy(mine.node, kOwnNode, 6);
   LqNetworkShutDownListeners();  // the game starts
   _IPXPlayerHeader.header.count = 3;  // as the host's turns say
+  _IPXPlayerHeader.numPlayers = 3;
 
   // The host's table, a stranger's table naming this machine, and a replay older than the one
   // taken at the join: only the host's is taken, and only for the row this machine lacks.
@@ -644,7 +645,8 @@ TEST_F(NetFixture, ARowLeftInPlayNeverComesBackAndAHostsTableIsTakenOnlyFromItsA
   IPXPlayerRow mine = row(1, "ME");
   std::memcpy(mine.node, kOwnNode, 6);
   LqNetworkShutDownListeners();
-  _IPXPlayerHeader.header.count = 4;
+  _IPXPlayerHeader.header.count = 4;  // as the host's turns say
+  _IPXPlayerHeader.numPlayers = 4;
   LqNetworkSessionStop(3);
   ASSERT_EQ(+_IPXPlayerHeader.rows[3].inUse, 0);
 
@@ -842,6 +844,190 @@ TEST_F(NetFixture, TheHostStillAnswersADroppedPlayerWaitingForTheTurnThatTookItO
       EXPECT_EQ(s.bytes, broadcast1);
     }
   EXPECT_GT(toTwo, 0u);
+}
+
+// A machine that joined a session as player 2 leaves it and creates one of its own: it is player 0
+// and host of its session, whose advertisement names its own row as the host's, so that a listener
+// takes it, and a second machine's join request is let in. It then leaves that session too, and can
+// list, create and join again. Created, left and created again (the control, first), the same.
+TEST_F(NetFixture, AMachineThatCreatesASessionAfterLeavingAnotherIsItsPlayerZero) {
+  for (const bool joinedFirst : {false, true}) {
+    SCOPED_TRACE(joinedFirst ? "join, leave, create" : "create, leave, create");
+    if (joinedFirst) {
+      join(2, {{0, row(0, "HOST")}, {1, row(1, "ONE")}});
+      ASSERT_EQ(LqNetworkPlayerNumber(), 2);
+    } else {
+      host({});
+    }
+    LqNetworkSessionStop(LqNetworkPlayerNumber());
+    ASSERT_EQ(LqNetworkSessionActive(), 0);
+    TqNetworkSession s{};
+    std::strcpy(s.Name, "MINE");
+    s.MaxPlayers = 4;
+    ASSERT_EQ(LqNetworkSessionCreate(&s, "KAHUNA"), 1);
+    EXPECT_EQ(LqNetworkPlayerNumber(), 0);
+    EXPECT_EQ(LqNetworkHostPlayerNumber(), 0);
+    LqNetworkUpdate();
+    pc::waitTicks(IPX_RESEND_TICKS + 1);
+    net.sent.clear();
+    LqNetworkUpdate();
+    ASSERT_EQ(net.sent.size(), 1u);
+    IPXSession ad;
+    ASSERT_EQ(net.sent[0].bytes.size(), sizeof ad);
+    std::memcpy(&ad, net.sent[0].bytes.data(), sizeof ad);
+    EXPECT_EQ(ad.header.player, 0);
+    EXPECT_EQ(+ad.rows[0].inUse, 1);
+    EXPECT_EQ(std::memcmp(ad.rows[0].node, kOwnNode, 6), 0);
+    EXPECT_EQ(std::memcmp(ad.header.node, kOwnNode, 6), 0);
+    EXPECT_EQ(ad.numPlayers, 1);
+    IPXHeader request = header(IPXT_JOIN, 0, 0, "MINE");
+    request.node[5] = 0xA;
+    net.inbox = {datagram(request)};
+    LqNetworkUpdate();
+    EXPECT_EQ(LqNetworkSessionNumberPlayers(), 2);
+    EXPECT_EQ(_IPXPlayerHeader.rows[1].node[5], 0xA);
+
+    // Left, it lists, creates and joins again.
+    LqNetworkSessionStop(LqNetworkPlayerNumber());
+    EXPECT_EQ(LqNetworkSessionActive(), 0);
+    EXPECT_EQ(LqNetworkPlayerNumber(), -1);
+    IPXSession heard[1];
+    EXPECT_EQ(ipx_session_list(heard, 1), 0);
+    ASSERT_EQ(LqNetworkSessionCreate(&s, "KAHUNA"), 1);
+    EXPECT_EQ(LqNetworkPlayerNumber(), 0);
+    LqNetworkSessionStop(0);
+    ASSERT_EQ(LqNetworkSessionActive(), 0);
+    net.inbox = {advert(0, {{0, row(0, "HOST")}, {3, ownRow("ME")}}, 5)};
+    TqNetworkSession other{};
+    std::strcpy(other.Name, "GAME");
+    auto hostNode = nodeOf(0);
+    std::memcpy(other.Reserved + 4, hostNode.data(), 6);
+    ASSERT_EQ(LqNetworkSessionJoin(&other, "ME"), 1);
+    EXPECT_EQ(LqNetworkPlayerNumber(), 3);
+    LqNetworkSessionStop(3);
+    EXPECT_EQ(LqNetworkSessionActive(), 0);
+  }
+}
+
+// Player 1 lost every table naming player 2, the last to join: it holds the host's row and its own
+// while the host's turns count three players. The host leaves and player 1 hosts the session in its
+// place. Gathering its first turn it hears player 2's packet: a copy from another address than the
+// one the packet gives is no member's; the one from player 2's own address gives it player 2's row,
+// and the turn goes round to player 2 with its order. Holding every row, a packet of a player it
+// does not hold gives no row.
+TEST_F(NetFixture, AHostShortOfARowAfterAHandoverTakesItFromThatPlayersOwnPacket) {
+  join(1, {{0, row(0, "HOST")}}, 5);
+  ASSERT_EQ(joinerTurnWith(net, {}, 5, 3), 1);
+  LqNetworkSessionStop(0);
+  ASSERT_EQ(LqNetworkHostPlayerNumber(), 1);
+  ASSERT_EQ(LqNetworkSessionNumberPlayers(), 2);
+  ASSERT_EQ(+_IPXPlayerHeader.header.turn, 5u);
+  net.sender = [](const Bytes& d, uint8_t network[4], uint8_t node[6]) {
+    if (d.size() <= 45 || d[45] != 0x66) return false;  // the forger's copy
+    std::memcpy(network, kNetwork, 4);
+    const uint8_t forger[6] = {2, 0, 0, 0, 0, 0x77};
+    std::memcpy(node, forger, 6);
+    return true;
+  };
+  IPXHeader two = header(IPXT_TURN, 2, 6);
+  std::strcpy(two.playerName, "TWO");
+  net.inbox = {datagram(two, turnData(0x66)), datagram(two, turnData(0x22))};
+  Bytes slots(8 * 19, 0);
+  std::fill(slots.begin() + 19, slots.begin() + 38, 0x11);
+  ASSERT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 1);
+  EXPECT_STREQ(_IPXPlayerHeader.rows[2].name, "TWO");
+  EXPECT_EQ(_IPXPlayerHeader.rows[2].node[5], 3);
+  EXPECT_EQ(Bytes(slots.begin() + 38, slots.begin() + 57), turnData(0x22));
+  const Sent* broadcast = nullptr;
+  for (const Sent& x : net.sent)
+    if (x.command == 5 && x.header().type == IPXT_TURN) broadcast = &x;
+  ASSERT_NE(broadcast, nullptr);
+  EXPECT_EQ(+broadcast->header().turn, 6u);
+  EXPECT_EQ(broadcast->header().count, 2);
+  ASSERT_EQ(broadcast->rows.size(), 1u);
+  EXPECT_EQ(broadcast->rows[0].node[5], 3);
+
+  net.inbox = {datagram(header(IPXT_TURN, 3, 7), turnData(0x33)), datagram(header(IPXT_TURN, 2, 7), turnData(0x22))};
+  ASSERT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[3].inUse, 0);
+  EXPECT_EQ(LqNetworkSessionNumberPlayers(), 2);
+}
+
+// Player 2 leaves (a Leave, or a quit at the custom screen) in the orders of turn 5, and the host's
+// table made at the end of that turn's exchange, before the host carried the leave out, still names
+// it. It arrives once this member has carried the leave out: before Go, and in the turn of the start
+// order, which closed the session right after the leave. Neither brings the row back. Before Go, a
+// table made after the leave went round gives row 2 to a player who joined in its place.
+TEST_F(NetFixture, ARowLeftNeverComesBackFromATableMadeBeforeItsLeaveWentRound) {
+  IPXPlayerRow mine = ownRow("ME");
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started ? "in the start order's own turn" : "before Go");
+    join(1, {{0, row(0, "HOST")}, {2, row(2, "TWO")}}, 4);
+    ASSERT_EQ(joinerTurnWith(net, {}, 4, 3), 1);
+    ASSERT_EQ(joinerTurnWith(net, {}, 5, 3), 1);
+    LqNetworkSessionStop(2);
+    if (started) {
+      LqNetworkSessionSeats(0x3);
+      LqNetworkShutDownListeners();
+    }
+    ASSERT_EQ(+_IPXPlayerHeader.rows[2].inUse, 0);
+    const Bytes before = advert(0, {{0, row(0, "HOST")}, {1, mine}, {2, row(2, "TWO")}}, 5);
+    EXPECT_EQ(joinerTurnWith(net, {before}, 6, 2), 1);
+    EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 0);
+    EXPECT_EQ(LqNetworkSessionNumberPlayers(), 2);
+    if (!started) {
+      const Bytes after = advert(0, {{0, row(0, "HOST")}, {1, mine}, {2, row(2, "NEW")}}, 7);
+      EXPECT_EQ(joinerTurnWith(net, {after}, 7, 3), 1);
+      EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 1);
+      EXPECT_STREQ(_IPXPlayerHeader.rows[2].name, "NEW");
+    }
+    LqNetworkSessionStop(1);
+  }
+}
+
+// In play this member, player 1, lacks player 2's row (it lost every table naming it), and player 3
+// has just quit, while the host's count is still the last turn's. Tables from the host's address
+// then give it only rows of the players the start order named that it lacks, and never more rows
+// than it lacks: neither rows of players who never existed (5 and 6) nor the one player 3 left. A
+// game started outside the custom screen, whose start order names no players, still never takes
+// more rows than it lacks.
+TEST_F(NetFixture, AfterTheStartATableGivesOnlyTheLackingRowsOfPlayersTheStartOrderNamed) {
+  IPXPlayerRow mine = ownRow("ME");
+  const auto table = [&](uint32_t turn, std::vector<int> others) {
+    std::vector<std::pair<int, IPXPlayerRow>> rows = {{0, row(0, "HOST")}, {1, mine}};
+    for (int p : others) rows.push_back({p, row(p, ("P" + std::to_string(p)).c_str())});
+    return advert(0, rows, turn, "GAME", 8);
+  };
+  struct Case {
+    const char* what;
+    bool seatsTold;
+    std::vector<int> ghostsOnly, lacking;  // the rows the two tables name besides 0 and 1
+  } const cases[] = {{"seats named by the start order", true, {3, 5, 6}, {2, 3, 5, 6}},
+                     {"no seats named", false, {}, {2, 3, 5, 6}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    join(1, {{0, row(0, "HOST")}, {3, row(3, "THREE")}}, 5);
+    ASSERT_EQ(joinerTurnWith(net, {}, 5, 4), 1);
+    if (c.seatsTold) LqNetworkSessionSeats(0xF);
+    LqNetworkShutDownListeners();
+    LqNetworkSessionStop(3);
+    ASSERT_EQ(LqNetworkSessionNumberPlayers(), 3);
+    const Bytes theirs = {0x0C, 0x00};
+    Bytes got(2, 0);
+    uint32_t piece = 0;
+    if (!c.ghostsOnly.empty()) {
+      net.inbox = {table(6, c.ghostsOnly), datagram(header(IPXT_PIECE, 0, ++piece), theirs)};
+      ASSERT_EQ(LqNetworkReceive(0, got.data(), ULONG(got.size())), 1);
+      for (int p : {2, 3, 5, 6}) EXPECT_EQ(+_IPXPlayerHeader.rows[p].inUse, 0) << "row " << p;
+    }
+    net.inbox = {table(7, c.lacking), datagram(header(IPXT_PIECE, 0, ++piece), theirs)};
+    ASSERT_EQ(LqNetworkReceive(0, got.data(), ULONG(got.size())), 1);
+    EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 1);
+    EXPECT_STREQ(_IPXPlayerHeader.rows[2].name, "P2");
+    for (int p : {3, 5, 6}) EXPECT_EQ(+_IPXPlayerHeader.rows[p].inUse, 0) << "row " << p;
+    LqNetworkSessionStop(1);
+  }
 }
 
 TEST_F(NetFixture, WhenTheHostLeavesTheFirstRowInUseHostsAndStepsItsTurnBack) {

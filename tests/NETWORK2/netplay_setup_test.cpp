@@ -637,6 +637,109 @@ INSTANTIATE_TEST_SUITE_P(Races, StartInTheJoinersFirstTurnTest,
                                   "PercentLoss";
                          });
 
+// The host quits with Alt+Q, or clicks Leave, once every player sits in the session, and player 1,
+// which hosts it in its place, took no table of the host after the answer to its join
+// (SOLTARIX_NETPLAY_DEAF): it lacks the rows of the players who joined after it. Its first turns
+// as host give it those rows from the players' own packets, so that every player still there
+// starts with the seats the orders left, lands without waiting for the host and plays to the turn
+// count in step. Three machines and four.
+struct HandoverCase {
+  int machines;
+  bool quits;  // Alt+Q, or Leave
+};
+void PrintTo(const HandoverCase& c, std::ostream* os) {
+  *os << c.machines << " machines, the host " << (c.quits ? "quits" : "leaves");
+}
+class HandoverTest : public CustomSetUpTest, public ::testing::WithParamInterface<HandoverCase> {};
+TEST_P(HandoverTest, APlayerShortOfRowsHostsInPlaceOfTheHostAndAllStartInStep) {
+  const HandoverCase& c = GetParam();
+  const int n = c.machines, level = 4;
+  const long turns = 100;
+  std::vector<std::vector<std::pair<std::string, std::string>>> extra(static_cast<size_t>(n));
+  extra[0].push_back({c.quits ? "SOLTARIX_NETPLAY_QUIT" : "SOLTARIX_NETPLAY_LEAVE", std::to_string(n)});
+  extra[1].push_back({"SOLTARIX_NETPLAY_DEAF", "1"});
+  std::vector<pid_t> pids = StartAll(n, level, turns, extra);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+  const std::string host = Log(0);
+  EXPECT_NE(host.find(c.quits ? ":(1)[p=0]0,0,0,0,0\nPA_QUIT NETWORK***LOCAL QUIT" : "NETPLAY: player 0 left the session\n"),
+            std::string::npos)
+      << Tail(host);
+  EXPECT_EQ(host.find("Loading levels\\"), std::string::npos) << Tail(host);
+  EXPECT_NE(Log(1).find("NETPLAY: player 1 hosts the session in place of the host who left\n"), std::string::npos)
+      << Tail(Log(1));
+  const int seats = ((1 << n) - 1) & ~1;
+  std::vector<int> players;
+  for (int i = 1; i < n; ++i) {
+    players.push_back(i);
+    const std::string log = Log(i);
+    SCOPED_TRACE("machine " + std::to_string(i) + ":\n" + Tail(log));
+    EXPECT_NE(log.find(":(2)[p=1]" + std::to_string(level) + ",0," + std::to_string(seats) + ",0,0\n"),
+              std::string::npos);
+    EXPECT_EQ(log.find("START ORDER REFUSED"), std::string::npos);
+    EXPECT_NE(log.find("done (players=" + std::to_string(n) + ") (I am " + std::to_string(i) + ")\n"),
+              std::string::npos);
+    EXPECT_NE(log.find("(PlayersReady=" + std::to_string(n - 1) + ")\nGAME START ON "), std::string::npos);
+  }
+  ExpectPlayedInStep(players, level, turns);
+}
+INSTANTIATE_TEST_SUITE_P(Handovers, HandoverTest,
+                         ::testing::Values(HandoverCase{3, true}, HandoverCase{3, false}, HandoverCase{4, true},
+                                           HandoverCase{4, false}),
+                         [](const ::testing::TestParamInfo<HandoverCase>& c) {
+                           return std::to_string(c.param.machines) + "MachinesTheHost" + (c.param.quits ? "Quits" : "Leaves");
+                         });
+
+// At the custom screen a machine joins a session (the control: creates one), leaves it and creates
+// a session of its own under the next name, SOLT1. The first session's host, left alone, starts a
+// game alone and stops advertising; a second machine then lists the new session, joins it as
+// player 1, and the two play the game to the turn count in step and both leave it at its end. The
+// creator is player 0 of its new session, whatever it was in the one it left.
+class LeaveAndCreateTest : public CustomSetUpTest, public ::testing::WithParamInterface<bool> {};
+TEST_P(LeaveAndCreateTest, TheCreatorIsPlayerZeroAndASecondMachineJoinsAndPlays) {
+  const bool joinedFirst = GetParam();
+  const int level = 5;
+  const long turns = 100;
+  const std::string lvl = std::to_string(level);
+  std::vector<pid_t> pids;
+  if (joinedFirst) {
+    pids.push_back(Start(0, {{"SOLTARIX_NETPLAY", "custom:host:2:" + lvl}, {"SOLTARIX_NETPLAY_LEAVES", "1"}}, turns));
+    ASSERT_TRUE(AwaitLine(0, "NETPLAY: player 0 in session SOLT0")) << Tail(Log(0));
+    pids.push_back(Start(1, {{"SOLTARIX_NETPLAY", "custom:join:" + lvl}, {"SOLTARIX_NETPLAY_LEAVE", "2:create:2"}}, turns));
+    ASSERT_TRUE(AwaitLine(1, "NETPLAY: player 1 in session SOLT0")) << Tail(Log(1));
+  } else {
+    pids.push_back(Start(0, {{"SOLTARIX_NETPLAY", "custom:host:2:" + lvl}, {"SOLTARIX_NETPLAY_LEAVE", "1:create:2"}},
+                         turns));
+    pids.push_back(0);
+  }
+  const int creator = joinedFirst ? 1 : 0;
+  ASSERT_TRUE(AwaitLine(creator, "NETPLAY: player 0 in session SOLT1")) << Tail(Log(creator));
+  // The first session no longer heard: its host plays alone.
+  if (joinedFirst) {
+    ASSERT_TRUE(AwaitLine(0, "NETWORK GAME STARTED WITH")) << Tail(Log(0));
+  }
+  pids.push_back(Start(2, {{"SOLTARIX_NETPLAY", "custom:join:" + lvl}}, turns));
+  for (size_t i = 0; i < pids.size(); ++i) {
+    if (pids[i] != 0) {
+      EXPECT_EQ(Wait(pids[i], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(int(i)));
+    }
+  }
+  const std::string log = Log(creator);
+  EXPECT_NE(log.find("NETPLAY: player " + std::to_string(creator) + " left the session\n"), std::string::npos)
+      << Tail(log);
+  EXPECT_NE(log.find("NETPLAY: creates a session of its own as SOLT1\n"), std::string::npos) << Tail(log);
+  EXPECT_NE(Log(2).find("JOINED SESSION AS 1\n"), std::string::npos) << Tail(Log(2));
+  for (int i : {creator, 2}) {
+    EXPECT_NE(Log(i).find(":(2)[p=0]" + lvl + ",0,3,0,0\n"), std::string::npos) << "machine " << i << ":\n"
+                                                                               << Tail(Log(i));
+    EXPECT_NE(Log(i).find("(PlayersReady=2)\nGAME START ON "), std::string::npos) << Tail(Log(i));
+  }
+  ExpectPlayedInStep({creator, 2}, level, turns);
+}
+INSTANTIATE_TEST_SUITE_P(Sessions, LeaveAndCreateTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& c) {
+                           return std::string(c.param ? "JoinLeaveCreate" : "CreateLeaveCreate");
+                         });
+
 // The host records its input (option r). Its turns at the custom screen carry the same sync fields
 // as the others': no machine finds the set-up out of sync, and the game they start plays in step.
 // Played back (option p) on its own, the recording makes the same session with the same clicks and

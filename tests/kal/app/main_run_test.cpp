@@ -226,6 +226,11 @@ TEST_F(MainRunTest, EveryHostSettingThatCannotBeUsedStopsTheProgram) {
       {"SOLTARIX_NETPLAY=custom:join SOLTARIX_NETPLAY_JOIN_WHEN=3:3",
        "NETPLAY: SOLTARIX_NETPLAY_JOIN_WHEN=3:3: expected <players 1-4>[:<fewer players>] for a joiner at the custom "
        "screen\n"},
+      {"SOLTARIX_NETPLAY=custom:join SOLTARIX_NETPLAY_LEAVE=2:create:9",
+       "NETPLAY: SOLTARIX_NETPLAY_LEAVE=2:create:9: expected 2 to 4 players[:order], or 1 to 4 players:create:<1 to 4 "
+       "players>, for a machine at the custom screen\n"},
+      {"SOLTARIX_NETPLAY=join SOLTARIX_NETPLAY_DEAF=1",
+       "NETPLAY: SOLTARIX_NETPLAY_DEAF=1: expected 1 for a machine at the custom screen\n"},
       {"SOLTARIX_NET_TIMEOUT=0", "SOLTARIX_NET_TIMEOUT=\"0\" cannot be used: expected seconds from 1 to 3600.\n"},
       {"SOLTARIX_IPX=yes", "SOLTARIX_IPX=\"yes\" cannot be used: expected 0 or 1.\n"},
       {"SOLTARIX_IPX_LOSS=101", "SOLTARIX_IPX_LOSS=\"101\" cannot be used: expected a number from 0 to 100.\n"},

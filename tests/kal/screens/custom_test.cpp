@@ -643,6 +643,157 @@ TEST_F(CustomTest, LeaveTakesThisMachineOutOfTheSession) {
   EXPECT_EQ(IFCBase::plugIn, &ifcTitle);
 }
 
+// At the custom screen a player joins the session heard (the host gives it row 2), clicks Leave and,
+// once its leave order has gone round, creates a session of its own: it is its player 0 and host,
+// its orders go out in player 0's slot, and its advertisement names its own row as the host's, so
+// that a second machine lists and joins it. Its Leave then takes it out of that session too. Created,
+// left and created again (the control, first), the same.
+TEST_F(CustomTest, ASessionCreatedAfterLeavingAnotherIsHostedAsItsPlayerZero) {
+  for (const bool joinedFirst : {false, true}) {
+    SCOPED_TRACE(joinedFirst ? "join, leave, create" : "create, leave, create");
+    Enter();
+    // The host of "SOLT0" answers the join with row 2 and the turns with its broadcast, this
+    // machine's packet in its own slot and the others' empty but in step.
+    net.onSend = [&](const nettest::Sent& sent) {
+      const IPXHeader& h = sent.header();
+      if (h.type == IPXT_JOIN) {
+        net.inbox.push_back(nettest::advert(
+            0, {{0, nettest::row(0, "HOST")}, {1, nettest::row(1, "ONE")}, {2, nettest::ownRow("QOBANTIS2")}}, 5,
+            "SOLT0"));
+      } else if (h.type == IPXT_TURN && sent.bytes.size() == 45 + sizeof(Packet)) {
+        Packet slots[8] = {};
+        std::memcpy(&slots[h.player], sent.bytes.data() + 45, sizeof(Packet));
+        for (UBYTE i = 0; i < 3; ++i) {
+          if (i == h.player) continue;
+          slots[i] = slots[h.player];
+          slots[i].Action = PA_NULL;
+        }
+        IPXHeader b = nettest::header(IPXT_TURN, 0, h.turn, "SOLT0");
+        b.count = 3;
+        net.inbox.push_back(nettest::datagram(b, nettest::Bytes(reinterpret_cast<UBYTE*>(slots),
+                                                                reinterpret_cast<UBYTE*>(slots) + sizeof slots)));
+      }
+    };
+    if (joinedFirst) {
+      net.inbox.push_back(nettest::advert(0, {{0, nettest::row(0, "HOST")}, {1, nettest::row(1, "ONE")}}, 5, "SOLT0"));
+      ifcCustom.Draw();
+      ASSERT_EQ(ifcCustom.session_index, 1);
+      const std::string joined = Click(304, 146);
+      ASSERT_NE(joined.find("JOINED SESSION AS 2\n"), std::string::npos) << joined;
+      EXPECT_NE(joined.find("(26)[p=2]"), std::string::npos) << joined;
+    } else {
+      ASSERT_NE(Click(192, 148).find("CREATED SESSION\n"), std::string::npos);
+    }
+    const std::string left = Click(417, 148);
+    EXPECT_NE(left.find("LEAVING SESSION @ PACKET"), std::string::npos) << left;
+    ASSERT_EQ(runFlags.Network, 0);
+    ASSERT_EQ(LqNetworkSessionActive(), 0);
+    net.onSend = nullptr;
+
+    const std::string created = Click(192, 148);
+    ASSERT_NE(created.find("CREATED SESSION\n"), std::string::npos) << created;
+    EXPECT_EQ(LqNetworkPlayerNumber(), 0);
+    EXPECT_EQ(localPlayer, 0);
+    EXPECT_TRUE(ifcCustom.IsHost());
+    EXPECT_EQ(sessionSeats.mask, 0x1);
+    pc::waitTicks(IPX_RESEND_TICKS + 1);
+    net.sent.clear();
+    Turn();
+    const nettest::Sent* ad = nullptr;
+    for (const nettest::Sent& x : net.sent)
+      if (x.command == 3 && x.header().type == IPXT_ADVERT) ad = &x;
+    ASSERT_NE(ad, nullptr);
+    IPXSession table;
+    ASSERT_EQ(ad->bytes.size(), sizeof table);
+    std::memcpy(&table, ad->bytes.data(), sizeof table);
+    EXPECT_EQ(table.header.player, 0);
+    EXPECT_EQ(+table.rows[0].inUse, 1);
+    EXPECT_EQ(std::memcmp(table.rows[0].node, table.header.node, 6), 0);
+
+    const std::string leftAgain = Click(417, 148);
+    EXPECT_NE(leftAgain.find("(27)[p=0]0,0,0,0,0\nLEAVING SESSION @ PACKET"), std::string::npos) << leftAgain;
+    EXPECT_EQ(runFlags.Network, 0);
+    EXPECT_EQ(LqNetworkSessionActive(), 0);
+    EXPECT_EQ(LqNetworkPlayerNumber(), -1);
+    ifcCustom.PullOut();
+  }
+}
+
+// This machine, player 1, joined a session of players 0 and 2 and never heard the table naming
+// player 3, whose join order went round: it sits in the session without a row. In the turn of the
+// host's start order, naming all four, player 2 quits (or leaves). Once this machine has carried
+// both out, the host's table made at the end of that turn's exchange, before the host carried out
+// the quit, arrives naming player 2 and a player 5 nobody ever seated, and then the table the host
+// sends as its session closes: neither gives back player 2's row nor a row of player 5, and the
+// closing one gives player 3's, which this machine lacked.
+TEST_F(CustomTest, AfterAQuitOrLeaveInTheStartOrdersTurnOnlyTheSeatsThatStartGetRows) {
+  for (const UBYTE leaving : {UBYTE(PA_QUIT), UBYTE(PA_LEAVESESSION)}) {
+    SCOPED_TRACE(leaving == PA_QUIT ? "a quit" : "a leave");
+    Enter();
+    const auto host = nettest::row(0, "HOST"), two = nettest::row(2, "TWO"), three = nettest::row(3, "THREE"),
+               ghost = nettest::row(5, "GHOST5"), mine = nettest::ownRow("QOBANTIS2");
+    // The host's broadcasts: this machine's packet in its own slot and the others' in step with it,
+    // player 3's join order in turn 6, the start order and player 2's quit or leave in turn 7.
+    net.onSend = [&](const nettest::Sent& sent) {
+      const IPXHeader& h = sent.header();
+      if (h.type == IPXT_JOIN) {
+        net.inbox.push_back(nettest::advert(0, {{0, host}, {1, mine}, {2, two}}, 5, "SOLT0"));
+        return;
+      }
+      if (h.type != IPXT_TURN || sent.bytes.size() != 45 + sizeof(Packet)) return;
+      Packet slots[8] = {};
+      std::memcpy(&slots[1], sent.bytes.data() + 45, sizeof(Packet));
+      for (UBYTE i : {0, 2, 3}) {
+        slots[i] = slots[1];
+        slots[i].Action = PA_NULL;
+      }
+      slots[3].Action = h.turn == 6 ? PA_JOINSESSION : PA_NULL;
+      if (h.turn == 7) {
+        slots[0].SetPacket(PA_STARTGAME, 1, 0, 0xF, 0, 0);
+        slots[2].Action = leaving;
+      }
+      IPXHeader b = nettest::header(IPXT_TURN, 0, h.turn, "SOLT0");
+      b.count = h.turn >= 6 ? 4 : 3;
+      net.inbox.push_back(nettest::datagram(
+          b, nettest::Bytes(reinterpret_cast<UBYTE*>(slots), reinterpret_cast<UBYTE*>(slots) + sizeof slots)));
+    };
+    net.inbox.push_back(nettest::advert(0, {{0, host}, {2, two}}, 5, "SOLT0"));
+    ifcCustom.Draw();
+    ASSERT_EQ(ifcCustom.session_index, 1);
+    // Join is clicked; the turns go on until the one of the start order.
+    MoveTo(304 + 5, 146 + 5);
+    Button(true);
+    std::string started = Turn();
+    Button(false);
+    for (int i = 0; i < 6 && IFCBase::plugIn != &ifcGeneratePlanet; ++i) started += Turn();
+    ASSERT_NE(started.find("JOINED SESSION AS 1\n"), std::string::npos) << started;
+    ASSERT_EQ(sessionSeats.mask, 0xB) << started;
+    ASSERT_NE(started.find(std::string(":(") + std::to_string(leaving) + ")[p=2]"), std::string::npos) << started;
+    ASSERT_EQ(sessionSeats.open, 0) << started;
+    ASSERT_EQ(IFCBase::plugIn, &ifcGeneratePlanet) << started;
+    net.onSend = nullptr;
+
+    CBYTE name[16];
+    ASSERT_EQ(LqNetworkPlayerName(name, 2), -1);
+    IPXHeader b = nettest::header(IPXT_TURN, 0, 8, "SOLT0");
+    b.count = 3;
+    net.inbox = {nettest::advert(0, {{0, host}, {1, mine}, {2, two}, {3, three}, {5, ghost}}, 7, "SOLT0"),
+                 nettest::advert(0, {{0, host}, {1, mine}, {3, three}, {5, ghost}}, 8, "SOLT0"),
+                 nettest::datagram(b, nettest::Bytes(8 * sizeof(Packet), 0))};
+    Packet slots[8] = {};
+    ASSERT_EQ(LqNetworkExchange(slots, sizeof(Packet)), 1);
+    EXPECT_EQ(LqNetworkPlayerName(name, 2), -1);
+    EXPECT_EQ(LqNetworkPlayerName(name, 5), -1);
+    ASSERT_EQ(LqNetworkPlayerName(name, 3), 1);
+    EXPECT_STREQ(name, "THREE");
+
+    LqNetworkSessionStop(LqNetworkPlayerNumber());
+    runFlags.Network = 0;
+    IFCBase::plugIn = nullptr;
+    ifcCustom.PullOut();
+  }
+}
+
 // The other machines of a session, as this machine's exchange hears them: each turn the packets
 // set here arrive in their players' slots (with the sync fields of this machine's own), once.
 Packet fromPeers[MAX_PLAYERS];
