@@ -561,8 +561,8 @@ void switch_screen() {
   // A paused game whose new screen cannot pause goes on: its pause key does nothing there, and the
   // world would stay frozen under "paused" on the way back. While other machines play, the pause
   // stays until a pause packet ends it on every machine alike, since a switch happens on one
-  // machine only; a session of this machine alone (a custom game played alone) is a game on one
-  // machine, which no one can join once it has started.
+  // machine only; a session of this machine alone (a custom game played alone, or one whose other
+  // players have all left it) is a game on one machine, which no one can join once it has started.
   if (runFlags.Paused && !PlayedWithOthers() && (!currentIFC || !currentIFC->canPause)) runFlags.Paused = 0;
 }
 

@@ -67,13 +67,6 @@ void network_game_lost() {
   end_run(RUN_END_NETWORK_LOST, why);
 }
 
-// Another person of the game still plays at a machine of its own.
-static bool othersPlay() {
-  for (UBYTE j = 0; j < control.NoPlayers && j < MAX_PLAYERS; ++j)
-    if (j != localPlayer && !kal.players[j].computer && kal.players[j].Valid()) return true;
-  return false;
-}
-
 // Player i leaves the session being set up at the custom screen: its machine is on its own again,
 // and the others empty its seat.
 static void leaveSession(UBYTE i) {
@@ -128,7 +121,7 @@ static void quitPacket(UBYTE i) {
   // with its own player's orders, and their games would part without a word.
   kal.PlayerLeft(i);
   // The last one left plays on alone, out of the network.
-  if (!othersPlay()) {
+  if (!kal.OtherPersonPlays()) {
     LqNetworkSessionStop(LqNetworkPlayerNumber());
     runFlags.Network = 0;
   }

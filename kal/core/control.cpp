@@ -3,7 +3,6 @@
 
 #include "LIBRARY7/DOS/lqkeyboard.h"
 #include "LIBRARY7/GENERAL/lqdisplay.h"
-#include "NETWORK2/DOS/lqnetwork.h"
 
 GameControl control;
 RunTimeGameFlags runFlags;
@@ -23,5 +22,3 @@ void ResetAllInputs() {
   _lqDisplay.MLeftButton = _lqDisplay.MRightButton = _lqDisplay.MMiddleButton = 0;
   _lqInkey = 0;
 }
-
-bool PlayedWithOthers() { return runFlags.Network && LqNetworkSessionNumberPlayers() != 1; }

@@ -125,7 +125,3 @@ extern const SLONG gameVersion;
 
 // Forgets every button and key held or pressed, so that nothing carries over a pause in play.
 void ResetAllInputs();
-// Whether the game is shared with other machines: a network game whose session holds more than
-// this machine. A custom game alone in its session plays as on one machine, with the level's
-// computer rivals.
-bool PlayedWithOthers();

@@ -345,8 +345,7 @@ void IFCPlanetside::Update() {
     mapPressed = 0;
     // Nor is the pointer's rest on a gadget: the help shown when the box came up goes, or it
     // would stay drawn beside the box wherever the pointer moved.
-    if (drawHelpGad == helpOver) drawHelpGad = nullptr;
-    helpOver = nullptr;
+    DropHoverHelp();
     // A band dragged when the box came up ends on its release, as it would without the box.
     BandStep();
     RightButtonStep(pointer);
@@ -365,7 +364,13 @@ void IFCPlanetside::Update() {
   // A press on it, and a release of that press.
   const SWORD underPanel = PanelGadgetAt(pointer.x, pointer.y);
   const bool onMap = underPanel < 0 && MapAreaAt(pointer.x, pointer.y);
-  HoverHelp(pointer.x, pointer.y, onMap);
+  // While a gadget holds the button (the map its press, a tracked panel button held down), up to
+  // the frame it is let go in, the pointer is that gadget's and no help shows: a band dragged over
+  // the panel's gauges popped up their help boxes one after another.
+  if (heldEntry || (mapPressed && (controller->Get(CB_LEFT_HELD) || controller->Get(CB_LEFT_RELEASED))))
+    DropHoverHelp();
+  else
+    HoverHelp(pointer.x, pointer.y, onMap);
   gadID = -1;
   MyGActivate = 0;
   SWORD panelGad = -1;
@@ -969,6 +974,11 @@ void IFCPlanetside::HoverHelp(SWORD x, SWORD y, BBOOL onMap) {
   if (over && drawHelpGad != over && (helpDelay == 0 || --helpDelay == 0)) drawHelpGad = over;
 }
 
+
+void IFCPlanetside::DropHoverHelp() {
+  if (drawHelpGad == helpOver) drawHelpGad = nullptr;
+  helpOver = nullptr;
+}
 
 BBOOL IFCPlanetside::PanelOutOfChain() { return (ifcPls_gads[0].flags & MYG_DISABLED) ? 1 : 0; }
 

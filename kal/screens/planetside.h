@@ -132,6 +132,8 @@ class IFCPlanetside : public IFCBase {
   // The frame's report of the tracked entry the left button is held on (gadID, MyGActivate).
   void TrackHeldEntry(SWORD x, SWORD y);
   void HoverHelp(SWORD x, SWORD y, BBOOL onMap);
+  // No help shows, and the rest on a gadget starts again.
+  void DropHoverHelp();
   // The architect's preview of the building chosen in the palette: its foundation under the
   // cursor, red where it cannot stand, white for a power station, else yellow.
   void DrawArchitectFoundation() { winPad.DrawArchitectFoundation(); }

@@ -319,6 +319,24 @@ void KalGame::PlayerLeft(UBYTE j) {
   if (runFlags.Network && !p.computer) LqNetworkSessionStop(j);
 }
 
+BBOOL KalGame::OtherPersonPlays() const {
+  for (UBYTE j = 0; j < control.NoPlayers && j < NO_PLAYERS; ++j)
+    if (j != localPlayer && !players[j].computer && players[j].Valid()) return 1;
+  return 0;
+}
+
+bool PlayedWithOthers() {
+  if (!runFlags.Network) return false;
+  // An IPX session counts its machines, a machine whose player leaves the game leaving it too.
+  const SLONG machines = LqNetworkSessionNumberPlayers();
+  if (machines >= 0) return machines != 1;
+  // A serial link counts none: once the game runs, the other machine plays while its person's
+  // player is still in the game. One who won or was wiped out has left, the link stopped: taken
+  // for a shared game, this machine kept a pause over a screen switch for a partner gone, its
+  // world frozen under "paused".
+  return !control.Flags.Has(GF_GAME_START) || kal.OtherPersonPlays();
+}
+
 BBOOL KalGame::WonHere() {
   return localPlayer < NO_PLAYERS && kal.players[localPlayer].Valid() && kal.players[localPlayer].wonLevel != 0;
 }

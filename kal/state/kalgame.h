@@ -139,6 +139,9 @@ class KalGame : public KalGameRaw {
   // Another machine's player is out of the game (lost, or gone to its win screen): every machine
   // marks it so on the same turn and, in a network game, stops waiting for that machine's turns.
   void PlayerLeft(UBYTE j);
+  // Whether a person other than this machine's own player is still in the game, at a machine of
+  // its own (computer players have none).
+  BBOOL OtherPersonPlays() const;
   // Whether this machine's own player has reached the level's goal: the won notice, the Enter
   // key's win order and the win screen. It is read from the players' shared marks, so that nothing
   // of this machine's own goes into the saved or compared state.
@@ -148,6 +151,12 @@ class KalGame : public KalGameRaw {
 };
 
 extern KalGame kal;
+
+// Whether the game is shared with other machines: a network game whose session holds more than
+// this machine; over a serial link, which counts no machines, once the game runs, one in which the
+// other machine's person still plays. A custom game alone in its session plays as on one machine,
+// with the level's computer rivals; so does a game whose other machines' players have all left it.
+bool PlayedWithOthers();
 
 // ---- the ground under a point, asked by every moving thing on every step ----------------------
 

@@ -224,34 +224,50 @@ TEST_F(MainLoopTest, ASwitchAskedForWhilePluggingInIsDropped) {
 // to the developer screen must not leave the world frozen under "paused". In a network game the
 // switch happens on this machine only, so the pause stays until a pause packet ends it everywhere;
 // a session that holds this machine alone (a custom game played alone) is a game on one machine.
+// So is a game over a serial link once the other machine's player has left it (won, or was wiped
+// out): the link stops and this machine plays on alone, though a serial link gives no count of
+// its machines.
 TEST_F(MainLoopTest, ASwitchToAScreenThatCannotPauseLiftsThePauseOfAGameAlone) {
   IdleScreen pausing("pausing", 1), still("still", 0);
   const auto keptService = NetworkServicePtr.Type;
   const auto keptMachines = _IPXPlayerHeader.numPlayers;
+  const GameControl keptControl = control;
+  const UBYTE keptLocal = localPlayer;
+  UBYTE keptDead[NO_PLAYERS];
+  BBOOL keptComputer[NO_PLAYERS];
+  for (SLONG i = 0; i < NO_PLAYERS; ++i) keptDead[i] = kal.players[i].dead, keptComputer[i] = kal.players[i].computer;
+  localPlayer = 0;
   struct Case {
     const char* name;
     UBYTE network;
-    SLONG machines;  // in the IPX session; 0: none (a serial link, or no service)
+    SLONG machines;  // in the IPX session; 0: none; -1: a serial link
+    bool otherPlays;  // the game runs and player 1, a person at the other machine, is in it
     IFCBase* next;
     UBYTE pausedBefore, pausedAfter;
   } cases[] = {
-      {"alone, to a screen that cannot pause", 0, 0, &still, 1, 0},
-      {"alone, to a screen that can pause", 0, 0, &pausing, 1, 1},
-      {"network, to a screen that cannot pause", 1, 0, &still, 1, 1},
-      {"alone, not paused", 0, 0, &still, 0, 0},
-      {"a session of this machine alone, to a screen that cannot pause", 1, 1, &still, 1, 0},
-      {"a session of this machine alone, to a screen that can pause", 1, 1, &pausing, 1, 1},
-      {"a session of two machines, to a screen that cannot pause", 1, 2, &still, 1, 1},
-      {"a session of four machines, to a screen that cannot pause", 1, 4, &still, 1, 1},
+      {"alone, to a screen that cannot pause", 0, 0, false, &still, 1, 0},
+      {"alone, to a screen that can pause", 0, 0, false, &pausing, 1, 1},
+      {"network, to a screen that cannot pause", 1, 0, true, &still, 1, 1},
+      {"alone, not paused", 0, 0, false, &still, 0, 0},
+      {"a session of this machine alone, to a screen that cannot pause", 1, 1, false, &still, 1, 0},
+      {"a session of this machine alone, to a screen that can pause", 1, 1, false, &pausing, 1, 1},
+      {"a session of two machines, to a screen that cannot pause", 1, 2, true, &still, 1, 1},
+      {"a session of four machines, to a screen that cannot pause", 1, 4, true, &still, 1, 1},
+      {"a serial link, the other machine's player in the game", 1, -1, true, &still, 1, 1},
+      {"a serial link whose other machine's player has left the game", 1, -1, false, &still, 1, 0},
+      {"a serial link whose other player has left, to a screen that can pause", 1, -1, false, &pausing, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     runFlags.Network = c.network;
-    if (c.machines)
-      NetworkServicePtr.Type = NST_IPX;
-    else
-      NetworkServicePtr.Type = keptService;
-    _IPXPlayerHeader.numPlayers = UBYTE(c.machines);
+    NetworkServicePtr.Type = c.machines > 0 ? UWORD(NST_IPX) : c.machines < 0 ? UWORD(NST_COM1) : keptService;
+    _IPXPlayerHeader.numPlayers = UBYTE(c.machines > 0 ? c.machines : 0);
+    control.Flags.Set(GF_GAME_START);
+    control.NoPlayers = 2;
+    for (Player& p : kal.players) p.Invalidate();
+    kal.players[0].computer = kal.players[1].computer = 0;
+    kal.players[0].dead = 0;
+    kal.players[1].dead = c.otherPlays ? 0 : 1;
     runFlags.Paused = c.pausedBefore;
     pausing.PlugIn();
     pausing.NewInterface(*c.next);
@@ -267,6 +283,9 @@ TEST_F(MainLoopTest, ASwitchToAScreenThatCannotPauseLiftsThePauseOfAGameAlone) {
   }
   NetworkServicePtr.Type = keptService;
   _IPXPlayerHeader.numPlayers = keptMachines;
+  control = keptControl;
+  localPlayer = keptLocal;
+  for (SLONG i = 0; i < NO_PLAYERS; ++i) kal.players[i].dead = keptDead[i], kal.players[i].computer = keptComputer[i];
   runFlags.Network = 0;
   runFlags.Paused = 0;
 }

@@ -454,6 +454,33 @@ TEST_F(PanelHelpTest, RestingOnAGadgetShowsItsHelp) {
   EXPECT_EQ(drawHelpGad, nullptr);
 }
 
+// A press on the map holds the pointer until the button is let go, also where it is dragged over
+// the panel: a band begun at (300, 140) and held on the goop dot (45, 140) for more than the help
+// delay shows no help there. Let go, the band ends, and the pointer resting on the dot shows the
+// dot's help after the delay, as it does without the drag.
+TEST_F(PanelHelpTest, NoHelpShowsWhileAPressOnTheMapIsHeldOverThePanel) {
+  ASSERT_NE(ifcPls.PadNow(), PAD_NONE);
+  MoveTo(300, 140);
+  Frame();
+  Button(true);
+  Frame();
+  MoveTo(45, 140);
+  for (SLONG i = 0; i <= MyGHelpDelay + 5; ++i) {
+    Frame();
+    ASSERT_TRUE(ifcPls.group.IsGroupSelecting());
+    EXPECT_EQ(drawHelpGad, nullptr) << i;
+  }
+  Button(false);
+  Frame();
+  EXPECT_FALSE(ifcPls.group.IsGroupSelecting());
+  for (SLONG i = 0; i < MyGHelpDelay; ++i) {
+    Frame();
+    EXPECT_EQ(drawHelpGad, nullptr) << i;
+  }
+  Frame();
+  EXPECT_EQ(drawHelpGad, &ifcPanel_gads[MIFC_PNGOOPDOT]);
+}
+
 // With the gadget help switched off (F1) the instruments still say what they show; the help
 // button does not.
 TEST_F(PanelHelpTest, TheInstrumentsHelpShowsWithTheGadgetHelpOff) {
