@@ -693,6 +693,8 @@ TEST_F(UpgradeTest, AnArchitectStaysOnAnUpgradeWhileAFelledTrunkLiesWithinABuild
   Plant* trunk = fixtures::PlacePlant(Centre(43, 40));
   trunk->ChopDown();
   trunk->health = 0;
+  // Asking the builders' rule draws nothing: the computer's turn draws only in the scans it starts.
+  EXPECT_EQ(Draws([&] { EXPECT_TRUE(computers[1].UpgradeCanGoOn(*lab)); }), 0u);
   EXPECT_TRUE(PassCollectingOrders().empty());
   EXPECT_EQ(arch->ifc.submode, 4);
   EXPECT_TRUE(lab->IsUpgradeOK());
