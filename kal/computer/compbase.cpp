@@ -326,7 +326,18 @@ BBOOL Computer::IsWorkerCreature(Creature& c) {
   return g.IsBasicInGene(CRB_MULE) && g.dominant != CRB_CRAB;
 }
 
-BBOOL Computer::IsBuilderCreature(Creature& c) { return c.Gene().IsBasicInGene(CRB_CRAB) && !IsWorkerCreature(c); }
+// A creature takes a job only while it has one under way or obeys no order of its player's. The
+// computer's workers and builders are sent to their guard points under a patrol order that is
+// switched off once their walk is over (UpdateCreatures), but its fighters keep theirs for good: a
+// fighter with the crab in its gene carries nothing in. Counted as a builder, it kept an architect
+// on an upgrade with wood at hand in the sawmills, carrying nothing, for as long as it lived
+// (4,000 turns in the rivals' soak), and neither let him go nor had a builder bred for it.
+BBOOL Computer::IsBuilderCreature(Creature& c) {
+  if (!c.Gene().IsBasicInGene(CRB_CRAB) || IsWorkerCreature(c)) return 0;
+  if (c.mode == CRM_BUILD || !c.IsPlayerActive()) return 1;
+  const SLONG n = SLONG(&c - kal.creatures);
+  return n >= 0 && n < MAX_CREATURES && creatureInfo[n].Job() != C_JOB_FIGHT;
+}
 
 BBOOL Computer::HasBuilderCreature(UBYTE player) {
   for (Creature& c : kal.creatures)

@@ -425,7 +425,8 @@ class Computer {
   // gene, unless the crab is its dominant kind.
   static BBOOL IsWorkerCreature(Creature& c);
   // A creature takes a builder's jobs (carries wood into buildings) when the crab is in its gene
-  // and it is no worker: a worker with the crab in its gene builds only when it finds no work.
+  // and it is no worker (a worker with the crab in its gene builds only when it finds no work),
+  // unless it is a fighter standing under its patrol order, which takes no job.
   static BBOOL IsBuilderCreature(Creature& c);
   // A living builder creature of the player: only builders carry the material that completes an
   // upgrade.

@@ -673,6 +673,37 @@ TEST_F(UpgradeTest, AnArchitectIsLetGoOfAnUpgradeOnceNoWoodCanCome) {
   EXPECT_EQ(OrderedType(), BCID_FARM);
 }
 
+// A creature takes a job only while it obeys no order of its player's (or has a build job under
+// way). The architect is on an upgrade with wood at hand; the player's one crab stands by:
+// - a fighter with no order may take the build job: he stays;
+// - a builder under its patrol order, walking to its guard point, takes jobs once the order is
+//   switched off at the walk's end: he stays;
+// - a fighter under its patrol order keeps it for good and carries nothing: no builder lives, he
+//   is let go (the pass gives him the farm), and the upgrade under way wants a builder bred.
+TEST_F(UpgradeTest, AFighterUnderItsPatrolOrderIsNoBuilder) {
+  Computer& c = computers[1];
+  Creature* crab = Crab(41);
+  mill->Wood() = 2;
+  ASSERT_TRUE(c.PA_UpgradeBuilding(lab, arch));
+  WalkToWork();
+  XY point = Centre(44, 40);
+  creatureInfo[crab->idx].SetJob(C_JOB_FIGHT);
+  crab->StopWhateverYouWereDoing();
+  EXPECT_TRUE(PassCollectingOrders().empty());
+  EXPECT_EQ(arch->ifc.submode, 4);
+  creatureInfo[crab->idx].SetJob(C_JOB_BUILD);
+  c.PA_MoveCreatureTo(&point, UWORD(crab->idx));
+  ASSERT_EQ(crab->cua, CRU_PATROL);
+  EXPECT_TRUE(PassCollectingOrders().empty());
+  EXPECT_EQ(arch->ifc.submode, 4);
+  EXPECT_FALSE(c.UpgradeWantsABuilder());
+  creatureInfo[crab->idx].SetJob(C_JOB_FIGHT);
+  Pass();
+  EXPECT_NE(Output().find("Player 1, spec Arch, leaves an upgrade no builder creature can finish"), std::string::npos);
+  EXPECT_EQ(OrderedType(), BCID_FARM);
+  EXPECT_TRUE(c.UpgradeWantsABuilder());
+}
+
 // An architect on an upgrade with no wood at hand, none carried and no worker felling stays while
 // a felled trunk lies within the fetch reach of a builder (the crab's smarts, 384, + 256: 640): one
 // two tiles east of the crab (512), which it carries in whole. Once the trunk lies three tiles east
@@ -693,6 +724,8 @@ TEST_F(UpgradeTest, AnArchitectStaysOnAnUpgradeWhileAFelledTrunkLiesWithinABuild
   Plant* trunk = fixtures::PlacePlant(Centre(43, 40));
   trunk->ChopDown();
   trunk->health = 0;
+  // Asking the builders' rule draws nothing: the computer's turn draws only in the scans it starts.
+  EXPECT_EQ(Draws([&] { EXPECT_TRUE(computers[1].UpgradeCanGoOn(*lab)); }), 0u);
   EXPECT_TRUE(PassCollectingOrders().empty());
   EXPECT_EQ(arch->ifc.submode, 4);
   EXPECT_TRUE(lab->IsUpgradeOK());

@@ -97,6 +97,34 @@ TEST_F(CreatureJobTest, ABuilderPicksTheNearerOfAFelledTreeAndASawmillWithWood) 
   EXPECT_EQ(crab->utility.IsPlant(), tree);
 }
 
+// The builder's tree scan is a box scan: its two draws give the column and row directions (an odd
+// draw walks backwards), and of two felled trees equally near the first one walked is kept. Trees
+// one tile west and one tile east of the crab (squared range 65,536 each), no sawmill:
+// seed 1 draws 0xE6 (even: columns west to east), then 0xE3: the west tree;
+// seed 0x100 draws 0x2D (odd: columns east to west), then 0xE9: the east tree.
+// Two draws either way, and nothing else on the way draws.
+TEST_F(CreatureJobTest, ABuildersTreeScanDrawsItsDirectionAndKeepsTheFirstOfTwoTreesEquallyNear) {
+  Building* site = fixtures::PlaceBuilding(0, BCID_FARM, Centre(50, 50));
+  site->flags = 0;  // not built
+  Plant* west = FelledTree(Centre(39, 30));
+  Plant* east = FelledTree(Centre(41, 30));
+  const struct {
+    UWORD seed;
+    Plant* tree;
+  } cases[] = {{1, west}, {0x100, east}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "seed " << k.seed);
+    Creature* crab = Make(0, CRS_CRAB, Centre(40, 30));
+    crab->mode = CRM_NOTHING;
+    control.Seed = k.seed;
+    const ULONG draws = fixtures::Draws();
+    ASSERT_TRUE(crab->SetWorkingOn(site));
+    EXPECT_EQ(fixtures::Draws() - draws, 2u);
+    EXPECT_EQ(crab->utility.IsPlant(), k.tree);
+    EXPECT_EQ(crab->mode, CRM_BUILD);
+  }
+}
+
 TEST_F(CreatureJobTest, ABuilderTakesWoodOnlyWhenTheDiskIsMade) {
   Building* mill = fixtures::PlaceBuilding(0, BCID_SAWMILL, Centre(40, 30));
   mill->Wood() = 3;
