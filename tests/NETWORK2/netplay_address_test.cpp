@@ -160,38 +160,50 @@ INSTANTIATE_TEST_SUITE_P(Machines, ReachedAtTest,
                                            AddressCase{"EachAtAnAddressOfItsOwn", {"127.0.0.2", "127.0.0.3", "127.0.0.4"}}),
                          [](const ::testing::TestParamInfo<AddressCase>& c) { return std::string(c.param.name); });
 
-// While the session is set up, another machine on the network answers each advertisement of the
-// host (reached at 127.0.0.2) with a copy of it that claims to be the host's, newer, with a player
-// GHOST who does not exist, sent to every member already in the session. A member that took it
-// would wait for GHOST's band orders and end the game; none takes it, and the three play in step.
+// While the session is set up, another machine on the network answers the host's advertisements
+// (the host reached at 127.0.0.2) with copies that claim to be the host's, newer, with a player
+// GHOST who does not exist, sent to every member already in the session. A member that took one
+// would wait for GHOST's band orders and end the game; none takes them, and the three play in step.
 TEST_F(AddressTest, ATableForgedAsTheHostsByAnotherMachineIsRefused) {
   // Another machine on the network, on the last port of the rendezvous list.
   testsupport::LoopbackPeer stranger(ports->First() + 7);
   ASSERT_TRUE(stranger.Bound());
   int inSession = 0;  // machines in the session: machine i holds port First() + i
-  int forged = 0;
+  int forged = 0;     // forged tables sent to a member
+  // At each look the stranger reads what it heard since the last one, a bounded number of
+  // datagrams without waiting, and forges the newest advertisement among them. A headless host
+  // advertises every few milliseconds of real time or oftener while it sets up (its clock moves on
+  // at each reading): a look that read on until the network had been silent for 20 ms never
+  // ended, the test never looked at the machines again, and the host's time for its players ran
+  // out before the last machine was started.
   auto forge = [&] {
-    for (std::vector<uint8_t> d = stranger.Receive(); !d.empty(); d = stranger.Receive()) {
+    IPXSession ad{};
+    std::vector<uint8_t> newest;
+    for (int n = 0; n < 256; ++n) {
+      std::vector<uint8_t> d = stranger.Receive(false);
+      if (d.empty()) break;
       if (d.size() != pc::ipx::hdr::kSize + sizeof(IPXSession)) continue;
-      IPXSession ad;
-      std::memcpy(&ad, d.data() + pc::ipx::hdr::kSize, sizeof ad);
-      if (ad.header.type != IPXT_ADVERT || ad.header.player >= 8 || ad.numPlayers >= 8) continue;
-      for (IPXPlayerRow& row : ad.rows) {
-        if (row.inUse == 1) continue;
-        const uint8_t nobody[6] = {127, 0, 0, 1, uint8_t((ports->First() + 6) >> 8), uint8_t(ports->First() + 6)};
-        std::memcpy(row.node, nobody, 6);
-        std::memcpy(row.network, ad.rows[ad.header.player].network, 4);
-        std::strcpy(row.name, "GHOST");
-        row.inUse = 1;
-        break;
-      }
-      ++ad.numPlayers;
-      ++ad.header.count;
-      ad.header.turn += 1000;
-      std::memcpy(d.data() + pc::ipx::hdr::kSize, &ad, sizeof ad);
-      for (int i = 1; i < inSession; ++i) stranger.Send(ports->First() + i, d);
-      ++forged;
+      IPXSession heard;
+      std::memcpy(&heard, d.data() + pc::ipx::hdr::kSize, sizeof heard);
+      if (heard.header.type != IPXT_ADVERT || heard.header.player >= 8 || heard.numPlayers >= 8) continue;
+      ad = heard;
+      newest = std::move(d);
     }
+    if (newest.empty() || inSession < 2) return;
+    for (IPXPlayerRow& row : ad.rows) {
+      if (row.inUse == 1) continue;
+      const uint8_t nobody[6] = {127, 0, 0, 1, uint8_t((ports->First() + 6) >> 8), uint8_t(ports->First() + 6)};
+      std::memcpy(row.node, nobody, 6);
+      std::memcpy(row.network, ad.rows[ad.header.player].network, 4);
+      std::strcpy(row.name, "GHOST");
+      row.inUse = 1;
+      break;
+    }
+    ++ad.numPlayers;
+    ++ad.header.count;
+    ad.header.turn += 1000;
+    std::memcpy(newest.data() + pc::ipx::hdr::kSize, &ad, sizeof ad);
+    for (int i = 1; i < inSession; ++i, ++forged) stranger.Send(ports->First() + i, newest);
   };
   std::vector<pid_t> pids;
   for (int i = 0; i < kMachines; ++i) {

@@ -125,10 +125,11 @@ class LoopbackPeer {
   LoopbackPeer(const LoopbackPeer&) = delete;
   LoopbackPeer& operator=(const LoopbackPeer&) = delete;
   bool Bound() const { return bound_; }
-  // The next datagram heard within 20 ms, or an empty one.
-  std::vector<uint8_t> Receive() {
+  // The next datagram heard within 20 ms (one already heard, without waiting, when `wait` is
+  // false), or an empty one.
+  std::vector<uint8_t> Receive(bool wait = true) {
     uint8_t buf[2048];
-    const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+    const ssize_t n = ::recv(fd_, buf, sizeof buf, wait ? 0 : MSG_DONTWAIT);
     return n > 0 ? std::vector<uint8_t>(buf, buf + n) : std::vector<uint8_t>();
   }
   void Send(int port, const std::vector<uint8_t>& bytes) {
