@@ -34,13 +34,18 @@
 #            back would end every game
 #   address  as band, with the host reached at 127.0.0.2 (SOLTARIX_IPX_ADDRESS): its datagrams must
 #            leave from there, the node it gives itself, for the others to take its tables
+#   newcomerhost player 1 leaves once all sit, a newcomer (one machine more than the players) joins in
+#            its place, taking row 1, and the host then quits with Alt+Q (odd rounds) or clicks Leave
+#            (even rounds); player 2 took no table of the host after its join answer
+#            (SOLTARIX_NETPLAY_DEAF), so that it lacks the newcomer's row: the newcomer hosts the
+#            session on every machine, and the players still there start with it and play in step
 # Every round must end every machine with exit code 0, the machine that left with its own line
 # (left the session, won, wiped out, quit), and the others with identical saves at the turn count.
 # Prints one line per round and a summary; exits 1 when any round failed.
 #
 #   scripts/netends_soak.sh <case> [rounds] [players] [loss %] [reorder %] [turns] [event turn]
 #                                       (the event turn plays no part in startquit, startjoin,
-#                                        handover and joinleavecreate)
+#                                        handover, joinleavecreate and newcomerhost)
 #                                       (defaults: 10 3 10 10 400 300; for win 2400 2000, since
 #                                        the goal is goop stored, which no base holds by turn 300)
 #   SOLTARIX_BUILD=build-asan scripts/netends_soak.sh wipeout   (which build folder; default build)
@@ -63,10 +68,10 @@ fi
 build="${SOLTARIX_BUILD:-build}"
 rate="${SOLTARIX_SOAK_RATE:-1}"
 case "$case" in
-  leave | setupquit | win | wipeout | quit | band | bandquit | startquit | startjoin | handover | joinleavecreate | leftrow | address) ;;
+  leave | setupquit | win | wipeout | quit | band | bandquit | startquit | startjoin | handover | joinleavecreate | leftrow | address | newcomerhost) ;;
   *)
     echo "netends_soak: the case is leave, setupquit, win, wipeout, quit, band, bandquit, startquit, startjoin," \
-      "handover, joinleavecreate, leftrow or address" >&2
+      "handover, joinleavecreate, leftrow, address or newcomerhost" >&2
     exit 1
     ;;
 esac
@@ -96,13 +101,33 @@ trap cleanup EXIT
 root="$work/install"
 "$build"/tools/makedata "$root" >/dev/null || exit 1
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}"
-base=$((32000 + ($$ % 1000) * 8))
+# A list of 8 ports of its own, held for the whole run by its lock file, which the tests' port lists
+# share (tests/support/net_machines.h): two runs on one list, or a run beside the suite, joined each
+# other's sessions (every one of them named SOLT0).
+mkdir -p /tmp/soltarix-ports
+base=""
+for ((n = 0; n < 2000; ++n)); do
+  list=$((($$ + n) % 2000))
+  exec {lock}>>"/tmp/soltarix-ports/$list" || continue
+  if flock -n "$lock"; then
+    base=$((40000 + list * 8))
+    break
+  fi
+  exec {lock}>&-
+done
+if [ -z "$base" ]; then
+  echo "netends_soak: every port list is held by another run" >&2
+  exit 1
+fi
 last=$((players - 1))
+# The machines of a round: the players, and for newcomerhost the newcomer beside them.
+machines=$players
+[ "$case" = newcomerhost ] && machines=$((players + 1))
 # The machine that leaves, and the line it ends with (none for band orders).
 case "$case" in
   leave | setupquit | win) leaver=1 ;;
   band | startjoin | address) leaver=-1 ;;
-  handover | joinleavecreate) leaver=0 ;;
+  handover | joinleavecreate | newcomerhost) leaver=0 ;;
   *) leaver=$last ;;
 esac
 failed=0
@@ -114,7 +139,7 @@ for ((round = 1; round <= rounds; ++round)); do
   [ "$case" = leftrow ] && leaver=$(((round + 1) % 4 < 2 ? 1 : last))
   # The order the machines start in: for startjoin the joiners first, the host once they wait.
   order=()
-  for ((i = 0; i < players; ++i)); do order+=("$i"); done
+  for ((i = 0; i < machines; ++i)); do order+=("$i"); done
   [ "$case" = startjoin ] && order=("${order[@]:1}" 0)
   for i in "${order[@]}"; do
     extra=()
@@ -162,6 +187,14 @@ for ((round = 1; round <= rounds; ++round)); do
         extra+=(SOLTARIX_NETPLAY_GROUP="$event,$((event + 20)),$((event + 40)),$((event + 60))")
         [ "$i" -eq 0 ] && extra+=(SOLTARIX_IPX_ADDRESS=127.0.0.2)
         ;;
+      newcomerhost)
+        if [ "$i" -eq 0 ]; then
+          extra+=(SOLTARIX_NETPLAY_LEAVES=1:1)
+          if [ $((round % 2)) -eq 1 ]; then extra+=(SOLTARIX_NETPLAY_QUIT="$players"); else extra+=(SOLTARIX_NETPLAY_LEAVE="$players"); fi
+        fi
+        [ "$i" -eq 1 ] && extra+=(SOLTARIX_NETPLAY_LEAVE="$players")
+        [ "$i" -eq 2 ] && extra+=(SOLTARIX_NETPLAY_DEAF=1)
+        ;;
     esac
     env SOLTARIX_ROOT="$root" SOLTARIX_HEADLESS=1 SOLTARIX_CD='' SOLTARIX_IPX=1 \
       SOLTARIX_IPX_PORT="$base" SOLTARIX_IPX_PORTS=8 SOLTARIX_IPX_LOSS="$loss" SOLTARIX_IPX_REORDER="$reorder" \
@@ -179,6 +212,14 @@ for ((round = 1; round <= rounds; ++round)); do
     # (a joiner names the session by its own slot's name, whichever it joined).
     [ "$case" = joinleavecreate ] && [ "$i" -eq 1 ] && ready="in session SOLT1"
     [ "$case" = joinleavecreate ] && [ "$i" -ge 2 ] && ready="JOINED SESSION AS"
+    # The newcomer joins once player 1 has left, and takes its row.
+    [ "$case" = newcomerhost ] && [ "$i" -eq "$players" ] && ready="JOINED SESSION AS"
+    if [ "$case" = newcomerhost ] && [ "$i" -eq $((players - 1)) ]; then
+      for ((t = 0; t < 3000; ++t)); do
+        grep -qs "NETPLAY: player 1 left the session" "$work/m1.log" && break
+        sleep 0.1
+      done
+    fi
     # (five minutes at most: on a busy machine a program may take long to come up)
     for ((t = 0; t < 3000; ++t)); do
       grep -qs "$ready" "$work/m$i.log" && break
@@ -193,7 +234,7 @@ for ((round = 1; round <= rounds; ++round)); do
   done
   codes=""
   ref=""
-  for ((i = 0; i < players; ++i)); do
+  for ((i = 0; i < machines; ++i)); do
     wait "${pids[$i]}"
     code=$?
     codes+="$code "
@@ -218,7 +259,7 @@ for ((round = 1; round <= rounds; ++round)); do
           grep -qsE "NETPLAY: player [0-9] gives the (quit|leave) order at the custom screen" "$work/m$i.log" || ok=0
           grep -qs "Loading levels" "$work/m$i.log" && ok=0
           ;;
-        handover)
+        handover | newcomerhost)
           grep -qsE "LOCAL QUIT|NETPLAY: player 0 left the session" "$work/m$i.log" || ok=0
           grep -qs "Loading levels" "$work/m$i.log" && ok=0
           ;;
@@ -228,6 +269,11 @@ for ((round = 1; round <= rounds; ++round)); do
           grep -qs "OUT OF SYNC" "$work/m$i.log" && ok=0
           ;;
       esac
+      continue
+    fi
+    if [ "$case" = newcomerhost ] && [ "$i" -eq 1 ]; then
+      grep -qs "NETPLAY: player 1 left the session" "$work/m$i.log" || ok=0
+      grep -qs "Loading levels" "$work/m$i.log" && ok=0
       continue
     fi
     grep -qs "NETWORK GAME WRITTEN AT TURN $turns" "$work/m$i.log" || ok=0
@@ -249,6 +295,14 @@ for ((round = 1; round <= rounds; ++round)); do
         { [ "$refused" -eq 1 ] || { [ "$i" -ne 0 ] && [ "$refused" -eq 0 ]; }; } || ok=0
         ;;
       address) [ "$(grep -o "EXCHANGE COMPLETE" "$work/m$i.log" | wc -l)" -eq $((4 * players)) ] || ok=0 ;;
+      newcomerhost)
+        grep -qs "NETWORK GAME STARTED WITH" "$work/m$i.log" || ok=0
+        grep -qs "START ORDER REFUSED" "$work/m$i.log" && ok=0
+        if [ "$i" -eq "$players" ]; then
+          grep -qs "JOINED SESSION AS 1" "$work/m$i.log" || ok=0
+          grep -qs "NETPLAY: player 1 hosts the session in place of the host who left" "$work/m$i.log" || ok=0
+        fi
+        ;;
     esac
     if [ -z "$ref" ]; then ref=$i; else cmp -s "$root/save/net$ref.sav" "$root/save/net$i.sav" || ok=0; fi
   done
@@ -268,5 +322,5 @@ for ((round = 1; round <= rounds; ++round)); do
     trap - EXIT
   fi
 done
-echo "netends_soak: $((rounds - failed)) of $rounds rounds of $case ended right ($players machines, $loss % loss, $reorder % reordering, network time rate $rate)"
+echo "netends_soak: $((rounds - failed)) of $rounds rounds of $case ended right ($players machines$([ "$machines" -gt "$players" ] && echo " and a newcomer"), $loss % loss, $reorder % reordering, network time rate $rate)"
 [ "$failed" -eq 0 ]

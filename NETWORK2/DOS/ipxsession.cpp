@@ -49,7 +49,7 @@ Departed departed[8];
 // the row back after the leave had gone round, so that a start order closed the session with a row
 // of a machine that had gone, and the first band order waited for it on every machine. A row left
 // comes back only from a table made after the leave went round (a player who joined in its place),
-// and, once the game is played, from none. A request of a machine that left in play for the last
+// and a row left while the game was played from none. A request of a machine that left in play for the last
 // piece this one sent it is still answered: it may still wait for it, since the order its block
 // belongs to went round in the turn it quit, before its row was freed here.
 struct LeftPlayer {
@@ -60,10 +60,17 @@ struct LeftPlayer {
   UBYTE node[6];
 };
 LeftPlayer leftPlayers[8];
-// The players the start order named, a bit per player (once the game has said, `startSeatsKnown`):
-// after the start a table gives this machine only their rows.
-UBYTE startSeats = 0;
-bool startSeatsKnown = false;
+// The players in the session as the orders of this machine's turns left them, a bit per player,
+// once the game has told them (`seatsKnown`): as it enters the session, at the end of every turn
+// while the session is set up, and at the start order, which names the players who start; each
+// player stopped since leaves them. Every machine carries out the same orders, so every machine
+// holds the same seats where its rows may differ (a table lost). A host who leaves is followed by
+// the first of them, and after the start a table gives this machine only their rows.
+UBYTE seats = 0;
+bool seatsKnown = false;
+// The host left the session being set up in the turn whose orders this machine carries out: the
+// player who follows it is chosen once the game has told the seats the whole turn left.
+bool handOverDue = false;
 SLONG advertClock = 0;
 bool advertClockStarted = false;
 // The host's advertisement this machine took last: its turn and player count. Only a newer one
@@ -306,8 +313,9 @@ void answer_departed(const IPXHeader& h) {
 void clearTransfers() {
   std::memset(departed, 0, sizeof departed);
   std::memset(leftPlayers, 0, sizeof leftPlayers);
-  startSeats = 0;
-  startSeatsKnown = false;
+  seats = 0;
+  seatsKnown = false;
+  handOverDue = false;
   std::memset(ipx_send_packet_count, 0, sizeof ipx_send_packet_count);
   std::memset(ipx_got_player_send_packet_count, 0, sizeof ipx_got_player_send_packet_count);
   std::memset(datagram_backup, 0, sizeof datagram_backup);
@@ -375,18 +383,21 @@ void answer_lagging_member(const IPXHeader& h) {
 
 // Whether a table the host made at `turn` may give this machine row p: not when its player's leave
 // or quit went round here in that turn or later (the table was made before the host carried it out),
-// and, once the game is played, when nobody takes a place left, never.
+// and never when it left while the game was played, when nobody takes a place left. A player who
+// took a place left while the session was set up may still come from a table after the start (the
+// one the host sends as the session closes): refused there, a member that had lost every table
+// naming that player never had its row, and the first band order ended every machine's game.
 bool rowMayComeBack(SLONG p, ULONG turn) {
   const LeftPlayer& l = leftPlayers[p];
-  return !l.valid || (_IPXHandler->state == 1 && turn > l.turn);
+  return !l.valid || (!l.inPlay && turn > l.turn);
 }
 
 // Whether row p, at `node`, may be given to this machine by what the host or a member sent at `turn`
-// (a table, or a member's own packet): a row it lacks, that may come back, of a player the start
-// order named once it has, at an address no row holds.
+// (a table, or a member's own packet): a row it lacks, that may come back, once the game is played
+// of a player the start order named, at an address no row holds.
 bool mayTakeRow(SLONG p, const UBYTE* node, ULONG turn) {
-  return !rowInUse(p) && rowMayComeBack(p, turn) && (!startSeatsKnown || ((startSeats >> p) & 1) != 0) &&
-         !isOwnNode(node) && !addressHeld(node);
+  const bool seated = _IPXHandler->state != 2 || !seatsKnown || ((seats >> p) & 1) != 0;
+  return !rowInUse(p) && rowMayComeBack(p, turn) && seated && !isOwnNode(node) && !addressHeld(node);
 }
 
 // Row p as a table or a member's own packet gives it. A player who joins in the place of one who
@@ -452,17 +463,9 @@ void take_advert(UBYTE slot) {
   _IPXPlayerHeader.maxPlayers = s.maxPlayers;
 }
 
-// A host that took the session over from one who left may lack rows of its players: it lost every
-// table naming them before the handover. Those players now send their turns to it, and it heard
-// none of them: each waited in vain for its broadcasts and the game ended, while the new host set
-// the game up alone. While it holds fewer rows than the session's count, a packet of the turn it
-// gathers from a player whose row it lacks gives it that row, as a table would: only from the
-// address the packet gives (never this machine's own or one already held), never a row whose leave
-// went round here before that turn or, once the game is played, at all, and never a row of a player
-// the start order did not name.
-bool take_member_row(const IPXHeader& h, UBYTE slot) {
-  if (h.type != IPXT_TURN || h.turn != tmpl().turn || h.player > 7) return false;
-  if (SLONG(_IPXPlayerHeader.numPlayers) <= rowsHeld()) return false;
+// The sender's own row, from the header of the packet in slot i, when this machine may take it:
+// only from the address the header gives, as the launcher saw it sent.
+bool take_senders_row(const IPXHeader& h, UBYTE slot) {
   if (!mayTakeRow(h.player, h.node, h.turn)) return false;
   const UBYTE* sender = slotSender(slot);
   if (sender && (std::memcmp(sender, h.network, 4) != 0 || std::memcmp(sender + 4, h.node, 6) != 0)) return false;
@@ -473,6 +476,32 @@ bool take_member_row(const IPXHeader& h, UBYTE slot) {
   r.inUse = 1;
   takeRow(h.player, r);
   return true;
+}
+
+// A host that took the session over from one who left may lack rows of its players: it lost every
+// table naming them before the handover. Those players now send their turns to it, and it heard
+// none of them: each waited in vain for its broadcasts and the game ended, while the new host set
+// the game up alone. While it holds fewer rows than the session's count, a packet of the turn it
+// gathers from a player whose row it lacks gives it that row, as a table would: only from the
+// address the packet gives (never this machine's own or one already held), never a row whose leave
+// went round here before that turn or while the game was played, and never a row of a player the
+// start order did not name.
+bool take_member_row(const IPXHeader& h, UBYTE slot) {
+  if (h.type != IPXT_TURN || h.turn != tmpl().turn || h.player > 7) return false;
+  if (SLONG(_IPXPlayerHeader.numPlayers) <= rowsHeld()) return false;
+  return take_senders_row(h, slot);
+}
+
+// A member whose session a player took over from a host who left may lack its new host's row: one
+// who joined in a place left below this machine's own, while this machine lost every table naming
+// it. Its turns have nowhere to go (send_own_turn broadcasts them), and the new host's broadcast of
+// the turn, or its table while the session is set up, gives it the row, as take_member_row does
+// for a host: from the address the packet gives, and only a row it may take.
+bool take_host_row(const IPXHeader& h, UBYTE slot) {
+  if (h.player > 7 || h.player != hostPlayer() || rowInUse(h.player)) return false;
+  const bool turn = h.type == IPXT_TURN && h.turn == tmpl().turn;
+  const bool table = h.type == IPXT_ADVERT && !(_IPXHandler->state == 1 && ipx_refuse_open_tables);
+  return (turn || table) && take_senders_row(h, slot);
 }
 
 SLONG ipx_get_players_packets(UBYTE* slots, SLONG size) {
@@ -544,7 +573,7 @@ HostPacket ipx_get_host_packet(UBYTE* slots, SLONG bytes) {
     _IPXHandler->arrived[i] = 0;
     const IPXHeader& h = slotHeader(i);
     if (!is_header_valid(h)) continue;
-    if (!fromMember(h)) {
+    if (!fromMember(h) && !take_host_row(h, i)) {
       answer_departed(h);
       continue;
     }
@@ -582,6 +611,7 @@ bool closingTable(const IPXHeader& h, UBYTE slot) {
 
 void clear_ipx_info() {
   std::memset(departed, 0, sizeof departed);
+  handOverDue = false;
   _IPXHandler->state = 0;
   tmpl().type = 0;
   tmpl().turn = 0;
@@ -938,6 +968,18 @@ void ipx_update() {
   }
 }
 
+// This machine's packet of the turn, to its host; to every machine on the network while it lacks
+// the host's row, where the host alone takes it (take_host_row then gives the row).
+static void send_own_turn(const UBYTE* data, SLONG size, UWORD command) {
+  if (rowInUse(hostPlayer())) {
+    send_to_player(hostPlayer(), data, ULONG(size), IPXT_TURN, command);
+    return;
+  }
+  fillSlot0(IPXT_TURN, data, ULONG(size));
+  CallIPX(IPXC_BROADCAST);
+  if (command == IPXC_SEND_POLL) poll();
+}
+
 SLONG ipx_exchange_packets(void* slotsIn, SLONG size) {
   if (!_IPXHandler) return -1;
   // A turn of eight slots travels in slot 0 behind the header.
@@ -962,7 +1004,7 @@ SLONG ipx_exchange_packets(void* slotsIn, SLONG size) {
     }
   } else {
     const SLONG host = hostPlayer();
-    send_to_player(host, slots + size * ownPlayer(), ULONG(size), IPXT_TURN, IPXC_SEND_POLL);
+    send_own_turn(slots + size * ownPlayer(), size, IPXC_SEND_POLL);
     SLONG sent = net_rated_ticks();
     NetDeadline deadline(net_time_limit_ms() + net_time_limit_ms() / 2);  // the host's limit comes first
     for (;;) {
@@ -978,7 +1020,7 @@ SLONG ipx_exchange_packets(void* slotsIn, SLONG size) {
         break;
       }
       if (net_rated_ticks() - sent > IPX_RESEND_TICKS) {
-        send_to_player(host, slots + size * ownPlayer(), ULONG(size), IPXT_TURN, IPXC_SEND);
+        send_own_turn(slots + size * ownPlayer(), size, IPXC_SEND);
         sent = net_rated_ticks();
       } else {
         poll();
@@ -992,6 +1034,23 @@ SLONG ipx_exchange_packets(void* slotsIn, SLONG size) {
   }
   ipx_update();
   return result;
+}
+
+// The host has left: the first player seated follows it (the first row in use while the game has
+// not told the seats), the same player on every machine. A member's rows are those of the tables it
+// took and may lack a player who joined in a place left below its own; the first row it held then
+// made it host in its own eyes while everyone else took the joiner as host, each gathered the turns
+// alone, and every game ended. The new host steps its turn back by one, and adds it back when it
+// gathers the next turn.
+static void hand_over() {
+  handOverDue = false;
+  SLONG next = -1;
+  for (SLONG p = 0; p < 8 && next < 0; ++p)
+    if (seatsKnown ? ((seats >> p) & 1) != 0 : rowInUse(p)) next = p;
+  if (next < 0) return;
+  _IPXHandler->hostPlayer = UBYTE(next);
+  last_pkt_size = 0;
+  if (next == ownPlayer() && tmpl().turn != 0) tmpl().turn -= 1;
 }
 
 void ipx_stop_network(SLONG player) {
@@ -1037,20 +1096,36 @@ void ipx_stop_network(SLONG player) {
     // One of the players whose rows this machine lacked: the count no longer holds it.
     _IPXPlayerHeader.numPlayers -= 1;
   }
-  if (player == hostPlayer()) {
-    for (SLONG p = 0; p < 8; ++p) {
-      if (!rowInUse(p)) continue;
-      _IPXHandler->hostPlayer = UBYTE(p);
-      last_pkt_size = 0;
-      if (p == ownPlayer() && tmpl().turn != 0) tmpl().turn -= 1;
-      break;
-    }
+  seats = UBYTE(seats & ~(1 << player));
+  if (player != hostPlayer()) return;
+  // While the session is set up, the player who follows is chosen once every order of the turn has
+  // gone round (ipx_set_seats): a joiner seats the players its join answer names before their join
+  // orders go round, so that before the end of the turn two joiners let in together each saw the
+  // other as the first seated.
+  if (_IPXHandler->state == 1 && seatsKnown) {
+    handOverDue = true;
+    return;
   }
+  hand_over();
 }
 
 void ipx_shutdown_listeners() {
   if (!_IPXHandler || _IPXHandler->state != 1) return;
   _IPXHandler->state = 2;
+  // The game starts with the players the start order named, and so does the session. A host alone
+  // lets a joiner in as it exchanges a turn, before it carries out that turn's orders: when they
+  // held its own start order, the game started without the joiner, whose row stayed. The joiner
+  // then took the table sent below as its join answer and came in after the start, seated nowhere,
+  // and the host's turns waited for it. Such a row, of a player who never sat in the session, goes;
+  // its machine never heard its row and its join runs out.
+  if (seatsKnown) {
+    for (SLONG p = 0; p < 8; ++p) {
+      if (!rowInUse(p) || p == ownPlayer() || ((seats >> p) & 1) != 0) continue;
+      rows()[p] = IPXPlayerRow{};
+      if (_IPXPlayerHeader.numPlayers) _IPXPlayerHeader.numPlayers -= 1;
+    }
+    tmpl().count = _IPXPlayerHeader.numPlayers;
+  }
   // The last advertisements, which the latest joiner's row first went out in, may all have been
   // lost on their way to a member: the host sends its table to every member as the session
   // closes, a few times, since no answer comes back (see take_advert).
@@ -1063,17 +1138,16 @@ void ipx_shutdown_listeners() {
   }
 }
 
-void ipx_set_start_seats(UBYTE seats) {
+void ipx_set_seats(UBYTE seated) {
   if (!inSession()) return;
-  startSeats = seats;
-  startSeatsKnown = true;
+  seats = seated;
+  seatsKnown = true;
+  if (handOverDue) hand_over();
 }
 
 void ipx_openup_listeners() {
   if (!_IPXHandler || _IPXHandler->state != 2) return;
   _IPXHandler->state = 1;
-  // Open to players again: a row left may be taken by one who joins after the leave.
-  startSeatsKnown = false;
 }
 
 SLONG ipx_get_player_number() { return inSession() ? tmpl().player : -1; }

@@ -76,9 +76,11 @@ SLONG ipx_exchange_packets(void* slots, SLONG size);
 void ipx_stop_network(SLONG player);
 void ipx_shutdown_listeners();
 void ipx_openup_listeners();
-// The players the start order named, a bit per player: from the start on, a table of the host gives
-// this machine only rows of theirs that it lacks.
-void ipx_set_start_seats(UBYTE seats);
+// The players in the session as this machine's turns left them, a bit per player, told by the game
+// as it enters the session, at the end of every turn of the set-up and at the start: a host who
+// leaves is followed by the first of them, and from the start on a table of the host gives this
+// machine only rows of theirs that it lacks.
+void ipx_set_seats(UBYTE seats);
 SLONG ipx_get_player_number();
 SLONG ipx_get_host_player_number();
 SLONG ipx_get_player_name(CBYTE* buffer16, SLONG player);

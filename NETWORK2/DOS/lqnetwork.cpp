@@ -169,7 +169,7 @@ SLONG LqNetworkShutDownListeners() {
 }
 
 SLONG LqNetworkSessionSeats(UBYTE seats) {
-  if (isIpx()) ipx_set_start_seats(seats);
+  if (isIpx()) ipx_set_seats(seats);
   return 1;
 }
 

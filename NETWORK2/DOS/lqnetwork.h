@@ -129,8 +129,10 @@ SLONG LqNetworkPlayerName(CBYTE (&buffer)[N], SLONG player) {
   return LqNetworkPlayerNameTo(buffer, player);
 }
 
-// The players the start order named, a bit per player number, told the network as the game
-// starts: from then on it gives this machine only their rows from what the host sends.
+// The players seated in the session as the turns' orders left them, a bit per player number, told
+// the network as this machine enters the session, after every turn while it is set up and as the
+// game starts: a host who leaves is followed by the first of them on every machine alike, and from
+// the start on the network gives this machine only their rows from what the host sends.
 SLONG LqNetworkSessionSeats(UBYTE seats);
 
 // The player whose silence made the last wait give up (-1 when none did); its name goes into

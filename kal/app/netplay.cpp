@@ -403,14 +403,20 @@ bool setUpFailed(const char* why) {
   return false;
 }
 
+// Whether this machine's own leave or quit is due: the players seated are as many as asked, and a
+// host that waits for players to leave counts them once they have left.
+bool ownLeaveDue(SLONG seated) {
+  return seated > 0 && sessionSeats.Count() >= seated && leavesSeen >= leavesAwaited;
+}
+
 // Whether this machine leaves (Leave, or Alt+Q) now that the players seated are as many as asked:
 // the step it goes to then.
 bool leaveNow() {
-  if (leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) {
+  if (ownLeaveDue(leaveWhenSeated)) {
     toStep(SS_LEAVING);
     return true;
   }
-  if (quitWhenSeated > 0 && !quitAtOnce && sessionSeats.Count() >= quitWhenSeated) {
+  if (!quitAtOnce && ownLeaveDue(quitWhenSeated)) {
     toStep(SS_QUITTING);
     return true;
   }
@@ -431,7 +437,7 @@ bool ordersAtOnce() {
   if (!runFlags.Network || !sessionSeats.open) return false;
   // The last to sit may give its order in the frame after it joined: it says it is in first.
   if (step == SS_ENTERED) announceEntered();
-  if (leaveAtOnce && step != SS_LEAVING && leaveWhenSeated > 0 && sessionSeats.Count() >= leaveWhenSeated) {
+  if (leaveAtOnce && step != SS_LEAVING && ownLeaveDue(leaveWhenSeated)) {
     packets[localPlayer].SetPacket(PA_LEAVESESSION, 0, 0, 0, 0, 0);
     std::printf("NETPLAY: player %d gives the leave order at the custom screen as %d sit\n", int(localPlayer),
                 int(sessionSeats.Count()));
@@ -439,7 +445,7 @@ bool ordersAtOnce() {
     toStep(SS_LEAVING);
     return true;
   }
-  if (quitAtOnce && step != SS_QUITTING && sessionSeats.Count() >= quitWhenSeated) {
+  if (quitAtOnce && step != SS_QUITTING && ownLeaveDue(quitWhenSeated)) {
     packets[localPlayer].SetPacket(PA_QUIT, 0, 0, 0, 0, 0);
     std::printf("NETPLAY: player %d gives the quit order at the custom screen as %d sit\n", int(localPlayer),
                 int(sessionSeats.Count()));
@@ -560,6 +566,7 @@ bool screenSetUp(bool& started) {
       return true;
     }
     case SS_LEAVES: {
+      if (leaveNow()) return true;
       // Those who left have given up their seats and their rows of the session, and those awaited
       // in their place sit in the session: every row in use has its seat, the join orders gone
       // round.

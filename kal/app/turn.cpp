@@ -254,6 +254,17 @@ void process_packets() {
     }
   }
 
+  // Once the turn's joins, leaves and quits have all gone round, every machine in the session holds
+  // the same seats: a host who left in the turn is followed by the first of them, and the network is
+  // told them, so that it takes the same player as host. Chosen as the leave went round, two joiners
+  // let in together, each seated by the other from its join answer before the other's join order
+  // had gone round, took different hosts when the host left in their first turn, and nobody was
+  // offered Go.
+  if (inSession && sessionSeats.open) {
+    if (starter >= 0 && !sessionSeats.Has(starter)) sessionSeats.HandOn();
+    LqNetworkSessionSeats(sessionSeats.mask);
+  }
+
   // The start order is taken once the turn's joins, leaves and quits have gone round. Taken before
   // them, it was judged against the seats each machine held when the turn began, which differ
   // while a join order is on its way (two joiners let in together each seat the other from the
@@ -269,8 +280,6 @@ void process_packets() {
       // A pause left over from the last game ends here, on the same turn on every machine: no
       // screen switch lifts it, since that would happen on one machine only.
       runFlags.Paused = 0;
-      // From here on what the host sends gives a machine only rows of the players who start.
-      if (inSession) LqNetworkSessionSeats(sessionSeats.mask);
       LqNetworkShutDownListeners();
       if (currentIFC) currentIFC->NewInterface(ifcGeneratePlanet);
     }

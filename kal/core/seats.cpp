@@ -19,7 +19,10 @@ UBYTE SessionSeats::Slots() const {
 void SessionSeats::Unseat(UBYTE n) {
   if (n >= MAX_PLAYERS) return;
   mask = UBYTE(mask & ~(1 << n));
-  if (n != host) return;
+  if (n == host) HandOn();
+}
+
+void SessionSeats::HandOn() {
   host = -1;
   for (SLONG i = 0; i < MAX_PLAYERS && host < 0; ++i)
     if (Has(i)) host = SBYTE(i);

@@ -18,9 +18,11 @@ struct SessionSeats {
   void Seat(UBYTE n) {
     if (n < MAX_PLAYERS) mask = UBYTE(mask | (1 << n));
   }
-  // A host who leaves hands the session on to the first player still seated, as the network
-  // session itself makes the first row still in use its host.
+  // A host who leaves hands the session on to the first player still seated (HandOn), as the
+  // network session itself makes the first player seated its host.
   void Unseat(UBYTE n);
+  // The first player seated hosts the session; none: -1.
+  void HandOn();
   // The players seated.
   UBYTE Count() const;
   // The player records the session fills: up to the highest player seated, and never fewer than

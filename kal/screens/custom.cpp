@@ -300,6 +300,7 @@ BBOOL IFCCustom::EnterSession(SLONG result, BBOOL joined) {
       if (n != me && LqNetworkPlayerName(name, n) == 1) seated = UBYTE(seated | (1 << n));
   }
   sessionSeats.Open(seated, joined ? LqNetworkHostPlayerNumber() : me);
+  LqNetworkSessionSeats(sessionSeats.mask);
   control.NoPlayers = sessionSeats.Slots();
   return 1;
 }

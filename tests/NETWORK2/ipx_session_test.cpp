@@ -570,6 +570,16 @@ SLONG joinerTurnWith(FakeNet& net, std::vector<Bytes> arrivals, uint32_t turn, u
   return LqNetworkExchange(slots.data(), 19);
 }
 
+// The senders' table of the fake launcher for a forger's copy of a packet (its data begins with
+// 0x66): it came from node 2:0:0:0:0:77, whatever its header gives.
+bool forgersCopy(const Bytes& d, uint8_t network[4], uint8_t node[6]) {
+  if (d.size() <= 45 || d[45] != 0x66) return false;
+  std::memcpy(network, kNetwork, 4);
+  const uint8_t forger[6] = {2, 0, 0, 0, 0, 0x77};
+  std::memcpy(node, forger, 6);
+  return true;
+}
+
 TEST_F(NetFixture, OnlyANewerAdvertisementChangesTheTableAndNoneDuringPlay) {
   join(1, {{0, row(0, "HOST")}}, 5);  // the advertisement taken: turn 5, two players
   IPXPlayerRow mine = row(1, "ME");
@@ -922,13 +932,7 @@ TEST_F(NetFixture, AHostShortOfARowAfterAHandoverTakesItFromThatPlayersOwnPacket
   ASSERT_EQ(LqNetworkHostPlayerNumber(), 1);
   ASSERT_EQ(LqNetworkSessionNumberPlayers(), 2);
   ASSERT_EQ(+_IPXPlayerHeader.header.turn, 5u);
-  net.sender = [](const Bytes& d, uint8_t network[4], uint8_t node[6]) {
-    if (d.size() <= 45 || d[45] != 0x66) return false;  // the forger's copy
-    std::memcpy(network, kNetwork, 4);
-    const uint8_t forger[6] = {2, 0, 0, 0, 0, 0x77};
-    std::memcpy(node, forger, 6);
-    return true;
-  };
+  net.sender = forgersCopy;
   IPXHeader two = header(IPXT_TURN, 2, 6);
   std::strcpy(two.playerName, "TWO");
   net.inbox = {datagram(two, turnData(0x66)), datagram(two, turnData(0x22))};
@@ -1027,6 +1031,125 @@ TEST_F(NetFixture, AfterTheStartATableGivesOnlyTheLackingRowsOfPlayersTheStartOr
     EXPECT_STREQ(_IPXPlayerHeader.rows[2].name, "P2");
     for (int p : {3, 5, 6}) EXPECT_EQ(+_IPXPlayerHeader.rows[p].inUse, 0) << "row " << p;
     LqNetworkSessionStop(1);
+  }
+}
+
+// Player 2 left the session being set up, and a player who joined after the leave took its place;
+// this member, player 1, lost every table naming it. The start order names it, and the table the
+// host sends as the session closes (made after the leave went round) gives this member its row: a
+// place left before the start and taken again is no row left in play. A table made before the leave
+// still gives nothing.
+TEST_F(NetFixture, APlaceLeftBeforeTheStartAndTakenAgainComesFromTheClosingTable) {
+  IPXPlayerRow mine = ownRow("ME");
+  join(1, {{0, row(0, "HOST")}, {2, row(2, "TWO")}}, 4);
+  ASSERT_EQ(joinerTurnWith(net, {}, 4, 3), 1);
+  ASSERT_EQ(joinerTurnWith(net, {}, 5, 3), 1);
+  LqNetworkSessionStop(2);  // the leave goes round in turn 5's orders
+  ASSERT_EQ(joinerTurnWith(net, {}, 6, 3), 1);  // the newcomer's join: three players again
+  LqNetworkSessionSeats(0x7);
+  LqNetworkShutDownListeners();
+  ASSERT_EQ(LqNetworkSessionNumberPlayers(), 3);
+  ASSERT_EQ(+_IPXPlayerHeader.rows[2].inUse, 0);
+  const Bytes theirs = {0x0C, 0x00};
+  Bytes got(2, 0);
+  IPXPlayerRow newcomer = row(2, "NEW");
+  newcomer.node[5] = 0x0A;
+  net.inbox = {advert(0, {{0, row(0, "HOST")}, {1, mine}, {2, row(2, "TWO")}}, 5),
+               datagram(header(IPXT_PIECE, 0, 1), theirs)};
+  ASSERT_EQ(LqNetworkReceive(0, got.data(), ULONG(got.size())), 1);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 0);
+  net.inbox = {advert(0, {{0, row(0, "HOST")}, {1, mine}, {2, newcomer}}, 6),
+               datagram(header(IPXT_PIECE, 0, 2), theirs)};
+  ASSERT_EQ(LqNetworkReceive(0, got.data(), ULONG(got.size())), 1);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[2].inUse, 1);
+  EXPECT_STREQ(_IPXPlayerHeader.rows[2].name, "NEW");
+  EXPECT_EQ(_IPXPlayerHeader.rows[2].node[5], 0x0A);
+}
+
+// Player 1 left the session being set up and a newcomer took its place, whose row this member,
+// player 2, never took (it lost every table naming it): it holds the host's row and its own. The
+// host leaves. The player who follows it is the first seated once the turn's orders have gone round
+// (told by the game at the end of the turn), the newcomer, as on every other machine; taking the
+// first row it held, this member made itself host while the others took the newcomer. Lacking the
+// new host's row, it sends its turn to every machine; a copy of the host's broadcast from another
+// address gives nothing, the broadcast from the new host's own address gives its row, and the next
+// turn goes to the host alone.
+TEST_F(NetFixture, AMemberShortOfTheNewHostsRowFollowsTheFirstSeatAndTakesTheRowFromItsBroadcast) {
+  join(2, {{0, row(0, "HOST")}, {1, row(1, "ONE")}}, 5);
+  LqNetworkSessionSeats(0x3);
+  ASSERT_EQ(joinerTurnWith(net, {}, 5, 3), 1);
+  LqNetworkSessionSeats(0x7);
+  ASSERT_EQ(joinerTurnWith(net, {}, 6, 3), 1);
+  LqNetworkSessionStop(1);
+  LqNetworkSessionSeats(0x5);
+  ASSERT_EQ(joinerTurnWith(net, {}, 7, 3), 1);  // the newcomer is in: the host counts three again
+  LqNetworkSessionSeats(0x7);
+  ASSERT_EQ(joinerTurnWith(net, {}, 8, 3), 1);
+  LqNetworkSessionStop(0);
+  LqNetworkSessionSeats(0x6);
+  EXPECT_EQ(LqNetworkHostPlayerNumber(), 1);
+  EXPECT_EQ(+_IPXPlayerHeader.header.turn, 9u);
+  ASSERT_EQ(+_IPXPlayerHeader.rows[1].inUse, 0);
+
+  net.sender = forgersCopy;
+  IPXHeader host = header(IPXT_TURN, 1, 9);
+  host.node[5] = 0x0A;
+  std::strcpy(host.playerName, "NEW");
+  host.count = 2;
+  net.inbox = {datagram(host, Bytes(8 * 19, 0x66)), datagram(host, Bytes(8 * 19, 0x22))};
+  net.sent.clear();
+  Bytes slots(8 * 19, 0);
+  ASSERT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  EXPECT_EQ(slots, Bytes(8 * 19, 0x22));
+  ASSERT_FALSE(net.sent.empty());
+  EXPECT_EQ(net.sent[0].command, 3);
+  EXPECT_EQ(net.sent[0].header().type, IPXT_TURN);
+  EXPECT_EQ(net.sent[0].header().player, 2);
+  EXPECT_EQ(+_IPXPlayerHeader.rows[1].inUse, 1);
+  EXPECT_STREQ(_IPXPlayerHeader.rows[1].name, "NEW");
+  EXPECT_EQ(_IPXPlayerHeader.rows[1].node[5], 0x0A);
+  EXPECT_EQ(LqNetworkSessionNumberPlayers(), 2);
+
+  net.sent.clear();
+  host.turn = 10;
+  net.inbox = {datagram(host, Bytes(8 * 19, 0x33))};
+  ASSERT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+  ASSERT_FALSE(net.sent.empty());
+  EXPECT_EQ(net.sent[0].command, 4);
+  EXPECT_EQ(net.sent[0].node[5], 0x0A);
+}
+
+// A host alone lets a joiner in as it exchanges a turn, before it carries out that turn's orders,
+// and those hold its own start order, which names its seat alone. The session closes with the
+// players the start order named: the joiner's row goes, the table sent as the session closes goes to
+// nobody, and the next turn is this machine's alone, waiting for nobody. Its seat named (its join
+// gone round), a joiner's row stays and gets the table.
+TEST_F(NetFixture, AJoinerLetInAsTheStartIsTakenIsNoneOfTheSessionsPlayers) {
+  net_set_time_limit_ms(500);
+  for (const bool seated : {false, true}) {
+    SCOPED_TRACE(seated ? "the joiner seated" : "the joiner let in as the start is taken");
+    host({});
+    LqNetworkSessionSeats(0x1);
+    IPXHeader request = header(IPXT_JOIN, 0, 0);
+    request.node[5] = 0x0A;
+    net.inbox = {datagram(request)};
+    Bytes slots(8 * 19, 0);
+    ASSERT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+    ASSERT_EQ(LqNetworkSessionNumberPlayers(), 2);
+    net.sent.clear();
+    LqNetworkSessionSeats(seated ? 0x3 : 0x1);
+    LqNetworkShutDownListeners();
+    EXPECT_EQ(LqNetworkSessionNumberPlayers(), seated ? 2 : 1);
+    EXPECT_EQ(+_IPXPlayerHeader.rows[1].inUse, seated ? 1 : 0);
+    size_t tables = 0;
+    for (const Sent& x : net.sent) tables += x.header().type == IPXT_ADVERT ? 1 : 0;
+    EXPECT_EQ(tables, seated ? size_t(IPX_CLOSING_TABLES) : 0u);
+    if (!seated) {
+      ipx_missing_player = -1;
+      EXPECT_EQ(LqNetworkExchange(slots.data(), 19), 1);
+      EXPECT_EQ(LqNetworkMissingPlayer(), -1);
+    }
+    LqNetworkSessionStop(0);
   }
 }
 

@@ -24,21 +24,14 @@
 #include "tests/support/build_programs.h"
 #include "tests/support/net_machines.h"
 #include "tests/support/placeholder_data.h"
-#include "tools/lib/colour_data.h"
-#include "tools/lib/startup_data.h"
 
 namespace setupnet {
 
 namespace fs = std::filesystem;
 using testsupport::endLines;
+using testsupport::countOf;
 using testsupport::PortLease;
 using testsupport::readFile;
-
-size_t count(const std::string& text, const std::string& what) {
-  size_t n = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 class CustomSetUpTest : public ::testing::Test {
  protected:
@@ -47,11 +40,7 @@ class CustomSetUpTest : public ::testing::Test {
     if (binary.empty()) GTEST_SKIP() << "the game program is not built beside the tests";
     root = fs::temp_directory_path() / ("soltarix_setup_" + std::to_string(::getpid()));
     fs::remove_all(root);
-    ASSERT_TRUE(testsupport::writeInstallation(root.string()));
-    ASSERT_TRUE(tools::writeColourData(root.string()));
-    ASSERT_TRUE(tools::writeStartupData(root.string()));
-    ASSERT_TRUE(testsupport::writeCustomLevels(root.string()));
-    ASSERT_TRUE(testsupport::writeFrontEndData(root.string()));
+    ASSERT_TRUE(testsupport::writeNetGameInstallation(root.string()));
     ports = std::make_unique<PortLease>(977);
   }
   void TearDown() override {
@@ -136,7 +125,7 @@ class CustomSetUpTest : public ::testing::Test {
     for (int i : players) {
       const std::string log = Log(i);
       EXPECT_NE(log.find(file), std::string::npos) << "machine " << i << ":\n" << Tail(log);
-      EXPECT_EQ(count(log, "Loading levels\\"), 1u) << "machine " << i;
+      EXPECT_EQ(countOf(log, "Loading levels\\"), 1u) << "machine " << i;
       EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos)
           << "machine " << i << ":\n" << Tail(log);
       EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << "machine " << i;
@@ -304,7 +293,7 @@ TEST_F(CustomSetUpTest, AStartOrderNotWholeIsRefusedOnEveryMachineAndTheSessionS
       const std::string log = Log(i);
       const size_t refused = log.find("START ORDER REFUSED\n");
       ASSERT_NE(refused, std::string::npos) << "machine " << i << ":\n" << Tail(log);
-      EXPECT_EQ(count(log, "START ORDER REFUSED"), 1u) << "machine " << i;
+      EXPECT_EQ(countOf(log, "START ORDER REFUSED"), 1u) << "machine " << i;
       // Refused on the very turn the forged order went round, once its orders were played: the
       // forged order's trace is the line before.
       const size_t forged = log.find(c.trace);
@@ -432,7 +421,7 @@ TEST_P(RefilledSeatTest, EveryMachineStartsTheGameWithTheSameSeats) {
     EXPECT_EQ(log.find("START ORDER REFUSED"), std::string::npos);
     EXPECT_NE(log.find(":(2)[p=0]" + std::to_string(level) + ",0," + std::to_string(seats) + ",0,0\n"),
               std::string::npos);
-    EXPECT_EQ(count(log, ":(2)[p=0]"), 1u);
+    EXPECT_EQ(countOf(log, ":(2)[p=0]"), 1u);
     // The joiner's join order went round to every machine, its own included.
     EXPECT_NE(log.find(":(26)[p=" + std::to_string(seat) + "]0,0,0,0,0\n"), std::string::npos);
     // The leave order emptied player 1's seat on every machine in the session then: on the joiner
@@ -611,7 +600,7 @@ void StartInTheJoinersFirstTurnTest::PlayRace(const RaceCase& c, int& joins) {
       // between the order and its refusal.
       const std::string turn = turnOf(log, early);
       ASSERT_FALSE(turn.empty());
-      EXPECT_EQ(count(log, "START ORDER REFUSED\n"), 1u);
+      EXPECT_EQ(countOf(log, "START ORDER REFUSED\n"), 1u);
       const size_t from = log.find(early) + early.size(), refused = log.find("START ORDER REFUSED\n");
       ASSERT_NE(refused, std::string::npos);
       ASSERT_LT(from, refused);
@@ -687,6 +676,59 @@ INSTANTIATE_TEST_SUITE_P(Handovers, HandoverTest,
                                            HandoverCase{4, false}),
                          [](const ::testing::TestParamInfo<HandoverCase>& c) {
                            return std::to_string(c.param.machines) + "MachinesTheHost" + (c.param.quits ? "Quits" : "Leaves");
+                         });
+
+// Player 1 leaves the session once three sit, and a fourth machine joins in its place, taking row 1;
+// player 2 took no table of the host after the answer to its join (SOLTARIX_NETPLAY_DEAF), so that
+// it never holds the newcomer's row. The host then quits with Alt+Q, or clicks Leave, once the
+// leave has gone round and three sit again. The newcomer, the first player seated, hosts the
+// session in place of the host on every machine, player 2 too, though it lacks the newcomer's row:
+// taking the first row it held, player 2 made itself host, each of the two gathered the turns
+// alone and neither started. Here the newcomer presses Go, and both start with seats 1 and 2 and
+// play to the turn count in step.
+class HandoverToANewcomerTest : public CustomSetUpTest, public ::testing::WithParamInterface<bool> {};
+TEST_P(HandoverToANewcomerTest, AMemberLackingTheNewcomersRowStartsWithItAsHost) {
+  const bool quits = GetParam();
+  const int level = 5, newcomer = 3;
+  const long turns = 100;
+  const std::string join = "custom:join:" + std::to_string(level);
+  auto inSession = [&](int i) { return AwaitLine(i, "NETPLAY: player " + std::to_string(i) + " in session SOLT0"); };
+  std::vector<pid_t> pids(4);
+  pids[0] = Start(0, {{"SOLTARIX_NETPLAY", "custom:host:3:" + std::to_string(level)},
+                      {"SOLTARIX_NETPLAY_LEAVES", "1:1"},
+                      {quits ? "SOLTARIX_NETPLAY_QUIT" : "SOLTARIX_NETPLAY_LEAVE", "3"}},
+                  turns);
+  ASSERT_TRUE(inSession(0)) << Tail(Log(0));
+  pids[1] = Start(1, {{"SOLTARIX_NETPLAY", join}, {"SOLTARIX_NETPLAY_LEAVE", "3"}}, turns);
+  ASSERT_TRUE(inSession(1)) << Tail(Log(1));
+  pids[2] = Start(2, {{"SOLTARIX_NETPLAY", join}, {"SOLTARIX_NETPLAY_DEAF", "1"}}, turns);
+  ASSERT_TRUE(inSession(2)) << Tail(Log(2));
+  ASSERT_TRUE(AwaitLine(1, "NETPLAY: player 1 left the session\n")) << Tail(Log(1));
+  pids[newcomer] = Start(newcomer, {{"SOLTARIX_NETPLAY", join}}, turns);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Wait(pids[size_t(i)], kPlayBound), 0) << "machine " << i << ":\n" << Tail(Log(i));
+
+  const std::string host = Log(0);
+  EXPECT_NE(host.find(quits ? ":(1)[p=0]0,0,0,0,0\nPA_QUIT NETWORK***LOCAL QUIT" : "NETPLAY: player 0 left the session\n"),
+            std::string::npos)
+      << Tail(host);
+  EXPECT_EQ(host.find("Loading levels\\"), std::string::npos) << Tail(host);
+  const std::string taken = Log(newcomer);
+  EXPECT_NE(taken.find("JOINED SESSION AS 1\n"), std::string::npos) << Tail(taken);
+  EXPECT_NE(taken.find("NETPLAY: player 1 hosts the session in place of the host who left\n"), std::string::npos)
+      << Tail(taken);
+  for (int i : {2, newcomer}) {
+    const std::string log = Log(i);
+    SCOPED_TRACE("machine " + std::to_string(i) + ":\n" + Tail(log));
+    EXPECT_NE(log.find(":(2)[p=1]" + std::to_string(level) + ",0,6,0,0\n"), std::string::npos);
+    EXPECT_EQ(log.find("START ORDER REFUSED"), std::string::npos);
+    EXPECT_NE(log.find("done (players=3) (I am " + std::to_string(i == newcomer ? 1 : i) + ")\n"), std::string::npos);
+    EXPECT_NE(log.find("(PlayersReady=2)\nGAME START ON "), std::string::npos);
+  }
+  ExpectPlayedInStep({2, newcomer}, level, turns);
+}
+INSTANTIATE_TEST_SUITE_P(Handovers, HandoverToANewcomerTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& c) {
+                           return std::string(c.param ? "TheHostQuits" : "TheHostLeaves");
                          });
 
 // At the custom screen a machine joins a session (the control: creates one), leaves it and creates

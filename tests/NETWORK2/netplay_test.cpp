@@ -2,13 +2,10 @@
 // the virtual IPX driver, play two thousand turns of the computer opponent's decisions sent as
 // each player's packets with datagrams lost and reordered, and write saves that must be byte-identical; a machine killed mid-game makes the
 // others stop within the time limit, naming it.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,12 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "tools/lib/colour_data.h"
-#include "tools/lib/frontend_data.h"
-#include "tools/lib/installation.h"
-#include "tools/lib/levels_data.h"
-#include "tools/lib/screens_data.h"
-#include "tools/lib/startup_data.h"
 #include "NETWORK2/DOS/ipxsession.h"
 #include "platform/drivers/ipx.h"
 #include "tests/support/build_programs.h"
@@ -87,13 +78,9 @@ class NetplayTest : public ::testing::Test {
     if (binary.empty()) GTEST_SKIP() << "the game program is not built beside the tests";
     root = fs::temp_directory_path() / ("soltarix_netplay_" + std::to_string(::getpid()));
     fs::remove_all(root);
-    ASSERT_TRUE(testsupport::writeInstallation(root.string()));
-    ASSERT_TRUE(tools::writeColourData(root.string()));
-    ASSERT_TRUE(tools::writeStartupData(root.string()));
     // The planet generation screen reads the chosen custom level, and the custom screen its
     // front-end files.
-    ASSERT_TRUE(testsupport::writeCustomLevels(root.string()));
-    ASSERT_TRUE(testsupport::writeFrontEndData(root.string()));
+    ASSERT_TRUE(testsupport::writeNetGameInstallation(root.string()));
     // A port list of its own, apart from other tests and other runs.
     ports = std::make_unique<PortLease>();
     firstPort = ports->First();
@@ -484,43 +471,7 @@ TEST_F(NetplayTest, KillingAMachineStopsTheOthersNamingIt) {
   }
 }
 
-// A UDP socket of the test on a port of the machines' rendezvous list: it hears their broadcasts
-// and sends datagrams to them as any machine on the network could.
-class Peer {
- public:
-  explicit Peer(int port) {
-    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a = to(port);
-    bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    timeval tv{0, 20000};
-    if (fd_ >= 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  }
-  ~Peer() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool Bound() const { return bound_; }
-  // The next datagram heard within 20 ms, or an empty one.
-  std::vector<uint8_t> Receive() {
-    uint8_t buf[2048];
-    ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-    return n > 0 ? std::vector<uint8_t>(buf, buf + n) : std::vector<uint8_t>();
-  }
-  void Send(int port, const std::vector<uint8_t>& bytes) {
-    sockaddr_in a = to(port);
-    ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  }
-
- private:
-  static sockaddr_in to(int port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(port));
-    return a;
-  }
-  int fd_ = -1;
-  bool bound_ = false;
-};
+using Peer = testsupport::LoopbackPeer;
 
 // The game's packet inside an IPX datagram.
 const IPXHeader& gameHeader(const std::vector<uint8_t>& datagram) {

@@ -662,6 +662,33 @@ TEST_F(PacketTest, AStartOrderInTheFirstTurnOfJoinersIsTakenOrRefusedOnEveryMach
   sessionSeats.Clear();
 }
 
+// Players 1 and 2 were let in together: each seats the other from the rows its join answer named,
+// before the other's join order has gone round, and the host its own seat alone. In their first
+// turn, beside their join orders, the host leaves (or quits). The player who follows it is chosen
+// once the turn's orders have all gone round, when both hold the same seats: player 1 on both.
+// Chosen as the leave went round, player 1 took player 2 as host and player 2 took player 1, and
+// neither was offered Go.
+TEST_F(PacketTest, AHostWhoLeavesInTheFirstTurnOfJoinersIsFollowedByTheSamePlayerOnEveryMachine) {
+  for (const UBYTE action : {UBYTE(PA_LEAVESESSION), UBYTE(PA_QUIT)}) {
+    SCOPED_TRACE(action == PA_QUIT ? "the host quits" : "the host leaves");
+    resetCoreGlobals();
+    idleScreen.PlugIn();
+    SetUpMachines s({0x1, 0x5, 0x3});
+    ::testing::internal::CaptureStdout();
+    s.h.RunTurn([action](int m, ULONG, Packet& local) { local.Action = m == 0 ? action : UBYTE(PA_JOINSESSION); });
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(s.h.Compare({1, 2}), "");
+    for (int m : {1, 2}) {
+      s.h.With(m, [m] {
+        EXPECT_EQ(sessionSeats.mask, 0x6) << "machine " << m;
+        EXPECT_EQ(sessionSeats.host, 1) << "machine " << m;
+        EXPECT_EQ(sessionSeats.open, 1) << "machine " << m;
+      });
+    }
+  }
+  sessionSeats.Clear();
+}
+
 SLONG blockGivenUp(UWORD, void*, ULONG) { return Lq_NETWORK_GIVEN_UP; }
 SLONG blockRefused(UWORD, void*, ULONG) { return -1; }
 
