@@ -32,6 +32,7 @@ using testsupport::endLines;
 using testsupport::countOf;
 using testsupport::PortLease;
 using testsupport::readFile;
+using testsupport::saveDifference;
 
 class CustomSetUpTest : public ::testing::Test {
  protected:
@@ -130,7 +131,7 @@ class CustomSetUpTest : public ::testing::Test {
           << "machine " << i << ":\n" << Tail(log);
       EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << "machine " << i;
       EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << "machine " << i;
-      EXPECT_TRUE(Save(i) == save) << "save of machine " << i;
+      EXPECT_EQ(saveDifference(Save(i), save), "") << "save of machine " << i;
       EXPECT_EQ(endLines(log), endLines(Log(players[0]))) << "machine " << i;
     }
   }

@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 using testsupport::endLines;
 using testsupport::PortLease;
 using testsupport::readFile;
+using testsupport::saveDifference;
 
 using testsupport::mainBinary;
 
@@ -714,7 +715,8 @@ TEST_P(QuitTest, AfterAPlayerQuitsTheOthersPlayOnTogetherToIdenticalEnds) {
     const std::string ends = endLines(log);
     EXPECT_EQ(std::count(ends.begin(), ends.end(), '\n'), n) << Tail(log);
     EXPECT_EQ(ends, endLines(Log(first))) << "machine " << i;
-    EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+    EXPECT_EQ(saveDifference(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")), save), "")
+          << "save of machine " << i;
     EXPECT_EQ(gameTrace(log), gameTrace(Log(first))) << firstDifference(gameTrace(log), gameTrace(Log(first)));
     EXPECT_EQ(traceAfter(log, quitOrder).find("[p=" + std::to_string(q) + "]"), std::string::npos)
         << traceAfter(log, quitOrder);
@@ -812,7 +814,8 @@ TEST_F(CustomScreenNetplayTest, OnlyTheWinnersMachineLeavesAndTheOthersPlayOnInS
       EXPECT_NE(log.find("350:(32)[p=" + std::to_string(forger) + "]0,0,0,0,0\n"), std::string::npos) << Tail(log);
       EXPECT_NE(log.find("400:(33)[p=2]0,0,0,0,0\n"), std::string::npos) << Tail(log);
       EXPECT_NE(log.find("2010:(33)[p=2]0,0,0,0,0\n"), std::string::npos) << Tail(log);
-      EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+      EXPECT_EQ(saveDifference(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")), save), "")
+          << "save of machine " << i;
       EXPECT_EQ(endLines(log), endLines(first)) << "machine " << i;
     }
     EXPECT_EQ(gameTrace(Log(2)), gameTrace(first)) << firstDifference(gameTrace(Log(2)), gameTrace(first));
@@ -853,7 +856,8 @@ TEST_F(CustomScreenNetplayTest, ALeaveOrderForgedInPlayChangesNothing) {
           << Tail(log);
       EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
       EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
-      EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+      EXPECT_EQ(saveDifference(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")), save), "")
+          << "save of machine " << i;
       EXPECT_EQ(endLines(log), ends) << "machine " << i;
       EXPECT_EQ(gameTrace(log), gameTrace(Log(0))) << firstDifference(gameTrace(log), gameTrace(Log(0)));
     }
@@ -897,7 +901,8 @@ TEST_F(CustomScreenNetplayTest, TheMiddlePlayerLeavingAtTheCustomScreenLeavesThe
         << Tail(log);
     EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
     EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
-    EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+    EXPECT_EQ(saveDifference(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")), save), "")
+          << "save of machine " << i;
     // Player 1 is in the game's records with nothing to play with; player 2 has played.
     EXPECT_NE(endLines(log).find("NETPLAY END player 1 buildings 0 goop 0 creatures 0 specialists 0 "),
               std::string::npos)
@@ -948,7 +953,8 @@ TEST_P(WipeOutRoundTest, WipedOutMachinesPlayTheirLastTurnThroughThirtyPercentLo
     EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos) << Tail(log);
     EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
     EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
-    EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+    EXPECT_EQ(saveDifference(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")), save), "")
+          << "save of machine " << i;
     EXPECT_EQ(endLines(log), endLines(Log(0))) << "machine " << i;
   }
 }
@@ -988,7 +994,8 @@ TEST_P(LeaveRoundTest, JoinersLeavingThroughTenPercentLossStayAtTheCustomScreen)
     EXPECT_NE(log.find("NETWORK GAME WRITTEN AT TURN " + std::to_string(turns) + "\n"), std::string::npos) << Tail(log);
     EXPECT_EQ(log.find("OUT OF SYNC"), std::string::npos) << Tail(log);
     EXPECT_EQ(log.find("NETWORK GAME ENDED"), std::string::npos) << Tail(log);
-    EXPECT_TRUE(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")) == save) << "save of machine " << i;
+    EXPECT_EQ(saveDifference(readFile(root / "save" / ("net" + std::to_string(i) + ".sav")), save), "")
+          << "save of machine " << i;
   }
 }
 INSTANTIATE_TEST_SUITE_P(Rounds, LeaveRoundTest, ::testing::Values(1, 2, 3, 4));

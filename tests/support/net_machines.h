@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "kal/state/savegame.h"
 #include "tests/support/placeholder_data.h"
 #include "tools/lib/colour_data.h"
 #include "tools/lib/startup_data.h"
@@ -75,6 +76,35 @@ inline bool writeNetGameInstallation(const std::string& folder) {
 inline std::string readFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Where two saves that should be equal part: the section and offset of the first byte that
+// differs and how many bytes differ, so that a rare mismatch says what to look at; empty when
+// they are equal.
+inline std::string saveDifference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  if (a.size() != b.size()) return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+  size_t first = a.size(), count = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) {
+      if (first == a.size()) first = i;
+      ++count;
+    }
+  using namespace SaveLayout;
+  const std::pair<ULONG, const char*> sections[] = {
+      {RAW, "raw"},          {CREATURES, "creatures"}, {PLANTS, "plants"},         {TEAM, "team"},
+      {BUILDINGS, "buildings"}, {EFFECTS, "effects"},  {EVENTS, "events"},         {DRONES, "drones"},
+      {ETHEREALS, "ethereals"}, {CONTROL, "control"},  {WINDOW, "window"},         {COMPUTERS, "computers"},
+      {CREATURE_RECORDS, "creature records"}};
+  const char* name = "raw";
+  ULONG start = 0;
+  for (const auto& [at, what] : sections)
+    if (first >= at) {
+      name = what;
+      start = at;
+    }
+  return std::to_string(count) + " bytes differ, the first at " + std::to_string(first) + " (" + name + " + " +
+         std::to_string(first - start) + ")";
 }
 
 // The lines a scripted game ends with, one per player.
