@@ -196,12 +196,25 @@ for ((round = 1; round <= rounds; ++round)); do
         [ "$i" -eq 2 ] && extra+=(SOLTARIX_NETPLAY_DEAF=1)
         ;;
     esac
-    env SOLTARIX_ROOT="$root" SOLTARIX_HEADLESS=1 SOLTARIX_CD='' SOLTARIX_IPX=1 \
-      SOLTARIX_IPX_PORT="$base" SOLTARIX_IPX_PORTS=8 SOLTARIX_IPX_LOSS="$loss" SOLTARIX_IPX_REORDER="$reorder" \
-      SOLTARIX_IPX_SEED=$((round * 100 + i)) SOLTARIX_NET_TIMEOUT=$((20 * rate)) SOLTARIX_NET_TIME_RATE="$rate" \
-      SOLTARIX_NETPLAY="$mode" \
-      SOLTARIX_NETPLAY_TURNS="$turns" SOLTARIX_NETPLAY_SEED=$((round * 10 + i)) \
-      SOLTARIX_NETPLAY_SAVE="save\\net$i.sav" "${extra[@]}" "$build"/main -xENDS >"$work/m$i.log" 2>&1 &
+    # The log is emptied here, before the machine starts: emptied by the machine's own start, which
+    # may come after the wait below has begun, the last round's log said the machine was in, and
+    # the next one joined before it. The machine's exit code goes to a file of its own: with many
+    # runs side by side the process numbers wrap round, and the shell then forgot the code of a
+    # machine whose number a later process took.
+    : >"$work/m$i.log"
+    rm -f "$work/m$i.code"
+    (
+      trap 'kill "$game" 2>/dev/null' TERM
+      env SOLTARIX_ROOT="$root" SOLTARIX_HEADLESS=1 SOLTARIX_CD='' SOLTARIX_IPX=1 \
+        SOLTARIX_IPX_PORT="$base" SOLTARIX_IPX_PORTS=8 SOLTARIX_IPX_LOSS="$loss" SOLTARIX_IPX_REORDER="$reorder" \
+        SOLTARIX_IPX_SEED=$((round * 100 + i)) SOLTARIX_NET_TIMEOUT=$((20 * rate)) SOLTARIX_NET_TIME_RATE="$rate" \
+        SOLTARIX_NETPLAY="$mode" \
+        SOLTARIX_NETPLAY_TURNS="$turns" SOLTARIX_NETPLAY_SEED=$((round * 10 + i)) \
+        SOLTARIX_NETPLAY_SAVE="save\\net$i.sav" "${extra[@]}" "$build"/main -xENDS >"$work/m$i.log" 2>&1 &
+      game=$!
+      wait "$game"
+      echo $? >"$work/m$i.code"
+    ) &
     pids[$i]=$!
     # Each machine joins once the one before is in; the joiners of startjoin wait at the custom
     # screen for the host (their player numbers are the host's to give).
@@ -235,8 +248,12 @@ for ((round = 1; round <= rounds; ++round)); do
   codes=""
   ref=""
   for ((i = 0; i < machines; ++i)); do
-    wait "${pids[$i]}"
-    code=$?
+    wait "${pids[$i]}" 2>/dev/null
+    for ((t = 0; t < 6000; ++t)); do
+      [ -s "$work/m$i.code" ] && break
+      sleep 0.1
+    done
+    code="$(cat "$work/m$i.code" 2>/dev/null || echo 127)"
     codes+="$code "
     [ "$code" -eq 0 ] || ok=0
     if [ "$i" -eq "$leaver" ]; then
