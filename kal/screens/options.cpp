@@ -111,7 +111,10 @@ void IFCOptions::PlugIn() {
   font_info[1].PenColour = colour_lookup[1];
   font_info[1].OutlineColour = colour_lookup[0];
   savePausedState = runFlags.Paused;
-  if (!runFlags.Network) runFlags.Paused = 1;
+  // The world stands while the screen is up, unless another machine plays: the pause is then
+  // shared and only the pause packets change it. A custom game in a session of this machine alone
+  // is a game on one machine, where no one can join after the start.
+  if (!PlayedWithOthers()) runFlags.Paused = 1;
 }
 
 void IFCOptions::PullOut() {
@@ -129,8 +132,8 @@ void IFCOptions::PullOut() {
   if (currentIFC == this) currentIFC = nullptr;
   config.SetToInstallDrive();
   config.sound.Write("sound.ini");
-  // In a network game the pause is shared and only the pause packets change it.
-  if (!runFlags.Network) runFlags.Paused = savePausedState;
+  // Played with others, the pause is shared and only the pause packets change it.
+  if (!PlayedWithOthers()) runFlags.Paused = savePausedState;
 }
 
 void IFCOptions::Draw() {

@@ -468,6 +468,18 @@ TEST_F(NetworkOptionsTest, NetworkGameLeavesSharedStateAlone) {
   EXPECT_FALSE(control.Flags.Has(GF_QUIT_GAME));  // the screen is gone
 }
 
+// Alone in a session of its own (a custom game set up with Create and started with no one
+// joined), the options screen stands the world still while it is up, as in a game without a
+// network, and gives the pause back as it was.
+TEST_F(NetworkOptionsTest, AGameAloneInItsSessionStandsStillWhileTheScreenIsUp) {
+  Machines(1);
+  runFlags.Paused = 0;
+  Open(ifcPls);
+  EXPECT_EQ(runFlags.Paused, 1);
+  ifcOptions.PullOut();
+  EXPECT_EQ(runFlags.Paused, 0);
+}
+
 // Abandon with others in the game: this player leaves it as a wiped-out player does, through the
 // statistics screen, and the others play on.
 TEST_F(NetworkOptionsTest, AbandonWithOthersLeavesThroughTheStatistics) {
