@@ -50,14 +50,6 @@ bool copyName(CBYTE* out, const CBYTE* name) {
   return true;
 }
 
-// The voice that the library's fades and stops act on: the first of this owner and sample
-// that plays.
-const SampleInfo* playingVoice(SoundSourceID id, SampleID sample) {
-  for (const SampleInfo* s = GetFirstSampleInfoStructure(); s <= GetLastSampleInfoStructure(); ++s)
-    if (s->SourceID == id && s->SampleNumber == SWORD(sample) && IsSamplePlaying(0, 0, s->SampleHandle)) return s;
-  return nullptr;
-}
-
 void speechMessage(const char* format, const CBYTE* name, SLONG index) {
   std::printf(format, name, int(index));
   std::fflush(stdout);
@@ -321,9 +313,10 @@ SoundRequest* SoundManager::GetSoundReq(Thing* thing, SoundRequest* req, BBOOL n
 
 SoundRequest* SoundManager::GetSoundReq(Thing* thing) { return GetSoundReq(thing, requests, 0); }
 
-SampleInfo* SoundManager::GetSampleInfo(SoundSourceID id, SampleID sample) {
+SampleInfo* SoundManager::GetSampleInfo(SoundSourceID id, SampleID sample, BBOOL playing) {
   for (SampleInfo* s = GetFirstSampleInfoStructure(); s <= GetLastSampleInfoStructure(); ++s)
-    if (s->SourceID == id && s->SampleNumber == SWORD(sample)) return s;
+    if (s->SourceID == id && s->SampleNumber == SWORD(sample) && (!playing || IsSamplePlaying(0, 0, s->SampleHandle)))
+      return s;
   return nullptr;
 }
 
@@ -367,7 +360,8 @@ void SoundManager::SilenceAmbientSample() {
 // it, its sample was refused while it played and the next ambient sample played beside it. A
 // voice still at 0 is ended here, where the fade-out would have ended it.
 void SoundManager::FadeOutAmbient(SampleID sample, UBYTE speed) {
-  const SampleInfo* voice = playingVoice(kAmbientOwner, sample);
+  // The voice the library's fades and stops act on: the first of the owner and sample that plays.
+  const SampleInfo* voice = GetSampleInfo(kAmbientOwner, sample, 1);
   if (voice && voice->SampleVolume == 0)
     StopSample(kAmbientOwner, SWORD(sample));
   else

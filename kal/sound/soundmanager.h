@@ -92,7 +92,9 @@ class SoundManager {
   SoundRequest* GetSoundReq(SoundSourceID id, SampleID sample);
   SoundRequest* GetSoundReq(Thing* thing, SoundRequest* req, BBOOL next);
   SoundRequest* GetSoundReq(Thing* thing);
-  SampleInfo* GetSampleInfo(SoundSourceID id, SampleID sample);
+  // The first voice of the owner and sample; with `playing`, the first that plays (the one the
+  // library's fades and stops act on).
+  SampleInfo* GetSampleInfo(SoundSourceID id, SampleID sample, BBOOL playing = 0);
 
   void StopSound(UBYTE playerNum, SampleID sample);
   void KillAllSounds();

@@ -238,20 +238,18 @@ class GameKindTest : public screenstest::CampaignFixture {
     Key(0x19);  // P
     for (int i = 0; i < 3 && !runFlags.Paused; ++i) MainLoopFrame();
     EXPECT_TRUE(runFlags.Paused);
-    Key(0x3E);  // F4
-    RunUntilCurrent(&ifcComputer);
-    EXPECT_EQ(currentIFC, &ifcComputer);
-    seen.pausedThere = runFlags.Paused;
-    stepsRun = 0;
-    for (int i = 0; i < 3; ++i) MainLoopFrame();
-    seen.stepsThere = stepsRun;
-    Key(0x3E);
-    RunUntilCurrent(&ifcPls);
-    EXPECT_EQ(currentIFC, &ifcPls);
-    seen.pausedBack = runFlags.Paused;
-    stepsRun = 0;
-    for (int i = 0; i < 3; ++i) MainLoopFrame();
-    seen.stepsBack = stepsRun;
+    // F4 to `screen`: whether the game is paused there, and the steps of three frames there.
+    const auto switchTo = [this](IFCBase* screen, bool& paused, int& steps) {
+      Key(0x3E);  // F4
+      RunUntilCurrent(screen);
+      EXPECT_EQ(currentIFC, screen);
+      paused = runFlags.Paused;
+      stepsRun = 0;
+      for (int i = 0; i < 3; ++i) MainLoopFrame();
+      steps = stepsRun;
+    };
+    switchTo(&ifcComputer, seen.pausedThere, seen.stepsThere);
+    switchTo(&ifcPls, seen.pausedBack, seen.stepsBack);
     simulationStages[SIMULATION_STAGES - 1].run = keptStage;
     return seen;
   }
