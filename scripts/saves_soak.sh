@@ -6,8 +6,8 @@
 # level, turn and reason, and the figures: games, turns, saves checked, refusals, and the refusals
 # by kind (the reason without the number of the record it names).
 #   scripts/saves_soak.sh [build folder, build-rel by default] [turns a game, 1000000 by default] [logs folder]
-# JOBS sets how many games run at once (4 by default); the whole run takes about ten minutes on
-# four cores. Build the bench optimised first:
+# JOBS sets how many games run at once (4 by default); the whole run takes some twenty minutes
+# seven at a time on eight cores. Build the bench optimised first:
 #   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 #   cmake --build build-rel -j4 --target soltarix_bench
 # Ends with code 1 when a save was refused or a game did not finish.
